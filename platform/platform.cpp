@@ -1,0 +1,115 @@
+// Backend selection, main-thread execution and the folders of the system.
+#include "platform/platform.h"
+
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "platform/headless/headless.h"
+
+namespace tav {
+
+namespace {
+std::mutex g_backendmutex;
+std::unique_ptr<PlatformBackend> g_backend;        // the active backend
+std::atomic<PlatformBackend*> g_backendptr{nullptr};  // lock-free read of it
+}  // namespace
+
+void platform_setbackend(std::unique_ptr<PlatformBackend> backend) {
+  std::lock_guard<std::mutex> lock(g_backendmutex);
+  g_backend = std::move(backend);
+  g_backendptr.store(g_backend.get(), std::memory_order_release);
+}
+
+PlatformBackend* platform_backend() {
+  PlatformBackend* b = g_backendptr.load(std::memory_order_acquire);
+  if (b) return b;
+  std::lock_guard<std::mutex> lock(g_backendmutex);
+  if (!g_backend) {
+    g_backend = std::make_unique<HeadlessBackend>();
+    g_backendptr.store(g_backend.get(), std::memory_order_release);
+  }
+  return g_backend.get();
+}
+
+PlatformInputHandlers& platform_handlers() {
+  static PlatformInputHandlers handlers;
+  return handlers;
+}
+
+bool plat_isMainThread() { return platform_backend()->isMainThread(); }
+
+void plat_runOnMainSync(const std::function<void()>& step) {
+  PlatformBackend* b = platform_backend();
+  if (b->isMainThread()) {
+    step();
+  } else {
+    b->runOnMainSync(step);
+  }
+}
+
+void plat_runOnMainAsync(std::function<void()> step) {
+  platform_backend()->runOnMainAsync(std::move(step));
+}
+
+std::string plat_executableDir() {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return std::filesystem::current_path().string() + "/";
+  buf[n] = 0;
+  return std::filesystem::path(buf).parent_path().string() + "/";
+}
+
+std::string plat_resourcesDir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path beside = fs::path(plat_executableDir()) / "resources";
+  if (fs::is_directory(beside, ec)) return beside.string() + "/";
+  fs::path shared = fs::path(plat_executableDir()).parent_path().parent_path() / "share" / "tavolia";
+  if (fs::is_directory(shared, ec)) return shared.string() + "/";
+#ifdef TAVOLIA_SOURCE_RESOURCES
+  return std::string(TAVOLIA_SOURCE_RESOURCES) + "/";
+#else
+  return beside.string() + "/";
+#endif
+}
+
+std::string plat_homeDir() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  if (const passwd* pw = ::getpwuid(::getuid())) return pw->pw_dir;
+  return "/";
+}
+
+std::string plat_preferencesDir() { return plat_homeDir() + "/.config/Tavolia/"; }
+
+std::string plat_userDir(const std::string& xdgKey) {
+  // ~/.config/user-dirs.dirs holds lines like XDG_DESKTOP_DIR="$HOME/Desktop".
+  std::string home = plat_homeDir();
+  std::string config = home + "/.config";
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) config = xdg;
+  std::ifstream in(config + "/user-dirs.dirs");
+  std::string want = "XDG_" + xdgKey + "_DIR=";
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(want, 0) != 0) continue;
+    std::string value = line.substr(want.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+      value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (!value.empty() && value.front() == '/') return value;
+  }
+  if (xdgKey == "DESKTOP") return home + "/Desktop";
+  return home;
+}
+
+bool plat_playSound(const std::string& path) { return platform_backend()->playSound(path); }
+bool plat_soundPlaying() { return platform_backend()->soundPlaying(); }
+void plat_beep() { platform_backend()->beep(); }
+
+}  // namespace tav

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+using namespace tav;
+
+TEST(PlatformFolders, PreferencesAndUserDirsFollowHomeAndXdg) {
+  namespace fs = std::filesystem;
+  fs::path home = fs::temp_directory_path() / "tavolia-home-test";
+  fs::create_directories(home / ".config");
+  std::ofstream(home / ".config" / "user-dirs.dirs")
+      << "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"/abs/Docs\"\n";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(plat_preferencesDir(), home.string() + "/.config/Tavolia/");
+  EXPECT_EQ(plat_userDir("DESKTOP"), home.string() + "/Schreibtisch");
+  EXPECT_EQ(plat_userDir("DOCUMENTS"), "/abs/Docs");
+  EXPECT_EQ(plat_userDir("MUSIC"), home.string());
+  fs::remove_all(home);
+}
+
+TEST(HeadlessBackend, RunOnMainSyncRunsOnTheMainThreadInOrder) {
+  auto* hb = new HeadlessBackend;
+  platform_setbackend(std::unique_ptr<PlatformBackend>(hb));
+  hb->startMainThread();
+  std::vector<int> seen;
+  plat_runOnMainAsync([&] { seen.push_back(1); });
+  bool onMain = false;
+  plat_runOnMainSync([&] {
+    seen.push_back(2);
+    onMain = plat_isMainThread();
+  });
+  EXPECT_TRUE(onMain);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(plat_isMainThread());
+  hb->stopMainThread();
+}

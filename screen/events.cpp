@@ -1,0 +1,267 @@
+// Event queues: the module state of events.h and the take rule shared by
+// every consumer. Locks are held only for the queue work itself, never while
+// a hook or anything on another thread runs.
+#include "screen/events.h"
+
+#include <chrono>
+
+#include "platform/platform.h"
+
+namespace tav {
+
+std::mutex t_KeyEventLock;
+std::deque<t_Event> t_KeyEventQueue;
+std::atomic<bool> t_KeyEventPending{false};
+t_Event t_KeyEventCurrent;
+
+std::mutex t_MouseEventLock;
+std::deque<t_Event> t_MouseEventQueue;
+std::atomic<bool> t_MouseEventPending{false};
+t_Event t_MouseEventCurrent;
+
+std::mutex t_MenuEventLock;
+std::deque<t_MenuEvent> t_MenuEventQueue;
+std::atomic<bool> t_MenuEventPending{false};
+t_MenuEvent t_MenuEventCurrent;
+
+std::mutex t_EventFileLock;
+std::deque<t_Event> t_EventFileQueue;
+std::atomic<bool> t_EventFilePending{false};
+t_Event t_EventFileCurrent;
+
+namespace {
+std::mutex hookLock;  // guards the four hooks
+void defaultBeep() { plat_beep(); }
+void doNothing() {}
+}  // namespace
+
+t_Hook t_BeepHook = defaultBeep;
+t_Hook t_MouseEventHook = doNothing;
+t_Hook t_MenuEventHook = doNothing;
+t_Hook t_EventFileHook = doNothing;
+
+std::atomic<bool> t_KeyDown{false};
+std::atomic<bool> t_MouseLeftDown{false};
+std::atomic<bool> t_MouseRightDown{false};
+std::atomic<bool> t_CapsLockDown{false};
+std::atomic<bool> t_ShiftDown{false};
+std::atomic<bool> t_ControlDown{false};
+std::atomic<bool> t_OptionDown{false};
+std::atomic<bool> t_CommandDown{false};
+std::atomic<bool> t_FunctionDown{false};
+
+void t_ResetEvents() {
+  {
+    std::lock_guard lock(t_KeyEventLock);
+    t_KeyEventQueue.clear();
+    t_KeyEventCurrent = {};
+    t_KeyEventPending = false;
+  }
+  {
+    std::lock_guard lock(t_MouseEventLock);
+    t_MouseEventQueue.clear();
+    t_MouseEventCurrent = {};
+    t_MouseEventPending = false;
+  }
+  {
+    std::lock_guard lock(t_MenuEventLock);
+    t_MenuEventQueue.clear();
+    t_MenuEventCurrent = {};
+    t_MenuEventPending = false;
+  }
+  {
+    std::lock_guard lock(t_EventFileLock);
+    t_EventFileQueue.clear();
+    t_EventFileCurrent = {};
+    t_EventFilePending = false;
+  }
+  {
+    std::lock_guard lock(hookLock);
+    t_BeepHook = defaultBeep;
+    t_MouseEventHook = doNothing;
+    t_MenuEventHook = doNothing;
+    t_EventFileHook = doNothing;
+  }
+  for (auto* flag : {&t_KeyDown, &t_MouseLeftDown, &t_MouseRightDown, &t_CapsLockDown,
+                     &t_ShiftDown, &t_ControlDown, &t_OptionDown, &t_CommandDown,
+                     &t_FunctionDown})
+    *flag = false;
+}
+
+// --- producers ---------------------------------------------------------------
+
+void t_AppendKeyEvent(t_Event event) {
+  std::lock_guard lock(t_KeyEventLock);
+  t_KeyEventQueue.push_back(std::move(event));
+  t_KeyEventPending = true;
+}
+
+void t_AppendMouseEvent(t_Event event) {
+  std::lock_guard lock(t_MouseEventLock);
+  t_MouseEventQueue.push_back(std::move(event));
+  t_MouseEventPending = true;
+}
+
+void t_AppendMenuEvent(t_MenuEvent event) {
+  std::lock_guard lock(t_MenuEventLock);
+  t_MenuEventQueue.push_back(std::move(event));
+  t_MenuEventPending = true;
+}
+
+void t_AppendEventFile(t_Event event) {
+  std::lock_guard lock(t_EventFileLock);
+  t_EventFileQueue.push_back(std::move(event));
+  t_EventFilePending = true;
+}
+
+// --- the take rule -------------------------------------------------------------
+
+namespace {
+// Steps 1-5 of taking the oldest event; the caller holds nothing.
+template <typename E>
+bool takeOldest(std::mutex& lock, std::deque<E>& queue, std::atomic<bool>& pending,
+                E& current, E* taken) {
+  if (!pending.load(std::memory_order_acquire)) return false;
+  std::lock_guard guard(lock);
+  pending = !queue.empty();
+  if (queue.empty()) return false;
+  current = std::move(queue.front());
+  queue.pop_front();
+  pending = !queue.empty();
+  if (taken) *taken = current;
+  return true;
+}
+}  // namespace
+
+bool t_TakeKeyEvent(t_Event* taken) {
+  return takeOldest(t_KeyEventLock, t_KeyEventQueue, t_KeyEventPending, t_KeyEventCurrent, taken);
+}
+
+bool t_TakeMouseEvent(t_Event* taken) {
+  return takeOldest(t_MouseEventLock, t_MouseEventQueue, t_MouseEventPending,
+                    t_MouseEventCurrent, taken);
+}
+
+bool t_TakeMenuEvent(t_MenuEvent* taken) {
+  return takeOldest(t_MenuEventLock, t_MenuEventQueue, t_MenuEventPending, t_MenuEventCurrent,
+                    taken);
+}
+
+int64_t t_PollKey() {
+  t_Event ev;
+  return t_TakeKeyEvent(&ev) ? ev.Value : -1;
+}
+
+std::pair<std::string, std::string> t_GetMenuEvent() {
+  t_MenuEvent ev;
+  if (!t_TakeMenuEvent(&ev)) return {};
+  return {ev.MenuTitle, ev.ItemTitle};
+}
+
+t_Event t_KeyEventCurrentCopy() {
+  std::lock_guard lock(t_KeyEventLock);
+  return t_KeyEventCurrent;
+}
+
+t_Event t_MouseEventCurrentCopy() {
+  std::lock_guard lock(t_MouseEventLock);
+  return t_MouseEventCurrent;
+}
+
+t_MenuEvent t_MenuEventCurrentCopy() {
+  std::lock_guard lock(t_MenuEventLock);
+  return t_MenuEventCurrent;
+}
+
+t_Event t_EventFileCurrentCopy() {
+  std::lock_guard lock(t_EventFileLock);
+  return t_EventFileCurrent;
+}
+
+int64_t t_KeyQueueLength() {
+  std::lock_guard lock(t_KeyEventLock);
+  return static_cast<int64_t>(t_KeyEventQueue.size());
+}
+
+int64_t t_MouseQueueLength() {
+  std::lock_guard lock(t_MouseEventLock);
+  return static_cast<int64_t>(t_MouseEventQueue.size());
+}
+
+int64_t t_MenuQueueLength() {
+  std::lock_guard lock(t_MenuEventLock);
+  return static_cast<int64_t>(t_MenuEventQueue.size());
+}
+
+int64_t t_EventFileQueueLength() {
+  std::lock_guard lock(t_EventFileLock);
+  return static_cast<int64_t>(t_EventFileQueue.size());
+}
+
+void t_RefreshKeyPending() {
+  std::lock_guard lock(t_KeyEventLock);
+  t_KeyEventPending = !t_KeyEventQueue.empty();
+}
+
+void t_RefreshMousePending() {
+  std::lock_guard lock(t_MouseEventLock);
+  t_MouseEventPending = !t_MouseEventQueue.empty();
+}
+
+// --- hooks -----------------------------------------------------------------------
+
+namespace {
+void setHook(t_Hook& hook, t_Hook replacement, void (*fallback)()) {
+  std::lock_guard lock(hookLock);
+  hook = replacement ? std::move(replacement) : t_Hook(fallback);
+}
+void callHook(const t_Hook& hook) {
+  t_Hook copy;
+  {
+    std::lock_guard lock(hookLock);
+    copy = hook;
+  }
+  if (copy) copy();
+}
+}  // namespace
+
+void t_SetBeepHook(t_Hook hook) { setHook(t_BeepHook, std::move(hook), defaultBeep); }
+void t_SetMouseEventHook(t_Hook hook) { setHook(t_MouseEventHook, std::move(hook), doNothing); }
+void t_SetMenuEventHook(t_Hook hook) { setHook(t_MenuEventHook, std::move(hook), doNothing); }
+void t_SetEventFileHook(t_Hook hook) { setHook(t_EventFileHook, std::move(hook), doNothing); }
+void t_CallBeepHook() { callHook(t_BeepHook); }
+void t_CallMouseEventHook() { callHook(t_MouseEventHook); }
+void t_CallMenuEventHook() { callHook(t_MenuEventHook); }
+void t_CallEventFileHook() { callHook(t_EventFileHook); }
+
+// --- modifiers and time ------------------------------------------------------------
+
+void t_UpdateModifierFlags(uint64_t m) {
+  t_CapsLockDown = (m & kModCapsLock) != 0;
+  t_ShiftDown = (m & kModShift) != 0;
+  t_ControlDown = (m & kModControl) != 0;
+  t_OptionDown = (m & kModOption) != 0;
+  t_CommandDown = (m & kModCommand) != 0;
+  t_FunctionDown = (m & kModFunction) != 0;
+}
+
+void t_SetEventModifiers(t_Event& e, uint64_t m) {
+  e.Mods = static_cast<int64_t>((m >> 16) & 0xFFFF);
+  e.CapsLockPressed = (m & kModCapsLock) != 0;
+  e.ShiftPressed = (m & kModShift) != 0;
+  e.ControlPressed = (m & kModControl) != 0;
+  e.OptionPressed = (m & kModOption) != 0;
+  e.CommandPressed = (m & kModCommand) != 0;
+  e.NumericPadPressed = (m & kModNumericPad) != 0;
+  e.HelpPressed = (m & kModHelp) != 0;
+  e.FnPressed = (m & kModFunction) != 0;
+}
+
+int64_t t_EventTime() {
+  // The absolute clock counts from 2001-01-01 00:00 UTC, 978307200 s after the Unix epoch.
+  using namespace std::chrono;
+  auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  return static_cast<int64_t>(ms) - 978307200000LL;
+}
+
+}  // namespace tav

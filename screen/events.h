@@ -1,0 +1,168 @@
+// Event records and their four queues: keys, mouse clicks, menu choices and
+// open-file requests. Producers (the views and the menu action on the main
+// thread, the line editor on the program thread) append; consumers (the
+// program thread, the processors' run loops, the BIOS services) take the
+// oldest event, which becomes the queue's current record.
+//
+// Each queue has its own mutex guarding the queue and its current record;
+// the pending flag is an atomic written after every change and read without
+// the lock, so the run loops can test it on every emulated instruction for
+// the price of one load. A reader that sees the flag set may still find the
+// queue empty; the take functions cover that.
+//
+//   t_AppendKeyEvent(ev);                 // main thread
+//   if (t_KeyEventPending) v = t_PollKey();   // program thread, -1 when none
+//   t_Event cur = t_KeyEventCurrentCopy();
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace tav {
+
+// One key (Kind 1), mouse (Kind 2) or open-file (Kind 4) event.
+struct t_Event {
+  int64_t Kind = 0;
+  int64_t Index = 0;         // key code / mouse buttons mask / poster's index
+  std::string Description;   // key characters / "" / file path
+  int64_t Value = 0;         // character code / 0 / kind of the path
+  int64_t WindowX = 0;       // click in the platform window, truncated points
+  int64_t WindowY = 0;
+  int64_t ClickX = 0;        // pixel in the drawing area; -1 before, -2 after it
+  int64_t ClickY = 0;
+  int64_t Mods = 0;          // modifier flags >> 16, cut to 16 bits
+  uint8_t Window = 0;
+  int64_t Time = 0;          // milliseconds of the absolute clock
+  bool CloseBox = false;
+  bool CapsLockPressed = false;   // modifier bit 16
+  bool ShiftPressed = false;      // 17
+  bool ControlPressed = false;    // 18
+  bool OptionPressed = false;     // 19
+  bool CommandPressed = false;    // 20
+  bool NumericPadPressed = false; // 21
+  bool HelpPressed = false;       // 22
+  bool FnPressed = false;         // 23
+  bool CursorKeyPressed = false;
+  bool FunctionKeyPressed = false;
+
+  bool operator==(const t_Event&) const = default;
+};
+
+// One menu choice (Kind 3; 0 when the item belongs to no menu).
+struct t_MenuEvent {
+  int64_t Kind = 0;
+  std::string MenuTitle;
+  std::string ItemTitle;
+  std::string ItemKeyChar;
+  uint64_t ItemKeyMods = 0;
+  int64_t ItemKeyAsc = 0;
+  int64_t ItemAction = 0;
+  int64_t Time = 0;
+
+  bool operator==(const t_MenuEvent&) const = default;
+};
+
+using t_Hook = std::function<void()>;
+
+// --- module state ---------------------------------------------------------
+// Queues and current records: touch them only while holding their lock.
+extern std::mutex t_KeyEventLock;              // guards the key queue and its current record
+extern std::deque<t_Event> t_KeyEventQueue;    // key events, oldest first
+extern std::atomic<bool> t_KeyEventPending;    // the key queue is not empty
+extern t_Event t_KeyEventCurrent;              // the key event taken last
+
+extern std::mutex t_MouseEventLock;            // guards the mouse queue and its current record
+extern std::deque<t_Event> t_MouseEventQueue;  // mouse events, oldest first
+extern std::atomic<bool> t_MouseEventPending;  // the mouse queue is not empty
+extern t_Event t_MouseEventCurrent;            // the mouse event taken last
+
+extern std::mutex t_MenuEventLock;                 // guards the menu queue and its current record
+extern std::deque<t_MenuEvent> t_MenuEventQueue;   // menu choices, oldest first
+extern std::atomic<bool> t_MenuEventPending;       // the menu queue is not empty
+extern t_MenuEvent t_MenuEventCurrent;             // the menu event taken last
+
+extern std::mutex t_EventFileLock;             // guards the open-file queue and its current record
+extern std::deque<t_Event> t_EventFileQueue;   // open-file events, oldest first
+extern std::atomic<bool> t_EventFilePending;   // the open-file queue is not empty
+extern t_Event t_EventFileCurrent;             // the open-file event taken last
+
+// Program hooks; replace them through the setters, call them through the callers.
+extern t_Hook t_BeepHook;        // the beep of the menu's beep item; plays the system beep
+extern t_Hook t_MouseEventHook;  // after every mouse click; does nothing
+extern t_Hook t_MenuEventHook;   // after a menu choice the toolkit does not handle; does nothing
+extern t_Hook t_EventFileHook;   // after an open-file event; does nothing
+
+// Input state kept for programs; the system itself reads none of it.
+extern std::atomic<bool> t_KeyDown;         // a view has a key down
+extern std::atomic<bool> t_MouseLeftDown;   // left button down in a view
+extern std::atomic<bool> t_MouseRightDown;  // right button down in a view
+extern std::atomic<bool> t_CapsLockDown;    // modifier bit 16
+extern std::atomic<bool> t_ShiftDown;       // modifier bit 17
+extern std::atomic<bool> t_ControlDown;     // modifier bit 18
+extern std::atomic<bool> t_OptionDown;      // modifier bit 19
+extern std::atomic<bool> t_CommandDown;     // modifier bit 20
+extern std::atomic<bool> t_FunctionDown;    // modifier bit 23
+
+// Empties every queue, blanks the current records, clears every flag and
+// puts the hooks back to their defaults.
+void t_ResetEvents();
+
+// --- producers --------------------------------------------------------------
+void t_AppendKeyEvent(t_Event event);
+void t_AppendMouseEvent(t_Event event);
+void t_AppendMenuEvent(t_MenuEvent event);
+void t_AppendEventFile(t_Event event);
+
+// --- consumers (the take rule: oldest event into the current record) -------
+// True when an event was taken; `taken` receives a copy when given.
+bool t_TakeKeyEvent(t_Event* taken = nullptr);
+bool t_TakeMouseEvent(t_Event* taken = nullptr);
+bool t_TakeMenuEvent(t_MenuEvent* taken = nullptr);
+
+// Oldest key's Value, or -1 when no key waits.
+int64_t t_PollKey();
+// Oldest menu choice's menu and item titles; two empty strings when none.
+std::pair<std::string, std::string> t_GetMenuEvent();
+
+// Copies of the current records, read under their locks.
+t_Event t_KeyEventCurrentCopy();
+t_Event t_MouseEventCurrentCopy();
+t_MenuEvent t_MenuEventCurrentCopy();
+t_Event t_EventFileCurrentCopy();
+
+// Queue lengths, read under the locks (the print pause watches them).
+int64_t t_KeyQueueLength();
+int64_t t_MouseQueueLength();
+int64_t t_MenuQueueLength();
+int64_t t_EventFileQueueLength();
+
+// Sets the pending flag from the queue (a producer that made no event still
+// refreshes it).
+void t_RefreshKeyPending();
+void t_RefreshMousePending();
+
+// Hooks: replace (an empty function restores the default) and call.
+void t_SetBeepHook(t_Hook hook);
+void t_SetMouseEventHook(t_Hook hook);
+void t_SetMenuEventHook(t_Hook hook);
+void t_SetEventFileHook(t_Hook hook);
+void t_CallBeepHook();
+void t_CallMouseEventHook();
+void t_CallMenuEventHook();
+void t_CallEventFileHook();
+
+// The six modifier flags from platform modifier bits 16-20 and 23.
+void t_UpdateModifierFlags(uint64_t modifierFlags);
+// The eight modifier Bools and Mods of an event from platform modifier flags.
+void t_SetEventModifiers(t_Event& event, uint64_t modifierFlags);
+
+// Time stamp of events: milliseconds of the absolute clock (seconds since
+// 1 January 2001, 00:00 UTC, times 1000, truncated).
+int64_t t_EventTime();
+
+}  // namespace tav

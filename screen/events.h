@@ -23,6 +23,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace tav {
 
 // One key (Kind 1), mouse (Kind 2) or open-file (Kind 4) event.
@@ -160,6 +162,35 @@ void t_CallEventFileHook();
 void t_UpdateModifierFlags(uint64_t modifierFlags);
 // The eight modifier Bools and Mods of an event from platform modifier flags.
 void t_SetEventModifiers(t_Event& event, uint64_t modifierFlags);
+
+// --- makers of events (main thread) --------------------------------------------
+// Keyboard: one key-down of the view of window 0-7 becomes one key event (or
+// switches output redirection for Control with keypad 7, 8, 9).
+void t_KeyEventHandler(uint8_t window, const PlatformKeyEvent& event);
+
+// Mouse: one mouse-down in the view of a window; x, y in the window, y upward.
+void t_MouseEventHandler(uint8_t window, const PlatformMouseEvent& event, double x, double y);
+// The text cell (column, line) of the oldest click in the window; (-1, -1) when none.
+std::pair<int64_t, int64_t> t_GetMouseText(uint8_t window);
+// Body of the task started after every click: names its thread, calls the hook.
+void t_EventMouseProcess();
+// The close box hides the window (0-12) instead of closing it.
+void t_MouseEventPostCloseBoxClick(uint8_t window);
+// The platform's close-box request: hides the window and answers false (never close).
+bool t_WindowShouldClose(int window);
+
+// Open-file events: a path becomes an event (Kind 4) and the hook task starts.
+void t_PostEventFile(const std::string& path, int64_t index);
+// The oldest open-file event's path; "" when none.
+std::string t_GetEventFile();
+// Body of the hook task of open-file events.
+void t_StartEventFileProcess();
+// Documents handed over by the desktop (a drop on a view): posts the path and
+// clears the recent-documents list. Empty paths are refused (false).
+bool t_OpenDocument(const std::string& path);
+// Files named when the application is started (argv[1..]) become open-file
+// events in order.
+void t_PostStartupFiles(int argc, char** argv);
 
 // Time stamp of events: milliseconds of the absolute clock (seconds since
 // 1 January 2001, 00:00 UTC, times 1000, truncated).

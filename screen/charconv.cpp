@@ -1,0 +1,173 @@
+// Character code conversion between Unicode and the screen's 8-bit set.
+// The replacement table is sorted by code point and searched by bisection.
+#include "screen/charconv.h"
+
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "tools/diag.h"
+
+namespace tav {
+
+void t_AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::u32string t_Utf8Scalars(const std::string& text) {
+  std::u32string out;
+  out.reserve(text.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t n = text.size(), i = 0;
+  while (i < n) {
+    unsigned char b = s[i];
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    bool ok = len > 0 && i + len <= n;
+    for (int k = 1; ok && k < len; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) ok = false;
+      else c = (c << 6) | (s[i + k] & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond U+10FFFF are not characters.
+    if (ok && ((len == 2 && c < 0x80) || (len == 3 && c < 0x800) || (len == 4 && c < 0x10000) ||
+               (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF))
+      ok = false;
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+    } else {
+      out.push_back(c);
+      i += len;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Canonical composition, so that a letter and its combining mark (as file
+// systems hand names over) become the one precomposed character.
+std::string toNFC(const std::string& text) {
+  if (text.empty()) return text;
+  UErrorCode err = U_ZERO_ERROR;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&err);
+  if (U_FAILURE(err)) return text;
+  int32_t len16 = 0;
+  u_strFromUTF8WithSub(nullptr, 0, &len16, text.data(), static_cast<int32_t>(text.size()),
+                       0xFFFD, nullptr, &err);
+  err = U_ZERO_ERROR;
+  std::vector<UChar> src(static_cast<std::size_t>(len16) + 1);
+  u_strFromUTF8WithSub(src.data(), len16 + 1, &len16, text.data(),
+                       static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &err);
+  if (U_FAILURE(err)) return text;
+  int32_t cap = len16 * 3 + 16;
+  std::vector<UChar> dst(static_cast<std::size_t>(cap));
+  int32_t dlen = unorm2_normalize(nfc, src.data(), len16, dst.data(), cap, &err);
+  if (U_FAILURE(err)) return text;
+  int32_t len8 = 0;
+  err = U_ZERO_ERROR;
+  u_strToUTF8(nullptr, 0, &len8, dst.data(), dlen, &err);
+  err = U_ZERO_ERROR;
+  std::string out(static_cast<std::size_t>(len8), '\0');
+  u_strToUTF8(out.data(), len8, &len8, dst.data(), dlen, &err);
+  return U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING ? text : out;
+}
+
+struct Replacement {
+  char32_t unicode;
+  const char* text;  // used when not null
+  unsigned code;     // otherwise this screen code
+};
+
+// Sorted by code point.
+constexpr std::array<Replacement, 38> kReplacements{{
+    {0x0152, "Oe", 0}, {0x0153, "oe", 0}, {0x02DA, nullptr, 176}, {0x03BC, nullptr, 181},
+    {0x03C0, nullptr, 240}, {0x2013, "-", 0}, {0x2014, nullptr, 154}, {0x2018, nullptr, 96},
+    {0x2019, nullptr, 180}, {0x201A, nullptr, 180}, {0x201C, nullptr, 34},
+    {0x201D, nullptr, 34}, {0x201E, nullptr, 34}, {0x2020, nullptr, 189},
+    {0x2022, nullptr, 184}, {0x2026, nullptr, 191}, {0x2039, "<", 0}, {0x203A, ">", 0},
+    {0x2070, nullptr, 216}, {0x2074, nullptr, 170}, {0x2075, nullptr, 215},
+    {0x2076, nullptr, 186}, {0x2077, nullptr, 229}, {0x2078, nullptr, 230},
+    {0x2079, nullptr, 188}, {0x20AC, nullptr, 164}, {0x2122, nullptr, 168},
+    {0x2206, nullptr, 254}, {0x2208, nullptr, 161}, {0x220F, nullptr, 208},
+    {0x2211, nullptr, 221}, {0x221A, nullptr, 253}, {0x221E, nullptr, 255},
+    {0x222B, nullptr, 222}, {0x2260, nullptr, 173}, {0x2264, nullptr, 197},
+    {0x2265, nullptr, 198}, {0xFFFFFFFF, nullptr, 0}}};
+
+const Replacement* findReplacement(char32_t u) {
+  auto it = std::lower_bound(kReplacements.begin(), kReplacements.end() - 1, u,
+                             [](const Replacement& r, char32_t v) { return r.unicode < v; });
+  return it != kReplacements.end() - 1 && it->unicode == u ? &*it : nullptr;
+}
+
+}  // namespace
+
+std::pair<std::string, bool> t_ConvertUniCode(const std::string& text) {
+  std::string out;
+  bool missing = false;
+  for (char32_t u : t_Utf8Scalars(toNFC(text))) {
+    if (u == 10) {
+      out.push_back('\r');
+    } else if (u == 0xC6) {
+      out += "Ae";
+    } else if (u == 0xE6) {
+      out += "ae";
+    } else if (u == 0xD8) {
+      out += "0";
+    } else if (u <= 255) {
+      t_AppendUtf8(out, u);
+    } else if (const Replacement* r = findReplacement(u)) {
+      if (r->text) out += r->text;
+      else t_AppendUtf8(out, r->code);
+    } else {
+      t_AppendUtf8(out, 0x7F);
+      std::string ch;
+      t_AppendUtf8(ch, u);
+      printparts("t_ConvertUniCode: Missing Unicode ", ch, " = ", static_cast<uint64_t>(u));
+      missing = true;
+    }
+  }
+  return {out, missing};
+}
+
+std::string t_ConvertScreenText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : t_Utf8Scalars(text)) {
+    switch (c) {
+      case 127: case 129: out += '#'; break;
+      case 128: out += '*'; break;
+      case 130: out += '<'; break;
+      case 131: case 159: out += '='; break;
+      case 132: out += '>'; break;
+      case 133: out += 'O'; break;
+      case 134: case 135: case 136: case 137: case 158: out += '+'; break;
+      case 138: case 139: case 156: case 157: out += '|'; break;
+      case 140: case 141: case 154: case 155: out += '-'; break;
+      case 160: t_AppendUtf8(out, 0x02FD); break;
+      default:
+        if (c >= 142 && c <= 153) out += '+';
+        else t_AppendUtf8(out, c);
+    }
+  }
+  return out;
+}
+
+}  // namespace tav

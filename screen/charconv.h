@@ -1,0 +1,32 @@
+// Conversions between Unicode text of the platform and the screen's 8-bit
+// character set (codes 0-127 ASCII, 128-255 the font's own glyphs).
+//
+// t_ConvertUniCode: platform text (host file names) -> characters U+0000 to
+// U+00FF, one per screen code; characters without a code become U+007F and
+// are reported. t_ConvertScreenText: screen text read back from a window ->
+// readable text for the pasteboard (line and block glyphs as ASCII).
+// Both are pure apart from the diagnostic lines and safe on any thread.
+//
+//   auto [name, missing] = t_ConvertUniCode("Ørsted");   // "0rsted", false
+//   std::string plain = t_ConvertScreenText(t_GetScreen(0, "\r"));
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace tav {
+
+// The converted text (UTF-8 of characters U+0000-U+00FF) and whether any
+// character had no code.
+std::pair<std::string, bool> t_ConvertUniCode(const std::string& text);
+
+// Screen text (characters U+0000-U+00FF, UTF-8) with the font's graphic
+// glyphs replaced by look-alikes.
+std::string t_ConvertScreenText(const std::string& text);
+
+// Helpers shared by the screen code: one scalar as UTF-8, and the scalars of
+// a UTF-8 string (an invalid byte reads as U+FFFD).
+void t_AppendUtf8(std::string& out, char32_t c);
+std::u32string t_Utf8Scalars(const std::string& text);
+
+}  // namespace tav

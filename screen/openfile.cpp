@@ -1,0 +1,65 @@
+// Open-file events: documents handed over by the desktop become events of
+// Kind 4 in the open-file queue, for the word processor and the file
+// selector to take. On Linux the desktop hands over the files named when the
+// application is started and the files dropped on a view; either way the
+// path is posted and the recent-documents list is cleared, so no platform
+// document stays open.
+//
+//   t_PostStartupFiles(argc, argv);       // at launch
+//   std::string path = t_GetEventFile();  // program thread; "" when none
+#include <sys/stat.h>
+
+#include "screen/events.h"
+#include "tools/diag.h"
+#include "tools/threads.h"
+
+namespace tav {
+
+namespace {
+// Kind of a path: -1 empty, 0 nothing there, 1 file, 2 folder.
+int64_t pathKind(const std::string& path) {
+  if (path.empty()) return -1;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return 0;
+  return S_ISDIR(st.st_mode) ? 2 : 1;
+}
+}  // namespace
+
+void t_PostEventFile(const std::string& path, int64_t index) {
+  t_Event ev;
+  ev.Kind = 4;
+  ev.Index = index;
+  ev.Description = path;
+  ev.Value = pathKind(path);
+  ev.Time = t_EventTime();
+  t_AppendEventFile(std::move(ev));
+  startbackgroundprocess(t_StartEventFileProcess);
+}
+
+void t_StartEventFileProcess() {
+  if (threadnumber() > 2) setthreadname("t_StartEventFile");
+  t_CallEventFileHook();
+}
+
+std::string t_GetEventFile() {
+  std::lock_guard lock(t_EventFileLock);
+  if (t_EventFileQueue.empty()) return "";
+  t_EventFileCurrent = std::move(t_EventFileQueue.front());
+  t_EventFileQueue.pop_front();
+  t_EventFilePending = !t_EventFileQueue.empty();
+  return t_EventFileCurrent.Description;
+}
+
+bool t_OpenDocument(const std::string& path) {
+  if (path.empty()) return false;
+  t_PostEventFile(path, 0);
+  platform_backend()->clearRecentDocuments();
+  return true;
+}
+
+void t_PostStartupFiles(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] && argv[i][0] != '\0') t_OpenDocument(argv[i]);
+}
+
+}  // namespace tav

@@ -1,0 +1,109 @@
+// Text output into the emulated windows 0-7: glyphs, cursor and scrolling,
+// attributes and areas, printing with control codes and display modes,
+// lo-res block graphics, and the end of the program thread.
+//
+// Every routine checks its window first (number below 8, toolkit memory set
+// up, window initialised, and a text block where cells are touched) and
+// otherwise prints one line "<name>: Window is not a graphic window." or
+// "<name>: Window #<n> not initialized." and returns its failure value.
+// Cells are addressed by column and row counted from 1 over the whole
+// window; the cursor is absolute; the text area bounds moves and scrolling.
+// Callers run on the program thread; each routine takes the video lock of
+// the window table itself, so the main thread never sees half a glyph.
+//
+//   t_Color(0, 0, 15); t_Print(0, std::string("Hallo\r"));
+//   t_CursorOn(0); ...; t_CursorOff(0);
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "tools/text.h"
+
+namespace tav {
+
+// --- glyph output ----------------------------------------------------------
+// Core form: the symbol with the colour byte into cell (column, row).
+void t_PrintSymbol(uint8_t window, uint8_t symbol, uint8_t colour, int64_t column, int64_t row);
+// At the cursor cell with TextColor; the cursor does not move.
+void t_PrintSymbol(uint8_t window, uint8_t symbol);
+// At the given cell with TextColor.
+void t_PrintSymbol(uint8_t window, uint8_t symbol, int64_t column, int64_t row);
+
+// --- cursor, scrolling and clearing ----------------------------------------
+void t_CursorHome(uint8_t window);
+void t_CursorEnd(uint8_t window);
+void t_CursorDown(uint8_t window);
+void t_CursorUp(uint8_t window);
+void t_CursorRight(uint8_t window);
+void t_CursorLeft(uint8_t window);
+void t_Cr(uint8_t window);
+void t_ScrollUp(uint8_t window);
+void t_ScrollDown(uint8_t window);
+void t_ClearEndOfLine(uint8_t window);
+void t_ClearEndOfWindow(uint8_t window);
+void t_ClearRect(uint8_t window, int64_t left, int64_t top, int64_t right, int64_t bottom);
+void t_InvertRect(uint8_t window, int64_t left, int64_t top, int64_t right, int64_t bottom);
+void t_CursorDraw(uint8_t window);
+void t_CursorOn(uint8_t window);
+void t_CursorOff(uint8_t window);
+void t_CursorReset(uint8_t window);
+
+// --- attributes, colours, areas and positions ----------------------------------
+void t_Color(uint8_t window, uint8_t foreground, uint8_t background);
+// One argument: `t_Color` replaces the foreground nibble only;
+// `t_ColorByte` sets the whole colour byte (the third overload, which C++
+// cannot tell apart from the second by its argument type).
+void t_Color(uint8_t window, uint8_t foreground);
+void t_ColorByte(uint8_t window, uint8_t colour);
+uint8_t t_GetColor(uint8_t window);
+void t_Inverse(uint8_t window);
+void t_Normal(uint8_t window);
+void t_Reverse(uint8_t window);
+void t_DisplayMode(uint8_t window, int64_t mode);
+void t_Area(uint8_t window, int64_t left, int64_t top, int64_t right, int64_t bottom);
+void t_FullArea(uint8_t window);
+void t_MixedArea(uint8_t window);
+void t_Htab(uint8_t window, int64_t column);
+void t_Vtab(uint8_t window, int64_t row);
+int64_t t_Hpos(uint8_t window);
+int64_t t_Vpos(uint8_t window);
+int64_t t_ScrnAsc(uint8_t window, int64_t column, int64_t row);
+
+// --- printing, control codes, display modes and screen text ----------------------
+void t_Print(uint8_t window, const Text& text);
+void t_Print(uint8_t window, const std::string& text);  // UTF-8, one element per scalar
+void t_PrintChar(uint8_t window, uint8_t code);
+void t_PrintSpc(uint8_t window, int64_t count);
+void t_PrintTab(uint8_t window, int64_t column, uint8_t fill);
+void t_PrintControl(uint8_t window, uint8_t code);
+// The attribute pair that t_ApplyDisplayMode hands back for after drawing.
+struct t_Attributes {
+  bool Inverse = false;
+  uint8_t Color = 0xF0;
+};
+// The code to draw (-1 nothing, -2 window refused) and the attributes to restore.
+std::pair<int64_t, t_Attributes> t_ApplyDisplayMode(uint8_t window, int64_t code);
+void t_PrintPauseCheck(int64_t keyCode);
+void t_RedirectOutput(uint8_t window, int64_t mode);
+std::string t_GetScreen(uint8_t window, const std::string& separator);
+void t_SetScreen(uint8_t window, const std::string& text);
+
+// --- lo-res block graphics --------------------------------------------------------
+void t_Graphic(uint8_t window, bool full);
+void t_Plot(uint8_t window, int64_t x, int64_t y);
+int64_t t_Scrn(uint8_t window, int64_t x, int64_t y);
+void t_PlotHalfSize(uint8_t window, int64_t x, int64_t y, bool set);
+
+// --- end of the program thread ------------------------------------------------------
+// Prints "(Programm Ende)" in the window's last row and ends the calling
+// thread; it does not return. The thread must run its closure through
+// t_ProgramThreadClosure, which catches the ending and returns normally.
+[[noreturn]] void t_QuitProgram(uint8_t window);
+// Wraps a program closure so that t_QuitProgram inside it ends the thread
+// cleanly: every destructor runs, every lock is released.
+std::function<void()> t_ProgramThreadClosure(std::function<void()> body);
+
+}  // namespace tav

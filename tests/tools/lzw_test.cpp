@@ -1,0 +1,121 @@
+// LZW: codes and widths, bit packing, the stream, and hostile code lists.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "tools/diag.h"
+#include "tools/lzw.h"
+
+using namespace tav;
+
+namespace {
+using Codes = std::vector<int64_t>;
+using Bytes = std::vector<uint8_t>;
+}  // namespace
+
+TEST(Lzw, KnownInputsGiveTheirCodesWidthsAndStreams) {
+  struct Row {
+    std::string input;
+    Codes codes;
+    int64_t width;
+    Bytes stream;
+  };
+  std::vector<Row> rows = {
+      {"aaa", {97, 256}, 9, {0x09, 0x30, 0xC0, 0x00}},
+      {"A", {65}, 8, {0x08, 0x41}},
+      {"", {}, 8, {}},
+      {"abababab", {97, 98, 256, 258, 98}, 9, {}},
+  };
+  for (const Row& row : rows) {
+    auto [codes, width] = texttolzwunpacked(Text(row.input));
+    EXPECT_EQ(codes, row.codes) << row.input;
+    EXPECT_EQ(width, row.width) << row.input;
+    Bytes stream = lzwpackstream(Text(row.input));
+    if (!row.stream.empty() || row.input.empty()) {
+      EXPECT_EQ(stream, row.stream) << row.input;
+    }
+    EXPECT_EQ(lzwunpackstream(stream), Text(row.input)) << row.input;
+    EXPECT_EQ(lzwunpackedtotext(codes), Text(row.input)) << row.input;
+  }
+}
+
+TEST(Lzw, WidthIsTheSmallestOfAtLeastEightBitsThatHoldsTheLargestCode) {
+  // Inputs of n equal bytes emit codes up to about 256 + sqrt(2n).
+  for (auto [largest, width] : std::vector<std::pair<int64_t, int64_t>>{{255, 8}, {256, 9}, {511, 9}, {512, 10}}) {
+    Bytes packed = lzwpackcodes({largest}, width);
+    EXPECT_EQ(lzwunpackcodes(packed, width), Codes{largest});
+  }
+  // Width of a real list: 300 distinct pairs push the codes past 511.
+  std::string s;
+  for (int i = 0; i < 600; ++i) s.push_back(static_cast<char>(i * 7 % 256));
+  auto [codes, width] = texttolzwunpacked(Text(s));
+  int64_t largest = *std::max_element(codes.begin(), codes.end());
+  EXPECT_GE(largest, 512);
+  EXPECT_EQ(width, 10);
+}
+
+TEST(Lzw, PackingIsMostSignificantBitFirstWithZeroPadding) {
+  EXPECT_EQ(lzwpackcodes({97, 256}, 9), (Bytes{0x30, 0xC0, 0x00}));
+  EXPECT_EQ(lzwpackcodes({0x1FF}, 9), (Bytes{0xFF, 0x80}));  // bits above the width are not stored
+  EXPECT_EQ(lzwpackcodes({0x7FF}, 9), (Bytes{0xFF, 0x80}));
+  EXPECT_EQ(lzwpackcodes({-1}, 64), Bytes(8, 0xFF));
+  EXPECT_EQ(lzwpackcodes({}, 9), Bytes{});
+  EXPECT_EQ(lzwpackcodes({5}, 0), Bytes{});
+  EXPECT_EQ(lzwpackcodes({5}, 65), Bytes{});
+  // Three bytes at width 9: two codes, the six leftover bits dropped.
+  EXPECT_EQ(lzwunpackcodes({0x30, 0xC0, 0x00}, 9), (Codes{97, 256}));
+  EXPECT_EQ(lzwunpackcodes({0xFF}, 0), Codes{});
+  EXPECT_EQ(lzwunpackcodes(Bytes(8, 0xFF), 64), Codes{-1});
+}
+
+TEST(Lzw, LargeInputsRoundTrip) {
+  std::mt19937_64 random(42);
+  std::string noise(1 << 20, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  std::string repetitive;
+  while (repetitive.size() < (1u << 20)) repetitive += "Der Zug nach Tavolia fährt um 12:05 ab. ";
+  repetitive.resize(1 << 20);
+  std::string allsame(1 << 20, 'x');
+  for (const std::string* input : {&noise, &repetitive, &allsame}) {
+    Bytes stream = lzwpackstream(Text(*input));
+    EXPECT_EQ(lzwunpackstream(stream), Text(*input));
+  }
+  EXPECT_LT(lzwpackstream(Text(repetitive)).size(), repetitive.size() / 5);
+}
+
+TEST(Lzw, InvalidListsAndStreamsGiveTheEmptyText) {
+  EXPECT_EQ(lzwunpackedtotext({97, 300}), Text());   // neither known nor next free
+  EXPECT_EQ(lzwunpackedtotext({97, 98, -5}), Text());
+  EXPECT_EQ(lzwunpackedtotext({}), Text());
+  // The first code stands for its low byte.
+  EXPECT_EQ(lzwunpackedtotext({0x141}), Text("A"));
+  // A width byte beyond the word size, or below a byte.
+  Bytes wide = {200, 0x30, 0xC0, 0x00};
+  EXPECT_EQ(lzwunpackstream(wide), Text());
+  EXPECT_EQ(lzwunpackstream({7, 0x30, 0xC0}), Text());
+  EXPECT_EQ(lzwunpackstream({}), Text());
+  // An unknown code inside an otherwise good stream.
+  Bytes unknown = {9};
+  Bytes packed = lzwpackcodes({97, 98, 400, 97}, 9);
+  unknown.insert(unknown.end(), packed.begin(), packed.end());
+  EXPECT_EQ(lzwunpackstream(unknown), Text());
+}
+
+TEST(Lzw, ACraftedListDescribingQuadraticTextIsRefused) {
+  // 97, 256, 257, 258, ...: each entry one byte longer than the one before, so
+  // 200,000 codes would describe 20 GB of text.
+  Codes codes = {97};
+  for (int64_t c = 256; c < 256 + 200000; ++c) codes.push_back(c);
+  EXPECT_EQ(lzwunpackedtotext(codes), Text());
+  // Within a bound that holds it, the same shape decodes: n codes, n(n+1)/2 bytes.
+  Codes small = {97, 256, 257, 258};
+  EXPECT_EQ(lzwunpackedtotext(small, 10), Text(std::string(10, 'a')));
+  EXPECT_EQ(lzwunpackedtotext(small, 9), Text());
+}
+
+TEST(Lzw, ShortInputsWriteNoProgressLine) {
+  CaptureOutput out;
+  texttolzwunpacked(Text(std::string(100000, 'q')));
+  EXPECT_EQ(out.text(), "");
+}

@@ -103,6 +103,11 @@ struct PlatformInputHandlers {
   std::function<void()> willTerminate;
   // A view asks for its picture (windows 0-7); may be empty.
   std::function<std::optional<PlatformImage>(int window)> viewImage;
+  // Key-up and button-up in a view of windows 0-7, and a change of the
+  // modifier keys alone (PlatformModifier bits).
+  std::function<void(int window, const PlatformKeyEvent&)> keyUp;
+  std::function<void(int window, const PlatformMouseEvent&)> mouseUp;
+  std::function<void(int window, uint64_t modifierFlags)> flagsChanged;
 };
 
 // The backend interface. Calls that touch the desktop are made on the main
@@ -137,8 +142,15 @@ class PlatformBackend {
 
   // Views of windows 0-7
   virtual void viewSetImage(int window, const PlatformImage& image) = 0;
-  virtual void viewRedisplay(int window) = 0;
+  virtual void viewRedisplay(int window) = 0;  // draws now, before returning
   virtual PlatformRect viewFrame(int window) const = 0;
+  // Whether window 0-7 holds its drawing view (a missing one makes the
+  // toolkit refuse the window).
+  virtual bool viewExists(int window) const { return window >= 0 && window < 8 && windowExists(window); }
+  // Places the view inside its window's content area (y upward from the bottom).
+  virtual void viewSetFrame(int, const PlatformRect&) {}
+  // Marks the view for redisplay in the next pass of the main loop.
+  virtual void viewSetNeedsDisplay(int window) { viewRedisplay(window); }
 
   // Text views of windows 8-10 and the rulers of 9 and 10
   virtual void textViewSetText(int window, const std::string& utf8) = 0;
@@ -150,6 +162,11 @@ class PlatformBackend {
   virtual void scrollViewSetFrame(int window, const PlatformRect& frame) = 0;
   virtual PlatformRect rulerFrame(int window) const = 0;
   virtual void rulerSetFrame(int window, const PlatformRect& frame) = 0;
+  // Whether window 8-10 holds its text view.
+  virtual bool textViewExists(int window) const { return window >= 8 && window <= 10 && windowExists(window); }
+  virtual void textViewSetNeedsDisplay(int) {}
+  // Plain text (no smart quotes, dashes, links or replacements) in this font.
+  virtual void textViewSetFont(int, const std::string& /*family*/, double /*points*/) {}
 
   // Clipboard
   virtual std::string clipboardText() const = 0;

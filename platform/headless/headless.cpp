@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 
 namespace tav {
 
@@ -32,8 +33,8 @@ void HeadlessBackend::stopMainThread() {
     quit_ = true;
   }
   wake_.notify_all();
-  if (mainThread_.joinable() && mainThread_.get_id() != std::this_thread::get_id())
-    mainThread_.join();
+  for (std::thread* t : {&mainThread_, &appThread_})
+    if (t->joinable() && t->get_id() != std::this_thread::get_id()) t->join();
   std::lock_guard<std::mutex> lock(mutex_);
   running_ = false;
 }
@@ -58,8 +59,24 @@ int HeadlessBackend::run(int, char**) {
     mainId_ = std::this_thread::get_id();
     running_ = true;
     quit_ = false;
+    quitRequested_ = false;
   }
+  wake_.notify_all();
+  // The desktop's launch notifications come before the first event.
+  if (auto h = platform_handlers().willFinishLaunching) h();
+  if (auto h = platform_handlers().didFinishLaunching) h();
   loop();
+  bool terminate = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    terminate = quitRequested_;
+    if (terminate) terminates_++;
+  }
+  if (terminate) {
+    if (auto h = platform_handlers().willTerminate) h();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  running_ = false;
   return 0;
 }
 
@@ -67,9 +84,36 @@ void HeadlessBackend::quit() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     quit_ = true;
+    quitRequested_ = true;
   }
   wake_.notify_all();
 }
+
+void HeadlessBackend::startApplication(std::function<int()> entry) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (appThread_.joinable() || mainThread_.joinable()) return;
+    running_ = false;
+  }
+  appThread_ = std::thread([entry = std::move(entry)] { entry(); });
+  std::thread::id id = appThread_.get_id();
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait(lock, [&] { return running_ && mainId_ == id; });
+}
+
+void HeadlessBackend::requestQuit() { quit(); }
+
+bool HeadlessBackend::isRunning() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return running_ && !quit_;
+}
+
+int HeadlessBackend::terminateCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return terminates_;
+}
+
+void HeadlessBackend::runOnMain(const std::function<void()>& step) { runOnMainSync(step); }
 
 bool HeadlessBackend::isMainThread() const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -150,6 +194,81 @@ void HeadlessBackend::injectCloseBox(int window) {
   });
 }
 
+void HeadlessBackend::injectKeyUp(int window, const PlatformKeyEvent& key) {
+  runOnMainAsync([window, key] {
+    if (auto& h = platform_handlers().keyUp) h(window, key);
+  });
+}
+void HeadlessBackend::injectMouseUp(int window, const PlatformMouseEvent& mouse) {
+  runOnMainAsync([window, mouse] {
+    if (auto& h = platform_handlers().mouseUp) h(window, mouse);
+  });
+}
+void HeadlessBackend::injectFlagsChanged(int window, uint64_t modifierFlags) {
+  runOnMainAsync([window, modifierFlags] {
+    if (auto& h = platform_handlers().flagsChanged) h(window, modifierFlags);
+  });
+}
+bool HeadlessBackend::injectMenuChoice(const std::vector<std::string>& titlePath) {
+  std::optional<int64_t> tag;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::vector<PlatformMenuItem>* level = &menus_;
+    for (std::size_t i = 0; i < titlePath.size(); ++i) {
+      auto it = std::find_if(level->begin(), level->end(),
+                             [&](const PlatformMenuItem& m) { return m.title == titlePath[i]; });
+      if (it == level->end()) break;
+      if (i + 1 == titlePath.size()) tag = it->tag;
+      level = &it->items;
+    }
+  }
+  if (!tag) return false;
+  injectMenu(titlePath, *tag);
+  return true;
+}
+void HeadlessBackend::injectResize(int window, const PlatformRect& frame) {
+  runOnMainAsync([this, window, frame] {
+    windowSetFrame(window, frame);
+    if (auto& h = platform_handlers().resized) h(window);
+  });
+}
+std::optional<PlatformImage> HeadlessBackend::snapshotView(int window) {
+  runOnMainSync([this, window] { viewRedisplay(window); });
+  return viewImage(window);
+}
+void HeadlessBackend::setWindowPresent(int window, bool present) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (valid(window)) windows_[window].exists = present;
+}
+void HeadlessBackend::setViewPresent(int window, bool present) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (valid(window)) windows_[window].hasView = present;
+}
+void HeadlessBackend::setTextViewPresent(int window, bool present) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (valid(window)) windows_[window].hasTextView = present;
+}
+int HeadlessBackend::textViewRedisplayCount(int window) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return valid(window) ? windows_[window].textRedisplays : 0;
+}
+PlatformRect HeadlessBackend::viewFrameSet(int window) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return valid(window) ? windows_[window].viewFrame : PlatformRect{};
+}
+std::string HeadlessBackend::textViewFont(int window) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return valid(window) ? windows_[window].textFont : std::string();
+}
+bool HeadlessBackend::titleBarShown(int window) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return valid(window) && windows_[window].titleBar;
+}
+std::vector<int> HeadlessBackend::windowOrder() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return order_;
+}
+
 void HeadlessBackend::scriptPanelAnswer(std::optional<std::string> answer) {
   std::lock_guard<std::mutex> lock(mutex_);
   panelAnswers_.push_back(std::move(answer));
@@ -164,6 +283,9 @@ void HeadlessBackend::setScreenFrame(const PlatformRect& frame) {
 }
 void HeadlessBackend::setTitleBarHeight(double height) {
   std::lock_guard<std::mutex> lock(mutex_);
+  // Titled windows keep their content area: the frame grows or shrinks.
+  for (Window& w : windows_)
+    if (w.titleBar) w.frame.height += height - titleBar_;
   titleBar_ = height;
 }
 int HeadlessBackend::beepCount() const {
@@ -200,7 +322,10 @@ std::optional<PlatformImage> HeadlessBackend::clipboardImage() const {
 }
 
 // --- windows ---
-bool HeadlessBackend::windowExists(int window) const { return valid(window); }
+bool HeadlessBackend::windowExists(int window) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return valid(window) && windows_[window].exists;
+}
 void HeadlessBackend::windowShow(int window) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (valid(window)) windows_[window].visible = true;
@@ -292,10 +417,36 @@ void HeadlessBackend::viewRedisplay(int window) {
   if (image) windows_[window].image = std::move(image);
 }
 PlatformRect HeadlessBackend::viewFrame(int window) const {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (valid(window) && windows_[window].viewFrame.width > 0) return windows_[window].viewFrame;
+  }
   PlatformRect r = windowContentRect(window);
   r.x = 0;
   r.y = 0;
   return r;
+}
+bool HeadlessBackend::viewExists(int window) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return window >= 0 && window < 8 && windows_[window].exists && windows_[window].hasView;
+}
+void HeadlessBackend::viewSetFrame(int window, const PlatformRect& frame) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (valid(window)) windows_[window].viewFrame = frame;
+}
+void HeadlessBackend::viewSetNeedsDisplay(int window) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!valid(window) || windows_[window].needsDisplay) return;  // one pending redisplay is enough
+    windows_[window].needsDisplay = true;
+  }
+  runOnMainAsync([this, window] {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      windows_[window].needsDisplay = false;
+    }
+    viewRedisplay(window);
+  });
 }
 
 // --- text views ---
@@ -315,6 +466,21 @@ void HeadlessBackend::textViewScrollToEnd(int) {}
 void HeadlessBackend::rulerSetText(int window, const std::string& utf8) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (valid(window)) windows_[window].ruler = utf8;
+}
+bool HeadlessBackend::textViewExists(int window) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return window >= 8 && window <= 10 && windows_[window].exists && windows_[window].hasTextView;
+}
+void HeadlessBackend::textViewSetNeedsDisplay(int window) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (valid(window)) windows_[window].textRedisplays++;
+}
+void HeadlessBackend::textViewSetFont(int window, const std::string& family, double points) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!valid(window)) return;
+  std::ostringstream s;
+  s << family << ' ' << points;
+  windows_[window].textFont = s.str();
 }
 PlatformRect HeadlessBackend::scrollViewFrame(int window) const {
   std::lock_guard<std::mutex> lock(mutex_);

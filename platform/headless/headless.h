@@ -1,11 +1,21 @@
 // The headless backend: the whole platform in memory. Tests drive it: they
-// start its main thread, inject input, script panel answers and read back
-// what the toolkit asked of the desktop (frames, titles, images, beeps).
+// start its main thread (or the whole application), inject input, script
+// panel answers and read back what the toolkit asked of the desktop (frames,
+// titles, images, border colours, rulers, beeps, the main menu).
+//
+// Windows 0-12 all exist at first, each with a title bar; windows 0-7 hold
+// their views, 8-10 their text views and scroll views, 9 and 10 their rulers.
+// Every scroll view starts 20 points lower than its window's content area,
+// so the title bar measures as setTitleBarHeight says. Until a main thread
+// is started, the thread that made the backend counts as the main thread.
 //
 //   auto* hb = new HeadlessBackend; platform_setbackend(std::unique_ptr<PlatformBackend>(hb));
 //   hb->startMainThread();                 // a real thread runs the FIFO queue
 //   hb->scriptPanelAnswer("/tmp/a.txt");
 //   hb->stopMainThread();
+//
+//   hb->startApplication([] { return t_ApplicationMain(0, nullptr); });
+//   hb->waitUntil([&] { return hb->windowVisible(0); }, 5000);
 #pragma once
 
 #include <array>
@@ -51,6 +61,37 @@ class HeadlessBackend : public PlatformBackend {
   // least every millisecond; false on timeout.
   bool waitUntil(const std::function<bool()>& pred, int timeoutMs);
 
+  // Runs `entry` (which calls run()) on a new thread that becomes the main
+  // thread; returns once run() has begun. The backend's destructor (or
+  // stopMainThread) ends the loop without the terminate handler and joins it.
+  void startApplication(std::function<int()> entry);
+  // Asks the running application to quit (run() calls willTerminate).
+  void requestQuit();
+  // More input as the desktop would deliver it.
+  void injectKeyUp(int window, const PlatformKeyEvent& key);
+  void injectMouseUp(int window, const PlatformMouseEvent& mouse);
+  void injectFlagsChanged(int window, uint64_t modifierFlags);
+  // Chooses the main-menu item at this path of titles; false when the model
+  // has no such item (nothing is delivered then).
+  bool injectMenuChoice(const std::vector<std::string>& titlePath);
+  // The user resized a window (frame set, then the resized handler).
+  void injectResize(int window, const PlatformRect& frame);
+  // Redisplays a view on the main thread and returns what it shows then.
+  std::optional<PlatformImage> snapshotView(int window);
+  // Runs a step on the main thread and waits for it (from any thread).
+  void runOnMain(const std::function<void()>& step);
+  // Which platform objects exist (a missing one is "nil" for the toolkit).
+  void setWindowPresent(int window, bool present);
+  void setViewPresent(int window, bool present);
+  void setTextViewPresent(int window, bool present);
+  int textViewRedisplayCount(int window) const;
+  PlatformRect viewFrameSet(int window) const;  // the frame the toolkit gave the view
+  std::string textViewFont(int window) const;   // "family points" set by the toolkit
+  bool titleBarShown(int window) const;
+  std::vector<int> windowOrder() const;         // visible windows ordered by front, front first
+  bool isRunning() const;
+  int terminateCount() const;                   // times run() called willTerminate
+
   // --- PlatformBackend ---
   int run(int argc, char** argv) override;
   void quit() override;
@@ -77,6 +118,9 @@ class HeadlessBackend : public PlatformBackend {
   void viewSetImage(int window, const PlatformImage& image) override;
   void viewRedisplay(int window) override;
   PlatformRect viewFrame(int window) const override;
+  bool viewExists(int window) const override;
+  void viewSetFrame(int window, const PlatformRect& frame) override;
+  void viewSetNeedsDisplay(int window) override;
 
   void textViewSetText(int window, const std::string& utf8) override;
   void textViewAppend(int window, const std::string& utf8) override;
@@ -87,6 +131,9 @@ class HeadlessBackend : public PlatformBackend {
   void scrollViewSetFrame(int window, const PlatformRect& frame) override;
   PlatformRect rulerFrame(int window) const override;
   void rulerSetFrame(int window, const PlatformRect& frame) override;
+  bool textViewExists(int window) const override;
+  void textViewSetNeedsDisplay(int window) override;
+  void textViewSetFont(int window, const std::string& family, double points) override;
 
   std::string clipboardText() const override;
   void clipboardSetText(const std::string& utf8) override;
@@ -108,6 +155,12 @@ class HeadlessBackend : public PlatformBackend {
  private:
   struct Window {
     bool exists = true;
+    bool hasView = true;      // windows 0-7
+    bool hasTextView = true;  // windows 8-10
+    bool needsDisplay = false;
+    int textRedisplays = 0;
+    std::string textFont;
+    PlatformRect viewFrame;   // as set by the toolkit; empty = the content area
     bool visible = false;
     bool titleBar = true;
     std::string title;
@@ -130,6 +183,9 @@ class HeadlessBackend : public PlatformBackend {
   std::thread mainThread_;
   bool running_ = false;
   bool quit_ = false;
+  bool quitRequested_ = false;  // quit() (not the driver's stop): run() terminates
+  int terminates_ = 0;
+  std::thread appThread_;       // the thread of startApplication
   std::array<Window, kPlatformWindowCount> windows_;
   std::vector<int> order_;             // front to back
   PlatformRect screen_{0, 0, 1920, 1200};

@@ -1,0 +1,335 @@
+// Unicode string functions over grapheme clusters. ASCII text takes a fast
+// path (every byte one character, except CR LF); anything else is split with
+// ICU's character break iterator, one per thread, kept for reuse. Searches
+// compare the canonical decompositions (NFD) of whole characters, so the
+// result never starts or ends inside a user-perceived character.
+#include "tools/strings.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tools/text.h"
+
+namespace tav {
+
+namespace {
+
+bool isascii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<uint8_t>(c) >= 0x80) return false;
+  return true;
+}
+
+// One break iterator and UText per thread; opening them is the costly part.
+struct IcuBreaker {
+  UBreakIterator* iter = nullptr;
+  UText* text = nullptr;
+  IcuBreaker() {
+    UErrorCode status = U_ZERO_ERROR;
+    iter = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+    if (U_FAILURE(status)) iter = nullptr;
+  }
+  ~IcuBreaker() {
+    if (iter) ubrk_close(iter);
+    if (text) utext_close(text);
+  }
+  IcuBreaker(const IcuBreaker&) = delete;
+  IcuBreaker& operator=(const IcuBreaker&) = delete;
+};
+
+IcuBreaker& breaker() {
+  thread_local IcuBreaker b;
+  return b;
+}
+
+// Walks the character boundaries of a string from its start: next() gives the
+// byte offset after the following character, or npos at the end.
+class ClusterWalker {
+ public:
+  explicit ClusterWalker(std::string_view s) : s_(s), ascii_(isascii(s)) {
+    if (ascii_ || s.empty()) return;
+    IcuBreaker& b = breaker();
+    UErrorCode status = U_ZERO_ERROR;
+    b.text = utext_openUTF8(b.text, s.data(), static_cast<int64_t>(s.size()), &status);
+    if (U_SUCCESS(status) && b.iter) {
+      ubrk_setUText(b.iter, b.text, &status);
+      if (U_SUCCESS(status)) iter_ = b.iter;
+    }
+    if (!iter_) ascii_ = true;  // no ICU: fall back to bytes rather than fail
+  }
+  ClusterWalker(const ClusterWalker&) = delete;
+  ClusterWalker& operator=(const ClusterWalker&) = delete;
+
+  std::size_t next() {
+    if (pos_ >= s_.size()) return std::string_view::npos;
+    if (ascii_) {
+      pos_ += (s_[pos_] == '\r' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '\n') ? 2 : 1;
+    } else {
+      int32_t b = ubrk_following(iter_, static_cast<int32_t>(pos_));
+      pos_ = b == UBRK_DONE ? s_.size() : static_cast<std::size_t>(b);
+    }
+    return pos_;
+  }
+
+ private:
+  std::string_view s_;
+  bool ascii_;
+  UBreakIterator* iter_ = nullptr;
+  std::size_t pos_ = 0;
+};
+
+// Byte offset after the first n characters of s (s.size() when s has fewer).
+std::size_t offsetafter(std::string_view s, int64_t n) {
+  if (n <= 0) return 0;
+  if (isascii(s) && s.find('\r') == std::string_view::npos)
+    return static_cast<std::size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), s.size()));
+  ClusterWalker w(s);
+  std::size_t off = 0;
+  for (int64_t k = 0; k < n; ++k) {
+    std::size_t b = w.next();
+    if (b == std::string_view::npos) break;
+    off = b;
+  }
+  return off;
+}
+
+// All boundaries: 0, the end of each character; size = characters + 1.
+std::vector<std::size_t> boundaries(std::string_view s) {
+  std::vector<std::size_t> out{0};
+  ClusterWalker w(s);
+  for (std::size_t b = w.next(); b != std::string_view::npos; b = w.next()) out.push_back(b);
+  return out;
+}
+
+std::string nfd(std::string_view s) {
+  if (isascii(s)) return std::string(s);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFDInstance(status);
+  if (U_FAILURE(status)) return std::string(s);
+  std::string out;
+  icu::StringByteSink<std::string> sink(&out);
+  n->normalizeUTF8(0, icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), sink, nullptr,
+                   status);
+  if (U_FAILURE(status)) return std::string(s);
+  return out;
+}
+
+// A string prepared for repeated canonical searches: its characters, and the
+// decomposed form with the offset at which each character's part begins.
+struct Searchable {
+  std::vector<std::size_t> bounds;     // byte boundaries of the characters
+  std::string decomposed;              // NFD of each character, in order
+  std::vector<std::size_t> dstart;     // offset in decomposed per boundary
+
+  explicit Searchable(std::string_view s) : bounds(boundaries(s)) {
+    dstart.reserve(bounds.size());
+    for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+      dstart.push_back(decomposed.size());
+      decomposed += nfd(s.substr(bounds[k], bounds[k + 1] - bounds[k]));
+    }
+    dstart.push_back(decomposed.size());
+  }
+
+  int64_t characters() const { return static_cast<int64_t>(bounds.size()) - 1; }
+
+  // The first occurrence of the decomposed needle starting at character
+  // `from` or later and covering whole characters: (first, end) character
+  // indexes from 0, or (-1, -1).
+  std::pair<int64_t, int64_t> find(const std::string& needle, int64_t from) const {
+    if (needle.empty() || from > characters()) return {-1, -1};
+    std::size_t p = decomposed.find(needle, dstart[static_cast<std::size_t>(from)]);
+    while (p != std::string::npos) {
+      auto a = std::lower_bound(dstart.begin(), dstart.end(), p);
+      auto e = std::lower_bound(dstart.begin(), dstart.end(), p + needle.size());
+      if (a != dstart.end() && *a == p && e != dstart.end() && *e == p + needle.size())
+        return {a - dstart.begin(), e - dstart.begin()};
+      p = decomposed.find(needle, p + 1);
+    }
+    return {-1, -1};
+  }
+};
+
+bool ishorizontalspace(char32_t c) {
+  return c == 9 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+std::string casemapped(std::string_view s, bool upper) {
+  icu::UnicodeString u =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+  if (upper)
+    u.toUpper(icu::Locale::getRoot());
+  else
+    u.toLower(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+}  // namespace
+
+int64_t charcount(std::string_view s) {
+  if (isascii(s) && s.find('\r') == std::string_view::npos) return static_cast<int64_t>(s.size());
+  ClusterWalker w(s);
+  int64_t n = 0;
+  while (w.next() != std::string_view::npos) ++n;
+  return n;
+}
+
+int64_t position(std::string_view s, std::string_view search, int64_t start) {
+  if (search.empty()) return 0;
+  int64_t from = std::max<int64_t>(start, 1);
+  std::string_view t = s.substr(offsetafter(s, from - 1));
+  if (isascii(t) && isascii(search) && t.find('\r') == std::string_view::npos) {
+    std::size_t p = t.find(search);
+    return p == std::string_view::npos ? 0 : static_cast<int64_t>(p) + from;
+  }
+  int64_t k = Searchable(t).find(nfd(search), 0).first;
+  return k < 0 ? 0 : k + from;
+}
+
+std::string mid(std::string_view s, int64_t start) {
+  if (start < 2) return std::string(s);
+  return std::string(s.substr(offsetafter(s, start - 1)));
+}
+
+std::string mid(std::string_view s, int64_t start, int64_t count) {
+  if (count <= 0) return std::string();
+  if (start < 2) return left(s, count);
+  std::string_view rest = s.substr(offsetafter(s, start - 1));
+  return std::string(rest.substr(0, offsetafter(rest, count)));
+}
+
+std::string left(std::string_view s, int64_t n) {
+  if (n <= 0) return std::string();
+  return std::string(s.substr(0, offsetafter(s, n)));
+}
+
+std::string right(std::string_view s, int64_t n) {
+  if (n <= 0) return std::string();
+  int64_t total = charcount(s);
+  if (n >= total) return std::string(s);
+  return std::string(s.substr(offsetafter(s, total - n)));
+}
+
+std::string replace(std::string_view source, std::string_view search,
+                    std::string_view replacement, bool all) {
+  if (search.empty()) return std::string(source);
+  Searchable text(source);
+  std::string needle = nfd(search);
+  std::string out;
+  int64_t done = 0;  // characters of the source already taken over
+  for (;;) {
+    auto [a, e] = text.find(needle, done);
+    if (a < 0) break;
+    out.append(source.substr(text.bounds[static_cast<std::size_t>(done)],
+                             text.bounds[static_cast<std::size_t>(a)] -
+                                 text.bounds[static_cast<std::size_t>(done)]));
+    out.append(replacement);
+    done = e;
+    if (!all) break;
+  }
+  out.append(source.substr(text.bounds[static_cast<std::size_t>(done)]));
+  return out;
+}
+
+std::string charat(std::string_view s, int64_t n) {
+  if (n < 1) return std::string();
+  return mid(s, n, 1);
+}
+
+int64_t ascat(std::string_view s, int64_t n) { return asc(charat(s, n)); }
+
+int64_t asc(std::string_view s) {
+  if (s.empty()) return 0;
+  std::size_t i = 0;
+  return static_cast<int64_t>(utf8decode(s, i));
+}
+
+std::string charstr(int64_t code) {
+  if (code < 0) return std::string();
+  uint32_t c = static_cast<uint32_t>(static_cast<uint64_t>(code) & 0xFFFFFFFFu);
+  bool scalar = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+  std::string out;
+  utf8append(out, scalar ? c : 0);
+  return out;
+}
+
+int64_t mapcharcode(int64_t code, const StringTransform& transform) {
+  std::string one = charstr(code);
+  if (one.empty()) return 0;
+  return asc(transform(one));
+}
+
+int64_t upperchar(int64_t code) { return mapcharcode(code, uppercasestring); }
+
+int64_t lowerchar(int64_t code) { return mapcharcode(code, lowercasestring); }
+
+std::string uppercasestring(std::string_view s) { return casemapped(s, true); }
+
+std::string lowercasestring(std::string_view s) { return casemapped(s, false); }
+
+std::string repeatstring(std::string_view s, int64_t n) {
+  if (n < 1 || n > 32767 || s.empty()) return std::string();
+  std::string out;
+  out.reserve(s.size() * static_cast<std::size_t>(n));
+  for (int64_t k = 0; k < n; ++k) out.append(s);
+  return out;
+}
+
+std::string spacestring(int64_t n) {
+  if (n < 1 || n > 32767) return std::string();
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+namespace {
+// s without horizontal white space at both ends.
+std::string_view stripspace(std::string_view s) {
+  std::size_t a = 0;
+  while (a < s.size()) {
+    std::size_t i = a;
+    if (!ishorizontalspace(utf8decode(s, i))) break;
+    a = i;
+  }
+  std::size_t e = s.size();
+  while (e > a) {
+    std::size_t b = e - 1;  // back to the lead byte of the last scalar
+    while (b > a && (static_cast<uint8_t>(s[b]) & 0xC0) == 0x80) --b;
+    std::size_t i = b;
+    if (!ishorizontalspace(utf8decode(s, i))) break;
+    e = b;
+  }
+  return s.substr(a, e - a);
+}
+}  // namespace
+
+std::string trimstring(std::string_view s) {
+  std::string_view core = stripspace(s);
+  std::string out;
+  out.reserve(core.size());
+  for (char c : core)
+    if (!(c == ' ' && !out.empty() && out.back() == ' ')) out.push_back(c);
+  return out;
+}
+
+std::string centerstring(std::string_view s, int64_t width) {
+  std::string_view core = stripspace(s);
+  int64_t length = charcount(core);
+  if (length >= width) return std::string(core);
+  return spacestring((width - length) / 2) + std::string(core);
+}
+
+std::string firstline(std::string_view s) {
+  std::size_t p = s.find('\r');
+  if (p == std::string_view::npos) p = s.find('\n');
+  return std::string(s.substr(0, p));
+}
+
+}  // namespace tav

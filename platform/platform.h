@@ -86,6 +86,9 @@ struct PlatformPanelRequest {
   std::vector<std::string> fileTypes;  // extensions without dot; empty = all
   bool chooseFiles = true;
   bool chooseDirectories = false;
+  std::string title;           // the panel's window title
+  std::string nameFieldLabel;  // label of the save panel's name field
+  bool allowOtherFileTypes = false;  // save: names with other extensions pass
 };
 
 // Where the backend delivers input: set by the toolkit at start-up.

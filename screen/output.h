@@ -20,6 +20,7 @@
 #include <string>
 #include <utility>
 
+#include "screen/window.h"
 #include "tools/text.h"
 
 namespace tav {
@@ -96,6 +97,18 @@ void t_Graphic(uint8_t window, bool full);
 void t_Plot(uint8_t window, int64_t x, int64_t y);
 int64_t t_Scrn(uint8_t window, int64_t x, int64_t y);
 void t_PlotHalfSize(uint8_t window, int64_t x, int64_t y, bool set);
+
+// --- cell access shared by the output routines ----------------------------------
+// The caller holds t_VideoLock and has checked the window (text block present).
+// Offset of cell (column, row) in each plane of the text block; -1 when the
+// cell lies outside the window's cells or the block.
+int64_t t_CellOffset(const t_Window& w, int64_t column, int64_t row);
+// Index in t_memory of the character plane's and the colour plane's first byte.
+int64_t t_CharPlane(const t_Window& w);
+int64_t t_ColorPlane(const t_Window& w);
+// Code and colour byte stored in a cell (0 for a cell outside).
+uint8_t t_CellCode(const t_Window& w, int64_t column, int64_t row);
+uint8_t t_CellColor(const t_Window& w, int64_t column, int64_t row);
 
 // --- end of the program thread ------------------------------------------------------
 // Prints "(Programm Ende)" in the window's last row and ends the calling

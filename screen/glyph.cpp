@@ -1,0 +1,267 @@
+// Glyph output: one character code into one cell of an emulated window. The
+// code and its colour byte go into the text block, and the glyph of the
+// window's grey font is blended from the two palette colours into the
+// graphic block at the window's depth.
+//
+// This is the busiest path of all screen output, so the blend is looked up,
+// not computed: for each of the 256 (foreground, background) pairs a row of
+// 256 entries holds, per grey level g, the finished pixel values of every
+// depth (red, green, blue; grey; the 1-bit bit; the 4-bit palette index).
+// A glyph then costs one table row and its 128 pixel writes. The table is
+// built once, on first use, with exactly the integer formulas of the blend.
+//
+//   t_PrintSymbol(0, 'A', 0x0F, 1, 1);   // black A on white in cell (1, 1)
+#include <array>
+#include <memory>
+
+#include "screen/charconv.h"
+#include "screen/output.h"
+#include "tools/diag.h"
+
+namespace tav {
+
+namespace {
+
+struct BlendEntry {
+  uint8_t red, green, blue;  // 24 and 32 bit
+  uint8_t grey;              // 8 and 16 bit
+  uint8_t bit;               // 1 bit: 1 light
+  uint8_t nibble;            // 4 bit: palette index
+};
+
+using BlendRow = std::array<BlendEntry, 256>;
+
+uint8_t blendChannel(unsigned g, unsigned fore, unsigned back) {
+  return static_cast<uint8_t>(g * fore / 255 + (255 - g) * back / 255);
+}
+
+// Nearest palette index of a colour: greys by brightness band, others by
+// squared distance, ties keeping the lower index.
+uint8_t nearestPaletteIndex(unsigned r, unsigned g, unsigned b) {
+  if (r == g && g == b) {
+    unsigned sum = r + g + b;
+    return sum < 192 ? 0 : sum < 384 ? 5 : sum < 576 ? 10 : 15;
+  }
+  auto dist = [&](int i) {
+    int dr = int(t_Palette.Red[i]) - int(r), dg = int(t_Palette.Green[i]) - int(g),
+        db = int(t_Palette.Blue[i]) - int(b);
+    return dr * dr + dg * dg + db * db;
+  };
+  int best = 0;
+  int bestDist = std::min(dist(0), 65535);
+  for (int i = 1; i < 16; ++i) {
+    int d = dist(i);
+    if (d < bestDist) {
+      best = i;
+      bestDist = d;
+    }
+  }
+  return static_cast<uint8_t>(best);
+}
+
+std::unique_ptr<std::array<BlendRow, 256>> buildBlendTable() {
+  auto table = std::make_unique<std::array<BlendRow, 256>>();
+  for (int f = 0; f < 16; ++f) {
+    for (int b = 0; b < 16; ++b) {
+      unsigned rf = t_Palette.Red[f], gf = t_Palette.Green[f], bf = t_Palette.Blue[f];
+      unsigned rb = t_Palette.Red[b], gb = t_Palette.Green[b], bb = t_Palette.Blue[b];
+      unsigned yf = (rf + gf + bf) / 3, yb = (rb + gb + bb) / 3;
+      BlendRow& row = (*table)[f * 16 + b];
+      for (unsigned g = 0; g < 256; ++g) {
+        BlendEntry& e = row[g];
+        e.red = blendChannel(g, rf, rb);
+        e.green = blendChannel(g, gf, gb);
+        e.blue = blendChannel(g, bf, bb);
+        e.grey = blendChannel(g, yf, yb);
+        e.bit = (unsigned(e.red) + e.green + e.blue) >= 384 ? 1 : 0;
+        e.nibble = nearestPaletteIndex(e.red, e.green, e.blue);
+      }
+    }
+  }
+  return table;
+}
+
+const BlendRow& blendRow(unsigned fore, unsigned back) {
+  static const std::unique_ptr<std::array<BlendRow, 256>> table = buildBlendTable();
+  return (*table)[fore * 16 + back];
+}
+
+// Bytes per pixel row of the graphic block, by depth (0 for an unknown depth).
+int64_t rowBytes(const t_Window& w) {
+  switch (w.BitDepth) {
+    case 1: return w.Width / 8;
+    case 4: return w.Width / 2;
+    case 8: return w.Width;
+    case 16: return 2 * w.Width;
+    case 24: return 3 * w.Width;
+    case 32: return 4 * w.Width;
+    default: return 0;
+  }
+}
+
+// Draws the glyph's pixels; the cell lies inside the window (checked).
+void renderGlyph(const t_Window& w, const uint8_t* glyph, const BlendRow& blend, int64_t column,
+                 int64_t row) {
+  const int64_t fw = w.Font.Width, fh = w.Font.Height;
+  const int64_t x0 = fw * (column - 1), y0 = fh * (row - 1);
+  const int64_t stride = rowBytes(w);
+  if (stride == 0) return;
+  // The whole cell must lie inside t_memory; a damaged record draws nothing.
+  const int64_t first = w.MemoryStart + y0 * stride;
+  const int64_t last = w.MemoryStart + (y0 + fh) * stride - 1;
+  if (w.MemoryStart < 0 || first < 0 || last >= static_cast<int64_t>(t_memory.size())) return;
+  uint8_t* mem = t_memory.data();
+  for (int64_t y = 0; y < fh; ++y) {
+    const uint8_t* src = glyph + y * fw;
+    uint8_t* line = mem + w.MemoryStart + (y0 + y) * stride;
+    switch (w.BitDepth) {
+      case 24: {
+        uint8_t* p = line + 3 * x0;
+        for (int64_t x = 0; x < fw; ++x, p += 3) {
+          const BlendEntry& e = blend[src[x]];
+          p[0] = e.red;
+          p[1] = e.green;
+          p[2] = e.blue;
+        }
+        break;
+      }
+      case 32: {
+        uint8_t* p = line + 4 * x0 + 1;
+        for (int64_t x = 0; x < fw; ++x, p += 4) {
+          const BlendEntry& e = blend[src[x]];
+          p[0] = e.red;
+          p[1] = e.green;
+          p[2] = e.blue;
+        }
+        break;
+      }
+      case 8: {
+        uint8_t* p = line + x0;
+        for (int64_t x = 0; x < fw; ++x) p[x] = blend[src[x]].grey;
+        break;
+      }
+      case 16: {
+        uint8_t* p = line + 2 * x0 + 1;
+        for (int64_t x = 0; x < fw; ++x) p[2 * x] = blend[src[x]].grey;
+        break;
+      }
+      case 4:
+        for (int64_t x = 0; x < fw; ++x) {
+          int64_t px = x0 + x;
+          uint8_t& byte = line[px / 2];
+          uint8_t n = blend[src[x]].nibble;
+          byte = (px % 2 == 0) ? uint8_t((byte & 0x0F) | (n << 4)) : uint8_t((byte & 0xF0) | n);
+        }
+        break;
+      case 1:
+        for (int64_t x = 0; x < fw; ++x) {
+          int64_t px = x0 + x;
+          uint8_t mask = uint8_t(0x80 >> (px % 8));
+          uint8_t& byte = line[px / 8];
+          byte = blend[src[x]].bit ? uint8_t(byte | mask) : uint8_t(byte & ~mask);
+        }
+        break;
+      default:
+        return;
+    }
+  }
+}
+
+void writeRedirected(uint8_t symbol) {
+  std::string ch;
+  t_AppendUtf8(ch, symbol);
+  printraw(ch);
+}
+
+}  // namespace
+
+int64_t t_CharPlane(const t_Window& w) { return w.TextMemoryStart; }
+
+int64_t t_ColorPlane(const t_Window& w) {
+  return w.TextMemoryStart + (w.TextMemoryEnd - w.TextMemoryStart + 1) / 2;
+}
+
+int64_t t_CellOffset(const t_Window& w, int64_t column, int64_t row) {
+  if (w.TextMemoryStart < 0 || column < 1 || row < 1 || column > w.TextWidth ||
+      row > w.TextHeight)
+    return -1;
+  const int64_t plane = (w.TextMemoryEnd - w.TextMemoryStart + 1) / 2;
+  const int64_t off = (row - 1) * w.TextWidth + (column - 1);
+  if (off >= plane || t_ColorPlane(w) + off >= static_cast<int64_t>(t_memory.size())) return -1;
+  return off;
+}
+
+uint8_t t_CellCode(const t_Window& w, int64_t column, int64_t row) {
+  int64_t off = t_CellOffset(w, column, row);
+  return off < 0 ? 0 : t_memory[t_CharPlane(w) + off];
+}
+
+uint8_t t_CellColor(const t_Window& w, int64_t column, int64_t row) {
+  int64_t off = t_CellOffset(w, column, row);
+  return off < 0 ? 0 : t_memory[t_ColorPlane(w) + off];
+}
+
+void t_PrintSymbol(uint8_t window, uint8_t symbol, uint8_t colour, int64_t column, int64_t row) {
+  if (window >= t_GraphicWindowCount) {
+    printstring("t_PrintSymbol: Window is not a graphic window.");
+    return;
+  }
+  t_VideoGuard guard(t_VideoLock);
+  t_Window& w = t_WindowTable[window];
+  if (!t_MemoryInitialized || !w.Initialized || w.TextMemoryStart < 0) {
+    if (w.TextRedirectOutput == 2) writeRedirected(symbol);
+    else if (w.TextRedirectOutput == 1) printparts("t_PrintSymbol: Window #", window, " not initialized.");
+    return;
+  }
+  if (w.TextRedirectOutput == 2) {
+    writeRedirected(symbol);
+    return;
+  }
+  if (w.TextRedirectOutput != 1) return;
+  if (w.Font.Data.empty()) {
+    printparts("t_PrintSymbol: Window #", window, " not initialized.");
+    return;
+  }
+  unsigned fore = colour >> 4, back = colour & 0x0F;
+  if (w.TextInverse) std::swap(fore, back);
+  // Columns and rows below 1 would address bytes before the window's blocks.
+  const int64_t off = t_CellOffset(w, column, row);
+  if (column < 1 || row < 1 || w.Font.Width * column > w.Width ||
+      w.Font.Height * row > w.Height || off < 0) {
+    printparts("t_PrintSymbol: Window #", window, " illegal coordinates (x = ", column, ", y = ",
+               row, ").");
+    return;
+  }
+  if (symbol >= w.Font.Start && symbol <= w.Font.End) {
+    if (w.Font.Format != 2) {
+      t_Font copy = t_UnpackFont(w.Font);
+      if (copy.Format == 0 || copy.Format == 2)
+        printstring("t_PrintSymbol: Font format must be uncompressed grey for text-printing.");
+      else
+        printstring("t_PrintSymbol: Illegal font format.");
+    } else {
+      const uint64_t glyphSize = static_cast<uint64_t>(w.Font.Width * w.Font.Height);
+      // Glyph bytes beyond the data are never read: such a code draws no pixels.
+      if (glyphSize > 0 && (uint64_t(symbol) + 1) * glyphSize <= w.Font.Data.size())
+        renderGlyph(w, w.Font.Data.data() + symbol * glyphSize, blendRow(fore, back), column,
+                    row);
+    }
+  }
+  t_memory[t_CharPlane(w) + off] = symbol;
+  t_memory[t_ColorPlane(w) + off] = static_cast<uint8_t>(fore * 16 + back);
+}
+
+void t_PrintSymbol(uint8_t window, uint8_t symbol) {
+  t_VideoGuard guard(t_VideoLock);
+  if (!t_CheckWindow("t_PrintSymbol", window, true)) return;
+  const t_Window& w = t_WindowTable[window];
+  t_PrintSymbol(window, symbol, w.TextColor, w.TextHpos, w.TextVpos);
+}
+
+void t_PrintSymbol(uint8_t window, uint8_t symbol, int64_t column, int64_t row) {
+  t_VideoGuard guard(t_VideoLock);
+  if (!t_CheckWindow("t_PrintSymbol", window, true)) return;
+  t_PrintSymbol(window, symbol, t_WindowTable[window].TextColor, column, row);
+}
+
+}  // namespace tav

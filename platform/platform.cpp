@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/headless/headless.h"
+#include "tools/hostpaths.h"
 
 namespace tav {
 
@@ -79,34 +80,12 @@ std::string plat_resourcesDir() {
 #endif
 }
 
-std::string plat_homeDir() {
-  const char* home = std::getenv("HOME");
-  if (home && *home) return home;
-  if (const passwd* pw = ::getpwuid(::getuid())) return pw->pw_dir;
-  return "/";
-}
+// The folders live in the tool library; these forward to it.
+std::string plat_homeDir() { return homefolder(); }
 
-std::string plat_preferencesDir() { return plat_homeDir() + "/.config/Tavolia/"; }
+std::string plat_preferencesDir() { return preferencesfolder(); }
 
-std::string plat_userDir(const std::string& xdgKey) {
-  // ~/.config/user-dirs.dirs holds lines like XDG_DESKTOP_DIR="$HOME/Desktop".
-  std::string home = plat_homeDir();
-  std::string config = home + "/.config";
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) config = xdg;
-  std::ifstream in(config + "/user-dirs.dirs");
-  std::string want = "XDG_" + xdgKey + "_DIR=";
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(want, 0) != 0) continue;
-    std::string value = line.substr(want.size());
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-      value = value.substr(1, value.size() - 2);
-    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-    if (!value.empty() && value.front() == '/') return value;
-  }
-  if (xdgKey == "DESKTOP") return home + "/Desktop";
-  return home;
-}
+std::string plat_userDir(const std::string& xdgKey) { return userfolder(xdgKey); }
 
 bool plat_playSound(const std::string& path) { return platform_backend()->playSound(path); }
 bool plat_soundPlaying() { return platform_backend()->soundPlaying(); }

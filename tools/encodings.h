@@ -1,0 +1,24 @@
+// Text encodings of host files: the two single-byte fallbacks after UTF-8,
+// Mac OS Roman and ISO Latin-1, decoded to UTF-8 (UTF-8 validation is
+// isvalidutf8 in tools/text.h).
+//
+// Mac OS Roman bytes $80-$FF follow Unicode's published mapping, with $DB the
+// euro sign U+20AC and $F0 the private-use U+F8FF; bytes below $80 are ASCII.
+//
+//   if (!isvalidutf8(bytes)) text = macromantoutf8(bytes);
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tav {
+
+// The Unicode scalar of one Mac OS Roman byte.
+char32_t macromantounicode(uint8_t byte);
+
+// Bytes read as Mac OS Roman, or as ISO Latin-1, as UTF-8.
+std::string macromantoutf8(std::string_view bytes);
+std::string latin1toutf8(std::string_view bytes);
+
+}  // namespace tav

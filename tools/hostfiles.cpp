@@ -1,0 +1,189 @@
+// Whole-file reading and atomic writing (see hostfiles.h for the contract).
+#include "tools/hostfiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <random>
+
+#include "tools/diag.h"
+#include "tools/encodings.h"
+#include "tools/hostpaths.h"
+#include "tools/text.h"
+
+namespace tav {
+
+namespace {
+
+std::mutex g_encodingmutex;
+std::string g_lastencoding;  // name of the encoding the last string read used
+
+void setlastencoding(const char* name) {
+  std::lock_guard<std::mutex> lock(g_encodingmutex);
+  g_lastencoding = name;
+}
+
+// Reads the whole file into `out`; 0 or the system's error code.
+int readall(const std::string& path, std::string& out) {
+  out.clear();
+  if (path.find('\0') != std::string::npos) return ENOENT;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) out.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      out.clear();
+      return err;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return 0;
+}
+
+std::string readstring(const std::string& path, const char* prefix, std::string (*fallback)(std::string_view),
+                       const char* fallbackname) {
+  std::string bytes;
+  int err = readall(path, bytes);
+  if (err == 0 && isvalidutf8(bytes)) {
+    setlastencoding("NSUTF8StringEncoding");
+    return bytes;
+  }
+  printparts(prefix, hosterrordescription(err != 0 ? err : EILSEQ, path));
+  if (err != 0) err = readall(path, bytes);
+  if (err != 0) {
+    printparts(prefix, hosterrordescription(err, path));
+    setlastencoding("Error: Unknown Encoding");
+    return "";
+  }
+  setlastencoding(fallbackname);
+  return fallback(bytes);
+}
+
+int writeall(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Replaces the file at `path` by `size` bytes: a temporary file beside it is
+// written and flushed, given the old file's permission bits and renamed over
+// it. On failure the old file stays as it was. 0 or the system's error code.
+int replacefile(const std::string& path, const char* data, std::size_t size) {
+  if (path.empty() || path.find('\0') != std::string::npos) return ENOENT;
+  std::string target = path;
+  struct stat st;
+  bool exists = false;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Write through a link to the file it names, and keep the link.
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) != nullptr) target = resolved;
+  }
+  if (::stat(target.c_str(), &st) == 0) {
+    exists = true;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (::access(target.c_str(), W_OK) != 0) return errno;  // a read-only file stays read-only
+  }
+  std::string folder = pathtofolderpath(target);
+  static std::atomic<uint64_t> counter{0};
+  std::mt19937_64 random(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         (counter.fetch_add(1) << 32) ^ static_cast<uint64_t>(::getpid()));
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = folder + ".tavolia-save-" + std::to_string(random() % 1000000000000ull);
+    // 0666 under the umask, as for a new file written in place.
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return errno;
+  }
+  if (fd < 0) return EEXIST;
+  int err = writeall(fd, data, size);
+  if (err == 0 && exists) {
+    if (::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
+    if (err == 0 && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
+      [[maybe_unused]] int ignored = ::fchown(fd, st.st_uid, st.st_gid);  // best effort: owner stays
+    }
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) ::unlink(temp.c_str());
+  return err;
+}
+
+}  // namespace
+
+std::string lastencoding() {
+  std::lock_guard<std::mutex> lock(g_encodingmutex);
+  return g_lastencoding;
+}
+
+void resethostfiles() { setlastencoding(""); }
+
+std::string getstringfromfile(const std::string& path) {
+  return readstring(path, "getstringfromfile: Error #", macromantoutf8, "NSMacOSRomanStringEncoding");
+}
+
+std::string getstringfromwindowsfile(const std::string& path) {
+  return readstring(path, "getstringfromwindowsfile: Error #", latin1toutf8, "NSISOLatin1StringEncoding");
+}
+
+std::vector<uint8_t> getbinaryfromfile(const std::string& path) {
+  std::string bytes;
+  if (int err = readall(path, bytes); err != 0) {
+    printparts("getbinaryfromfile: Error #", hosterrordescription(err, path));
+    return {};
+  }
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+Text gettextfromfile(const std::string& path) {
+  std::string bytes;
+  if (int err = readall(path, bytes); err != 0) {
+    printparts("gettextfromfile: Error #", hosterrordescription(err, path));
+    return Text();
+  }
+  return Text(std::move(bytes));
+}
+
+int64_t setstringtofile(const std::string& path, const std::string& text) {
+  int err = replacefile(path, text.data(), text.size());
+  if (err != 0) printparts("setstringtofile: Error #", hosterrordescription(err, path));
+  return err;
+}
+
+int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  int err = replacefile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (err != 0) printparts("setbinarytofile: Error #", hosterrordescription(err, path));
+  return err;
+}
+
+int64_t filesize(const std::string& path) {
+  struct stat st;
+  if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0) {
+    printparts("filesize: Error #", hosterrordescription(path.find('\0') != std::string::npos ? ENOENT : errno, path));
+    return -1;
+  }
+  return static_cast<int64_t>(st.st_size);
+}
+
+}  // namespace tav

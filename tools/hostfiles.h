@@ -1,0 +1,44 @@
+// Whole host files in one step: text files as UTF-8 strings (UTF-8 first,
+// then one fallback encoding), other files as bytes or as Text, and sizes.
+//
+// Failures give an empty result (or an error code, or -1) and one line: the
+// routine's name, ": Error #" and the system's description. Writers replace a
+// file atomically: a temporary file in the same folder is written, flushed
+// and renamed over the target, which keeps its permission bits; a failed
+// write leaves the old file as it was.
+//
+//   std::string doc = getstringfromfile(path);   // lastencoding() says how
+//   if (setstringtofile(path, doc) != 0) ...      // the old file is intact
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/text.h"
+
+namespace tav {
+
+// The name of the encoding the last string read succeeded with:
+// "NSUTF8StringEncoding", "NSMacOSRomanStringEncoding",
+// "NSISOLatin1StringEncoding", or "Error: Unknown Encoding"; "" before any.
+std::string lastencoding();
+// Module reset: lastencoding() is "" again.
+void resethostfiles();
+
+// A text file in UTF-8, else in Mac OS Roman; "" when it cannot be read.
+std::string getstringfromfile(const std::string& path);
+// A text file in UTF-8, else in ISO Latin-1; "" when it cannot be read.
+std::string getstringfromwindowsfile(const std::string& path);
+// The whole file; empty on failure.
+std::vector<uint8_t> getbinaryfromfile(const std::string& path);
+// The whole file byte for byte; empty on failure.
+Text gettextfromfile(const std::string& path);
+// Writes the string as UTF-8 (path first): 0, else the system's error code.
+int64_t setstringtofile(const std::string& path, const std::string& text);
+// Writes the bytes: 0, else the system's error code.
+int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes);
+// The file's size in bytes; -1 on failure.
+int64_t filesize(const std::string& path);
+
+}  // namespace tav

@@ -276,6 +276,8 @@ std::string uppercasestring(std::string_view s) { return casemapped(s, true); }
 
 std::string lowercasestring(std::string_view s) { return casemapped(s, false); }
 
+std::string canonicalform(std::string_view s) { return nfd(s); }
+
 std::string repeatstring(std::string_view s, int64_t n) {
   if (n < 1 || n > 32767 || s.empty()) return std::string();
   std::string out;

@@ -46,6 +46,9 @@ int64_t mapcharcode(int64_t code, const StringTransform& transform);
 // Full Unicode case mappings, independent of the user's locale.
 std::string uppercasestring(std::string_view s);
 std::string lowercasestring(std::string_view s);
+// The canonical decomposition (NFD): canonically equivalent strings give the
+// same bytes, ordered like their scalar values.
+std::string canonicalform(std::string_view s);
 
 std::string repeatstring(std::string_view s, int64_t n);  // empty for n outside 1..32767
 std::string spacestring(int64_t n);                       // empty for n outside 1..32767

@@ -1,0 +1,136 @@
+// Latin-1 case tables, trimming and alignment, the quicksort's exact order,
+// and the ruler.
+#include <gtest/gtest.h>
+
+#include "tools/textcase.h"
+
+using namespace tav;
+
+namespace {
+Text latin1(const char* utf8) { return stringtotext(utf8, false); }
+std::vector<Text> texts(std::initializer_list<const char*> items) {
+  std::vector<Text> out;
+  for (const char* s : items) out.push_back(Text(s));
+  return out;
+}
+}  // namespace
+
+TEST(TextCase, UpperLowerCapitalize) {
+  struct Row {
+    Text got, want;
+  };
+  const std::vector<Row> rows = {
+      {uppertext(latin1("straße")), Text("STRASSE")},
+      {uppertext(latin1("äöü àçéìñòùý")), latin1("ÄÖÜ ÀÇÉÌÑÒÙý")},  // ý (253) is no letter here
+      {uppertext(Text("\xe5\xff\xe6\xf7\xf8")), Text("\xe5\xff\xe6\xf7\xf8")},
+      {lowertext(latin1("ÄBC")), latin1("äbc")},
+      {lowertext(Text("\xc5\xc6\xd7\xd8\xdd\xde")), Text("\xc5\xc6\xd7\xd8\xdd\xde")},
+      {lowertext(Text("SS")), Text("ss")},
+      {capitalizetext(Text("hallo welt")), Text("Hallo Welt")},
+      {capitalizetext(Text("x-ray")), Text("X-Ray")},
+      {capitalizetext(latin1("straße")), latin1("StraßE")},  // 223 is no letter here
+      {capitalizetext(latin1("über öl")), latin1("Über Öl")},
+      {capitalizetext(Text("aBC 1a")), Text("ABC 1A")},
+  };
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    EXPECT_EQ(rows[k].got, rows[k].want) << "row " << k << ": " << textstring(rows[k].got);
+  EXPECT_EQ(uppertext(latin1("ßß")).size(), 4);
+}
+
+TEST(TextLayout, TrimCenterAlignRepeat) {
+  struct Row {
+    Text got;
+    const char* want;
+  };
+  const std::vector<Row> rows = {
+      {trimtext(Text("   ")), ""},
+      {trimtext(Text(" \ta b\t ")), "\ta b\t"},  // only blanks go
+      {compacttext(Text(" a   b ")), "a b"},
+      {centertext(Text("ab"), 7), "  ab"},
+      {centertext(Text("  ab  "), 3), "ab"},
+      {rightaligntext(Text("ab"), 5), "   ab"},
+      {rightaligntext(Text("abcdef"), 5), "abcdef"},
+      {padcentertext(Text("ab"), 7, '*'), "**ab***"},
+      {padcentertext(Text("abc"), 2, '*'), "abc"},
+      {padcentertext(Text(" a"), 4, '-'), "- a-"},  // not trimmed
+      {repeattext(Text("ab"), 3), "ababab"},
+      {repeattext(Text("ab"), 0), ""},
+      {repeattext(Text(""), 5), ""},
+      {spacetext(0), ""},
+      {spacetext(3), "   "},
+  };
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    EXPECT_EQ(rows[k].got, Text(rows[k].want)) << "row " << k;
+}
+
+TEST(TextSort, AscendingAndDescendingByByteOrder) {
+  EXPECT_EQ(sorttext(texts({"b", "a", "ab", ""}), true), texts({"", "a", "ab", "b"}));
+  EXPECT_EQ(sorttext(texts({"b", "a", "ab", ""}), false), texts({"b", "ab", "a", ""}));
+  EXPECT_EQ(sorttext(texts({"\xc4", "Z", "a"}), true), texts({"Z", "a", "\xc4"}));
+  EXPECT_EQ(sorttext(texts({}), true), texts({}));
+  EXPECT_EQ(sorttext(texts({"x"}), false), texts({"x"}));
+
+  auto items = texts({"e", "d", "c", "b", "a"});
+  sorttextascending(1, 3, items);  // only indexes 1 to 3
+  EXPECT_EQ(items, texts({"e", "b", "c", "d", "a"}));
+  sorttextdescending(0, 99, items);  // a range past the end is cut to the array
+  EXPECT_EQ(items, texts({"e", "d", "c", "b", "a"}));
+  sorttextascending(3, 3, items);
+  sorttextascending(-5, -1, items);
+  EXPECT_EQ(items, texts({"e", "d", "c", "b", "a"}));
+
+  std::vector<Text> many;
+  for (int k = 0; k < 500; ++k) many.push_back(inttotext((k * 7919) % 503));
+  auto sorted = sorttext(many, true);
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+}
+
+TEST(TextSort, StringsIgnoringCaseKeepTheQuicksortOrder) {
+  std::vector<std::string> a = {"beta", "Alpha", "gamma"};
+  sortstringsnocase(0, 2, a);
+  EXPECT_EQ(a, (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+
+  // Equal apart from case: the order is the one this quicksort gives, not
+  // the input's (a stable sort would keep A a B b).
+  std::vector<std::string> b = {"A", "a", "B", "b"};
+  sortstringsnocase(0, 3, b);
+  EXPECT_EQ(b, (std::vector<std::string>{"a", "A", "b", "B"}));
+  std::vector<std::string> c = {"b", "B", "a", "A"};
+  sortstringsnocase(0, 3, c);
+  EXPECT_EQ(c, (std::vector<std::string>{"a", "A", "b", "B"}));
+
+  // Full lower-case mapping and canonical order: É sorts with é, before f.
+  std::vector<std::string> d = {"f", "\u00c9cole", "e\u0301t\u00e9", "Zebra", "\u00e4"};
+  sortstringsnocase(0, 4, d);
+  EXPECT_EQ(d, (std::vector<std::string>{"\u00e4", "\u00c9cole", "e\u0301t\u00e9", "f", "Zebra"}));
+}
+
+TEST(Ruler, PatternNumbersAndEnds) {
+  struct Row {
+    int64_t width;
+    bool wide, ends;
+    std::string want;
+  };
+  const std::vector<Row> rows = {
+      {25, false, false, "....!....1....!....2....!"},
+      {25, false, true, "L...!....1....!....2....R"},
+      {30, false, true, "L...!....1....!....2....!....R"},
+      {10, false, false, "....!....1"},
+      {10, false, true, "L...!....R"},
+      {0, false, false, ""},
+      {-3, false, false, ""},
+      {1, false, true, "LR"},
+      {0, false, true, "LR"},
+      {2, false, true, "LR"},
+      {3, false, true, "L.R"},
+  };
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    EXPECT_EQ(rulerstring(rows[k].width, rows[k].wide, rows[k].ends), rows[k].want) << "row " << k;
+
+  std::string wide = rulerstring(120, true, true);
+  EXPECT_EQ(wide.size(), 120u);
+  EXPECT_EQ(wide.substr(90), "....!...10....!...11....!....R");
+  std::string narrow = rulerstring(120, false, true);
+  EXPECT_EQ(narrow.substr(90), "....!....0....!....1....!....R");
+  EXPECT_EQ(rulerstring(1005, true, false).substr(990), "....!..100....!");
+}

@@ -1,0 +1,192 @@
+// Case, trimming, alignment, sorting and the ruler on Text.
+#include "tools/textcase.h"
+
+#include <algorithm>
+
+#include "tools/strings.h"
+
+namespace tav {
+
+namespace {
+
+constexpr bool issmall(uint8_t b) {
+  return (b >= 97 && b <= 122) || (b >= 224 && b <= 228) || (b >= 231 && b <= 246) ||
+         (b >= 249 && b <= 252);
+}
+constexpr bool iscapital(uint8_t b) { return b >= 33 && issmall(static_cast<uint8_t>(b + 32)); }
+constexpr bool isletter(uint8_t b) { return issmall(b) || iscapital(b); }
+
+static_assert(iscapital('A') && iscapital(196) && !iscapital(197) && !iscapital(215));
+static_assert(!isletter(223) && !isletter(229) && !isletter(247) && !isletter(255));
+
+// The Hoare quicksort whose order the system shows: the pivot value is taken
+// once from index first + (last - first + 1) / 2 - 1.
+template <typename T, typename Before>
+void quicksort(std::vector<T>& a, int64_t first, int64_t last, const Before& before) {
+  const T p = a[static_cast<std::size_t>(first + (last - first + 1) / 2 - 1)];
+  int64_t i = first, j = last;
+  for (;;) {
+    while (before(a[static_cast<std::size_t>(i)], p)) ++i;
+    while (before(p, a[static_cast<std::size_t>(j)])) --j;
+    if (j < i) break;
+    std::swap(a[static_cast<std::size_t>(i)], a[static_cast<std::size_t>(j)]);
+    ++i;
+    --j;
+    if (j < i) break;
+  }
+  if (first < j) quicksort(a, first, j, before);
+  if (i < last) quicksort(a, i, last, before);
+}
+
+// A range within the array, or false when there is nothing to sort.
+template <typename T>
+bool clamprange(const std::vector<T>& a, int64_t& first, int64_t& last) {
+  first = std::max<int64_t>(first, 0);
+  last = std::min<int64_t>(last, static_cast<int64_t>(a.size()) - 1);
+  return first < last;
+}
+
+}  // namespace
+
+Text uppertext(const Text& t) {
+  Text out;
+  out.Elements.reserve(t.Elements.size());
+  for (std::size_t i = 0; i < t.Elements.size(); ++i) {
+    uint8_t b = t.at0(i);
+    if (b == 223)
+      out.Elements += "SS";
+    else
+      appendbyte(issmall(b) ? static_cast<uint8_t>(b - 32) : b, out);
+  }
+  return out;
+}
+
+Text lowertext(const Text& t) {
+  Text out = t;
+  for (char& c : out.Elements) {
+    uint8_t b = static_cast<uint8_t>(c);
+    if (iscapital(b)) c = static_cast<char>(b + 32);
+  }
+  return out;
+}
+
+Text capitalizetext(const Text& t) {
+  Text out = t;
+  bool wordstart = true;
+  for (char& c : out.Elements) {
+    uint8_t b = static_cast<uint8_t>(c);
+    if (wordstart && issmall(b)) c = static_cast<char>(b - 32);
+    wordstart = !isletter(b);
+  }
+  return out;
+}
+
+Text trimtext(const Text& t) {
+  std::size_t a = t.Elements.find_first_not_of(' ');
+  if (a == std::string::npos) return Text();
+  std::size_t e = t.Elements.find_last_not_of(' ');
+  return Text(t.Elements.substr(a, e - a + 1));
+}
+
+Text compacttext(const Text& t) {
+  Text trimmed = trimtext(t);
+  std::string out;
+  out.reserve(trimmed.Elements.size());
+  for (char c : trimmed.Elements)
+    if (!(c == ' ' && !out.empty() && out.back() == ' ')) out.push_back(c);
+  return Text(std::move(out));
+}
+
+Text centertext(const Text& t, int64_t width) {
+  Text trimmed = trimtext(t);
+  if (trimmed.size() >= width) return trimmed;
+  return concattext(spacetext((width - trimmed.size()) / 2), trimmed);
+}
+
+Text rightaligntext(const Text& t, int64_t width) {
+  Text trimmed = trimtext(t);
+  if (trimmed.size() >= width) return trimmed;
+  return concattext(spacetext(width - trimmed.size()), trimmed);
+}
+
+Text padcentertext(const Text& t, int64_t width, uint8_t fill) {
+  if (t.size() >= width) return t;
+  int64_t before = (width - t.size()) / 2;
+  int64_t after = width - t.size() - before;
+  return concattext(concattext(filltext(fill, before), t), filltext(fill, after));
+}
+
+Text spacetext(int64_t n) { return filltext(' ', n); }
+
+Text repeattext(const Text& t, int64_t n) {
+  if (n <= 0 || t.empty()) return Text();
+  std::string out;
+  out.reserve(t.Elements.size() * static_cast<std::size_t>(n));
+  for (int64_t k = 0; k < n; ++k) out += t.Elements;
+  return Text(std::move(out));
+}
+
+std::vector<Text> sorttext(const std::vector<Text>& items, bool ascending) {
+  std::vector<Text> copy = items;
+  int64_t last = static_cast<int64_t>(copy.size()) - 1;
+  if (ascending)
+    sorttextascending(0, last, copy);
+  else
+    sorttextdescending(0, last, copy);
+  return copy;
+}
+
+void sorttextascending(int64_t first, int64_t last, std::vector<Text>& items) {
+  if (!clamprange(items, first, last)) return;
+  quicksort(items, first, last,
+            [](const Text& x, const Text& y) { return comparetext(x, y) == -1; });
+}
+
+void sorttextdescending(int64_t first, int64_t last, std::vector<Text>& items) {
+  if (!clamprange(items, first, last)) return;
+  quicksort(items, first, last,
+            [](const Text& x, const Text& y) { return comparetext(x, y) == 1; });
+}
+
+void sortstringsnocase(int64_t first, int64_t last, std::vector<std::string>& items) {
+  if (!clamprange(items, first, last)) return;
+  // Each string travels with its key: the decomposed lower-case form, whose
+  // UTF-8 bytes order like its scalar values.
+  struct Keyed {
+    std::string key;
+    std::string item;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(static_cast<std::size_t>(last - first + 1));
+  for (int64_t k = first; k <= last; ++k) {
+    std::string& s = items[static_cast<std::size_t>(k)];
+    keyed.push_back(Keyed{canonicalform(lowercasestring(s)), std::move(s)});
+  }
+  quicksort(keyed, 0, static_cast<int64_t>(keyed.size()) - 1,
+            [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
+  for (int64_t k = first; k <= last; ++k)
+    items[static_cast<std::size_t>(k)] = std::move(keyed[static_cast<std::size_t>(k - first)].item);
+}
+
+std::string rulerstring(int64_t width, bool widenumbers, bool ends) {
+  static const std::string pattern = "....!....";
+  std::string raw;
+  // Groups up to width / 10 + 1; those past the width would be cut off again.
+  int64_t groups = width / 10 + 1;
+  for (int64_t k = 1; k <= groups && static_cast<int64_t>(raw.size()) < width; ++k) {
+    std::string number = inttotext(k).Elements;
+    if (widenumbers && k > 9) {
+      std::size_t keep = number.size() < 10 ? 10 - number.size() : 0;
+      raw += pattern.substr(0, keep) + number;
+    } else {
+      raw += pattern + number.back();
+    }
+  }
+  if (!ends) return width < 1 ? std::string() : raw.substr(0, static_cast<std::size_t>(width));
+  std::string inner = mid(raw, 2, width - 2);
+  if (width % 10 == 0 && !inner.empty() && static_cast<uint8_t>(inner.back()) > 47)
+    inner.back() = '.';
+  return "L" + inner + "R";
+}
+
+}  // namespace tav

@@ -1,0 +1,194 @@
+// Program files: BinHex text and GenericBinary images of virtual memory;
+// see programfiles.h for the formats and the contract.
+#include "vm/programfiles.h"
+
+#include <string_view>
+#include <vector>
+
+#include "tools/diag.h"
+#include "tools/hostfiles.h"
+#include "tools/hostpaths.h"
+#include "tools/numbers.h"
+#include "tools/strings.h"
+#include "vm/mmu.h"
+
+namespace tav {
+
+namespace {
+
+constexpr char CR = '\r';
+
+void appendText(Text& out, const Text& t) { out.Elements += t.Elements; }
+void appendText(Text& out, std::string_view s) { out.Elements += s; }
+
+// "with 12 Bytes from1000 to 1011." (hex without "$", as the system has it).
+void printSaveLine(const char* routine, const std::string& name, int64_t start, int64_t count) {
+  printparts(routine, ": '", name, "' with ", textstring(hextext(count)), " Bytes from",
+             textstring(hextext(start)), " to ", textstring(hextext(start + count - 1)), ".");
+}
+
+cpu_LoadedBinary failure(const char* message, int64_t start = -1, const std::string& cpu = "") {
+  printstring(message);
+  return {"", start, -1, cpu};
+}
+
+// Whether the first "Start   :" begins at character position 1 to 511.
+bool startLabelNearTop(const std::string& text) {
+  const std::size_t at = text.find("Start   :");
+  if (at == std::string::npos) return false;
+  // A character takes at least one byte, so only a prefix this long can hold
+  // 510 characters; counting them is then cheap.
+  if (at > 510 * 64) return false;
+  return charcount(std::string_view(text).substr(0, at)) + 1 <= 511;
+}
+
+// Splits at every CR; a final CR gives a last, empty line.
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t cr = text.find(CR, from);
+    if (cr == std::string_view::npos) {
+      lines.push_back(text.substr(from));
+      return lines;
+    }
+    lines.push_back(text.substr(from, cr - from));
+    from = cr + 1;
+  }
+}
+
+bool isHexDigit(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+}  // namespace
+
+Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Text& cpuName,
+                    uint8_t cpuType) {
+  Text out;
+  if (count < 1) {
+    printparts("cpu_BinHexText: Length must be at least 1 (", count, ").");
+    return out;
+  }
+  const int64_t last = static_cast<int64_t>(static_cast<uint64_t>(start) +
+                                            static_cast<uint64_t>(count) - 1);
+  appendText(out, "Filename: ");
+  appendText(out, fileName);
+  appendText(out, "\rStart   : ");
+  appendText(out, hex8text(start));
+  appendText(out, "\rEnd     : ");
+  appendText(out, hex8text(last));
+  appendText(out, "\rLength  : ");
+  appendText(out, hex8text(count));
+  appendText(out, "\rCPU     : ");
+  appendText(out, cpuName);
+  appendText(out, "\r\r");
+  out.Elements.reserve(out.Elements.size() + static_cast<std::size_t>(count) * 3 +
+                       static_cast<std::size_t>(count / 16 + 1) * 10);
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t address = static_cast<int64_t>(static_cast<uint64_t>(start) + i);
+    if (i % 16 == 0) {
+      appendText(out, hex8text(address));
+      appendText(out, ": ");
+    }
+    int64_t b = mmu_GetByte(address, 1);
+    if (b < 0) b = cpuType <= 5 ? 0 : (b & 0xFF);
+    appendText(out, hex2text(b));
+    out.Elements.push_back((i + 1) % 16 == 0 ? CR : ' ');
+  }
+  return out;
+}
+
+std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t count,
+                           const std::string& cpuName, uint8_t cpuType) {
+  const std::string name = pathtofilename(path);
+  if (name.empty()) return "";
+  if (count < 1) {
+    printparts("cpu_SaveBinHex: Length must be at least 1 (", count, ").");
+    return "";
+  }
+  printSaveLine("cpu_SaveBinHex", name, start, count);
+  const Text text = cpu_BinHexText(stringtotext(name, true), start, count,
+                                   stringtotext(cpuName, true), cpuType);
+  // setstringtofile has said why; a file that was not written is no result.
+  if (setstringtofile(path, texttostring(text)) != 0) return "";
+  return name;
+}
+
+std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t count,
+                           uint8_t /*cpuType*/) {
+  const std::string name = pathtofilename(path);
+  if (name.empty()) return "";
+  // Raw images are limited to the first 16 MiB of virtual memory.
+  if (count <= 0 || start < 0 || start > 0xFFFFFF || count > 0x1000000 - start) return "";
+  printSaveLine("cpu_SaveBinary", name, start, count);
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(count));
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t b = mmu_GetByte(start + i, 1);
+    bytes[static_cast<std::size_t>(i)] = b < 0 ? 0 : static_cast<uint8_t>(b);
+  }
+  if (setbinarytofile(path, bytes) != 0) return "";
+  return name;
+}
+
+cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t /*cpuType*/) {
+  const std::string name = pathtofilename(path);
+  if (name.empty()) return failure("cpu_LoadBinary: FileName is an empty string.");
+  const std::string text = getstringfromfile(path);
+  if (text.empty()) return failure("cpu_LoadBinary: File is empty.");
+
+  const bool binHex = text.size() > 9 && text.starts_with("Filename:") && startLabelNearTop(text);
+  if (!binHex) {
+    if (start < 0) start = 0x1000;
+    const std::vector<uint8_t> bytes = getbinaryfromfile(path);
+    const int64_t length = static_cast<int64_t>(bytes.size());
+    for (int64_t i = 0; i < length; ++i)
+      mmu_SetByte(start + i, bytes[static_cast<std::size_t>(i)], 1);
+    printparts("cpu_LoadBinary: Start = $", textstring(hextext(start)), ", End = $",
+               textstring(hextext(start + length - 1)));
+    return {name, start, start + length - 1, ""};
+  }
+
+  const std::vector<std::string_view> lines = splitLines(text);
+  if (lines.size() < 6) return failure("cpu_LoadBinary: File has invalid header.");
+  const int64_t fileStart = dec(mid(lines[1], 11));
+  const std::string cpuName =
+      lines[4].starts_with("CPU     :") ? mid(lines[4], 11) : std::string();
+  if (start < 0) start = fileStart;
+
+  std::size_t first = 5;  // 0-based: line 6
+  if (!lines[4].empty()) {
+    std::size_t blank = 5;
+    while (blank < lines.size() && !lines[blank].empty()) ++blank;
+    if (blank + 1 >= lines.size())
+      return failure("cpu_LoadBinary: File has no binary data.", -1, cpuName);
+    first = blank + 1;
+  }
+
+  int64_t address = start;
+  for (std::size_t l = first; l < lines.size(); ++l) {
+    const std::string_view line = lines[l];
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    int64_t high = -1;
+    for (std::size_t k = colon + 1; k < line.size(); ++k) {
+      const unsigned char c = static_cast<unsigned char>(line[k]);
+      if (c == ' ') continue;
+      if (!isHexDigit(c))
+        return failure("cpu_LoadBinary: File has invalid binary data.", start, cpuName);
+      const int64_t digit = hexvaluetable[c & 0x7F];
+      if (high < 0) {
+        high = digit;
+      } else {
+        mmu_SetByte(address, high * 16 + digit, 1);
+        address = static_cast<int64_t>(static_cast<uint64_t>(address) + 1);
+        high = -1;
+      }
+    }
+  }
+  printparts("cpu_LoadBinary: Start = $", textstring(hextext(start)), " (File-Default = $",
+             textstring(hextext(fileStart)), "), End = $", textstring(hextext(address - 1)));
+  return {name, start, address - 1, cpuName};
+}
+
+}  // namespace tav

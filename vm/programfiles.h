@@ -1,0 +1,59 @@
+// Program files: the two formats in which programs and memory images of
+// both machines live in host files, and their writers and loader.
+//
+// BinHex (text, CR line ends, UTF-8):
+//   Filename: demo.obj            the file name without folder
+//   Start   : 00001000            8 hex digits (low 32 bits)
+//   End     : 00001011
+//   Length  : 00000012
+//   CPU     : 65x                 "65x" or "68QZ64"
+//   (empty)
+//   00001000: 01 02 ... 10        up to 16 bytes, CR after the 16th
+//   00001010: 11 12               a short last line: a blank after each byte, no CR
+// GenericBinary: the bare bytes; the loader places them at the caller's
+// start or $1000.
+//
+// Contract: every memory access goes through mmu_GetByte / mmu_SetByte with
+// mode 1. Unreadable bytes are written as "00" for the 65 family (CPU type
+// 0-5) and as their low byte ("FF", "FE") for the 68QZ64. The loader reports
+// its failures in the record (start and end -1, or end -1 alone after
+// invalid data) and with one line each; it bounds its work by the file.
+//
+//   cpu_SaveBinHex("/tmp/demo.obj", 0x1000, 18, "65x", 5);
+//   cpu_LoadedBinary r = cpu_LoadBinary("/tmp/demo.obj", -1, 5);
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/text.h"
+
+namespace tav {
+
+// What cpu_LoadBinary stored, and where.
+struct cpu_LoadedBinary {
+  std::string FileName;  // without folder; empty on failure
+  int64_t Start = -1;    // address of the first byte stored; -1 on failure
+  int64_t End = -1;      // last byte stored (Start - 1 when none); -1 on failure
+  std::string CPUName;   // the header's CPU line; empty for raw files
+
+  bool operator==(const cpu_LoadedBinary&) const = default;
+};
+
+// The whole BinHex text of count bytes from start; empty (and one line) for
+// a count below 1.
+Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Text& cpuName,
+                    uint8_t cpuType);
+// Writes the BinHex file; its file name, or "" for a path without one, a
+// count below 1 or a failed write.
+std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t count,
+                           const std::string& cpuName, uint8_t cpuType);
+// Writes the raw bytes of a range inside the first 16 MiB; its file name, or
+// "" when nothing was written.
+std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t count,
+                           uint8_t cpuType);
+// Recognises the format, stores the bytes at start (negative: the file's
+// own start, $1000 for raw files) and says where they went.
+cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t cpuType);
+
+}  // namespace tav

@@ -1,0 +1,98 @@
+// VM strings, catalog information and the shared text buffer; see
+// vmstrings.h for the contract.
+#include "vm/vmstrings.h"
+
+#include "tools/diag.h"
+#include "tools/strings.h"
+#include "tools/text.h"
+#include "vm/filesystem.h"
+#include "vm/mmu.h"
+
+namespace tav {
+
+std::string mmu_GetString(int64_t address) {
+  if (address == 0) return "";
+  const int64_t n = mmu_GetByte(address, 1);
+  // A length byte that cannot be read means no string, like a length of 0.
+  if (n <= 0) return "";
+  std::string s;
+  for (int64_t i = 1; i <= n; ++i) {
+    const int64_t b = mmu_GetByte(address + i, 1);
+    if (b >= 0) utf8append(s, static_cast<char32_t>(b));
+  }
+  return s;
+}
+
+void mmu_SetString(int64_t address, std::string_view text) {
+  int64_t n = charcount(text);
+  if (n >= 256) {
+    FSError = 176;
+    n = 255;
+  }
+  mmu_SetByte(address, n, 1);
+  for (int64_t i = 1; i <= n; ++i)
+    mmu_SetByte(address + i, asc(charat(text, i)) & 0xFF, 1);
+}
+
+bool cpu_CatInfo(const f_CatItem& entry, int64_t infoType, int64_t address) {
+  FSError = 0;
+  auto writeFlag = [address](int64_t value) {
+    mmu_SetLong(address, 0xFFFFFFFF, 1);
+    mmu_SetByte(address, value & 0xFF, 1);
+  };
+  switch (infoType) {
+    case 1: mmu_SetString(address, entry.Name); return true;
+    case 2: mmu_SetString(address, entry.Path); return true;
+    case 3: mmu_SetString(address, entry.Kind); return true;
+    case 4: writeFlag(entry.KindNum); return true;
+    case 5: mmu_SetString(address, std::to_string(entry.Size)); return true;
+    case 6: mmu_SetString(address, entry.FileType); return true;
+    case 7: mmu_SetString(address, entry.FileCreator); return true;
+    case 8: writeFlag(entry.ExtHidden ? 1 : 0); return true;
+    case 9: mmu_SetString(address, entry.CreatedStr); return true;
+    case 10: mmu_SetString(address, entry.ModifiedStr); return true;
+    case 11: writeFlag(entry.ReadOnly ? 1 : 0); return true;
+    case 12: writeFlag(entry.Invisible ? 1 : 0); return true;
+    case 13: writeFlag(entry.Alias ? 1 : 0); return true;
+    default: break;
+  }
+  FSError = 7;
+  mmu_SetLong(address, 0, 1);
+  printparts("cpu_CatInfo: Illegal info type #", infoType, ".");
+  return false;
+}
+
+void cpu_TextBufferAppend(std::string_view bytes) {
+  std::lock_guard guard(cpu_TextBufferLock);
+  cpu_TextBuffer.insert(cpu_TextBuffer.end(), bytes.begin(), bytes.end());
+}
+
+void cpu_TextBufferAppendByte(uint8_t byte) {
+  std::lock_guard guard(cpu_TextBufferLock);
+  cpu_TextBuffer.push_back(byte);
+}
+
+void cpu_TextBufferReplace(std::string_view bytes) {
+  std::lock_guard guard(cpu_TextBufferLock);
+  cpu_TextBuffer.assign(bytes.begin(), bytes.end());
+}
+
+int64_t cpu_TextBufferTake() {
+  std::lock_guard guard(cpu_TextBufferLock);
+  if (cpu_TextBuffer.empty()) return -1;
+  const uint8_t b = cpu_TextBuffer.front();
+  cpu_TextBuffer.pop_front();
+  return b;
+}
+
+void cpu_TextBufferClear() {
+  std::lock_guard guard(cpu_TextBufferLock);
+  cpu_TextBuffer.clear();
+}
+
+int64_t cpu_TextBufferLength() {
+  std::lock_guard guard(cpu_TextBufferLock);
+  return static_cast<int64_t>(cpu_TextBuffer.size());
+}
+
+}  // namespace tav

@@ -1,0 +1,52 @@
+// VM strings, catalog information in virtual memory, and the shared text
+// buffer through which native services hand text to a running program.
+//
+// Contract
+// - A VM string is a length byte (0-255) followed by one byte per character,
+//   the low 8 bits of its code. Address 0 reads as no string. Writing a text
+//   of 256 characters or more stores its first 255 and sets FSError to 176.
+// - cpu_CatInfo writes one field of a catalog entry as a VM string or in
+//   flag form (value byte, then $FF $FF $FF).
+// - cpu_TextBuffer is a first-in first-out byte queue, CR separating lines;
+//   services append or replace, the program's ReadText takes the first byte.
+//   The functions below take its lock; a core on any thread may use them.
+//   All memory accesses here are privileged (mode 1).
+//
+//   mmu_SetString(0x2000, "demo.obj");
+//   std::string s = mmu_GetString(0x2000);   // "demo.obj"
+//   cpu_TextBufferAppend("AB\r");  cpu_TextBufferTake();   // 'A'
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "screen/catalog.h"
+
+namespace tav {
+
+// The VM string at address as characters U+0000-U+00FF; "" for address 0,
+// length 0 or an unreadable length byte. Unreadable bytes are left out.
+std::string mmu_GetString(int64_t address);
+// Writes text (UTF-8, counted in characters) as a VM string.
+void mmu_SetString(int64_t address, std::string_view text);
+
+// Writes field `infoType` (1-13) of entry at address; false (FSError 7, a zero
+// long at the address, one line) for another type.
+bool cpu_CatInfo(const f_CatItem& entry, int64_t infoType, int64_t address);
+
+// --- the shared text buffer ---------------------------------------------------------
+inline std::mutex cpu_TextBufferLock;     // guards cpu_TextBuffer
+inline std::deque<uint8_t> cpu_TextBuffer;  // text bytes for the program, oldest first
+
+void cpu_TextBufferAppend(std::string_view bytes);   // at the end
+void cpu_TextBufferAppendByte(uint8_t byte);
+void cpu_TextBufferReplace(std::string_view bytes);  // the whole contents
+// The first byte, removed; -1 when the buffer is empty.
+int64_t cpu_TextBufferTake();
+void cpu_TextBufferClear();
+int64_t cpu_TextBufferLength();
+
+}  // namespace tav

@@ -14,7 +14,7 @@
 // it, since the main thread takes it to build images.
 //
 //   t_InitWindow(0, 24, 120, 50, 8, "MenloRegular 8x16.font");
-//   { t_VideoGuard g; t_memory[t_WindowTable[0].MemoryStart] = 0xFF; }
+//   { t_VideoGuard g(t_VideoLock); t_memory[t_WindowTable[0].MemoryStart] = 0xFF; }
 //   t_WindowUpdate(0, false);
 #pragma once
 
@@ -141,9 +141,11 @@ struct t_Window {
 };
 
 // --- module state -------------------------------------------------------------
-extern std::recursive_mutex t_VideoLock;          // guards the table, t_param_highmemory and t_memory
-extern std::array<t_Window, t_GraphicWindowCount> t_WindowTable;  // the eight records
-extern std::vector<uint8_t> t_memory;             // t_MemorySize bytes once set up; never resized
+// The lock, the table and t_memory live for the whole process (never
+// destroyed), so background tasks still running at exit find them intact.
+extern std::recursive_mutex& t_VideoLock;         // guards the table, t_param_highmemory and t_memory
+extern std::array<t_Window, t_GraphicWindowCount>& t_WindowTable;  // the eight records
+extern std::vector<uint8_t>& t_memory;            // t_MemorySize bytes once set up; never resized
 extern std::atomic<int64_t> t_param_highmemory;   // highest index of free user memory
 extern std::atomic<bool> t_MemoryInitStarted;     // t_InitMemory has begun
 extern std::atomic<bool> t_MemoryInitialized;     // the table and t_memory exist
@@ -158,6 +160,9 @@ using t_VideoGuard = std::lock_guard<std::recursive_mutex>;
 // initialised, and with a text block when `needsText` (else "<routine>:
 // Window #<n> not initialized."). True when the routine may go on.
 bool t_CheckWindow(std::string_view routine, int64_t window, bool needsText);
+
+// The same test without a line: memory set up, window 0-7 initialised.
+bool t_WindowReady(int64_t window);
 
 // Copies count bytes of t_memory from source to destination; overlapping
 // ranges come out right. Nothing for count < 1 or a range outside t_memory.

@@ -1,0 +1,106 @@
+// The application shell: the delegate's launch sequence, termination, the
+// close box, the resize layout and the routing of the platform's input to
+// the toolkit.
+#include "screen/appdelegate.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+#include "screen/events.h"
+#include "screen/menuevents.h"
+#include "screen/menuitems.h"
+#include "screen/output.h"
+#include "screen/views.h"
+#include "screen/window.h"
+#include "tools/diag.h"
+#include "tools/qztools.h"
+#include "tools/threads.h"
+
+namespace tav {
+
+std::atomic<int64_t> t_TitleBarHeight{0};
+std::function<void()> applicationTerminateHook = [] {};
+
+namespace {
+std::mutex g_programlock;
+std::function<void()> g_program;  // the closure the launch sequence starts
+}  // namespace
+
+void t_SetProgram(std::function<void()> program) {
+  std::lock_guard<std::mutex> lock(g_programlock);
+  g_program = std::move(program);
+}
+
+int64_t t_MeasureTitleBar(double windowFrameHeight, double scrollViewHeight) {
+  return static_cast<int64_t>(std::trunc(windowFrameHeight - scrollViewHeight + (-20.0)));
+}
+
+void t_ApplicationWillFinishLaunching() {
+  printstring("applicationWillFinishLaunching: Called.");
+  if (threadnumber() == 1) setthreadname("AppDelegate");
+  // The main menu comes with the application's definition, before any event.
+  platform_backend()->menuSet(t_MainMenuDefinition());
+}
+
+void t_ApplicationDidFinishLaunching() {
+  printstring("applicationDidFinishLaunching: Start.");
+  initqztools();
+  PlatformBackend* b = platform_backend();
+  t_TitleBarHeight = t_MeasureTitleBar(b->windowFrame(8).height, b->scrollViewFrame(8).height);
+  printstring("Program: Start.");
+  std::function<void()> program;
+  {
+    std::lock_guard<std::mutex> lock(g_programlock);
+    program = g_program;
+  }
+  if (program) startprocess(t_ProgramThreadClosure(std::move(program)), t_ProgramStackSize);
+  printstring("applicationDidFinishLaunching: End.");
+}
+
+void t_ApplicationWillTerminate() {
+  printstring("applicationWillTerminate: Called.");
+  if (applicationTerminateHook) applicationTerminateHook();
+  // The program thread and the background loops are neither stopped nor
+  // awaited: flush what was printed and end the process here, before any
+  // static destructor could pull state from under them.
+  flushoutput();
+  std::_Exit(0);
+}
+
+bool t_ApplicationWindowShouldClose(int window) { return t_WindowShouldClose(window); }
+
+void t_ApplicationMenuHandler(const std::vector<std::string>& titlePath, int64_t tag) {
+  if (tag == t_MenuTagQuit) {
+    platform_backend()->quit();
+    return;
+  }
+  t_MenuEventHandler(titlePath, tag);
+}
+
+void t_InstallPlatformHandlers() {
+  PlatformInputHandlers& h = platform_handlers();
+  h.willFinishLaunching = t_ApplicationWillFinishLaunching;
+  h.didFinishLaunching = t_ApplicationDidFinishLaunching;
+  h.willTerminate = t_ApplicationWillTerminate;
+  h.closeBox = t_ApplicationWindowShouldClose;
+  h.resized = [](int) { t_WindowDidResize(); };
+  h.viewImage = t_ViewImage;
+  h.key = t_ViewKeyDown;
+  h.keyUp = [](int window, const PlatformKeyEvent&) { t_ViewKeyUp(window); };
+  h.mouse = t_ViewMouseDown;
+  h.mouseUp = [](int window, const PlatformMouseEvent&) { t_ViewMouseUp(window); };
+  h.flagsChanged = [](int, uint64_t flags) { t_ViewFlagsChanged(flags); };
+  h.menu = t_ApplicationMenuHandler;
+  h.openFile = [](const std::string& path) { t_OpenDocument(path); };
+}
+
+int t_ApplicationMain(int argc, char** argv) {
+  registermainthread();
+  t_InstallPlatformHandlers();
+  int rc = platform_backend()->run(argc, argv);
+  flushoutput();
+  return rc;
+}
+
+}  // namespace tav

@@ -1,0 +1,60 @@
+// The application shell: the process's entry into the toolkit, the
+// delegate's launch sequence, the close box, the resize layout, the menu
+// action and termination.
+//
+// t_ApplicationMain installs the platform input handlers (launch, terminate,
+// close box, resize, view images, keys, mouse, menu, documents) and runs the
+// active backend's event loop on the calling thread, which becomes the main
+// thread. When launching has finished the delegate builds the tool tables,
+// measures the title bar and starts the program on a thread of its own with
+// a stack of 1 GiB; the application keeps running after that thread ends and
+// quits only when the platform is asked to.
+//
+//   platform_setbackend(std::make_unique<QtBackend>());
+//   t_SetProgram(mainprogram);
+//   return t_ApplicationMain(argc, argv);
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tav {
+
+// --- module state ---
+// Height of a standard title bar in points: 0 until measured at launch,
+// written once on the main thread before the program thread exists.
+extern std::atomic<int64_t> t_TitleBarHeight;
+// Called once when the application terminates; does nothing unless replaced.
+extern std::function<void()> applicationTerminateHook;
+
+constexpr int64_t t_ProgramStackSize = 0x40000000;  // 1 GiB for the program thread
+
+// The program the launch sequence starts (the word processor's mainprogram).
+// Set before t_ApplicationMain; with none set, launching starts no thread.
+void t_SetProgram(std::function<void()> program);
+
+// Installs the handlers and runs the backend's loop; returns its exit code.
+int t_ApplicationMain(int argc, char** argv);
+// Sets every input handler of platform_handlers() to the delegate's methods.
+void t_InstallPlatformHandlers();
+
+// The delegate's methods (main thread).
+void t_ApplicationWillFinishLaunching();
+void t_ApplicationDidFinishLaunching();
+// Prints the termination line, calls the hook and flushes standard output.
+// Neither the program thread nor the background tasks are stopped or awaited.
+void t_ApplicationWillTerminate();
+// The close box hides the window; false: the platform must not close it.
+bool t_ApplicationWindowShouldClose(int window);
+// The main menu's action: the quit item quits, every other item goes to the
+// toolkit's menu handling.
+void t_ApplicationMenuHandler(const std::vector<std::string>& titlePath, int64_t tag);
+
+// The title bar measure: window frame height minus scroll view height minus
+// 20, truncated toward zero.
+int64_t t_MeasureTitleBar(double windowFrameHeight, double scrollViewHeight);
+
+}  // namespace tav

@@ -1,0 +1,102 @@
+// The window image: the drawing area of an emulated window, built from its
+// graphic block in t_memory as opaque 0xAARRGGBB pixels, top row first. The
+// view hands it to the platform on every redisplay. Only the graphic block
+// is read; text is visible because glyph output has drawn it there.
+#include <chrono>
+
+#include "screen/events.h"
+#include "screen/window.h"
+#include "tools/diag.h"
+
+namespace tav {
+
+namespace {
+
+constexpr uint32_t opaque(uint8_t r, uint8_t g, uint8_t b) {
+  return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
+
+uint32_t palettepixel(int i) { return opaque(t_Palette.Red[i], t_Palette.Green[i], t_Palette.Blue[i]); }
+
+// Converts `count` pixels of one depth; src points at the block's first byte.
+void convert(int64_t depth, const uint8_t* src, int64_t width, int64_t height, uint32_t* out) {
+  int64_t count = width * height;
+  switch (depth) {
+    case 1: {
+      const uint32_t dark = palettepixel(0), light = palettepixel(15);
+      for (int64_t p = 0; p < count; ++p) out[p] = (src[p >> 3] >> (7 - (p & 7))) & 1 ? light : dark;
+      break;
+    }
+    case 4: {
+      uint32_t table[16];
+      for (int i = 0; i < 16; ++i) table[i] = palettepixel(i);
+      for (int64_t p = 0; p < count; ++p) {
+        uint8_t b = src[p >> 1];
+        out[p] = table[(p & 1) ? (b & 0x0F) : (b >> 4)];
+      }
+      break;
+    }
+    case 8:
+      for (int64_t p = 0; p < count; ++p) out[p] = opaque(src[p], src[p], src[p]);
+      break;
+    case 16:
+      for (int64_t p = 0; p < count; ++p) {
+        uint8_t g = src[2 * p + 1];
+        out[p] = opaque(g, g, g);
+      }
+      break;
+    case 24:
+      for (int64_t p = 0; p < count; ++p) out[p] = opaque(src[3 * p], src[3 * p + 1], src[3 * p + 2]);
+      break;
+    case 32:
+      for (int64_t p = 0; p < count; ++p) out[p] = opaque(src[4 * p + 1], src[4 * p + 2], src[4 * p + 3]);
+      break;
+  }
+}
+
+int64_t blockbytes(int64_t depth, int64_t pixels) { return pixels * depth / 8; }
+
+}  // namespace
+
+std::optional<PlatformImage> t_WindowImage(int64_t window) {
+  if (!t_MemoryInitialized) return std::nullopt;
+  if (window < 0 || window >= t_GraphicWindowCount) return std::nullopt;
+  auto t0 = std::chrono::steady_clock::now();
+  PlatformImage image;
+  {
+    t_VideoGuard g(t_VideoLock);
+    t_Window& w = t_WindowTable[window];
+    if (!w.Initialized) {
+      printparts("t_WindowImage: Graphic window #", window, " not initialized.");
+      return std::nullopt;
+    }
+    if (!w.Visible) return std::nullopt;
+    switch (w.BitDepth) {
+      case 1: case 4: case 8: case 16: case 24: case 32: break;
+      default:
+        printstring("t_WindowImage: Illegal bit depth.");
+        return std::nullopt;
+    }
+    int64_t bytes = blockbytes(w.BitDepth, w.Width * w.Height);
+    if (w.Width < 1 || w.Height < 1 || w.MemoryStart < 0 ||
+        w.MemoryStart + bytes > static_cast<int64_t>(t_memory.size())) {
+      printstring("t_WindowImage: Data could not be collected, image could not be created.");
+      return std::nullopt;
+    }
+    image.width = static_cast<int>(w.Width);
+    image.height = static_cast<int>(w.Height);
+    image.pixels.resize(static_cast<std::size_t>(w.Width * w.Height));
+    convert(w.BitDepth, t_memory.data() + w.MemoryStart, w.Width, w.Height, image.pixels.data());
+    auto t1 = std::chrono::steady_clock::now();
+    w.UpdateDuration = std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count();
+    w.UpdateFinished = t_EventTime();
+  }
+  return image;
+}
+
+std::optional<PlatformImage> t_WindowNSImage(int64_t window) {
+  if (window < 0 || window >= t_GraphicWindowCount || !t_ViewForNumber(window)) return std::nullopt;
+  return t_WindowImage(window);
+}
+
+}  // namespace tav

@@ -1,0 +1,68 @@
+// Module state of the window table and the video memory, the palette
+// lookup, the window check every window routine makes, and the overlapping
+// byte move of t_memory.
+#include "screen/window.h"
+
+#include <chrono>
+
+#include "tools/diag.h"
+
+namespace tav {
+
+std::recursive_mutex& t_VideoLock = *new std::recursive_mutex;
+std::array<t_Window, t_GraphicWindowCount>& t_WindowTable =
+    *new std::array<t_Window, t_GraphicWindowCount>;
+std::vector<uint8_t>& t_memory = *new std::vector<uint8_t>;
+std::atomic<int64_t> t_param_highmemory{t_param_topMemory};
+std::atomic<bool> t_MemoryInitStarted{false};
+std::atomic<bool> t_MemoryInitialized{false};
+std::atomic<bool> t_AutoUpdateRunning{false};
+std::atomic<uint8_t> t_DefaultWindow{t_NoWindow};
+bool t_YesNoEcho = true;
+
+t_RGBColor t_PaletteColor(int64_t index) {
+  if (index < 0 || index > 15) return t_RGBColor{};
+  return t_RGBColor{255, t_Palette.Red[index], t_Palette.Green[index], t_Palette.Blue[index]};
+}
+
+bool t_WindowReady(int64_t window) {
+  if (window < 0 || window >= t_GraphicWindowCount || !t_MemoryInitialized) return false;
+  t_VideoGuard g(t_VideoLock);
+  return t_WindowTable[window].Initialized;
+}
+
+bool t_CheckWindow(std::string_view routine, int64_t window, bool needsText) {
+  if (window < 0 || window >= t_GraphicWindowCount) {
+    printparts(routine, ": Window is not a graphic window.");
+    return false;
+  }
+  bool ready = false;
+  if (t_MemoryInitialized) {
+    t_VideoGuard g(t_VideoLock);
+    const t_Window& w = t_WindowTable[window];
+    ready = w.Initialized && (!needsText || w.TextMemoryStart >= 0);
+  }
+  if (!ready) printparts(routine, ": Window #", window, " not initialized.");
+  return ready;
+}
+
+void t_MoveMemoryBlock(int64_t source, int64_t destination, int64_t count) {
+  if (count < 1) return;
+  t_VideoGuard g(t_VideoLock);
+  int64_t size = static_cast<int64_t>(t_memory.size());
+  // Callers pass ranges inside t_memory; one that is not must not write past it.
+  if (source < 0 || destination < 0 || source > size - count || destination > size - count) return;
+  uint8_t* m = t_memory.data();
+  if (source < destination) {
+    for (int64_t i = count - 1; i >= 0; --i) m[destination + i] = m[source + i];
+  } else {
+    for (int64_t i = 0; i < count; ++i) m[destination + i] = m[source + i];
+  }
+}
+
+int64_t t_MonotonicMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace tav

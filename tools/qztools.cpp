@@ -62,8 +62,6 @@ void resetqztools() {
   lastrandom = 0;
   stopwatchstart = absolutemilliseconds();
   debuglevel = 1;
-  openprompt = "Öffnen";
-  chooseprompt = "Wählen";
   std::lock_guard<std::mutex> lock(statemutex());
   nowprovider() = nullptr;
   soundhooks() = SoundHooks{};

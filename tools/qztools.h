@@ -3,7 +3,8 @@
 // random numbers, and the system beep. The beep reaches sound through hooks
 // that the platform layer sets, since the tool library lies below it.
 // Diagnostic lines go through printstring (tools/diag.h); the encoding of the
-// last text file read is lastencoding() (tools/hostfiles.h).
+// last text file read is lastencoding() (tools/hostfiles.h); the prompts of
+// the open panel are with the panels (platform/panels.h).
 //
 //   initqztools();                   // once at launch, before the program thread
 //   aligndate("1.2")                 // "01.02.<this year>"
@@ -28,8 +29,6 @@ int64_t absolutemilliseconds();
 inline int64_t lastrandom = 0;                        // last result of randomnumber
 inline int64_t stopwatchstart = absolutemilliseconds();  // start of a timed load or save, ms
 inline int64_t debuglevel = 1;                        // the file system's extra lines at >= 1
-inline std::string openprompt = "Öffnen";             // prompt of the open panel
-inline std::string chooseprompt = "Wählen";           // the same when folders may be chosen
 // Sets every item above back to its initial value, clears the now provider
 // and the sound hooks.
 void resetqztools();

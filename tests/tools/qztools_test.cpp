@@ -25,13 +25,9 @@ TEST(ToolsStart, InitPrintsItsTwoLines) {
 TEST(ToolsStart, ResetRestoresModuleState) {
   lastrandom = 5;
   debuglevel = 0;
-  openprompt = "x";
-  chooseprompt = "y";
   resetqztools();
   EXPECT_EQ(lastrandom, 0);
   EXPECT_EQ(debuglevel, 1);
-  EXPECT_EQ(openprompt, "Öffnen");
-  EXPECT_EQ(chooseprompt, "Wählen");
   EXPECT_LE(stopwatchstart, absolutemilliseconds());
   // The absolute clock counts from 2001: well past 700 million seconds today.
   EXPECT_GT(absolutetime(), 7e8);

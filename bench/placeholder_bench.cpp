@@ -1,3 +1,0 @@
-#include <benchmark/benchmark.h>
-
-#include "tools/diag.h"

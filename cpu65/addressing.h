@@ -1,0 +1,193 @@
+// 65-family memory access and addressing modes: operand fetches at PC, data
+// reads and writes through the inlined MMU accessors (access mode 1), and
+// one routine per addressing mode that reads its operand bytes, advances PC
+// and returns the effective address.
+//
+// Contract
+// - A failed read counts as 0 (a failed 16/32-bit read as 0 as a whole);
+//   results of writes are not looked at.
+// - PC = (PC + 1) & $FFFFFF after every operand byte.
+// - Direct-page pointers wrap inside the 256 bytes after D; bank-0 pointers
+//   inside 16 bits; long indexed forms and 24-bit pointers plus index are
+//   not masked (beyond $FFFFFF they read 0 and write nothing).
+// - While E is set, X16 = X | Y << 8 and X24 = X | Y << 8 | Z << 16 serve the
+//   modes that the table below says; the direct-page modes never widen.
+//
+//   int64_t ea = cpu65_AddrMode_AbsX();  uint8_t m = cpu65_ReadByte(ea);
+#pragma once
+
+#include <cstdint>
+
+#include "cpu65/state.h"
+#include "cpu65/table.h"
+#include "vm/mmu.h"
+
+namespace tav {
+
+// --- memory -----------------------------------------------------------------
+[[gnu::always_inline]] inline uint8_t cpu65_ReadByte(int64_t address) {
+  const int64_t v = mmu_GetByte(address, 1);
+  return v < 0 ? 0 : static_cast<uint8_t>(v);
+}
+[[gnu::always_inline]] inline void cpu65_WriteByte(int64_t address, uint8_t value) {
+  mmu_SetByte(address, value, 1);
+}
+inline int64_t cpu65_ReadWord(int64_t address) {
+  const int64_t v = mmu_GetWordLittleEndin(address, 1);
+  return v < 0 ? 0 : v;
+}
+inline int64_t cpu65_ReadLong(int64_t address) {
+  const int64_t v = mmu_GetLongLittleEndian(address, 1);
+  return v < 0 ? 0 : v;
+}
+// High byte at address + 1 first, then the low byte; nothing when
+// address + 1 lies beyond 24 bits.
+inline void cpu65_WriteWord(int64_t address, int64_t value) {
+  if (address + 1 > 0xFFFFFF) return;
+  cpu65_WriteByte(address + 1, static_cast<uint8_t>(value >> 8));
+  cpu65_WriteByte(address, static_cast<uint8_t>(value));
+}
+inline void cpu65_WriteLong(int64_t address, int64_t value) {
+  mmu_SetLongLittleEndian(address, value & 0xFFFFFFFF, 1);
+}
+
+// --- operand fetch ----------------------------------------------------------
+[[gnu::always_inline]] inline uint8_t cpu65_FetchByte() {
+  const uint8_t b = cpu65_ReadByte(cpu65_PC);
+  cpu65_PC = (cpu65_PC + 1) & 0xFFFFFF;
+  return b;
+}
+[[gnu::always_inline]] inline int64_t cpu65_FetchWord() {
+  const int64_t lo = cpu65_FetchByte();
+  return lo | (int64_t{cpu65_FetchByte()} << 8);
+}
+[[gnu::always_inline]] inline int64_t cpu65_FetchLong24() {
+  const int64_t w = cpu65_FetchWord();
+  return w | (int64_t{cpu65_FetchByte()} << 16);
+}
+
+// --- index values -------------------------------------------------------------
+inline int64_t cpu65_X16() { return cpu65_FlagE ? cpu65_X | (cpu65_Y << 8) : cpu65_X; }
+inline int64_t cpu65_X24() {
+  return cpu65_FlagE ? cpu65_X | (cpu65_Y << 8) | (cpu65_Z << 16) : cpu65_X;
+}
+
+// --- pointer reads --------------------------------------------------------------
+// 16-bit pointer at D + b, high byte at D + ((b + 1) & $FF); high byte read first.
+inline int64_t cpu65_DPPointer16(int64_t b) {
+  const int64_t hi = cpu65_ReadByte(cpu65_D + ((b + 1) & 0xFF));
+  return cpu65_ReadByte(cpu65_D + (b & 0xFF)) | (hi << 8);
+}
+inline int64_t cpu65_DPPointer24(int64_t b) {
+  const int64_t hi = cpu65_ReadByte(cpu65_D + ((b + 2) & 0xFF));
+  const int64_t mid = cpu65_ReadByte(cpu65_D + ((b + 1) & 0xFF));
+  return cpu65_ReadByte(cpu65_D + (b & 0xFF)) | (mid << 8) | (hi << 16);
+}
+// 16-bit pointer in bank 0 at w and (w + 1) & $FFFF.
+inline int64_t cpu65_Bank0Pointer16(int64_t w) {
+  const int64_t hi = cpu65_ReadByte((w + 1) & 0xFFFF);
+  return cpu65_ReadByte(w & 0xFFFF) | (hi << 8);
+}
+
+// --- addressing modes -------------------------------------------------------------
+inline int64_t cpu65_AddrMode_DP() { return cpu65_D + cpu65_FetchByte(); }
+inline int64_t cpu65_AddrMode_DPX() { return cpu65_D + ((cpu65_FetchByte() + cpu65_X) & 0xFF); }
+inline int64_t cpu65_AddrMode_DPY() { return cpu65_D + ((cpu65_FetchByte() + cpu65_Y) & 0xFF); }
+inline int64_t cpu65_AddrMode_SR() { return cpu65_SP + cpu65_FetchByte(); }
+inline int64_t cpu65_AddrMode_DPInd() { return cpu65_DBR + cpu65_DPPointer16(cpu65_FetchByte()); }
+// (b,X)
+inline int64_t cpu65_AddrMode_DPIndX() {
+  return cpu65_DBR + cpu65_DPPointer16((cpu65_FetchByte() + cpu65_X) & 0xFF);
+}
+// (b),Y
+inline int64_t cpu65_AddrMode_DPIndIdxY() {
+  return cpu65_DBR + ((cpu65_DPPointer16(cpu65_FetchByte()) + cpu65_Y) & 0xFFFF);
+}
+// (b),X (65VU24)
+inline int64_t cpu65_AddrMode_DPIndIdxX() {
+  return cpu65_DBR + ((cpu65_DPPointer16(cpu65_FetchByte()) + cpu65_X16()) & 0xFFFF);
+}
+// (b,S),Y: the pointer at SP + b and SP + b + 1, no wrap.
+inline int64_t cpu65_AddrMode_SRIndIdxY() {
+  const int64_t at = cpu65_SP + cpu65_FetchByte();
+  const int64_t hi = cpu65_ReadByte(at + 1);
+  const int64_t p = cpu65_ReadByte(at) | (hi << 8);
+  return cpu65_DBR + ((p + cpu65_Y) & 0xFFFF);
+}
+inline int64_t cpu65_AddrMode_DPIndLong() { return cpu65_DPPointer24(cpu65_FetchByte()); }
+inline int64_t cpu65_AddrMode_DPIndLongY() { return cpu65_DPPointer24(cpu65_FetchByte()) + cpu65_Y; }
+inline int64_t cpu65_AddrMode_DPIndLongX() {
+  return cpu65_DPPointer24(cpu65_FetchByte()) + cpu65_X24();
+}
+inline int64_t cpu65_AddrMode_Abs() { return cpu65_DBR + cpu65_FetchWord(); }
+inline int64_t cpu65_AddrMode_AbsX() { return cpu65_DBR + ((cpu65_FetchWord() + cpu65_X16()) & 0xFFFF); }
+inline int64_t cpu65_AddrMode_AbsY() { return cpu65_DBR + ((cpu65_FetchWord() + cpu65_Y) & 0xFFFF); }
+// (w): pointer in bank 0, plus the data bank.
+inline int64_t cpu65_AddrMode_AbsInd() { return cpu65_DBR + cpu65_Bank0Pointer16(cpu65_FetchWord()); }
+// (w),X (65VU24)
+inline int64_t cpu65_AddrMode_AbsIndIdxX() {
+  return cpu65_DBR + ((cpu65_Bank0Pointer16(cpu65_FetchWord()) + cpu65_X16()) & 0xFFFF);
+}
+// (w,X): p = (w + X16) & $FFFF; pointer in bank 0 at p, plus the data bank.
+inline int64_t cpu65_AddrMode_AbsIndX() {
+  return cpu65_DBR + cpu65_Bank0Pointer16((cpu65_FetchWord() + cpu65_X16()) & 0xFFFF);
+}
+// [w]: 24-bit pointer at DBR + w, + 1, + 2 (no wrap).
+inline int64_t cpu65_AddrMode_AbsIndLong() {
+  const int64_t at = cpu65_DBR + cpu65_FetchWord();
+  const int64_t hi = cpu65_ReadByte(at + 2);
+  const int64_t mid = cpu65_ReadByte(at + 1);
+  return cpu65_ReadByte(at) | (mid << 8) | (hi << 16);
+}
+inline int64_t cpu65_AddrMode_AbsIndLongX() { return cpu65_AddrMode_AbsIndLong() + cpu65_X24(); }
+inline int64_t cpu65_AddrMode_Long() { return cpu65_FetchLong24(); }
+inline int64_t cpu65_AddrMode_LongX() { return cpu65_FetchLong24() + cpu65_X24(); }
+
+// Reads the displacement; when taken, adds 1 cycle (and 1 more across a page)
+// and gives the target, else the address after the operand.
+inline int64_t cpu65_AddrMode_Relative(bool taken) {
+  const int8_t offset = static_cast<int8_t>(cpu65_FetchByte());
+  if (!taken) return cpu65_PC;
+  cpu65_Cycles += 1;
+  const int64_t target = cpu65_PC + offset;
+  if (((cpu65_PC ^ target) & 0xFF00) != 0) cpu65_Cycles += 1;
+  return target & 0xFFFFFF;
+}
+
+// The effective address of a data mode.
+template <cpu65_Mode Mode>
+[[gnu::always_inline]] inline int64_t cpu65_EffectiveAddress() {
+  using M = cpu65_Mode;
+  if constexpr (Mode == M::DP) return cpu65_AddrMode_DP();
+  else if constexpr (Mode == M::DPX) return cpu65_AddrMode_DPX();
+  else if constexpr (Mode == M::DPY) return cpu65_AddrMode_DPY();
+  else if constexpr (Mode == M::SR) return cpu65_AddrMode_SR();
+  else if constexpr (Mode == M::DPInd) return cpu65_AddrMode_DPInd();
+  else if constexpr (Mode == M::DPXInd) return cpu65_AddrMode_DPIndX();
+  else if constexpr (Mode == M::DPIndY) return cpu65_AddrMode_DPIndIdxY();
+  else if constexpr (Mode == M::DPIndX) return cpu65_AddrMode_DPIndIdxX();
+  else if constexpr (Mode == M::SRIndY) return cpu65_AddrMode_SRIndIdxY();
+  else if constexpr (Mode == M::DPIndLong) return cpu65_AddrMode_DPIndLong();
+  else if constexpr (Mode == M::DPIndLongY) return cpu65_AddrMode_DPIndLongY();
+  else if constexpr (Mode == M::DPIndLongX) return cpu65_AddrMode_DPIndLongX();
+  else if constexpr (Mode == M::Abs) return cpu65_AddrMode_Abs();
+  else if constexpr (Mode == M::AbsX) return cpu65_AddrMode_AbsX();
+  else if constexpr (Mode == M::AbsY) return cpu65_AddrMode_AbsY();
+  else if constexpr (Mode == M::AbsInd) return cpu65_AddrMode_AbsInd();
+  else if constexpr (Mode == M::AbsIndX) return cpu65_AddrMode_AbsIndIdxX();
+  else if constexpr (Mode == M::AbsXInd) return cpu65_AddrMode_AbsIndX();
+  else if constexpr (Mode == M::AbsIndLong) return cpu65_AddrMode_AbsIndLong();
+  else if constexpr (Mode == M::AbsIndLongX) return cpu65_AddrMode_AbsIndLongX();
+  else if constexpr (Mode == M::Long) return cpu65_AddrMode_Long();
+  else if constexpr (Mode == M::LongX) return cpu65_AddrMode_LongX();
+  else static_assert(Mode == M::DP, "not a data addressing mode");
+}
+
+// The 8-bit operand of a data mode: the immediate byte or the byte at the EA.
+template <cpu65_Mode Mode>
+[[gnu::always_inline]] inline uint8_t cpu65_Operand8() {
+  if constexpr (Mode == cpu65_Mode::Imm8) return cpu65_FetchByte();
+  else return cpu65_ReadByte(cpu65_EffectiveAddress<Mode>());
+}
+
+}  // namespace tav

@@ -1,0 +1,198 @@
+// Page-0 control, stack and system instructions of the 65 family: branches,
+// jumps, calls and returns, BRK, COP, WDM, STP, WAI, pushes and pulls, flag
+// instructions, block moves, and the entries that the 65VU24 (prefixes and
+// wide direct-page transfers) and the bit-instruction types put in place.
+// The caller adds the row's cycles after the body.
+//
+// Contract: PC points after the opcode byte when the body starts; the body
+// leaves it at the next instruction or the jump target (the run loop masks
+// it afterwards).
+//
+//   cpu65_ControlOp<cpu65_EntryTable[0x20]>();   // JSR abs
+#pragma once
+
+#include "cpu65/alu.h"
+#include "cpu65/stack.h"
+#include "cpu65/table.h"
+
+namespace tav {
+
+// Lines and waits of the system instructions, kept out of line.
+void cpu65_PrintJSRIndX();
+void cpu65_StopInstruction();        // STP: line, run flag, PC back onto the STP
+void cpu65_WaitInstruction();        // WAI: PC back, line, 100 ms sleep
+void cpu65_BlockMove(bool forward);  // MVP (forward) and MVN, cycles included
+void cpu65_PullStatus();             // PLP with the IRQ countdown rule
+
+inline int64_t cpu65_ProgramBank() { return cpu65_PC & 0xFF0000; }
+
+template <cpu65_Entry E>
+[[gnu::always_inline]] inline void cpu65_ControlOp() {
+  using O = cpu65_Op;
+  if constexpr (E.Op == O::BPL) cpu65_PC = cpu65_AddrMode_Relative(!cpu65_FlagN);
+  else if constexpr (E.Op == O::BMI) cpu65_PC = cpu65_AddrMode_Relative(cpu65_FlagN);
+  else if constexpr (E.Op == O::BVC) cpu65_PC = cpu65_AddrMode_Relative(!cpu65_FlagV);
+  else if constexpr (E.Op == O::BVS) cpu65_PC = cpu65_AddrMode_Relative(cpu65_FlagV);
+  else if constexpr (E.Op == O::BCC) cpu65_PC = cpu65_AddrMode_Relative(!cpu65_FlagC);
+  else if constexpr (E.Op == O::BCS) cpu65_PC = cpu65_AddrMode_Relative(cpu65_FlagC);
+  else if constexpr (E.Op == O::BNE) cpu65_PC = cpu65_AddrMode_Relative(!cpu65_FlagZ);
+  else if constexpr (E.Op == O::BEQ) cpu65_PC = cpu65_AddrMode_Relative(cpu65_FlagZ);
+  else if constexpr (E.Op == O::BRA) cpu65_PC = cpu65_AddrMode_Relative(true);
+  else if constexpr (E.Op == O::BRL) {
+    const int16_t offset = static_cast<int16_t>(cpu65_FetchWord());
+    cpu65_PC = (cpu65_PC + offset) & 0xFFFFFF;
+  } else if constexpr (E.Op == O::JMP) {
+    const int64_t w = cpu65_FetchWord();
+    cpu65_PC = cpu65_DBR + w + cpu65_ProgramBank();
+  } else if constexpr (E.Op == O::JMPInd) {
+    const int64_t w = cpu65_FetchWord();
+    const int64_t bank = cpu65_ProgramBank();
+    if (cpu65_CPUType == 0) {
+      // The 6502 takes the high byte from the same page.
+      const int64_t hi = cpu65_ReadByte((w & 0xFF00) | ((w + 1) & 0xFF));
+      cpu65_PC = (cpu65_ReadByte(w) | (hi << 8)) + bank;
+    } else {
+      cpu65_PC = cpu65_DBR + cpu65_Bank0Pointer16(w) + bank;
+    }
+  } else if constexpr (E.Op == O::JMPIndX) {
+    const int64_t target = cpu65_AddrMode_AbsIndX();
+    cpu65_PC = target + cpu65_ProgramBank();
+  } else if constexpr (E.Op == O::JML) {
+    cpu65_PC = cpu65_AddrMode_Long();
+  } else if constexpr (E.Op == O::JMLInd) {
+    cpu65_PC = cpu65_AddrMode_AbsIndLong();
+  } else if constexpr (E.Op == O::JSR) {
+    cpu65_PushValue(static_cast<uint64_t>(cpu65_PC + 1), 2);
+    const int64_t w = cpu65_FetchWord();
+    cpu65_CallDepth += 1;
+    cpu65_PC = cpu65_DBR + cpu65_ProgramBank() + w;
+  } else if constexpr (E.Op == O::JSRIndX) {
+    cpu65_PrintJSRIndX();
+    cpu65_PushValue(static_cast<uint64_t>(cpu65_PC + 1), 2);
+    const int64_t target = cpu65_AddrMode_AbsX();
+    cpu65_PC = target + cpu65_ProgramBank();
+    cpu65_CallDepth += 1;
+  } else if constexpr (E.Op == O::JSL) {
+    cpu65_PushValue(static_cast<uint64_t>(cpu65_PC + 2), 4);
+    cpu65_PC = cpu65_AddrMode_Long();
+    cpu65_CallDepth += 1;
+  } else if constexpr (E.Op == O::RTS) {
+    cpu65_CallDepth -= 1;
+    const int64_t bank = cpu65_ProgramBank();
+    cpu65_PC = bank + ((cpu65_Pull16() + 1) & 0xFFFF);
+  } else if constexpr (E.Op == O::RTL) {
+    cpu65_CallDepth -= 1;
+    cpu65_PC = (cpu65_Pull32() + 1) & 0xFFFFFF;
+  } else if constexpr (E.Op == O::RTI) {
+    cpu65_PullStatus();
+    cpu65_PC = cpu65_Pull16();
+  } else if constexpr (E.Op == O::BRK) {
+    cpu65_PushValue(static_cast<uint64_t>(cpu65_PC + 1), 2);
+    cpu65_PC = cpu65_ReadWord(0xFFFE);
+    cpu65_PushByte(static_cast<uint8_t>(cpu65_PackStatus() | 0x10));
+    cpu65_FlagI = true;
+    cpu65_HaltedOnBRK = false;
+  } else if constexpr (E.Op == O::COP) {
+    cpu65_COPHook();
+  } else if constexpr (E.Op == O::WDM) {
+    cpu65_PC += 1;
+  } else if constexpr (E.Op == O::STP) {
+    cpu65_StopInstruction();
+  } else if constexpr (E.Op == O::WAI) {
+    cpu65_WaitInstruction();
+  } else if constexpr (E.Op == O::PHA) cpu65_PushByte(cpu65_A);
+  else if constexpr (E.Op == O::PHX) cpu65_PushByte(cpu65_X);
+  else if constexpr (E.Op == O::PHY) cpu65_PushByte(cpu65_Y);
+  else if constexpr (E.Op == O::PHP) cpu65_PushByte(static_cast<uint8_t>(cpu65_PackStatus() | 0x10));
+  else if constexpr (E.Op == O::PHB) cpu65_PushByte(static_cast<uint8_t>(cpu65_DBR >> 16));
+  else if constexpr (E.Op == O::PHK) {
+    cpu65_PushByte(static_cast<uint8_t>(cpu65_PC >> 24));
+    cpu65_PushByte(static_cast<uint8_t>(cpu65_PC >> 16));
+  } else if constexpr (E.Op == O::PHD) {
+    cpu65_PushByte(static_cast<uint8_t>(cpu65_D >> 16));
+    cpu65_PushByte(static_cast<uint8_t>(cpu65_D >> 8));
+  } else if constexpr (E.Op == O::PEA) {
+    cpu65_PushValue(static_cast<uint64_t>(cpu65_FetchWord()), 2);
+  } else if constexpr (E.Op == O::PEI) {
+    cpu65_PushValue(static_cast<uint64_t>(cpu65_DPPointer16(cpu65_FetchByte())), 2);
+  } else if constexpr (E.Op == O::PER) {
+    const int16_t offset = static_cast<int16_t>(cpu65_FetchWord());
+    cpu65_PushValue(static_cast<uint64_t>((cpu65_PC + offset) & 0xFFFF), 2);
+  } else if constexpr (E.Op == O::PLA) {
+    cpu65_A = cpu65_PullByte();
+    cpu65_SetZN<8>(cpu65_A);
+  } else if constexpr (E.Op == O::PLX) {
+    cpu65_X = cpu65_PullByte();
+    cpu65_SetZN<8>(cpu65_X);
+  } else if constexpr (E.Op == O::PLY) {
+    cpu65_Y = cpu65_PullByte();
+    cpu65_SetZN<8>(cpu65_Y);
+  } else if constexpr (E.Op == O::PLP) {
+    cpu65_PullStatus();
+  } else if constexpr (E.Op == O::PLB) {
+    const uint8_t v = cpu65_PullByte();
+    cpu65_DBR = int64_t{v} << 16;
+    cpu65_FlagZ = v == 0;
+    cpu65_FlagN = v != 0;
+  } else if constexpr (E.Op == O::PLD) {
+    const int64_t v = cpu65_Pull16();
+    cpu65_D = v * 256;
+    cpu65_FlagZ = cpu65_D == 0;
+    cpu65_FlagN = (v & 0x8000) != 0;
+  } else if constexpr (E.Op == O::CLC) cpu65_FlagC = false;
+  else if constexpr (E.Op == O::SEC) cpu65_FlagC = true;
+  else if constexpr (E.Op == O::CLI) cpu65_FlagI = false;
+  else if constexpr (E.Op == O::SEI) cpu65_FlagI = true;
+  else if constexpr (E.Op == O::CLD) cpu65_FlagD = false;
+  else if constexpr (E.Op == O::SED) cpu65_FlagD = true;
+  else if constexpr (E.Op == O::CLV) cpu65_FlagV = false;
+  else if constexpr (E.Op == O::XCE) {
+    const bool c = cpu65_FlagC;
+    cpu65_FlagC = cpu65_FlagE;
+    cpu65_FlagE = c;
+  } else if constexpr (E.Op == O::REP) {
+    cpu65_UnpackStatus(static_cast<uint8_t>(cpu65_PackStatus() & ~cpu65_FetchByte()));
+  } else if constexpr (E.Op == O::SEP) {
+    cpu65_UnpackStatus(static_cast<uint8_t>(cpu65_PackStatus() | cpu65_FetchByte()));
+  } else if constexpr (E.Op == O::MVP) {
+    cpu65_BlockMove(true);
+  } else if constexpr (E.Op == O::MVN) {
+    cpu65_BlockMove(false);
+  } else if constexpr (E.Op == O::Prefix1 || E.Op == O::Prefix2 || E.Op == O::Prefix3) {
+    constexpr int page = E.Op == O::Prefix1 ? 1 : E.Op == O::Prefix2 ? 2 : 3;
+    const int entry = page * 256 + cpu65_FetchByte();
+    cpu65_HandlerTable[entry]();
+    cpu65_PrefixCounters[entry] += 1;
+  } else if constexpr (E.Op == O::PHDL) {
+    cpu65_PushValue(static_cast<uint64_t>(cpu65_D), 4);
+  } else if constexpr (E.Op == O::PLDL) {
+    cpu65_D = cpu65_Pull32() & 0xFFFF00;
+    cpu65_FlagZ = cpu65_D == 0;
+    cpu65_FlagN = false;
+  } else if constexpr (E.Op == O::TAD) {
+    cpu65_D = ((cpu65_C & 0xFF) << 16) | (int64_t{cpu65_B} << 8);
+    cpu65_FlagZ = cpu65_D == 0;
+    cpu65_FlagN = false;
+  } else if constexpr (E.Op == O::TDA) {
+    cpu65_A = static_cast<uint8_t>(cpu65_D);
+    cpu65_B = static_cast<uint8_t>(cpu65_D >> 8);
+    cpu65_C = (cpu65_D & 0xFFFFFFFF) >> 16;
+    cpu65_FlagZ = cpu65_D == 0;
+    cpu65_FlagN = false;
+  } else if constexpr (E.Op == O::RMB || E.Op == O::SMB) {
+    constexpr uint8_t bit = static_cast<uint8_t>(1u << ((E.Opcode >> 4) & 7));
+    const int64_t ea = cpu65_AddrMode_DP();
+    const uint8_t m = cpu65_ReadByte(ea);
+    cpu65_WriteByte(ea, E.Op == O::SMB ? static_cast<uint8_t>(m | bit)
+                                       : static_cast<uint8_t>(m & ~bit));
+  } else if constexpr (E.Op == O::BBR || E.Op == O::BBS) {
+    constexpr uint8_t bit = static_cast<uint8_t>(1u << ((E.Opcode >> 4) & 7));
+    const uint8_t m = cpu65_ReadByte(cpu65_AddrMode_DP());
+    const bool set = (m & bit) != 0;
+    cpu65_PC = cpu65_AddrMode_Relative(E.Op == O::BBS ? set : !set);
+  } else {
+    static_assert(E.Op == O::BRK, "not a control operation");
+  }
+}
+
+}  // namespace tav

@@ -1,0 +1,32 @@
+// Building the 65-family handler table and description columns from the
+// instruction table rows, and the replacements for the processor types.
+//
+// Contract: after cpu65_BuildTables(type) every one of the 1024 entries has a
+// handler and a description row; rows above the type read "???" with
+// cpu65_NOP (except row 0x02, COP); type 5 gets the prefixes and the wide
+// direct-page transfers, types 1 and 3 the bit instructions.
+//
+//   cpu65_BuildTables(5);   // part of cpu65_Init
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cpu65/table.h"
+
+namespace tav {
+
+// Appends one description row.
+void cpu65_AddOpcodeDesc(const std::string& mnemonic, const std::string& sizedMnemonic,
+                         int64_t minCPU, const std::string& prefix, const std::string& suffix,
+                         int64_t kind);
+// Stores one row's description at its index (replacing it).
+void cpu65_SetOpcodeDesc(const cpu65_Entry& row);
+// Handlers of entries 0x000-0x37F from the instruction table.
+void cpu65_BuildHandlers();
+void cpu65_Apply65VU24();
+void cpu65_ApplyBitInstructions(uint8_t cpuType);
+// Steps 7 to 14 of the initialisation: both tables for the type.
+void cpu65_BuildTables(uint8_t cpuType);
+
+}  // namespace tav

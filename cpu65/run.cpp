@@ -1,0 +1,152 @@
+// The 65-family run loop and interrupt entries (run.h).
+#include "cpu65/run.h"
+
+#include <chrono>
+
+#include "cpu65/addressing.h"
+#include "cpu65/stack.h"
+#include "cpu65/state.h"
+#include "screen/events.h"
+#include "screen/window.h"
+#include "tools/diag.h"
+#include "tools/numbers.h"
+
+namespace tav {
+
+namespace {
+
+int64_t nowMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+[[gnu::always_inline]] inline void step() {
+  const int64_t opcode = cpu65_ReadByte(cpu65_PC);
+  cpu65_PC += 1;
+  cpu65_CurrentOpcode = opcode;
+  cpu65_HandlerTable[opcode]();
+  cpu65_PC &= cpu65_AddressMask;
+}
+
+// Everything that needs the slow path after an instruction, in one test.
+[[gnu::always_inline]] inline bool workPending() {
+  return static_cast<bool>(
+      static_cast<int>(!cpu65_Running) | static_cast<int>(cpu65_IRQRequest) |
+      static_cast<int>(cpu65_Breakpoints.Count != 0) |
+      static_cast<int>(t_MenuEventPending.load(std::memory_order_relaxed)) |
+      static_cast<int>(t_MouseEventPending.load(std::memory_order_relaxed)));
+}
+
+// The slow path: IRQ, one menu event, one mouse event. Then true when the
+// loop goes on (running, and no breakpoint at the next instruction).
+[[gnu::noinline]] bool serveWork() {
+  if (cpu65_IRQRequest) {
+    if (cpu65_IRQCountdown != 0)
+      cpu65_IRQCountdown -= 1;
+    else
+      cpu65_IRQ();
+  }
+  if (t_MenuEventPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
+    if (cpu65_MenuEventHook) cpu65_MenuEventHook();
+  }
+  if (t_MouseEventPending.load(std::memory_order_relaxed)) {
+    t_Event taken;
+    if (!t_TakeMouseEvent(&taken)) taken = t_MouseEventCurrentCopy();
+    if (taken.CloseBox) t_WindowVisible(taken.Window, false);
+    if (cpu65_MouseEventHook) cpu65_MouseEventHook();
+  }
+  return cpu65_Running && !cpu65_Breakpoint(cpu65_PC);
+}
+
+void startRun() {
+  cpu65_CallDepth = 0;
+  cpu65_IRQRequest = false;
+  cpu65_Running = true;
+  if (mmu_GetByte(cpu65_PC, 1) == 0xDB) cpu65_PC += 1;
+  cpu65_PC &= cpu65_AddressMask;
+}
+
+void endRun() {
+  cpu65_CallDepth = 0;
+  if (cpu65_Breakpoint(cpu65_PC)) {
+    printstring("cpu65_Run: Breakpoint reached");
+    cpu65_Running = false;
+  }
+  if (mmu_GetByte(cpu65_PC, 1) <= 0) cpu65_HaltedOnBRK = true;
+}
+
+}  // namespace
+
+void cpu65_Step() { step(); }
+
+int64_t cpu65_Run() {
+  startRun();
+  int64_t count = 0;
+  for (;;) {
+    step();
+    ++count;
+    if (workPending() && !serveWork()) break;
+  }
+  endRun();
+  return count;
+}
+
+int64_t cpu65_RunFor(int64_t limit) {
+  startRun();
+  int64_t count = 0;
+  while (count < limit) {
+    step();
+    ++count;
+    if (workPending() && !serveWork()) break;
+  }
+  endRun();
+  if (count >= limit) cpu65_Running = false;
+  return count;
+}
+
+void cpu65_IRQ() {
+  const int64_t now = nowMicroseconds();
+  const int64_t nowMs = now / 1000;
+  if (cpu65_FlagI) {
+    if (nowMs - cpu65_IRQLastLog > 1000) {
+      printstring("CPU IRQ. Masked, ignore this interrupt.");
+      cpu65_IRQLastLog = nowMs;
+    }
+    cpu65_IRQRequest = false;
+    return;
+  }
+  cpu65_PushValue(static_cast<uint64_t>(cpu65_PC), 2);
+  cpu65_PushByte(cpu65_PackStatus());
+  cpu65_FlagI = true;
+  cpu65_PC = cpu65_ReadWord(0xFFFE);
+  cpu65_CurrentOpcode = 0;
+  cpu65_IRQLastTime = now;
+  if (nowMs - cpu65_IRQLastLog > 10) cpu65_IRQLastLog = nowMs;
+  cpu65_IRQRequest = false;
+}
+
+void cpu65_NMI() {
+  cpu65_PushValue(static_cast<uint64_t>(cpu65_PC), 2);
+  cpu65_PushByte(cpu65_PackStatus());
+  const int64_t old = cpu65_PC;
+  cpu65_PC = cpu65_ReadWord(0xFFFA);
+  cpu65_CurrentOpcode = 0;
+  printparts("CPU NMI. PC = ", hexstring(hex6text, old), ", NMI vector = ",
+             hexstring(hex6text, cpu65_PC));
+}
+
+void cpu65_Reset() {
+  cpu65_FlagD = false;
+  cpu65_FlagE = false;
+  cpu65_FlagI = true;
+  cpu65_SP = 0x100;
+  const int64_t old = cpu65_PC;
+  cpu65_PC = cpu65_ReadWord(0xFFFC);
+  cpu65_CurrentOpcode = 0;
+  printparts("CPU Reset. PC = ", hexstring(hex6text, old), ", Reset vector = ",
+             hexstring(hex6text, cpu65_PC));
+  cpu65_IRQRequest = false;
+}
+
+}  // namespace tav

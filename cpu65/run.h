@@ -1,0 +1,30 @@
+// The 65-family run loop and its interrupt entries. One instruction is one
+// step: fetch the opcode at PC (unreadable memory gives $00, BRK), advance
+// PC, call the handler, mask PC. After each step the loop tests the pending
+// state (stop, IRQ request, breakpoints, menu and mouse events) once and
+// only then takes the slow path that serves them.
+//
+// Contract
+// - cpu65_Run sets CallDepth 0, drops a pending IRQ request, sets Running,
+//   steps over a $DB at PC (a page-0 STP it stopped on), and runs until
+//   Running is cleared or the next instruction's address is a breakpoint
+//   ("cpu65_Run: Breakpoint reached"); it returns the instructions run.
+// - cpu65_RunFor is the same loop ending also after `limit` instructions.
+//
+//   cpu65_Init(0, false);  cpu65_PC = 0x400;  int64_t n = cpu65_RunFor(10000);
+#pragma once
+
+#include <cstdint>
+
+namespace tav {
+
+int64_t cpu65_Run();
+int64_t cpu65_RunFor(int64_t limit);
+// One instruction without any of the loop's pending-work handling.
+void cpu65_Step();
+
+void cpu65_IRQ();
+void cpu65_NMI();
+void cpu65_Reset();
+
+}  // namespace tav

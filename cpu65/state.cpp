@@ -1,0 +1,114 @@
+// 65-family state (state.h): initialisation, status byte, breakpoints, NOP.
+#include "cpu65/state.h"
+
+#include <cstring>
+
+#include "cpu65/handlers.h"
+#include "platform/platform.h"
+#include "screen/menuitems.h"
+#include "screen/printer.h"
+#include "tools/diag.h"
+#include "tools/hostpaths.h"
+#include "vm/filesystem.h"
+#include "vm/mmu.h"
+#include "vm/programfiles.h"
+#include "vm/vmstrings.h"
+
+namespace tav {
+
+void cpu65_DefaultCOPHook() { cpu65_PC += 1; }
+
+void cpu65_NOP() { cpu65_Cycles += 2; }
+
+void cpu65_EmptyHandler() {}
+
+// --- status -------------------------------------------------------------------------
+
+uint8_t cpu65_PackStatus() {
+  return static_cast<uint8_t>((cpu65_FlagN ? 0x80 : 0) | (cpu65_FlagV ? 0x40 : 0) | 0x20 |
+                              (cpu65_FlagD ? 0x08 : 0) | (cpu65_FlagI ? 0x04 : 0) |
+                              (cpu65_FlagZ ? 0x02 : 0) | (cpu65_FlagC ? 0x01 : 0));
+}
+
+void cpu65_UnpackStatus(uint8_t p) {
+  cpu65_FlagN = (p & 0x80) != 0;
+  cpu65_FlagV = (p & 0x40) != 0;
+  cpu65_FlagD = (p & 0x08) != 0;
+  cpu65_FlagI = (p & 0x04) != 0;
+  cpu65_FlagZ = (p & 0x02) != 0;
+  cpu65_FlagC = (p & 0x01) != 0;
+}
+
+std::string cpu65_StatusLetters(uint8_t p) {
+  static const char letters[] = "nvxbdizc";
+  std::string s(8, '.');
+  for (int i = 0; i < 8; ++i)
+    if (p & (0x80 >> i)) s[i] = letters[i];
+  return s;
+}
+
+// --- breakpoints ----------------------------------------------------------------------
+
+bool cpu65_Breakpoint(int64_t address) {
+  if (!cpu65_Breakpoints.Bits || address < 0 || address > 0xFFFFFF) return false;
+  return (cpu65_Breakpoints.Bits[address >> 6] >> (address & 63)) & 1;
+}
+
+void cpu65_SetBreakpoint(int64_t address, bool on) {
+  if (!cpu65_Breakpoints.Bits || address < 0 || address > 0xFFFFFF) return;
+  uint64_t& word = cpu65_Breakpoints.Bits[address >> 6];
+  const uint64_t bit = uint64_t{1} << (address & 63);
+  if (((word & bit) != 0) == on) return;
+  word ^= bit;
+  cpu65_Breakpoints.Count += on ? 1 : -1;
+}
+
+void cpu65_ClearBreakpoints() {
+  if (!cpu65_Breakpoints.Bits) {
+    cpu65_Breakpoints.Bits = std::make_unique<uint64_t[]>(cpu65_BreakpointWords);
+  } else if (cpu65_Breakpoints.Count != 0) {
+    std::memset(cpu65_Breakpoints.Bits.get(), 0, cpu65_BreakpointWords * sizeof(uint64_t));
+  }
+  cpu65_Breakpoints.Count = 0;
+}
+
+// --- initialisation ----------------------------------------------------------------------
+
+bool cpu65_Init(int64_t cpuType, bool loadROM) {
+  const uint8_t type = static_cast<uint8_t>(cpuType < 0 ? 0 : cpuType > 5 ? 5 : cpuType);
+  cpu_TextBufferClear();
+  FSResetFileTable();
+  FSInitPrefix(5);
+  if (!p_PrinterRunning.load()) p_StartPrinterUpdate();
+  mmu_Init(5, 8);
+  cpu65_CPUType = type;
+  cpu65_BuildTables(type);
+  cpu65_ClearBreakpoints();
+  cpu65_COPNames.fill("???");
+  cpu65_AddressMask = type < 4 ? 0xFFFF : 0xFFFFFF;
+  cpu65_PC = 0;
+  cpu65_A = cpu65_B = 0;
+  cpu65_C = 0;
+  cpu65_X = cpu65_Y = 0;
+  cpu65_Z = 0;
+  cpu65_D = 0;
+  cpu65_DBR = 0;
+  cpu65_SP = 256;
+  cpu65_FlagC = cpu65_FlagZ = cpu65_FlagI = cpu65_FlagD = false;
+  cpu65_FlagV = cpu65_FlagN = cpu65_FlagE = false;
+  if (!cpu65_BRKMenuItemKnown) {
+    cpu65_BRKMenuItem = t_MenuItemIndex("Execution", "BRK");
+    cpu65_BRKMenuItemKnown = true;
+  }
+  t_MenuItemTitle("Execution", cpu65_BRKMenuItem, "BRK-Calls Trace");
+  if (!loadROM) return false;
+  const std::string path = plat_resourcesDir() + "Halvex65.obj";
+  if (testpath(path) == 1) {
+    cpu_LoadBinary(path, 0xF800, 5);
+    return true;
+  }
+  printstring("cpu65_Init: Halvex65 file not found");
+  return false;
+}
+
+}  // namespace tav

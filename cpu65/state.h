@@ -1,0 +1,119 @@
+// 65-family processor state: registers, flags, machine state, hooks, the
+// description columns, the handler table and the breakpoints, as module-level
+// globals that the run loop, the instruction bodies, the BIOS services, the
+// monitor and the assemblers read and write directly.
+//
+// Contract
+// - cpu65_Init(type, loadROM) configures the machine as processor type 0-5
+//   (6502, 6502 with bit instructions, 65C02, 65C02 with bit instructions,
+//   65816, 65VU24): file slots and prefix, the 65 memory map, both tables,
+//   cleared registers, the retitled BRK menu item and, when asked, the ROM.
+// - The status byte P is built on demand (cpu65_PackStatus); the flags are
+//   separate Bools. There are no M/X width flags: the width is in the opcode.
+// - The stack wraps inside page 1 while SP lies in $100-$1FF.
+//
+//   cpu65_Init(2, false);            // a 65C02, no ROM
+//   cpu65_PC = 0x0400;  cpu65_RunFor(1000);
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tav {
+
+// --- registers ----------------------------------------------------------------
+inline int64_t cpu65_PC = 0;     // program counter, 24 bits; bits 16-23 the program bank
+inline uint8_t cpu65_A = 0;      // accumulator bits 0-7
+inline uint8_t cpu65_B = 0;      // accumulator bits 8-15
+inline int64_t cpu65_C = 0;      // accumulator bits 16-31 (0..$FFFF)
+inline uint8_t cpu65_X = 0;      // index bits 0-7
+inline uint8_t cpu65_Y = 0;      // index bits 8-15, and the 8-bit Y register
+inline int64_t cpu65_Z = 0;      // index bits 16-31 (0..$FFFF)
+inline int64_t cpu65_D = 0;      // direct-page base address
+inline int64_t cpu65_SP = 256;   // stack pointer, 24 bits
+inline int64_t cpu65_DBR = 0;    // data bank × 65536
+
+// --- flags (P = N V 1 0 D I Z C) ----------------------------------------------
+inline bool cpu65_FlagC = false;  // carry, bit 0
+inline bool cpu65_FlagZ = false;  // zero, bit 1
+inline bool cpu65_FlagI = false;  // interrupt disable, bit 2
+inline bool cpu65_FlagD = false;  // decimal, bit 3
+inline bool cpu65_FlagV = false;  // overflow, bit 6
+inline bool cpu65_FlagN = false;  // negative, bit 7
+inline bool cpu65_FlagE = false;  // wide index for the indexed modes; not part of P
+
+// --- machine state --------------------------------------------------------------
+inline uint8_t cpu65_CPUType = 0;           // processor type 0-5 of the last cpu65_Init
+inline int64_t cpu65_AddressMask = 0xFFFF;  // the run loop ANDs PC with it after each instruction
+inline int64_t cpu65_Cycles = 0;            // grows by every instruction's cycles; never reset
+inline bool cpu65_Running = false;          // the run loop goes on while it is set
+inline int64_t cpu65_CallDepth = 0;         // open JSR/JSL calls of the current run
+inline bool cpu65_IRQRequest = false;       // pending interrupt request, served after an instruction
+inline int64_t cpu65_IRQCountdown = 0;      // instructions still to pass before the IRQ is served
+inline int64_t cpu65_IRQLastTime = 0;       // time of the last served IRQ in microseconds
+inline int64_t cpu65_IRQLastLog = 0;        // time stamp of the IRQ report in milliseconds
+inline int64_t cpu65_CurrentOpcode = 0;     // opcode byte being executed
+inline bool cpu65_HaltedOnBRK = false;      // the last run stopped on a byte 0 or unreadable memory
+inline bool cpu65_SizedMnemonics = true;    // the listing shows sized mnemonics
+
+// --- hooks ----------------------------------------------------------------------
+using cpu65_Hook = std::function<void()>;
+void cpu65_DefaultCOPHook();                  // steps over the COP signature byte
+inline cpu65_Hook cpu65_COPHook = cpu65_DefaultCOPHook;  // called by COP with PC on the command byte
+inline cpu65_Hook cpu65_MenuEventHook = [] {};           // after the run loop took a menu event
+inline cpu65_Hook cpu65_MouseEventHook = [] {};          // after the run loop took a mouse event
+
+// --- tables -----------------------------------------------------------------------
+inline constexpr int cpu65_TableSize = 1024;  // page × 256 + byte, pages 0-3
+using cpu65_Handler = void (*)();
+
+// The description columns (one row per handler entry); empty before the first init.
+inline std::vector<std::string> cpu65_DescMnemonic;       // "LDA", "OLA", "@MV", "???"
+inline std::vector<std::string> cpu65_DescSizedMnemonic;  // "LDA.B", "ORA.L", "BRK", "???"
+inline std::vector<uint8_t> cpu65_DescMinCPU;             // lowest type that has the row
+inline std::vector<std::string> cpu65_DescPrefix;         // "", "#", "(" or "["
+inline std::vector<std::string> cpu65_DescSuffix;         // "", ",X", "),Y", "],X", ...
+inline std::vector<uint8_t> cpu65_DescKind;               // operand kind
+
+// The handlers; all null before the first init.
+inline std::array<cpu65_Handler, cpu65_TableSize> cpu65_HandlerTable{};
+// Executions through the prefixes, per entry; zeroed by the COP installer.
+inline std::array<int64_t, cpu65_TableSize> cpu65_PrefixCounters{};
+// Names of the COP commands shown by the disassembler.
+inline std::array<std::string, 256> cpu65_COPNames;
+// Menu position of "Execution" / "BRK", taken on first use and then kept.
+inline int64_t cpu65_BRKMenuItem = 0;
+inline bool cpu65_BRKMenuItemKnown = false;  // cpu65_BRKMenuItem has been taken
+
+// --- breakpoints --------------------------------------------------------------------
+// One bit per 24-bit address (2 MiB), created by the first cpu65_Init and
+// cleared by every one. The run loop stops before an instruction whose
+// address has its bit set.
+struct cpu65_BreakpointSet {
+  std::unique_ptr<uint64_t[]> Bits;  // 2^24 bits; null before the first init
+  int64_t Count = 0;                 // bits set; the run loop looks only while nonzero
+};
+inline cpu65_BreakpointSet cpu65_Breakpoints;
+inline constexpr int64_t cpu65_BreakpointWords = (1 << 24) / 64;
+
+bool cpu65_Breakpoint(int64_t address);              // false for an address beyond 24 bits
+void cpu65_SetBreakpoint(int64_t address, bool on);  // ignored beyond 24 bits or before init
+void cpu65_ClearBreakpoints();
+
+// --- status and stack -------------------------------------------------------------
+uint8_t cpu65_PackStatus();            // N V 1 0 D I Z C
+void cpu65_UnpackStatus(uint8_t p);    // sets N V D I Z C; bits 5 and 4 ignored
+std::string cpu65_StatusLetters(uint8_t p);  // "nvxbdizc" with "." for clear bits
+
+// --- initialisation -------------------------------------------------------------------
+bool cpu65_Init(int64_t cpuType, bool loadROM);
+// Adds 2 cycles; serves NOP, every "???" row and the vacant entries.
+void cpu65_NOP();
+// Does nothing; fills the table before it is built.
+void cpu65_EmptyHandler();
+
+}  // namespace tav

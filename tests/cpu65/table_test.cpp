@@ -109,7 +109,9 @@ TEST(Cpu65Table, EveryColumnHas1024RowsAndEveryEntryAHandler) {
     for (int i = 0; i < 1024; ++i) {
       EXPECT_NE(cpu65_HandlerTable[i], nullptr);
       EXPECT_NE(cpu65_HandlerTable[i], &cpu65_EmptyHandler) << type << " " << i;
-      if (i != 0x02) EXPECT_LE(cpu65_DescMinCPU[i], type) << i;
+      if (i != 0x02) {
+        EXPECT_LE(cpu65_DescMinCPU[i], type) << i;
+      }
     }
   }
 }

@@ -71,6 +71,10 @@ TEST_F(MmuTest, Init68PrintsItsLinesAndMapsCpuMemoryOneToOne) {
 }
 
 TEST_F(MmuTest, Init65PrintsItsLinesAndMapsTerminalMemoryOneToOne) {
+  {
+    CaptureOutput toolkitSetUp;  // the toolkit has its own lines
+    t_EnsureInitMemory();
+  }
   CaptureOutput cap;
   ASSERT_TRUE(mmu_Init(5, 8));
   EXPECT_EQ(cap.lines(),

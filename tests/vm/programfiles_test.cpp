@@ -1,0 +1,234 @@
+// Program files: the BinHex text byte for byte, saving and loading both
+// formats, and the loader's recognition, tolerance and failures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/diag.h"
+#include "tools/text.h"
+#include "vm/mmu.h"
+#include "vm/programfiles.h"
+
+using namespace tav;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProgramFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mmu_ResetMap();
+    CaptureOutput quiet;
+    ASSERT_TRUE(mmu_Init(6, 16));
+    dir_ = fs::temp_directory_path() /
+           ("tav_programfiles_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+    return path(name);
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void fill(int64_t start, int count, int first) {
+    for (int i = 0; i < count; ++i) mmu_SetByte(start + i, first + i, 1);
+  }
+  static std::vector<int64_t> bytesAt(int64_t address, int count) {
+    std::vector<int64_t> out;
+    for (int i = 0; i < count; ++i) out.push_back(mmu_GetByte(address + i, 1));
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+const std::string kHeader18 =
+    "Filename: demo.obj\rStart   : 00001000\rEnd     : 00001011\rLength  : 00000012\r"
+    "CPU     : 65x\r\r";
+
+}  // namespace
+
+TEST_F(ProgramFileTest, BinHexTextOfTheExampleIsExact) {
+  fill(0x1000, 18, 0);
+  const Text t = cpu_BinHexText(Text("demo.obj"), 0x1000, 18, Text("65x"), 5);
+  EXPECT_EQ(t.Elements, kHeader18 +
+                            "00001000: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\r"
+                            "00001010: 10 11 ");
+}
+
+TEST_F(ProgramFileTest, SixteenBytesMakeOneLineAndSeventeenTwo) {
+  fill(0x2000, 17, 0xA0);
+  const std::string header16 =
+      "Filename: x\rStart   : 00002000\rEnd     : 0000200F\rLength  : 00000010\rCPU     : 68QZ64\r\r";
+  EXPECT_EQ(cpu_BinHexText(Text("x"), 0x2000, 16, Text("68QZ64"), 6).Elements,
+            header16 + "00002000: A0 A1 A2 A3 A4 A5 A6 A7 A8 A9 AA AB AC AD AE AF\r");
+  const std::string t17 = cpu_BinHexText(Text("x"), 0x2000, 17, Text("68QZ64"), 6).Elements;
+  EXPECT_TRUE(t17.ends_with("AF\r00002010: B0 ")) << t17;
+}
+
+TEST_F(ProgramFileTest, UnreadableBytesAreWrittenByProcessorFamily) {
+  // $3FFFFFE..$4000001: two readable bytes, then an unmapped page.
+  mmu_SetWord(0x3FFFFFE, 0x1234, 1);
+  mmu_SetEntry(0x20, (0x20u << 8) | 0x31);  // user access only: privileged reads refused
+  const std::string for68 = cpu_BinHexText(Text("m"), 0x3FFFFFE, 4, Text("68QZ64"), 6).Elements;
+  const std::string for65 = cpu_BinHexText(Text("m"), 0x3FFFFFE, 4, Text("65x"), 5).Elements;
+  EXPECT_TRUE(for68.ends_with("03FFFFFE: 12 34 FF FF ")) << for68;
+  EXPECT_TRUE(for65.ends_with("03FFFFFE: 12 34 00 00 ")) << for65;
+  EXPECT_TRUE(cpu_BinHexText(Text("m"), 0x200000, 1, Text(""), 6).Elements.ends_with(": FE "));
+}
+
+TEST_F(ProgramFileTest, CountBelowOneGivesNothing) {
+  CaptureOutput cap;
+  EXPECT_EQ(cpu_BinHexText(Text("m"), 0x1000, 0, Text("65x"), 5).Elements, "");
+  EXPECT_EQ(cpu_SaveBinHex(path("m.obj"), 0x1000, -1, "65x", 5), "");
+  EXPECT_FALSE(fs::exists(path("m.obj")));
+  EXPECT_EQ(cap.lines(), (std::vector<std::string>{"cpu_BinHexText: Length must be at least 1 (0).",
+                                                   "cpu_SaveBinHex: Length must be at least 1 (-1)."}));
+}
+
+TEST_F(ProgramFileTest, SavedBinHexLoadsBackWhereItCameFromOrWhereAsked) {
+  fill(0x1000, 18, 0);
+  CaptureOutput cap;
+  EXPECT_EQ(cpu_SaveBinHex(path("demo.obj"), 0x1000, 18, "65x", 5), "demo.obj");
+  EXPECT_EQ(cap.lines().at(0), "cpu_SaveBinHex: 'demo.obj' with 12 Bytes from1000 to 1011.");
+  EXPECT_EQ(read("demo.obj"), kHeader18 +
+                                  "00001000: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\r"
+                                  "00001010: 10 11 ");
+  fill(0x1000, 18, 0x80);
+
+  cap.clear();
+  EXPECT_EQ(cpu_LoadBinary(path("demo.obj"), -1, 5),
+            (cpu_LoadedBinary{"demo.obj", 0x1000, 0x1011, "65x"}));
+  EXPECT_EQ(bytesAt(0x1010, 2), (std::vector<int64_t>{0x10, 0x11}));
+  EXPECT_EQ(cap.lines(), std::vector<std::string>{
+                             "cpu_LoadBinary: Start = $1000 (File-Default = $1000), End = $1011"});
+
+  cap.clear();
+  EXPECT_EQ(cpu_LoadBinary(path("demo.obj"), 0x5000, 6),
+            (cpu_LoadedBinary{"demo.obj", 0x5000, 0x5011, "65x"}));
+  EXPECT_EQ(bytesAt(0x5000, 3), (std::vector<int64_t>{0, 1, 2}));
+  EXPECT_EQ(cap.lines(), std::vector<std::string>{
+                             "cpu_LoadBinary: Start = $5000 (File-Default = $1000), End = $5011"});
+}
+
+TEST_F(ProgramFileTest, LoaderFailuresSayWhy) {
+  const std::string good = kHeader18 + "00001000: 01 02\r";
+  struct Row {
+    const char* what;
+    std::string contents;
+    cpu_LoadedBinary result;
+    std::string line;
+  };
+  std::string lf = good;
+  for (char& c : lf)
+    if (c == '\r') c = '\n';
+  std::string crlf;
+  for (char c : good) crlf += c == '\r' ? std::string("\r\n") : std::string(1, c);
+  const std::vector<Row> rows = {
+      {"empty file", "", {"", -1, -1, ""}, "cpu_LoadBinary: File is empty."},
+      {"LF line ends make one line", lf, {"", -1, -1, ""},
+       "cpu_LoadBinary: File has invalid header."},
+      {"CR LF line ends leave no empty line", crlf, {"", -1, -1, ""},
+       "cpu_LoadBinary: File has no binary data."},
+      {"five lines", "Filename: a\rStart   : 00001000\rEnd\rLength\rCPU     : 65x",
+       {"", -1, -1, ""}, "cpu_LoadBinary: File has invalid header."},
+      {"the empty line is the last", kHeader18.substr(0, kHeader18.size() - 1),
+       {"", -1, -1, "65x"}, "cpu_LoadBinary: File has no binary data."},
+      {"a character that is no hex digit", kHeader18 + "00001000: 0A 0B G1 0C\r",
+       {"", 0x1000, -1, "65x"}, "cpu_LoadBinary: File has invalid binary data."},
+  };
+  for (const Row& r : rows) {
+    mmu_SetLong(0x1000, 0xFFFFFFFF, 1);
+    CaptureOutput cap;
+    EXPECT_EQ(cpu_LoadBinary(write("f.obj", r.contents), -1, 5), r.result) << r.what;
+    EXPECT_EQ(cap.lines(), std::vector<std::string>{r.line}) << r.what;
+  }
+  // The bytes before the bad character stay stored.
+  EXPECT_EQ(bytesAt(0x1000, 3), (std::vector<int64_t>{0x0A, 0x0B, 0xFF}));
+
+  CaptureOutput cap;
+  EXPECT_EQ(cpu_LoadBinary(path("folder/"), -1, 5), (cpu_LoadedBinary{"", -1, -1, ""}));
+  EXPECT_EQ(cap.lines(),
+            std::vector<std::string>{"cpu_LoadBinary: FileName is an empty string."});
+}
+
+TEST_F(ProgramFileTest, DataLinesAreReadTolerantly) {
+  // Without a CPU line the data begin at line 6; addresses in front of the
+  // lines are ignored; blanks may split a byte; a lone half is dropped;
+  // lines without a colon are skipped.
+  const std::string file =
+      "Filename: t\rStart   : 0000A000zz\rEnd     : \rLength  : \r\r"
+      "FFFF0000: 1 23\r"
+      "no colon 99\r"
+      "1234:a b c\r";
+  mmu_SetByte(0xA002, 0xFF, 1);
+  CaptureOutput cap;
+  EXPECT_EQ(cpu_LoadBinary(write("t.obj", file), -1, 6),
+            (cpu_LoadedBinary{"t.obj", 0xA000, 0xA001, ""}));
+  EXPECT_EQ(bytesAt(0xA000, 3), (std::vector<int64_t>{0x12, 0xAB, 0xFF}));
+  EXPECT_EQ(cap.lines(), std::vector<std::string>{
+                             "cpu_LoadBinary: Start = $A000 (File-Default = $A000), End = $A001"});
+}
+
+TEST_F(ProgramFileTest, RawFilesLoadAtTheGivenStartOrAt1000) {
+  const std::string bytes("\x00\x01\xFE\x41", 4);
+  CaptureOutput cap;
+  EXPECT_EQ(cpu_LoadBinary(write("raw.bin", bytes), 0x2000, 6),
+            (cpu_LoadedBinary{"raw.bin", 0x2000, 0x2003, ""}));
+  EXPECT_EQ(bytesAt(0x2000, 4), (std::vector<int64_t>{0, 1, 0xFE, 0x41}));
+  EXPECT_EQ(cpu_LoadBinary(path("raw.bin"), -1, 6),
+            (cpu_LoadedBinary{"raw.bin", 0x1000, 0x1003, ""}));
+  // Bytes that are no UTF-8 make the text reader say so before it falls back.
+  std::vector<std::string> own;
+  for (const std::string& l : cap.lines())
+    if (!l.starts_with("getstringfromfile: Error #")) own.push_back(l);
+  EXPECT_EQ(own, (std::vector<std::string>{"cpu_LoadBinary: Start = $2000, End = $2003",
+                                           "cpu_LoadBinary: Start = $1000, End = $1003"}));
+
+  // "Filename:" alone does not make a BinHex file: "Start   :" must follow
+  // within the first 511 characters.
+  const std::string fake = "Filename: x\r" + std::string(600, '.') + "Start   : 00001000\r";
+  const cpu_LoadedBinary r = cpu_LoadBinary(write("fake.obj", fake), 0x3000, 6);
+  EXPECT_EQ(r.Start, 0x3000);
+  EXPECT_EQ(r.End, 0x3000 + static_cast<int64_t>(fake.size()) - 1);
+  EXPECT_EQ(mmu_GetByte(0x3000, 1), 'F');
+}
+
+TEST_F(ProgramFileTest, SaveBinaryWritesRawBytesOfTheFirstSixteenMegabytes) {
+  fill(0x4000, 3, 7);
+  CaptureOutput cap;
+  EXPECT_EQ(cpu_SaveBinary(path("img.bin"), 0x4000, 3, 6), "img.bin");
+  EXPECT_EQ(read("img.bin"), std::string("\x07\x08\x09", 3));
+  EXPECT_EQ(cap.lines(),
+            std::vector<std::string>{"cpu_SaveBinary: 'img.bin' with 3 Bytes from4000 to 4002."});
+
+  cap.clear();
+  EXPECT_EQ(cpu_SaveBinary(path("a.bin"), 0xFFFFFF, 2, 6), "");
+  EXPECT_EQ(cpu_SaveBinary(path("a.bin"), -1, 2, 6), "");
+  EXPECT_EQ(cpu_SaveBinary(path("a.bin"), 0x4000, 0, 6), "");
+  EXPECT_EQ(cpu_SaveBinary(path(""), 0x4000, 1, 6), "");
+  EXPECT_EQ(cap.text(), "");
+  EXPECT_FALSE(fs::exists(path("a.bin")));
+
+  // Unreadable bytes become 0.
+  mmu_SetEntry(0x20, 0);
+  EXPECT_EQ(cpu_SaveBinary(path("hole.bin"), 0x1FFFFF, 2, 6), "hole.bin");
+  EXPECT_EQ(read("hole.bin")[1], '\0');
+}
+
+TEST_F(ProgramFileTest, AFailedWriteIsNoResult) {
+  fill(0x1000, 2, 1);
+  CaptureOutput cap;
+  EXPECT_EQ(cpu_SaveBinHex(path("missing/demo.obj"), 0x1000, 2, "65x", 5), "");
+  EXPECT_EQ(cpu_SaveBinary(path("missing/demo.bin"), 0x1000, 2, 5), "");
+}

@@ -1,0 +1,150 @@
+// VM strings, catalog information in memory, and the shared text buffer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/diag.h"
+#include "vm/filesystem.h"
+#include "vm/mmu.h"
+#include "vm/vmstrings.h"
+
+using namespace tav;
+
+namespace {
+
+class VMStringTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mmu_ResetMap();
+    CaptureOutput quiet;
+    ASSERT_TRUE(mmu_Init(6, 16));
+    for (int64_t i = 0; i < 0x400; ++i) mmu_SetByte(kAt + i, 0xEE, 1);
+    FSError = 0;
+  }
+  static constexpr int64_t kAt = 0x3000;
+
+  static std::vector<int64_t> bytesAt(int64_t address, int count) {
+    std::vector<int64_t> out;
+    for (int i = 0; i < count; ++i) out.push_back(mmu_GetByte(address + i, 1));
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(VMStringTest, LatinTextRoundTrips) {
+  mmu_SetString(kAt, "Grüße aus Köln");
+  EXPECT_EQ(mmu_GetByte(kAt, 1), 14);
+  EXPECT_EQ(mmu_GetByte(kAt + 3, 1), 0xFC);  // ü as one byte
+  EXPECT_EQ(mmu_GetString(kAt), "Grüße aus Köln");
+  EXPECT_EQ(FSError, 0);
+}
+
+TEST_F(VMStringTest, CharactersAboveLatinOneKeepTheirLowByte) {
+  mmu_SetString(kAt, "€");
+  EXPECT_EQ(bytesAt(kAt, 2), (std::vector<int64_t>{1, 0xAC}));
+  EXPECT_EQ(mmu_GetString(kAt), "\u00AC");
+  // A character of several scalars stores its first scalar.
+  mmu_SetString(kAt, "e\u0301x");
+  EXPECT_EQ(bytesAt(kAt, 3), (std::vector<int64_t>{2, 'e', 'x'}));
+}
+
+TEST_F(VMStringTest, LongTextsAreCutAt255WithAnError) {
+  mmu_SetString(kAt, std::string(255, 'a'));
+  EXPECT_EQ(mmu_GetByte(kAt, 1), 255);
+  EXPECT_EQ(mmu_GetString(kAt), std::string(255, 'a'));
+  EXPECT_EQ(FSError, 0);
+
+  mmu_SetString(kAt, std::string(250, 'b') + std::string(50, 'c'));
+  EXPECT_EQ(mmu_GetByte(kAt, 1), 255);
+  EXPECT_EQ(mmu_GetString(kAt), std::string(250, 'b') + std::string(5, 'c'));
+  EXPECT_EQ(mmu_GetByte(kAt + 256, 1), 0xEE);  // nothing beyond the 255th
+  EXPECT_EQ(FSError, 176);
+}
+
+TEST_F(VMStringTest, EmptyAndMissingStrings) {
+  mmu_SetString(kAt, "");
+  EXPECT_EQ(bytesAt(kAt, 2), (std::vector<int64_t>{0, 0xEE}));
+  EXPECT_EQ(mmu_GetString(kAt), "");
+  mmu_SetByte(0, 3, 1);
+  EXPECT_EQ(mmu_GetString(0), "");  // address 0 stands for no string
+  CaptureOutput cap;
+  EXPECT_EQ(mmu_GetString(0x4000000), "");   // unmapped length byte
+  EXPECT_EQ(mmu_GetString(-5), "");          // out of the address space
+  EXPECT_EQ(cap.lines().size(), 1u);         // the range line of that read
+}
+
+TEST_F(VMStringTest, UnreadableBytesAreLeftOut) {
+  // The last two characters would lie past the end of cpu_memory's map.
+  const int64_t at = 0x3FFFFFD;
+  mmu_SetByte(at, 4, 1);
+  mmu_SetByte(at + 1, 'x', 1);
+  mmu_SetByte(at + 2, 'y', 1);
+  EXPECT_EQ(mmu_GetString(at), "xy");
+}
+
+TEST_F(VMStringTest, CatInfoWritesStringsAndFlags) {
+  f_CatItem item;
+  item.Name = "demo.obj";
+  item.Size = 123456;
+  item.KindNum = 0x102;
+  item.ReadOnly = true;
+  item.ModifiedStr = "01.02.2026 10:11:12";
+
+  struct Row {
+    int64_t type;
+    std::vector<int64_t> bytes;
+  };
+  const std::vector<Row> rows = {
+      {1, {8, 'd', 'e', 'm', 'o'}},
+      {4, {0x02, 0xFF, 0xFF, 0xFF, 0xEE}},
+      {5, {6, '1', '2', '3', '4'}},
+      {8, {0x00, 0xFF, 0xFF, 0xFF, 0xEE}},
+      {11, {0x01, 0xFF, 0xFF, 0xFF, 0xEE}},
+      {10, {19, '0', '1', '.', '0'}},
+  };
+  for (const Row& r : rows) {
+    for (int64_t i = 0; i < 8; ++i) mmu_SetByte(kAt + i, 0xEE, 1);
+    FSError = 99;
+    EXPECT_TRUE(cpu_CatInfo(item, r.type, kAt)) << r.type;
+    EXPECT_EQ(bytesAt(kAt, 5), r.bytes) << r.type;
+    EXPECT_EQ(FSError, 0);
+  }
+  EXPECT_TRUE(cpu_CatInfo(item, 5, kAt));
+  EXPECT_EQ(mmu_GetString(kAt), "123456");
+}
+
+TEST_F(VMStringTest, CatInfoRefusesUnknownTypes) {
+  f_CatItem item;
+  for (int64_t type : {0, 14}) {
+    CaptureOutput cap;
+    EXPECT_FALSE(cpu_CatInfo(item, type, kAt));
+    EXPECT_EQ(bytesAt(kAt, 5), (std::vector<int64_t>{0, 0, 0, 0, 0xEE}));
+    EXPECT_EQ(FSError, 7);
+    EXPECT_EQ(cap.lines(), std::vector<std::string>{"cpu_CatInfo: Illegal info type #" +
+                                                    std::to_string(type) + "."});
+  }
+}
+
+TEST(TextBuffer, IsFirstInFirstOut) {
+  cpu_TextBufferClear();
+  EXPECT_EQ(cpu_TextBufferTake(), -1);
+  cpu_TextBufferAppend("AB\r");
+  cpu_TextBufferAppendByte(0xFF);
+  EXPECT_EQ(cpu_TextBufferLength(), 4);
+  EXPECT_EQ(cpu_TextBufferTake(), 0x41);
+  cpu_TextBufferAppend("C");
+  EXPECT_EQ(cpu_TextBufferTake(), 0x42);
+  EXPECT_EQ(cpu_TextBufferTake(), 0x0D);
+  EXPECT_EQ(cpu_TextBufferTake(), 0xFF);
+  EXPECT_EQ(cpu_TextBufferTake(), 'C');
+  EXPECT_EQ(cpu_TextBufferTake(), -1);
+
+  cpu_TextBufferAppend("old");
+  cpu_TextBufferReplace("new");
+  EXPECT_EQ(cpu_TextBufferTake(), 'n');
+  cpu_TextBufferClear();
+  EXPECT_EQ(cpu_TextBufferLength(), 0);
+  EXPECT_EQ(cpu_TextBufferTake(), -1);
+}

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/platform.h"
+#include "tools/qztools.h"
 
 namespace tav {
 
@@ -31,7 +32,7 @@ t_Event t_EventFileCurrent;
 
 namespace {
 std::mutex hookLock;  // guards the four hooks
-void defaultBeep() { plat_beep(); }
+void defaultBeep() { sysbeep(); }
 void doNothing() {}
 }  // namespace
 

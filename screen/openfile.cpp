@@ -7,30 +7,19 @@
 //
 //   t_PostStartupFiles(argc, argv);       // at launch
 //   std::string path = t_GetEventFile();  // program thread; "" when none
-#include <sys/stat.h>
-
 #include "screen/events.h"
 #include "tools/diag.h"
+#include "tools/hostpaths.h"
 #include "tools/threads.h"
 
 namespace tav {
-
-namespace {
-// Kind of a path: -1 empty, 0 nothing there, 1 file, 2 folder.
-int64_t pathKind(const std::string& path) {
-  if (path.empty()) return -1;
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return 0;
-  return S_ISDIR(st.st_mode) ? 2 : 1;
-}
-}  // namespace
 
 void t_PostEventFile(const std::string& path, int64_t index) {
   t_Event ev;
   ev.Kind = 4;
   ev.Index = index;
   ev.Description = path;
-  ev.Value = pathKind(path);
+  ev.Value = testpath(path);  // -1 empty, 0 nothing there, 1 file, 2 folder
   ev.Time = t_EventTime();
   t_AppendEventFile(std::move(ev));
   startbackgroundprocess(t_StartEventFileProcess);

@@ -21,19 +21,13 @@
 #include "screen/events.h"
 #include "screen/output.h"
 #include "tools/diag.h"
+#include "tools/qztools.h"
 
 namespace tav {
 
 namespace {
 
 constexpr int64_t kEscapeMode = 99;
-
-// The bell: the bell sound when it can be played, the system beep otherwise,
-// nothing while a bell still sounds.
-void ringBell() {
-  if (plat_soundPlaying()) return;
-  if (!plat_playSound(plat_resourcesDir() + "sysbeep.aif")) plat_beep();
-}
 
 // Window ready for cell output; no message.
 bool ready(uint8_t window) {
@@ -167,7 +161,7 @@ void t_PrintControl(uint8_t window, uint8_t code) {
     return;
   }
   switch (code) {
-    case 7: ringBell(); break;
+    case 7: sysbeep(); break;
     case 8: t_CursorLeft(window); break;
     case 10: t_CursorDown(window); break;
     case 11: t_ClearEndOfWindow(window); break;

@@ -1,0 +1,134 @@
+// Keyboard events: the key map rows and the general rule over platform key input.
+#include <gtest/gtest.h>
+
+#include "screen/events.h"
+
+using namespace tav;
+
+namespace {
+
+struct KeyCase {
+  const char* name;
+  uint16_t keyCode;
+  std::string chars;
+  uint64_t mods;
+  int64_t value;  // -1: no event
+  bool cursor = false;
+  bool function = false;
+};
+
+class KeyMap : public ::testing::TestWithParam<KeyCase> {
+ protected:
+  void SetUp() override { t_ResetEvents(); }
+  void TearDown() override { t_ResetEvents(); }
+};
+
+constexpr uint64_t kOpt = kModOption, kShift = kModShift, kCtl = kModControl;
+
+const KeyCase kCases[] = {
+    {"PlainA", 0, "a", 0, 97},
+    {"ShiftA", 0, "A", kShift, 65},
+    {"OptionA", 0, "\xC3\xA5", kOpt, 176},
+    {"OptionS", 1, "\xE2\x80\x9A", kOpt, 168},
+    {"OptionD", 2, "\xE2\x88\x82", kOpt, 173},
+    {"OptionF", 3, "\xC6\x92", kOpt, 130},
+    {"OptionE", 14, "\xE2\x82\xAC", kOpt, 164},
+    {"OptionY", 16, "\xCE\xA9", kOpt, 128},
+    {"OptionP", 35, "\xCF\x80", kOpt, 240},
+    {"ShiftOptionP", 35, "\xE2\x88\x8F", kOpt | kShift, 208},
+    {"IsoLessOption", 50, "\xE2\x89\xA4", kOpt, 197},
+    {"IsoLessShiftOption", 50, "\xE2\x89\xA5", kOpt | kShift, 198},
+    {"IsoLessPlain", 50, "<", 0, 60},
+    {"DeadCircumflex", 10, "", 0, 94},
+    {"DeadAcute", 24, "", 0, 180},
+    {"DeadGrave", 24, "", kShift, 96},
+    {"EqualsWithCharacter", 24, "=", 0, 61},
+    {"DeadU", 32, "", kOpt, 175},
+    {"OptionNDead", 45, "", kOpt, 126},
+    {"NDeadWithoutOption", 45, "", 0, 0},
+    {"ControlL", 37, "\x0C", kCtl, 12},
+    {"ControlOptionL", 37, "\x0C", kCtl | kOpt, 0},
+    {"Tab", 48, "\t", 0, 9},
+    {"ShiftTab", 48, "\x19", kShift, 20},
+    {"Backspace", 51, "\x7F", 0, 127},
+    {"BackspaceWithOddCharacters", 51, "x", 0, 127},
+    {"ForwardDelete", 117, "\xEF\x9C\xA8", 0, 7},
+    {"KeypadClear", 71, "\xEF\x9C\xB9", 0, 27},
+    {"KeypadEnter", 76, "\x03", 0, 13},
+    {"Return", 36, "\r", 0, 13},
+    {"Escape", 53, "\x1B", 0, 27},
+    {"ControlA", 0, "\x01", kCtl, 1},
+    {"Keypad0Option", 82, "0", kOpt, 216},
+    {"Keypad6Option", 88, "6", kOpt, 186},
+    {"Keypad7", 89, "7", 0, 55},
+    {"Keypad7Option", 89, "7", kOpt, 229},
+    {"Keypad7ControlOption", 89, "7", kOpt | kCtl, 229},
+    {"Keypad8Option", 91, "8", kOpt, 230},
+    {"Keypad9Option", 92, "9", kOpt, 188},
+    {"Home", 115, "\xEF\x9C\xA9", 0, 2, true},
+    {"PageUp", 116, "\xEF\x9C\xAC", 0, 18, true},
+    {"End", 119, "\xEF\x9C\xAB", 0, 5, true},
+    {"PageDown", 121, "\xEF\x9C\xAD", 0, 3, true},
+    {"Left", 123, "\xEF\x9C\x82", 0, 8, true},
+    {"Right", 124, "\xEF\x9C\x83", 0, 21, true},
+    {"Down", 125, "\xEF\x9C\x81", 0, 10, true},
+    {"Up", 126, "\xEF\x9C\x80", 0, 11, true},
+    {"F1", 122, "\xEF\x9C\x84", 0, 129, false, true},
+    {"F5", 96, "\xEF\x9C\x88", 0, 133, false, true},
+    {"LastPrivateUseFunctionKey", 127, "\xEF\xA3\xBF", 0, 0xF8FF - 63107, false, true},
+    {"CharacterAboveTheFunctionKeys", 0, "\xEF\xBC\xA1", 0, -1},  // U+FF21
+    {"CharacterOutsideTheBmp", 0, "\xF0\x9F\x98\x80", 0, -1},
+    {"EmDash", 27, "\xE2\x80\x94", kOpt | kShift, -1},
+    {"CodeAbove126UsesTheGeneralRule", 200, "z", 0, 122},
+    {"NoCharacterAtAll", 63, "", 0, 0},
+};
+
+}  // namespace
+
+TEST_P(KeyMap, GivesTheProgramsCode) {
+  const KeyCase& k = GetParam();
+  PlatformKeyEvent ev;
+  ev.keyCode = k.keyCode;
+  ev.characters = k.chars;
+  ev.modifierFlags = k.mods | kModCommand;
+  t_KeyEventHandler(4, ev);
+  EXPECT_TRUE(t_CommandDown);  // flags are refreshed by every key, with or without event
+  if (k.value < 0) {
+    EXPECT_FALSE(t_KeyEventPending);
+    EXPECT_EQ(t_KeyQueueLength(), 0);
+    return;
+  }
+  ASSERT_TRUE(t_KeyEventPending);
+  t_Event e;
+  ASSERT_TRUE(t_TakeKeyEvent(&e));
+  EXPECT_EQ(e.Value, k.value);
+  EXPECT_EQ(e.Kind, 1);
+  EXPECT_EQ(e.Index, k.keyCode);
+  EXPECT_EQ(e.Description, k.chars);
+  EXPECT_EQ(e.Window, 4);
+  EXPECT_EQ(e.CursorKeyPressed, k.cursor);
+  EXPECT_EQ(e.FunctionKeyPressed, k.function);
+  EXPECT_EQ(e.Mods, static_cast<int64_t>(((k.mods | kModCommand) >> 16) & 0xFFFF));
+  EXPECT_TRUE(e.CommandPressed);
+  EXPECT_EQ(e.OptionPressed, (k.mods & kOpt) != 0);
+  EXPECT_EQ(e.WindowX | e.WindowY | e.ClickX | e.ClickY, 0);
+  EXPECT_FALSE(e.CloseBox);
+  EXPECT_GT(e.Time, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyMap, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Keyboard, AKeyWithoutEventStillRefreshesTheFlagsAndThePendingFlag) {
+  t_ResetEvents();
+  t_KeyEventPending = true;  // stale flag over an empty queue
+  PlatformKeyEvent ev;
+  ev.keyCode = 27;
+  ev.characters = "\xE2\x80\x94";
+  ev.modifierFlags = kModShift | kModCapsLock;
+  t_KeyEventHandler(0, ev);
+  EXPECT_FALSE(t_KeyEventPending);
+  EXPECT_TRUE(t_ShiftDown);
+  EXPECT_TRUE(t_CapsLockDown);
+  t_ResetEvents();
+}

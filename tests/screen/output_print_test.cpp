@@ -1,0 +1,333 @@
+// Printing: control codes, display modes, escapes, redirection, the print
+// pause, and reading and writing a window's text.
+#include <atomic>
+#include <thread>
+
+#include "platform/headless/headless.h"
+#include "tests/screen/output_testing.h"
+#include "tools/qztools.h"
+
+using namespace tav;
+using namespace tav::testing;
+
+namespace {
+
+class Print : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t_ResetEvents();
+    initTestWindow(3, 24, 30, 6);
+    t_Color(3, 0, 15);
+  }
+  void TearDown() override { t_ResetEvents(); }
+  static std::pair<int64_t, int64_t> cursor() { return {win(3).TextHpos, win(3).TextVpos}; }
+  static void print(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes) s.push_back(static_cast<char>(b));
+    t_Print(3, Text(s));
+  }
+};
+
+}  // namespace
+
+TEST_F(Print, ACarriageReturnStartsTheNextLine) {
+  print({65, 13, 66});
+  EXPECT_EQ(cellCode(3, 1, 1), 65);
+  EXPECT_EQ(cellCode(3, 1, 2), 66);
+  EXPECT_EQ(cursor(), std::make_pair(int64_t{2}, int64_t{2}));
+  EXPECT_EQ(cellPixels(3, 1, 2), expectedCell(24, 66, 0x0F));
+}
+
+TEST_F(Print, DisplayModesShiftCodesOrShowControlCodes) {
+  struct Row {
+    const char* name;
+    int64_t mode;
+    int code;
+    int drawn;
+    uint8_t colour;  // of the drawn cell
+  };
+  const Row rows[] = {
+      {"mode 1 shifts printable codes up", 1, 65, 193, 0x0F},
+      {"mode 1 leaves 128 and above", 1, 200, 200, 0x0F},
+      {"mode 2 maps capitals down", 2, 65, 1, 0x0F},
+      {"mode 2 maps small letters up", 2, 97, 129, 0x0F},
+      {"mode 3 shows control codes inverse", 3, 7, 71, 0xF0},
+      {"mode 4 shows control codes in red", 4, 5, 69, 0x1F},
+      {"mode 99 draws control codes as glyphs", 99, 13, 13, 0x0F},
+      {"an unknown mode draws codes as they are", 7, 65, 65, 0x0F},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    int beeps = 0;
+    setsoundhooks({nullptr, nullptr, [&] { ++beeps; }, nullptr});
+    t_Vtab(3, 1);
+    t_Htab(3, 1);
+    t_DisplayMode(3, r.mode);
+    print({r.code});
+    EXPECT_EQ(cellCode(3, 1, 1), r.drawn);
+    EXPECT_EQ(cellColor(3, 1, 1), r.colour);
+    EXPECT_EQ(cellPixels(3, 1, 1), expectedCell(24, r.drawn, r.colour));
+    EXPECT_EQ(cursor(), std::make_pair(int64_t{2}, int64_t{1}));
+    EXPECT_EQ(win(3).TextDisplayMode, r.mode);
+    EXPECT_FALSE(win(3).TextInverse);
+    EXPECT_EQ(win(3).TextColor, 0x0F);
+    EXPECT_EQ(beeps, 0);
+    setsoundhooks({});
+  }
+}
+
+TEST_F(Print, ControlCodesSwitchModesAndAttributes) {
+  print({20, 65});
+  EXPECT_EQ(cellCode(3, 1, 1), 193);
+  print({31, 65, 19, 65});
+  EXPECT_EQ(cellCode(3, 2, 1), 1);
+  EXPECT_EQ(cellCode(3, 3, 1), 65);
+  print({15, 'i', 14, 'n', 17, 'r', 17});
+  EXPECT_EQ(cellColor(3, 4, 1), 0xF0);
+  EXPECT_EQ(cellColor(3, 5, 1), 0x0F);
+  EXPECT_EQ(cellColor(3, 6, 1), 0xF0);
+  EXPECT_FALSE(win(3).TextInverse);
+}
+
+TEST_F(Print, ControlCodesMoveClearAndScroll) {
+  t_Print(3, std::string("abc\rdef\rghi"));
+  print({8, 8, 30, 28, 29});  // left twice, up, right, clear to end of line
+  EXPECT_EQ(rowText(3, 2).substr(0, 3), "de ");
+  EXPECT_EQ(cursor(), std::make_pair(int64_t{3}, int64_t{2}));
+  print({25, 10, 26});  // home, down, column 1 and clear the line
+  EXPECT_EQ(rowText(3, 2).substr(0, 3), "   ");
+  print({23});  // scroll up
+  EXPECT_EQ(rowText(3, 1).substr(0, 3), "   ");
+  EXPECT_EQ(rowText(3, 2).substr(0, 3), "ghi");
+  print({22});  // scroll down
+  EXPECT_EQ(rowText(3, 3).substr(0, 3), "ghi");
+  print({12});  // home and clear the window
+  EXPECT_EQ(t_GetScreen(3, "\r"), "");
+  EXPECT_EQ(cursor(), std::make_pair(int64_t{1}, int64_t{1}));
+  t_Print(3, std::string("xy"));
+  print({18, 'z'});  // to the area's first column
+  EXPECT_EQ(rowText(3, 1).substr(0, 2), "zy");
+  print({0, 1, 9, 16, 21, 24});  // no action at all
+  EXPECT_EQ(cursor(), std::make_pair(int64_t{2}, int64_t{1}));
+}
+
+TEST_F(Print, TheBellRingsForCode7) {
+  int beeps = 0;
+  setsoundhooks({nullptr, nullptr, [&] { ++beeps; }, nullptr});
+  print({7, 7});
+  EXPECT_EQ(beeps, 2);
+  setsoundhooks({});
+  EXPECT_EQ(cursor(), std::make_pair(int64_t{1}, int64_t{1}));
+}
+
+TEST_F(Print, EscapeSequencesSetColoursAndEndTheEscape) {
+  print({27, 65});
+  EXPECT_EQ(win(3).TextColor, 0x1F);
+  EXPECT_EQ(win(3).TextDisplayMode, 0);
+  print({27, 88});
+  EXPECT_EQ(win(3).TextColor, 0x18);
+  EXPECT_EQ(win(3).TextDisplayMode, 0);
+  EXPECT_EQ(cursor(), std::make_pair(int64_t{1}, int64_t{1}));
+  EXPECT_EQ(t_GetScreen(3, "\r"), "");
+  print({27, 13});  // control codes do not act in escape mode
+  EXPECT_EQ(cellCode(3, 1, 1), 13);
+  EXPECT_EQ(win(3).TextDisplayMode, 99);
+  print({'a'});  // an unlisted code is drawn and the escape goes on
+  EXPECT_EQ(cellCode(3, 2, 1), 'a');
+  EXPECT_EQ(win(3).TextDisplayMode, 99);
+  print({79});
+  EXPECT_EQ(win(3).TextColor, 0xF8);
+  EXPECT_EQ(win(3).TextDisplayMode, 0);
+}
+
+TEST_F(Print, EscapeCursorMovesAndTabs) {
+  struct Row {
+    int64_t column;
+    int escape;
+    int64_t toColumn, toRow;
+  };
+  const Row rows[] = {
+      {1, 105, 11, 1}, {10, 105, 21, 1}, {1, 106, 21, 1},
+      {5, 107, 1, 2},   // column 41 lies beyond the window
+      {25, 105, 1, 2},  // 31 lies beyond the 30 columns: clear and next line
+      {4, 101, 30, 6},  {4, 102, 30, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.escape);
+    t_Print(3, std::string("\x0C"));  // home and clear
+    t_Print(3, std::string(r.column - 1, 'x'));
+    print({27, r.escape});
+    EXPECT_EQ(cursor(), std::make_pair(r.toColumn, r.toRow));
+    EXPECT_EQ(win(3).TextDisplayMode, 0);
+  }
+  t_Print(3, std::string("\x0C"));
+  t_Print(3, std::string(24, 'x'));
+  print({27, 105});  // the cleared rest of the line stays blank
+  EXPECT_EQ(t_GetScreen(3, "\r"), std::string(24, 'x'));
+}
+
+TEST_F(Print, EscapeTabsFillWithBlanks) {
+  t_Print(3, std::string("ab"));
+  t_Color(3, 6, 3);
+  print({27, 105});
+  EXPECT_EQ(rowText(3, 1).substr(0, 11), "ab         ");
+  EXPECT_EQ(cellColor(3, 5, 1), 0x63);
+}
+
+TEST_F(Print, EscapeBorderCodesColourTheBorder) {
+  for (int code : {110, 113, 125, 127}) {
+    print({27, code});
+    EXPECT_EQ(win(3).RGBColorBorder, t_PaletteColor((code - 110) & 15)) << code;
+    EXPECT_EQ(win(3).TextDisplayMode, 0);
+  }
+}
+
+TEST_F(Print, CharactersAbove255AreDrawnAsQuestionMarks) {
+  t_Print(3, std::string("\xE2\x82\xAC"));
+  EXPECT_EQ(cellCode(3, 1, 1), '?');
+  EXPECT_EQ(cellColor(3, 1, 1), 0x0F);
+  t_DisplayMode(3, 4);
+  t_Print(3, std::string("\xE2\x82\xAC"));
+  EXPECT_EQ(cellCode(3, 2, 1), '?');
+  EXPECT_EQ(cellColor(3, 2, 1), 0x1F);
+  EXPECT_EQ(win(3).TextColor, 0x0F);
+  t_DisplayMode(3, 0);
+  t_Print(3, std::string("\xC3\xA4"));  // ä is a code of its own
+  EXPECT_EQ(cellCode(3, 3, 1), 0xE4);
+}
+
+TEST_F(Print, RedirectedOutputWritesCharactersAndStillMovesTheCursor) {
+  const auto before = blocks(3);
+  t_RedirectOutput(3, 2);
+  {
+    CaptureOutput cap;
+    print({65, 66, 13});
+    EXPECT_EQ(cap.text(), "AB\r");
+  }
+  EXPECT_EQ(blocks(3), before);
+  EXPECT_EQ(cursor(), std::make_pair(int64_t{3}, int64_t{1}));
+  t_RedirectOutput(3, 0);
+  {
+    CaptureOutput cap;
+    print({65, 7, 13});
+    EXPECT_EQ(cap.text(), "");
+  }
+  EXPECT_EQ(blocks(3), before);
+  t_RedirectOutput(3, 1);
+}
+
+TEST_F(Print, CharSpacesAndTabs) {
+  t_PrintChar(3, 13);  // no control codes here
+  EXPECT_EQ(cellCode(3, 1, 1), 13);
+  t_PrintSpc(3, 3);
+  EXPECT_EQ(cursor(), std::make_pair(int64_t{5}, int64_t{1}));
+  t_PrintSpc(3, -2);
+  t_PrintTab(3, 8, '.');
+  EXPECT_EQ(rowText(3, 1).substr(0, 8), "\r   ... ");
+  t_PrintTab(3, 5, 46);  // left of the cursor: nothing
+  EXPECT_EQ(cursor(), std::make_pair(int64_t{8}, int64_t{1}));
+}
+
+TEST_F(Print, PrintingWithoutFontOrWindowIsRefused) {
+  CaptureOutput cap;
+  t_Print(3, Text("A"));
+  {
+    t_VideoGuard g(t_VideoLock);
+    win(3).Font.Data.clear();
+  }
+  t_Print(3, Text("A"));
+  t_Print(9, Text("A"));
+  t_PrintControl(6, 13);
+  EXPECT_EQ(cap.lines(), (std::vector<std::string>{"t_Print: Window #3 has no text font.",
+                                                   "t_Print: Window is not a graphic window.",
+                                                   "t_PrintControl: Window #6 not initialized."}));
+}
+
+TEST_F(Print, GetScreenTrimsBlanksAndEmptyTrailingRows) {
+  EXPECT_EQ(t_GetScreen(3, "\r"), "");
+  t_Vtab(3, 2);
+  t_Print(3, std::string("Wort  "));
+  EXPECT_EQ(t_GetScreen(3, "\r"), "\rWort");
+  const std::string all = t_GetScreen(3, "");
+  EXPECT_EQ(all.size(), 30u * 6u);
+  EXPECT_EQ(all.substr(30, 6), "Wort  ");
+  EXPECT_EQ(t_GetScreen(3, "|"), std::string(30, ' ') + "|Wort" + std::string(26, ' ') + "|" +
+                                     std::string(30, ' ') + "|" + std::string(30, ' ') + "|" +
+                                     std::string(30, ' ') + "|" + std::string(30, ' ') + "|");
+  t_PrintSymbol(3, 0xC4, 0x0F, 1, 1);
+  EXPECT_EQ(t_GetScreen(3, "\r").substr(0, 3), "\xC3\x84\r");
+}
+
+TEST_F(Print, SetScreenFillsRowsFromTheTopLeftAndLeavesTheCursor) {
+  t_Htab(3, 5);
+  t_SetScreen(3, std::string(31, 'a') + "\xC3\xA4");
+  EXPECT_EQ(rowText(3, 1), std::string(30, 'a'));
+  EXPECT_EQ(cellCode(3, 1, 2), 'a');
+  EXPECT_EQ(cellCode(3, 2, 2), 0xE4);
+  EXPECT_EQ(cursor(), std::make_pair(int64_t{5}, int64_t{1}));
+  CaptureOutput cap;
+  t_SetScreen(3, std::string(30 * 6 + 1, 'b'));
+  EXPECT_EQ(cap.lines(), std::vector<std::string>{"t_PrintSymbol: Window #3 illegal coordinates (x = 1, y = 7)."});
+}
+
+// Control-S queued last while printing pauses at the next carriage return.
+class PrintPause : public Print {
+ protected:
+  static t_Event key(int64_t value) {
+    t_Event e;
+    e.Kind = 1;
+    e.Value = value;
+    return e;
+  }
+  void startPrinting() {
+    done = false;
+    printer = std::thread([this] {
+      t_Print(3, std::string("A\rB"));
+      done = true;
+    });
+  }
+  // The pause has begun once the queued keys are gone and the output stands after "A".
+  static bool paused() { return t_KeyQueueLength() == 0 && cellCode(3, 1, 1) == 'A'; }
+  std::atomic<bool> done{false};
+  std::thread printer;
+};
+
+TEST_F(PrintPause, AKeyResumesAndIsConsumed) {
+  t_AppendKeyEvent(key('x'));
+  t_AppendKeyEvent(key(19));
+  startPrinting();
+  auto* hb = static_cast<HeadlessBackend*>(platform_backend());
+  ASSERT_TRUE(hb->waitUntil([] { return paused(); }, 5000));
+  EXPECT_FALSE(done);
+  EXPECT_EQ(cellCode(3, 1, 2), ' ');
+  t_AppendKeyEvent(key('k'));
+  ASSERT_TRUE(hb->waitUntil([&] { return done.load(); }, 5000));
+  printer.join();
+  EXPECT_EQ(cellCode(3, 1, 2), 'B');
+  EXPECT_EQ(t_KeyQueueLength(), 0);
+  EXPECT_FALSE(t_KeyEventPending);
+  EXPECT_EQ(t_KeyEventCurrentCopy().Value, 'k');
+}
+
+TEST_F(PrintPause, AMenuChoiceResumesAndStaysQueued) {
+  t_AppendKeyEvent(key(19));
+  startPrinting();
+  auto* hb = static_cast<HeadlessBackend*>(platform_backend());
+  ASSERT_TRUE(hb->waitUntil([] { return paused(); }, 5000));
+  t_MenuEvent m;
+  m.Kind = 3;
+  m.ItemTitle = "Sichern";
+  t_AppendMenuEvent(m);
+  ASSERT_TRUE(hb->waitUntil([&] { return done.load(); }, 5000));
+  printer.join();
+  EXPECT_EQ(t_MenuQueueLength(), 1);
+  EXPECT_EQ(cellCode(3, 1, 2), 'B');
+}
+
+TEST_F(PrintPause, ControlSNotQueuedLastDoesNotPause) {
+  t_AppendKeyEvent(key(19));
+  t_AppendKeyEvent(key('x'));
+  t_Print(3, std::string("A\rB"));
+  EXPECT_EQ(t_KeyQueueLength(), 2);
+  EXPECT_EQ(cellCode(3, 1, 2), 'B');
+}

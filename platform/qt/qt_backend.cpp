@@ -1,0 +1,661 @@
+// The Qt 6 backend: application, main-thread queue, windows, clipboard,
+// menus, panels and screens. See qt_backend.h.
+#include "platform/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QScreen>
+#include <cmath>
+#include <type_traits>
+
+#include "platform/qt/qt_menu.h"
+#include "platform/qt/qt_windows.h"
+
+namespace tav {
+
+namespace {
+
+// Receives the wake-up events of the main-thread queue.
+class Dispatcher : public QObject {
+ public:
+  explicit Dispatcher(std::function<void()> onWake) : onWake_(std::move(onWake)) {}
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) {
+      onWake_();
+      return true;
+    }
+    return QObject::event(e);
+  }
+
+ private:
+  std::function<void()> onWake_;
+};
+
+// Alt is the system's Command key: pressing it alone must not put the focus
+// into the menu bar, or the next keys would go to the menus.
+class TavoliaStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == QStyle::SH_MenuBar_AltKeyNavigation) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+
+bool validWindow(int window) { return window >= 0 && window < kPlatformWindowCount; }
+
+int primaryHeight() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 0;
+}
+
+// Qt counts y downward from the top of the primary screen, the system upward
+// from its bottom.
+PlatformRect fromQt(const QRect& r) {
+  return {static_cast<double>(r.x()), static_cast<double>(primaryHeight() - r.y() - r.height()),
+          static_cast<double>(r.width()), static_cast<double>(r.height())};
+}
+
+QRect toQt(const PlatformRect& r) {
+  int w = std::max(0, static_cast<int>(std::lround(r.width)));
+  int h = std::max(0, static_cast<int>(std::lround(r.height)));
+  int x = static_cast<int>(std::lround(r.x));
+  int y = primaryHeight() - static_cast<int>(std::lround(r.y)) - h;
+  return QRect(x, y, w, h);
+}
+
+QImage toQImage(const PlatformImage& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    return {};
+  QImage img(image.width, image.height, QImage::Format_RGB32);
+  for (int y = 0; y < image.height; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
+    const uint32_t* src = image.pixels.data() + static_cast<size_t>(y) * image.width;
+    for (int x = 0; x < image.width; ++x) line[x] = src[x] | 0xFF000000u;
+  }
+  return img;
+}
+
+QString nfc(const QString& path) { return path.normalized(QString::NormalizationForm_C); }
+
+QIcon applicationIcon() {
+  QPixmap pm(64, 64);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(0x1f, 0x3a, 0x68));
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+  p.setBrush(QColor(0xf2, 0xc1, 0x4e));
+  p.drawRect(QRectF(14, 14, 36, 8));
+  p.drawRect(QRectF(28, 14, 8, 38));
+  p.setBrush(QColor(0xf2, 0xf2, 0xf2));
+  p.drawRect(QRectF(40, 44, 10, 8));  // the cursor
+  return QIcon(pm);
+}
+
+struct InitialWindow {
+  const char* title;
+  int x, y, width, height;  // content area, Qt coordinates
+};
+
+constexpr InitialWindow kInitialWindows[kPlatformWindowCount] = {
+    {"Fenster 0", 40, 40, 640, 400},      {"Fenster 1", 70, 70, 640, 400},
+    {"Fenster 2", 100, 100, 640, 400},    {"Fenster 3", 130, 130, 640, 400},
+    {"Fenster 4", 160, 160, 640, 400},    {"Fenster 5", 190, 190, 640, 400},
+    {"Fenster 6", 220, 220, 640, 400},    {"Fenster 7", 250, 250, 640, 400},
+    {"Zwischenablage", 120, 120, 640, 420}, {"Drucker", 80, 60, 1100, 640},
+    {"Konsole", 100, 80, 1100, 640},      {"Einstellungen", 200, 160, 480, 320},
+    {"Tavolia", 160, 120, 520, 340},
+};
+
+}  // namespace
+
+QtBackend::QtBackend() : mainId_(std::this_thread::get_id()) {}
+
+QtBackend::~QtBackend() {
+  for (TopWindow*& w : windows_) {
+    delete w;
+    w = nullptr;
+  }
+  delete dispatcher_;
+  delete app_;
+}
+
+TopWindow* QtBackend::topWindow(int window) const {
+  return validWindow(window) ? windows_[window] : nullptr;
+}
+
+bool QtBackend::started() const {
+  std::lock_guard<std::mutex> lock(queueMutex_);
+  return state_ == LoopState::running;
+}
+
+template <typename F>
+auto QtBackend::onMain(F f) const -> decltype(f()) {
+  using R = decltype(f());
+  if (isMainThread()) return f();
+  auto* self = const_cast<QtBackend*>(this);
+  if constexpr (std::is_void_v<R>) {
+    self->runOnMainSync([&] { f(); });
+  } else {
+    R result{};
+    self->runOnMainSync([&] { result = f(); });
+    return result;
+  }
+}
+
+// --- application and main thread ---
+
+int QtBackend::run(int argc, char** argv) {
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    mainId_ = std::this_thread::get_id();
+  }
+  argStore_.assign(argv, argv + argc);
+  if (argStore_.empty()) argStore_.push_back("tavolia");
+  argv_.clear();
+  for (std::string& a : argStore_) argv_.push_back(a.data());
+  argv_.push_back(nullptr);
+  argc_ = static_cast<int>(argStore_.size());
+
+  app_ = new QApplication(argc_, argv_.data());
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setApplicationName("Tavolia");
+  QGuiApplication::setApplicationDisplayName("Tavolia");
+  QGuiApplication::setDesktopFileName("tavolia");
+  QApplication::setStyle(new TavoliaStyle);
+  QApplication::setWindowIcon(applicationIcon());
+  dispatcher_ = new Dispatcher([this] { drainQueue(); });
+  createWindows();
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    state_ = LoopState::running;
+    // Steps queued before the application existed run first.
+    if (!queue_.empty()) QCoreApplication::postEvent(dispatcher_, new QEvent(QEvent::User));
+  }
+
+  PlatformInputHandlers& h = platform_handlers();
+  if (h.willFinishLaunching) h.willFinishLaunching();
+  if (h.didFinishLaunching) h.didFinishLaunching();
+  // Files named on the command line arrive as the desktop hands documents
+  // over: once the loop runs, after launching.
+  runOnMainAsync([this] { openCommandLineFiles(); });
+
+  int rc = app_->exec();
+
+  if (h.willTerminate) h.willTerminate();
+  std::deque<std::function<void()>> rest;
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    state_ = LoopState::ended;
+    rest.swap(queue_);
+  }
+  // Steps queued before the end still run, so no caller waits for ever.
+  for (auto& step : rest) step();
+  for (TopWindow*& w : windows_) {
+    delete w;
+    w = nullptr;
+  }
+  delete dispatcher_;
+  dispatcher_ = nullptr;
+  delete app_;
+  app_ = nullptr;
+  return rc;
+}
+
+void QtBackend::openCommandLineFiles() {
+  // QApplication has taken its own options out of the arguments.
+  for (int i = 1; i < argc_; ++i) {
+    if (!argv_[i] || argv_[i][0] == '-' || argv_[i][0] == 0) continue;
+    QString path = nfc(QFileInfo(QString::fromLocal8Bit(argv_[i])).absoluteFilePath());
+    if (auto& h = platform_handlers().openFile) h(path.toStdString());
+  }
+}
+
+void QtBackend::quit() {
+  if (isMainThread() && started()) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  // Queued, so a quit asked for before the loop runs still ends it.
+  runOnMainAsync([] { QCoreApplication::exit(0); });
+}
+
+bool QtBackend::isMainThread() const {
+  std::lock_guard<std::mutex> lock(queueMutex_);
+  return std::this_thread::get_id() == mainId_;
+}
+
+void QtBackend::runOnMainSync(const std::function<void()>& step) {
+  if (isMainThread()) {
+    step();
+    return;
+  }
+  std::unique_lock<std::mutex> lock(queueMutex_);
+  if (state_ == LoopState::ended) return;
+  if (state_ == LoopState::before) {
+    // No application yet: nothing to touch but plain state; run in place,
+    // one step at a time.
+    lock.unlock();
+    static std::mutex inplace;
+    std::lock_guard<std::mutex> g(inplace);
+    step();
+    return;
+  }
+  bool done = false;
+  queue_.push_back([this, &step, &done] {
+    step();
+    {
+      std::lock_guard<std::mutex> l(queueMutex_);
+      done = true;
+    }
+    queueDone_.notify_all();
+  });
+  QCoreApplication::postEvent(dispatcher_, new QEvent(QEvent::User));
+  queueDone_.wait(lock, [&] { return done; });
+}
+
+void QtBackend::runOnMainAsync(std::function<void()> step) {
+  std::unique_lock<std::mutex> lock(queueMutex_);
+  if (state_ == LoopState::ended) return;
+  queue_.push_back(std::move(step));
+  if (state_ == LoopState::running)
+    QCoreApplication::postEvent(dispatcher_, new QEvent(QEvent::User));
+  // Before the loop runs the steps wait; run() wakes the queue once started.
+}
+
+void QtBackend::drainQueue() {
+  for (;;) {
+    std::function<void()> step;
+    {
+      std::lock_guard<std::mutex> lock(queueMutex_);
+      if (queue_.empty()) return;
+      step = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    step();
+  }
+}
+
+// --- windows ---
+
+void QtBackend::createWindows() {
+  for (int n = 0; n < kPlatformWindowCount; ++n) {
+    const InitialWindow& iw = kInitialWindows[n];
+    auto* w = new TopWindow(n);
+    windows_[n] = w;
+    w->setWindowTitle(QString::fromUtf8(iw.title));
+    w->menuBar();  // the bar exists before the first size is set
+  }
+  menus_ = qt_defaultMainMenu();
+  rebuildMenus();
+  for (int n = 0; n < kPlatformWindowCount; ++n) {
+    const InitialWindow& iw = kInitialWindows[n];
+    TopWindow* w = windows_[n];
+    w->setContentSize(iw.width, iw.height);
+    w->move(iw.x, iw.y);
+    w->layoutChildren();
+  }
+}
+
+void QtBackend::rebuildMenus() {
+  MenuChoice choice = [this](const std::vector<std::string>& path, int64_t tag) {
+    if (tag == kMenuTagQuit) {
+      quit();
+      return;
+    }
+    if (auto& h = platform_handlers().menu) h(path, tag);
+  };
+  for (TopWindow* w : windows_)
+    if (w) qt_buildMenuBar(w->menuBar(), menus_, choice);
+}
+
+bool QtBackend::windowExists(int window) const { return validWindow(window); }
+
+void QtBackend::windowShow(int window) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window)) {
+      w->show();
+      w->raise();
+    }
+  });
+}
+
+void QtBackend::windowHide(int window) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window)) w->hide();
+  });
+}
+
+bool QtBackend::windowVisible(int window) const {
+  return onMain([&] {
+    TopWindow* w = topWindow(window);
+    return w && w->isVisible();
+  });
+}
+
+void QtBackend::windowFront(int window) {
+  onMain([&] {
+    TopWindow* w = topWindow(window);
+    if (!w) return;
+    w->show();
+    w->raise();
+    w->activateWindow();
+    if (w->view()) w->view()->setFocus(Qt::ActiveWindowFocusReason);
+  });
+}
+
+void QtBackend::windowCenter(int window) {
+  onMain([&] {
+    TopWindow* w = topWindow(window);
+    if (!w) return;
+    QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    QRect avail = s->availableGeometry();
+    QRect f = w->frameGeometry();
+    w->move(avail.x() + (avail.width() - f.width()) / 2,
+            avail.y() + (avail.height() - f.height()) / 2);
+  });
+}
+
+void QtBackend::windowSetTitle(int window, const std::string& title) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window)) w->setWindowTitle(QString::fromStdString(title));
+  });
+}
+
+std::string QtBackend::windowTitle(int window) const {
+  return onMain([&] {
+    TopWindow* w = topWindow(window);
+    return w ? w->windowTitle().toStdString() : std::string();
+  });
+}
+
+void QtBackend::windowSetTitleBar(int window, bool shown) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window)) w->setTitleBarShown(shown);
+  });
+}
+
+PlatformRect QtBackend::windowFrame(int window) const {
+  return onMain([&] {
+    TopWindow* w = topWindow(window);
+    return w ? fromQt(w->geometry()) : PlatformRect{};
+  });
+}
+
+void QtBackend::windowSetFrame(int window, const PlatformRect& frame) {
+  onMain([&] {
+    TopWindow* w = topWindow(window);
+    if (!w) return;
+    QRect want = toQt(frame);
+    w->setContentSize(want.width(), std::max(0, want.height() - w->menuBarHeight()));
+    w->setGeometry(want);
+  });
+}
+
+PlatformRect QtBackend::windowContentRect(int window) const {
+  return onMain([&] {
+    TopWindow* w = topWindow(window);
+    return w ? fromQt(w->contentGeometry()) : PlatformRect{};
+  });
+}
+
+void QtBackend::windowSetContentSize(int window, double width, double height) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window))
+      w->setContentSize(std::max(0, static_cast<int>(std::lround(width))),
+                        std::max(0, static_cast<int>(std::lround(height))));
+  });
+}
+
+void QtBackend::windowSetBorderColor(int window, uint32_t argb) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window))
+      w->setBorderColor(QColor((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+  });
+}
+
+int QtBackend::mainWindow() const {
+  return onMain([&] {
+    QWidget* active = QApplication::activeWindow();
+    for (int n = 0; n < kPlatformWindowCount; ++n)
+      if (active && windows_[n] == active) return n;
+    return static_cast<int>(kNoWindow);
+  });
+}
+
+// --- views ---
+
+void QtBackend::viewSetImage(int window, const PlatformImage& image) {
+  onMain([&] {
+    TopWindow* w = window < 8 ? topWindow(window) : nullptr;
+    if (!w) return;
+    w->view()->setImage(image);
+    w->view()->update();
+  });
+}
+
+void QtBackend::viewRedisplay(int window) {
+  onMain([&] {
+    TopWindow* w = window < 8 ? topWindow(window) : nullptr;
+    if (w) w->view()->repaint();  // the paint takes the picture
+  });
+}
+
+void QtBackend::viewSetNeedsDisplay(int window) {
+  onMain([&] {
+    TopWindow* w = window < 8 ? topWindow(window) : nullptr;
+    if (w) w->view()->update();
+  });
+}
+
+PlatformRect QtBackend::viewFrame(int window) const {
+  return onMain([&] {
+    TopWindow* w = window < 8 ? topWindow(window) : nullptr;
+    return w ? w->childFrame(w->view()) : PlatformRect{};
+  });
+}
+
+void QtBackend::viewSetFrame(int window, const PlatformRect& frame) {
+  onMain([&] {
+    TopWindow* w = window < 8 ? topWindow(window) : nullptr;
+    if (w) w->setChildFrame(w->view(), frame);
+  });
+}
+
+// --- text views ---
+
+void QtBackend::textViewSetText(int window, const std::string& utf8) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window)) w->setText(utf8);
+  });
+}
+
+void QtBackend::textViewAppend(int window, const std::string& utf8) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window)) w->appendText(utf8);
+  });
+}
+
+std::string QtBackend::textViewText(int window) const {
+  return onMain([&] {
+    TopWindow* w = topWindow(window);
+    return w ? w->text() : std::string();
+  });
+}
+
+void QtBackend::textViewScrollToEnd(int window) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window)) w->scrollTextToEnd();
+  });
+}
+
+void QtBackend::rulerSetText(int window, const std::string& utf8) {
+  onMain([&] {
+    TopWindow* w = topWindow(window);
+    if (w && w->ruler()) w->ruler()->setText(utf8);
+  });
+}
+
+void QtBackend::textViewSetNeedsDisplay(int window) {
+  onMain([&] {
+    TopWindow* w = topWindow(window);
+    if (w && w->textView()) w->textView()->viewport()->update();
+  });
+}
+
+void QtBackend::textViewSetFont(int window, const std::string& family, double points) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window)) w->setTextFont(family, points);
+  });
+}
+
+PlatformRect QtBackend::scrollViewFrame(int window) const {
+  return onMain([&] {
+    TopWindow* w = topWindow(window);
+    return w ? w->childFrame(w->textView()) : PlatformRect{};
+  });
+}
+
+void QtBackend::scrollViewSetFrame(int window, const PlatformRect& frame) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window)) w->setChildFrame(w->textView(), frame);
+  });
+}
+
+PlatformRect QtBackend::rulerFrame(int window) const {
+  return onMain([&] {
+    TopWindow* w = topWindow(window);
+    return w ? w->childFrame(w->ruler()) : PlatformRect{};
+  });
+}
+
+void QtBackend::rulerSetFrame(int window, const PlatformRect& frame) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window)) w->setChildFrame(w->ruler(), frame);
+  });
+}
+
+// --- clipboard, sound, menu, panels, screens ---
+
+std::string QtBackend::clipboardText() const {
+  return onMain([&] {
+    if (!app_) return std::string();
+    return QGuiApplication::clipboard()->text().toStdString();
+  });
+}
+
+void QtBackend::clipboardSetText(const std::string& utf8) {
+  onMain([&] {
+    if (app_) QGuiApplication::clipboard()->setText(QString::fromStdString(utf8));
+  });
+}
+
+void QtBackend::clipboardSetImage(const PlatformImage& image) {
+  onMain([&] {
+    if (app_) QGuiApplication::clipboard()->setImage(toQImage(image));
+  });
+}
+
+// Qt's base modules play no sound files; the caller falls back to the beep.
+bool QtBackend::playSound(const std::string&) { return false; }
+bool QtBackend::soundPlaying() const { return false; }
+
+void QtBackend::beep() {
+  onMain([&] {
+    if (app_) QApplication::beep();
+  });
+}
+
+void QtBackend::menuSet(const std::vector<PlatformMenuItem>& menus) {
+  onMain([&] {
+    menus_ = menus;
+    rebuildMenus();
+  });
+}
+
+std::vector<PlatformMenuItem> QtBackend::menuGet() const {
+  return onMain([&] { return menus_; });
+}
+
+std::optional<std::string> QtBackend::runPanel(const PlatformPanelRequest& request) {
+  return onMain([&]() -> std::optional<std::string> {
+    if (!app_) return std::nullopt;
+    QFileDialog dlg;
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    // Qt's dialog has a title but no message line: the title, else the
+    // message, names the panel.
+    QString title = QString::fromStdString(request.title.empty() ? request.message : request.title);
+    dlg.setWindowTitle(title.isEmpty() ? QString::fromUtf8(request.save ? "Sichern" : "Öffnen")
+                                       : title);
+    dlg.setDirectory(request.directory.empty() ? QDir::homePath()
+                                               : QString::fromStdString(request.directory));
+    QStringList patterns;
+    for (const std::string& t : request.fileTypes)
+      if (!t.empty()) patterns << "*." + QString::fromStdString(t);
+    QStringList filters;
+    if (!patterns.isEmpty()) filters << "Dateien (" + patterns.join(' ') + ")";
+    if (patterns.isEmpty() || (request.save && request.allowOtherFileTypes))
+      filters << "Alle Dateien (*)";
+    dlg.setNameFilters(filters);
+    dlg.setLabelText(QFileDialog::Reject, "Abbrechen");
+    if (request.save) {
+      dlg.setAcceptMode(QFileDialog::AcceptSave);
+      dlg.setFileMode(QFileDialog::AnyFile);
+      dlg.setLabelText(QFileDialog::FileName,
+                       QString::fromStdString(request.nameFieldLabel.empty() ? "Sichern unter:"
+                                                                             : request.nameFieldLabel));
+      dlg.setLabelText(QFileDialog::Accept, request.prompt.empty()
+                                                ? QString("Sichern")
+                                                : QString::fromStdString(request.prompt));
+      if (!patterns.isEmpty()) dlg.setDefaultSuffix(QString::fromStdString(request.fileTypes[0]));
+      dlg.selectFile(QString::fromStdString(request.fileName));
+    } else {
+      dlg.setAcceptMode(QFileDialog::AcceptOpen);
+      if (request.chooseDirectories && !request.chooseFiles) {
+        dlg.setFileMode(QFileDialog::Directory);
+        dlg.setOption(QFileDialog::ShowDirsOnly, true);
+      } else if (request.chooseDirectories) {
+        dlg.setFileMode(QFileDialog::Directory);
+      } else {
+        dlg.setFileMode(QFileDialog::ExistingFile);
+      }
+      if (!request.prompt.empty())
+        dlg.setLabelText(QFileDialog::Accept, QString::fromStdString(request.prompt));
+    }
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    QStringList chosen = dlg.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return nfc(QFileInfo(chosen.front()).absoluteFilePath()).toStdString();
+  });
+}
+
+// The desktop keeps no list of recent documents for this application.
+void QtBackend::clearRecentDocuments() {}
+
+PlatformRect QtBackend::screenFrame() const {
+  return onMain([&] {
+    QScreen* s = app_ ? QGuiApplication::primaryScreen() : nullptr;
+    return s ? fromQt(s->geometry()) : PlatformRect{};
+  });
+}
+
+PlatformRect QtBackend::screenVisibleFrame() const {
+  return onMain([&] {
+    QScreen* s = app_ ? QGuiApplication::primaryScreen() : nullptr;
+    return s ? fromQt(s->availableGeometry()) : PlatformRect{};
+  });
+}
+
+}  // namespace tav

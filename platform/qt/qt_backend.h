@@ -1,0 +1,135 @@
+// The Qt 6 backend of the platform layer: the desktop application. It owns
+// the QApplication, the thirteen windows of the system and the main-thread
+// queue; everything it learns from the desktop goes to platform_handlers().
+//
+// Frames: a window's frame is its own area, menu bar included; the window
+// manager's decoration lies outside it, so the title bar the toolkit measures
+// is the menu bar. The content area is what lies below the menu bar.
+//
+// Contract: construct it on the thread that will run the event loop (the
+// process's main thread) and install it with platform_setbackend before any
+// other thread asks for the platform. run() makes the application, calls
+// willFinishLaunching and didFinishLaunching, hands the files named on the
+// command line to openFile, and serves events until quit(). Closing the last
+// window never ends it. Steps queued from other threads run on the main
+// thread in the order they were queued; after the loop has ended they are
+// dropped (the widgets are gone).
+//
+//   platform_setbackend(std::make_unique<QtBackend>());
+//   return platform_backend()->run(argc, argv);
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+
+class QApplication;
+class QObject;
+
+namespace tav {
+
+class TopWindow;
+
+class QtBackend : public PlatformBackend {
+ public:
+  QtBackend();
+  ~QtBackend() override;
+
+  // The window widget of a system window (tests and the backend's own files).
+  TopWindow* topWindow(int window) const;
+  // Whether the application and its windows exist (between the start of
+  // run() and the end of its loop).
+  bool started() const;
+
+  // --- PlatformBackend ---
+  int run(int argc, char** argv) override;
+  void quit() override;
+  bool isMainThread() const override;
+  void runOnMainSync(const std::function<void()>& step) override;
+  void runOnMainAsync(std::function<void()> step) override;
+
+  bool windowExists(int window) const override;
+  void windowShow(int window) override;
+  void windowHide(int window) override;
+  bool windowVisible(int window) const override;
+  void windowFront(int window) override;
+  void windowCenter(int window) override;
+  void windowSetTitle(int window, const std::string& title) override;
+  std::string windowTitle(int window) const override;
+  void windowSetTitleBar(int window, bool shown) override;
+  PlatformRect windowFrame(int window) const override;
+  void windowSetFrame(int window, const PlatformRect& frame) override;
+  PlatformRect windowContentRect(int window) const override;
+  void windowSetContentSize(int window, double width, double height) override;
+  void windowSetBorderColor(int window, uint32_t argb) override;
+  int mainWindow() const override;
+
+  void viewSetImage(int window, const PlatformImage& image) override;
+  void viewRedisplay(int window) override;
+  PlatformRect viewFrame(int window) const override;
+  void viewSetFrame(int window, const PlatformRect& frame) override;
+  void viewSetNeedsDisplay(int window) override;
+
+  void textViewSetText(int window, const std::string& utf8) override;
+  void textViewAppend(int window, const std::string& utf8) override;
+  std::string textViewText(int window) const override;
+  void textViewScrollToEnd(int window) override;
+  void rulerSetText(int window, const std::string& utf8) override;
+  PlatformRect scrollViewFrame(int window) const override;
+  void scrollViewSetFrame(int window, const PlatformRect& frame) override;
+  PlatformRect rulerFrame(int window) const override;
+  void rulerSetFrame(int window, const PlatformRect& frame) override;
+  void textViewSetNeedsDisplay(int window) override;
+  void textViewSetFont(int window, const std::string& family, double points) override;
+
+  std::string clipboardText() const override;
+  void clipboardSetText(const std::string& utf8) override;
+  void clipboardSetImage(const PlatformImage& image) override;
+
+  bool playSound(const std::string& path) override;
+  bool soundPlaying() const override;
+  void beep() override;
+
+  void menuSet(const std::vector<PlatformMenuItem>& menus) override;
+  std::vector<PlatformMenuItem> menuGet() const override;
+
+  std::optional<std::string> runPanel(const PlatformPanelRequest& request) override;
+  void clearRecentDocuments() override;
+
+  PlatformRect screenFrame() const override;
+  PlatformRect screenVisibleFrame() const override;
+
+ private:
+  enum class LoopState { before, running, ended };
+  void createWindows();
+  void rebuildMenus();
+  void drainQueue();
+  void openCommandLineFiles();
+  // Runs f on the main thread and hands back its result.
+  template <typename F>
+  auto onMain(F f) const -> decltype(f());
+
+  // The queue of steps for the main thread, first in first out.
+  mutable std::mutex queueMutex_;
+  std::condition_variable queueDone_;
+  std::deque<std::function<void()>> queue_;
+  LoopState state_ = LoopState::before;
+  std::thread::id mainId_;
+  QObject* dispatcher_ = nullptr;  // receives the wake-up events
+
+  // Arguments as QApplication wants them (they must outlive it).
+  int argc_ = 0;
+  std::vector<std::string> argStore_;
+  std::vector<char*> argv_;
+  QApplication* app_ = nullptr;
+  std::array<TopWindow*, kPlatformWindowCount> windows_{};
+  std::vector<PlatformMenuItem> menus_;
+};
+
+}  // namespace tav

@@ -1,0 +1,46 @@
+// Key translation of the Qt backend: one key press of the desktop becomes the
+// `PlatformKeyEvent` the toolkit's key map reads. The key code is the
+// position of the key on the system's original keyboard (its virtual key
+// codes), found from the X11 key code (evdev code + 8, which Qt reports as
+// the native scan code on X11 and Wayland) or, without one, from the Qt key.
+// Characters are what the layout produced; keys without a character get the
+// system's own (Return 13, Backspace 127, arrows and function keys in the
+// private-use range from U+F700). Command is Alt, Option is AltGr.
+//
+//   QtKeyInput in{.scanCode = 113, .qtKey = Qt::Key_Left};
+//   std::optional<PlatformKeyEvent> ev = qt_translateKey(in);  // keyCode 123
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace tav {
+
+// What a QKeyEvent carries, as plain values.
+struct QtKeyInput {
+  uint32_t scanCode = 0;         // X11 key code; 0 when the event has none
+  int qtKey = 0;                 // Qt::Key
+  std::string text;              // UTF-8, as the layout produced it
+  uint32_t qtModifiers = 0;      // Qt::KeyboardModifiers
+  uint32_t nativeModifiers = 0;  // X11 state mask; 0 elsewhere
+  bool autoRepeat = false;
+};
+
+constexpr uint16_t kNoKeyCode = 0xFFFF;  // no position on the system's keyboard
+
+// The system's key code for an X11 key code, kNoKeyCode when it has none.
+uint16_t qt_keyCodeForScanCode(uint32_t scanCode);
+// The system's key code for a Qt key (keypad: the keypad's own keys).
+uint16_t qt_keyCodeForQtKey(int qtKey, bool keypad);
+// Keys that only change modifiers make no key event on the system.
+bool qt_isModifierKey(int qtKey);
+// The modifier bits after a modifier key alone went down (pressed) or up;
+// the event's own state is that before the key.
+uint64_t qt_modifierKeyFlags(const QtKeyInput& in, bool pressed);
+// The translated event; nothing for a modifier key alone.
+std::optional<PlatformKeyEvent> qt_translateKey(const QtKeyInput& in);
+
+}  // namespace tav

@@ -1,0 +1,37 @@
+// The main menu of the Qt backend: the application's own menu definition
+// (German titles; the toolkit's built-in actions carry their tags) and the
+// building of a QMenuBar from the menu model. Every window carries its own
+// copy of the menu bar, as is usual on Linux desktops. Key equivalents are
+// Alt (the system's Command) plus the key; Ctrl+letter is never a shortcut,
+// the word processor's menus live there.
+//
+//   qt_buildMenuBar(window->menuBar(), qt_defaultMainMenu(), onChoice);
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+class QMenuBar;
+
+namespace tav {
+
+// The quit item's tag: the backend ends the application itself.
+constexpr int64_t kMenuTagQuit = -1;
+
+// The menu definition the application starts with.
+std::vector<PlatformMenuItem> qt_defaultMainMenu();
+
+// The shortcut of an item in Qt's portable text form ("Alt+C"), "" for none.
+std::string qt_menuShortcutText(const PlatformMenuItem& item);
+
+using MenuChoice = std::function<void(const std::vector<std::string>& titlePath, int64_t tag)>;
+
+// Fills the bar from the model; a model without a quit item gets one at the
+// end of its first menu, so the application can always be ended.
+void qt_buildMenuBar(QMenuBar* bar, const std::vector<PlatformMenuItem>& menus,
+                     const MenuChoice& onChoice);
+
+}  // namespace tav

@@ -1,0 +1,382 @@
+// The widgets of the Qt backend. See qt_windows.h.
+#include "platform/qt/qt_windows.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QUrl>
+#include <cmath>
+
+#include "platform/qt/qt_keys.h"
+
+namespace tav {
+
+QFont qt_monospaceFont() {
+  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  f.setStyleHint(QFont::TypeWriter);
+  f.setPointSize(11);
+  return f;
+}
+
+namespace {
+
+uint64_t mouseButtons(Qt::MouseButtons b) {
+  uint64_t mask = 0;
+  if (b & Qt::LeftButton) mask |= 1;
+  if (b & Qt::RightButton) mask |= 2;
+  if (b & Qt::MiddleButton) mask |= 4;
+  if (b & Qt::BackButton) mask |= 8;
+  if (b & Qt::ForwardButton) mask |= 16;
+  return mask;
+}
+
+uint64_t modifierBits(Qt::KeyboardModifiers m) {
+  uint64_t flags = 0;
+  if (m & Qt::ShiftModifier) flags |= kModShift;
+  if (m & Qt::ControlModifier) flags |= kModControl;
+  if (m & Qt::AltModifier) flags |= kModCommand;
+  if (m & Qt::GroupSwitchModifier) flags |= kModOption;
+  return flags;
+}
+
+std::string displayText(const std::string& utf8) {
+  // CR LF and lone CR end lines as LF does.
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r') {
+      out.push_back('\n');
+      if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+    } else {
+      out.push_back(utf8[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// --- EmuView ---
+
+EmuView::EmuView(int number, QWidget* parent) : QWidget(parent), number_(number) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void EmuView::setImage(const PlatformImage& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    return;
+  QImage img(image.width, image.height, QImage::Format_RGB32);
+  for (int y = 0; y < image.height; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
+    const uint32_t* src = image.pixels.data() + static_cast<size_t>(y) * image.width;
+    for (int x = 0; x < image.width; ++x) line[x] = src[x] | 0xFF000000u;
+  }
+  image_ = std::move(img);
+}
+
+void EmuView::paintEvent(QPaintEvent*) {
+  if (auto& source = platform_handlers().viewImage)
+    if (std::optional<PlatformImage> picture = source(number_)) setImage(*picture);
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (image_.isNull()) {
+    p.fillRect(rect(), Qt::black);
+    return;
+  }
+  // Over the whole view in logical pixels: at the drawing size one pixel of
+  // the picture is one point, never smoothed.
+  if (image_.size() == size()) {
+    p.drawImage(QPoint(0, 0), image_);
+  } else {
+    p.drawImage(rect(), image_);
+  }
+}
+
+void EmuView::keyPressEvent(QKeyEvent* event) {
+  QtKeyInput in;
+  in.scanCode = event->nativeScanCode();
+  in.qtKey = event->key();
+  in.text = event->text().toStdString();
+  in.qtModifiers = static_cast<uint32_t>(event->modifiers().toInt());
+  in.nativeModifiers = event->nativeModifiers();
+  in.autoRepeat = event->isAutoRepeat();
+  event->accept();
+  if (qt_isModifierKey(in.qtKey)) {
+    if (auto& h = platform_handlers().flagsChanged) h(number_, qt_modifierKeyFlags(in, true));
+    return;
+  }
+  std::optional<PlatformKeyEvent> key = qt_translateKey(in);
+  if (!key) return;
+  if (auto& h = platform_handlers().key) h(number_, *key);
+}
+
+void EmuView::keyReleaseEvent(QKeyEvent* event) {
+  QtKeyInput in;
+  in.scanCode = event->nativeScanCode();
+  in.qtKey = event->key();
+  in.text = event->text().toStdString();
+  in.qtModifiers = static_cast<uint32_t>(event->modifiers().toInt());
+  in.nativeModifiers = event->nativeModifiers();
+  in.autoRepeat = event->isAutoRepeat();
+  event->accept();
+  if (qt_isModifierKey(in.qtKey)) {
+    if (auto& h = platform_handlers().flagsChanged) h(number_, qt_modifierKeyFlags(in, false));
+    return;
+  }
+  if (in.autoRepeat) return;  // a held key goes up once, at the end
+  std::optional<PlatformKeyEvent> key = qt_translateKey(in);
+  if (!key) return;
+  if (auto& h = platform_handlers().keyUp) h(number_, *key);
+}
+
+PlatformMouseEvent EmuView::mouseEvent(QMouseEvent* event) const {
+  // Window coordinates of the system: from the content area's bottom-left
+  // corner, y upward.
+  PlatformMouseEvent m;
+  QPointF pos = event->position() + QPointF(x(), y());
+  const QWidget* content = parentWidget();
+  m.x = pos.x();
+  m.y = (content ? content->height() : height()) - pos.y();
+  m.pressedButtons = mouseButtons(event->buttons());
+  m.modifierFlags = modifierBits(event->modifiers());
+  return m;
+}
+
+void EmuView::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
+  PlatformMouseEvent m = mouseEvent(event);
+  if (auto& h = platform_handlers().mouse) h(number_, m);
+}
+
+void EmuView::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
+  PlatformMouseEvent m = mouseEvent(event);
+  if (auto& h = platform_handlers().mouseUp) h(number_, m);
+}
+
+bool EmuView::focusNextPrevChild(bool) { return false; }  // Tab is a key here
+
+// --- RulerView ---
+
+RulerView::RulerView(QWidget* parent) : QWidget(parent) { setFont(qt_monospaceFont()); }
+
+void RulerView::setText(const std::string& utf8) {
+  text_ = utf8;
+  update();
+}
+
+void RulerView::setScroll(int offset) {
+  offset_ = offset;
+  update();
+}
+
+void RulerView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setFont(font());
+  p.setPen(palette().color(QPalette::WindowText));
+  QFontMetrics fm(font());
+  int baseline = (height() + fm.ascent() - fm.descent()) / 2;
+  p.drawText(indent_ - offset_, baseline, QString::fromStdString(text_));
+}
+
+// --- TopWindow ---
+
+TopWindow::TopWindow(int number) : number_(number) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setAcceptDrops(true);
+  auto* content = new QWidget(this);
+  setCentralWidget(content);
+  // The content area shows the border colour around the view.
+  content->setAutoFillBackground(true);
+  if (number < 8) {
+    setBorderColor(Qt::black);
+    view_ = new EmuView(number, content);
+    setFocusProxy(view_);
+  } else if (number <= 10) {
+    text_ = new QPlainTextEdit(content);
+    text_->setReadOnly(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text_->setFont(qt_monospaceFont());
+    text_->setAcceptDrops(false);
+    text_->viewport()->setAcceptDrops(false);
+    text_->setUndoRedoEnabled(false);
+    if (number != 8) {
+      ruler_ = new RulerView(content);
+      QObject::connect(text_->horizontalScrollBar(), &QScrollBar::valueChanged, ruler_,
+                       [r = ruler_](int v) { r->setScroll(v); });
+    }
+  }
+}
+
+int TopWindow::menuBarHeight() const {
+  QMenuBar* mb = menuWidget() ? qobject_cast<QMenuBar*>(menuWidget()) : nullptr;
+  if (!mb || mb->isHidden()) return 0;
+  return mb->sizeHint().height();
+}
+
+QRect TopWindow::contentGeometry() const {
+  QRect g = geometry();
+  int bar = menuBarHeight();
+  return QRect(g.x(), g.y() + bar, g.width(), std::max(0, g.height() - bar));
+}
+
+void TopWindow::setContentSize(int width, int height) {
+  int total = height + menuBarHeight();
+  if (number_ < 8) {
+    setFixedSize(width, total);  // the toolkit sizes emulated windows
+  } else {
+    resize(width, total);
+  }
+}
+
+void TopWindow::setTitleBarShown(bool shown) {
+  if (titleBar_ == shown) return;
+  titleBar_ = shown;
+  QRect content = contentGeometry();
+  bool visible = isVisible();
+  setWindowFlag(Qt::FramelessWindowHint, !shown);
+  if (QWidget* mb = menuWidget()) mb->setVisible(shown);
+  // The content keeps its size and place; the frame grows or shrinks.
+  setContentSize(content.width(), content.height());
+  setGeometry(content.x(), content.y() - menuBarHeight(), width(), height());
+  if (visible) show();
+}
+
+void TopWindow::setBorderColor(const QColor& color) {
+  QPalette pal = centralWidget()->palette();
+  pal.setColor(QPalette::Window, color);
+  centralWidget()->setPalette(pal);
+}
+
+void TopWindow::setText(const std::string& utf8) {
+  if (!text_) return;
+  textShadow_ = utf8;
+  text_->setPlainText(QString::fromStdString(displayText(utf8)));
+}
+
+void TopWindow::appendText(const std::string& utf8) {
+  if (!text_) return;
+  textShadow_ += utf8;
+  QTextCursor c(text_->document());
+  c.movePosition(QTextCursor::End);
+  c.insertText(QString::fromStdString(displayText(utf8)));
+}
+
+void TopWindow::setTextFont(const std::string& family, double points) {
+  if (!text_) return;
+  QFont f(QString::fromStdString(family));
+  f.setStyleHint(QFont::TypeWriter);
+  if (points > 0) f.setPointSizeF(points);
+  // Columns must line up with the ruler: a family that is missing or not
+  // fixed-pitch gives way to the system's fixed font.
+  if (!QFontInfo(f).fixedPitch()) {
+    QFont fixed = qt_monospaceFont();
+    if (points > 0) fixed.setPointSizeF(points);
+    f = fixed;
+  }
+  text_->setFont(f);
+  if (ruler_) ruler_->setFont(f);
+  alignRuler();
+}
+
+void TopWindow::scrollTextToEnd() {
+  if (!text_) return;
+  text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
+}
+
+PlatformRect TopWindow::childFrame(const QWidget* child) const {
+  if (!child) return {};
+  QRect g = child->geometry();
+  int h = contentGeometry().height();
+  return {static_cast<double>(g.x()), static_cast<double>(h - g.y() - g.height()),
+          static_cast<double>(g.width()), static_cast<double>(g.height())};
+}
+
+void TopWindow::setChildFrame(QWidget* child, const PlatformRect& frame) {
+  if (!child) return;
+  int h = contentGeometry().height();
+  int x = static_cast<int>(std::lround(frame.x));
+  int w = std::max(0, static_cast<int>(std::lround(frame.width)));
+  int ht = std::max(0, static_cast<int>(std::lround(frame.height)));
+  int y = h - static_cast<int>(std::lround(frame.y)) - ht;
+  child->setGeometry(x, y, w, ht);
+  alignRuler();
+}
+
+void TopWindow::alignRuler() {
+  if (!ruler_ || !text_) return;
+  int textLeft =
+      text_->x() + text_->frameWidth() + static_cast<int>(text_->document()->documentMargin());
+  ruler_->setTextIndent(textLeft - ruler_->x());
+}
+
+void TopWindow::layoutChildren() {
+  QRect c = contentGeometry();
+  double w = c.width(), h = c.height();
+  if (view_) view_->setGeometry(0, 0, c.width(), c.height());
+  if (!text_) return;
+  if (number_ == 8) {
+    setChildFrame(text_, {10, 10, w - 20, h - 20});
+  } else {
+    setChildFrame(text_, {20, 20, w - 40, h - 40 - 15});
+    setChildFrame(ruler_, {24, h - 34, w - 40 - 8, 19});
+  }
+}
+
+void TopWindow::closeEvent(QCloseEvent* event) {
+  // The close box hides; the window itself lives as long as the process.
+  event->ignore();
+  bool mayClose = true;
+  if (auto& h = platform_handlers().closeBox) mayClose = h(number_);
+  if (mayClose) hide();
+}
+
+void TopWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // Children keep their distance from the top edge (Qt's coordinates run
+  // downward), as the original windows' rulers did; the toolkit's resize
+  // layout then sizes them.
+  if (auto& h = platform_handlers().resized) {
+    h(number_);
+  } else {
+    layoutChildren();
+  }
+}
+
+void TopWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* mime = event->mimeData();
+  if (!mime->hasUrls()) return;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile()) {
+      event->acceptProposedAction();
+      return;
+    }
+}
+
+void TopWindow::dropEvent(QDropEvent* event) {
+  const QMimeData* mime = event->mimeData();
+  if (!mime->hasUrls()) return;
+  event->acceptProposedAction();
+  for (const QUrl& url : mime->urls()) {
+    if (!url.isLocalFile()) continue;
+    QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+    std::string p = path.normalized(QString::NormalizationForm_C).toStdString();
+    if (auto& h = platform_handlers().openFile) h(p);
+  }
+}
+
+}  // namespace tav

@@ -1,0 +1,120 @@
+// The widgets of the Qt backend: one top-level window per system window
+// (0-12), each with its own copy of the main menu. Windows 0-7 hold a view
+// that shows the window's picture 1:1 and passes keys and mouse-downs to the
+// toolkit; 8-10 hold a monospaced, read-only text view (9 and 10 with a
+// one-line column ruler above it); 11 and 12 are plain windows.
+//
+// Geometry inside a window is kept in the system's terms: the content area is
+// everything below the menu bar, frames of the scroll view and the ruler are
+// measured from the content area's bottom-left corner, y upward.
+//
+//   auto* w = new TopWindow(0);  w->view()->setImage(image);  w->show();
+#pragma once
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace tav {
+
+// The drawing view of windows 0-7. Each paint asks the toolkit for the
+// window's picture (platform_handlers().viewImage) and shows it over the
+// whole view without smoothing: at the drawing size, pixel for pixel. No
+// picture (a hidden window) keeps the last one.
+class EmuView : public QWidget {
+ public:
+  explicit EmuView(int number, QWidget* parent = nullptr);
+  void setImage(const PlatformImage& image);
+  bool hasImage() const { return !image_.isNull(); }
+  const QImage& image() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  PlatformMouseEvent mouseEvent(QMouseEvent* event) const;
+  int number_;
+  QImage image_;
+};
+
+// The column ruler of windows 9 and 10: one line in the text view's font,
+// moved along with the text's horizontal scrolling.
+class RulerView : public QWidget {
+ public:
+  explicit RulerView(QWidget* parent = nullptr);
+  void setText(const std::string& utf8);
+  std::string text() const { return text_; }
+  void setScroll(int offset);
+  void setTextIndent(int indent) { indent_ = indent; update(); }
+  int textIndent() const { return indent_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::string text_;
+  int offset_ = 0;
+  int indent_ = 0;
+};
+
+class TopWindow : public QMainWindow {
+ public:
+  explicit TopWindow(int number);
+  int number() const { return number_; }
+  EmuView* view() const { return view_; }            // windows 0-7
+  QPlainTextEdit* textView() const { return text_; } // windows 8-10
+  RulerView* ruler() const { return ruler_; }        // windows 9, 10
+  QWidget* content() const { return centralWidget(); }
+
+  int menuBarHeight() const;
+  // The content area in global (Qt) coordinates.
+  QRect contentGeometry() const;
+  void setContentSize(int width, int height);
+  void setTitleBarShown(bool shown);
+  bool titleBarShown() const { return titleBar_; }
+  void setBorderColor(const QColor& color);
+
+  // The exact text last set (the text view shows it with line ends made
+  // visible as line breaks).
+  const std::string& text() const { return textShadow_; }
+  void setText(const std::string& utf8);
+  void appendText(const std::string& utf8);
+  void scrollTextToEnd();
+  void setTextFont(const std::string& family, double points);
+
+  // Child frames in content coordinates, y upward from the bottom-left.
+  PlatformRect childFrame(const QWidget* child) const;
+  void setChildFrame(QWidget* child, const PlatformRect& frame);
+  // The first layout: the view fills the content area; the scroll view and
+  // ruler as the resize layout places them.
+  void layoutChildren();
+  void alignRuler();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  int number_;
+  bool titleBar_ = true;
+  EmuView* view_ = nullptr;
+  QPlainTextEdit* text_ = nullptr;
+  RulerView* ruler_ = nullptr;
+  std::string textShadow_;
+};
+
+// The font of the text views and rulers: the system's fixed-pitch font.
+QFont qt_monospaceFont();
+
+}  // namespace tav

@@ -1,0 +1,145 @@
+// Key translation: what a key press on a PC keyboard becomes for the
+// toolkit's key map (the system's key positions, its characters for keys
+// without text, its modifier bits).
+#include <gtest/gtest.h>
+
+#include <Qt>
+
+#include "platform/qt/qt_keys.h"
+
+using namespace tav;
+
+namespace {
+
+constexpr uint32_t kShift = Qt::ShiftModifier, kCtrl = Qt::ControlModifier,
+                   kAlt = Qt::AltModifier, kAltGr = Qt::GroupSwitchModifier,
+                   kPad = Qt::KeypadModifier;
+
+struct KeyRow {
+  const char* name;
+  uint32_t scan;  // X11 key code, 0 for none
+  int qtKey;
+  std::string text;
+  uint32_t qtMods;
+  uint32_t native;  // X11 state
+  uint16_t code;
+  std::string chars;
+  uint64_t flags;
+};
+
+const KeyRow kRows[] = {
+    {"LetterA", 38, Qt::Key_A, "a", 0, 0, 0, "a", 0},
+    {"ShiftA", 38, Qt::Key_A, "A", kShift, 0x01, 0, "A", kModShift},
+    // The German layout's Z sits where the system's Y is.
+    {"GermanZ", 29, Qt::Key_Z, "z", 0, 0, 16, "z", 0},
+    {"AltGrEuro", 26, Qt::Key_E, "\xE2\x82\xAC", kAltGr, 0x80, 14, "\xE2\x82\xAC", kModOption},
+    {"AltGrWithoutQtFlag", 24, Qt::Key_At, "@", 0, 0x80, 12, "@", kModOption},
+    {"AltIsCommand", 54, Qt::Key_C, "c", kAlt, 0x08, 8, "c", kModCommand},
+    {"ControlA", 38, Qt::Key_A, "\x01", kCtrl, 0x04, 0, "\x01", kModControl},
+    {"ControlLWithoutControlText", 46, Qt::Key_L, "l", kCtrl, 0x04, 37, "\x0C", kModControl},
+    {"CapsLockState", 38, Qt::Key_A, "A", 0, 0x02, 0, "A", kModCapsLock},
+    {"Return", 36, Qt::Key_Return, "\r", 0, 0, 36, "\r", 0},
+    {"Backspace", 22, Qt::Key_Backspace, "\b", 0, 0, 51, "\x7F", 0},
+    {"ForwardDelete", 119, Qt::Key_Delete, "\x7F", 0, 0, 117, "\xEF\x9C\xA8", kModFunction},
+    {"Escape", 9, Qt::Key_Escape, "\x1B", 0, 0, 53, "\x1B", 0},
+    {"Tab", 23, Qt::Key_Tab, "\t", 0, 0, 48, "\t", 0},
+    {"ShiftTab", 23, Qt::Key_Backtab, "", kShift, 0x01, 48, "\x19", kModShift},
+    {"Left", 113, Qt::Key_Left, "", 0, 0, 123, "\xEF\x9C\x82", kModNumericPad | kModFunction},
+    {"Right", 114, Qt::Key_Right, "", 0, 0, 124, "\xEF\x9C\x83", kModNumericPad | kModFunction},
+    {"Down", 116, Qt::Key_Down, "", 0, 0, 125, "\xEF\x9C\x81", kModNumericPad | kModFunction},
+    {"Up", 111, Qt::Key_Up, "", 0, 0, 126, "\xEF\x9C\x80", kModNumericPad | kModFunction},
+    {"Home", 110, Qt::Key_Home, "", 0, 0, 115, "\xEF\x9C\xA9", kModFunction},
+    {"End", 115, Qt::Key_End, "", 0, 0, 119, "\xEF\x9C\xAB", kModFunction},
+    {"PageUp", 112, Qt::Key_PageUp, "", 0, 0, 116, "\xEF\x9C\xAC", kModFunction},
+    {"PageDown", 117, Qt::Key_PageDown, "", 0, 0, 121, "\xEF\x9C\xAD", kModFunction},
+    {"F1", 67, Qt::Key_F1, "", 0, 0, 122, "\xEF\x9C\x84", kModFunction},
+    {"F5", 71, Qt::Key_F5, "", 0, 0, 96, "\xEF\x9C\x88", kModFunction},
+    {"F12", 96, Qt::Key_F12, "", 0, 0, 111, "\xEF\x9C\x8F", kModFunction},
+    // The system's keypad has no Num Lock: keypad 7 is a 7 either way.
+    {"Keypad7", 79, Qt::Key_7, "7", kPad, 0x10, 89, "7", kModNumericPad},
+    {"Keypad7NumLockOff", 79, Qt::Key_Home, "", kPad, 0, 89, "7", kModNumericPad},
+    {"Keypad7AltGr", 79, Qt::Key_7, "7", kPad | kAltGr, 0x90, 89, "7",
+     kModNumericPad | kModOption},
+    {"KeypadEnter", 104, Qt::Key_Enter, "\r", kPad, 0, 76, "\x03", kModNumericPad},
+    {"IsoKeyLeftOfOneIsADeadKey", 49, Qt::Key_Dead_Circumflex, "", 0, 0, 10, "", 0},
+    {"IsoLessGreater", 94, Qt::Key_Less, "<", 0, 0, 50, "<", 0},
+    {"DeadAcute", 21, Qt::Key_Dead_Acute, "", 0, 0, 24, "", 0},
+    {"Insert", 118, Qt::Key_Insert, "", 0, 0, 114, "\xEF\x9D\x86", kModFunction},
+    // Without a scan code (offscreen, synthetic events) the Qt key decides.
+    {"NoScanCodeLeft", 0, Qt::Key_Left, "", 0, 0, 123, "\xEF\x9C\x82",
+     kModNumericPad | kModFunction},
+    {"NoScanCodeLetter", 0, Qt::Key_Q, "q", 0, 0, 12, "q", 0},
+    {"NoScanCodeKeypad0", 0, Qt::Key_0, "0", kPad, 0, 82, "0", kModNumericPad},
+    {"NoScanCodeUnknownKey", 0, Qt::Key_Eacute, "\xC3\xA9", 0, 0, kNoKeyCode, "\xC3\xA9", 0},
+    {"UnknownScanCodeKeepsTheText", 250, Qt::Key_unknown, "x", 0, 0, kNoKeyCode, "x", 0},
+};
+
+class KeyTranslation : public ::testing::TestWithParam<KeyRow> {};
+
+}  // namespace
+
+TEST_P(KeyTranslation, GivesTheSystemsPositionCharactersAndModifiers) {
+  const KeyRow& r = GetParam();
+  QtKeyInput in;
+  in.scanCode = r.scan;
+  in.qtKey = r.qtKey;
+  in.text = r.text;
+  in.qtModifiers = r.qtMods;
+  in.nativeModifiers = r.native;
+  std::optional<PlatformKeyEvent> ev = qt_translateKey(in);
+  ASSERT_TRUE(ev.has_value());
+  EXPECT_EQ(ev->keyCode, r.code);
+  EXPECT_EQ(ev->characters, r.chars);
+  EXPECT_EQ(ev->modifierFlags, r.flags);
+  EXPECT_FALSE(ev->isRepeat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTranslation, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyTranslation, ModifierKeysAloneMakeNoKeyButChangeTheFlags) {
+  for (int key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_CapsLock,
+                  Qt::Key_Meta, Qt::Key_Super_L}) {
+    QtKeyInput in;
+    in.qtKey = key;
+    EXPECT_FALSE(qt_translateKey(in).has_value()) << key;
+  }
+  QtKeyInput shift;
+  shift.qtKey = Qt::Key_Shift;
+  EXPECT_EQ(qt_modifierKeyFlags(shift, true), kModShift);
+  shift.qtModifiers = Qt::ShiftModifier;
+  EXPECT_EQ(qt_modifierKeyFlags(shift, false), 0u);
+  QtKeyInput altgr;
+  altgr.qtKey = Qt::Key_AltGr;
+  altgr.qtModifiers = Qt::ControlModifier;
+  EXPECT_EQ(qt_modifierKeyFlags(altgr, true), kModOption | kModControl);
+}
+
+TEST(KeyTranslation, RepeatsAreMarkedAndCharactersIgnoringModifiersKeepShift) {
+  QtKeyInput in;
+  in.scanCode = 38;
+  in.qtKey = Qt::Key_A;
+  in.text = "\x01";
+  in.qtModifiers = Qt::ControlModifier | Qt::ShiftModifier;
+  in.autoRepeat = true;
+  std::optional<PlatformKeyEvent> ev = qt_translateKey(in);
+  ASSERT_TRUE(ev.has_value());
+  EXPECT_TRUE(ev->isRepeat);
+  EXPECT_EQ(ev->characters, "\x01");
+  EXPECT_EQ(ev->charactersIgnoringModifiers, "A");
+}
+
+TEST(KeyTranslation, EveryMappedPositionLiesOnTheSystemsKeyboard) {
+  // Every X11 key code of a PC keyboard either maps into the system's codes
+  // 0-127 or has no position; two keys never share the position of a letter.
+  std::vector<int> seen(128, 0);
+  for (uint32_t scan = 8; scan < 256; ++scan) {
+    uint16_t code = qt_keyCodeForScanCode(scan);
+    if (code == kNoKeyCode) continue;
+    ASSERT_LT(code, 128) << scan;
+    seen[code]++;
+  }
+  for (int letter : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 31, 32, 34, 35, 37,
+                     38, 40, 45, 46})
+    EXPECT_EQ(seen[letter], 1) << letter;
+}

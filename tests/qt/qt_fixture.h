@@ -1,0 +1,207 @@
+// Test support for the Qt backend: an X server of the test's own (Xvfb on a
+// free display number), and a run of the backend's event loop on the test's
+// thread while a driver thread works the application through the
+// main-thread queue, as the program thread does. A watchdog ends a run that
+// hangs, so a fault fails the test instead of blocking the suite.
+//
+//   XServer x;  if (!x.start()) GTEST_SKIP() << x.problem;
+//   auto* b = installQtBackend();
+//   runApp(b, {"tavolia"}, [&] { onMain([&] { b->windowShow(0); }); b->quit(); });
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/qt/qt_backend.h"
+
+namespace tav::testing {
+
+inline bool onPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t end = p.find(':', start);
+    if (end == std::string::npos) end = p.size();
+    std::string dir = p.substr(start, end - start);
+    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Runs a command and waits for it; its output goes nowhere. The exit code,
+// or -1 when it could not run.
+inline int runCommand(const std::vector<std::string>& args) {
+  pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int devnull = ::open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+    }
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An Xvfb server on a display number it picks itself; DISPLAY points at it.
+class XServer {
+ public:
+  std::string display;
+  std::string problem;
+
+  bool start() {
+    if (!onPath("Xvfb")) {
+      problem = "Xvfb is not installed (Debian package xvfb); test skipped";
+      return false;
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      problem = "no pipe";
+      return false;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      int devnull = ::open("/dev/null", O_WRONLY);
+      if (devnull >= 0) {
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+      }
+      std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (::poll(&pfd, 1, 100) <= 0) continue;
+      char c;
+      if (::read(fds[0], &c, 1) != 1) break;
+      if (c == '\n') break;
+      number.push_back(c);
+    }
+    ::close(fds[0]);
+    if (number.empty()) {
+      problem = "Xvfb did not start";
+      return false;
+    }
+    display = ":" + number;
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+  }
+
+  ~XServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+inline void useOffscreen() {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+}
+
+inline QtBackend* installQtBackend() {
+  auto* b = new QtBackend;
+  platform_setbackend(std::unique_ptr<PlatformBackend>(b));
+  return b;
+}
+
+// Runs f on the main thread (from the driver) and hands back its result.
+template <typename F>
+auto onMain(F f) -> decltype(f()) {
+  using R = decltype(f());
+  if constexpr (std::is_void_v<R>) {
+    plat_runOnMainSync([&] { f(); });
+  } else {
+    R result{};
+    plat_runOnMainSync([&] { result = f(); });
+    return result;
+  }
+}
+
+// Waits until pred() holds, checking every 2 ms; false after timeoutMs.
+inline bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (pred()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// Runs the loop here and the driver on a thread of its own once the loop is
+// up; the driver should end with b->quit() (the run ends it otherwise).
+// Returns run()'s result.
+inline int runApp(QtBackend* b, std::vector<std::string> args, std::function<void()> driver,
+                  int limitMs = 90000) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool finished = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(m);
+    if (!cv.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return finished; })) {
+      ADD_FAILURE() << "the application did not finish in time";
+      std::fflush(stdout);
+      ::_exit(1);
+    }
+  });
+  std::thread drive([&] {
+    if (!waitFor([&] { return b->started(); }, 20000)) {
+      ADD_FAILURE() << "the event loop did not start";
+      return;
+    }
+    driver();
+    b->quit();
+  });
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int rc = b->run(static_cast<int>(args.size()), argv.data());
+  drive.join();
+  {
+    std::lock_guard<std::mutex> lock(m);
+    finished = true;
+  }
+  cv.notify_all();
+  watchdog.join();
+  return rc;
+}
+
+}  // namespace tav::testing

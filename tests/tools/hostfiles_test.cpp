@@ -1,0 +1,236 @@
+// Host files: text in UTF-8 and the two fallback encodings, bytes, sizes, and
+// atomic writes that keep the old file when they fail.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "tools/diag.h"
+#include "tools/encodings.h"
+#include "tools/hostfiles.h"
+#include "tools/hostpaths.h"
+
+using namespace tav;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kData = TAVOLIA_TEST_DATA;
+
+// One byte through the C library's converter; "" when it has no mapping.
+std::string iconvbyte(const char* encoding, uint8_t byte) {
+  iconv_t cd = iconv_open("UTF-8", encoding);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "?";
+  char in[1] = {static_cast<char>(byte)};
+  char out[8] = {};
+  char* inp = in;
+  char* outp = out;
+  size_t inleft = 1, outleft = sizeof out;
+  size_t rc = iconv(cd, &inp, &inleft, &outp, &outleft);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1)) return "";
+  return std::string(out, static_cast<size_t>(outp - out));
+}
+
+// Splits UTF-8 into its characters (scalars).
+std::vector<std::string> scalars(const std::string& s) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < s.size();) {
+    size_t n = 1;
+    while (i + n < s.size() && (static_cast<uint8_t>(s[i + n]) & 0xC0) == 0x80) ++n;
+    out.push_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+bool startswith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+class HostFiles : public ::testing::Test {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    resethostfiles();
+    dir = (fs::temp_directory_path() / ("tavolia-files-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+              .string() + "/";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    for (auto& entry : fs::directory_iterator(dir))
+      if (entry.is_regular_file()) lockfile(entry.path().string(), false);
+    fs::remove_all(dir);
+  }
+  std::string write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir + name, std::ios::binary) << bytes;
+    return dir + name;
+  }
+  static std::string content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Names in the folder other than the given ones: leftover temporary files.
+  std::vector<std::string> strays(const std::vector<std::string>& expected) {
+    std::vector<std::string> out;
+    for (auto& entry : fs::directory_iterator(dir)) {
+      std::string name = entry.path().filename().string();
+      if (std::find(expected.begin(), expected.end(), name) == expected.end()) out.push_back(name);
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(HostFiles, HighBytesReadAsMacRomanAndAsLatin1LikeTheCLibrary) {
+  const std::string path = kData + "/macroman-80-ff.txt";
+  CaptureOutput out;
+  std::vector<std::string> mac = scalars(getstringfromfile(path));
+  EXPECT_EQ(lastencoding(), "NSMacOSRomanStringEncoding");
+  EXPECT_EQ(out.lines().size(), 1u);
+  ASSERT_EQ(mac.size(), 128u);
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    // The C library has no character for the Apple logo, and keeps the Greek
+    // capital delta at $C6 where Unicode's mapping has moved on to the
+    // increment sign U+2206 (which the screen's character set also uses).
+    std::string expected = b == 0xF0   ? "\uF8FF"
+                           : b == 0xC6 ? "\u2206"
+                                       : iconvbyte("MACINTOSH", static_cast<uint8_t>(b));
+    EXPECT_EQ(mac[static_cast<size_t>(b - 0x80)], expected) << std::hex << b;
+  }
+  out.clear();
+  std::vector<std::string> latin = scalars(getstringfromwindowsfile(path));
+  EXPECT_EQ(lastencoding(), "NSISOLatin1StringEncoding");
+  EXPECT_EQ(out.lines().size(), 1u);
+  ASSERT_EQ(latin.size(), 128u);
+  for (int b = 0x80; b <= 0xFF; ++b)
+    EXPECT_EQ(latin[static_cast<size_t>(b - 0x80)], iconvbyte("ISO-8859-1", static_cast<uint8_t>(b))) << std::hex << b;
+}
+
+TEST_F(HostFiles, TextThatIsNotUtf8FallsBackWithOneLine) {
+  struct Row {
+    std::string bytes, mac, windows;
+  };
+  std::vector<Row> rows = {
+      {"H\xC4n", "H\u0192n", "H\u00C4n"},
+      {"\xC0\xAF", "\u00BF\u00D8", "\u00C0\u00AF"},                    // overlong "/"
+      {"\xED\xA0\x80", "\u00CC\u2020\u00C4", "\u00ED\u00A0\u0080"},   // a surrogate
+      {"ab\xE2\x82", "ab\u201A\u00C7", "ab\u00E2\u0082"},             // cut short
+  };
+  for (const Row& row : rows) {
+    std::string path = write("t.txt", row.bytes);
+    CaptureOutput out;
+    EXPECT_EQ(getstringfromfile(path), row.mac);
+    EXPECT_EQ(lastencoding(), "NSMacOSRomanStringEncoding");
+    EXPECT_EQ(getstringfromwindowsfile(path), row.windows);
+    EXPECT_EQ(lastencoding(), "NSISOLatin1StringEncoding");
+    ASSERT_EQ(out.lines().size(), 2u);
+    EXPECT_TRUE(startswith(out.lines()[0], "getstringfromfile: Error #")) << out.lines()[0];
+    EXPECT_TRUE(startswith(out.lines()[1], "getstringfromwindowsfile: Error #")) << out.lines()[1];
+  }
+}
+
+TEST_F(HostFiles, ValidUtf8ReadsUnchangedWithoutALine) {
+  const std::string path = kData + "/utf8-astral.txt";
+  CaptureOutput out;
+  std::string text = getstringfromfile(path);
+  EXPECT_EQ(text, "Grüße aus Tavolia: 😀 𝄞 € ✓\r\nZweite Zeile\n");
+  EXPECT_EQ(lastencoding(), "NSUTF8StringEncoding");
+  EXPECT_EQ(getstringfromwindowsfile(path), text);
+  EXPECT_EQ(out.text(), "");
+}
+
+TEST_F(HostFiles, AMissingFileCostsItsLinesAndGivesEmptyResults) {
+  const std::string path = dir + "missing.txt";
+  CaptureOutput out;
+  EXPECT_EQ(getstringfromfile(path), "");
+  EXPECT_EQ(lastencoding(), "Error: Unknown Encoding");
+  EXPECT_EQ(out.lines().size(), 2u);
+  out.clear();
+  EXPECT_TRUE(getbinaryfromfile(path).empty());
+  EXPECT_TRUE(gettextfromfile(path).empty());
+  EXPECT_EQ(filesize(path), -1);
+  std::vector<std::string> lines = out.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(startswith(lines[0], "getbinaryfromfile: Error #2: ")) << lines[0];
+  EXPECT_TRUE(startswith(lines[1], "gettextfromfile: Error #2: ")) << lines[1];
+  EXPECT_TRUE(startswith(lines[2], "filesize: Error #2: ")) << lines[2];
+  // An empty file is no failure: empty results, no line.
+  out.clear();
+  std::string empty = write("empty", "");
+  EXPECT_TRUE(getbinaryfromfile(empty).empty());
+  EXPECT_EQ(getstringfromfile(empty), "");
+  EXPECT_EQ(lastencoding(), "NSUTF8StringEncoding");
+  EXPECT_EQ(filesize(empty), 0);
+  EXPECT_EQ(out.text(), "");
+}
+
+TEST_F(HostFiles, BytesRoundTripExactly) {
+  std::vector<uint8_t> all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<uint8_t>(b));
+  const std::string path = dir + "all.bin";
+  EXPECT_EQ(setbinarytofile(path, all), 0);
+  EXPECT_EQ(getbinaryfromfile(path), all);
+  EXPECT_EQ(gettextfromfile(path).Elements, std::string(all.begin(), all.end()));
+  EXPECT_EQ(filesize(path), 256);
+  EXPECT_EQ(setbinarytofile(path, {}), 0);
+  EXPECT_EQ(filesize(path), 0);
+}
+
+TEST_F(HostFiles, WritesReplaceTheFileAndKeepItsPermissionBits) {
+  const std::string path = write("Brief.txt", "alter Inhalt, länger als der neue");
+  ::chmod(path.c_str(), 0640);
+  EXPECT_EQ(setstringtofile(path, "neu"), 0);
+  EXPECT_EQ(content(path), "neu");
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(setstringtofile(path, ""), 0);  // empties it
+  EXPECT_EQ(content(path), "");
+  EXPECT_EQ(setstringtofile(dir + "new.txt", "ä"), 0);  // creates it
+  EXPECT_EQ(content(dir + "new.txt"), "ä");
+  // A link is written through and stays a link.
+  fs::create_symlink(path, dir + "link");
+  EXPECT_EQ(setstringtofile(dir + "link", "über den Link"), 0);
+  EXPECT_TRUE(fs::is_symlink(dir + "link"));
+  EXPECT_EQ(content(path), "über den Link");
+  EXPECT_EQ(strays({"Brief.txt", "new.txt", "link"}), std::vector<std::string>{});
+}
+
+TEST_F(HostFiles, AFailedWriteSaysSoAndLeavesTheOldFile) {
+  CaptureOutput out;
+  EXPECT_NE(setstringtofile(dir + "no/such/folder.txt", "x"), 0);
+  EXPECT_NE(setbinarytofile(dir + "no/such/folder.bin", {1}), 0);
+  fs::create_directory(dir + "folder");
+  EXPECT_NE(setstringtofile(dir + "folder", "x"), 0);
+  std::vector<std::string> lines = out.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(startswith(lines[0], "setstringtofile: Error #2: ")) << lines[0];
+  EXPECT_TRUE(startswith(lines[1], "setbinarytofile: Error #2: ")) << lines[1];
+  EXPECT_TRUE(startswith(lines[2], "setstringtofile: Error #")) << lines[2];
+  EXPECT_TRUE(fs::is_directory(dir + "folder"));
+
+  // A locked document cannot be replaced: the old text stays whole.
+  const std::string doc = write("doc.txt", "das alte Dokument");
+  out.clear();
+  if (lockfile(doc, true) != 1) GTEST_SKIP() << "no immutable flag here";
+  EXPECT_NE(setstringtofile(doc, "neu"), 0);
+  EXPECT_EQ(content(doc), "das alte Dokument");
+  EXPECT_EQ(out.lines().size(), 1u);
+  EXPECT_EQ(strays({"doc.txt", "folder"}), std::vector<std::string>{});
+}
+
+TEST(MacRoman, TheTablesSpecialPlaces) {
+  EXPECT_EQ(macromantounicode(0x41), U'A');
+  EXPECT_EQ(macromantounicode(0xC4), U'\u0192');
+  EXPECT_EQ(macromantounicode(0xDB), U'\u20AC');
+  EXPECT_EQ(macromantounicode(0xF0), U'\uF8FF');
+  EXPECT_EQ(macromantounicode(0xC6), U'\u2206');
+  EXPECT_EQ(macromantoutf8("\x80\x8A\x9A\x9F\xA7 ok"), "Ääöüß ok");
+  EXPECT_EQ(latin1toutf8("\xC4\xFF"), "Äÿ");
+}

@@ -1,0 +1,194 @@
+// Host paths: splitting, path kinds, folders, renaming, deleting and locking.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tools/diag.h"
+#include "tools/hostpaths.h"
+
+using namespace tav;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test, removed afterwards (immutable flags cleared first).
+class HostFolder : public ::testing::Test {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    dir = (fs::temp_directory_path() / ("tavolia-paths-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+              .string() + "/";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    for (auto& entry : fs::recursive_directory_iterator(dir))
+      if (entry.is_regular_file()) lockfile(entry.path().string(), false);
+    fs::remove_all(dir);
+  }
+  std::string file(const std::string& name, const std::string& content = "x") {
+    std::ofstream(dir + name) << content;
+    return dir + name;
+  }
+  static std::string content(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+bool startswith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+TEST(PathSplitting, FolderNameExtensionAndBaseName) {
+  struct Row {
+    std::string path, folder, name, extension, base;
+  };
+  std::vector<Row> rows = {
+      {"/Users/user/Brief.txt", "/Users/user/", "Brief.txt", "txt", "Brief"},
+      {"Brief.txt", "", "Brief.txt", "txt", "Brief"},
+      {"/Users/user/", "/Users/user/", "", "", ""},
+      {"archive.tar.gz", "", "archive.tar.gz", "gz", "archive.tar"},
+      {"/a.b/readme", "/a.b/", "readme", "", "readme"},
+      {".profile", "", ".profile", "profile", ""},
+      {"name.", "", "name.", "", "name"},
+      {"", "", "", "", ""},
+      {"/home/jörg/Übersicht.äöü", "/home/jörg/", "Übersicht.äöü", "äöü", "Übersicht"},
+      // A "." or "/" carrying a combining mark is a character of its own, no separator.
+      {"x/y.\u0301z", "x/", "y.\u0301z", "", "y.\u0301z"},
+      {"a/\u0301b", "", "a/\u0301b", "", "a/\u0301b"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(pathtofolderpath(row.path), row.folder) << row.path;
+    EXPECT_EQ(pathtofilename(row.path), row.name) << row.path;
+    EXPECT_EQ(pathextension(row.path), row.extension) << row.path;
+    EXPECT_EQ(pathtobasename(row.path), row.base) << row.path;
+  }
+}
+
+TEST_F(HostFolder, TestpathTellsNothingFileAndFolder) {
+  std::string f = file("a.txt");
+  fs::create_directory(dir + "sub");
+  fs::create_symlink(f, dir + "link");
+  fs::create_symlink(dir + "gone", dir + "dangling");
+  EXPECT_EQ(testpath(""), -1);
+  EXPECT_EQ(testpath(dir + "missing"), 0);
+  EXPECT_EQ(testpath(f), 1);
+  EXPECT_EQ(testpath(dir + "sub"), 2);
+  EXPECT_EQ(testpath(dir + "sub/"), 2);
+  EXPECT_EQ(testpath(dir + "link"), 1);
+  EXPECT_EQ(testpath(dir + "dangling"), 0);
+  EXPECT_EQ(testpath(std::string("a\0b", 3)), 0);
+}
+
+TEST_F(HostFolder, RenameRefusesFoldersTakenNamesAndNamesThatLeaveTheFolder) {
+  std::string brief = file("Brief.txt", "brief");
+  std::string other = file("Other.txt", "other");
+  fs::create_directory(dir + "sub");
+  CaptureOutput out;
+  EXPECT_EQ(renamefile(dir + "sub", "x"), -1);
+  EXPECT_EQ(renamefile(dir + "missing", "x"), -1);
+  EXPECT_EQ(renamefile(brief, "Other.txt"), -2);
+  EXPECT_EQ(out.text(), "");  // refusals write nothing
+  for (const std::string& name : {std::string(""), std::string("."), std::string(".."), std::string("../x"),
+                                  std::string("sub/x"), std::string("a\0b", 3)}) {
+    out.clear();
+    EXPECT_EQ(renamefile(brief, name), 0) << name;
+    ASSERT_EQ(out.lines().size(), 1u) << name;
+    EXPECT_TRUE(startswith(out.lines()[0], "renamefile: Error #")) << out.lines()[0];
+  }
+  EXPECT_EQ(content(brief), "brief");
+  EXPECT_EQ(content(other), "other");
+  EXPECT_FALSE(fs::exists(dir + "x"));
+  EXPECT_FALSE(fs::exists(dir + "sub/x"));
+}
+
+TEST_F(HostFolder, RenameMovesWithinTheFolderAndNeverReplacesAnotherFile) {
+  std::string brief = file("Brief.txt", "brief");
+  EXPECT_EQ(renamefile(brief, "Brief 2.txt"), 1);
+  EXPECT_EQ(content(dir + "Brief 2.txt"), "brief");
+  EXPECT_EQ(testpath(brief), 0);
+  // A change of case alone goes on to the move.
+  EXPECT_EQ(renamefile(dir + "Brief 2.txt", "BRIEF 2.txt"), 1);
+  EXPECT_EQ(content(dir + "BRIEF 2.txt"), "brief");
+  // Here case is significant: a file named like it in other letters is
+  // another file, and the move must not replace it.
+  std::string lower = file("brief 2.txt", "another");
+  CaptureOutput out;
+  EXPECT_EQ(renamefile(dir + "BRIEF 2.txt", "brief 2.txt"), 0);
+  ASSERT_EQ(out.lines().size(), 1u);
+  EXPECT_TRUE(startswith(out.lines()[0], "renamefile: Error #17")) << out.lines()[0];
+  EXPECT_EQ(content(lower), "another");
+  EXPECT_EQ(content(dir + "BRIEF 2.txt"), "brief");
+}
+
+TEST_F(HostFolder, DeleteRemovesFilesOnly) {
+  std::string f = file("a.txt");
+  fs::create_directory(dir + "sub");
+  EXPECT_EQ(deletefile(dir + "sub"), -1);
+  EXPECT_TRUE(fs::is_directory(dir + "sub"));
+  EXPECT_EQ(deletefile(dir + "missing"), -1);
+  EXPECT_EQ(deletefile(f), 1);
+  EXPECT_FALSE(fs::exists(f));
+}
+
+TEST_F(HostFolder, LockedFilesCannotBeRemovedUntilUnlocked) {
+  std::string f = file("a.txt");
+  fs::create_directory(dir + "sub");
+  EXPECT_EQ(lockfile(dir + "sub", true), -1);
+  CaptureOutput out;
+  int64_t locked = lockfile(f, true);
+  if (locked == 0) {
+    // This file system keeps no immutable flag: one error line, nothing else.
+    ASSERT_EQ(out.lines().size(), 1u);
+    EXPECT_TRUE(startswith(out.lines()[0], "lockfile: Error #")) << out.lines()[0];
+    GTEST_SKIP() << "no immutable flag here: " << out.lines()[0];
+  }
+  ASSERT_EQ(locked, 1);
+  EXPECT_EQ(deletefile(f), 0);
+  ASSERT_EQ(out.lines().size(), 1u);
+  EXPECT_TRUE(startswith(out.lines()[0], "deletefile: Error #")) << out.lines()[0];
+  EXPECT_TRUE(fs::exists(f));
+  EXPECT_EQ(lockfile(f, false), 1);
+  EXPECT_EQ(deletefile(f), 1);
+}
+
+TEST_F(HostFolder, CreatedirectoryMakesMissingFoldersAboveIt) {
+  EXPECT_EQ(createdirectory(dir + "a/b/c"), 0);
+  EXPECT_TRUE(fs::is_directory(dir + "a/b/c"));
+  EXPECT_EQ(createdirectory(dir + "a/b/c/"), 0);  // already there
+  std::string f = file("plain");
+  CaptureOutput out;
+  EXPECT_EQ(createdirectory(f + "/inner"), -1);
+  EXPECT_EQ(createdirectory(f), -1);
+  ASSERT_EQ(out.lines().size(), 2u);
+  EXPECT_TRUE(startswith(out.lines()[0], "createdirectory: Error #")) << out.lines()[0];
+}
+
+TEST_F(HostFolder, PreferencesFolderLivesUnderTheHomesConfigFolder) {
+  const char* saved = std::getenv("HOME");
+  std::string oldhome = saved ? saved : "";
+  setenv("HOME", (dir + "home").c_str(), 1);
+  EXPECT_EQ(homedirectory(), dir + "home/");
+  EXPECT_EQ(preferencesfolder(), dir + "home/.config/Tavolia/");
+  EXPECT_TRUE(createpreferencesfolder("Tavolia"));
+  EXPECT_TRUE(fs::is_directory(dir + "home/.config/Tavolia"));
+  // A plain file of that name counts as there, and nothing is created.
+  file("home/.config/Other");
+  EXPECT_TRUE(createpreferencesfolder("Other"));
+  EXPECT_TRUE(fs::is_regular_file(dir + "home/.config/Other"));
+  // A file where a folder above must go: false, with createdirectory's line.
+  setenv("HOME", (dir + "home/.config/Other").c_str(), 1);
+  CaptureOutput out;
+  EXPECT_FALSE(createpreferencesfolder("Tavolia"));
+  ASSERT_EQ(out.lines().size(), 1u);
+  EXPECT_TRUE(startswith(out.lines()[0], "createdirectory: Error #")) << out.lines()[0];
+  setenv("HOME", (dir + "slashed///").c_str(), 1);
+  EXPECT_EQ(homedirectory(), dir + "slashed/");
+  if (saved) setenv("HOME", oldhome.c_str(), 1); else unsetenv("HOME");
+}

@@ -183,7 +183,10 @@ std::string realtostring(double x) {
 
 std::string formatreal(int64_t fill, int64_t width, int64_t decimals, bool dots, double x) {
   std::string s = realtostring(x);
-  if (static_cast<uint8_t>(s[0]) > 63) return s;
+  // 'inf', '-inf' and 'nan' have no digits to lay out; the minus sign must
+  // not let '-inf' through to gain a fraction of zeros.
+  std::size_t lead = s[0] == '-' ? 1 : 0;
+  if (static_cast<uint8_t>(s[lead]) > 63) return s;
 
   int64_t exponent = 0;
   std::string mantissa = s;

@@ -28,6 +28,13 @@ bool isascii(std::string_view s) {
   return true;
 }
 
+// ASCII without CR: every byte is one character.
+bool isbytewise(std::string_view s) {
+  for (char c : s)
+    if (static_cast<uint8_t>(c) >= 0x80 || c == '\r') return false;
+  return true;
+}
+
 // One break iterator and UText per thread; opening them is the costly part.
 struct IcuBreaker {
   UBreakIterator* iter = nullptr;
@@ -89,7 +96,7 @@ class ClusterWalker {
 // Byte offset after the first n characters of s (s.size() when s has fewer).
 std::size_t offsetafter(std::string_view s, int64_t n) {
   if (n <= 0) return 0;
-  if (isascii(s) && s.find('\r') == std::string_view::npos)
+  if (isbytewise(s))
     return static_cast<std::size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), s.size()));
   ClusterWalker w(s);
   std::size_t off = 0;
@@ -176,7 +183,7 @@ std::string casemapped(std::string_view s, bool upper) {
 }  // namespace
 
 int64_t charcount(std::string_view s) {
-  if (isascii(s) && s.find('\r') == std::string_view::npos) return static_cast<int64_t>(s.size());
+  if (isbytewise(s)) return static_cast<int64_t>(s.size());
   ClusterWalker w(s);
   int64_t n = 0;
   while (w.next() != std::string_view::npos) ++n;
@@ -187,7 +194,7 @@ int64_t position(std::string_view s, std::string_view search, int64_t start) {
   if (search.empty()) return 0;
   int64_t from = std::max<int64_t>(start, 1);
   std::string_view t = s.substr(offsetafter(s, from - 1));
-  if (isascii(t) && isascii(search) && t.find('\r') == std::string_view::npos) {
+  if (isbytewise(t) && isascii(search)) {
     std::size_t p = t.find(search);
     return p == std::string_view::npos ? 0 : static_cast<int64_t>(p) + from;
   }

@@ -128,6 +128,9 @@ TEST(DecimalForms, FormatReal) {
       {48, 6, 1, false, 2.5, "000002,5"},
       {32, 1, -3, false, 2.0, "2"},
       {32, 1, 2, false, std::numeric_limits<double>::infinity(), "inf"},
+      {32, 1, 2, true, -std::numeric_limits<double>::infinity(), "-inf"},
+      {32, 1, 2, true, std::nan(""), "nan"},
+      {32, 4, 2, true, -0.0, "  -0,00"},
   };
   for (const auto& r : rows)
     EXPECT_EQ(formatreal(r.fill, r.width, r.decimals, r.dots, r.x), r.want) << r.x;

@@ -43,6 +43,9 @@ inline t_Font testFont(uint8_t start = 0, uint8_t end = 255) {
 inline void initTestWindow(uint8_t window, int64_t depth, int64_t columns = 10, int64_t rows = 4,
                            const t_Font& font = testFont()) {
   CaptureOutput quiet;
+  // Test windows are never redisplayed: claim the auto-update task's flag so
+  // initialisation starts none that would print into a later capture.
+  t_AutoUpdateRunning = true;
   t_InitWindow(window, depth, false, columns * kFontW, rows * kFontH, 8, 8, font, true);
   ASSERT_TRUE(t_WindowTable[window].Initialized);
   // Initialisation keeps these from an earlier use of the window: start afresh.

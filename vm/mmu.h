@@ -25,7 +25,9 @@
 //   int64_t b = mmu_GetByte(0x1003, 1);    // 0x44
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace tav {
 
@@ -136,7 +138,7 @@ inline void StoreByte(uint8_t* p, uint8_t v) { __atomic_store_n(p, v, __ATOMIC_R
 
 // Where Width bytes at address live, or why they cannot be reached.
 struct Place {
-  uint8_t* Bytes;  // first byte; nullptr on failure
+  uint8_t* Bytes;  // first byte, when Status is 0
   int64_t Status;  // 0, -1 or -2
 };
 
@@ -156,43 +158,30 @@ template <int Width, bool Write>
   return {mmu_KindMemory[kind] + offset, 0};
 }
 
-template <int Width>
-[[gnu::always_inline]] inline uint64_t LoadBig(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = 0; i < Width; ++i) v = (v << 8) | LoadByte(p + i);
-  return v;
+// The byte loops are spelled out by index packs: the compiler keeps a loop
+// of atomic loads rolled, and unrolled they run side by side.
+template <int Width, bool Big, std::size_t... I>
+[[gnu::always_inline]] inline uint64_t Load(const uint8_t* p, std::index_sequence<I...>) {
+  return ((static_cast<uint64_t>(LoadByte(p + I)) << (8 * (Big ? Width - 1 - I : I))) | ...);
 }
-template <int Width>
-[[gnu::always_inline]] inline uint64_t LoadLittle(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = Width - 1; i >= 0; --i) v = (v << 8) | LoadByte(p + i);
-  return v;
-}
-template <int Width>
-[[gnu::always_inline]] inline void StoreBig(uint8_t* p, uint64_t v) {
-  for (int i = Width - 1; i >= 0; --i, v >>= 8) StoreByte(p + i, static_cast<uint8_t>(v));
-}
-template <int Width>
-[[gnu::always_inline]] inline void StoreLittle(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < Width; ++i, v >>= 8) StoreByte(p + i, static_cast<uint8_t>(v));
+template <int Width, bool Big, std::size_t... I>
+[[gnu::always_inline]] inline void Store(uint8_t* p, uint64_t v, std::index_sequence<I...>) {
+  (StoreByte(p + I, static_cast<uint8_t>(v >> (8 * (Big ? Width - 1 - I : I)))), ...);
 }
 
 template <int Width, bool Big>
 [[gnu::always_inline]] inline int64_t Read(int64_t address, int64_t mode, const char* name) {
   const Place place = Locate<Width, false>(address, mode, name);
-  if (place.Bytes == nullptr) return place.Status;
-  return static_cast<int64_t>(Big ? LoadBig<Width>(place.Bytes) : LoadLittle<Width>(place.Bytes));
+  if (place.Status != 0) return place.Status;
+  return static_cast<int64_t>(Load<Width, Big>(place.Bytes, std::make_index_sequence<Width>{}));
 }
 
 template <int Width, bool Big>
 [[gnu::always_inline]] inline int64_t Write(int64_t address, int64_t value, int64_t mode,
                                             const char* name) {
   const Place place = Locate<Width, true>(address, mode, name);
-  if (place.Bytes == nullptr) return place.Status;
-  if (Big)
-    StoreBig<Width>(place.Bytes, static_cast<uint64_t>(value));
-  else
-    StoreLittle<Width>(place.Bytes, static_cast<uint64_t>(value));
+  if (place.Status != 0) return place.Status;
+  Store<Width, Big>(place.Bytes, static_cast<uint64_t>(value), std::make_index_sequence<Width>{});
   return 0;
 }
 
@@ -220,8 +209,10 @@ inline int64_t mmu_GetLong(int64_t address, int64_t mode) {
 inline mmu_ExtendedValue mmu_GetExtended(int64_t address, int64_t mode) {
   const mmu_detail::Place place =
       mmu_detail::Locate<8, false>(address, mode, "mmu_GetExtended");
-  if (place.Bytes == nullptr) return {place.Status, place.Status};
-  return {static_cast<int64_t>(mmu_detail::LoadBig<8>(place.Bytes)), 0};
+  if (place.Status != 0) return {place.Status, place.Status};
+  return {static_cast<int64_t>(
+              mmu_detail::Load<8, true>(place.Bytes, std::make_index_sequence<8>{})),
+          0};
 }
 inline int64_t mmu_SetByte(int64_t address, int64_t value, int64_t mode) {
   return mmu_detail::Write<1, true>(address, value, mode, "mmu_SetByte");

@@ -1,0 +1,64 @@
+// Memory accessors on mapped memory: nanoseconds per read of each width and
+// byte order, the floor under both processors' instruction speed. The
+// addresses walk through 64 KiB of cpu_memory under the 68QZ64's map, so the
+// page table and the memory stay in cache as they do in a running program.
+#include <benchmark/benchmark.h>
+
+#include "tools/diag.h"
+#include "vm/mmu.h"
+
+namespace {
+
+using namespace tav;
+
+void mapCpuMemory() {
+  static const bool mapped = [] {
+    CaptureOutput quiet;
+    return mmu_Init(6, 16);
+  }();
+  benchmark::DoNotOptimize(mapped);
+}
+
+constexpr int64_t kBase = 0x100000;
+constexpr int64_t kWindow = 0xFFF8;  // room for the widest value
+
+template <typename Read>
+void readLoop(benchmark::State& state, Read read) {
+  mapCpuMemory();
+  int64_t offset = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(read(kBase + offset));
+    offset = (offset + 7) & kWindow;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_GetByte(benchmark::State& s) { readLoop(s, [](int64_t a) { return mmu_GetByte(a, 1); }); }
+void BM_GetWord(benchmark::State& s) { readLoop(s, [](int64_t a) { return mmu_GetWord(a, 1); }); }
+void BM_GetLong(benchmark::State& s) { readLoop(s, [](int64_t a) { return mmu_GetLong(a, 1); }); }
+void BM_GetExtended(benchmark::State& s) {
+  readLoop(s, [](int64_t a) { return mmu_GetExtended(a, 1).Value; });
+}
+void BM_GetWordLittleEndin(benchmark::State& s) {
+  readLoop(s, [](int64_t a) { return mmu_GetWordLittleEndin(a, 1); });
+}
+void BM_GetLongLittleEndian(benchmark::State& s) {
+  readLoop(s, [](int64_t a) { return mmu_GetLongLittleEndian(a, 1); });
+}
+void BM_SetByte(benchmark::State& s) {
+  readLoop(s, [](int64_t a) { return mmu_SetByte(a, a, 1); });
+}
+void BM_SetLong(benchmark::State& s) {
+  readLoop(s, [](int64_t a) { return mmu_SetLong(a, a, 1); });
+}
+
+BENCHMARK(BM_GetByte);
+BENCHMARK(BM_GetWord);
+BENCHMARK(BM_GetLong);
+BENCHMARK(BM_GetExtended);
+BENCHMARK(BM_GetWordLittleEndin);
+BENCHMARK(BM_GetLongLittleEndian);
+BENCHMARK(BM_SetByte);
+BENCHMARK(BM_SetLong);
+
+}  // namespace

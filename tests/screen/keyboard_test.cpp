@@ -132,3 +132,33 @@ TEST(Keyboard, AKeyWithoutEventStillRefreshesTheFlagsAndThePendingFlag) {
   EXPECT_TRUE(t_CapsLockDown);
   t_ResetEvents();
 }
+
+#include "tests/screen/output_testing.h"
+
+TEST(Keyboard, ControlWithKeypad789SwitchesOutputRedirectionInsteadOfMakingAKey) {
+  t_ResetEvents();
+  tav::testing::initTestWindow(3, 24);
+  struct Row {
+    uint16_t keyCode;
+    uint64_t mods;
+    int64_t redirect;  // afterwards
+    int64_t value;     // -1: no event
+  };
+  const Row rows[] = {
+      {89, kModControl, 0, -1},
+      {91, kModControl, 2, -1},
+      {92, kModControl, 1, -1},
+      {89, kModControl | kModOption, 1, 229},  // Option comes first
+      {91, 0, 1, '8'},
+  };
+  for (const Row& r : rows) {
+    PlatformKeyEvent ev;
+    ev.keyCode = r.keyCode;
+    ev.characters = std::string(1, static_cast<char>('7' + (r.keyCode == 89 ? 0 : r.keyCode - 90)));
+    ev.modifierFlags = r.mods;
+    t_KeyEventHandler(3, ev);
+    EXPECT_EQ(tav::testing::win(3).TextRedirectOutput, r.redirect) << r.keyCode;
+    EXPECT_EQ(t_PollKey(), r.value) << r.keyCode;
+  }
+  t_ResetEvents();
+}

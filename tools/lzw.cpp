@@ -1,34 +1,21 @@
 // LZW coder. Both dictionaries hold an entry as (code of its prefix, last
-// byte), so an entry costs constant memory and a coding step constant time;
+// byte), so an entry costs constant memory and a coding step constant time
+// (the encoder's in one flat hash table: a node-based map was five times
+// slower on the benchmark);
 // the decoder measures a list's text before writing it, so a hostile list
 // cannot make it allocate more than its bound.
 #include "tools/lzw.h"
 
-#include <chrono>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "tools/diag.h"
+#include "tools/numbers.h"
+#include "tools/qztools.h"
 
 namespace tav {
 
 namespace {
-
-int64_t clockms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-// Decimal digits with a dot between groups of three ("1.048.577").
-std::string withthousanddots(int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -static_cast<uint64_t>(n) : static_cast<uint64_t>(n));
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back('.');
-    out.push_back(digits[i]);
-  }
-  return n < 0 ? "-" + out : out;
-}
 
 int64_t widthfor(int64_t largest) {
   int64_t width = 8;
@@ -38,6 +25,60 @@ int64_t widthfor(int64_t largest) {
 
 constexpr int64_t kProgressStep = 524288;
 
+uint64_t lowbits(int64_t width) { return width >= 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1; }
+
+// The encoder's dictionary: (prefix code, next byte) -> code, in one flat
+// table with linear probing. Slots hold key + 1, so 0 marks a free slot.
+class PairTable {
+ public:
+  explicit PairTable(std::size_t expected) {
+    std::size_t capacity = 1024;
+    while (capacity < expected * 2) capacity *= 2;
+    resize(capacity);
+  }
+  // The code stored under (prefix, byte), or -1.
+  int64_t find(uint64_t prefix, uint8_t byte) const {
+    const uint64_t key = ((prefix << 8) | byte) + 1;
+    for (std::size_t i = slot(key);; i = (i + 1) & mask_) {
+      if (keys_[i] == key) return values_[i];
+      if (keys_[i] == 0) return -1;
+    }
+  }
+  void insert(uint64_t prefix, uint8_t byte, int64_t code) {
+    if ((count_ + 1) * 2 > keys_.size()) grow();
+    place(((prefix << 8) | byte) + 1, code);
+    ++count_;
+  }
+
+ private:
+  std::size_t slot(uint64_t key) const { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+  void place(uint64_t key, int64_t value) {
+    std::size_t i = slot(key);
+    while (keys_[i] != 0) i = (i + 1) & mask_;
+    keys_[i] = key;
+    values_[i] = value;
+  }
+  void resize(std::size_t capacity) {
+    keys_.assign(capacity, 0);
+    values_.assign(capacity, 0);
+    mask_ = capacity - 1;
+    shift_ = 64;
+    for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
+  }
+  void grow() {
+    std::vector<uint64_t> keys = std::move(keys_);
+    std::vector<int64_t> values = std::move(values_);
+    resize(keys.size() * 2);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != 0) place(keys[i], values[i]);
+  }
+  std::vector<uint64_t> keys_;
+  std::vector<int64_t> values_;
+  std::size_t mask_ = 0;
+  int shift_ = 64;
+  std::size_t count_ = 0;
+};
+
 }  // namespace
 
 std::pair<std::vector<int64_t>, int64_t> texttolzwunpacked(const Text& text) {
@@ -46,20 +87,18 @@ std::pair<std::vector<int64_t>, int64_t> texttolzwunpacked(const Text& text) {
   const int64_t length = static_cast<int64_t>(in.size());
   if (length == 0) return {codes, 8};
 
-  // (prefix code << 8 | byte) -> code of that string
-  std::unordered_map<uint64_t, int64_t> dictionary;
-  dictionary.reserve(static_cast<std::size_t>(length / 4 + 16));
+  PairTable dictionary(1024);  // grows with the codes given out
   int64_t nextcode = 256;
   int64_t largest = 0;
   int64_t w = -1;  // code of the current string; -1 = empty
-  int64_t clock = clockms();
+  int64_t clock = absolutemilliseconds();
 
   for (int64_t i = 0; i < length; ++i) {
     if (i % kProgressStep == 0) {
-      int64_t now = clockms();
+      int64_t now = absolutemilliseconds();
       if (now - clock > 1000) {
         int64_t percent = static_cast<int64_t>(static_cast<double>(i) / static_cast<double>(length) * 100.0);
-        printparts("texttolzwunpacked: ", percent, "% of ", withthousanddots(length), " Bytes.");
+        printparts("texttolzwunpacked: ", percent, "% of ", formatnumber(length, ' ', 1, true), " Bytes.");
         clock = now;
       }
     }
@@ -68,15 +107,14 @@ std::pair<std::vector<int64_t>, int64_t> texttolzwunpacked(const Text& text) {
       w = b;
       continue;
     }
-    const uint64_t key = (static_cast<uint64_t>(w) << 8) | b;
-    auto found = dictionary.find(key);
-    if (found != dictionary.end()) {
-      w = found->second;
+    const int64_t found = dictionary.find(static_cast<uint64_t>(w), b);
+    if (found >= 0) {
+      w = found;
       continue;
     }
     codes.push_back(w);
     if (w > largest) largest = w;
-    dictionary.emplace(key, nextcode++);
+    dictionary.insert(static_cast<uint64_t>(w), b, nextcode++);
     w = b;
   }
   codes.push_back(w);
@@ -88,20 +126,20 @@ std::vector<uint8_t> lzwpackcodes(const std::vector<int64_t>& codes, int64_t wid
   std::vector<uint8_t> out;
   if (codes.empty() || width < 1 || width > 64) return out;
   out.reserve(static_cast<std::size_t>((static_cast<uint64_t>(codes.size()) * static_cast<uint64_t>(width) + 7) / 8));
-  uint8_t current = 0;  // bits collected for the next byte, from bit 7 down
-  int filled = 0;
+  // Fewer than 8 pending bits plus one code of at most 64 fit in 128.
+  const uint64_t mask = lowbits(width);
+  unsigned __int128 pending = 0;
+  int64_t bits = 0;
   for (int64_t code : codes) {
-    const uint64_t bits = static_cast<uint64_t>(code);
-    for (int64_t bit = width - 1; bit >= 0; --bit) {
-      current = static_cast<uint8_t>(current | (((bits >> bit) & 1u) << (7 - filled)));
-      if (++filled == 8) {
-        out.push_back(current);
-        current = 0;
-        filled = 0;
-      }
+    pending = (pending << width) | (static_cast<uint64_t>(code) & mask);
+    bits += width;
+    while (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<uint8_t>(pending >> bits));
     }
   }
-  if (filled > 0) out.push_back(current);
+  // The last bits go to the top of one more byte, zero below them.
+  if (bits > 0) out.push_back(static_cast<uint8_t>(pending << (8 - bits)));
   return out;
 }
 
@@ -109,16 +147,15 @@ std::vector<int64_t> lzwunpackcodes(const std::vector<uint8_t>& bytes, int64_t w
   std::vector<int64_t> codes;
   if (width < 1 || width > 64) return codes;
   codes.reserve(static_cast<std::size_t>(static_cast<uint64_t>(bytes.size()) * 8 / static_cast<uint64_t>(width)));
-  uint64_t code = 0;
-  int64_t have = 0;
+  const uint64_t mask = lowbits(width);
+  unsigned __int128 pending = 0;  // fewer than `width` + 8 bits
+  int64_t bits = 0;
   for (uint8_t byte : bytes) {
-    for (int bit = 7; bit >= 0; --bit) {
-      code = (code << 1) | ((byte >> bit) & 1u);  // a 64-bit code shifts out nothing it keeps
-      if (++have == width) {
-        codes.push_back(static_cast<int64_t>(code));
-        code = 0;
-        have = 0;
-      }
+    pending = (pending << 8) | byte;
+    bits += 8;
+    if (bits >= width) {
+      bits -= width;
+      codes.push_back(static_cast<int64_t>(static_cast<uint64_t>(pending >> bits) & mask));
     }
   }
   return codes;

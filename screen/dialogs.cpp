@@ -1,0 +1,272 @@
+// Text-mode dialogs, the key wait and the title screen.
+#include "screen/dialogs.h"
+
+#include <chrono>
+#include <thread>
+
+#include "screen/charconv.h"
+#include "screen/events.h"
+#include "screen/output.h"
+#include "screen/window.h"
+#include "tools/numbers.h"
+#include "tools/strings.h"
+
+namespace tav {
+
+int64_t t_ProgramVersion = 100;
+std::string t_ProgramName = "Vendrix";
+std::string t_ProgramLongName = "Programm";
+std::string t_ProgramCopyright = "\u00A9 2026 - Alle Rechte vorbehalten";
+bool t_WideMode = false;
+const char* const t_ProgramEdition = "Profi";
+
+void t_ResetDialogState() {
+  t_ProgramVersion = 100;
+  t_ProgramName = "Vendrix";
+  t_ProgramLongName = "Programm";
+  t_ProgramCopyright = "\u00A9 2026 - Alle Rechte vorbehalten";
+  t_WideMode = false;
+}
+
+namespace {
+
+// Frame glyphs of the window's font.
+constexpr int64_t kTopEdge = 159;
+constexpr uint8_t kTabLeft = 18;
+constexpr uint8_t kTabRight = 19;
+// In display mode 2 these letters draw the left side (139), the right side
+// (138) and the bottom edge (140).
+constexpr const char* kLeftSide = "k";
+constexpr const char* kRightSide = "j";
+constexpr const char* kBottomEdge = "l";
+
+// Control codes inside printed strings: inverse video on and off.
+const std::string kInverseOn(1, '\x0F');
+const std::string kInverseOff(1, '\x0E');
+
+constexpr int64_t kReturn = 13;
+constexpr int64_t kEsc = 27;
+
+struct WindowFields {
+  int64_t TextDisplayMode = 0;
+  int64_t TextWidth = 0;
+  int64_t TextFirstLine = 0;
+  int64_t TextLastColumn = 0;
+};
+
+// A consistent snapshot of the fields the dialogs read; zeros for a window
+// outside the table (the output routines then report it themselves).
+WindowFields fields(uint8_t window) {
+  WindowFields f;
+  if (window >= t_GraphicWindowCount) return f;
+  std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
+  const t_Window& w = t_WindowTable[window];
+  f.TextDisplayMode = w.TextDisplayMode;
+  f.TextWidth = w.TextWidth;
+  f.TextFirstLine = w.TextFirstLine;
+  f.TextLastColumn = w.TextLastColumn;
+  return f;
+}
+
+// Upper-case code of the first scalar of a key's character (0 for none).
+int64_t uppercode(const std::string& key) { return upperchar(asc(key)); }
+
+// The character of a key code for printing: nothing for a negative code.
+std::string keychar(int64_t code) { return charstr(code); }
+
+}  // namespace
+
+void t_DialogTitle(uint8_t window, const std::string& title, int64_t width) {
+  std::string cut = title;
+  if (width - 4 <= 0) {
+    cut.clear();
+  } else if (charcount(cut) > width - 4) {
+    cut = left(cut, width - 4);
+  }
+  std::string s = " " + cut + " ";
+  int64_t n = width - charcount(s) - 2;
+  int64_t l = n / 2;
+  int64_t r = n - l;
+  t_Normal(window);
+  if (l >= 1) t_Print(window, repeatstring(charstr(kTopEdge), l));
+  t_PrintSymbol(window, kTabLeft);
+  t_CursorRight(window);
+  t_Inverse(window);
+  t_Print(window, s);
+  t_Normal(window);
+  t_PrintSymbol(window, kTabRight);
+  t_CursorRight(window);
+  if (r >= 1) t_Print(window, repeatstring(charstr(kTopEdge), r));
+}
+
+void t_Dialog(uint8_t window, const std::string& title, int64_t left, int64_t top,
+              int64_t right, int64_t bottom) {
+  if (!t_CheckWindow("t_Dialog", window, true)) return;
+  if (top >= bottom || left >= right) return;
+  int64_t oldmode = fields(window).TextDisplayMode;
+  t_FullArea(window);
+  t_DisplayMode(window, 2);
+  t_Vtab(window, top);
+  t_Htab(window, left);
+  t_Print(window, std::string(kLeftSide));
+  t_DisplayMode(window, 0);
+  t_DialogTitle(window, title, right - left - 1);
+  t_DisplayMode(window, 2);
+  t_Print(window, std::string(kRightSide));
+  for (int64_t row = top + 1; row <= bottom - 1; ++row) {
+    t_Vtab(window, row);
+    t_Htab(window, left);
+    t_Print(window, std::string(kLeftSide));
+    t_Htab(window, right);
+    t_Print(window, std::string(kRightSide));
+  }
+  t_Vtab(window, bottom);
+  t_Htab(window, left + 1);
+  t_Print(window, repeatstring(kBottomEdge, right - left - 1));
+  t_DisplayMode(window, 0);
+  // A frame without inside cells (adjacent rows or columns) has nothing to
+  // clear: an area there would be refused and the clearing would run over
+  // the whole window, frame included.
+  if (top + 1 <= bottom - 1 && left + 1 <= right - 1) {
+    t_Area(window, left + 1, top + 1, right - 1, bottom - 1);
+    t_CursorHome(window);
+    t_ClearEndOfWindow(window);
+  }
+  t_DisplayMode(window, oldmode);
+}
+
+void t_DialogMessage(uint8_t window, const std::string& title, const std::string& line1,
+                     const std::string& line2, const std::string& line3,
+                     const std::string& mark) {
+  int64_t columns = t_WindowPos(window, 4);
+  int64_t leftcol = (columns - 60) / 2;
+  t_FullArea(window);
+  int64_t rightcol = fields(window).TextWidth - leftcol;
+  t_Dialog(window, title, leftcol, 12, rightcol, 16);
+  const std::string block5 = kInverseOn + "     " + kInverseOff;
+  const std::string block2 = kInverseOn + "  " + kInverseOff;
+  t_Print(window, block5 + " " + left(line1, 52));
+  t_Cr(window);
+  t_Print(window, block2 + left(mark, 2) + block2 + " " + left(line2, 52));
+  t_Cr(window);
+  t_Print(window, block5 + " " + left(line3, 52));
+  t_Vtab(window, 14);
+  t_Htab(window, 3);
+  t_FullArea(window);
+}
+
+std::string t_GetKey(uint8_t window) {
+  for (;;) {
+    if (!t_KeyEventPending.load()) {
+      t_CursorOn(window);
+      while (!t_KeyEventPending.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      t_CursorOff(window);
+    }
+    t_Event event;
+    if (!t_TakeKeyEvent(&event) || event.Value < 0) continue;
+    int64_t v = event.Value;
+    bool scalar = v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF);
+    return scalar ? charstr(v) : std::string(1, '\0');
+  }
+}
+
+uint8_t t_DialogYesNoCancel(uint8_t window, const std::string& title,
+                            const std::string& line1, const std::string& line2) {
+  t_DialogMessage(window, title, line1, line2, "Ja [Return], Nein, Abbrechen [Esc]", "?");
+  uint8_t answer = 0;
+  for (;;) {
+    int64_t c = uppercode(t_GetKey(window));
+    if (c == kReturn || c == ' ' || c == 'J') {
+      answer = 1;
+      break;
+    }
+    if (c == 'N') {
+      answer = 2;
+      break;
+    }
+    if (c == kEsc || c == 'A') {
+      answer = 0;
+      break;
+    }
+  }
+  t_FullArea(window);
+  int64_t columns = fields(window).TextWidth;
+  t_ClearRect(window, 18, 12, columns - 18, 16);
+  return answer;
+}
+
+bool t_AskYesNo(uint8_t window, const std::string& prompt, int64_t yesKey,
+                const std::string& separator, int64_t noKey, bool defaultYes,
+                const std::string& closing, bool echo) {
+  t_Print(window, prompt);
+  if (defaultYes) t_Inverse(window);
+  t_Print(window, keychar(yesKey));
+  t_Normal(window);
+  t_Print(window, separator);
+  if (!defaultYes) t_Inverse(window);
+  t_Print(window, keychar(noKey));
+  t_Normal(window);
+  t_Print(window, closing);
+  int64_t k = uppercode(t_GetKey(window));
+  bool answer;
+  if (defaultYes) {
+    answer = !(k == upperchar(noKey) || k == kEsc);
+  } else {
+    answer = k == upperchar(yesKey);
+  }
+  if (echo) {
+    t_Print(window, keychar(answer ? yesKey : noKey));
+    t_Cr(window);
+  }
+  return answer;
+}
+
+void t_TitleScreenDraw(uint8_t window, const std::string& line1, const std::string& line2,
+                       bool inverse) {
+  int64_t w = t_WindowPos(window, 4);
+  t_CursorHome(window);
+  t_ClearEndOfWindow(window);
+  if (inverse) t_Inverse(window);
+  t_Print(window, repeatstring("*", w + 10));
+  for (int i = 0; i < 4; ++i) {
+    t_ClearEndOfLine(window);
+    t_Htab(window, fields(window).TextLastColumn - 9);
+    t_Print(window, repeatstring("*", 20));
+  }
+  t_ClearEndOfLine(window);
+  t_Htab(window, fields(window).TextLastColumn - 9);
+  t_Print(window, repeatstring("*", w + 10));
+  t_Vtab(window, fields(window).TextFirstLine + 2);
+  t_Htab(window, w / 2 - charcount(line1) / 2);
+  t_Print(window, line1);
+  t_Vtab(window, fields(window).TextFirstLine + 4);
+  t_Htab(window, w / 2 - charcount(line2) / 2);
+  t_Print(window, line2);
+  if (inverse) t_Normal(window);
+  t_Vtab(window, fields(window).TextFirstLine + 6);
+  t_Cr(window);
+}
+
+void t_TitleScreen(uint8_t window) {
+  std::string line1;
+  for (char32_t c : t_Utf8Scalars(t_ProgramName)) {
+    t_AppendUtf8(line1, c);
+    line1 += ' ';
+  }
+  line1 += "  ";
+  std::string version = formatreal(32, 1, 2, false, static_cast<double>(t_ProgramVersion) / 100.0);
+  line1 += replace(version, ",", ".", true);
+  if (t_WideMode) {
+    line1 += "   ";
+    std::string edition;
+    for (char32_t c : t_Utf8Scalars(t_ProgramEdition)) {
+      if (!edition.empty()) edition += ' ';
+      t_AppendUtf8(edition, c);
+    }
+    line1 += edition;
+  }
+  std::string line2 = t_ProgramLongName + " " + t_ProgramCopyright;
+  t_TitleScreenDraw(window, line1, line2, !t_WideMode);
+}
+
+}  // namespace tav

@@ -1,0 +1,196 @@
+// Menu choices: the toolkit's own menu actions, the menu queue and the hook task.
+#include "screen/menuevents.h"
+
+#include "platform/panels.h"
+#include "platform/platform.h"
+#include "screen/charconv.h"
+#include "screen/events.h"
+#include "screen/menuitems.h"
+#include "screen/output.h"
+#include "screen/printer.h"
+#include "screen/window.h"
+#include "tools/diag.h"
+#include "tools/hostpaths.h"
+#include "tools/qztools.h"
+#include "tools/strings.h"
+#include "tools/threads.h"
+
+namespace tav {
+
+namespace {
+
+constexpr int kPasteboardWindow = 8;
+constexpr int kPrinterWindow = 9;
+constexpr int kConsoleWindow = 10;
+constexpr int kPreferencesWindow = 11;
+constexpr int kMainWindow = 12;
+
+// The item of the main-menu model at titlePath, or null.
+const PlatformMenuItem* finditem(const std::vector<PlatformMenuItem>& menus,
+                                 const std::vector<std::string>& titlePath) {
+  const std::vector<PlatformMenuItem>* level = &menus;
+  const PlatformMenuItem* found = nullptr;
+  for (const std::string& title : titlePath) {
+    found = nullptr;
+    for (const PlatformMenuItem& item : *level) {
+      if (!item.separator && item.title == title) {
+        found = &item;
+        break;
+      }
+    }
+    if (!found) return nullptr;
+    level = &found->items;
+  }
+  return found;
+}
+
+void show(uint8_t window) { t_WindowFront(window); }
+void hide(uint8_t window) { t_WindowVisible(window, false); }
+
+void copywindowtext(uint8_t window) {
+  if (window < 8) {
+    std::string text = t_ConvertScreenText(t_GetScreen(window, "\r"));
+    platform_backend()->clipboardSetText(text);
+  } else if (window == kConsoleWindow) {
+    if (!p_ConsoleViewExists()) {
+      printstring("t_MenuEventHandler: System console window is nil, resource undefined.");
+      sysbeep();
+      return;
+    }
+    platform_backend()->clipboardSetText(platform_backend()->textViewText(kConsoleWindow));
+  } else if (window == kPrinterWindow) {
+    if (!p_PrinterViewExists()) {
+      printstring("t_MenuEventHandler: Virtual printer window is nil, resource undefined.");
+      sysbeep();
+      return;
+    }
+    platform_backend()->clipboardSetText(platform_backend()->textViewText(kPrinterWindow));
+  } else {
+    sysbeep();
+  }
+}
+
+void clearprinter() {
+  if (!p_PrinterViewExists()) {
+    printstring("t_MenuEventHandler: Virtual printer window is nil, resource undefined.");
+    sysbeep();
+    return;
+  }
+  p_ClearPrinterBuffer();
+  platform_backend()->textViewSetText(kPrinterWindow, "");
+  platform_backend()->textViewSetNeedsDisplay(kPrinterWindow);
+}
+
+void clearconsole() {
+  if (!p_ConsoleViewExists()) {
+    printstring("t_MenuEventHandler: System console window is nil, resource undefined.");
+    sysbeep();
+    return;
+  }
+  p_ClearConsoleBuffer();
+  platform_backend()->textViewSetText(kConsoleWindow, "");
+  platform_backend()->textViewSetNeedsDisplay(kConsoleWindow);
+}
+
+void showhideemulated(int64_t action) {
+  int64_t k = (action - 213) / 2;
+  bool ready = false;
+  if (t_MemoryInitialized.load()) {
+    std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
+    ready = t_WindowTable[k].Initialized;
+  }
+  if (!ready) {
+    printparts("t_MenuEventHandler: Window #", k, " not initialized.");
+    sysbeep();
+    return;
+  }
+  if (action % 2 == 1) {
+    show(static_cast<uint8_t>(k));
+  } else {
+    hide(static_cast<uint8_t>(k));
+  }
+}
+
+// Performs the action of table row `row`.
+void perform(std::size_t row) {
+  t_MenuAction& entry = t_MenuActionTable[row];
+  int64_t action = entry.Action;
+  uint8_t current = t_MainWindowNumber();
+  switch (action) {
+    case 100:
+      entry.FilePath = openpanelmain(entry.Title, entry.Note, entry.FileTypes, true, false);
+      entry.FileName = pathtofilename(entry.FilePath);
+      return;
+    case 101:
+      entry.FilePath = savepanelmain(entry.FileName, entry.Title, entry.Note, entry.FileTypes);
+      entry.FileName = pathtofilename(entry.FilePath);
+      return;
+    case 110:
+      if (auto image = t_WindowNSImage(current)) {
+        platform_backend()->clipboardSetImage(*image);
+      } else {
+        sysbeep();
+      }
+      return;
+    case 111: copywindowtext(current); return;
+    case 112: clearprinter(); return;
+    case 113:
+      if (current < 8) {
+        t_CallBeepHook();
+      } else {
+        sysbeep();
+      }
+      return;
+    case 114: clearconsole(); return;
+    case 200:
+      for (uint8_t w = 0; w <= kMainWindow; ++w) hide(w);
+      return;
+    case 201: hide(current); return;
+    case 205: show(kMainWindow); return;
+    case 206: hide(kMainWindow); return;
+    case 207: show(kPreferencesWindow); return;
+    case 208: hide(kPreferencesWindow); return;
+    case 209: show(kPrinterWindow); return;
+    case 210: hide(kPrinterWindow); return;
+    case 211: show(kPasteboardWindow); return;
+    case 212: hide(kPasteboardWindow); return;
+    case 229: show(kConsoleWindow); return;
+    case 230: hide(kConsoleWindow); return;
+    default:
+      if (action >= 213 && action <= 228) showhideemulated(action);
+      return;
+  }
+}
+
+}  // namespace
+
+void t_MenuEventHandler(const std::vector<std::string>& titlePath, int64_t tag) {
+  t_MenuEvent event;
+  bool starthook = true;
+  if (titlePath.size() >= 2) {
+    event.Kind = 3;
+    event.MenuTitle = titlePath[titlePath.size() - 2];
+    event.ItemTitle = titlePath.back();
+    if (const PlatformMenuItem* item = finditem(platform_backend()->menuGet(), titlePath)) {
+      event.ItemKeyChar = item->keyEquivalent;
+      event.ItemKeyMods = item->keyModifiers;
+    }
+    event.ItemKeyAsc = asc(event.ItemKeyChar);
+    event.ItemAction = tag;
+    event.Time = t_EventTime();
+    int64_t row = t_MenuActionFind(tag);
+    if (row >= 0) {
+      starthook = false;
+      perform(static_cast<std::size_t>(row));
+    }
+  }
+  t_AppendMenuEvent(std::move(event));
+  if (starthook) startbackgroundprocess([] { t_EventMenuProcess(); });
+}
+
+void t_EventMenuProcess() {
+  if (threadnumber() > 2) setthreadname("t_EventMenu");
+  t_CallMenuEventHook();
+}
+
+}  // namespace tav

@@ -1,0 +1,169 @@
+// The virtual printer: buffer, update task, ruler and the text view of window 9.
+#include "screen/printer.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/platform.h"
+#include "screen/window.h"
+#include "tools/diag.h"
+#include "tools/textcase.h"
+#include "tools/threads.h"
+
+namespace tav {
+
+std::mutex p_PrinterMutex;
+Text p_PrinterBuffer;
+std::atomic<bool> p_PrinterModified{false};
+std::atomic<bool> p_PrinterRunning{false};
+std::atomic<int64_t> p_PrinterLastUpdate{0};
+Text t_ConsoleBuffer;
+
+namespace {
+
+constexpr int kPrinterWindow = 9;
+constexpr int kConsoleWindow = 10;
+constexpr int64_t kRefreshIntervalMs = 100;
+
+// Refreshes are spaced on a clock that never jumps back with the wall time.
+int64_t monotonicms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs step on the main thread and returns once it is done: directly on the
+// main thread, otherwise queued there while the caller polls every 1 ms.
+void onmainandwait(std::function<void()> step) {
+  if (plat_isMainThread()) {
+    step();
+    return;
+  }
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  plat_runOnMainAsync([step = std::move(step), done] {
+    step();
+    done->store(true, std::memory_order_release);
+  });
+  while (!done->load(std::memory_order_acquire))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+
+}  // namespace
+
+void p_ResetPrinterState() {
+  {
+    std::lock_guard<std::mutex> lock(p_PrinterMutex);
+    p_PrinterBuffer = Text();
+    t_ConsoleBuffer = Text();
+  }
+  p_PrinterModified = false;
+  p_PrinterRunning = false;
+  p_PrinterLastUpdate = 0;
+}
+
+bool p_PrinterViewExists() { return t_TextViewForNumber(kPrinterWindow); }
+bool p_ConsoleViewExists() { return t_TextViewForNumber(kConsoleWindow); }
+
+void p_PrinterAppend(std::string_view bytes) {
+  {
+    std::lock_guard<std::mutex> lock(p_PrinterMutex);
+    p_PrinterBuffer.Elements.append(bytes);
+  }
+  p_PrinterModified.store(true, std::memory_order_release);
+}
+
+void p_PrinterAppend(const Text& bytes) { p_PrinterAppend(std::string_view(bytes.Elements)); }
+
+void p_ClearPrinterBuffer() {
+  std::lock_guard<std::mutex> lock(p_PrinterMutex);
+  p_PrinterBuffer.Elements.clear();
+}
+
+void p_ClearConsoleBuffer() {
+  std::lock_guard<std::mutex> lock(p_PrinterMutex);
+  t_ConsoleBuffer.Elements.clear();
+}
+
+Text p_PrinterBufferCopy() {
+  std::lock_guard<std::mutex> lock(p_PrinterMutex);
+  return p_PrinterBuffer;
+}
+
+void p_SetRuler(const std::string& text) {
+  if (!p_PrinterViewExists()) {
+    printstring("p_SetRuler: Virtual printer window is nil, resource undefined.");
+    return;
+  }
+  onmainandwait([text] { platform_backend()->rulerSetText(kPrinterWindow, text); });
+}
+
+void p_SetPrinter(const std::string& text) {
+  if (!p_PrinterViewExists()) {
+    printstring("p_SetPrinter: Virtual printer window is nil, resource undefined.");
+    return;
+  }
+  onmainandwait([text] {
+    platform_backend()->textViewSetText(kPrinterWindow, text);
+    platform_backend()->textViewSetNeedsDisplay(kPrinterWindow);
+  });
+}
+
+std::string p_GetPrinter() {
+  if (!p_PrinterViewExists()) {
+    printstring("p_GetPrinter: Virtual printer window is nil, resource undefined.");
+    return "";
+  }
+  std::string text;
+  onmainandwait([&text] { text = platform_backend()->textViewText(kPrinterWindow); });
+  return text;
+}
+
+void p_InitPrinter() {
+  if (!p_PrinterViewExists()) {
+    printstring("p_InitPrinter: Virtual printer window is nil, resource undefined.");
+    return;
+  }
+  onmainandwait([] {
+    PlatformBackend* b = platform_backend();
+    b->rulerSetText(kPrinterWindow, rulerstring(160, false, true));
+    // Plain text (no substitutions or detectors) in the fixed-pitch face
+    // that Linux desktops carry.
+    b->textViewSetFont(kPrinterWindow, "DejaVu Sans Mono", 12);
+    b->textViewSetText(kPrinterWindow, "");
+    b->textViewSetNeedsDisplay(kPrinterWindow);
+    p_ClearPrinterBuffer();
+  });
+  p_StartPrinterUpdate();
+}
+
+bool p_StartPrinterUpdate() {
+  bool expected = false;
+  if (!p_PrinterRunning.compare_exchange_strong(expected, true)) return false;
+  startbackgroundprocess([] { p_PrinterAutoUpdateProcess(); });
+  return true;
+}
+
+void p_PrinterAutoUpdateProcess() {
+  int64_t number = threadnumber();
+  printparts("p_PrinterAutoUpdateProcess: Start as thread #", number);
+  if (number > 2) setthreadname("p_PrinterAutoUpdate");
+  // p_PrinterRunning was set when the start was decided; setting it again
+  // here would undo a stop that came before the task began.
+  while (p_PrinterRunning.load()) {
+    if (p_PrinterModified.load(std::memory_order_acquire) &&
+        monotonicms() - p_PrinterLastUpdate.load() > kRefreshIntervalMs) {
+      // Cleared before the read: bytes appended meanwhile mark it again.
+      p_PrinterModified.store(false, std::memory_order_release);
+      Text snapshot = p_PrinterBufferCopy();
+      p_SetPrinter(textstring(snapshot));
+      p_PrinterLastUpdate = monotonicms();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // The flag is already clear here; clearing it again could stop a task
+  // started in the meantime.
+  printstring("p_PrinterAutoUpdateProcess: End.");
+}
+
+}  // namespace tav

@@ -1,0 +1,69 @@
+// The virtual printer (window 9) and the system console's buffer (window 10).
+//
+// Programs on the emulated machines print byte by byte into p_PrinterBuffer
+// (p_PrinterAppend, cheap: one append under a mutex); the printer update task
+// shows the whole buffer in text view 9 at most every 100 ms. The word
+// processor and the development tools' reports work on the text view's whole
+// text instead (p_GetPrinter, p_SetPrinter). p_SetRuler, p_SetPrinter and
+// p_GetPrinter run their platform step on the main thread and return only
+// after it is done, from whatever thread they are called.
+//
+//   p_InitPrinter();                 // ruler, empty view, update task started once
+//   p_PrinterAppend("Hallo\r");      // from any thread; shown within ~100 ms
+//   std::string all = p_GetPrinter();
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "tools/text.h"
+
+namespace tav {
+
+// --- module state ---
+extern std::mutex p_PrinterMutex;                  // guards p_PrinterBuffer and t_ConsoleBuffer
+extern Text p_PrinterBuffer;                       // bytes printed through the output slots; UTF-8 by convention
+extern std::atomic<bool> p_PrinterModified;        // the buffer changed since the view last showed it
+extern std::atomic<bool> p_PrinterRunning;         // an update task runs (or its start has been decided)
+extern std::atomic<int64_t> p_PrinterLastUpdate;   // monotonic milliseconds at the end of the last refresh
+extern Text t_ConsoleBuffer;                       // the system console's buffer; only the menu clears it
+
+// Sets all of the above to their initial values (tests; no task may run).
+void p_ResetPrinterState();
+
+// Sets the printer window up (ruler, empty view and buffer) and starts the
+// update task unless one runs. Program thread.
+void p_InitPrinter();
+
+// Starts the update task when none runs; the test and the start are one
+// step, so concurrent callers start at most one. True when this call started it.
+bool p_StartPrinterUpdate();
+
+// The update task's body: refreshes the view from the buffer while
+// p_PrinterRunning holds. Started through p_StartPrinterUpdate, which sets
+// the flag; clearing the flag ends the task.
+void p_PrinterAutoUpdateProcess();
+
+void p_SetRuler(const std::string& text);    // the ruler line of window 9
+void p_SetPrinter(const std::string& text);  // the whole text of the printer's view
+std::string p_GetPrinter();                  // the whole text of the printer's view; "" without one
+
+// Writers of the output slots: append bytes, then mark the buffer modified.
+void p_PrinterAppend(std::string_view bytes);
+void p_PrinterAppend(const Text& bytes);
+
+// Empties the printer buffer (menu action 112, p_InitPrinter) and the console buffer.
+void p_ClearPrinterBuffer();
+void p_ClearConsoleBuffer();
+
+// A copy of the buffer, taken under its mutex.
+Text p_PrinterBufferCopy();
+
+// True when the printer's text view exists.
+bool p_PrinterViewExists();
+bool p_ConsoleViewExists();
+
+}  // namespace tav

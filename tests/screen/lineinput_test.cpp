@@ -1,0 +1,308 @@
+// The line input editor driven by keys typed through the headless desktop.
+#include "screen/lineinput.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/dialogs.h"
+#include "screen/output.h"
+#include "tests/screen/textwindow_fixture.h"
+#include "tools/diag.h"
+
+namespace tav {
+namespace {
+
+using LineInputTest = TextWindowTest;
+
+const std::string kEuroEscape = "\x1b" "20AC" "\x1d";
+
+// ---- modes ----------------------------------------------------------------------
+
+struct ModeRow {
+  int64_t mode;
+  std::string keys;  // typed one by one; '^' stands for Home
+  std::string result;
+};
+
+class InputModes : public TextWindowTest, public ::testing::WithParamInterface<ModeRow> {};
+
+TEST_P(InputModes, AcceptOnlyWhatTheModeAllows) {
+  const ModeRow& r = GetParam();
+  for (char c : r.keys) {
+    if (c == '^') {
+      key("", 115);  // Home
+    } else {
+      type(std::string(1, c));
+    }
+  }
+  ret();
+  std::string result = program([&] { return t_InputForm(0, "Zahl: ", "", false, r.mode, 20); });
+  EXPECT_EQ(result, r.result);
+  EXPECT_TRUE(record().InputFinished);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputModes,
+    ::testing::Values(ModeRow{3, "1.5E-3", "1,5e-3"}, ModeRow{3, "1,2,3", "1,23"},
+                      ModeRow{3, "2e5e", "2e5"}, ModeRow{3, "4-", "4"}, ModeRow{3, "-x7", "-7"},
+                      ModeRow{2, "-5-", "-5"}, ModeRow{2, "5^-^-", "--5"}, ModeRow{2, "a1", "1"},
+                      ModeRow{4, "-3-7-", "3-7"}, ModeRow{0, "Ab c!", "Ab c!"}));
+
+TEST_F(LineInputTest, FieldNeverReachesTheLastColumn) {
+  t_Htab(0, kColumns - 4 - 6);
+  type("abcdefg");
+  ret();
+  std::string result = program([] { return t_InputForm(0, "Name: ", "", false, 0, 50); });
+  EXPECT_EQ(result, "abcd");
+  EXPECT_EQ(cells(1, kColumns - 4, kColumns - 1), "abcd");
+  EXPECT_EQ(cell(kColumns, 1), ' ');
+}
+
+TEST_F(LineInputTest, MaxCharactersBoundsTypingAndTheInitialText) {
+  type("xyz");
+  ret();
+  EXPECT_EQ(program([] { return t_InputForm(0, "", "abcdef", false, 0, 4); }), "abcd");
+  type("xyz");
+  ret();
+  EXPECT_EQ(program([] { return t_InputForm(0, "", "ab", false, 0, 4); }), "abxy");
+}
+
+// ---- moves and clearing ----------------------------------------------------------------
+
+TEST_F(LineInputTest, WordMovesCrossBlanksOneAtATime) {
+  t_InputForm(0, "", "ab  cd", true, 0, 40);
+  std::vector<int64_t> left;
+  for (int i = 0; i < 3; ++i) {
+    t_InputEdit(0, 19);
+    left.push_back(record().InputCursorPos);
+  }
+  EXPECT_EQ(left, (std::vector<int64_t>{4, 3, 0}));
+  std::vector<int64_t> right;
+  for (int i = 0; i < 4; ++i) {
+    t_InputEdit(0, 4);
+    right.push_back(record().InputCursorPos);
+  }
+  EXPECT_EQ(right, (std::vector<int64_t>{3, 4, 6, 6}));
+}
+
+TEST_F(LineInputTest, KeysMoveTheCursorAndInsertThere) {
+  ctrl('S');
+  ctrl('S');
+  type("X");
+  key("", 115);  // Home
+  type("<");
+  key("", 119);  // End
+  type(">");
+  key("", 123);  // Left
+  key("", 123);
+  key("", 51);   // Backspace
+  ret();
+  EXPECT_EQ(program([] { return t_InputForm(0, "", "ab  cd", false, 0, 40); }), "<ab X d>");
+}
+
+TEST_F(LineInputTest, ClearingKeys) {
+  struct Row {
+    const char* what;
+    std::vector<std::pair<std::string, uint16_t>> keys;
+    std::string result;
+    bool finished;
+  };
+  const std::vector<Row> rows = {
+      {"Ctrl-X deletes up to the cursor", {{"\x13", 127}, {"\x18", 127}, {"\r", 36}}, "mm", true},
+      {"Ctrl-Z clears the field", {{"\x1a", 127}, {"q", 127}, {"\r", 36}}, "q", true},
+      {"Esc cancels", {{"\x1b", 53}}, "", false},
+      {"Backspace at the start changes nothing", {{"", 115}, {"\x7f", 51}, {"\r", 36}}, "abc mm", true},
+      {"Forward delete at the end changes nothing", {{"", 117}, {"\r", 36}}, "abc mm", true},
+      {"Forward delete takes the character behind", {{"", 115}, {"", 117}, {"\r", 36}}, "bc mm", true},
+      {"Return on an emptied field", {{"\x1a", 127}, {"\r", 36}}, "", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    t_Htab(0, 1);
+    for (const auto& [chars, code] : r.keys) key(chars, code);
+    std::string result = program([] { return t_InputForm(0, "> ", "abc mm", false, 0, 40); });
+    EXPECT_EQ(result, r.result);
+    EXPECT_EQ(record().InputFinished, r.finished);
+    t_Window w = record();
+    // The cells the field no longer uses are blank.
+    std::string shown = cells(w.InputVpos, w.InputHpos, w.InputHpos + 5);
+    EXPECT_EQ(shown, (r.result + "      ").substr(0, 6));
+  }
+}
+
+// ---- decimal code entry ---------------------------------------------------------------
+
+TEST_F(LineInputTest, DecimalCodeEntry) {
+  struct Row {
+    int64_t mode;
+    std::string typed;  // after code 30
+    std::string result;
+  };
+  const std::vector<Row> rows = {
+      {0, "65x", "A"},          // two digits, the third key ends it and is used up
+      {0, "123", "{"},          // three digits at most
+      {0, "7x", ""},            // control codes only in mode 1
+      {1, "7x", "\x07"},
+      {0, "x", ""},             // no digit: the key is used up
+      {0, "300", ""},           // above 255: dropped
+      {0, "228", "\u00E4"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed);
+    t_Cr(0);
+    key("\x1e");
+    type(r.typed);
+    ret();
+    std::string result = program([&] { return t_InputForm(0, "", "", false, r.mode, 10); });
+    EXPECT_EQ(result, r.result);
+  }
+}
+
+TEST_F(LineInputTest, ControlCodesInTheFieldShowAsLettersAndTheModeEndsAtZero) {
+  t_InputForm(0, "", "", true, 1, 10);
+  t_InputInsert(0, 7);
+  t_InputInsert(0, 'a');
+  t_Window w = record();
+  EXPECT_EQ(cell(w.InputHpos, w.InputVpos), 'G');
+  EXPECT_EQ(cell(w.InputHpos + 1, w.InputVpos), 'a');
+  EXPECT_EQ(w.TextDisplayMode, 0);
+  EXPECT_EQ(t_InputGetString(0), "\x07" "a");
+}
+
+// ---- clipboard ----------------------------------------------------------------------------
+
+TEST_F(LineInputTest, CopyPutsTheRealCharacterOnTheClipboard) {
+  ctrl('L');
+  ret();
+  std::string field = "x\x1b" "00E9\x1dy";
+  EXPECT_EQ(program([&] { return t_InputForm(0, "", field, false, 0, 20); }), field);
+  EXPECT_EQ(hb_->clipboardText(), "x\u00E9y");
+}
+
+TEST_F(LineInputTest, PasteKeepsTheFieldOpenAndTheTextIntact) {
+  hb_->clipboardSetText("a\u20ACb");
+  ctrl('V');
+  type("c");
+  ret();
+  std::string result = program([] { return t_InputForm(0, "", "", false, 0, 40); });
+  EXPECT_EQ(result, "a" + kEuroEscape + "bc");
+  EXPECT_TRUE(record().InputFinished);
+  EXPECT_EQ(t_InputUnescapeText(result), "a\u20ACbc");
+}
+
+TEST_F(LineInputTest, PasteTakesOnlyTheFirstLine) {
+  for (const char* clip : {"eins\nzwei", "eins\r\nzwei", "eins\rzwei"}) {
+    SCOPED_TRACE(clip);
+    t_Cr(0);
+    hb_->clipboardSetText(clip);
+    ctrl('V');
+    ret();
+    EXPECT_EQ(program([] { return t_InputForm(0, "", "", false, 0, 40); }), "eins");
+  }
+}
+
+TEST_F(LineInputTest, PasteFollowsTheModeAndTheLength) {
+  hb_->clipboardSetText("1\u20AC2.5x");
+  ctrl('V');
+  ret();
+  EXPECT_EQ(program([] { return t_InputForm(0, "", "", false, 3, 40); }), "12,5");
+  t_Cr(0);
+  hb_->clipboardSetText("ab\u20AC");  // the escape does not fit whole: left out
+  ctrl('V');
+  ret();
+  EXPECT_EQ(program([] { return t_InputForm(0, "", "", false, 0, 6); }), "ab");
+}
+
+// ---- escapes ---------------------------------------------------------------------------------
+
+TEST(InputEscapes, EscapeAndUnescape) {
+  struct Row {
+    std::string clip, field;
+  };
+  const std::vector<Row> rows = {
+      {"", ""},
+      {"\u00E9a", "\u00E9a"},
+      {"\u20AC", kEuroEscape},
+      {"a\nb", "a\rb"},
+      {"\U0001F600", "\x1b" "D83D" "\x1d" "\x1b" "DE00" "\x1d"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(t_InputEscapeText(r.clip), r.field) << r.clip;
+    if (r.clip.find('\n') == std::string::npos) {
+      EXPECT_EQ(t_InputUnescapeText(r.field), r.clip);
+    }
+  }
+}
+
+TEST(InputEscapes, UnescapeEdgeCases) {
+  struct Row {
+    std::string field, clip;
+  };
+  const std::vector<Row> rows = {
+      {"\x1b" "00e9" "\x1d", "\u00E9"},                 // lower-case digits
+      {"x\x1b" "00E9", "x\x1b" "00E9"},                 // no GS: unchanged
+      {"\x1b\x1d", "\x1b\x1d"},                          // ESC GS: kept as it stands
+      {"\x1b" "D800" "\x1d", std::string(1, '\0')},      // a lone surrogate is no character
+      {"\x1b" "41\x1d\x1b" "42\x1d", "AB"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(t_InputUnescapeText(r.field), r.clip);
+}
+
+// ---- typed text --------------------------------------------------------------------------------
+
+TEST(KeyEventPostString, PostsOneKeyPerCharacter) {
+  t_ResetEvents();
+  t_KeyEventPostString("a\u00E9\r\n");
+  ASSERT_EQ(t_KeyQueueLength(), 3);
+  std::vector<int64_t> values;
+  t_Event e;
+  while (t_TakeKeyEvent(&e)) {
+    values.push_back(e.Value);
+    EXPECT_EQ(e.Kind, 1);
+    EXPECT_EQ(e.Window, 1);
+    EXPECT_EQ(e.Index, 0);
+    EXPECT_EQ(e.Mods, 0);
+  }
+  EXPECT_EQ(values, (std::vector<int64_t>{'a', 0xE9, 13}));
+  EXPECT_FALSE(t_KeyEventPending.load());
+}
+
+TEST(KeyEventPostString, EmptyTextLeavesThePendingFlag) {
+  t_ResetEvents();
+  t_KeyEventPending = true;
+  t_KeyEventPostString("");
+  EXPECT_TRUE(t_KeyEventPending.load());
+  EXPECT_EQ(t_KeyQueueLength(), 0);
+}
+
+// ---- accessors and failures -----------------------------------------------------------------------
+
+TEST_F(LineInputTest, SetStringKeepsTheCursorAndDrawsNothing) {
+  t_InputForm(0, "", "abc", true, 0, 10);
+  t_InputSetString(0, "xy");
+  EXPECT_EQ(t_InputGetString(0), "xy");
+  EXPECT_EQ(record().InputCursorPos, 3);
+  EXPECT_EQ(cells(1, 1, 3), "abc");
+  EXPECT_EQ(t_InputGetMaxCharacters(0), 10);
+  t_InputEdit(0, 31);
+  EXPECT_EQ(record().InputCursorPos, 2);  // clamped by the next step
+}
+
+TEST_F(LineInputTest, BadWindowsAreReported) {
+  CaptureOutput out;
+  EXPECT_EQ(t_InputForm(8, "", "", true, 0, 5), "");
+  t_InputEdit(3, 'a');
+  t_InputInsert(3, 'a');
+  EXPECT_EQ(t_InputGetString(9), "");
+  t_InputSetString(3, "x");
+  EXPECT_EQ(t_InputGetMaxCharacters(3), 0);
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{
+                             "t_InputForm: Window is not a graphic window.",
+                             "t_InputEdit: Window #3 not initialized.",
+                             "t_InputInsert: Window #3 not initialized.",
+                             "t_InputGetString: Window is not a graphic window.",
+                             "t_InputSetString: Window #3 not initialized.",
+                             "t_InputGetMaxCharacters: Window #3 not initialized."}));
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,248 @@
+// Menu choices through the headless desktop: the toolkit's own actions, the
+// menu queue and the hook task.
+#include "screen/menuevents.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "screen/menuitems.h"
+#include "screen/printer.h"
+#include "tests/screen/textwindow_fixture.h"
+#include "tools/diag.h"
+#include "tools/qztools.h"
+#include "tools/threads.h"
+
+namespace tav {
+namespace {
+
+class MenuTest : public TextWindowTest {
+ protected:
+  void SetUp() override {
+    TextWindowTest::SetUp();
+    platform_handlers().menu = t_MenuEventHandler;
+    t_MenuActionTable.clear();
+    t_InstallMenuActions();
+    hooks_ = std::make_shared<Counters>();
+    auto counters = hooks_;
+    t_SetMenuEventHook([counters] {
+      counters->threadName = threadname();
+      ++counters->menu;
+    });
+    t_SetBeepHook([counters] { ++counters->beepHook; });
+    setsoundhooks(SoundHooks{nullptr, nullptr, [] { platform_backend()->beep(); }, nullptr});
+  }
+  void TearDown() override {
+    platform_handlers().menu = nullptr;
+    setsoundhooks(SoundHooks{});
+    TextWindowTest::TearDown();
+  }
+
+  // Chooses an item by tag and waits until the main thread has handled it.
+  void choose(int64_t tag, std::vector<std::string> path = {"Fenster", "Eintrag"}) {
+    hb_->injectMenu(path, tag);
+    settle();
+  }
+  std::vector<t_MenuEvent> takeAll() {
+    std::vector<t_MenuEvent> all;
+    t_MenuEvent e;
+    while (t_TakeMenuEvent(&e)) all.push_back(e);
+    return all;
+  }
+  bool visible(int window) { return hb_->windowVisible(window); }
+
+  struct Counters {
+    std::atomic<int> menu{0};
+    std::atomic<int> beepHook{0};
+    std::string threadName;
+  };
+  std::shared_ptr<Counters> hooks_;
+};
+
+TEST_F(MenuTest, ShowAndHideWindowsByTag) {
+  struct Row {
+    int64_t tag;
+    int window;
+    bool visible;
+  };
+  const std::vector<Row> rows = {
+      {209, 9, true},   {210, 9, false},  {211, 8, true},  {212, 8, false},
+      {205, 12, true},  {206, 12, false}, {207, 11, true}, {208, 11, false},
+      {229, 10, true},  {230, 10, false}, {213, 0, true},  {214, 0, false},
+  };
+  for (const Row& r : rows) {
+    choose(r.tag);
+    EXPECT_EQ(visible(r.window), r.visible) << "tag " << r.tag;
+  }
+  std::vector<t_MenuEvent> events = takeAll();
+  ASSERT_EQ(events.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(events[i].Kind, 3);
+    EXPECT_EQ(events[i].ItemAction, rows[i].tag);
+    EXPECT_EQ(events[i].MenuTitle, "Fenster");
+    EXPECT_EQ(events[i].ItemTitle, "Eintrag");
+  }
+  // Handled choices start no hook task: the next unknown one is the first.
+  choose(300);
+  ASSERT_TRUE(waitFor([&] { return hooks_->menu.load() == 1; }));
+  EXPECT_EQ(hooks_->menu.load(), 1);
+}
+
+TEST_F(MenuTest, HideAllAndHideTheCurrentWindow) {
+  for (int64_t tag : {209, 211, 229, 213}) choose(tag);
+  choose(201);  // window 0 is in front
+  EXPECT_FALSE(visible(0));
+  EXPECT_TRUE(visible(9));
+  choose(200);
+  for (int w = 0; w <= 12; ++w) EXPECT_FALSE(visible(w)) << w;
+}
+
+TEST_F(MenuTest, UninitialisedWindowIsReportedWithABeep) {
+  CaptureOutput out;
+  int beeps = hb_->beepCount();
+  choose(215);  // show window 1
+  EXPECT_FALSE(visible(1));
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_MenuEventHandler: Window #1 not initialized."});
+  EXPECT_EQ(hb_->beepCount(), beeps + 1);
+  EXPECT_EQ(t_MenuQueueLength(), 1);
+}
+
+TEST_F(MenuTest, UnknownTagsReachTheHookTask) {
+  choose(300);
+  choose(0);
+  ASSERT_TRUE(waitFor([&] { return hooks_->menu.load() == 2; }));
+  EXPECT_EQ(hooks_->threadName, "t_EventMenu");
+  std::vector<t_MenuEvent> events = takeAll();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].ItemAction, 300);
+  EXPECT_EQ(events[1].ItemAction, 0);
+}
+
+TEST_F(MenuTest, RowWithoutActionQueuesAndStartsNoHook) {
+  choose(231);
+  choose(300);
+  ASSERT_TRUE(waitFor([&] { return hooks_->menu.load() == 1; }));
+  EXPECT_EQ(takeAll().size(), 2u);
+}
+
+TEST_F(MenuTest, ItemWithoutMenuIsABlankEvent) {
+  choose(213, {});
+  ASSERT_TRUE(waitFor([&] { return hooks_->menu.load() == 1; }));
+  std::vector<t_MenuEvent> events = takeAll();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], t_MenuEvent{});
+}
+
+TEST_F(MenuTest, EventCarriesTheKeyEquivalentOfTheModel) {
+  PlatformMenuItem item;
+  item.title = "Drucken";
+  item.keyEquivalent = "p";
+  item.keyModifiers = kModCommand;
+  item.tag = 300;
+  PlatformMenuItem menu;
+  menu.title = "Ablage";
+  menu.items = {item};
+  hb_->menuSet({menu});
+  ASSERT_TRUE(hb_->injectMenuChoice({"Ablage", "Drucken"}));
+  settle();
+  std::vector<t_MenuEvent> events = takeAll();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].Kind, 3);
+  EXPECT_EQ(events[0].MenuTitle, "Ablage");
+  EXPECT_EQ(events[0].ItemTitle, "Drucken");
+  EXPECT_EQ(events[0].ItemKeyChar, "p");
+  EXPECT_EQ(events[0].ItemKeyAsc, 'p');
+  EXPECT_EQ(events[0].ItemKeyMods, kModCommand);
+  EXPECT_EQ(events[0].ItemAction, 300);
+  EXPECT_GT(events[0].Time, 0);
+}
+
+TEST_F(MenuTest, CopyOfAWindowsTextConvertsItsGraphicCodes) {
+  t_Print(0, std::string("Zeile 1  "));
+  t_Vtab(0, 2);
+  t_Htab(0, 1);
+  for (uint8_t code : {140, 140, 138, 127, 160, 65}) t_PrintChar(0, code);
+  choose(213);  // window 0 to the front
+  choose(111);
+  EXPECT_EQ(hb_->clipboardText(), "Zeile 1\r--|#\u02FDA");
+}
+
+TEST_F(MenuTest, CopyOfThePrinterAndOtherWindows) {
+  hb_->textViewSetText(9, "Druck\nSeite");
+  choose(209);
+  choose(111);
+  EXPECT_EQ(hb_->clipboardText(), "Druck\nSeite");
+  int beeps = hb_->beepCount();
+  choose(207);  // preferences in front: nothing to copy
+  choose(111);
+  EXPECT_EQ(hb_->beepCount(), beeps + 1);
+  EXPECT_EQ(hb_->clipboardText(), "Druck\nSeite");
+}
+
+TEST_F(MenuTest, ClearPrinterAndConsole) {
+  p_ResetPrinterState();
+  p_PrinterAppend(std::string_view("Druck"));
+  { std::lock_guard<std::mutex> lock(p_PrinterMutex); t_ConsoleBuffer = Text("Konsole"); }
+  hb_->textViewSetText(9, "Druck");
+  hb_->textViewSetText(10, "Konsole");
+  choose(112);
+  EXPECT_TRUE(p_PrinterBufferCopy().empty());
+  EXPECT_EQ(hb_->textViewText(9), "");
+  EXPECT_EQ(hb_->textViewText(10), "Konsole");
+  choose(114);
+  EXPECT_EQ(hb_->textViewText(10), "");
+  std::lock_guard<std::mutex> lock(p_PrinterMutex);
+  EXPECT_TRUE(t_ConsoleBuffer.empty());
+}
+
+TEST_F(MenuTest, ClearWithoutTextViewReportsAndKeepsTheBuffer) {
+  p_ResetPrinterState();
+  p_PrinterAppend(std::string_view("Druck"));
+  hb_->setTextViewPresent(9, false);
+  hb_->setTextViewPresent(10, false);
+  CaptureOutput out;
+  int beeps = hb_->beepCount();
+  choose(112);
+  choose(114);
+  EXPECT_EQ(out.lines(),
+            (std::vector<std::string>{"t_MenuEventHandler: Virtual printer window is nil, resource undefined.",
+                                      "t_MenuEventHandler: System console window is nil, resource undefined."}));
+  EXPECT_EQ(hb_->beepCount(), beeps + 2);
+  EXPECT_EQ(p_PrinterBufferCopy().Elements, "Druck");
+  EXPECT_EQ(hooks_->menu.load(), 0);
+}
+
+TEST_F(MenuTest, BeepCallsTheHookOnlyForEmulatedWindows) {
+  choose(213);
+  int beeps = hb_->beepCount();
+  choose(113);
+  EXPECT_EQ(hooks_->beepHook.load(), 1);
+  EXPECT_EQ(hb_->beepCount(), beeps);
+  choose(209);  // the printer in front
+  choose(113);
+  EXPECT_EQ(hooks_->beepHook.load(), 1);
+  EXPECT_EQ(hb_->beepCount(), beeps + 1);
+}
+
+TEST_F(MenuTest, PanelRowsKeepTheChosenPath) {
+  t_MenuActionAdd(100);
+  t_MenuActionAdd(101);
+  t_MenuActionTable[t_MenuActionFind(100)].Title = "Laden";
+  t_MenuActionTable[t_MenuActionFind(101)].FileName = "Neu.txt";
+  hb_->scriptPanelAnswer(std::string("/tmp/ordner/Brief.txt"));
+  choose(100);
+  ASSERT_TRUE(waitFor([&] { return t_MenuActionTable[t_MenuActionFind(100)].FilePath != ""; }));
+  EXPECT_EQ(t_MenuActionTable[t_MenuActionFind(100)].FilePath, "/tmp/ordner/Brief.txt");
+  EXPECT_EQ(t_MenuActionTable[t_MenuActionFind(100)].FileName, "Brief.txt");
+  choose(101);  // nothing scripted: cancelled
+  EXPECT_EQ(t_MenuActionTable[t_MenuActionFind(101)].FilePath, "");
+  EXPECT_EQ(t_MenuActionTable[t_MenuActionFind(101)].FileName, "");
+  std::vector<PlatformPanelRequest> requests = hb_->panelRequests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_FALSE(requests[0].save);
+  EXPECT_TRUE(requests[1].save);
+  EXPECT_EQ(requests[1].fileName, "Neu.txt");
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,155 @@
+// A headless desktop with window 0 as a 120 x 50 text window, keys typed
+// through the headless driver, and a program thread with a watchdog: the
+// fixture of the dialog, line editor and menu tests.
+//
+//   TEST_F(TextWindowTest, X) { type("j"); auto a = program([] { return t_DialogYesNoCancel(0, ...); }); }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "screen/events.h"
+#include "screen/output.h"
+#include "screen/window.h"
+
+namespace tav {
+
+class TextWindowTest : public ::testing::Test {
+ protected:
+  static constexpr int kColumns = 120;
+  static constexpr int kRows = 50;
+
+  void SetUp() override {
+    hb_ = new HeadlessBackend;
+    platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
+    hb_->startMainThread();
+    platform_handlers().key = [](int window, const PlatformKeyEvent& event) {
+      t_KeyEventHandler(static_cast<uint8_t>(window), event);
+    };
+    t_ResetEvents();
+    t_Font font = t_EmptyFont();
+    font.Identifier = t_FontIdentifier();
+    font.Format = 2;
+    font.Start = 0;
+    font.End = 255;
+    font.Width = 8;
+    font.Height = 16;
+    font.Data.assign(256 * 8 * 16, 0);
+    t_InitWindow(0, 8, false, kColumns * 8, kRows * 16, 0, 0, font, true);
+    // A window initialised before keeps its modes: start from plain output.
+    t_DisplayMode(0, 0);
+    t_Normal(0);
+    t_FullArea(0);
+    t_CursorReset(0);
+    t_CursorHome(0);
+    {
+      std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
+      ASSERT_TRUE(t_WindowTable[0].Initialized);
+      ASSERT_EQ(t_WindowTable[0].TextWidth, kColumns);
+      ASSERT_EQ(t_WindowTable[0].TextHeight, kRows);
+    }
+  }
+
+  void TearDown() override {
+    hb_->stopMainThread();
+    platform_handlers().key = nullptr;
+  }
+
+  // One key as the desktop delivers it; code 127 and above takes the
+  // keyboard's general rule (the character decides).
+  void key(const std::string& characters, uint16_t keyCode = 127, uint64_t mods = 0) {
+    PlatformKeyEvent event;
+    event.keyCode = keyCode;
+    event.characters = characters;
+    event.charactersIgnoringModifiers = characters;
+    event.modifierFlags = mods;
+    hb_->injectKey(0, event);
+  }
+  // One key per byte of an ASCII string.
+  void type(const std::string& ascii) {
+    for (char c : ascii) key(std::string(1, c));
+  }
+  void ret() { key("\r", 36); }
+  void esc() { key("\x1b", 53); }
+  void ctrl(char letter) { key(std::string(1, static_cast<char>(letter & 0x1F)), 127, kModControl); }
+
+  // Waits until every injected key has reached the key queue.
+  void settle() {
+    hb_->runOnMainSync([] {});
+  }
+
+  // Runs body as the program thread; a hang fails the test instead of blocking the suite.
+  template <typename F>
+  auto program(F body, int timeoutMs = 20000) -> decltype(body()) {
+    auto future = std::async(std::launch::async, body);
+    if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
+      ADD_FAILURE() << "program thread hangs";
+      std::fprintf(stderr, "watchdog: program thread hangs\n");
+      std::_Exit(1);
+    }
+    return future.get();
+  }
+
+  // Runs body as the program thread in the background (a dialog that waits).
+  template <typename F>
+  auto start(F body) {
+    return std::async(std::launch::async, body);
+  }
+  template <typename T>
+  T finish(std::future<T>& future, int timeoutMs = 20000) {
+    if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
+      ADD_FAILURE() << "program thread hangs";
+      std::fprintf(stderr, "watchdog: program thread hangs\n");
+      std::_Exit(1);
+    }
+    return future.get();
+  }
+
+  bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000) {
+    return hb_->waitUntil(pred, timeoutMs);
+  }
+
+  // The window's cursor level (the key wait shows the cursor while it waits).
+  int64_t cursorLevel() {
+    std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
+    return t_WindowTable[0].TextCursorLevel;
+  }
+  t_Window record() {
+    std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
+    return t_WindowTable[0];
+  }
+
+  int64_t cell(int64_t column, int64_t row) { return t_ScrnAsc(0, column, row); }
+  // Codes of columns first..last of a row, as characters U+0000-U+00FF in UTF-8.
+  std::string cells(int64_t row, int64_t first, int64_t last) {
+    std::string s;
+    for (int64_t c = first; c <= last; ++c) {
+      int64_t code = cell(c, row);
+      if (code < 0x80) {
+        s += static_cast<char>(code);
+      } else {
+        s += static_cast<char>(0xC0 | (code >> 6));
+        s += static_cast<char>(0x80 | (code & 0x3F));
+      }
+    }
+    return s;
+  }
+  // Row r's text without trailing blanks.
+  std::string rowText(int64_t row) {
+    std::string s = cells(row, 1, kColumns);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+
+  HeadlessBackend* hb_ = nullptr;
+};
+
+}  // namespace tav

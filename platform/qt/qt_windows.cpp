@@ -327,7 +327,10 @@ void TopWindow::alignRuler() {
 void TopWindow::layoutChildren() {
   QRect c = contentGeometry();
   double w = c.width(), h = c.height();
-  if (view_) view_->setGeometry(0, 0, c.width(), c.height());
+  if (view_) {
+    view_->setGeometry(0, 0, c.width(), c.height());
+    return;
+  }
   if (!text_) return;
   if (number_ == 8) {
     setChildFrame(text_, {10, 10, w - 20, h - 20});
@@ -352,7 +355,7 @@ void TopWindow::resizeEvent(QResizeEvent* event) {
   // layout then sizes them.
   if (auto& h = platform_handlers().resized) {
     h(number_);
-  } else {
+  } else if (text_) {
     layoutChildren();
   }
 }
@@ -371,7 +374,11 @@ void TopWindow::dropEvent(QDropEvent* event) {
   const QMimeData* mime = event->mimeData();
   if (!mime->hasUrls()) return;
   event->acceptProposedAction();
-  for (const QUrl& url : mime->urls()) {
+  openDroppedUrls(mime->urls());
+}
+
+void TopWindow::openDroppedUrls(const QList<QUrl>& urls) {
+  for (const QUrl& url : urls) {
     if (!url.isLocalFile()) continue;
     QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
     std::string p = path.normalized(QString::NormalizationForm_C).toStdString();

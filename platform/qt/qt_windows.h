@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QUrl>
 #include <QWidget>
 #include <string>
 
@@ -98,6 +99,8 @@ class TopWindow : public QMainWindow {
   // ruler as the resize layout places them.
   void layoutChildren();
   void alignRuler();
+  // Files dropped on the window: each local one goes to openFile.
+  void openDroppedUrls(const QList<QUrl>& urls);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

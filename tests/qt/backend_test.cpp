@@ -1,0 +1,421 @@
+// The Qt backend on Qt's offscreen platform: the main-thread queue, the
+// windows and their geometry in the system's coordinates, views, text views
+// and rulers, the close box, the clipboard, the menus, files handed over on
+// the command line and by dropping, and the panels.
+#include <QAction>
+#include <QClipboard>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/qt/qt_app.h"
+#include "tools/diag.h"
+#include "platform/qt/qt_menu.h"
+#include "platform/qt/qt_windows.h"
+#include "qt_fixture.h"
+
+using namespace tav;
+using namespace tav::testing;
+
+namespace {
+
+class QtBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    useOffscreen();
+    platform_handlers() = PlatformInputHandlers{};
+    b = installQtBackend();
+  }
+  void TearDown() override { platform_handlers() = PlatformInputHandlers{}; }
+  QtBackend* b = nullptr;
+};
+
+QAction* findAction(QMenuBar* bar, const std::vector<std::string>& path) {
+  QList<QAction*> actions = bar->actions();
+  QAction* found = nullptr;
+  for (const std::string& title : path) {
+    found = nullptr;
+    for (QAction* a : actions)
+      if (a->text().toStdString() == title) found = a;
+    if (!found) return nullptr;
+    if (found->menu()) actions = found->menu()->actions();
+  }
+  return found;
+}
+
+PlatformImage stripes(int width, int height) {
+  PlatformImage img{width, height, {}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      img.pixels.push_back(0xFF000000u | (uint32_t(x * 7 % 256) << 16) |
+                           (uint32_t(y * 13 % 256) << 8) | uint32_t((x ^ y) & 0xFF));
+  return img;
+}
+
+}  // namespace
+
+TEST_F(QtBackendTest, StepsFromOtherThreadsRunOnTheMainThreadFirstInFirstOut) {
+  std::vector<int> order;  // touched on the main thread only
+  bool allOnMain = true;
+  runApp(b, {"tavolia"}, [&] {
+    EXPECT_FALSE(b->isMainThread());
+    for (int i = 0; i < 200; ++i)
+      plat_runOnMainAsync([&, i] {
+        allOnMain = allOnMain && b->isMainThread();
+        order.push_back(i);
+      });
+    // A synchronous step sees every step queued before it.
+    size_t seen = onMain([&] { return order.size(); });
+    EXPECT_EQ(seen, 200u);
+    // A synchronous request made on the main thread runs at once.
+    bool inline_ = onMain([&] {
+      bool ran = false;
+      plat_runOnMainSync([&] { ran = true; });
+      return ran;
+    });
+    EXPECT_TRUE(inline_);
+  });
+  EXPECT_TRUE(allOnMain);
+  ASSERT_EQ(order.size(), 200u);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
+}
+
+TEST_F(QtBackendTest, LaunchCallsTheDelegateThenHandsOverCommandLineFiles) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> calls;
+  platform_handlers().willFinishLaunching = [&] { calls.push_back("will"); };
+  platform_handlers().didFinishLaunching = [&] { calls.push_back("did"); };
+  platform_handlers().openFile = [&](const std::string& p) { calls.push_back(p); };
+  std::string cwd = fs::current_path().string();
+  runApp(b, {"tavolia", "brief.txt", "-ignored", "/tmp/Grüße an alle.txt"}, [&] {
+    EXPECT_TRUE(waitFor([&] { return onMain([&] { return calls.size(); }) >= 4; }));
+  });
+  std::vector<std::string> want{"will", "did", cwd + "/brief.txt", "/tmp/Grüße an alle.txt"};
+  EXPECT_EQ(calls, want);
+}
+
+TEST_F(QtBackendTest, TheCloseBoxHidesAndTheApplicationKeepsRunning) {
+  std::vector<int> asked;
+  platform_handlers().closeBox = [&](int w) {
+    asked.push_back(w);
+    return w != 11;  // the toolkit may keep a window open
+  };
+  runApp(b, {"tavolia"}, [&] {
+    for (int w : {0, 9, 11}) b->windowShow(w);
+    for (int w : {0, 9, 11}) EXPECT_TRUE(b->windowVisible(w));
+    onMain([&] {
+      for (int w : {0, 9, 11}) b->topWindow(w)->close();
+    });
+    EXPECT_FALSE(b->windowVisible(0));
+    EXPECT_FALSE(b->windowVisible(9));
+    EXPECT_TRUE(b->windowVisible(11));
+    b->windowHide(11);
+    // Every window hidden: the loop still serves the queue and the windows
+    // come back.
+    EXPECT_TRUE(onMain([&] { return QApplication::topLevelWidgets().size() > 0; }));
+    b->windowFront(9);
+    EXPECT_TRUE(b->windowVisible(9));
+  });
+  EXPECT_EQ(asked, (std::vector<int>{0, 9, 11}));
+}
+
+TEST_F(QtBackendTest, FramesAreInTheSystemsCoordinatesWithTheMenuBarAsTitleBar) {
+  runApp(b, {"tavolia"}, [&] {
+    PlatformRect screen = b->screenFrame();
+    EXPECT_GT(screen.width, 0);
+    b->windowSetFrame(9, {100, 150, 600, 400});
+    EXPECT_EQ(b->windowFrame(9), (PlatformRect{100, 150, 600, 400}));
+    int bar = onMain([&] { return b->topWindow(9)->menuBarHeight(); });
+    EXPECT_GT(bar, 0);
+    // y counts upward from the screen's bottom: the window's Qt top edge.
+    int qtTop = onMain([&] { return b->topWindow(9)->geometry().y(); });
+    EXPECT_EQ(qtTop, static_cast<int>(screen.height) - 150 - 400);
+    // The content area lies below the menu bar and shares the bottom edge.
+    EXPECT_EQ(b->windowContentRect(9), (PlatformRect{100, 150, 600, 400.0 - bar}));
+    // A new content size keeps the top edge where it is.
+    b->windowSetContentSize(9, 500, 300);
+    EXPECT_EQ(b->windowFrame(9), (PlatformRect{100, 250.0 - bar, 500, 300.0 + bar}));
+    // Without a title bar there is no menu bar: frame and content agree and
+    // the content keeps its size and place.
+    PlatformRect content = b->windowContentRect(2);
+    b->windowSetTitleBar(2, false);
+    EXPECT_EQ(b->windowFrame(2), content);
+    EXPECT_EQ(b->windowContentRect(2), content);
+    b->windowSetTitleBar(2, true);
+    EXPECT_EQ(b->windowContentRect(2), content);
+    b->windowSetTitle(3, "Grafik – drei");
+    EXPECT_EQ(b->windowTitle(3), "Grafik – drei");
+  });
+}
+
+TEST_F(QtBackendTest, ThePasteboardLayoutLetsTheToolkitMeasureTheTitleBar) {
+  runApp(b, {"tavolia"}, [&] {
+    int bar = onMain([&] { return b->topWindow(8)->menuBarHeight(); });
+    // Window frame height minus scroll view height minus 20 is the title bar.
+    EXPECT_EQ(b->windowFrame(8).height - b->scrollViewFrame(8).height - 20, bar);
+    PlatformRect content = b->windowContentRect(9);
+    EXPECT_EQ(b->scrollViewFrame(9), (PlatformRect{20, 20, content.width - 40, content.height - 55}));
+    EXPECT_EQ(b->rulerFrame(9).height, 19);
+    b->scrollViewSetFrame(10, {20, 20, 300, 200});
+    b->rulerSetFrame(10, {24, 230, 292, 19});
+    EXPECT_EQ(b->scrollViewFrame(10), (PlatformRect{20, 20, 300, 200}));
+    EXPECT_EQ(b->rulerFrame(10), (PlatformRect{24, 230, 292, 19}));
+  });
+}
+
+TEST_F(QtBackendTest, TheViewShowsThePicturePixelForPixelAndReportsInWindowCoordinates) {
+  const PlatformImage picture = stripes(64, 48);
+  std::vector<PlatformMouseEvent> clicks;
+  std::vector<PlatformKeyEvent> keys;
+  int asked = 0;
+  platform_handlers().viewImage = [&](int w) -> std::optional<PlatformImage> {
+    ++asked;
+    if (w != 0) return std::nullopt;
+    return picture;
+  };
+  platform_handlers().mouse = [&](int, const PlatformMouseEvent& m) { clicks.push_back(m); };
+  platform_handlers().key = [&](int w, const PlatformKeyEvent& k) {
+    if (w == 0) keys.push_back(k);
+  };
+  runApp(b, {"tavolia"}, [&] {
+    // A drawing area of 64 x 48 with borders of 8 and 4.
+    b->windowSetContentSize(0, 64 + 16, 48 + 8);
+    b->viewSetFrame(0, {8, 4, 64, 48});
+    b->windowShow(0);
+    EXPECT_EQ(b->viewFrame(0), (PlatformRect{8, 4, 64, 48}));
+    ASSERT_TRUE(waitFor([&] {
+      return onMain([&] { return b->topWindow(0)->windowHandle()->isExposed(); });
+    }));
+    // A redisplay draws before it returns, taking the picture anew.
+    int before = onMain([&] { return asked; });
+    b->viewRedisplay(0);
+    EXPECT_EQ(onMain([&] { return asked; }), before + 1);
+    onMain([&] {
+      QImage shown = b->topWindow(0)->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      ASSERT_EQ(shown.width(), 64);
+      ASSERT_EQ(shown.height(), 48);
+      int differing = 0;
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+          differing += (shown.pixel(x, y) & 0xFFFFFF) != (picture.pixels[y * 64 + x] & 0xFFFFFF);
+      EXPECT_EQ(differing, 0);
+      // The top-left pixel of the drawing area, as the system counts it:
+      // x = border, y = border + height from the window's bottom.
+      EmuView* view = b->topWindow(0)->view();
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(0.5, 0), view->mapToGlobal(QPointF(0.5, 0)),
+                        Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+      QApplication::sendEvent(view, &press);
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, 113, 0, 0, QString());
+      QApplication::sendEvent(view, &key);
+      QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+      QApplication::sendEvent(view, &shift);
+    });
+  });
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_DOUBLE_EQ(clicks[0].x, 8.5);
+  EXPECT_DOUBLE_EQ(clicks[0].y, 52);
+  EXPECT_EQ(clicks[0].pressedButtons, 2u);
+  EXPECT_EQ(clicks[0].modifierFlags, kModShift);
+  ASSERT_EQ(keys.size(), 1u);  // Shift alone is no key
+  EXPECT_EQ(keys[0].keyCode, 123);
+}
+
+TEST_F(QtBackendTest, TextViewsKeepTheExactTextAndTheRulerFollowsTheColumns) {
+  runApp(b, {"tavolia"}, [&] {
+    b->textViewSetText(9, "Zeile 1\rZeile 2\r\n");
+    b->textViewAppend(9, "Grüße");
+    EXPECT_EQ(b->textViewText(9), "Zeile 1\rZeile 2\r\nGrüße");
+    EXPECT_EQ(onMain([&] { return b->topWindow(9)->textView()->toPlainText().toStdString(); }),
+              "Zeile 1\nZeile 2\nGrüße");
+    b->rulerSetText(10, "L----+----1----+----R");
+    b->textViewSetFont(10, "Keine solche Schrift", 12);
+    onMain([&] {
+      TopWindow* w = b->topWindow(10);
+      EXPECT_EQ(w->ruler()->text(), "L----+----1----+----R");
+      EXPECT_TRUE(QFontInfo(w->textView()->font()).fixedPitch());
+      EXPECT_EQ(w->ruler()->font(), w->textView()->font());
+      // The ruler's first column starts where the text's first column does.
+      int textLeft = w->textView()->x() + w->textView()->frameWidth() +
+                     static_cast<int>(w->textView()->document()->documentMargin());
+      EXPECT_EQ(w->ruler()->x() + w->ruler()->textIndent(), textLeft);
+      EXPECT_TRUE(w->textView()->isReadOnly());
+    });
+    EXPECT_EQ(b->textViewText(3), "");  // no text view there
+  });
+}
+
+TEST_F(QtBackendTest, ClipboardCarriesTextAndPictures) {
+  runApp(b, {"tavolia"}, [&] {
+    b->clipboardSetText("Tavolia – Text");
+    EXPECT_EQ(b->clipboardText(), "Tavolia – Text");
+    b->clipboardSetImage(stripes(5, 3));
+    QImage img = onMain([&] { return QGuiApplication::clipboard()->image(); });
+    EXPECT_EQ(img.size(), QSize(5, 3));
+  });
+}
+
+TEST_F(QtBackendTest, EveryWindowCarriesTheMenuAndItsChoicesReachTheToolkit) {
+  std::vector<std::pair<std::vector<std::string>, int64_t>> chosen;
+  platform_handlers().menu = [&](const std::vector<std::string>& path, int64_t tag) {
+    chosen.emplace_back(path, tag);
+  };
+  std::vector<PlatformMenuItem> model = qt_defaultMainMenu();
+  int rc = runApp(b, {"tavolia"}, [&] {
+    b->menuSet(model);
+    EXPECT_EQ(b->menuGet().size(), model.size());
+    onMain([&] {
+      for (int w = 0; w < kPlatformWindowCount; ++w) {
+        QAction* a = findAction(b->topWindow(w)->menuBar(), {"Fenster", "Grafikfenster 3"});
+        ASSERT_NE(a, nullptr) << w;
+        EXPECT_EQ(a->shortcut().toString().toStdString(), "Alt+3");
+      }
+      findAction(b->topWindow(12)->menuBar(), {"Fenster", "Ausblenden", "Drucker"})->trigger();
+      findAction(b->topWindow(0)->menuBar(), {"Bearbeiten", "Text kopieren"})->trigger();
+    });
+    // A model without a quit item still offers one; the quit item ends the loop.
+    PlatformMenuItem only;
+    only.title = "Extras";
+    only.items.push_back(PlatformMenuItem{"Signalton", "", 0, 113, false, true, {}});
+    b->menuSet({only});
+    onMain([&] {
+      ASSERT_NE(findAction(b->topWindow(5)->menuBar(), {"Extras", "Signalton"}), nullptr);
+      QAction* quit = findAction(b->topWindow(5)->menuBar(), {"Extras", "Tavolia beenden"});
+      ASSERT_NE(quit, nullptr);
+      quit->trigger();
+    });
+    EXPECT_TRUE(waitFor([&] { return !b->started(); }));
+  });
+  EXPECT_EQ(rc, 0);
+  ASSERT_EQ(chosen.size(), 2u);
+  EXPECT_EQ(chosen[0].first, (std::vector<std::string>{"Fenster", "Ausblenden", "Drucker"}));
+  EXPECT_EQ(chosen[0].second, 210);
+  EXPECT_EQ(chosen[1].second, 111);
+}
+
+TEST(QtMenu, ShortcutsAreAltKeysAndNeverControlLetters) {
+  struct Row {
+    std::string key;
+    uint64_t mods;
+    std::string want;
+  };
+  const Row rows[] = {
+      {"c", 0, "Alt+C"},
+      {"C", 0, "Alt+Shift+C"},
+      {"w", kModCommand, "Alt+W"},
+      {",", 0, "Alt+,"},
+      {"q", kModControl, ""},
+      {"k", kModControl | kModCommand, "Ctrl+Alt+K"},
+      {"", 0, ""},
+  };
+  for (const Row& r : rows) {
+    PlatformMenuItem it;
+    it.title = "x";
+    it.keyEquivalent = r.key;
+    it.keyModifiers = r.mods;
+    EXPECT_EQ(qt_menuShortcutText(it), r.want) << r.key;
+  }
+}
+
+TEST_F(QtBackendTest, FilesDroppedOnAWindowBecomeOpenFileEvents) {
+  std::vector<std::string> opened;
+  platform_handlers().openFile = [&](const std::string& p) { opened.push_back(p); };
+  runApp(b, {"tavolia"}, [&] {
+    b->windowShow(0);
+    onMain([&] {
+      b->topWindow(0)->openDroppedUrls({QUrl::fromLocalFile("/tmp/a.txt"),
+                                        QUrl("https://example.invalid/b.txt"),
+                                        QUrl::fromLocalFile("/tmp/c d.tavo")});
+    });
+  });
+  EXPECT_EQ(opened, (std::vector<std::string>{"/tmp/a.txt", "/tmp/c d.tavo"}));
+}
+
+TEST_F(QtBackendTest, PanelsAnswerWithTheChosenPathOrNothing) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "tavolia-qt-panel";
+  fs::create_directories(dir);
+  std::ofstream(dir / "Grüße an alle.txt") << "x";
+  runApp(b, {"tavolia"}, [&] {
+    // The user's part, played on the main thread while the panel is open.
+    auto answer = [&](std::function<void(QFileDialog*)> act) {
+      plat_runOnMainAsync([act] {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+          if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dlg);
+          }
+        });
+        timer->start(5);
+      });
+    };
+    PlatformPanelRequest open;
+    open.title = "Dokument öffnen";
+    open.prompt = "Öffnen";
+    open.directory = dir.string();
+    open.fileTypes = {"txt", "asm"};
+    std::string title, accept, filters;
+    answer([&](QFileDialog* dlg) {
+      title = dlg->windowTitle().toStdString();
+      accept = dlg->labelText(QFileDialog::Accept).toStdString();
+      filters = dlg->nameFilters().join("|").toStdString();
+      dlg->selectFile(QString::fromStdString((dir / "Grüße an alle.txt").string()));
+      static_cast<QDialog*>(dlg)->accept();
+    });
+    EXPECT_EQ(b->runPanel(open), (dir / "Grüße an alle.txt").string());
+    EXPECT_EQ(title, "Dokument öffnen");
+    EXPECT_EQ(accept, "Öffnen");
+    EXPECT_EQ(filters, "Dateien (*.txt *.asm)");
+
+    PlatformPanelRequest save;
+    save.save = true;
+    save.prompt = "Sichern";
+    save.nameFieldLabel = "Sichern unter:";
+    save.directory = dir.string();
+    save.fileName = "Neu.txt";
+    save.fileTypes = {"txt"};
+    save.allowOtherFileTypes = true;
+    std::string label;
+    answer([&](QFileDialog* dlg) {
+      label = dlg->labelText(QFileDialog::FileName).toStdString();
+      filters = dlg->nameFilters().join("|").toStdString();
+      dlg->reject();
+    });
+    EXPECT_EQ(b->runPanel(save), std::nullopt);
+    EXPECT_EQ(label, "Sichern unter:");
+    EXPECT_EQ(filters, "Dateien (*.txt)|Alle Dateien (*)");
+  });
+  fs::remove_all(dir);
+}
+
+TEST(QtDisplay, WithoutADisplayTheStartSaysSoInOneLine) {
+  ::unsetenv("QT_QPA_PLATFORM");
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("DISPLAY");
+  std::string problem;
+  EXPECT_FALSE(qt_displayAvailable(&problem));
+  EXPECT_EQ(problem, "Tavolia: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).");
+  ::setenv("DISPLAY", ":4711", 1);  // no server there
+  problem.clear();
+  EXPECT_FALSE(qt_displayAvailable(&problem));
+  EXPECT_EQ(problem, "Tavolia: cannot open display :4711.");
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  EXPECT_TRUE(qt_displayAvailable(&problem));
+  ::unsetenv("DISPLAY");
+  ::unsetenv("QT_QPA_PLATFORM");
+  CaptureOutput cap;
+  EXPECT_EQ(plat_qtMain(0, nullptr), 1);
+  EXPECT_EQ(cap.lines(), (std::vector<std::string>{
+                             "Tavolia: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)."}));
+}

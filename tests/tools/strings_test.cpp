@@ -2,8 +2,10 @@
 // canonically equivalent text as equal.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tools/strings.h"
 #include "tools/text.h"
@@ -171,4 +173,25 @@ TEST(StringLayout, RepeatTrimCenterFirstLine) {
   EXPECT_EQ(firstline("\rx"), "");
   EXPECT_EQ(firstline("abc"), "abc");
   EXPECT_EQ(firstline("a\nb\rc"), "a\nb");  // a CR wins over an earlier LF
+}
+
+// Each thread has its own break iterator: threads splitting text at the same
+// time see the same characters as one thread alone.
+TEST(StringThreads, ManyThreadsCountCharactersAlike) {
+  const std::string line = "Gr\u00fc\u00dfe Cafe\u0301 a\r\nb \U0001F1E9\U0001F1EA na\u0308he";
+  const std::string want = mid(line, 7, 6);
+  const int64_t at = position(line, "\u00e9", 1);
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int k = 0; k < 300; ++k)
+        if (mid(line, 7, 6) != want || position(line, "\u00e9", 1) != at ||
+            charcount(line) != 21)
+          ++wrong;
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(want, "Cafe\u0301 a");
+  EXPECT_EQ(at, 10);
 }

@@ -57,6 +57,24 @@ std::vector<std::string_view> splitLines(std::string_view text) {
   }
 }
 
+// A BinHex image takes three bytes of text per byte; no image needs more than
+// the largest memory (64 MiB), and a bigger count from a program must not
+// exhaust the host's memory.
+constexpr int64_t kMaxImage = 0x4000000;
+
+// Whether count suits a BinHex image; a line in the routine's name says why not.
+bool imageCountFits(const char* routine, int64_t count) {
+  if (count < 1) {
+    printparts(routine, ": Length must be at least 1 (", count, ").");
+    return false;
+  }
+  if (count > kMaxImage) {
+    printparts(routine, ": Length too large ($", textstring(hextext(count)), ").");
+    return false;
+  }
+  return true;
+}
+
 bool isHexDigit(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
@@ -66,10 +84,7 @@ bool isHexDigit(unsigned char c) {
 Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Text& cpuName,
                     uint8_t cpuType) {
   Text out;
-  if (count < 1) {
-    printparts("cpu_BinHexText: Length must be at least 1 (", count, ").");
-    return out;
-  }
+  if (!imageCountFits("cpu_BinHexText", count)) return out;
   const int64_t last = static_cast<int64_t>(static_cast<uint64_t>(start) +
                                             static_cast<uint64_t>(count) - 1);
   appendText(out, "Filename: ");
@@ -103,10 +118,7 @@ std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t count
                            const std::string& cpuName, uint8_t cpuType) {
   const std::string name = pathtofilename(path);
   if (name.empty()) return "";
-  if (count < 1) {
-    printparts("cpu_SaveBinHex: Length must be at least 1 (", count, ").");
-    return "";
-  }
+  if (!imageCountFits("cpu_SaveBinHex", count)) return "";
   printSaveLine("cpu_SaveBinHex", name, start, count);
   const Text text = cpu_BinHexText(stringtotext(name, true), start, count,
                                    stringtotext(cpuName, true), cpuType);

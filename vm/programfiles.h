@@ -41,11 +41,11 @@ struct cpu_LoadedBinary {
 };
 
 // The whole BinHex text of count bytes from start; empty (and one line) for
-// a count below 1.
+// a count below 1 or above $4000000.
 Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Text& cpuName,
                     uint8_t cpuType);
 // Writes the BinHex file; its file name, or "" for a path without one, a
-// count below 1 or a failed write.
+// count cpu_BinHexText refuses, or a failed write.
 std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t count,
                            const std::string& cpuName, uint8_t cpuType);
 // Writes the raw bytes of a range inside the first 16 MiB; its file name, or

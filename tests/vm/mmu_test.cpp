@@ -2,7 +2,10 @@
 // accessor results at each width, byte order, kind and permission.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -411,4 +414,26 @@ TEST_F(MmuTest, PeekGivesZeroForEveryFailureAndPokeGivesTheWritersResult) {
   mmu_SetEntry(0x21, (0x21u << 8) | 0xA1);  // no privileged write
   EXPECT_EQ(mmu_PokeByte(0x210000, 1), -2);
   EXPECT_EQ(cap.text(), "");
+}
+
+TEST_F(MmuTest, AnotherThreadReadsWhatTheProgramThreadWrites) {
+  init68();
+  mmu_SetLong(0x8000, 0, 1);
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> lastSeen{-1};
+  // The reader stands for the main thread's drawing or a further core.
+  std::thread reader([&] {
+    while (!stop.load()) {
+      const int64_t v = mmu_GetLong(0x8000, 1);
+      lastSeen.store(v);
+      if (v == 1000) return;
+    }
+  });
+  for (int64_t i = 1; i <= 1000; ++i) mmu_SetLong(0x8000, i, 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (lastSeen.load() != 1000 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  stop = true;
+  reader.join();
+  EXPECT_EQ(lastSeen.load(), 1000);
 }

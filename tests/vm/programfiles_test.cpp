@@ -87,13 +87,16 @@ TEST_F(ProgramFileTest, UnreadableBytesAreWrittenByProcessorFamily) {
   EXPECT_TRUE(cpu_BinHexText(Text("m"), 0x200000, 1, Text(""), 6).Elements.ends_with(": FE "));
 }
 
-TEST_F(ProgramFileTest, CountBelowOneGivesNothing) {
+TEST_F(ProgramFileTest, CountsOutsideOneTo64MegabytesGiveNothing) {
   CaptureOutput cap;
   EXPECT_EQ(cpu_BinHexText(Text("m"), 0x1000, 0, Text("65x"), 5).Elements, "");
   EXPECT_EQ(cpu_SaveBinHex(path("m.obj"), 0x1000, -1, "65x", 5), "");
+  // A program's range this long would take the host's memory.
+  EXPECT_EQ(cpu_SaveBinHex(path("m.obj"), 0, int64_t{1} << 40, "68QZ64", 6), "");
   EXPECT_FALSE(fs::exists(path("m.obj")));
   EXPECT_EQ(cap.lines(), (std::vector<std::string>{"cpu_BinHexText: Length must be at least 1 (0).",
-                                                   "cpu_SaveBinHex: Length must be at least 1 (-1)."}));
+                                                   "cpu_SaveBinHex: Length must be at least 1 (-1).",
+                                                   "cpu_SaveBinHex: Length too large ($10000000000)."}));
 }
 
 TEST_F(ProgramFileTest, SavedBinHexLoadsBackWhereItCameFromOrWhereAsked) {

@@ -93,6 +93,8 @@ void t_InstallPlatformHandlers() {
   h.flagsChanged = [](int, uint64_t flags) { t_ViewFlagsChanged(flags); };
   h.menu = t_ApplicationMenuHandler;
   h.openFile = [](const std::string& path) { t_OpenDocument(path); };
+  // The tool library's beep plays through the platform.
+  setsoundhooks(SoundHooks{plat_playSound, plat_soundPlaying, plat_beep, plat_resourcesDir});
 }
 
 int t_ApplicationMain(int argc, char** argv) {

@@ -38,7 +38,8 @@ void t_SetProgram(std::function<void()> program);
 
 // Installs the handlers and runs the backend's loop; returns its exit code.
 int t_ApplicationMain(int argc, char** argv);
-// Sets every input handler of platform_handlers() to the delegate's methods.
+// Sets every input handler of platform_handlers() to the delegate's methods
+// and wires the tool library's beep to the platform's sounds.
 void t_InstallPlatformHandlers();
 
 // The delegate's methods (main thread).

@@ -171,7 +171,8 @@ void t_MenuEventHandler(const std::vector<std::string>& titlePath, int64_t tag) 
     event.Kind = 3;
     event.MenuTitle = titlePath[titlePath.size() - 2];
     event.ItemTitle = titlePath.back();
-    if (const PlatformMenuItem* item = finditem(platform_backend()->menuGet(), titlePath)) {
+    std::vector<PlatformMenuItem> menus = platform_backend()->menuGet();
+    if (const PlatformMenuItem* item = finditem(menus, titlePath)) {
       event.ItemKeyChar = item->keyEquivalent;
       event.ItemKeyMods = item->keyModifiers;
     }

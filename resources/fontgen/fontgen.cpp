@@ -94,6 +94,9 @@ struct Canvas {
 // double lines on columns 2 and 5, rows 5 and 9.
 constexpr int kMidX = 3, kMidY = 7;
 constexpr int kDblX0 = 2, kDblX1 = 5, kDblY0 = 5, kDblY1 = 9;
+// A dialog's top edge runs along the top of its row, so the frame's sides
+// (full-height lines) meet it without overhang; the title-tab ends join it.
+constexpr int kTopY0 = 0, kTopY1 = 3;
 
 Glyph drawn(int code) {
   Canvas c;
@@ -114,15 +117,15 @@ Glyph drawn(int code) {
       c.picture(3, {"########", "#......#", "#.....##", "##...#.#", "#.#.#..#", "#..#...#", "#......#", "########"});
       break;
     case 18:  // left end of a title tab: the top edge rising into the tab
-      c.hline(kDblY0, 0, 1);
-      c.hline(kDblY1, 0, 1);
+      c.hline(kTopY0, 0, 1);
+      c.hline(kTopY1, 0, 1);
       c.picture(0, {"......##", ".....###", "....####", "...#####", "...#####", "..######", "..######",
                     "..######", "..######", "..######", "..######", "...#####", "...#####", "....####",
                     ".....###", "......##"});
       break;
     case 19:  // right end of a title tab
-      c.hline(kDblY0, 6, 7);
-      c.hline(kDblY1, 6, 7);
+      c.hline(kTopY0, 6, 7);
+      c.hline(kTopY1, 6, 7);
       c.picture(0, {"##......", "###.....", "####....", "#####...", "#####...", "######..", "######..",
                     "######..", "######..", "######..", "######..", "#####...", "#####...", "####....",
                     "###.....", "##......"});
@@ -318,8 +321,8 @@ Glyph drawn(int code) {
       c.vline(kDblX1, kDblY1);
       break;
     case 159:  // top edge of a dialog frame: a double line meeting the tab ends
-      c.hline(kDblY0);
-      c.hline(kDblY1);
+      c.hline(kTopY0);
+      c.hline(kTopY1);
       break;
     case 160:  // visible blank (shelf)
       c.vline(0, 10, 13);

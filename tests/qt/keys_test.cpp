@@ -74,6 +74,8 @@ const KeyRow kRows[] = {
     {"UnknownScanCodeKeepsTheText", 250, Qt::Key_unknown, "x", 0, 0, kNoKeyCode, "x", 0},
 };
 
+void PrintTo(const KeyRow& r, std::ostream* os) { *os << r.name; }
+
 class KeyTranslation : public ::testing::TestWithParam<KeyRow> {};
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <filesystem>
 #include <fcntl.h>
 #include <cstdlib>
 #include <functional>
@@ -69,15 +70,24 @@ inline int runCommand(const std::vector<std::string>& args) {
 }
 
 // An Xvfb server on a display number it picks itself; DISPLAY points at it.
+// With a layout name its keyboard starts in that layout: the server reads
+// its keyboard descriptions from a folder of the test's own in which the
+// default layout is that one (a layout set later through XKB does not reach
+// the XTEST keyboard that xdotool types on).
 class XServer {
  public:
   std::string display;
   std::string problem;
 
-  bool start() {
+  bool start(const std::string& layout = "") {
     if (!onPath("Xvfb")) {
       problem = "Xvfb is not installed (Debian package xvfb); test skipped";
       return false;
+    }
+    std::vector<std::string> extra;
+    if (!layout.empty()) {
+      if (!makeKeyboardFolder(layout)) return false;
+      extra = {"-xkbdir", xkbdir_.string()};
     }
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -92,9 +102,13 @@ class XServer {
         ::dup2(devnull, 1);
         ::dup2(devnull, 2);
       }
-      std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+      std::vector<std::string> args{"Xvfb",  "-displayfd", std::to_string(fds[1]),
+                                    "-screen", "0", "1600x1200x24", "-nolisten", "tcp"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execvp("Xvfb", argv.data());
       ::_exit(127);
     }
     ::close(fds[1]);
@@ -125,10 +139,38 @@ class XServer {
       ::kill(pid_, SIGTERM);
       ::waitpid(pid_, nullptr, 0);
     }
+    std::error_code ec;
+    if (!xkbdir_.empty()) std::filesystem::remove_all(xkbdir_, ec);
   }
 
  private:
+  bool makeKeyboardFolder(const std::string& layout) {
+    namespace fs = std::filesystem;
+    const fs::path system = "/usr/share/X11/xkb";
+    std::error_code ec;
+    if (!fs::exists(system / "symbols" / layout, ec)) {
+      problem = "no keyboard description for layout " + layout + "; test skipped";
+      return false;
+    }
+    xkbdir_ = fs::temp_directory_path() / ("tavolia-xkb-" + std::to_string(::getpid()));
+    fs::remove_all(xkbdir_, ec);
+    fs::create_directories(xkbdir_ / "symbols");
+    for (const fs::directory_entry& e : fs::directory_iterator(system))
+      if (e.path().filename() != "symbols")
+        fs::create_directory_symlink(e.path(), xkbdir_ / e.path().filename(), ec);
+    for (const fs::directory_entry& e : fs::directory_iterator(system / "symbols"))
+      if (e.path().filename() != "us")
+        fs::create_symlink(e.path(), xkbdir_ / "symbols" / e.path().filename(), ec);
+    fs::copy_file(system / "symbols" / layout, xkbdir_ / "symbols" / "us", ec);
+    if (ec) {
+      problem = "cannot prepare the keyboard description: " + ec.message();
+      return false;
+    }
+    return true;
+  }
+
   pid_t pid_ = -1;
+  std::filesystem::path xkbdir_;
 };
 
 inline void useOffscreen() {

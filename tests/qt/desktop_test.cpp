@@ -1,0 +1,205 @@
+// The desktop application end to end: the toolkit's application shell on the
+// Qt backend, under an X server of the test's own where the test needs real
+// windows, keyboard and screen. The test's driver thread plays the program
+// thread; the auto-update task is kept from starting, so every redisplay is
+// one the test asks for.
+#include <QApplication>
+#include <QAction>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+#include "platform/qt/qt_windows.h"
+#include "qt_fixture.h"
+#include "screen/appdelegate.h"
+#include "screen/charconv.h"
+#include "screen/dialogs.h"
+#include "screen/events.h"
+#include "screen/output.h"
+#include "screen/window.h"
+#include "tools/diag.h"
+#include "tools/threads.h"
+
+using namespace tav;
+using namespace tav::testing;
+
+namespace {
+
+// The application shell's handlers on a fresh Qt backend. Its terminate
+// ends the process at once, which a test must not do before it reports.
+QtBackend* installDesktop() {
+  platform_handlers() = PlatformInputHandlers{};
+  QtBackend* b = installQtBackend();
+  registermainthread();
+  t_InstallPlatformHandlers();
+  platform_handlers().willTerminate = [] {};
+  t_AutoUpdateRunning = true;  // claimed: the test asks for each redisplay
+  return b;
+}
+
+bool windowExposed(QtBackend* b, int n) {
+  return onMain([&] {
+    QWindow* w = b->topWindow(n)->windowHandle();
+    return w && w->isExposed();
+  });
+}
+
+bool windowActive(QtBackend* b, int n) {
+  return onMain([&] { return QApplication::activeWindow() == b->topWindow(n); });
+}
+
+QAction* menuAction(QtBackend* b, int window, const std::string& menu, const std::string& item) {
+  for (QAction* top : b->topWindow(window)->menuBar()->actions()) {
+    if (top->text().toStdString() != menu || !top->menu()) continue;
+    for (QAction* a : top->menu()->actions())
+      if (a->text().toStdString() == item) return a;
+  }
+  return nullptr;
+}
+
+// Window 0 as the word processor opens it, 40 x 6 cells, shown in front.
+void openWindowZero(QtBackend* b) {
+  t_InitWindow(0, 24, 40, 6, 8, "MenloRegular 8x16.font");
+  t_Print(0, std::string("Hallo Welt\rzweite Zeile: Grüße"));
+  t_WindowTitle(0, "Tavolia Bildschirmtest");
+  t_WindowFront(0);
+  ASSERT_TRUE(waitFor([&] { return windowExposed(b, 0); }));
+  ASSERT_TRUE(waitFor([&] { return b->windowTitle(0) == "Tavolia Bildschirmtest"; }));
+}
+
+}  // namespace
+
+TEST(Desktop, WindowZeroOnScreenEqualsItsWindowImagePixelForPixel) {
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  QtBackend* b = installDesktop();
+  runApp(b, {"tavolia"}, [&] {
+    openWindowZero(b);
+    t_WindowUpdate(0, false);  // drawn before it returns
+    std::optional<PlatformImage> want = t_WindowImage(0);
+    ASSERT_TRUE(want.has_value());
+    EXPECT_EQ(want->width, 40 * 8);
+    EXPECT_EQ(want->height, 6 * 16);
+    // The screenshot: what the X server shows where the view lies.
+    QImage shot = onMain([&] {
+      EmuView* view = b->topWindow(0)->view();
+      QPoint at = view->mapToGlobal(QPoint(0, 0));
+      QScreen* screen = view->screen();
+      return screen->grabWindow(0, at.x(), at.y(), view->width(), view->height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+    });
+    ASSERT_EQ(shot.width(), want->width);
+    ASSERT_EQ(shot.height(), want->height);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int xx = 0; xx < shot.width(); ++xx) {
+        uint32_t expected = want->pixels[static_cast<size_t>(y) * want->width + xx] & 0xFFFFFF;
+        differing += (shot.pixel(xx, y) & 0xFFFFFF) != expected;
+        inked += expected != (want->pixels[0] & 0xFFFFFF);
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 100);  // the text is there, not an empty window
+  });
+}
+
+TEST(Desktop, KeysTypedThroughTheXServerReachTheProgramWithTheSystemsCodes) {
+  if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+  XServer x;
+  if (!x.start("de")) GTEST_SKIP() << x.problem;
+  struct Typed {
+    const char* keys;  // as xdotool names them
+    int64_t index;     // the system's key code
+    int64_t value;     // the program's character code
+  };
+  const Typed typed[] = {
+      {"a", 0, 97},           {"shift+a", 0, 65},       {"z", 16, 122},
+      {"y", 6, 121},          {"Left", 123, 8},         {"Right", 124, 21},
+      {"Up", 126, 11},        {"Down", 125, 10},        {"Home", 115, 2},
+      {"Return", 36, 13},     {"BackSpace", 51, 127},   {"Delete", 117, 7},
+      {"Tab", 48, 9},         {"shift+Tab", 48, 20},    {"Escape", 53, 27},
+      {"F1", 122, 129},       {"ctrl+a", 0, 1},         {"ctrl+l", 37, 12},
+      {"KP_Enter", 76, 13},   {"ISO_Level3_Shift+e", 14, 164},
+      {"ISO_Level3_Shift+q", 12, 64},
+  };
+  const int64_t count = static_cast<int64_t>(std::size(typed));
+  QtBackend* b = installDesktop();
+  std::vector<std::pair<int64_t, int64_t>> got;
+  runApp(b, {"tavolia"}, [&] {
+    openWindowZero(b);
+    ASSERT_TRUE(waitFor([&] {
+      b->windowFront(0);
+      return windowActive(b, 0);
+    }));
+    std::vector<std::string> cmd{"xdotool", "key", "--delay", "30"};
+    for (const Typed& t : typed) cmd.push_back(t.keys);
+    ASSERT_EQ(runCommand(cmd), 0);
+    EXPECT_TRUE(waitFor([&] { return t_KeyQueueLength() >= count; }));
+    while (t_KeyEventPending.load()) {
+      t_GetKey(0);
+      std::lock_guard<std::mutex> lock(t_KeyEventLock);
+      got.emplace_back(t_KeyEventCurrent.Index, t_KeyEventCurrent.Value);
+    }
+  });
+  std::vector<std::pair<int64_t, int64_t>> want;
+  for (const Typed& t : typed) want.emplace_back(t.index, t.value);
+  EXPECT_EQ(got, want);
+}
+
+TEST(Desktop, ClosedWindowsComeBackFromTheMenuAndCopyTextFillsTheClipboard) {
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  QtBackend* b = installDesktop();
+  runApp(b, {"tavolia"}, [&] {
+    openWindowZero(b);
+    b->windowShow(9);
+    // The close box hides; with every window hidden the process runs on.
+    onMain([&] {
+      b->topWindow(0)->close();
+      b->topWindow(9)->close();
+    });
+    EXPECT_FALSE(b->windowVisible(0));
+    EXPECT_FALSE(b->windowVisible(9));
+    EXPECT_TRUE(b->started());
+    // The window menu of any window brings them back.
+    onMain([&] {
+      QAction* show0 = menuAction(b, 12, "Fenster", "Fenster 0 zeigen");
+      QAction* show9 = menuAction(b, 12, "Fenster", "Drucker zeigen");
+      ASSERT_NE(show0, nullptr);
+      ASSERT_NE(show9, nullptr);
+      show9->trigger();
+      show0->trigger();
+    });
+    EXPECT_TRUE(b->windowVisible(0));
+    EXPECT_TRUE(b->windowVisible(9));
+    ASSERT_TRUE(waitFor([&] {
+      b->windowFront(0);
+      return windowActive(b, 0);
+    }));
+    // Copy text takes the screen text of the window in front.
+    onMain([&] {
+      QGuiApplication::clipboard()->clear();
+      QAction* copy = menuAction(b, 0, "Bearbeiten", "Text kopieren");
+      ASSERT_NE(copy, nullptr);
+      copy->trigger();
+    });
+    std::string want = t_ConvertScreenText(t_GetScreen(0, "\r"));
+    EXPECT_EQ(want.rfind("Hallo Welt", 0), 0u);
+    EXPECT_TRUE(waitFor([&] { return b->clipboardText() == want; }));
+  });
+}
+
+TEST(Desktop, AFileNamedOnTheCommandLineArrivesAsAnOpenFileEvent) {
+  useOffscreen();
+  QtBackend* b = installDesktop();
+  runApp(b, {"tavolia", "/tmp/Brief an Oma.txt"}, [&] {
+    ASSERT_TRUE(waitFor([&] { return t_EventFilePending.load(); }));
+    EXPECT_EQ(t_GetEventFile(), "/tmp/Brief an Oma.txt");
+    std::lock_guard<std::mutex> lock(t_EventFileLock);
+    EXPECT_EQ(t_EventFileCurrent.Kind, 4);
+    EXPECT_EQ(t_EventFileCurrent.Value, 0);  // nothing there
+  });
+}

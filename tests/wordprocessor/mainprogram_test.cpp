@@ -1,0 +1,85 @@
+// The main program on the headless desktop: the word processor's two
+// windows by screen height, and the end of the program thread with the
+// application still running.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/headless/headless.h"
+#include "screen/appdelegate.h"
+#include "screen/dialogs.h"
+#include "screen/output.h"
+#include "screen/window.h"
+#include "tools/diag.h"
+#include "wordprocessor/mainprogram.h"
+
+namespace tav {
+namespace {
+
+class MainProgramTest : public ::testing::TestWithParam<std::pair<double, int64_t>> {
+ protected:
+  void TearDown() override {
+    if (hb_) hb_->stopMainThread();
+  }
+  // Launches with mainprogram and waits until its thread has ended.
+  void launch(double screenHeight) {
+    hb_ = new HeadlessBackend;
+    platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
+    hb_->setScreenFrame({0, 0, 2560, screenHeight});
+    t_SetProgram(mainprogram);
+    hb_->startApplication([] { return t_ApplicationMain(0, nullptr); });
+    ASSERT_TRUE(hb_->waitUntil([&] { return out_.text().find("t_QuitProgram: Quitting") != std::string::npos; },
+                               30000))
+        << out_.text();
+    ASSERT_TRUE(hb_->waitUntil([&] { return out_.text().find("window #0.\n") != std::string::npos; }, 30000));
+  }
+  static t_Window record(int n) {
+    t_VideoGuard g(t_VideoLock);
+    return t_WindowTable[n];
+  }
+  CaptureOutput out_;
+  HeadlessBackend* hb_ = nullptr;
+};
+
+TEST_P(MainProgramTest, WindowZeroRowsFollowTheScreenHeight) {
+  auto [height, rows] = GetParam();
+  launch(height);
+  t_Window zero = record(0), one = record(1);
+  ASSERT_TRUE(zero.Initialized);
+  EXPECT_EQ(zero.TextWidth, 120);
+  EXPECT_EQ(zero.TextHeight, rows);
+  EXPECT_EQ(zero.Width, 960);
+  EXPECT_EQ(zero.Height, rows * 16);
+  EXPECT_EQ(zero.BitDepth, 24);
+  EXPECT_EQ(zero.BorderWidth, 8);
+  ASSERT_TRUE(one.Initialized);
+  EXPECT_EQ(one.Width, 200);
+  EXPECT_EQ(one.Height, 368);
+  EXPECT_EQ(one.BitDepth, 4);
+  EXPECT_EQ(one.BorderWidth, 16);
+  EXPECT_EQ(one.TextMemoryStart, -1);
+  EXPECT_TRUE(hb_->windowVisible(0));
+  EXPECT_EQ(hb_->mainWindow(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainProgramTest,
+                         ::testing::Values(std::pair<double, int64_t>{1200, 50}, std::pair<double, int64_t>{1400, 50},
+                                           std::pair<double, int64_t>{1401, 80},
+                                           std::pair<double, int64_t>{1600, 80}));
+
+TEST_F(MainProgramTest, EndsItsThreadWithTheMessageAndTheApplicationRunsOn) {
+  launch(1200);
+  std::string screen = t_GetScreen(0, "\r");
+  EXPECT_NE(screen.find("(Programm Ende)"), std::string::npos);
+  EXPECT_NE(out_.text().find("t_QuitProgram: Quitting current thread with message in window #0.\n"),
+            std::string::npos);
+  EXPECT_TRUE(hb_->isRunning());
+  hb_->injectCloseBox(0);
+  EXPECT_TRUE(hb_->waitUntil([&] { return !hb_->windowVisible(0); }, 5000));
+  EXPECT_TRUE(hb_->isRunning());
+  // The program identity's name and version (the word processor sets them).
+  EXPECT_EQ(hb_->windowTitle(0).rfind(t_ProgramName + " ", 0), 0u) << hb_->windowTitle(0);
+}
+
+}  // namespace
+}  // namespace tav

@@ -2,6 +2,7 @@
 // characters and modifier bits. See qt_keys.h.
 #include "platform/qt/qt_keys.h"
 
+#include <QString>
 #include <Qt>
 
 namespace tav {
@@ -328,6 +329,43 @@ uint64_t qt_modifierKeyFlags(const QtKeyInput& in, bool pressed) {
     flags &= ~bit;
   }
   return flags;
+}
+
+namespace {
+
+struct DeadKey {
+  int key;
+  char16_t combining;  // the accent as a combining mark
+  char16_t spacing;    // the accent on its own
+};
+
+constexpr DeadKey kDeadKeys[] = {
+    {Qt::Key_Dead_Grave, u'\u0300', u'`'},       {Qt::Key_Dead_Acute, u'\u0301', u'\u00B4'},
+    {Qt::Key_Dead_Circumflex, u'\u0302', u'^'},  {Qt::Key_Dead_Tilde, u'\u0303', u'~'},
+    {Qt::Key_Dead_Macron, u'\u0304', u'\u00AF'}, {Qt::Key_Dead_Breve, u'\u0306', u'\u02D8'},
+    {Qt::Key_Dead_Abovedot, u'\u0307', u'\u02D9'}, {Qt::Key_Dead_Diaeresis, u'\u0308', u'\u00A8'},
+    {Qt::Key_Dead_Abovering, u'\u030A', u'\u00B0'}, {Qt::Key_Dead_Doubleacute, u'\u030B', u'\u02DD'},
+    {Qt::Key_Dead_Caron, u'\u030C', u'\u02C7'},  {Qt::Key_Dead_Cedilla, u'\u0327', u'\u00B8'},
+    {Qt::Key_Dead_Ogonek, u'\u0328', u'\u02DB'},
+};
+
+const DeadKey* findDeadKey(int key) {
+  for (const DeadKey& d : kDeadKeys)
+    if (d.key == key) return &d;
+  return nullptr;
+}
+
+}  // namespace
+
+bool qt_isDeadKey(int qtKey) { return qtKey >= Qt::Key_Dead_Grave && qtKey <= Qt::Key_Dead_Longsolidusoverlay; }
+
+std::string qt_composeDeadKey(int deadQtKey, const std::string& text) {
+  const DeadKey* d = findDeadKey(deadQtKey);
+  QString t = QString::fromStdString(text);
+  if (!d || t.size() != 1) return text;
+  if (t == " ") return QString(QChar(d->spacing)).toStdString();
+  QString composed = (t + QChar(d->combining)).normalized(QString::NormalizationForm_C);
+  return composed.size() == 1 ? composed.toStdString() : text;
 }
 
 std::optional<PlatformKeyEvent> qt_translateKey(const QtKeyInput& in) {

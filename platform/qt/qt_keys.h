@@ -40,6 +40,12 @@ bool qt_isModifierKey(int qtKey);
 // The modifier bits after a modifier key alone went down (pressed) or up;
 // the event's own state is that before the key.
 uint64_t qt_modifierKeyFlags(const QtKeyInput& in, bool pressed);
+// Dead keys: a dead key makes a key event without characters, as on the
+// system's keyboard, and the next key's text is composed with its accent
+// ("´" then "e" gives "é", then a blank gives the accent itself). A text
+// that takes no accent comes through unchanged.
+bool qt_isDeadKey(int qtKey);
+std::string qt_composeDeadKey(int deadQtKey, const std::string& text);
 // The translated event; nothing for a modifier key alone.
 std::optional<PlatformKeyEvent> qt_translateKey(const QtKeyInput& in);
 

@@ -116,6 +116,18 @@ void EmuView::keyPressEvent(QKeyEvent* event) {
     if (auto& h = platform_handlers().flagsChanged) h(number_, qt_modifierKeyFlags(in, true));
     return;
   }
+  // The layout's dead keys arrive uncomposed (no input method here): the
+  // accent goes onto the next key's text.
+  if (qt_isDeadKey(in.qtKey)) {
+    in.text.clear();
+    if (!in.autoRepeat) pendingDeadKey_ = in.qtKey;
+  } else if (pendingDeadKey_ && !in.text.empty() &&
+             static_cast<unsigned char>(in.text[0]) >= 0x20) {
+    in.text = qt_composeDeadKey(pendingDeadKey_, in.text);
+    pendingDeadKey_ = 0;
+  } else {
+    pendingDeadKey_ = 0;
+  }
   std::optional<PlatformKeyEvent> key = qt_translateKey(in);
   if (!key) return;
   if (auto& h = platform_handlers().key) h(number_, *key);

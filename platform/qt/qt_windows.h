@@ -44,6 +44,7 @@ class EmuView : public QWidget {
  private:
   PlatformMouseEvent mouseEvent(QMouseEvent* event) const;
   int number_;
+  int pendingDeadKey_ = 0;  // the dead key whose accent the next text takes
   QImage image_;
 };
 

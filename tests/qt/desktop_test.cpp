@@ -124,6 +124,8 @@ TEST(Desktop, KeysTypedThroughTheXServerReachTheProgramWithTheSystemsCodes) {
       {"F1", 122, 129},       {"ctrl+a", 0, 1},         {"ctrl+l", 37, 12},
       {"KP_Enter", 76, 13},   {"ISO_Level3_Shift+e", 14, 164},
       {"ISO_Level3_Shift+q", 12, 64},
+      // A dead key is a key of its own; the next key carries the accent.
+      {"dead_acute", 24, 180}, {"e", 14, 233}, {"dead_acute", 24, 180}, {"space", 49, 180},
   };
   const int64_t count = static_cast<int64_t>(std::size(typed));
   QtBackend* b = installDesktop();

@@ -145,3 +145,24 @@ TEST(KeyTranslation, EveryMappedPositionLiesOnTheSystemsKeyboard) {
                      38, 40, 45, 46})
     EXPECT_EQ(seen[letter], 1) << letter;
 }
+
+TEST(KeyTranslation, DeadKeysPutTheirAccentOnTheNextText) {
+  struct Row {
+    int dead;
+    std::string text;
+    std::string want;
+  };
+  const Row rows[] = {
+      {Qt::Key_Dead_Acute, "e", "\xC3\xA9"},       // é
+      {Qt::Key_Dead_Circumflex, "A", "\xC3\x82"},  // Â
+      {Qt::Key_Dead_Grave, "u", "\xC3\xB9"},       // ù
+      {Qt::Key_Dead_Circumflex, " ", "^"},
+      {Qt::Key_Dead_Acute, " ", "\xC2\xB4"},       // ´
+      {Qt::Key_Dead_Circumflex, "q", "q"},         // takes no accent
+      {Qt::Key_Dead_Acute, "ab", "ab"},
+      {Qt::Key_A, "e", "e"},                       // no dead key
+  };
+  for (const Row& r : rows) EXPECT_EQ(qt_composeDeadKey(r.dead, r.text), r.want) << r.text;
+  EXPECT_TRUE(qt_isDeadKey(Qt::Key_Dead_Diaeresis));
+  EXPECT_FALSE(qt_isDeadKey(Qt::Key_AsciiCircum));
+}

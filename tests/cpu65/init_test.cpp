@@ -1,0 +1,93 @@
+// cpu65_Init: registers, flags, mask and result for each type, the missing
+// ROM line, the kept cycle counter, and the BRK menu item retitled at the
+// same position on every initialisation.
+#include <gtest/gtest.h>
+
+#include "cpu65_fixture.h"
+#include "platform/headless/headless.h"
+#include "screen/menuitems.h"
+#include "vm/filesystem.h"
+#include "vm/vmstrings.h"
+
+namespace tav {
+namespace {
+
+TEST(Cpu65Init, ClearsRegistersAndKeepsRunState) {
+  for (int type = 0; type <= 5; ++type) {
+    cpu65_PC = 0x1234;
+    cpu65_A = cpu65_B = cpu65_X = cpu65_Y = 0x55;
+    cpu65_C = cpu65_Z = cpu65_D = cpu65_DBR = 0x1200;
+    cpu65_SP = 0x1FF;
+    cpu65_FlagC = cpu65_FlagZ = cpu65_FlagI = cpu65_FlagD = true;
+    cpu65_FlagV = cpu65_FlagN = cpu65_FlagE = true;
+    cpu65_Cycles = 777;
+    cpu65_HaltedOnBRK = true;
+    cpu65_SizedMnemonics = false;
+    cpu65_COPNames[5] = "Test";
+    CaptureOutput out;
+    EXPECT_FALSE(cpu65_Init(type, false));
+    EXPECT_EQ(cpu65_CPUType, type);
+    EXPECT_EQ(cpu65_AddressMask, type < 4 ? 0xFFFF : 0xFFFFFF);
+    EXPECT_EQ(cpu65_PC, 0);
+    EXPECT_EQ(cpu65_A | cpu65_B | cpu65_X | cpu65_Y, 0);
+    EXPECT_EQ(cpu65_C | cpu65_Z | cpu65_D | cpu65_DBR, 0);
+    EXPECT_EQ(cpu65_SP, 256);
+    EXPECT_FALSE(cpu65_FlagC || cpu65_FlagZ || cpu65_FlagI || cpu65_FlagD || cpu65_FlagV ||
+                 cpu65_FlagN || cpu65_FlagE);
+    EXPECT_EQ(cpu65_Cycles, 777);
+    EXPECT_TRUE(cpu65_HaltedOnBRK);
+    EXPECT_FALSE(cpu65_SizedMnemonics);
+    EXPECT_EQ(cpu65_COPNames[5], "???");
+    cpu65_SizedMnemonics = true;
+  }
+}
+
+TEST(Cpu65Init, ResetsTheFileSlotsAndTheTextBuffer) {
+  cpu65_TestInit(5);
+  FSSlot(3).FileIsOpen = true;
+  FSSlot(3).BufferModified = true;
+  cpu_TextBufferAppend("ABC");
+  cpu65_TestInit(5);
+  EXPECT_EQ(FSFileTable.size(), 16u);
+  EXPECT_FALSE(FSSlot(3).FileIsOpen);
+  EXPECT_EQ(FSSlot(3).Position, -1);
+  EXPECT_EQ(cpu_TextBufferLength(), 0);
+  EXPECT_FALSE(FSPrefix.empty());
+  EXPECT_EQ(FSPrefix.back(), '/');
+}
+
+TEST(Cpu65Init, MissingRomPrintsItsLineAfterInitialisingEverything) {
+  CaptureOutput out;
+  cpu65_SP = 5;
+  EXPECT_FALSE(cpu65_Init(5, true));
+  ASSERT_FALSE(out.lines().empty());
+  EXPECT_EQ(out.lines().back(), "cpu65_Init: Halvex65 file not found");
+  EXPECT_EQ(cpu65_SP, 256);
+  EXPECT_EQ(cpu65_DescMnemonic[0x42], "Q#Z");
+  EXPECT_FALSE(cpu65_Breakpoint(0));
+}
+
+TEST(Cpu65Init, TwoInitsRetitleTheSameMenuPosition) {
+  auto* backend = new HeadlessBackend;
+  platform_setbackend(std::unique_ptr<PlatformBackend>(backend));
+  backend->startMainThread();
+  PlatformMenuItem execution;
+  execution.title = "Execution";
+  for (const char* title : {"Run", "BRK", "Stop"}) {
+    PlatformMenuItem item;
+    item.title = title;
+    execution.items.push_back(item);
+  }
+  backend->menuSet({execution});
+  cpu65_BRKMenuItemKnown = false;  // as at program start
+  cpu65_TestInit(5);
+  EXPECT_EQ(t_MenuItemTitle("Execution", 1), "BRK-Calls Trace");
+  t_MenuItemTitle("Execution", 1, "Something else");
+  cpu65_TestInit(0);
+  EXPECT_EQ(t_MenuItemTitle("Execution", 1), "BRK-Calls Trace");
+  EXPECT_EQ(t_MenuItemTitle("Execution", 2), "Stop");
+  backend->stopMainThread();
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,144 @@
+// Virtual file system core: slots, the root folder choice, and the commands
+// $80-$82 with the prefix kept inside the root.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/platform.h"
+#include "tools/diag.h"
+#include "vm/filesystem.h"
+#include "vm/mmu.h"
+#include "vm/vmstrings.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CaptureOutput quiet;
+    mmu_ResetMap();
+    ASSERT_TRUE(mmu_Init(6, 16));
+    root_ = fs::temp_directory_path() / ("tavolia_fs_" + std::to_string(::getpid()));
+    fs::create_directories(root_ / "sub");
+    FSRootFolder = root_.string() + "/";
+    FSPrefix = FSRootFolder;
+    FSPickedFolders.clear();
+    FSError = 0;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path root_;
+};
+
+TEST_F(FileSystemTest, SixteenFreshSlotsNamedByTheLowFourBits) {
+  FSFileTable.clear();
+  FSResetFileTable();
+  ASSERT_EQ(FSFileTable.size(), 16u);
+  for (const cpu_File& f : FSFileTable) {
+    EXPECT_EQ(f.Position, -1);
+    EXPECT_FALSE(f.FileIsOpen || f.BufferModified);
+    EXPECT_TRUE(f.Buffer.empty());
+  }
+  EXPECT_EQ(&FSSlot(17), &FSFileTable[1]);
+  EXPECT_EQ(&FSSlot(16), &FSFileTable[0]);
+  EXPECT_EQ(&FSSlot(0), &FSFileTable[0]);
+  FSSlot(2).BufferModified = true;
+  FSResetFileTable();  // dropped without writing back
+  EXPECT_FALSE(FSSlot(2).BufferModified);
+}
+
+TEST_F(FileSystemTest, RootIsTheLibraryBesideTheExecutableElseInTheResources) {
+  const fs::path beside = fs::path(plat_executableDir()) / "CorvanicLibrary";
+  const bool existed = fs::exists(beside);
+  if (!existed) {
+    FSInitPrefix(5);
+    EXPECT_EQ(FSPrefix, plat_resourcesDir() + (plat_resourcesDir().ends_with("/") ? "" : "/") +
+                            "CorvanicLibrary/");
+    fs::create_directories(beside);
+  }
+  FSInitPrefix(6);
+  std::string dir = plat_executableDir();
+  if (!dir.ends_with("/")) dir += "/";
+  EXPECT_EQ(FSPrefix, dir + "CorvanicLibrary/");
+  EXPECT_EQ(FSRootFolder, FSPrefix);
+  if (!existed) fs::remove(beside);
+}
+
+TEST_F(FileSystemTest, ErrorCommandWritesTheLowByte) {
+  FSError = 0x117;
+  EXPECT_FALSE(FSErrorCommand());
+  EXPECT_EQ(mmu_GetByte(0, 1), 0x17);
+  FSError = 0;
+  EXPECT_TRUE(FSErrorCommand());
+  EXPECT_EQ(mmu_GetByte(0, 1), 0);
+}
+
+TEST_F(FileSystemTest, GetPrefixCutsALongPrefixAt255) {
+  EXPECT_TRUE(FSGetPrefix(0x2000));
+  EXPECT_EQ(mmu_GetString(0x2000), FSPrefix);
+  EXPECT_EQ(FSError, 0);
+  FSPrefix = "/" + std::string(299, 'a');
+  EXPECT_FALSE(FSGetPrefix(0x2000));
+  EXPECT_EQ(FSError, 15);
+  EXPECT_EQ(mmu_GetByte(0x2000, 1), 255);
+  EXPECT_EQ(mmu_GetString(0x2000), FSPrefix.substr(0, 255));
+}
+
+TEST_F(FileSystemTest, SetPrefixAcceptsOnlyPlacesInsideTheRoot) {
+  struct Row { std::string Prefix; bool Accepted; };
+  const std::string r = FSRootFolder;
+  const std::string outside = fs::temp_directory_path().string() + "/";
+  fs::create_directory_symlink(fs::temp_directory_path(), root_ / "link");
+  const Row rows[] = {
+      {r, true},
+      {r + "sub/", true},
+      {r + "sub/name", true},     // names run on from "name"
+      {r + "new/", true},         // not there yet, still inside
+      {r + "sub/../", true},
+      {r + "../", false},
+      {r + "sub/../../", false},
+      {r.substr(0, r.size() - 1), false},  // names would land beside the root
+      {r + "link/", false},       // a link leading out
+      {outside, false},
+      {"relative/", false},
+      {"", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Prefix);
+    FSPrefix = r;
+    mmu_SetString(0x3000, row.Prefix);
+    CaptureOutput out;
+    FSError = 99;
+    EXPECT_EQ(FSSetPrefix(0x3000), row.Accepted);
+    if (row.Accepted) {
+      EXPECT_EQ(FSPrefix, row.Prefix);
+      EXPECT_EQ(FSError, 0);
+      EXPECT_TRUE(out.lines().empty());
+    } else {
+      EXPECT_EQ(FSPrefix, r);
+      EXPECT_EQ(FSError, 6);
+      EXPECT_EQ(out.lines(), std::vector<std::string>{
+                                 "FSSetPrefix: Prefix \xE2\x80\x9E" + row.Prefix +
+                                 "\xE2\x80\x9C lies outside the file system's root folder."});
+    }
+  }
+}
+
+TEST_F(FileSystemTest, APickedFolderIsAllowedToo) {
+  const fs::path picked = root_.parent_path() / ("tavolia_picked_" + std::to_string(::getpid()));
+  fs::create_directories(picked);
+  mmu_SetString(0x3000, picked.string() + "/");
+  CaptureOutput out;
+  EXPECT_FALSE(FSSetPrefix(0x3000));
+  FSPickedFolders.push_back(picked.string() + "/");
+  EXPECT_TRUE(FSSetPrefix(0x3000));
+  fs::remove_all(picked);
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,11 +1,12 @@
-// LZW coder. Both dictionaries hold an entry as (code of its prefix, last
-// byte), so an entry costs constant memory and a coding step constant time
-// (the encoder's in one flat hash table: a node-based map was five times
-// slower on the benchmark);
+// LZW coder. The encoder's dictionary holds an entry as (code of its prefix,
+// last byte) in one flat hash table (a node-based map was five times slower
+// on the benchmark); the decoder's holds where an entry already stands in its
+// own output, so entries cost constant memory and decoding is copying;
 // the decoder measures a list's text before writing it, so a hostile list
 // cannot make it allocate more than its bound.
 #include "tools/lzw.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -166,52 +167,54 @@ Text lzwunpackedtotext(const std::vector<int64_t>& codes, int64_t maxoutput) {
   if (codes.empty()) return out;
   const std::size_t count = codes.size();
 
-  // Entry 256 + k: prefix[k] followed by last[k]; length[k] bytes long.
+  // Entry 256 + k is (the entry written at step k) + (the first byte of the
+  // entry written at step k + 1): in the output those stand side by side, so
+  // the entry is the length[k] bytes at offset[k] of the output itself.
   // Codes 0-255 are the single bytes and need no row.
-  std::vector<int64_t> prefix, length;
-  std::vector<uint8_t> last, first;
-  prefix.reserve(count);
+  std::vector<int64_t> length, offset;
   length.reserve(count);
-  last.reserve(count);
-  first.reserve(count);
   auto lengthof = [&](int64_t c) { return c < 256 ? int64_t{1} : length[static_cast<std::size_t>(c - 256)]; };
-  auto firstof = [&](int64_t c) { return c < 256 ? static_cast<uint8_t>(c) : first[static_cast<std::size_t>(c - 256)]; };
 
   // First pass: check every code and measure the text, writing nothing.
   int64_t w = codes[0] & 0xFF;  // the first code stands for its low byte
   int64_t total = 1;
   for (std::size_t i = 1; i < count; ++i) {
     const int64_t c = codes[i];
-    const int64_t nextcode = 256 + static_cast<int64_t>(prefix.size());
+    const int64_t nextcode = 256 + static_cast<int64_t>(length.size());
     if (c < 0 || c > nextcode) return Text();
-    const uint8_t entryfirst = c == nextcode ? firstof(w) : firstof(c);
-    const int64_t entrylength = c == nextcode ? lengthof(w) + 1 : lengthof(c);
-    total += entrylength;
+    length.push_back(lengthof(w) + 1);  // known before c is looked up: c may be this very entry
+    total += lengthof(c);
     if (total > maxoutput) return Text();
-    prefix.push_back(w);
-    last.push_back(entryfirst);
-    length.push_back(lengthof(w) + 1);
-    first.push_back(firstof(w));
     w = c;
   }
 
-  // Second pass: write each entry back to front along its prefix chain.
+  // Second pass: copy each entry from where it stands earlier in the output.
+  offset.reserve(length.size());
   out.Elements.resize(static_cast<std::size_t>(total));
   char* dest = out.Elements.data();
-  std::size_t pos = 0;
-  auto write = [&](int64_t c) {
-    const int64_t n = lengthof(c);
-    std::size_t at = pos + static_cast<std::size_t>(n);
-    while (c >= 256) {
+  dest[0] = static_cast<char>(codes[0] & 0xFF);
+  int64_t previous = 0;  // where the last entry was written
+  int64_t pos = 1;
+  for (std::size_t i = 1; i < count; ++i) {
+    const int64_t c = codes[i];
+    offset.push_back(previous);
+    if (c < 256) {
+      dest[pos] = static_cast<char>(c);
+    } else {
       const std::size_t k = static_cast<std::size_t>(c - 256);
-      dest[--at] = static_cast<char>(last[k]);
-      c = prefix[k];
+      const char* from = dest + offset[k];
+      char* to = dest + pos;
+      const int64_t n = length[k];
+      if (from + n <= to) {
+        std::memcpy(to, from, static_cast<std::size_t>(n));
+      } else {
+        // The entry just made reads its own last byte: copy forward.
+        for (int64_t j = 0; j < n; ++j) to[j] = from[j];
+      }
     }
-    dest[--at] = static_cast<char>(c);
-    pos += static_cast<std::size_t>(n);
-  };
-  write(codes[0] & 0xFF);
-  for (std::size_t i = 1; i < count; ++i) write(codes[i]);
+    previous = pos;
+    pos += lengthof(c);
+  }
   return out;
 }
 

@@ -186,7 +186,7 @@ int64_t renamefile(const std::string& path, const std::string& newname) {
   if (testpath(path) != 1) return -1;
   std::string target = pathtofolderpath(path) + newname;
   // A name with a "/" could move the file into another folder.
-  if (!plainname(newname)) return fail("renamefile", EINVAL, target, 0);
+  if (!plainname(newname)) return fail("renamefile", EINVAL, path, 0);
   struct stat from, to;
   bool taken = ::lstat(target.c_str(), &to) == 0;
   if (testpath(target) != 0 && lowercased(path) != lowercased(target)) return -2;

@@ -84,7 +84,11 @@ int64_t fail(const char* routine, int code, const std::string& path, int64_t res
 std::string hosterrordescription(int code, const std::string& path) {
   char buf[256];
   const char* s = ::strerror_r(code, buf, sizeof buf);
-  return std::to_string(code) + ": " + s + " („" + path + "“)";
+  std::string shown = path;
+  // A line on standard output never carries a NUL byte.
+  for (char& c : shown)
+    if (c == '\0') c = '?';
+  return std::to_string(code) + ": " + s + " („" + shown + "“)";
 }
 
 int64_t testpath(const std::string& path) {

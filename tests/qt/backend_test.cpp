@@ -187,6 +187,12 @@ TEST_F(QtBackendTest, TheViewShowsThePicturePixelForPixelAndReportsInWindowCoord
   platform_handlers().key = [&](int w, const PlatformKeyEvent& k) {
     if (w == 0) keys.push_back(k);
   };
+  std::vector<std::string> ups;
+  platform_handlers().keyUp = [&](int, const PlatformKeyEvent& k) { ups.push_back("key " + std::to_string(k.keyCode)); };
+  platform_handlers().mouseUp = [&](int, const PlatformMouseEvent& m) {
+    ups.push_back("button " + std::to_string(m.pressedButtons));
+  };
+  platform_handlers().flagsChanged = [&](int, uint64_t flags) { ups.push_back("flags " + std::to_string(flags)); };
   runApp(b, {"tavolia"}, [&] {
     // A drawing area of 64 x 48 with borders of 8 and 4.
     b->windowSetContentSize(0, 64 + 16, 48 + 8);
@@ -219,6 +225,21 @@ TEST_F(QtBackendTest, TheViewShowsThePicturePixelForPixelAndReportsInWindowCoord
       QApplication::sendEvent(view, &key);
       QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
       QApplication::sendEvent(view, &shift);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0.5, 0),
+                          view->mapToGlobal(QPointF(0.5, 0)), Qt::RightButton, Qt::NoButton,
+                          Qt::NoModifier);
+      QApplication::sendEvent(view, &release);
+      QKeyEvent keyUp(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, 113, 0, 0, QString());
+      QApplication::sendEvent(view, &keyUp);
+    });
+    // The border around the view is the window's border colour.
+    b->windowSetBorderColor(0, 0xFF204060);
+    onMain([&] {
+      QImage content = b->topWindow(0)->content()->grab().toImage();
+      EXPECT_EQ(content.pixel(2, 2) & 0xFFFFFF, 0x204060u);
+      // The view lies 8 from the left and 4 from the bottom: its top row is
+      // 4 below the content area's top (56 - 4 - 48).
+      EXPECT_EQ(content.pixel(8, 4) & 0xFFFFFF, picture.pixels[0] & 0xFFFFFF);
     });
   });
   ASSERT_EQ(clicks.size(), 1u);
@@ -228,6 +249,8 @@ TEST_F(QtBackendTest, TheViewShowsThePicturePixelForPixelAndReportsInWindowCoord
   EXPECT_EQ(clicks[0].modifierFlags, kModShift);
   ASSERT_EQ(keys.size(), 1u);  // Shift alone is no key
   EXPECT_EQ(keys[0].keyCode, 123);
+  EXPECT_EQ(ups, (std::vector<std::string>{"flags " + std::to_string(kModShift), "button 0",
+                                           "key 123"}));
 }
 
 TEST_F(QtBackendTest, TextViewsKeepTheExactTextAndTheRulerFollowsTheColumns) {

@@ -29,7 +29,8 @@ constexpr int64_t kProgressStep = 524288;
 uint64_t lowbits(int64_t width) { return width >= 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1; }
 
 // The encoder's dictionary: (prefix code, next byte) -> code, in one flat
-// table with linear probing. Slots hold key + 1, so 0 marks a free slot.
+// table with linear probing; key and code share a slot, so a lookup touches
+// one cache line. Slots hold key + 1, so 0 marks a free slot.
 class PairTable {
  public:
   explicit PairTable(std::size_t expected) {
@@ -41,40 +42,40 @@ class PairTable {
   int64_t find(uint64_t prefix, uint8_t byte) const {
     const uint64_t key = ((prefix << 8) | byte) + 1;
     for (std::size_t i = slot(key);; i = (i + 1) & mask_) {
-      if (keys_[i] == key) return values_[i];
-      if (keys_[i] == 0) return -1;
+      if (slots_[i].key == key) return slots_[i].code;
+      if (slots_[i].key == 0) return -1;
     }
   }
   void insert(uint64_t prefix, uint8_t byte, int64_t code) {
-    if ((count_ + 1) * 2 > keys_.size()) grow();
-    place(((prefix << 8) | byte) + 1, code);
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    place({((prefix << 8) | byte) + 1, code});
     ++count_;
   }
 
  private:
+  struct Slot {
+    uint64_t key = 0;
+    int64_t code = 0;
+  };
   std::size_t slot(uint64_t key) const { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
-  void place(uint64_t key, int64_t value) {
-    std::size_t i = slot(key);
-    while (keys_[i] != 0) i = (i + 1) & mask_;
-    keys_[i] = key;
-    values_[i] = value;
+  void place(const Slot& s) {
+    std::size_t i = slot(s.key);
+    while (slots_[i].key != 0) i = (i + 1) & mask_;
+    slots_[i] = s;
   }
   void resize(std::size_t capacity) {
-    keys_.assign(capacity, 0);
-    values_.assign(capacity, 0);
+    slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
     shift_ = 64;
     for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
   }
   void grow() {
-    std::vector<uint64_t> keys = std::move(keys_);
-    std::vector<int64_t> values = std::move(values_);
-    resize(keys.size() * 2);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-      if (keys[i] != 0) place(keys[i], values[i]);
+    std::vector<Slot> old = std::move(slots_);
+    resize(old.size() * 2);
+    for (const Slot& s : old)
+      if (s.key != 0) place(s);
   }
-  std::vector<uint64_t> keys_;
-  std::vector<int64_t> values_;
+  std::vector<Slot> slots_;
   std::size_t mask_ = 0;
   int shift_ = 64;
   std::size_t count_ = 0;

@@ -20,6 +20,7 @@ struct AnswerRow {
   std::string key;
   uint8_t answer;
 };
+void PrintTo(const AnswerRow& r, std::ostream* os) { *os << "key " << int(r.key[0]) << " answer " << int(r.answer); }
 
 class YesNoCancelKeys : public TextWindowTest, public ::testing::WithParamInterface<AnswerRow> {};
 
@@ -103,6 +104,7 @@ struct TitleRow {
   int64_t width;
   std::vector<int64_t> codes;  // the cells from the cursor on
 };
+void PrintTo(const TitleRow& r, std::ostream* os) { *os << "'" << r.title << "' width " << r.width; }
 
 class DialogTitleCells : public TextWindowTest, public ::testing::WithParamInterface<TitleRow> {};
 
@@ -200,6 +202,9 @@ struct AskRow {
   std::string key;
   bool answer;
 };
+void PrintTo(const AskRow& r, std::ostream* os) {
+  *os << (r.defaultYes ? "default yes" : "no default") << " key " << int(r.key[0]);
+}
 
 class AskYesNoKeys : public TextWindowTest, public ::testing::WithParamInterface<AskRow> {};
 

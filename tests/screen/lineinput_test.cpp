@@ -22,6 +22,7 @@ struct ModeRow {
   std::string keys;  // typed one by one; '^' stands for Home
   std::string result;
 };
+void PrintTo(const ModeRow& r, std::ostream* os) { *os << "mode " << r.mode << " keys " << r.keys; }
 
 class InputModes : public TextWindowTest, public ::testing::WithParamInterface<ModeRow> {};
 

@@ -72,19 +72,6 @@ QRect toQt(const PlatformRect& r) {
   return QRect(x, y, w, h);
 }
 
-QImage toQImage(const PlatformImage& image) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
-    return {};
-  QImage img(image.width, image.height, QImage::Format_RGB32);
-  for (int y = 0; y < image.height; ++y) {
-    auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
-    const uint32_t* src = image.pixels.data() + static_cast<size_t>(y) * image.width;
-    for (int x = 0; x < image.width; ++x) line[x] = src[x] | 0xFF000000u;
-  }
-  return img;
-}
-
 QString nfc(const QString& path) { return path.normalized(QString::NormalizationForm_C); }
 
 QIcon applicationIcon() {
@@ -564,7 +551,7 @@ void QtBackend::clipboardSetText(const std::string& utf8) {
 
 void QtBackend::clipboardSetImage(const PlatformImage& image) {
   onMain([&] {
-    if (app_) QGuiApplication::clipboard()->setImage(toQImage(image));
+    if (app_) QGuiApplication::clipboard()->setImage(qt_toQImage(image));
   });
 }
 

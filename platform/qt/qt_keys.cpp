@@ -296,24 +296,21 @@ bool qt_isModifierKey(int qtKey) {
   }
 }
 
-namespace {
-
-uint64_t stateFlags(const QtKeyInput& in) {
+uint64_t qt_modifierFlags(uint32_t qtModifiers, uint32_t nativeModifiers) {
   uint64_t flags = 0;
-  if (in.qtModifiers & Qt::ShiftModifier) flags |= kModShift;
-  if (in.qtModifiers & Qt::ControlModifier) flags |= kModControl;
-  if (in.qtModifiers & Qt::AltModifier) flags |= kModCommand;
-  if (in.qtModifiers & Qt::GroupSwitchModifier) flags |= kModOption;
+  if (qtModifiers & Qt::ShiftModifier) flags |= kModShift;
+  if (qtModifiers & Qt::ControlModifier) flags |= kModControl;
+  if (qtModifiers & Qt::AltModifier) flags |= kModCommand;
+  if (qtModifiers & Qt::GroupSwitchModifier) flags |= kModOption;
+  // X11 reports Caps Lock and AltGr (ISO level 3) only in its own state.
   constexpr uint32_t kX11LockMask = 0x02, kX11Mod5Mask = 0x80;
-  if (in.nativeModifiers & kX11LockMask) flags |= kModCapsLock;
-  if (in.nativeModifiers & kX11Mod5Mask) flags |= kModOption;
+  if (nativeModifiers & kX11LockMask) flags |= kModCapsLock;
+  if (nativeModifiers & kX11Mod5Mask) flags |= kModOption;
   return flags;
 }
 
-}  // namespace
-
 uint64_t qt_modifierKeyFlags(const QtKeyInput& in, bool pressed) {
-  uint64_t flags = stateFlags(in);
+  uint64_t flags = qt_modifierFlags(in.qtModifiers, in.nativeModifiers);
   uint64_t bit = 0;
   switch (in.qtKey) {
     case Qt::Key_Shift: bit = kModShift; break;
@@ -409,7 +406,7 @@ std::optional<PlatformKeyEvent> qt_translateKey(const QtKeyInput& in) {
     ev.charactersIgnoringModifiers = ev.characters;
   }
 
-  uint64_t flags = stateFlags(in);
+  uint64_t flags = qt_modifierFlags(in.qtModifiers, in.nativeModifiers);
   if (keypadKey || isArrowCode(ev.keyCode)) flags |= kModNumericPad;
   // Keys in the private-use range (arrows, function and editing keys) carry
   // the Function bit, as the system's keyboard reports them.

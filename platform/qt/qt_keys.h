@@ -37,6 +37,8 @@ uint16_t qt_keyCodeForScanCode(uint32_t scanCode);
 uint16_t qt_keyCodeForQtKey(int qtKey, bool keypad);
 // Keys that only change modifiers make no key event on the system.
 bool qt_isModifierKey(int qtKey);
+// The system's modifier bits of Qt's modifiers and the X11 state mask.
+uint64_t qt_modifierFlags(uint32_t qtModifiers, uint32_t nativeModifiers);
 // The modifier bits after a modifier key alone went down (pressed) or up;
 // the event's own state is that before the key.
 uint64_t qt_modifierKeyFlags(const QtKeyInput& in, bool pressed);

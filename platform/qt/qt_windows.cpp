@@ -26,6 +26,19 @@ QFont qt_monospaceFont() {
   return f;
 }
 
+QImage qt_toQImage(const PlatformImage& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    return {};
+  QImage img(image.width, image.height, QImage::Format_RGB32);
+  for (int y = 0; y < image.height; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
+    const uint32_t* src = image.pixels.data() + static_cast<size_t>(y) * image.width;
+    for (int x = 0; x < image.width; ++x) line[x] = src[x] | 0xFF000000u;
+  }
+  return img;
+}
+
 namespace {
 
 uint64_t mouseButtons(Qt::MouseButtons b) {
@@ -36,15 +49,6 @@ uint64_t mouseButtons(Qt::MouseButtons b) {
   if (b & Qt::BackButton) mask |= 8;
   if (b & Qt::ForwardButton) mask |= 16;
   return mask;
-}
-
-uint64_t modifierBits(Qt::KeyboardModifiers m) {
-  uint64_t flags = 0;
-  if (m & Qt::ShiftModifier) flags |= kModShift;
-  if (m & Qt::ControlModifier) flags |= kModControl;
-  if (m & Qt::AltModifier) flags |= kModCommand;
-  if (m & Qt::GroupSwitchModifier) flags |= kModOption;
-  return flags;
 }
 
 std::string displayText(const std::string& utf8) {
@@ -73,16 +77,8 @@ EmuView::EmuView(int number, QWidget* parent) : QWidget(parent), number_(number)
 }
 
 void EmuView::setImage(const PlatformImage& image) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
-    return;
-  QImage img(image.width, image.height, QImage::Format_RGB32);
-  for (int y = 0; y < image.height; ++y) {
-    auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
-    const uint32_t* src = image.pixels.data() + static_cast<size_t>(y) * image.width;
-    for (int x = 0; x < image.width; ++x) line[x] = src[x] | 0xFF000000u;
-  }
-  image_ = std::move(img);
+  QImage img = qt_toQImage(image);
+  if (!img.isNull()) image_ = std::move(img);
 }
 
 void EmuView::paintEvent(QPaintEvent*) {
@@ -161,7 +157,7 @@ PlatformMouseEvent EmuView::mouseEvent(QMouseEvent* event) const {
   m.x = pos.x();
   m.y = (content ? content->height() : height()) - pos.y();
   m.pressedButtons = mouseButtons(event->buttons());
-  m.modifierFlags = modifierBits(event->modifiers());
+  m.modifierFlags = qt_modifierFlags(static_cast<uint32_t>(event->modifiers().toInt()), 0);
   return m;
 }
 

@@ -30,8 +30,6 @@ class EmuView : public QWidget {
  public:
   explicit EmuView(int number, QWidget* parent = nullptr);
   void setImage(const PlatformImage& image);
-  bool hasImage() const { return !image_.isNull(); }
-  const QImage& image() const { return image_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -120,5 +118,8 @@ class TopWindow : public QMainWindow {
 
 // The font of the text views and rulers: the system's fixed-pitch font.
 QFont qt_monospaceFont();
+// An opaque image of the picture (the stored alpha plays no part); a null
+// image for a picture whose pixels do not fill its size.
+QImage qt_toQImage(const PlatformImage& image);
 
 }  // namespace tav

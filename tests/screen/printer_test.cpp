@@ -125,5 +125,21 @@ TEST_F(PrinterTest, ManyPiecesAppendInOrder) {
   EXPECT_TRUE(shows(expected));
 }
 
+TEST_F(PrinterTest, MissingTextViewIsReportedAndChangesNothing) {
+  p_PrinterAppend(std::string_view("bleibt"));
+  hb_->setTextViewPresent(kPrinter, false);
+  p_InitPrinter();
+  p_SetRuler("L..R");
+  p_SetPrinter("neu");
+  EXPECT_EQ(p_GetPrinter(), "");
+  EXPECT_EQ(out_.lines(), (std::vector<std::string>{
+                              "p_InitPrinter: Virtual printer window is nil, resource undefined.",
+                              "p_SetRuler: Virtual printer window is nil, resource undefined.",
+                              "p_SetPrinter: Virtual printer window is nil, resource undefined.",
+                              "p_GetPrinter: Virtual printer window is nil, resource undefined."}));
+  EXPECT_EQ(p_PrinterBufferCopy().Elements, "bleibt");
+  EXPECT_FALSE(p_PrinterRunning.load());
+}
+
 }  // namespace
 }  // namespace tav

@@ -1,6 +1,8 @@
 // The line input editor: field set-up, editing keys, modes, clipboard.
 #include "screen/lineinput.h"
 
+#include <vector>
+
 #include "platform/platform.h"
 #include "screen/charconv.h"
 #include "screen/dialogs.h"
@@ -421,8 +423,8 @@ std::string t_InputUnescapeText(const std::string& text) {
 void t_KeyEventPostString(const std::string& text) {
   if (text.empty()) return;
   int64_t now = t_EventTime();
-  std::string rest = text;
-  std::lock_guard<std::mutex> lock(t_KeyEventLock);
+  std::vector<t_Event> events;
+  std::string_view rest(text);
   while (!rest.empty()) {
     std::string ch = charat(rest, 1);
     if (ch.empty()) break;
@@ -432,9 +434,12 @@ void t_KeyEventPostString(const std::string& text) {
     event.Value = asc(ch);
     event.Window = 1;
     event.Time = now;
-    t_KeyEventQueue.push_back(std::move(event));
-    rest.erase(0, ch.size());
+    events.push_back(std::move(event));
+    rest.remove_prefix(ch.size());
   }
+  // All of the text goes in as one step, so no typed key lands in between.
+  std::lock_guard<std::mutex> lock(t_KeyEventLock);
+  for (t_Event& event : events) t_KeyEventQueue.push_back(std::move(event));
   t_KeyEventPending = !t_KeyEventQueue.empty();
 }
 

@@ -25,12 +25,32 @@
 namespace tav {
 
 // --- memory -----------------------------------------------------------------
+// The 65 family's own map is t_memory one to one in 256-byte pages. A byte in
+// a page that still has that standard entry is reached directly; any other
+// page (remapped, refused, beyond 24 bits) goes through the accessor, so the
+// result is always the accessor's.
+[[gnu::always_inline]] inline uint8_t* cpu65_DirectByte(int64_t address) {
+  if (static_cast<uint64_t>(address) > 0xFFFFFF) return nullptr;
+  const uint32_t standard = (static_cast<uint32_t>(address) & 0xFFFF00) | mmu_EntryTerminal;
+  uint8_t* base = mmu_KindMemory[mmu_KindTerminal];  // bound to all 16 MiB of t_memory, or null
+  if (mmu_GetEntry(address >> 8) != standard || mmu_PageBits != 8 || base == nullptr)
+    return nullptr;
+  return base + address;
+}
+[[gnu::noinline]] uint8_t cpu65_ReadByteSlow(int64_t address);
+[[gnu::noinline]] void cpu65_WriteByteSlow(int64_t address, uint8_t value);
+
 [[gnu::always_inline]] inline uint8_t cpu65_ReadByte(int64_t address) {
-  const int64_t v = mmu_GetByte(address, 1);
-  return v < 0 ? 0 : static_cast<uint8_t>(v);
+  if (const uint8_t* p = cpu65_DirectByte(address)) [[likely]]
+    return mmu_detail::LoadByte(p);
+  return cpu65_ReadByteSlow(address);
 }
 [[gnu::always_inline]] inline void cpu65_WriteByte(int64_t address, uint8_t value) {
-  mmu_SetByte(address, value, 1);
+  if (uint8_t* p = cpu65_DirectByte(address)) [[likely]] {
+    mmu_detail::StoreByte(p, value);
+    return;
+  }
+  cpu65_WriteByteSlow(address, value);
 }
 inline int64_t cpu65_ReadWord(int64_t address) {
   const int64_t v = mmu_GetWordLittleEndin(address, 1);

@@ -1,7 +1,15 @@
-// Multiply and divide of the 65VU24 (alu.h); the other operations are inline.
+// Multiply and divide of the 65VU24 (alu.h) and the slow memory path
+// (addressing.h); the other operations are inline.
 #include "cpu65/alu.h"
 
 namespace tav {
+
+uint8_t cpu65_ReadByteSlow(int64_t address) {
+  const int64_t v = mmu_GetByte(address, 1);
+  return v < 0 ? 0 : static_cast<uint8_t>(v);
+}
+
+void cpu65_WriteByteSlow(int64_t address, uint8_t value) { mmu_SetByte(address, value, 1); }
 
 void cpu65_Alu_MUL16(uint64_t m) {
   const uint64_t p = cpu65_AW() * (m & 0xFFFF);

@@ -29,13 +29,12 @@ int64_t nowMicroseconds() {
   cpu65_PC &= cpu65_AddressMask;
 }
 
-// Everything that needs the slow path after an instruction, in one test.
+// Everything that needs the slow path after an instruction: the run state
+// word (stop, IRQ request, breakpoints) and the two event queues' flags.
 [[gnu::always_inline]] inline bool workPending() {
-  return static_cast<bool>(
-      static_cast<int>(!cpu65_Running) | static_cast<int>(cpu65_IRQRequest) |
-      static_cast<int>(cpu65_Breakpoints.Count != 0) |
-      static_cast<int>(t_MenuEventPending.load(std::memory_order_relaxed)) |
-      static_cast<int>(t_MouseEventPending.load(std::memory_order_relaxed)));
+  return (cpu65_PendingWord() != cpu65_RunningOnly) |
+         t_MenuEventPending.load(std::memory_order_relaxed) |
+         t_MouseEventPending.load(std::memory_order_relaxed);
 }
 
 // The slow path: IRQ, one menu event, one mouse event. Then true when the

@@ -61,6 +61,7 @@ void cpu65_SetBreakpoint(int64_t address, bool on) {
   if (((word & bit) != 0) == on) return;
   word ^= bit;
   cpu65_Breakpoints.Count += on ? 1 : -1;
+  cpu65_RunFlags.BreakpointsSet = cpu65_Breakpoints.Count != 0;
 }
 
 void cpu65_ClearBreakpoints() {
@@ -70,6 +71,7 @@ void cpu65_ClearBreakpoints() {
     std::memset(cpu65_Breakpoints.Bits.get(), 0, cpu65_BreakpointWords * sizeof(uint64_t));
   }
   cpu65_Breakpoints.Count = 0;
+  cpu65_RunFlags.BreakpointsSet = false;
 }
 
 // --- initialisation ----------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,12 +48,36 @@ inline bool cpu65_FlagN = false;  // negative, bit 7
 inline bool cpu65_FlagE = false;  // wide index for the indexed modes; not part of P
 
 // --- machine state --------------------------------------------------------------
+// What makes the run loop leave its fast path, side by side so that one load
+// tests all of it (cpu65_PendingWord): running (normally set), an interrupt
+// request, breakpoints present.
+struct cpu65_RunState {
+  bool Running = false;         // the run loop goes on while it is set
+  bool IRQRequest = false;      // pending interrupt request, served after an instruction
+  bool BreakpointsSet = false;  // some breakpoint bit is set
+  bool Unused = false;
+};
+static_assert(sizeof(cpu65_RunState) == sizeof(uint32_t));
+inline cpu65_RunState cpu65_RunFlags;
+inline bool& cpu65_Running = cpu65_RunFlags.Running;
+inline bool& cpu65_IRQRequest = cpu65_RunFlags.IRQRequest;
+// The four flags as one word; equal to cpu65_RunningOnly while nothing is pending.
+inline uint32_t cpu65_PendingWord() {
+  uint32_t word;
+  std::memcpy(&word, &cpu65_RunFlags, sizeof word);
+  return word;
+}
+inline const uint32_t cpu65_RunningOnly = [] {
+  cpu65_RunState running;
+  running.Running = true;
+  uint32_t word;
+  std::memcpy(&word, &running, sizeof word);
+  return word;
+}();
 inline uint8_t cpu65_CPUType = 0;           // processor type 0-5 of the last cpu65_Init
 inline int64_t cpu65_AddressMask = 0xFFFF;  // the run loop ANDs PC with it after each instruction
 inline int64_t cpu65_Cycles = 0;            // grows by every instruction's cycles; never reset
-inline bool cpu65_Running = false;          // the run loop goes on while it is set
 inline int64_t cpu65_CallDepth = 0;         // open JSR/JSL calls of the current run
-inline bool cpu65_IRQRequest = false;       // pending interrupt request, served after an instruction
 inline int64_t cpu65_IRQCountdown = 0;      // instructions still to pass before the IRQ is served
 inline int64_t cpu65_IRQLastTime = 0;       // time of the last served IRQ in microseconds
 inline int64_t cpu65_IRQLastLog = 0;        // time stamp of the IRQ report in milliseconds

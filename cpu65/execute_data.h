@@ -4,7 +4,7 @@
 // row with the row's addressing mode; the caller adds the row's cycles.
 //
 // Contract: the body reads its operand bytes at PC (PC points after the
-// opcode), performs the operation and sets the flags of Part "alu.h".
+// opcode), performs the operation and sets the flags as alu.h describes.
 //
 //   cpu65_DataOp<cpu65_EntryTable[0xA9]>();   // LDA #
 #pragma once

@@ -172,6 +172,17 @@ TEST_F(Cpu65Run, PlpStartsTheIrqCountdownOf40Instructions) {
   const int64_t ret = cpu65_TestPeek(0x1FF) << 8 | cpu65_TestPeek(0x1FE);
   EXPECT_EQ(ret, 0x1003 + 40);
 
+  // RTI pulls the status the same way.
+  cpu65_IRQCountdown = 0;
+  cpu65_FlagI = true;
+  cpu65_TestPoke(0x1000, {0x40});
+  cpu65_TestPoke(0x1FD, {0x00, 0x00, 0x10});
+  cpu65_SP = 0x1FC;
+  cpu65_PC = 0x1000;
+  cpu65_Step();
+  EXPECT_EQ(cpu65_IRQCountdown, 40);
+  EXPECT_EQ(cpu65_PC, 0x1000);
+
   cpu65_IRQCountdown = 7;  // PLP with I already clear leaves it alone
   cpu65_FlagI = false;
   cpu65_TestPoke(0x1000, {0x28, 0xDB});

@@ -54,3 +54,23 @@ BENCHMARK(BM_Cpu65Init)->Arg(0)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tav
+
+namespace tav {
+namespace {
+
+// The loop's own cost: NOPs and one jump back.
+void BM_Cpu65NopLoop(benchmark::State& state) {
+  quietInit(2);
+  for (int i = 0; i < 64; ++i) mmu_SetByte(0x0400 + i, 0xEA, 1);
+  mmu_SetByte(0x0440, 0x4C, 1);
+  mmu_SetByte(0x0441, 0x00, 1);
+  mmu_SetByte(0x0442, 0x04, 1);
+  cpu65_PC = 0x0400;
+  int64_t instructions = 0;
+  for (auto _ : state) instructions += cpu65_RunFor(1'000'000);
+  state.SetItemsProcessed(instructions);
+}
+BENCHMARK(BM_Cpu65NopLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tav

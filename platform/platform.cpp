@@ -17,7 +17,9 @@ namespace tav {
 
 namespace {
 std::mutex g_backendmutex;
-std::unique_ptr<PlatformBackend> g_backend;        // the active backend
+// The active backend. Its holder is never destroyed: background tasks may
+// still reach the platform while the process exits.
+std::unique_ptr<PlatformBackend>& g_backend = *new std::unique_ptr<PlatformBackend>;
 std::atomic<PlatformBackend*> g_backendptr{nullptr};  // lock-free read of it
 }  // namespace
 

@@ -6,6 +6,8 @@
 //   t_StartWindowAutoUpdate();   // window initialisation does this
 //   t_AutoUpdateRunning = false; // the task ends after its current pass
 #include <chrono>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "screen/window.h"
@@ -14,9 +16,24 @@
 
 namespace tav {
 
+namespace {
+
+std::atomic<bool> g_taskalive{false};  // a task body is between its Start and End lines
+std::once_flag g_exitstop;
+
+// At exit the task is asked to end and given a moment to do so, so it does
+// not touch the platform or the window table while they are torn down.
+void stopatexit() {
+  t_AutoUpdateRunning = false;
+  for (int i = 0; i < 2000 && g_taskalive; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
 bool t_StartWindowAutoUpdate() {
   bool idle = false;
   if (!t_AutoUpdateRunning.compare_exchange_strong(idle, true)) return false;
+  std::call_once(g_exitstop, [] { std::atexit(stopatexit); });
   if (!startbackgroundprocess(t_WindowAutoUpdateProcess)) {
     t_AutoUpdateRunning = false;
     return false;
@@ -25,6 +42,7 @@ bool t_StartWindowAutoUpdate() {
 }
 
 void t_WindowAutoUpdateProcess() {
+  g_taskalive = true;
   printstring("t_WindowAutoUpdateProcess: Start.");
   if (threadnumber() > 2) setthreadname("t_WindowAutoUpdate");
   t_AutoUpdateRunning = true;
@@ -55,6 +73,7 @@ void t_WindowAutoUpdateProcess() {
   }
   t_AutoUpdateRunning = false;
   printstring("t_WindowAutoUpdateProcess: End.");
+  g_taskalive = false;
 }
 
 }  // namespace tav

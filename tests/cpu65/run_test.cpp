@@ -245,6 +245,21 @@ TEST_F(Cpu65Run, OneMouseEventIsTakenPerInstruction) {
   EXPECT_EQ(t_MouseEventCurrentCopy().Value, 2);
 }
 
+TEST_F(Cpu65Run, BlockMovesAndJsrIndexedPrintTheirLines) {
+  cpu65_TestPoke(0x1000, {0x44, 0x00, 0x00, 0x54, 0x01, 0x02, 0xFC, 0x00, 0x20});
+  cpu65_A = 3;
+  cpu65_Y = 0x20;
+  cpu65_Z = 0x3000;
+  CaptureOutput out;
+  cpu65_RunFor(3);
+  EXPECT_EQ(out.lines(),
+            (std::vector<std::string>{
+                "CPU 65816: MVP PC = $001003 Block-Move forward0003 Bytes from 002000 to 003000.",
+                "CPU 65816: MVN PC = $001006 Block-Move backward0003 Bytes from 022000 to 013000.",
+                "CPU 65816: JSR (0000,X) command = Old CPU 65Q24 command JSR (00)."}));
+  EXPECT_EQ(cpu65_PC, 0x2000);
+}
+
 TEST_F(Cpu65Run, RunForEndsAfterTheLimit) {
   cpu65_TestPoke(0x1000, {0x80, 0xFE});
   const int64_t cycles = cpu65_Cycles;

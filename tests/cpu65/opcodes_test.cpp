@@ -13,9 +13,34 @@
 namespace tav {
 namespace {
 
-class Cpu65Opcodes : public ::testing::Test {
+// Runs on every processor type; a case runs where its row exists unchanged.
+class Cpu65Opcodes : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override { cpu65_TestInit(4); }
+  void SetUp() override { cpu65_TestInit(GetParam()); }
+  static bool replaced(int type, int opcode) {
+    if (type == 5)
+      for (const cpu65_Entry& e : cpu65_VU24Rows)
+        if (e.Opcode == opcode) return true;
+    return (type == 1 || type == 3) && ((opcode & 0x0F) == 0x07 || (opcode & 0x0F) == 0x0F);
+  }
+  // The case's row exists on this type and the case stays in bank 0 where
+  // the type's 16-bit program counter would change it.
+  static bool runsOn(int type, const Cpu65Case& c) {
+    const int opcode = c.Code[0];
+    if (cpu65_EntryTable[opcode].MinCPU > type || replaced(type, opcode)) return false;
+    if (type < 4) {
+      const Cpu65Regs before = Cpu65Regs{}.with(c.Before);
+      const Cpu65Regs after = before.with(c.After);
+      if (before.PC > 0xFFFF || after.PC > 0xFFFF) return false;
+      if (opcode == 0x4C || opcode == 0x20 || opcode == 0x60 || opcode == 0x6B) return false;  // banks
+      if (opcode == 0x6C && type == 0) return false;  // JMP (abs) in its page, below
+    }
+    return true;
+  }
+  void check(Cpu65Case c) {
+    c.Type = GetParam();
+    if (runsOn(c.Type, c)) cpu65_CheckCase(c);
+  }
 };
 
 // An addressing mode of the accumulator group: operand bytes, registers and
@@ -64,7 +89,7 @@ const std::vector<AluOp> kAluOps = {
     {0xE0, "A=D9 P=N", {6, 4, 3, 6, 2, 4, 5, 5, 5, 7, 4, 6, 4, 4, 5}},      // SBC
 };
 
-TEST_F(Cpu65Opcodes, AccumulatorGroupInEveryMode) {
+TEST_P(Cpu65Opcodes, AccumulatorGroupInEveryMode) {
   for (const AluOp& op : kAluOps) {
     for (std::size_t m = 0; m < kAluModes.size(); ++m) {
       const ModeSetup& mode = kAluModes[m];
@@ -79,12 +104,12 @@ TEST_F(Cpu65Opcodes, AccumulatorGroupInEveryMode) {
       c.After = op.After;
       if (op.Base == 0x80) c.MemoryAfter = {{mode.Target, 0x33}};
       c.Cycles = op.Cycles[m];
-      cpu65_CheckCase(c);
+      check(c);
     }
   }
 }
 
-TEST_F(Cpu65Opcodes, ReadModifyWriteGroupInEveryMode) {
+TEST_P(Cpu65Opcodes, ReadModifyWriteGroupInEveryMode) {
   struct Mode { int Offset; std::vector<int> Operand; std::string Regs; int64_t Target; int Cycles; };
   const std::vector<Mode> modes = {
       {0x06, {0x20}, "D=300", 0x320, 5},   {0x0A, {}, "A=81", -1, 2},
@@ -116,7 +141,7 @@ TEST_F(Cpu65Opcodes, ReadModifyWriteGroupInEveryMode) {
                   " P=V" + op.Flags;
       }
       c.Cycles = mode.Cycles;
-      cpu65_CheckCase(c);
+      check(c);
     }
   }
 }
@@ -245,10 +270,10 @@ std::vector<Cpu65Case> otherOpcodeCases() {
   };
 }
 
-TEST_F(Cpu65Opcodes, EveryOtherPageZeroOpcode) {
+TEST_P(Cpu65Opcodes, EveryOtherPageZeroOpcode) {
   std::set<int> covered;
   for (const Cpu65Case& c : otherOpcodeCases()) {
-    cpu65_CheckCase(c);
+    check(c);
     covered.insert(c.Code[0]);
   }
   for (const ModeSetup& m : kAluModes)
@@ -261,6 +286,8 @@ TEST_F(Cpu65Opcodes, EveryOtherPageZeroOpcode) {
   covered.insert(0x89);
   EXPECT_EQ(covered.size(), 256u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryType, Cpu65Opcodes, ::testing::Range(0, 6));
 
 // What the types change on page 0: missing rows run as 1-byte NOPs of 2
 // cycles (COP stays), type 0's JMP (abs) stays in its page, types 1 and 3

@@ -13,6 +13,10 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <type_traits>
 
@@ -22,22 +26,6 @@
 namespace tav {
 
 namespace {
-
-// Receives the wake-up events of the main-thread queue.
-class Dispatcher : public QObject {
- public:
-  explicit Dispatcher(std::function<void()> onWake) : onWake_(std::move(onWake)) {}
-  bool event(QEvent* e) override {
-    if (e->type() == QEvent::User) {
-      onWake_();
-      return true;
-    }
-    return QObject::event(e);
-  }
-
- private:
-  std::function<void()> onWake_;
-};
 
 // Alt is the system's Command key: pressing it alone must not put the focus
 // into the menu bar, or the next keys would go to the menus.
@@ -114,7 +102,8 @@ QtBackend::~QtBackend() {
     delete w;
     w = nullptr;
   }
-  delete dispatcher_;
+  delete wakeNotifier_;
+  if (wakeFd_ >= 0) ::close(wakeFd_);
   delete app_;
 }
 
@@ -162,13 +151,22 @@ int QtBackend::run(int argc, char** argv) {
   QGuiApplication::setDesktopFileName("tavolia");
   QApplication::setStyle(new TavoliaStyle);
   QApplication::setWindowIcon(applicationIcon());
-  dispatcher_ = new Dispatcher([this] { drainQueue(); });
+  // The queue's wake-up is a counter of the kernel's that the loop watches:
+  // nothing but the count passes between the threads outside the queue's
+  // own lock.
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  wakeNotifier_ = new QSocketNotifier(wakeFd_, QSocketNotifier::Read);
+  QObject::connect(wakeNotifier_, &QSocketNotifier::activated, wakeNotifier_, [this] {
+    uint64_t count = 0;
+    if (::read(wakeFd_, &count, sizeof count) < 0) count = 0;
+    drainQueue();
+  });
   createWindows();
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
     state_ = LoopState::running;
     // Steps queued before the application existed run first.
-    if (!queue_.empty()) QCoreApplication::postEvent(dispatcher_, new QEvent(QEvent::User));
+    if (!queue_.empty()) wake();
   }
 
   PlatformInputHandlers& h = platform_handlers();
@@ -193,8 +191,10 @@ int QtBackend::run(int argc, char** argv) {
     delete w;
     w = nullptr;
   }
-  delete dispatcher_;
-  dispatcher_ = nullptr;
+  delete wakeNotifier_;
+  wakeNotifier_ = nullptr;
+  ::close(wakeFd_);
+  wakeFd_ = -1;
   delete app_;
   app_ = nullptr;
   return rc;
@@ -248,7 +248,7 @@ void QtBackend::runOnMainSync(const std::function<void()>& step) {
     }
     queueDone_.notify_all();
   });
-  QCoreApplication::postEvent(dispatcher_, new QEvent(QEvent::User));
+  wake();
   queueDone_.wait(lock, [&] { return done; });
 }
 
@@ -256,9 +256,16 @@ void QtBackend::runOnMainAsync(std::function<void()> step) {
   std::unique_lock<std::mutex> lock(queueMutex_);
   if (state_ == LoopState::ended) return;
   queue_.push_back(std::move(step));
-  if (state_ == LoopState::running)
-    QCoreApplication::postEvent(dispatcher_, new QEvent(QEvent::User));
+  if (state_ == LoopState::running) wake();
   // Before the loop runs the steps wait; run() wakes the queue once started.
+}
+
+void QtBackend::wake() {
+  uint64_t one = 1;
+  if (::write(wakeFd_, &one, sizeof one) < 0) {
+    // The counter is full only with a queue of 2^64 wake-ups: the loop is
+    // awake already.
+  }
 }
 
 void QtBackend::drainQueue() {

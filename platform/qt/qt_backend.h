@@ -30,7 +30,7 @@
 #include "platform/platform.h"
 
 class QApplication;
-class QObject;
+class QSocketNotifier;
 
 namespace tav {
 
@@ -109,6 +109,7 @@ class QtBackend : public PlatformBackend {
   enum class LoopState { before, running, ended };
   void createWindows();
   void rebuildMenus();
+  void wake();  // with queueMutex_ held
   void drainQueue();
   void openCommandLineFiles();
   // Runs f on the main thread and hands back its result.
@@ -121,7 +122,8 @@ class QtBackend : public PlatformBackend {
   std::deque<std::function<void()>> queue_;
   LoopState state_ = LoopState::before;
   std::thread::id mainId_;
-  QObject* dispatcher_ = nullptr;  // receives the wake-up events
+  int wakeFd_ = -1;                         // the loop's wake-up counter (eventfd)
+  QSocketNotifier* wakeNotifier_ = nullptr;  // watches it on the main thread
 
   // Arguments as QApplication wants them (they must outlive it).
   int argc_ = 0;

@@ -180,6 +180,9 @@ inline void useOffscreen() {
 }
 
 inline QtBackend* installQtBackend() {
+  // Qt's own event dispatcher rather than GLib's: the same queue semantics,
+  // and wake-ups the thread sanitizer can follow.
+  ::setenv("QT_NO_GLIB", "1", 1);
   auto* b = new QtBackend;
   platform_setbackend(std::unique_ptr<PlatformBackend>(b));
   return b;

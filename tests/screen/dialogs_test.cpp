@@ -191,7 +191,7 @@ TEST_F(DialogTest, FrameRefusesBadWindows) {
   CaptureOutput out;
   t_Dialog(8, "x", 1, 1, 10, 10);
   t_Dialog(3, "x", 1, 1, 10, 10);
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{"t_Dialog: Window is not a graphic window.",
+  EXPECT_EQ(ownLines(out), (std::vector<std::string>{"t_Dialog: Window is not a graphic window.",
                                                    "t_Dialog: Window #3 not initialized."}));
 }
 

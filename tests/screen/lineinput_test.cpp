@@ -296,7 +296,7 @@ TEST_F(LineInputTest, BadWindowsAreReported) {
   EXPECT_EQ(t_InputGetString(9), "");
   t_InputSetString(3, "x");
   EXPECT_EQ(t_InputGetMaxCharacters(3), 0);
-  EXPECT_EQ(out.lines(), (std::vector<std::string>{
+  EXPECT_EQ(ownLines(out), (std::vector<std::string>{
                              "t_InputForm: Window is not a graphic window.",
                              "t_InputEdit: Window #3 not initialized.",
                              "t_InputInsert: Window #3 not initialized.",

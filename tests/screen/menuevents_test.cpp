@@ -102,7 +102,7 @@ TEST_F(MenuTest, UninitialisedWindowIsReportedWithABeep) {
   int beeps = hb_->beepCount();
   choose(215);  // show window 1
   EXPECT_FALSE(visible(1));
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"t_MenuEventHandler: Window #1 not initialized."});
+  EXPECT_EQ(ownLines(out), std::vector<std::string>{"t_MenuEventHandler: Window #1 not initialized."});
   EXPECT_EQ(hb_->beepCount(), beeps + 1);
   EXPECT_EQ(t_MenuQueueLength(), 1);
 }
@@ -145,6 +145,7 @@ TEST_F(MenuTest, EventCarriesTheKeyEquivalentOfTheModel) {
   hb_->menuSet({menu});
   ASSERT_TRUE(hb_->injectMenuChoice({"Ablage", "Drucken"}));
   settle();
+  ASSERT_TRUE(waitFor([&] { return hooks_->menu.load() == 1; }));
   std::vector<t_MenuEvent> events = takeAll();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].Kind, 3);
@@ -204,7 +205,7 @@ TEST_F(MenuTest, ClearWithoutTextViewReportsAndKeepsTheBuffer) {
   int beeps = hb_->beepCount();
   choose(112);
   choose(114);
-  EXPECT_EQ(out.lines(),
+  EXPECT_EQ(ownLines(out),
             (std::vector<std::string>{"t_MenuEventHandler: Virtual printer window is nil, resource undefined.",
                                       "t_MenuEventHandler: System console window is nil, resource undefined."}));
   EXPECT_EQ(hb_->beepCount(), beeps + 2);

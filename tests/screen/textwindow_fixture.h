@@ -19,6 +19,7 @@
 #include "screen/events.h"
 #include "screen/output.h"
 #include "screen/window.h"
+#include "tools/diag.h"
 
 namespace tav {
 
@@ -147,6 +148,15 @@ class TextWindowTest : public ::testing::Test {
     std::string s = cells(row, 1, kColumns);
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
+  }
+
+  // The captured lines without those of the window auto-update task, which
+  // starts with the window and writes whenever it gets round to it.
+  static std::vector<std::string> ownLines(const CaptureOutput& out) {
+    std::vector<std::string> lines;
+    for (const std::string& l : out.lines())
+      if (l.rfind("t_WindowAutoUpdateProcess", 0) != 0) lines.push_back(l);
+    return lines;
   }
 
   HeadlessBackend* hb_ = nullptr;

@@ -3,6 +3,11 @@
 // menu and mouse events taken between instructions.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "cpu65/stack.h"
 #include "cpu65_fixture.h"
 #include "screen/events.h"
@@ -258,6 +263,30 @@ TEST_F(Cpu65Run, BlockMovesAndJsrIndexedPrintTheirLines) {
                 "CPU 65816: MVN PC = $001006 Block-Move backward0003 Bytes from 022000 to 013000.",
                 "CPU 65816: JSR (0000,X) command = Old CPU 65Q24 command JSR (00)."}));
   EXPECT_EQ(cpu65_PC, 0x2000);
+}
+
+TEST_F(Cpu65Run, AMenuChoiceFromAnotherThreadReachesARunningLoop) {
+  cpu65_TestPoke(0x1000, {0x80, 0xFE});  // BRA to itself
+  std::atomic<bool> started{false};
+  cpu65_MouseEventHook = [] {};
+  cpu65_MenuEventHook = [] { cpu65_Running = false; };
+  cpu65_COPHook = cpu65_DefaultCOPHook;
+  auto run = std::async(std::launch::async, [&] {
+    started = true;
+    return cpu65_Run();
+  });
+  while (!started) std::this_thread::yield();
+  t_MenuEvent stop;
+  stop.Kind = 3;
+  stop.ItemTitle = "Stop";
+  t_AppendMenuEvent(stop);
+  if (run.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    cpu65_Running = false;  // watchdog: end the loop so the test fails instead of hanging
+    run.wait();
+    FAIL() << "the run loop did not take the menu event";
+  }
+  EXPECT_GT(run.get(), 0);
+  EXPECT_EQ(cpu65_PC, 0x1000);
 }
 
 TEST_F(Cpu65Run, RunForEndsAfterTheLimit) {

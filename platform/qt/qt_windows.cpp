@@ -272,8 +272,17 @@ void TopWindow::setBorderColor(const QColor& color) {
 
 void TopWindow::setText(const std::string& utf8) {
   if (!text_) return;
+  if (utf8 == textShadow_) return;  // a refresh of the same text keeps the view still
   textShadow_ = utf8;
+  // The printer's text is replaced whole on every refresh: the reader keeps
+  // the place, and a view that showed the end follows the end.
+  QScrollBar* v = text_->verticalScrollBar();
+  QScrollBar* h = text_->horizontalScrollBar();
+  bool atEnd = v->value() >= v->maximum();
+  int top = v->value(), left = h->value();
   text_->setPlainText(QString::fromStdString(displayText(utf8)));
+  v->setValue(atEnd ? v->maximum() : top);
+  h->setValue(left);
 }
 
 void TopWindow::appendText(const std::string& utf8) {

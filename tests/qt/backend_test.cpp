@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <QUrl>
@@ -274,6 +275,24 @@ TEST_F(QtBackendTest, TextViewsKeepTheExactTextAndTheRulerFollowsTheColumns) {
       EXPECT_TRUE(w->textView()->isReadOnly());
     });
     EXPECT_EQ(b->textViewText(3), "");  // no text view there
+    // A refresh with more text keeps a view that showed the end at the end,
+    // and one scrolled further up where it was.
+    std::string lines;
+    for (int i = 0; i < 300; ++i) lines += "Zeile " + std::to_string(i) + "\r";
+    b->windowShow(9);
+    b->textViewSetText(9, lines);
+    onMain([&] {
+      QScrollBar* v = b->topWindow(9)->textView()->verticalScrollBar();
+      v->setValue(v->maximum());
+    });
+    b->textViewSetText(9, lines + "noch eine\r");
+    EXPECT_TRUE(onMain([&] {
+      QScrollBar* v = b->topWindow(9)->textView()->verticalScrollBar();
+      return v->value() == v->maximum() && v->maximum() > 0;
+    }));
+    onMain([&] { b->topWindow(9)->textView()->verticalScrollBar()->setValue(10); });
+    b->textViewSetText(9, lines + "und noch eine\r");
+    EXPECT_EQ(onMain([&] { return b->topWindow(9)->textView()->verticalScrollBar()->value(); }), 10);
   });
 }
 

@@ -111,19 +111,32 @@ void showhideemulated(int64_t action) {
   }
 }
 
+// A copy of table row `row`, read under the table's lock.
+t_MenuAction rowcopy(std::size_t row) {
+  std::lock_guard<std::mutex> lock(t_MenuActionLock);
+  return t_MenuActionTable[row];
+}
+
+// Stores a panel's answer in table row `row`. The row is written after the
+// panel has closed, not held while it is open.
+void storepath(std::size_t row, const std::string& path) {
+  std::lock_guard<std::mutex> lock(t_MenuActionLock);
+  if (row >= t_MenuActionTable.size()) return;
+  t_MenuActionTable[row].FilePath = path;
+  t_MenuActionTable[row].FileName = pathtofilename(path);
+}
+
 // Performs the action of table row `row`.
 void perform(std::size_t row) {
-  t_MenuAction& entry = t_MenuActionTable[row];
+  t_MenuAction entry = rowcopy(row);
   int64_t action = entry.Action;
   uint8_t current = t_MainWindowNumber();
   switch (action) {
     case 100:
-      entry.FilePath = openpanelmain(entry.Title, entry.Note, entry.FileTypes, true, false);
-      entry.FileName = pathtofilename(entry.FilePath);
+      storepath(row, openpanelmain(entry.Title, entry.Note, entry.FileTypes, true, false));
       return;
     case 101:
-      entry.FilePath = savepanelmain(entry.FileName, entry.Title, entry.Note, entry.FileTypes);
-      entry.FileName = pathtofilename(entry.FilePath);
+      storepath(row, savepanelmain(entry.FileName, entry.Title, entry.Note, entry.FileTypes));
       return;
     case 110:
       if (auto image = t_WindowNSImage(current)) {

@@ -8,8 +8,13 @@ namespace tav {
 
 std::optional<uint8_t> t_WindowForNumber(int64_t window) {
   if (window < 0 || window >= kPlatformWindowCount) return std::nullopt;
+  // Windows 0-7 are reached through their views: no view, no window.
   bool exists = false;
-  plat_runOnMainSync([&] { exists = platform_backend()->windowExists(static_cast<int>(window)); });
+  plat_runOnMainSync([&] {
+    PlatformBackend* b = platform_backend();
+    int w = static_cast<int>(window);
+    exists = w < t_GraphicWindowCount ? b->viewExists(w) : b->windowExists(w);
+  });
   if (!exists) return std::nullopt;
   return static_cast<uint8_t>(window);
 }
@@ -34,7 +39,8 @@ uint8_t t_NumberForWindow(int platformWindow) {
   uint8_t found = 255;
   plat_runOnMainSync([&] {
     for (int n : order) {
-      if (n == platformWindow && platform_backend()->windowExists(n)) {
+      bool present = n < t_GraphicWindowCount ? platform_backend()->viewExists(n) : platform_backend()->windowExists(n);
+      if (n == platformWindow && present) {
         found = static_cast<uint8_t>(n);
         return;
       }

@@ -209,6 +209,10 @@ TEST_F(WindowOperationsTest, LookupsOfMissingObjects) {
   hb_->setWindowPresent(10, false);
   EXPECT_EQ(t_NumberForWindow(10), 255);
   EXPECT_TRUE(t_ViewForNumber(7));
+  // An emulated window is reached through its view.
+  hb_->setViewPresent(7, false);
+  EXPECT_FALSE(t_WindowForNumber(7));
+  EXPECT_EQ(t_NumberForWindow(7), 255);
 }
 
 }  // namespace

@@ -147,7 +147,6 @@ int QtBackend::run(int argc, char** argv) {
   app_ = new QApplication(argc_, argv_.data());
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName("Tavolia");
-  QGuiApplication::setApplicationDisplayName("Tavolia");
   QGuiApplication::setDesktopFileName("tavolia");
   QApplication::setStyle(new TavoliaStyle);
   QApplication::setWindowIcon(applicationIcon());

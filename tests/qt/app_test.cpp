@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "qt_fixture.h"
+#include "screen/dialogs.h"
 
 using namespace tav::testing;
 
@@ -88,9 +89,11 @@ TEST(Application, StartsOnADisplayWithItsWindowAndKeepsRunning) {
   if (!x.start()) GTEST_SKIP() << x.problem;
   std::string base = std::filesystem::temp_directory_path() / ("tavolia-app-" + std::to_string(::getpid()));
   pid_t pid = startApplication(x.display, base + ".out");
-  // Window 0 comes up with the application's name as its title.
-  bool shown = waitFor([&] { return !visibleWindows(x.display, "Tavolia", base + ".ids").empty(); },
-                       30000);
+  // Window 0 comes up; when the program has run it carries the program's
+  // name and version, exactly as the program set it.
+  std::string title = tav::t_ProgramName + " [0-9]+\\.[0-9]+";
+  bool shown =
+      waitFor([&] { return !visibleWindows(x.display, title, base + ".ids").empty(); }, 30000);
   EXPECT_TRUE(shown) << readFile(base + ".out");
   EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0);  // still running
   ::kill(pid, SIGTERM);

@@ -22,6 +22,7 @@
 #include "screen/window.h"
 #include "tools/diag.h"
 #include "tools/threads.h"
+#include "wordprocessor/mainprogram.h"
 
 using namespace tav;
 using namespace tav::testing;
@@ -72,37 +73,61 @@ void openWindowZero(QtBackend* b) {
 
 }  // namespace
 
-TEST(Desktop, WindowZeroOnScreenEqualsItsWindowImagePixelForPixel) {
+// The screenshot against the window image, pixel by pixel.
+void expectScreenEqualsImage(QtBackend* b, int window) {
+  t_WindowUpdate(window, false);  // drawn before it returns
+  std::optional<PlatformImage> want = t_WindowImage(window);
+  ASSERT_TRUE(want.has_value());
+  QImage shot = onMain([&] {
+    EmuView* view = b->topWindow(window)->view();
+    QPoint at = view->mapToGlobal(QPoint(0, 0));
+    return view->screen()
+        ->grabWindow(0, at.x(), at.y(), view->width(), view->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  });
+  ASSERT_EQ(shot.width(), want->width);
+  ASSERT_EQ(shot.height(), want->height);
+  int differing = 0, inked = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int xx = 0; xx < shot.width(); ++xx) {
+      uint32_t expected = want->pixels[static_cast<size_t>(y) * want->width + xx] & 0xFFFFFF;
+      differing += (shot.pixel(xx, y) & 0xFFFFFF) != expected;
+      inked += expected != (want->pixels[0] & 0xFFFFFF);
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(inked, 100);  // there is output, not an empty window
+}
+
+TEST(Desktop, TheProgramsWindowZeroOnScreenEqualsItsWindowImagePixelForPixel) {
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  QtBackend* b = installDesktop();
+  t_SetProgram(mainprogram);
+  runApp(b, {"tavolia"}, [&] {
+    // The program has run when its thread's end stands in window 0.
+    ASSERT_TRUE(waitFor(
+        [&] {
+          return t_MemoryInitialized.load() &&
+                 t_GetScreen(0, "\r").find("(Programm Ende)") != std::string::npos;
+        },
+        30000));
+    ASSERT_TRUE(waitFor([&] { return windowExposed(b, 0); }));
+    std::string title = b->windowTitle(0);
+    EXPECT_EQ(title.rfind(t_ProgramName + " ", 0), 0u) << title;
+    EXPECT_EQ(t_WindowPos(0, 8), 120 * 8);
+    expectScreenEqualsImage(b, 0);
+  });
+}
+
+TEST(Desktop, PrintedOutputOnScreenEqualsTheWindowImage) {
   XServer x;
   if (!x.start()) GTEST_SKIP() << x.problem;
   QtBackend* b = installDesktop();
   runApp(b, {"tavolia"}, [&] {
     openWindowZero(b);
-    t_WindowUpdate(0, false);  // drawn before it returns
-    std::optional<PlatformImage> want = t_WindowImage(0);
-    ASSERT_TRUE(want.has_value());
-    EXPECT_EQ(want->width, 40 * 8);
-    EXPECT_EQ(want->height, 6 * 16);
-    // The screenshot: what the X server shows where the view lies.
-    QImage shot = onMain([&] {
-      EmuView* view = b->topWindow(0)->view();
-      QPoint at = view->mapToGlobal(QPoint(0, 0));
-      QScreen* screen = view->screen();
-      return screen->grabWindow(0, at.x(), at.y(), view->width(), view->height())
-          .toImage()
-          .convertToFormat(QImage::Format_RGB32);
-    });
-    ASSERT_EQ(shot.width(), want->width);
-    ASSERT_EQ(shot.height(), want->height);
-    int differing = 0, inked = 0;
-    for (int y = 0; y < shot.height(); ++y)
-      for (int xx = 0; xx < shot.width(); ++xx) {
-        uint32_t expected = want->pixels[static_cast<size_t>(y) * want->width + xx] & 0xFFFFFF;
-        differing += (shot.pixel(xx, y) & 0xFFFFFF) != expected;
-        inked += expected != (want->pixels[0] & 0xFFFFFF);
-      }
-    EXPECT_EQ(differing, 0);
-    EXPECT_GT(inked, 100);  // the text is there, not an empty window
+    EXPECT_EQ(t_WindowPos(0, 8), 40 * 8);
+    expectScreenEqualsImage(b, 0);
   });
 }
 

@@ -94,11 +94,18 @@ void HeadlessBackend::startApplication(std::function<int()> entry) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (appThread_.joinable() || mainThread_.joinable()) return;
     running_ = false;
+    appEnded_ = false;
   }
-  appThread_ = std::thread([entry = std::move(entry)] { entry(); });
+  appThread_ = std::thread([this, entry = std::move(entry)] {
+    entry();
+    std::lock_guard<std::mutex> lock(mutex_);
+    appEnded_ = true;
+    wake_.notify_all();
+  });
   std::thread::id id = appThread_.get_id();
   std::unique_lock<std::mutex> lock(mutex_);
-  wake_.wait(lock, [&] { return running_ && mainId_ == id; });
+  // An entry that never reaches run() must not leave the driver waiting.
+  wake_.wait(lock, [&] { return (running_ && mainId_ == id) || appEnded_; });
 }
 
 void HeadlessBackend::requestQuit() { quit(); }

@@ -186,6 +186,7 @@ class HeadlessBackend : public PlatformBackend {
   bool quitRequested_ = false;  // quit() (not the driver's stop): run() terminates
   int terminates_ = 0;
   std::thread appThread_;       // the thread of startApplication
+  bool appEnded_ = false;       // its entry has returned
   std::array<Window, kPlatformWindowCount> windows_;
   std::vector<int> order_;             // front to back
   PlatformRect screen_{0, 0, 1920, 1200};

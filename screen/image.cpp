@@ -46,7 +46,7 @@ void convert(int64_t depth, const uint8_t* src, int64_t width, int64_t height, u
       }
       break;
     case 24:
-      for (int64_t p = 0; p < count; ++p) out[p] = opaque(src[3 * p], src[3 * p + 1], src[3 * p + 2]);
+      for (uint32_t* end = out + count; out != end; ++out, src += 3) *out = opaque(src[0], src[1], src[2]);
       break;
     case 32:
       for (int64_t p = 0; p < count; ++p) out[p] = opaque(src[4 * p + 1], src[4 * p + 2], src[4 * p + 3]);

@@ -102,7 +102,8 @@ void t_WindowSize(int64_t window, int64_t x, int64_t y, int64_t width, int64_t h
         printparts("t_WindowSize: Window #", w, " not initialized.");
         return;
       }
-      b->windowSetFrame(w, PlatformRect{double(nx), double(ny), double(nw + 2 * bw), double(nh + th + 2 * bh)});
+      b->windowSetFrame(w, PlatformRect{double(nx), double(ny), double(nw) + 2.0 * double(bw),
+                                        double(nh) + double(th) + 2.0 * double(bh)});
       if (b->viewExists(w)) b->viewSetFrame(w, PlatformRect{double(bw), double(bh), double(nw), double(nh)});
       return;
     }
@@ -111,8 +112,8 @@ void t_WindowSize(int64_t window, int64_t x, int64_t y, int64_t width, int64_t h
       b->windowSetFrame(w, PlatformRect{double(nx), double(ny), double(nw), double(nh) + bar});
       PlatformRect scroll = b->scrollViewFrame(w);
       PlatformRect sized{std::trunc(scroll.x), std::trunc(scroll.y),
-                         width > 0 ? double(width - 40) : std::trunc(scroll.width),
-                         height > 0 ? double(height - 77) : std::trunc(scroll.height)};
+                         width > 0 ? double(width) - 40.0 : std::trunc(scroll.width),
+                         height > 0 ? double(height) - 77.0 : std::trunc(scroll.height)};
       b->scrollViewSetFrame(w, sized);
       return;
     }

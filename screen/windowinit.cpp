@@ -83,7 +83,12 @@ void t_InitWindow(int64_t window, int64_t bitDepth, int64_t columns, int64_t lin
     printparts("t_InitWindow: Font '", fontFileName, "' not found.");
     return;
   }
-  t_InitWindow(window, bitDepth, true, columns * font.Width, lines * font.Height, border, border, font, true);
+  // Wrapping products: absurd sizes become some size the pixel form corrects.
+  auto cells = [](int64_t count, int64_t cell) {
+    return static_cast<int64_t>(static_cast<uint64_t>(count) * static_cast<uint64_t>(cell));
+  };
+  t_InitWindow(window, bitDepth, true, cells(columns, font.Width), cells(lines, font.Height), border, border, font,
+               true);
 }
 
 void t_InitWindow(int64_t window, int64_t bitDepth, bool autoUpdate, int64_t width, int64_t height,

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QVariant>
 
 namespace tav {
 
@@ -84,6 +85,7 @@ void addItems(QMenu* qmenu, const std::vector<PlatformMenuItem>& items,
     action->setShortcut(shortcutFor(it));
     action->setShortcutContext(Qt::WindowShortcut);
     int64_t tag = it.tag;
+    action->setData(QVariant::fromValue<qlonglong>(tag));  // the item's tag, for lookups
     QObject::connect(action, &QAction::triggered, action,
                      [onChoice, itemPath, tag] { onChoice(itemPath, tag); });
   }

@@ -30,7 +30,8 @@ std::string qt_menuShortcutText(const PlatformMenuItem& item);
 using MenuChoice = std::function<void(const std::vector<std::string>& titlePath, int64_t tag)>;
 
 // Fills the bar from the model; a model without a quit item gets one at the
-// end of its first menu, so the application can always be ended.
+// end of its first menu, so the application can always be ended. Each
+// action carries its item's tag as its data.
 void qt_buildMenuBar(QMenuBar* bar, const std::vector<PlatformMenuItem>& menus,
                      const MenuChoice& onChoice);
 

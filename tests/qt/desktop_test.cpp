@@ -52,11 +52,18 @@ bool windowActive(QtBackend* b, int n) {
   return onMain([&] { return QApplication::activeWindow() == b->topWindow(n); });
 }
 
-QAction* menuAction(QtBackend* b, int window, const std::string& menu, const std::string& item) {
-  for (QAction* top : b->topWindow(window)->menuBar()->actions()) {
-    if (top->text().toStdString() != menu || !top->menu()) continue;
-    for (QAction* a : top->menu()->actions())
-      if (a->text().toStdString() == item) return a;
+// The action of window's menu bar that carries the item's tag.
+QAction* menuAction(QtBackend* b, int window, int64_t tag) {
+  std::vector<QAction*> todo;
+  for (QAction* a : b->topWindow(window)->menuBar()->actions()) todo.push_back(a);
+  while (!todo.empty()) {
+    QAction* a = todo.back();
+    todo.pop_back();
+    if (a->menu()) {
+      for (QAction* sub : a->menu()->actions()) todo.push_back(sub);
+    } else if (!a->isSeparator() && a->data().toLongLong() == tag) {
+      return a;
+    }
   }
   return nullptr;
 }
@@ -193,8 +200,8 @@ TEST(Desktop, ClosedWindowsComeBackFromTheMenuAndCopyTextFillsTheClipboard) {
     EXPECT_TRUE(b->started());
     // The window menu of any window brings them back.
     onMain([&] {
-      QAction* show0 = menuAction(b, 12, "Fenster", "Fenster 0 zeigen");
-      QAction* show9 = menuAction(b, 12, "Fenster", "Drucker zeigen");
+      QAction* show0 = menuAction(b, 12, 213);  // show window 0
+      QAction* show9 = menuAction(b, 12, 209);  // show the printer
       ASSERT_NE(show0, nullptr);
       ASSERT_NE(show9, nullptr);
       show9->trigger();
@@ -209,7 +216,7 @@ TEST(Desktop, ClosedWindowsComeBackFromTheMenuAndCopyTextFillsTheClipboard) {
     // Copy text takes the screen text of the window in front.
     onMain([&] {
       QGuiApplication::clipboard()->clear();
-      QAction* copy = menuAction(b, 0, "Bearbeiten", "Text kopieren");
+      QAction* copy = menuAction(b, 0, 111);  // copy text
       ASSERT_NE(copy, nullptr);
       copy->trigger();
     });

@@ -23,9 +23,9 @@ struct Cpu65Regs {
   bool E = false;
 
   // Applies "A=12 X=34 P=NZ" on top of these values.
-  Cpu65Regs with(const std::string& spec) const {
+  Cpu65Regs with(const std::string& settings) const {
     Cpu65Regs r = *this;
-    std::istringstream in(spec);
+    std::istringstream in(settings);
     for (std::string item; in >> item;) {
       const auto eq = item.find('=');
       const std::string key = item.substr(0, eq), value = item.substr(eq + 1);

@@ -8,12 +8,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -149,6 +152,13 @@ int QtBackend::run(int argc, char** argv) {
   QApplication::setApplicationName("Tavolia");
   QGuiApplication::setDesktopFileName("tavolia");
   QApplication::setStyle(new TavoliaStyle);
+  // The desktop's own texts (file dialogs, context menus of the text views)
+  // in German, like the rest of the interface, where the translation is
+  // installed.
+  auto* german = new QTranslator(app_);
+  if (german->load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(german);
   QApplication::setWindowIcon(applicationIcon());
   // The queue's wake-up is a counter of the kernel's that the loop watches:
   // nothing but the count passes between the threads outside the queue's

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -437,6 +438,13 @@ TEST_F(QtBackendTest, PanelsAnswerWithTheChosenPathOrNothing) {
     EXPECT_EQ(b->runPanel(save), std::nullopt);
     EXPECT_EQ(label, "Sichern unter:");
     EXPECT_EQ(filters, "Dateien (*.txt)|Alle Dateien (*)");
+    // The dialog's own texts are German where Qt's translation is installed.
+    if (fs::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString() +
+                   "/qtbase_de.qm")) {
+      std::string lookIn = onMain(
+          [] { return QCoreApplication::translate("QFileDialog", "Look in:").toStdString(); });
+      EXPECT_NE(lookIn, "Look in:");
+    }
   });
   fs::remove_all(dir);
 }

@@ -2,6 +2,9 @@
 // menus, panels and screens. See qt_backend.h.
 #include "platform/qt/qt_backend.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -17,9 +20,6 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTranslator>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <type_traits>
 
@@ -87,12 +87,12 @@ struct InitialWindow {
 };
 
 constexpr InitialWindow kInitialWindows[kPlatformWindowCount] = {
-    {"Fenster 0", 40, 40, 640, 400},      {"Fenster 1", 70, 70, 640, 400},
-    {"Fenster 2", 100, 100, 640, 400},    {"Fenster 3", 130, 130, 640, 400},
-    {"Fenster 4", 160, 160, 640, 400},    {"Fenster 5", 190, 190, 640, 400},
-    {"Fenster 6", 220, 220, 640, 400},    {"Fenster 7", 250, 250, 640, 400},
+    {"Fenster 0", 40, 40, 640, 400},        {"Fenster 1", 70, 70, 640, 400},
+    {"Fenster 2", 100, 100, 640, 400},      {"Fenster 3", 130, 130, 640, 400},
+    {"Fenster 4", 160, 160, 640, 400},      {"Fenster 5", 190, 190, 640, 400},
+    {"Fenster 6", 220, 220, 640, 400},      {"Fenster 7", 250, 250, 640, 400},
     {"Zwischenablage", 120, 120, 640, 420}, {"Drucker", 80, 60, 1100, 640},
-    {"Konsole", 100, 80, 1100, 640},      {"Einstellungen", 200, 160, 480, 320},
+    {"Konsole", 100, 80, 1100, 640},        {"Einstellungen", 200, 160, 480, 320},
     {"Tavolia", 160, 120, 520, 340},
 };
 
@@ -616,9 +616,9 @@ std::optional<std::string> QtBackend::runPanel(const PlatformPanelRequest& reque
     if (request.save) {
       dlg.setAcceptMode(QFileDialog::AcceptSave);
       dlg.setFileMode(QFileDialog::AnyFile);
-      dlg.setLabelText(QFileDialog::FileName,
-                       QString::fromStdString(request.nameFieldLabel.empty() ? "Sichern unter:"
-                                                                             : request.nameFieldLabel));
+      dlg.setLabelText(QFileDialog::FileName, QString::fromStdString(request.nameFieldLabel.empty()
+                                                                         ? "Sichern unter:"
+                                                                         : request.nameFieldLabel));
       dlg.setLabelText(QFileDialog::Accept, request.prompt.empty()
                                                 ? QString("Sichern")
                                                 : QString::fromStdString(request.prompt));

@@ -122,7 +122,7 @@ class QtBackend : public PlatformBackend {
   std::deque<std::function<void()>> queue_;
   LoopState state_ = LoopState::before;
   std::thread::id mainId_;
-  int wakeFd_ = -1;                         // the loop's wake-up counter (eventfd)
+  int wakeFd_ = -1;                          // the loop's wake-up counter (eventfd)
   QSocketNotifier* wakeNotifier_ = nullptr;  // watches it on the main thread
 
   // Arguments as QApplication wants them (they must outlive it).

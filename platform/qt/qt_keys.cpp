@@ -21,112 +21,112 @@ struct ScanRow {
 // Positions follow the German ISO keyboard: the key left of 1 (^) is the
 // system's 10 and the key between left Shift and Z (<) its 50.
 constexpr ScanRow kScanRows[] = {
-    {9, 53, 0},    // Escape
-    {10, 18, 0},   // 1
-    {11, 19, 0},   // 2
-    {12, 20, 0},   // 3
-    {13, 21, 0},   // 4
-    {14, 23, 0},   // 5
-    {15, 22, 0},   // 6
-    {16, 26, 0},   // 7
-    {17, 28, 0},   // 8
-    {18, 25, 0},   // 9
-    {19, 29, 0},   // 0
-    {20, 27, 0},   // minus (ß)
-    {21, 24, 0},   // equal (´)
-    {22, 51, 0},   // Backspace
-    {23, 48, 0},   // Tab
-    {24, 12, 0},   // Q
-    {25, 13, 0},   // W
-    {26, 14, 0},   // E
-    {27, 15, 0},   // R
-    {28, 17, 0},   // T
-    {29, 16, 0},   // Y (Z on the German layout)
-    {30, 32, 0},   // U
-    {31, 34, 0},   // I
-    {32, 31, 0},   // O
-    {33, 35, 0},   // P
-    {34, 33, 0},   // [ (Ü)
-    {35, 30, 0},   // ] (+)
-    {36, 36, 0},   // Return
-    {37, 59, 0},   // left Control
-    {38, 0, 0},    // A
-    {39, 1, 0},    // S
-    {40, 2, 0},    // D
-    {41, 3, 0},    // F
-    {42, 5, 0},    // G
-    {43, 4, 0},    // H
-    {44, 38, 0},   // J
-    {45, 40, 0},   // K
-    {46, 37, 0},   // L
-    {47, 41, 0},   // ; (Ö)
-    {48, 39, 0},   // ' (Ä)
-    {49, 10, 0},   // key left of 1 (^)
-    {50, 56, 0},   // left Shift
-    {51, 42, 0},   // \ (#, beside Return on ISO)
-    {52, 6, 0},    // Z (Y on the German layout)
-    {53, 7, 0},    // X
-    {54, 8, 0},    // C
-    {55, 9, 0},    // V
-    {56, 11, 0},   // B
-    {57, 45, 0},   // N
-    {58, 46, 0},   // M
-    {59, 43, 0},   // ,
-    {60, 47, 0},   // .
-    {61, 44, 0},   // / (-)
-    {62, 60, 0},   // right Shift
-    {63, 67, '*'}, // keypad *
-    {64, 55, 0},   // left Alt = Command
-    {65, 49, 0},   // Space
-    {66, 57, 0},   // Caps Lock
-    {67, 122, 0},  // F1
-    {68, 120, 0},  // F2
-    {69, 99, 0},   // F3
-    {70, 118, 0},  // F4
-    {71, 96, 0},   // F5
-    {72, 97, 0},   // F6
-    {73, 98, 0},   // F7
-    {74, 100, 0},  // F8
-    {75, 101, 0},  // F9
-    {76, 109, 0},  // F10
-    {79, 89, '7'}, // keypad 7
-    {80, 91, '8'}, // keypad 8
-    {81, 92, '9'}, // keypad 9
-    {82, 78, '-'}, // keypad -
-    {83, 86, '4'}, // keypad 4
-    {84, 87, '5'}, // keypad 5
-    {85, 88, '6'}, // keypad 6
-    {86, 69, '+'}, // keypad +
-    {87, 83, '1'}, // keypad 1
-    {88, 84, '2'}, // keypad 2
-    {89, 85, '3'}, // keypad 3
-    {90, 82, '0'}, // keypad 0
-    {91, 65, '.'}, // keypad . (,)
-    {94, 50, 0},   // ISO key between left Shift and Z (<)
-    {95, 103, 0},  // F11
-    {96, 111, 0},  // F12
-    {104, 76, 3},  // keypad Enter
-    {105, 62, 0},  // right Control
-    {106, 75, '/'},// keypad /
-    {107, 105, 0}, // Print = F13
-    {108, 61, 0},  // right Alt (AltGr) = right Option
-    {110, 115, 0}, // Home
-    {111, 126, 0}, // Up
-    {112, 116, 0}, // Page Up
-    {113, 123, 0}, // Left
-    {114, 124, 0}, // Right
-    {115, 119, 0}, // End
-    {116, 125, 0}, // Down
-    {117, 121, 0}, // Page Down
-    {118, 114, 0}, // Insert = Help
-    {119, 117, 0},  // Delete (forward)
-    {125, 81, '='}, // keypad =
-    {127, 113, 0},  // Pause = F15
-    {133, 55, 0},   // left Super
-    {134, 54, 0},   // right Super
-    {191, 105, 0},  // F13
-    {192, 107, 0},  // F14
-    {193, 113, 0},  // F15
+    {9, 53, 0},      // Escape
+    {10, 18, 0},     // 1
+    {11, 19, 0},     // 2
+    {12, 20, 0},     // 3
+    {13, 21, 0},     // 4
+    {14, 23, 0},     // 5
+    {15, 22, 0},     // 6
+    {16, 26, 0},     // 7
+    {17, 28, 0},     // 8
+    {18, 25, 0},     // 9
+    {19, 29, 0},     // 0
+    {20, 27, 0},     // minus (ß)
+    {21, 24, 0},     // equal (´)
+    {22, 51, 0},     // Backspace
+    {23, 48, 0},     // Tab
+    {24, 12, 0},     // Q
+    {25, 13, 0},     // W
+    {26, 14, 0},     // E
+    {27, 15, 0},     // R
+    {28, 17, 0},     // T
+    {29, 16, 0},     // Y (Z on the German layout)
+    {30, 32, 0},     // U
+    {31, 34, 0},     // I
+    {32, 31, 0},     // O
+    {33, 35, 0},     // P
+    {34, 33, 0},     // [ (Ü)
+    {35, 30, 0},     // ] (+)
+    {36, 36, 0},     // Return
+    {37, 59, 0},     // left Control
+    {38, 0, 0},      // A
+    {39, 1, 0},      // S
+    {40, 2, 0},      // D
+    {41, 3, 0},      // F
+    {42, 5, 0},      // G
+    {43, 4, 0},      // H
+    {44, 38, 0},     // J
+    {45, 40, 0},     // K
+    {46, 37, 0},     // L
+    {47, 41, 0},     // ; (Ö)
+    {48, 39, 0},     // ' (Ä)
+    {49, 10, 0},     // key left of 1 (^)
+    {50, 56, 0},     // left Shift
+    {51, 42, 0},     // \ (#, beside Return on ISO)
+    {52, 6, 0},      // Z (Y on the German layout)
+    {53, 7, 0},      // X
+    {54, 8, 0},      // C
+    {55, 9, 0},      // V
+    {56, 11, 0},     // B
+    {57, 45, 0},     // N
+    {58, 46, 0},     // M
+    {59, 43, 0},     // ,
+    {60, 47, 0},     // .
+    {61, 44, 0},     // / (-)
+    {62, 60, 0},     // right Shift
+    {63, 67, '*'},   // keypad *
+    {64, 55, 0},     // left Alt = Command
+    {65, 49, 0},     // Space
+    {66, 57, 0},     // Caps Lock
+    {67, 122, 0},    // F1
+    {68, 120, 0},    // F2
+    {69, 99, 0},     // F3
+    {70, 118, 0},    // F4
+    {71, 96, 0},     // F5
+    {72, 97, 0},     // F6
+    {73, 98, 0},     // F7
+    {74, 100, 0},    // F8
+    {75, 101, 0},    // F9
+    {76, 109, 0},    // F10
+    {79, 89, '7'},   // keypad 7
+    {80, 91, '8'},   // keypad 8
+    {81, 92, '9'},   // keypad 9
+    {82, 78, '-'},   // keypad -
+    {83, 86, '4'},   // keypad 4
+    {84, 87, '5'},   // keypad 5
+    {85, 88, '6'},   // keypad 6
+    {86, 69, '+'},   // keypad +
+    {87, 83, '1'},   // keypad 1
+    {88, 84, '2'},   // keypad 2
+    {89, 85, '3'},   // keypad 3
+    {90, 82, '0'},   // keypad 0
+    {91, 65, '.'},   // keypad . (,)
+    {94, 50, 0},     // ISO key between left Shift and Z (<)
+    {95, 103, 0},    // F11
+    {96, 111, 0},    // F12
+    {104, 76, 3},    // keypad Enter
+    {105, 62, 0},    // right Control
+    {106, 75, '/'},  // keypad /
+    {107, 105, 0},   // Print = F13
+    {108, 61, 0},    // right Alt (AltGr) = right Option
+    {110, 115, 0},   // Home
+    {111, 126, 0},   // Up
+    {112, 116, 0},   // Page Up
+    {113, 123, 0},   // Left
+    {114, 124, 0},   // Right
+    {115, 119, 0},   // End
+    {116, 125, 0},   // Down
+    {117, 121, 0},   // Page Down
+    {118, 114, 0},   // Insert = Help
+    {119, 117, 0},   // Delete (forward)
+    {125, 81, '='},  // keypad =
+    {127, 113, 0},   // Pause = F15
+    {133, 55, 0},    // left Super
+    {134, 54, 0},    // right Super
+    {191, 105, 0},   // F13
+    {192, 107, 0},   // F14
+    {193, 113, 0},   // F15
 };
 
 const ScanRow* findScanRow(uint32_t scanCode) {
@@ -142,53 +142,50 @@ struct QtKeyRow {
 
 // Layout symbols to positions, for events without a scan code.
 constexpr QtKeyRow kQtKeyRows[] = {
-    {Qt::Key_A, 0},          {Qt::Key_S, 1},          {Qt::Key_D, 2},
-    {Qt::Key_F, 3},          {Qt::Key_H, 4},          {Qt::Key_G, 5},
-    {Qt::Key_Z, 6},          {Qt::Key_X, 7},          {Qt::Key_C, 8},
-    {Qt::Key_V, 9},          {Qt::Key_B, 11},         {Qt::Key_Q, 12},
-    {Qt::Key_W, 13},         {Qt::Key_E, 14},         {Qt::Key_R, 15},
-    {Qt::Key_Y, 16},         {Qt::Key_T, 17},         {Qt::Key_1, 18},
-    {Qt::Key_2, 19},         {Qt::Key_3, 20},         {Qt::Key_4, 21},
-    {Qt::Key_6, 22},         {Qt::Key_5, 23},         {Qt::Key_Equal, 24},
-    {Qt::Key_9, 25},         {Qt::Key_7, 26},         {Qt::Key_Minus, 27},
-    {Qt::Key_8, 28},         {Qt::Key_0, 29},         {Qt::Key_BracketRight, 30},
-    {Qt::Key_O, 31},         {Qt::Key_U, 32},         {Qt::Key_BracketLeft, 33},
-    {Qt::Key_I, 34},         {Qt::Key_P, 35},         {Qt::Key_Return, 36},
-    {Qt::Key_L, 37},         {Qt::Key_J, 38},         {Qt::Key_Apostrophe, 39},
-    {Qt::Key_K, 40},         {Qt::Key_Semicolon, 41}, {Qt::Key_Backslash, 42},
-    {Qt::Key_Comma, 43},     {Qt::Key_Slash, 44},     {Qt::Key_N, 45},
-    {Qt::Key_M, 46},         {Qt::Key_Period, 47},    {Qt::Key_Tab, 48},
-    {Qt::Key_Backtab, 48},   {Qt::Key_Space, 49},     {Qt::Key_QuoteLeft, 50},
-    {Qt::Key_Less, 50},      {Qt::Key_Backspace, 51}, {Qt::Key_Escape, 53},
-    {Qt::Key_Enter, 76},     {Qt::Key_F1, 122},       {Qt::Key_F2, 120},
-    {Qt::Key_F3, 99},        {Qt::Key_F4, 118},       {Qt::Key_F5, 96},
-    {Qt::Key_F6, 97},        {Qt::Key_F7, 98},        {Qt::Key_F8, 100},
-    {Qt::Key_F9, 101},       {Qt::Key_F10, 109},      {Qt::Key_F11, 103},
-    {Qt::Key_F12, 111},      {Qt::Key_F13, 105},      {Qt::Key_F14, 107},
-    {Qt::Key_F15, 113},      {Qt::Key_Insert, 114},   {Qt::Key_Help, 114},
-    {Qt::Key_Home, 115},     {Qt::Key_PageUp, 116},   {Qt::Key_Delete, 117},
-    {Qt::Key_End, 119},      {Qt::Key_PageDown, 121}, {Qt::Key_Left, 123},
-    {Qt::Key_Right, 124},    {Qt::Key_Down, 125},     {Qt::Key_Up, 126},
+    {Qt::Key_A, 0},        {Qt::Key_S, 1},          {Qt::Key_D, 2},
+    {Qt::Key_F, 3},        {Qt::Key_H, 4},          {Qt::Key_G, 5},
+    {Qt::Key_Z, 6},        {Qt::Key_X, 7},          {Qt::Key_C, 8},
+    {Qt::Key_V, 9},        {Qt::Key_B, 11},         {Qt::Key_Q, 12},
+    {Qt::Key_W, 13},       {Qt::Key_E, 14},         {Qt::Key_R, 15},
+    {Qt::Key_Y, 16},       {Qt::Key_T, 17},         {Qt::Key_1, 18},
+    {Qt::Key_2, 19},       {Qt::Key_3, 20},         {Qt::Key_4, 21},
+    {Qt::Key_6, 22},       {Qt::Key_5, 23},         {Qt::Key_Equal, 24},
+    {Qt::Key_9, 25},       {Qt::Key_7, 26},         {Qt::Key_Minus, 27},
+    {Qt::Key_8, 28},       {Qt::Key_0, 29},         {Qt::Key_BracketRight, 30},
+    {Qt::Key_O, 31},       {Qt::Key_U, 32},         {Qt::Key_BracketLeft, 33},
+    {Qt::Key_I, 34},       {Qt::Key_P, 35},         {Qt::Key_Return, 36},
+    {Qt::Key_L, 37},       {Qt::Key_J, 38},         {Qt::Key_Apostrophe, 39},
+    {Qt::Key_K, 40},       {Qt::Key_Semicolon, 41}, {Qt::Key_Backslash, 42},
+    {Qt::Key_Comma, 43},   {Qt::Key_Slash, 44},     {Qt::Key_N, 45},
+    {Qt::Key_M, 46},       {Qt::Key_Period, 47},    {Qt::Key_Tab, 48},
+    {Qt::Key_Backtab, 48}, {Qt::Key_Space, 49},     {Qt::Key_QuoteLeft, 50},
+    {Qt::Key_Less, 50},    {Qt::Key_Backspace, 51}, {Qt::Key_Escape, 53},
+    {Qt::Key_Enter, 76},   {Qt::Key_F1, 122},       {Qt::Key_F2, 120},
+    {Qt::Key_F3, 99},      {Qt::Key_F4, 118},       {Qt::Key_F5, 96},
+    {Qt::Key_F6, 97},      {Qt::Key_F7, 98},        {Qt::Key_F8, 100},
+    {Qt::Key_F9, 101},     {Qt::Key_F10, 109},      {Qt::Key_F11, 103},
+    {Qt::Key_F12, 111},    {Qt::Key_F13, 105},      {Qt::Key_F14, 107},
+    {Qt::Key_F15, 113},    {Qt::Key_Insert, 114},   {Qt::Key_Help, 114},
+    {Qt::Key_Home, 115},   {Qt::Key_PageUp, 116},   {Qt::Key_Delete, 117},
+    {Qt::Key_End, 119},    {Qt::Key_PageDown, 121}, {Qt::Key_Left, 123},
+    {Qt::Key_Right, 124},  {Qt::Key_Down, 125},     {Qt::Key_Up, 126},
     {Qt::Key_Clear, 71},
 };
 
 constexpr QtKeyRow kQtKeypadRows[] = {
-    {Qt::Key_0, 82},        {Qt::Key_1, 83},     {Qt::Key_2, 84},
-    {Qt::Key_3, 85},        {Qt::Key_4, 86},     {Qt::Key_5, 87},
-    {Qt::Key_6, 88},        {Qt::Key_7, 89},     {Qt::Key_8, 91},
-    {Qt::Key_9, 92},        {Qt::Key_Period, 65}, {Qt::Key_Comma, 65},
-    {Qt::Key_Asterisk, 67}, {Qt::Key_Plus, 69},  {Qt::Key_Minus, 78},
-    {Qt::Key_Slash, 75},    {Qt::Key_Equal, 81}, {Qt::Key_Enter, 76},
-    {Qt::Key_Clear, 71},
+    {Qt::Key_0, 82},        {Qt::Key_1, 83},     {Qt::Key_2, 84},      {Qt::Key_3, 85},
+    {Qt::Key_4, 86},        {Qt::Key_5, 87},     {Qt::Key_6, 88},      {Qt::Key_7, 89},
+    {Qt::Key_8, 91},        {Qt::Key_9, 92},     {Qt::Key_Period, 65}, {Qt::Key_Comma, 65},
+    {Qt::Key_Asterisk, 67}, {Qt::Key_Plus, 69},  {Qt::Key_Minus, 78},  {Qt::Key_Slash, 75},
+    {Qt::Key_Equal, 81},    {Qt::Key_Enter, 76}, {Qt::Key_Clear, 71},
 };
 
 // The system's private-use characters of keys that produce no text.
-constexpr uint32_t kUpArrowChar = 0xF700, kDownArrowChar = 0xF701,
-                   kLeftArrowChar = 0xF702, kRightArrowChar = 0xF703,
-                   kF1Char = 0xF704, kDeleteChar = 0xF728, kHomeChar = 0xF729,
-                   kEndChar = 0xF72B, kPageUpChar = 0xF72C, kPageDownChar = 0xF72D,
-                   kPrintChar = 0xF72E, kScrollLockChar = 0xF72F, kPauseChar = 0xF730,
-                   kMenuChar = 0xF735, kClearChar = 0xF739, kHelpChar = 0xF746;
+constexpr uint32_t kUpArrowChar = 0xF700, kDownArrowChar = 0xF701, kLeftArrowChar = 0xF702,
+                   kRightArrowChar = 0xF703, kF1Char = 0xF704, kDeleteChar = 0xF728,
+                   kHomeChar = 0xF729, kEndChar = 0xF72B, kPageUpChar = 0xF72C,
+                   kPageDownChar = 0xF72D, kPrintChar = 0xF72E, kScrollLockChar = 0xF72F,
+                   kPauseChar = 0xF730, kMenuChar = 0xF735, kClearChar = 0xF739, kHelpChar = 0xF746;
 
 std::string utf8(uint32_t c) {
   std::string s;
@@ -209,29 +206,51 @@ std::string utf8(uint32_t c) {
 // the others.
 uint32_t fixedChar(int key) {
   switch (key) {
-    case Qt::Key_Backspace: return 127;
-    case Qt::Key_Delete: return kDeleteChar;
-    case Qt::Key_Return: return 13;
-    case Qt::Key_Enter: return 3;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Backtab: return 25;
-    case Qt::Key_Up: return kUpArrowChar;
-    case Qt::Key_Down: return kDownArrowChar;
-    case Qt::Key_Left: return kLeftArrowChar;
-    case Qt::Key_Right: return kRightArrowChar;
-    case Qt::Key_Home: return kHomeChar;
-    case Qt::Key_End: return kEndChar;
-    case Qt::Key_PageUp: return kPageUpChar;
-    case Qt::Key_PageDown: return kPageDownChar;
+    case Qt::Key_Backspace:
+      return 127;
+    case Qt::Key_Delete:
+      return kDeleteChar;
+    case Qt::Key_Return:
+      return 13;
+    case Qt::Key_Enter:
+      return 3;
+    case Qt::Key_Escape:
+      return 27;
+    case Qt::Key_Tab:
+      return 9;
+    case Qt::Key_Backtab:
+      return 25;
+    case Qt::Key_Up:
+      return kUpArrowChar;
+    case Qt::Key_Down:
+      return kDownArrowChar;
+    case Qt::Key_Left:
+      return kLeftArrowChar;
+    case Qt::Key_Right:
+      return kRightArrowChar;
+    case Qt::Key_Home:
+      return kHomeChar;
+    case Qt::Key_End:
+      return kEndChar;
+    case Qt::Key_PageUp:
+      return kPageUpChar;
+    case Qt::Key_PageDown:
+      return kPageDownChar;
     case Qt::Key_Insert:
-    case Qt::Key_Help: return kHelpChar;
-    case Qt::Key_Print: return kPrintChar;
-    case Qt::Key_ScrollLock: return kScrollLockChar;
-    case Qt::Key_Pause: return kPauseChar;
-    case Qt::Key_Menu: return kMenuChar;
-    case Qt::Key_Clear: return kClearChar;
-    default: break;
+    case Qt::Key_Help:
+      return kHelpChar;
+    case Qt::Key_Print:
+      return kPrintChar;
+    case Qt::Key_ScrollLock:
+      return kScrollLockChar;
+    case Qt::Key_Pause:
+      return kPauseChar;
+    case Qt::Key_Menu:
+      return kMenuChar;
+    case Qt::Key_Clear:
+      return kClearChar;
+    default:
+      break;
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return kF1Char + (key - Qt::Key_F1);
   return 0;
@@ -241,20 +260,34 @@ uint32_t fixedChar(int key) {
 // whose Qt key says something else (keypad keys with Num Lock off).
 uint32_t fixedCharForCode(uint16_t code) {
   switch (code) {
-    case 51: return 127;
-    case 117: return kDeleteChar;
-    case 36: return 13;
-    case 53: return 27;
-    case 115: return kHomeChar;
-    case 119: return kEndChar;
-    case 116: return kPageUpChar;
-    case 121: return kPageDownChar;
-    case 123: return kLeftArrowChar;
-    case 124: return kRightArrowChar;
-    case 125: return kDownArrowChar;
-    case 126: return kUpArrowChar;
-    case 114: return kHelpChar;
-    default: return 0;
+    case 51:
+      return 127;
+    case 117:
+      return kDeleteChar;
+    case 36:
+      return 13;
+    case 53:
+      return 27;
+    case 115:
+      return kHomeChar;
+    case 119:
+      return kEndChar;
+    case 116:
+      return kPageUpChar;
+    case 121:
+      return kPageDownChar;
+    case 123:
+      return kLeftArrowChar;
+    case 124:
+      return kRightArrowChar;
+    case 125:
+      return kDownArrowChar;
+    case 126:
+      return kUpArrowChar;
+    case 114:
+      return kHelpChar;
+    default:
+      return 0;
   }
 }
 
@@ -313,12 +346,21 @@ uint64_t qt_modifierKeyFlags(const QtKeyInput& in, bool pressed) {
   uint64_t flags = qt_modifierFlags(in.qtModifiers, in.nativeModifiers);
   uint64_t bit = 0;
   switch (in.qtKey) {
-    case Qt::Key_Shift: bit = kModShift; break;
-    case Qt::Key_Control: bit = kModControl; break;
-    case Qt::Key_Alt: bit = kModCommand; break;
+    case Qt::Key_Shift:
+      bit = kModShift;
+      break;
+    case Qt::Key_Control:
+      bit = kModControl;
+      break;
+    case Qt::Key_Alt:
+      bit = kModCommand;
+      break;
     case Qt::Key_AltGr:
-    case Qt::Key_Mode_switch: bit = kModOption; break;
-    default: break;
+    case Qt::Key_Mode_switch:
+      bit = kModOption;
+      break;
+    default:
+      break;
   }
   if (pressed) {
     flags |= bit;
@@ -337,12 +379,18 @@ struct DeadKey {
 };
 
 constexpr DeadKey kDeadKeys[] = {
-    {Qt::Key_Dead_Grave, u'\u0300', u'`'},       {Qt::Key_Dead_Acute, u'\u0301', u'\u00B4'},
-    {Qt::Key_Dead_Circumflex, u'\u0302', u'^'},  {Qt::Key_Dead_Tilde, u'\u0303', u'~'},
-    {Qt::Key_Dead_Macron, u'\u0304', u'\u00AF'}, {Qt::Key_Dead_Breve, u'\u0306', u'\u02D8'},
-    {Qt::Key_Dead_Abovedot, u'\u0307', u'\u02D9'}, {Qt::Key_Dead_Diaeresis, u'\u0308', u'\u00A8'},
-    {Qt::Key_Dead_Abovering, u'\u030A', u'\u00B0'}, {Qt::Key_Dead_Doubleacute, u'\u030B', u'\u02DD'},
-    {Qt::Key_Dead_Caron, u'\u030C', u'\u02C7'},  {Qt::Key_Dead_Cedilla, u'\u0327', u'\u00B8'},
+    {Qt::Key_Dead_Grave, u'\u0300', u'`'},
+    {Qt::Key_Dead_Acute, u'\u0301', u'\u00B4'},
+    {Qt::Key_Dead_Circumflex, u'\u0302', u'^'},
+    {Qt::Key_Dead_Tilde, u'\u0303', u'~'},
+    {Qt::Key_Dead_Macron, u'\u0304', u'\u00AF'},
+    {Qt::Key_Dead_Breve, u'\u0306', u'\u02D8'},
+    {Qt::Key_Dead_Abovedot, u'\u0307', u'\u02D9'},
+    {Qt::Key_Dead_Diaeresis, u'\u0308', u'\u00A8'},
+    {Qt::Key_Dead_Abovering, u'\u030A', u'\u00B0'},
+    {Qt::Key_Dead_Doubleacute, u'\u030B', u'\u02DD'},
+    {Qt::Key_Dead_Caron, u'\u030C', u'\u02C7'},
+    {Qt::Key_Dead_Cedilla, u'\u0327', u'\u00B8'},
     {Qt::Key_Dead_Ogonek, u'\u0328', u'\u02DB'},
 };
 
@@ -354,7 +402,9 @@ const DeadKey* findDeadKey(int key) {
 
 }  // namespace
 
-bool qt_isDeadKey(int qtKey) { return qtKey >= Qt::Key_Dead_Grave && qtKey <= Qt::Key_Dead_Longsolidusoverlay; }
+bool qt_isDeadKey(int qtKey) {
+  return qtKey >= Qt::Key_Dead_Grave && qtKey <= Qt::Key_Dead_Longsolidusoverlay;
+}
 
 std::string qt_composeDeadKey(int deadQtKey, const std::string& text) {
   const DeadKey* d = findDeadKey(deadQtKey);

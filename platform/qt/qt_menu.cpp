@@ -11,8 +11,7 @@ namespace tav {
 
 namespace {
 
-PlatformMenuItem item(std::string title, int64_t tag, std::string key = "",
-                      uint64_t mods = 0) {
+PlatformMenuItem item(std::string title, int64_t tag, std::string key = "", uint64_t mods = 0) {
   PlatformMenuItem it;
   it.title = std::move(title);
   it.tag = tag;
@@ -100,9 +99,11 @@ std::vector<PlatformMenuItem> qt_defaultMainMenu() {
     show.push_back(item(title, 213 + 2 * k, std::to_string(k), kModCommand));
     hide.push_back(item(title, 214 + 2 * k));
   }
-  const std::pair<const char*, int> textWindows[] = {
-      {"Zwischenablage", 211}, {"Drucker", 209}, {"Konsole", 229},
-      {"Einstellungen", 207},  {"Hauptfenster", 205}};
+  const std::pair<const char*, int> textWindows[] = {{"Zwischenablage", 211},
+                                                     {"Drucker", 209},
+                                                     {"Konsole", 229},
+                                                     {"Einstellungen", 207},
+                                                     {"Hauptfenster", 205}};
   show.push_back(separator());
   hide.push_back(separator());
   for (const auto& [title, tag] : textWindows) {
@@ -121,9 +122,8 @@ std::vector<PlatformMenuItem> qt_defaultMainMenu() {
       menu("Tavolia", {quitItem()}),
       menu("Bearbeiten",
            {item("Text kopieren", 111, "c", kModCommand),
-            item("Bild kopieren", 110, "C", kModCommand), separator(),
-            item("Drucker leeren", 112), item("Konsole leeren", 114), separator(),
-            item("Signalton", 113)}),
+            item("Bild kopieren", 110, "C", kModCommand), separator(), item("Drucker leeren", 112),
+            item("Konsole leeren", 114), separator(), item("Signalton", 113)}),
       menu("Fenster", windows),
   };
 }

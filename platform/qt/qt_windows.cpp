@@ -148,17 +148,21 @@ void EmuView::keyReleaseEvent(QKeyEvent* event) {
   if (auto& h = platform_handlers().keyUp) h(number_, *key);
 }
 
-PlatformMouseEvent EmuView::mouseEvent(QMouseEvent* event) const {
-  // Window coordinates of the system: from the content area's bottom-left
-  // corner, y upward.
+// Window coordinates of the system: from the content area's bottom-left
+// corner, y upward.
+PlatformMouseEvent windowMouseEvent(QMouseEvent* event, QPointF inContent, int contentHeight) {
   PlatformMouseEvent m;
-  QPointF pos = event->position() + QPointF(x(), y());
-  const QWidget* content = parentWidget();
-  m.x = pos.x();
-  m.y = (content ? content->height() : height()) - pos.y();
+  m.x = inContent.x();
+  m.y = contentHeight - inContent.y();
   m.pressedButtons = mouseButtons(event->buttons());
   m.modifierFlags = qt_modifierFlags(static_cast<uint32_t>(event->modifiers().toInt()), 0);
   return m;
+}
+
+PlatformMouseEvent EmuView::mouseEvent(QMouseEvent* event) const {
+  const QWidget* content = parentWidget();
+  return windowMouseEvent(event, event->position() + QPointF(x(), y()),
+                          content ? content->height() : height());
 }
 
 void EmuView::mousePressEvent(QMouseEvent* event) {
@@ -213,6 +217,7 @@ TopWindow::TopWindow(int number) : number_(number) {
     setBorderColor(Qt::black);
     view_ = new EmuView(number, content);
     setFocusProxy(view_);
+    content->installEventFilter(this);  // clicks on the border
   } else if (number <= 10) {
     text_ = new QPlainTextEdit(content);
     text_->setReadOnly(true);
@@ -355,6 +360,24 @@ void TopWindow::layoutChildren() {
     setChildFrame(text_, {20, 20, w - 40, h - 40 - 15});
     setChildFrame(ruler_, {24, h - 34, w - 40 - 8, 19});
   }
+}
+
+bool TopWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A click on the border around the view reaches the toolkit as one in the
+  // view does, with coordinates outside the drawing area.
+  bool press = event->type() == QEvent::MouseButtonPress;
+  bool release = event->type() == QEvent::MouseButtonRelease;
+  if (watched != centralWidget() || !view_ || !(press || release))
+    return QMainWindow::eventFilter(watched, event);
+  auto* me = static_cast<QMouseEvent*>(event);
+  if (me->button() != Qt::LeftButton && me->button() != Qt::RightButton) return false;
+  PlatformMouseEvent m = windowMouseEvent(me, me->position(), centralWidget()->height());
+  if (press) {
+    if (auto& h = platform_handlers().mouse) h(number_, m);
+  } else {
+    if (auto& h = platform_handlers().mouseUp) h(number_, m);
+  }
+  return true;
 }
 
 void TopWindow::closeEvent(QCloseEvent* event) {

@@ -54,7 +54,10 @@ class RulerView : public QWidget {
   void setText(const std::string& utf8);
   std::string text() const { return text_; }
   void setScroll(int offset);
-  void setTextIndent(int indent) { indent_ = indent; update(); }
+  void setTextIndent(int indent) {
+    indent_ = indent;
+    update();
+  }
   int textIndent() const { return indent_; }
 
  protected:
@@ -70,9 +73,9 @@ class TopWindow : public QMainWindow {
  public:
   explicit TopWindow(int number);
   int number() const { return number_; }
-  EmuView* view() const { return view_; }            // windows 0-7
-  QPlainTextEdit* textView() const { return text_; } // windows 8-10
-  RulerView* ruler() const { return ruler_; }        // windows 9, 10
+  EmuView* view() const { return view_; }             // windows 0-7
+  QPlainTextEdit* textView() const { return text_; }  // windows 8-10
+  RulerView* ruler() const { return ruler_; }         // windows 9, 10
   QWidget* content() const { return centralWidget(); }
 
   int menuBarHeight() const;
@@ -102,6 +105,7 @@ class TopWindow : public QMainWindow {
   void openDroppedUrls(const QList<QUrl>& urls);
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;

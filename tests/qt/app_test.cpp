@@ -1,15 +1,15 @@
 // The application as a user starts it: the tavolia executable beside this
 // test, with and without a display.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "qt_fixture.h"
 #include "screen/dialogs.h"
@@ -72,7 +72,8 @@ std::string visibleWindows(const std::string& display, const std::string& title,
 
 TEST(Application, WithoutADisplayItSaysSoInOneLine) {
   if (!std::filesystem::exists(applicationPath())) GTEST_SKIP() << "tavolia is not built";
-  std::string out = std::filesystem::temp_directory_path() / ("tavolia-nodisplay-" + std::to_string(::getpid()));
+  std::string out =
+      std::filesystem::temp_directory_path() / ("tavolia-nodisplay-" + std::to_string(::getpid()));
   pid_t pid = startApplication("", out);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -87,7 +88,8 @@ TEST(Application, StartsOnADisplayWithItsWindowAndKeepsRunning) {
   if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
   XServer x;
   if (!x.start()) GTEST_SKIP() << x.problem;
-  std::string base = std::filesystem::temp_directory_path() / ("tavolia-app-" + std::to_string(::getpid()));
+  std::string base =
+      std::filesystem::temp_directory_path() / ("tavolia-app-" + std::to_string(::getpid()));
   pid_t pid = startApplication(x.display, base + ".out");
   // Window 0 comes up; when the program has run it carries the program's
   // name and version, exactly as the program set it.

@@ -3,8 +3,8 @@
 // and rulers, the close box, the clipboard, the menus, files handed over on
 // the command line and by dropping, and the panels.
 #include <QAction>
-#include <QClipboard>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -15,16 +15,16 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
-#include <QWindow>
 #include <QUrl>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/qt/qt_app.h"
-#include "tools/diag.h"
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/qt_windows.h"
 #include "qt_fixture.h"
+#include "tools/diag.h"
 
 using namespace tav;
 using namespace tav::testing;
@@ -99,9 +99,8 @@ TEST_F(QtBackendTest, LaunchCallsTheDelegateThenHandsOverCommandLineFiles) {
   platform_handlers().didFinishLaunching = [&] { calls.push_back("did"); };
   platform_handlers().openFile = [&](const std::string& p) { calls.push_back(p); };
   std::string cwd = fs::current_path().string();
-  runApp(b, {"tavolia", "brief.txt", "-ignored", "/tmp/Grüße an alle.txt"}, [&] {
-    EXPECT_TRUE(waitFor([&] { return onMain([&] { return calls.size(); }) >= 4; }));
-  });
+  runApp(b, {"tavolia", "brief.txt", "-ignored", "/tmp/Grüße an alle.txt"},
+         [&] { EXPECT_TRUE(waitFor([&] { return onMain([&] { return calls.size(); }) >= 4; })); });
   std::vector<std::string> want{"will", "did", cwd + "/brief.txt", "/tmp/Grüße an alle.txt"};
   EXPECT_EQ(calls, want);
 }
@@ -166,7 +165,8 @@ TEST_F(QtBackendTest, ThePasteboardLayoutLetsTheToolkitMeasureTheTitleBar) {
     // Window frame height minus scroll view height minus 20 is the title bar.
     EXPECT_EQ(b->windowFrame(8).height - b->scrollViewFrame(8).height - 20, bar);
     PlatformRect content = b->windowContentRect(9);
-    EXPECT_EQ(b->scrollViewFrame(9), (PlatformRect{20, 20, content.width - 40, content.height - 55}));
+    EXPECT_EQ(b->scrollViewFrame(9),
+              (PlatformRect{20, 20, content.width - 40, content.height - 55}));
     EXPECT_EQ(b->rulerFrame(9).height, 19);
     b->scrollViewSetFrame(10, {20, 20, 300, 200});
     b->rulerSetFrame(10, {24, 230, 292, 19});
@@ -190,26 +190,30 @@ TEST_F(QtBackendTest, TheViewShowsThePicturePixelForPixelAndReportsInWindowCoord
     if (w == 0) keys.push_back(k);
   };
   std::vector<std::string> ups;
-  platform_handlers().keyUp = [&](int, const PlatformKeyEvent& k) { ups.push_back("key " + std::to_string(k.keyCode)); };
+  platform_handlers().keyUp = [&](int, const PlatformKeyEvent& k) {
+    ups.push_back("key " + std::to_string(k.keyCode));
+  };
   platform_handlers().mouseUp = [&](int, const PlatformMouseEvent& m) {
     ups.push_back("button " + std::to_string(m.pressedButtons));
   };
-  platform_handlers().flagsChanged = [&](int, uint64_t flags) { ups.push_back("flags " + std::to_string(flags)); };
+  platform_handlers().flagsChanged = [&](int, uint64_t flags) {
+    ups.push_back("flags " + std::to_string(flags));
+  };
   runApp(b, {"tavolia"}, [&] {
     // A drawing area of 64 x 48 with borders of 8 and 4.
     b->windowSetContentSize(0, 64 + 16, 48 + 8);
     b->viewSetFrame(0, {8, 4, 64, 48});
     b->windowShow(0);
     EXPECT_EQ(b->viewFrame(0), (PlatformRect{8, 4, 64, 48}));
-    ASSERT_TRUE(waitFor([&] {
-      return onMain([&] { return b->topWindow(0)->windowHandle()->isExposed(); });
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return onMain([&] { return b->topWindow(0)->windowHandle()->isExposed(); }); }));
     // A redisplay draws before it returns, taking the picture anew.
     int before = onMain([&] { return asked; });
     b->viewRedisplay(0);
     EXPECT_EQ(onMain([&] { return asked; }), before + 1);
     onMain([&] {
-      QImage shown = b->topWindow(0)->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      QImage shown =
+          b->topWindow(0)->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
       ASSERT_EQ(shown.width(), 64);
       ASSERT_EQ(shown.height(), 48);
       int differing = 0;
@@ -220,9 +224,17 @@ TEST_F(QtBackendTest, TheViewShowsThePicturePixelForPixelAndReportsInWindowCoord
       // The top-left pixel of the drawing area, as the system counts it:
       // x = border, y = border + height from the window's bottom.
       EmuView* view = b->topWindow(0)->view();
-      QMouseEvent press(QEvent::MouseButtonPress, QPointF(0.5, 0), view->mapToGlobal(QPointF(0.5, 0)),
-                        Qt::RightButton, Qt::RightButton, Qt::ShiftModifier);
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(0.5, 0),
+                        view->mapToGlobal(QPointF(0.5, 0)), Qt::RightButton, Qt::RightButton,
+                        Qt::ShiftModifier);
       QApplication::sendEvent(view, &press);
+      // A click on the border, left of the drawing area and 2 above the
+      // window's bottom.
+      QWidget* content = b->topWindow(0)->content();
+      QMouseEvent border(QEvent::MouseButtonPress, QPointF(3, 54),
+                         content->mapToGlobal(QPointF(3, 54)), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+      QApplication::sendEvent(content, &border);
       QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, 113, 0, 0, QString());
       QApplication::sendEvent(view, &key);
       QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
@@ -244,15 +256,18 @@ TEST_F(QtBackendTest, TheViewShowsThePicturePixelForPixelAndReportsInWindowCoord
       EXPECT_EQ(content.pixel(8, 4) & 0xFFFFFF, picture.pixels[0] & 0xFFFFFF);
     });
   });
-  ASSERT_EQ(clicks.size(), 1u);
+  ASSERT_EQ(clicks.size(), 2u);
   EXPECT_DOUBLE_EQ(clicks[0].x, 8.5);
   EXPECT_DOUBLE_EQ(clicks[0].y, 52);
   EXPECT_EQ(clicks[0].pressedButtons, 2u);
   EXPECT_EQ(clicks[0].modifierFlags, kModShift);
+  EXPECT_DOUBLE_EQ(clicks[1].x, 3);
+  EXPECT_DOUBLE_EQ(clicks[1].y, 2);
+  EXPECT_EQ(clicks[1].pressedButtons, 1u);
   ASSERT_EQ(keys.size(), 1u);  // Shift alone is no key
   EXPECT_EQ(keys[0].keyCode, 123);
-  EXPECT_EQ(ups, (std::vector<std::string>{"flags " + std::to_string(kModShift), "button 0",
-                                           "key 123"}));
+  EXPECT_EQ(
+      ups, (std::vector<std::string>{"flags " + std::to_string(kModShift), "button 0", "key 123"}));
 }
 
 TEST_F(QtBackendTest, TextViewsKeepTheExactTextAndTheRulerFollowsTheColumns) {
@@ -293,7 +308,8 @@ TEST_F(QtBackendTest, TextViewsKeepTheExactTextAndTheRulerFollowsTheColumns) {
     }));
     onMain([&] { b->topWindow(9)->textView()->verticalScrollBar()->setValue(10); });
     b->textViewSetText(9, lines + "und noch eine\r");
-    EXPECT_EQ(onMain([&] { return b->topWindow(9)->textView()->verticalScrollBar()->value(); }), 10);
+    EXPECT_EQ(onMain([&] { return b->topWindow(9)->textView()->verticalScrollBar()->value(); }),
+              10);
   });
 }
 
@@ -352,12 +368,8 @@ TEST(QtMenu, ShortcutsAreAltKeysAndNeverControlLetters) {
     std::string want;
   };
   const Row rows[] = {
-      {"c", 0, "Alt+C"},
-      {"C", 0, "Alt+Shift+C"},
-      {"w", kModCommand, "Alt+W"},
-      {",", 0, "Alt+,"},
-      {"q", kModControl, ""},
-      {"k", kModControl | kModCommand, "Ctrl+Alt+K"},
+      {"c", 0, "Alt+C"}, {"C", 0, "Alt+Shift+C"}, {"w", kModCommand, "Alt+W"},
+      {",", 0, "Alt+,"}, {"q", kModControl, ""},  {"k", kModControl | kModCommand, "Ctrl+Alt+K"},
       {"", 0, ""},
   };
   for (const Row& r : rows) {

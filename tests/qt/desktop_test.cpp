@@ -3,8 +3,8 @@
 // windows, keyboard and screen. The test's driver thread plays the program
 // thread; the auto-update task is kept from starting, so every redisplay is
 // one the test asks for.
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
@@ -148,16 +148,32 @@ TEST(Desktop, KeysTypedThroughTheXServerReachTheProgramWithTheSystemsCodes) {
     int64_t value;     // the program's character code
   };
   const Typed typed[] = {
-      {"a", 0, 97},           {"shift+a", 0, 65},       {"z", 16, 122},
-      {"y", 6, 121},          {"Left", 123, 8},         {"Right", 124, 21},
-      {"Up", 126, 11},        {"Down", 125, 10},        {"Home", 115, 2},
-      {"Return", 36, 13},     {"BackSpace", 51, 127},   {"Delete", 117, 7},
-      {"Tab", 48, 9},         {"shift+Tab", 48, 20},    {"Escape", 53, 27},
-      {"F1", 122, 129},       {"ctrl+a", 0, 1},         {"ctrl+l", 37, 12},
-      {"KP_Enter", 76, 13},   {"ISO_Level3_Shift+e", 14, 164},
+      {"a", 0, 97},
+      {"shift+a", 0, 65},
+      {"z", 16, 122},
+      {"y", 6, 121},
+      {"Left", 123, 8},
+      {"Right", 124, 21},
+      {"Up", 126, 11},
+      {"Down", 125, 10},
+      {"Home", 115, 2},
+      {"Return", 36, 13},
+      {"BackSpace", 51, 127},
+      {"Delete", 117, 7},
+      {"Tab", 48, 9},
+      {"shift+Tab", 48, 20},
+      {"Escape", 53, 27},
+      {"F1", 122, 129},
+      {"ctrl+a", 0, 1},
+      {"ctrl+l", 37, 12},
+      {"KP_Enter", 76, 13},
+      {"ISO_Level3_Shift+e", 14, 164},
       {"ISO_Level3_Shift+q", 12, 64},
       // A dead key is a key of its own; the next key carries the accent.
-      {"dead_acute", 24, 180}, {"e", 14, 233}, {"dead_acute", 24, 180}, {"space", 49, 180},
+      {"dead_acute", 24, 180},
+      {"e", 14, 233},
+      {"dead_acute", 24, 180},
+      {"space", 49, 180},
   };
   const int64_t count = static_cast<int64_t>(std::size(typed));
   QtBackend* b = installDesktop();

@@ -11,9 +11,8 @@ using namespace tav;
 
 namespace {
 
-constexpr uint32_t kShift = Qt::ShiftModifier, kCtrl = Qt::ControlModifier,
-                   kAlt = Qt::AltModifier, kAltGr = Qt::GroupSwitchModifier,
-                   kPad = Qt::KeypadModifier;
+constexpr uint32_t kShift = Qt::ShiftModifier, kCtrl = Qt::ControlModifier, kAlt = Qt::AltModifier,
+                   kAltGr = Qt::GroupSwitchModifier, kPad = Qt::KeypadModifier;
 
 struct KeyRow {
   const char* name;
@@ -58,8 +57,7 @@ const KeyRow kRows[] = {
     // The system's keypad has no Num Lock: keypad 7 is a 7 either way.
     {"Keypad7", 79, Qt::Key_7, "7", kPad, 0x10, 89, "7", kModNumericPad},
     {"Keypad7NumLockOff", 79, Qt::Key_Home, "", kPad, 0, 89, "7", kModNumericPad},
-    {"Keypad7AltGr", 79, Qt::Key_7, "7", kPad | kAltGr, 0x90, 89, "7",
-     kModNumericPad | kModOption},
+    {"Keypad7AltGr", 79, Qt::Key_7, "7", kPad | kAltGr, 0x90, 89, "7", kModNumericPad | kModOption},
     {"KeypadEnter", 104, Qt::Key_Enter, "\r", kPad, 0, 76, "\x03", kModNumericPad},
     {"IsoKeyLeftOfOneIsADeadKey", 49, Qt::Key_Dead_Circumflex, "", 0, 0, 10, "", 0},
     {"IsoLessGreater", 94, Qt::Key_Less, "<", 0, 0, 50, "<", 0},
@@ -141,8 +139,8 @@ TEST(KeyTranslation, EveryMappedPositionLiesOnTheSystemsKeyboard) {
     ASSERT_LT(code, 128) << scan;
     seen[code]++;
   }
-  for (int letter : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 31, 32, 34, 35, 37,
-                     38, 40, 45, 46})
+  for (int letter : {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12, 13,
+                     14, 15, 16, 17, 31, 32, 34, 35, 37, 38, 40, 45, 46})
     EXPECT_EQ(seen[letter], 1) << letter;
 }
 
@@ -153,14 +151,12 @@ TEST(KeyTranslation, DeadKeysPutTheirAccentOnTheNextText) {
     std::string want;
   };
   const Row rows[] = {
-      {Qt::Key_Dead_Acute, "e", "\xC3\xA9"},       // é
-      {Qt::Key_Dead_Circumflex, "A", "\xC3\x82"},  // Â
-      {Qt::Key_Dead_Grave, "u", "\xC3\xB9"},       // ù
-      {Qt::Key_Dead_Circumflex, " ", "^"},
-      {Qt::Key_Dead_Acute, " ", "\xC2\xB4"},       // ´
-      {Qt::Key_Dead_Circumflex, "q", "q"},         // takes no accent
-      {Qt::Key_Dead_Acute, "ab", "ab"},
-      {Qt::Key_A, "e", "e"},                       // no dead key
+      {Qt::Key_Dead_Acute, "e", "\xC3\xA9"},                                              // é
+      {Qt::Key_Dead_Circumflex, "A", "\xC3\x82"},                                         // Â
+      {Qt::Key_Dead_Grave, "u", "\xC3\xB9"},                                              // ù
+      {Qt::Key_Dead_Circumflex, " ", "^"},        {Qt::Key_Dead_Acute, " ", "\xC2\xB4"},  // ´
+      {Qt::Key_Dead_Circumflex, "q", "q"},                                // takes no accent
+      {Qt::Key_Dead_Acute, "ab", "ab"},           {Qt::Key_A, "e", "e"},  // no dead key
   };
   for (const Row& r : rows) EXPECT_EQ(qt_composeDeadKey(r.dead, r.text), r.want) << r.text;
   EXPECT_TRUE(qt_isDeadKey(Qt::Key_Dead_Diaeresis));

@@ -9,23 +9,23 @@
 //   runApp(b, {"tavolia"}, [&] { onMain([&] { b->windowShow(0); }); b->quit(); });
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <filesystem>
-#include <fcntl.h>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/platform.h"
@@ -102,8 +102,9 @@ class XServer {
         ::dup2(devnull, 1);
         ::dup2(devnull, 2);
       }
-      std::vector<std::string> args{"Xvfb",  "-displayfd", std::to_string(fds[1]),
-                                    "-screen", "0", "1600x1200x24", "-nolisten", "tcp"};
+      std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                    "-screen",   "0",          "1600x1200x24",
+                                    "-nolisten", "tcp"};
       args.insert(args.end(), extra.begin(), extra.end());
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());

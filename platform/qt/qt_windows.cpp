@@ -237,7 +237,8 @@ TopWindow::TopWindow(int number) : number_(number) {
 
 int TopWindow::menuBarHeight() const {
   QMenuBar* mb = menuWidget() ? qobject_cast<QMenuBar*>(menuWidget()) : nullptr;
-  if (!mb || mb->isHidden()) return 0;
+  // A desktop with a global menu shows the bar outside the window.
+  if (!mb || mb->isHidden() || mb->isNativeMenuBar()) return 0;
   return mb->sizeHint().height();
 }
 

@@ -83,7 +83,7 @@ TEST(Application, WithoutADisplayItSaysSoInOneLine) {
   std::filesystem::remove(out);
 }
 
-TEST(Application, StartsOnADisplayWithItsWindowAndKeepsRunning) {
+TEST(Application, StartsOnADisplayRunsTheProgramAndQuitsWithAltQ) {
   if (!std::filesystem::exists(applicationPath())) GTEST_SKIP() << "tavolia is not built";
   if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
   XServer x;
@@ -94,15 +94,30 @@ TEST(Application, StartsOnADisplayWithItsWindowAndKeepsRunning) {
   // Window 0 comes up; when the program has run it carries the program's
   // name and version, exactly as the program set it.
   std::string title = tav::t_ProgramName + " [0-9]+\\.[0-9]+";
-  bool shown =
-      waitFor([&] { return !visibleWindows(x.display, title, base + ".ids").empty(); }, 30000);
+  std::string ids;
+  bool shown = waitFor(
+      [&] { return !(ids = visibleWindows(x.display, title, base + ".ids")).empty(); }, 30000);
   EXPECT_TRUE(shown) << readFile(base + ".out");
-  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0);  // still running
-  ::kill(pid, SIGTERM);
-  ::waitpid(pid, nullptr, 0);
+  // The program thread has ended; the application runs on.
+  EXPECT_TRUE(
+      waitFor([&] { return readFile(base + ".out").find("t_QuitProgram:") != std::string::npos; }));
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0);
+  // Alt+Q is the quit item's key: the application ends by itself.
+  int status = -1;
+  if (shown) {
+    std::string id = ids.substr(0, ids.find('\n'));
+    runCommand({"env", "DISPLAY=" + x.display, "xdotool", "windowfocus", "--sync", id});
+    runCommand({"env", "DISPLAY=" + x.display, "xdotool", "key", "alt+q"});
+    waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 20000);
+  }
+  if (status == -1) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   std::string output = readFile(base + ".out");
   EXPECT_NE(output.find("applicationDidFinishLaunching: End."), std::string::npos) << output;
-  EXPECT_NE(output.find("t_InitWindow: GraphicWindow #0 End."), std::string::npos) << output;
+  EXPECT_NE(output.find("applicationWillTerminate: Called."), std::string::npos) << output;
   std::filesystem::remove(base + ".out");
   std::filesystem::remove(base + ".ids");
 }

@@ -1,6 +1,8 @@
 // Display check and the plain start of the Qt backend. See qt_app.h.
 #include "platform/qt/qt_app.h"
 
+#include <QDir>
+#include <QLibraryInfo>
 #include <cstdlib>
 #include <memory>
 
@@ -21,35 +23,50 @@ std::string env(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
+bool xDisplayReachable() {
+#ifdef TAVOLIA_HAVE_XCB
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  bool ok = c && xcb_connection_has_error(c) == 0;
+  if (c) xcb_disconnect(c);
+  return ok;
+#else
+  return true;  // Qt will say so itself
+#endif
+}
+
 }  // namespace
 
 bool qt_displayAvailable(std::string* problem) {
+  auto fail = [&](const std::string& line) {
+    if (problem) *problem = line;
+    return false;
+  };
   std::string platform = env("QT_QPA_PLATFORM");
   if (platform.rfind("offscreen", 0) == 0 || platform.rfind("minimal", 0) == 0) return true;
   std::string display = env("DISPLAY");
   std::string wayland = env("WAYLAND_DISPLAY");
+  // Qt ends the process when its platform cannot start: ask first.
+  bool waylandSupport = !QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms")
+                             .entryList({"libqwayland*"}, QDir::Files)
+                             .isEmpty();
   if (platform.rfind("wayland", 0) == 0) {
-    if (!wayland.empty()) return true;
-    if (problem) *problem = "Tavolia: no display (WAYLAND_DISPLAY is not set).";
-    return false;
+    if (wayland.empty()) return fail("Tavolia: no display (WAYLAND_DISPLAY is not set).");
+    if (!waylandSupport)
+      return fail("Tavolia: Qt has no Wayland support here (Debian package qt6-wayland).");
+    return true;
   }
-  if (display.empty()) {
-    if (!wayland.empty()) return true;
-    if (problem) *problem = "Tavolia: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).";
-    return false;
+  if (!display.empty() && xDisplayReachable()) return true;
+  if (!wayland.empty() && waylandSupport) {
+    // A Wayland session without X: Qt must be told, it tries X first.
+    if (platform.empty()) ::setenv("QT_QPA_PLATFORM", "wayland", 1);
+    return true;
   }
-#ifdef TAVOLIA_HAVE_XCB
-  // Qt ends the process when it cannot open the display; ask first.
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  bool ok = c && xcb_connection_has_error(c) == 0;
-  if (c) xcb_disconnect(c);
-  if (!ok) {
-    if (!wayland.empty()) return true;
-    if (problem) *problem = "Tavolia: cannot open display " + display + ".";
-    return false;
-  }
-#endif
-  return true;
+  if (!display.empty()) return fail("Tavolia: cannot open display " + display + ".");
+  if (!wayland.empty())
+    return fail(
+        "Tavolia: no X display, and Qt has no Wayland support here (Debian package "
+        "qt6-wayland).");
+  return fail("Tavolia: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).");
 }
 
 int plat_qtMain(int argc, char** argv) {

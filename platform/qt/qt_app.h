@@ -11,7 +11,8 @@
 namespace tav {
 
 // True when Qt can open its windows: the offscreen platform, a reachable X
-// display, or a Wayland session. Otherwise *problem is one line saying why.
+// display, or a Wayland session that Qt supports (Qt is then pointed at it).
+// Otherwise *problem is one line saying why.
 bool qt_displayAvailable(std::string* problem);
 
 // Installs the Qt backend and runs the application's event loop; returns the

@@ -472,6 +472,19 @@ TEST(QtDisplay, WithoutADisplayTheStartSaysSoInOneLine) {
   problem.clear();
   EXPECT_FALSE(qt_displayAvailable(&problem));
   EXPECT_EQ(problem, "Tavolia: cannot open display :4711.");
+  ::unsetenv("DISPLAY");
+  ::setenv("WAYLAND_DISPLAY", "wayland-77", 1);
+  problem.clear();
+  bool waylandSupport =
+      std::filesystem::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() +
+                              "/platforms/libqwayland-generic.so");
+  EXPECT_EQ(qt_displayAvailable(&problem), waylandSupport);
+  if (!waylandSupport) {
+    EXPECT_EQ(problem,
+              "Tavolia: no X display, and Qt has no Wayland support here (Debian package "
+              "qt6-wayland).");
+  }
+  ::unsetenv("WAYLAND_DISPLAY");
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   EXPECT_TRUE(qt_displayAvailable(&problem));
   ::unsetenv("DISPLAY");

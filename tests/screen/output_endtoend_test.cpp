@@ -84,5 +84,14 @@ TEST(EndToEnd, TypedKeysAreEchoedIntoWindowZeroAndTheProgramEndsWithItsMessage) 
   for (const auto& l : cap.lines())
     quitLine |= l == "t_QuitProgram: Quitting current thread with message in window #0.";
   EXPECT_TRUE(quitLine) << cap.text();
+  // The auto-update task (started here unless an earlier test in this process
+  // did) outlives the program: end it before the backend goes.
+  if (cap.text().find("t_WindowAutoUpdateProcess: Start.") != std::string::npos) {
+    t_AutoUpdateRunning = false;
+    EXPECT_TRUE(hb->waitUntil(
+        [&] { return cap.text().find("t_WindowAutoUpdateProcess: End.") != std::string::npos; }, 5000));
+  }
   hb->stopMainThread();
+  // Later tests in this process run the desktop's steps in place on their own thread.
+  platform_setbackend(std::make_unique<HeadlessBackend>());
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/headless/headless.h"
 #include "screen/events.h"
 #include "screen/output.h"
 #include "screen/window.h"
@@ -42,6 +43,9 @@ inline t_Font testFont(uint8_t start = 0, uint8_t end = 255) {
 // Window of columns x rows cells of the test font, silent.
 inline void initTestWindow(uint8_t window, int64_t depth, int64_t columns = 10, int64_t rows = 4,
                            const t_Font& font = testFont()) {
+  // A fresh desktop whose main thread is the test's own, as in a process of
+  // its own: desktop steps then run inline, however deeply they nest.
+  if (!plat_isMainThread()) platform_setbackend(std::make_unique<HeadlessBackend>());
   CaptureOutput quiet;
   // Test windows are never redisplayed: claim the auto-update task's flag so
   // initialisation starts none that would print into a later capture.

@@ -1,0 +1,91 @@
+// Open-file events: paths handed over by the desktop, at start-up and later.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/headless/headless.h"
+#include "screen/events.h"
+
+using namespace tav;
+
+namespace {
+
+class OpenFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t_ResetEvents();
+    dir = std::filesystem::temp_directory_path() /
+          ("h6_openfile_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    file = (dir / "Brief.txt").string();
+    std::ofstream(file) << "Hallo";
+  }
+  void TearDown() override {
+    t_ResetEvents();
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+  std::string file;
+};
+
+}  // namespace
+
+TEST_F(OpenFile, APostedPathBecomesAnEventWithTheKindOfThePath) {
+  struct Row {
+    std::string path;
+    int64_t index, value;
+  };
+  const std::vector<Row> rows = {
+      {file, 0, 1}, {dir.string(), 7, 2}, {(dir / "fehlt.txt").string(), 0, 0}, {"", 3, -1}};
+  for (const Row& r : rows) t_PostEventFile(r.path, r.index);
+  EXPECT_TRUE(t_EventFilePending);
+  for (const Row& r : rows) {
+    EXPECT_EQ(t_GetEventFile(), r.path);
+    t_Event e = t_EventFileCurrentCopy();
+    EXPECT_EQ(e.Kind, 4);
+    EXPECT_EQ(e.Index, r.index);
+    EXPECT_EQ(e.Description, r.path);
+    EXPECT_EQ(e.Value, r.value) << r.path;
+    EXPECT_GT(e.Time, 0);
+    EXPECT_EQ(e.Mods, 0);
+    EXPECT_FALSE(e.ShiftPressed || e.CursorKeyPressed || e.CloseBox);
+  }
+  EXPECT_FALSE(t_EventFilePending);
+}
+
+TEST_F(OpenFile, TakingFromAnEmptyQueueKeepsTheEventTakenBefore) {
+  t_PostEventFile(file, 0);
+  EXPECT_EQ(t_GetEventFile(), file);
+  EXPECT_EQ(t_GetEventFile(), "");
+  EXPECT_EQ(t_EventFileCurrentCopy().Description, file);
+  t_EventFilePending = false;  // the queue itself decides, not the flag
+  t_PostEventFile(file, 0);
+  t_EventFilePending = false;
+  EXPECT_EQ(t_GetEventFile(), file);
+}
+
+TEST_F(OpenFile, EveryPostStartsTheHookTask) {
+  static std::atomic<int> calls;  // tasks may outlive the test
+  calls = 0;
+  t_SetEventFileHook([] { ++calls; });
+  t_PostEventFile(file, 0);
+  t_PostEventFile(file, 0);
+  auto* hb = static_cast<HeadlessBackend*>(platform_backend());
+  EXPECT_TRUE(hb->waitUntil([] { return calls >= 2; }, 5000));
+}
+
+TEST_F(OpenFile, DocumentsNamedAtStartBecomeEventsInOrder) {
+  const std::string second = (dir / "Zweiter Brief.txt").string();
+  char arg0[] = "tavolia", empty[] = "";
+  std::string a1 = file, a2 = second;
+  char* argv[] = {arg0, a1.data(), empty, a2.data()};
+  t_PostStartupFiles(4, argv);
+  EXPECT_FALSE(t_OpenDocument(""));
+  EXPECT_EQ(t_EventFileQueueLength(), 2);
+  EXPECT_EQ(t_GetEventFile(), file);
+  EXPECT_EQ(t_GetEventFile(), second);
+  EXPECT_EQ(t_EventFileCurrentCopy().Value, 0);  // gone before it was handed over
+}

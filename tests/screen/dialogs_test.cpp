@@ -188,11 +188,14 @@ TEST_F(DialogTest, FrameWithTopNotAboveBottomDrawsNothingAndKeepsTheWindow) {
 }
 
 TEST_F(DialogTest, FrameRefusesBadWindows) {
+  int64_t w = uninitialisedWindow();
+  if (w < 0) GTEST_SKIP() << "every window is initialised";
   CaptureOutput out;
   t_Dialog(8, "x", 1, 1, 10, 10);
-  t_Dialog(3, "x", 1, 1, 10, 10);
-  EXPECT_EQ(ownLines(out), (std::vector<std::string>{"t_Dialog: Window is not a graphic window.",
-                                                   "t_Dialog: Window #3 not initialized."}));
+  t_Dialog(static_cast<uint8_t>(w), "x", 1, 1, 10, 10);
+  EXPECT_EQ(ownLines(out), (std::vector<std::string>{
+                               "t_Dialog: Window is not a graphic window.",
+                               "t_Dialog: Window #" + std::to_string(w) + " not initialized."}));
 }
 
 // ---- one-line question ------------------------------------------------------------

@@ -289,20 +289,24 @@ TEST_F(LineInputTest, SetStringKeepsTheCursorAndDrawsNothing) {
 }
 
 TEST_F(LineInputTest, BadWindowsAreReported) {
+  int64_t n = uninitialisedWindow();
+  if (n < 0) GTEST_SKIP() << "every window is initialised";
+  uint8_t w = static_cast<uint8_t>(n);
+  std::string nr = std::to_string(n);
   CaptureOutput out;
   EXPECT_EQ(t_InputForm(8, "", "", true, 0, 5), "");
-  t_InputEdit(3, 'a');
-  t_InputInsert(3, 'a');
+  t_InputEdit(w, 'a');
+  t_InputInsert(w, 'a');
   EXPECT_EQ(t_InputGetString(9), "");
-  t_InputSetString(3, "x");
-  EXPECT_EQ(t_InputGetMaxCharacters(3), 0);
+  t_InputSetString(w, "x");
+  EXPECT_EQ(t_InputGetMaxCharacters(w), 0);
   EXPECT_EQ(ownLines(out), (std::vector<std::string>{
-                             "t_InputForm: Window is not a graphic window.",
-                             "t_InputEdit: Window #3 not initialized.",
-                             "t_InputInsert: Window #3 not initialized.",
-                             "t_InputGetString: Window is not a graphic window.",
-                             "t_InputSetString: Window #3 not initialized.",
-                             "t_InputGetMaxCharacters: Window #3 not initialized."}));
+                               "t_InputForm: Window is not a graphic window.",
+                               "t_InputEdit: Window #" + nr + " not initialized.",
+                               "t_InputInsert: Window #" + nr + " not initialized.",
+                               "t_InputGetString: Window is not a graphic window.",
+                               "t_InputSetString: Window #" + nr + " not initialized.",
+                               "t_InputGetMaxCharacters: Window #" + nr + " not initialized."}));
 }
 
 }  // namespace

@@ -98,11 +98,14 @@ TEST_F(MenuTest, HideAllAndHideTheCurrentWindow) {
 }
 
 TEST_F(MenuTest, UninitialisedWindowIsReportedWithABeep) {
+  int64_t w = uninitialisedWindow();
+  if (w < 0) GTEST_SKIP() << "every window is initialised";
   CaptureOutput out;
   int beeps = hb_->beepCount();
-  choose(215);  // show window 1
-  EXPECT_FALSE(visible(1));
-  EXPECT_EQ(ownLines(out), std::vector<std::string>{"t_MenuEventHandler: Window #1 not initialized."});
+  choose(213 + 2 * w);  // show window w
+  EXPECT_FALSE(visible(static_cast<int>(w)));
+  EXPECT_EQ(ownLines(out), std::vector<std::string>{"t_MenuEventHandler: Window #" + std::to_string(w) +
+                                                    " not initialized."});
   EXPECT_EQ(hb_->beepCount(), beeps + 1);
   EXPECT_EQ(t_MenuQueueLength(), 1);
 }

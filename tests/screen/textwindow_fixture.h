@@ -150,6 +150,15 @@ class TextWindowTest : public ::testing::Test {
     return s;
   }
 
+  // A window that is not initialised (other tests of the same process may
+  // have initialised some); -1 when every one is.
+  static int64_t uninitialisedWindow() {
+    std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
+    for (int64_t w = 1; w < t_GraphicWindowCount; ++w)
+      if (!t_WindowTable[w].Initialized) return w;
+    return -1;
+  }
+
   // The captured lines without those of the window auto-update task, which
   // starts with the window and writes whenever it gets round to it.
   static std::vector<std::string> ownLines(const CaptureOutput& out) {

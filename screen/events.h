@@ -185,12 +185,11 @@ void t_PostEventFile(const std::string& path, int64_t index);
 std::string t_GetEventFile();
 // Body of the hook task of open-file events.
 void t_StartEventFileProcess();
-// Documents handed over by the desktop (a drop on a view): posts the path and
-// clears the recent-documents list. Empty paths are refused (false).
+// Documents handed over by the desktop (on Linux the files named when the
+// application starts and the files dropped on a view, through the platform's
+// openFile handler): posts the path and clears the recent-documents list.
+// Empty paths are refused (false).
 bool t_OpenDocument(const std::string& path);
-// Files named when the application is started (argv[1..]) become open-file
-// events in order.
-void t_PostStartupFiles(int argc, char** argv);
 
 // Time stamp of events: milliseconds of the absolute clock (seconds since
 // 1 January 2001, 00:00 UTC, times 1000, truncated).

@@ -5,7 +5,7 @@
 // path is posted and the recent-documents list is cleared, so no platform
 // document stays open.
 //
-//   t_PostStartupFiles(argc, argv);       // at launch
+//   t_OpenDocument("/home/ute/Brief.txt");  // main thread, from the desktop
 //   std::string path = t_GetEventFile();  // program thread; "" when none
 #include "screen/events.h"
 #include "tools/diag.h"
@@ -44,11 +44,6 @@ bool t_OpenDocument(const std::string& path) {
   t_PostEventFile(path, 0);
   platform_backend()->clearRecentDocuments();
   return true;
-}
-
-void t_PostStartupFiles(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (argv[i] && argv[i][0] != '\0') t_OpenDocument(argv[i]);
 }
 
 }  // namespace tav

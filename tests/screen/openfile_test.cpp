@@ -77,13 +77,11 @@ TEST_F(OpenFile, EveryPostStartsTheHookTask) {
   EXPECT_TRUE(hb->waitUntil([] { return calls >= 2; }, 5000));
 }
 
-TEST_F(OpenFile, DocumentsNamedAtStartBecomeEventsInOrder) {
+TEST_F(OpenFile, DocumentsFromTheDesktopBecomeEventsInOrder) {
   const std::string second = (dir / "Zweiter Brief.txt").string();
-  char arg0[] = "tavolia", empty[] = "";
-  std::string a1 = file, a2 = second;
-  char* argv[] = {arg0, a1.data(), empty, a2.data()};
-  t_PostStartupFiles(4, argv);
+  EXPECT_TRUE(t_OpenDocument(file));
   EXPECT_FALSE(t_OpenDocument(""));
+  EXPECT_TRUE(t_OpenDocument(second));
   EXPECT_EQ(t_EventFileQueueLength(), 2);
   EXPECT_EQ(t_GetEventFile(), file);
   EXPECT_EQ(t_GetEventFile(), second);

@@ -134,10 +134,12 @@ void HeadlessBackend::runOnMainSync(const std::function<void()>& step) {
   }
   std::unique_lock<std::mutex> lock(mutex_);
   if (!running_ || quit_) {
-    // No main loop: run in place, serialised with other such steps.
+    // No main loop: run in place, serialised with other such steps. A step
+    // may itself ask for the main thread (a window size reads the frame), so
+    // the same thread must be able to enter again.
     lock.unlock();
-    static std::mutex inplace;
-    std::lock_guard<std::mutex> g(inplace);
+    static std::recursive_mutex inplace;
+    std::lock_guard<std::recursive_mutex> g(inplace);
     step();
     return;
   }

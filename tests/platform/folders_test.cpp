@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -39,4 +40,20 @@ TEST(HeadlessBackend, RunOnMainSyncRunsOnTheMainThreadInOrder) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2}));
   EXPECT_FALSE(plat_isMainThread());
   hb->stopMainThread();
+}
+
+TEST(HeadlessBackend, NestedMainThreadStepsRunInPlaceWithoutALoop) {
+  auto* hb = new HeadlessBackend;
+  platform_setbackend(std::unique_ptr<PlatformBackend>(hb));
+  hb->startMainThread();
+  hb->stopMainThread();  // from now on steps run in place
+  int depth = 0;
+  std::thread other([&] {
+    plat_runOnMainSync([&] {
+      depth = 1;
+      plat_runOnMainSync([&] { depth = 2; });
+    });
+  });
+  other.join();
+  EXPECT_EQ(depth, 2);
 }

@@ -10,53 +10,14 @@
 #include <vector>
 
 #include "tools/diag.h"
+#include "tools/text.h"
 
 namespace tav {
-
-void t_AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 std::u32string t_Utf8Scalars(const std::string& text) {
   std::u32string out;
   out.reserve(text.size());
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t n = text.size(), i = 0;
-  while (i < n) {
-    unsigned char b = s[i];
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = len > 0 && i + len <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) ok = false;
-      else c = (c << 6) | (s[i + k] & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond U+10FFFF are not characters.
-    if (ok && ((len == 2 && c < 0x80) || (len == 3 && c < 0x800) || (len == 4 && c < 0x10000) ||
-               (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF))
-      ok = false;
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-    } else {
-      out.push_back(c);
-      i += len;
-    }
-  }
+  for (std::size_t i = 0; i < text.size();) out.push_back(utf8decode(text, i));
   return out;
 }
 
@@ -132,14 +93,14 @@ std::pair<std::string, bool> t_ConvertUniCode(const std::string& text) {
     } else if (u == 0xD8) {
       out += "0";
     } else if (u <= 255) {
-      t_AppendUtf8(out, u);
+      utf8append(out, u);
     } else if (const Replacement* r = findReplacement(u)) {
       if (r->text) out += r->text;
-      else t_AppendUtf8(out, r->code);
+      else utf8append(out, r->code);
     } else {
-      t_AppendUtf8(out, 0x7F);
+      utf8append(out, 0x7F);
       std::string ch;
-      t_AppendUtf8(ch, u);
+      utf8append(ch, u);
       printparts("t_ConvertUniCode: Missing Unicode ", ch, " = ", static_cast<uint64_t>(u));
       missing = true;
     }
@@ -161,10 +122,10 @@ std::string t_ConvertScreenText(const std::string& text) {
       case 134: case 135: case 136: case 137: case 158: out += '+'; break;
       case 138: case 139: case 156: case 157: out += '|'; break;
       case 140: case 141: case 154: case 155: out += '-'; break;
-      case 160: t_AppendUtf8(out, 0x02FD); break;
+      case 160: utf8append(out, 0x02FD); break;
       default:
         if (c >= 142 && c <= 153) out += '+';
-        else t_AppendUtf8(out, c);
+        else utf8append(out, c);
     }
   }
   return out;

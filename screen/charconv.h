@@ -14,6 +14,8 @@
 #include <string>
 #include <utility>
 
+#include "tools/text.h"
+
 namespace tav {
 
 // The converted text (UTF-8 of characters U+0000-U+00FF) and whether any
@@ -24,9 +26,8 @@ std::pair<std::string, bool> t_ConvertUniCode(const std::string& text);
 // glyphs replaced by look-alikes.
 std::string t_ConvertScreenText(const std::string& text);
 
-// Helpers shared by the screen code: one scalar as UTF-8, and the scalars of
-// a UTF-8 string (an invalid byte reads as U+FFFD).
-void t_AppendUtf8(std::string& out, char32_t c);
+// The scalars of a UTF-8 string (an invalid byte reads as U+FFFD); one
+// scalar is written back with utf8append of the tool library.
 std::u32string t_Utf8Scalars(const std::string& text);
 
 }  // namespace tav

@@ -250,7 +250,7 @@ void t_TitleScreenDraw(uint8_t window, const std::string& line1, const std::stri
 void t_TitleScreen(uint8_t window) {
   std::string line1;
   for (char32_t c : t_Utf8Scalars(t_ProgramName)) {
-    t_AppendUtf8(line1, c);
+    utf8append(line1, c);
     line1 += ' ';
   }
   line1 += "  ";
@@ -261,7 +261,7 @@ void t_TitleScreen(uint8_t window) {
     std::string edition;
     for (char32_t c : t_Utf8Scalars(t_ProgramEdition)) {
       if (!edition.empty()) edition += ' ';
-      t_AppendUtf8(edition, c);
+      utf8append(edition, c);
     }
     line1 += edition;
   }

@@ -169,7 +169,7 @@ void renderGlyph(const t_Window& w, const uint8_t* glyph, const BlendRow& blend,
 
 void writeRedirected(uint8_t symbol) {
   std::string ch;
-  t_AppendUtf8(ch, symbol);
+  utf8append(ch, symbol);
   printraw(ch);
 }
 

@@ -135,7 +135,7 @@ void appendescape(std::u32string& out, uint32_t v) {
 
 std::string utf8of(const std::u32string& scalars) {
   std::string out;
-  for (char32_t c : scalars) t_AppendUtf8(out, c);
+  for (char32_t c : scalars) utf8append(out, c);
   return out;
 }
 

@@ -151,7 +151,7 @@ void t_PrintControl(uint8_t window, uint8_t code) {
   }
   if (redirect == 2) {
     std::string ch;
-    t_AppendUtf8(ch, code);
+    utf8append(ch, code);
     printraw(ch);
     return;
   }
@@ -288,7 +288,7 @@ std::string t_GetScreen(uint8_t window, const std::string& separator) {
     if (!t_CheckWindow("t_GetScreen", window, true)) return "";
     const t_Window& w = t_WindowTable[window];
     for (int64_t r = 1; r <= w.TextHeight; ++r) {
-      for (int64_t c = 1; c <= w.TextWidth; ++c) t_AppendUtf8(screen, t_CellCode(w, c, r));
+      for (int64_t c = 1; c <= w.TextWidth; ++c) utf8append(screen, t_CellCode(w, c, r));
       screen += separator;
     }
   }

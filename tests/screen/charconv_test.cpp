@@ -10,7 +10,7 @@ namespace {
 // The UTF-8 of characters U+0000-U+00FF given as codes.
 std::string codes(std::initializer_list<unsigned> cs) {
   std::string s;
-  for (unsigned c : cs) t_AppendUtf8(s, c);
+  for (unsigned c : cs) utf8append(s, c);
   return s;
 }
 }  // namespace
@@ -74,8 +74,8 @@ TEST(ConvertScreenText, GraphicGlyphsBecomeLookAlikes) {
   };
   for (const auto& r : rows) EXPECT_EQ(t_ConvertScreenText(codes({r.code})), r.out) << r.code;
   std::string keep;
-  for (unsigned c = 0; c <= 126; ++c) t_AppendUtf8(keep, c);
-  for (unsigned c = 161; c <= 255; ++c) t_AppendUtf8(keep, c);
+  for (unsigned c = 0; c <= 126; ++c) utf8append(keep, c);
+  for (unsigned c = 161; c <= 255; ++c) utf8append(keep, c);
   EXPECT_EQ(t_ConvertScreenText(keep), keep);
   EXPECT_EQ(t_ConvertScreenText(codes({140, 140, 140})), "---");
 }

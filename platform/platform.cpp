@@ -93,4 +93,27 @@ bool plat_playSound(const std::string& path) { return platform_backend()->playSo
 bool plat_soundPlaying() { return platform_backend()->soundPlaying(); }
 void plat_beep() { platform_backend()->beep(); }
 
+PlatformMenuItem plat_menuItem(std::string title, int64_t tag, std::string key,
+                               uint64_t keyModifiers) {
+  PlatformMenuItem m;
+  m.title = std::move(title);
+  m.tag = tag;
+  m.keyEquivalent = std::move(key);
+  if (!m.keyEquivalent.empty()) m.keyModifiers = keyModifiers;
+  return m;
+}
+
+PlatformMenuItem plat_menuSeparator() {
+  PlatformMenuItem m;
+  m.separator = true;
+  return m;
+}
+
+PlatformMenuItem plat_submenu(std::string title, std::vector<PlatformMenuItem> items) {
+  PlatformMenuItem m;
+  m.title = std::move(title);
+  m.items = std::move(items);
+  return m;
+}
+
 }  // namespace tav

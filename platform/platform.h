@@ -77,6 +77,13 @@ struct PlatformMenuItem {
   std::vector<PlatformMenuItem> items;  // a submenu when not empty
 };
 
+// Builders of menu models. The key equivalent takes the modifiers only when
+// there is a key.
+PlatformMenuItem plat_menuItem(std::string title, int64_t tag, std::string key = "",
+                               uint64_t keyModifiers = kModCommand);
+PlatformMenuItem plat_menuSeparator();
+PlatformMenuItem plat_submenu(std::string title, std::vector<PlatformMenuItem> items);
+
 struct PlatformPanelRequest {
   bool save = false;           // save panel, else open panel
   std::string prompt;          // button title

@@ -121,61 +121,35 @@ void t_MenuItemTitle(const std::string& menuTitle, int64_t position, const std::
   if (!found) printstring("t_MenuItemTitle: Menu not found.");
 }
 
-namespace {
-
-PlatformMenuItem item(std::string title, int64_t tag, std::string key = "") {
-  PlatformMenuItem m;
-  m.title = std::move(title);
-  m.tag = tag;
-  m.keyEquivalent = std::move(key);
-  if (!m.keyEquivalent.empty()) m.keyModifiers = kModCommand;
-  return m;
-}
-
-PlatformMenuItem separator() {
-  PlatformMenuItem m;
-  m.separator = true;
-  return m;
-}
-
-PlatformMenuItem menu(std::string title, std::vector<PlatformMenuItem> items) {
-  PlatformMenuItem m;
-  m.title = std::move(title);
-  m.items = std::move(items);
-  return m;
-}
-
-}  // namespace
-
 std::vector<PlatformMenuItem> t_MainMenuDefinition() {
   std::vector<PlatformMenuItem> windows{
-      item("Alle Fenster ausblenden", 200),
-      item("Fenster ausblenden", 201, "w"),
-      separator(),
+      plat_menuItem("Alle Fenster ausblenden", 200),
+      plat_menuItem("Fenster ausblenden", 201, "w"),
+      plat_menuSeparator(),
   };
   for (int k = 0; k < 8; ++k) {
-    windows.push_back(item("Fenster " + std::to_string(k) + " zeigen", 213 + 2 * k,
+    windows.push_back(plat_menuItem("Fenster " + std::to_string(k) + " zeigen", 213 + 2 * k,
                            k == 0 ? "0" : std::to_string(k)));
-    windows.push_back(item("Fenster " + std::to_string(k) + " ausblenden", 214 + 2 * k));
+    windows.push_back(plat_menuItem("Fenster " + std::to_string(k) + " ausblenden", 214 + 2 * k));
   }
-  windows.push_back(separator());
-  windows.push_back(item("Zwischenablage zeigen", 211));
-  windows.push_back(item("Zwischenablage ausblenden", 212));
-  windows.push_back(item("Drucker zeigen", 209, "p"));
-  windows.push_back(item("Drucker ausblenden", 210));
-  windows.push_back(item("Konsole zeigen", 229));
-  windows.push_back(item("Konsole ausblenden", 230));
-  windows.push_back(item("Hauptfenster zeigen", 205));
-  windows.push_back(item("Hauptfenster ausblenden", 206));
+  windows.push_back(plat_menuSeparator());
+  windows.push_back(plat_menuItem("Zwischenablage zeigen", 211));
+  windows.push_back(plat_menuItem("Zwischenablage ausblenden", 212));
+  windows.push_back(plat_menuItem("Drucker zeigen", 209, "p"));
+  windows.push_back(plat_menuItem("Drucker ausblenden", 210));
+  windows.push_back(plat_menuItem("Konsole zeigen", 229));
+  windows.push_back(plat_menuItem("Konsole ausblenden", 230));
+  windows.push_back(plat_menuItem("Hauptfenster zeigen", 205));
+  windows.push_back(plat_menuItem("Hauptfenster ausblenden", 206));
 
   return {
-      menu("Tavolia", {item("Über Tavolia", 0), separator(), item("Einstellungen …", 207, ","),
-                       item("Einstellungen ausblenden", 208), separator(),
-                       item("Tavolia beenden", t_MenuTagQuit, "q")}),
-      menu("Bearbeiten", {item("Bild kopieren", 110), item("Text kopieren", 111, "c")}),
-      menu("Fenster", std::move(windows)),
-      menu("Extras", {item("Drucker löschen", 112), item("Konsole löschen", 114), separator(),
-                      item("Signalton", 113)}),
+      plat_submenu("Tavolia", {plat_menuItem("Über Tavolia", 0), plat_menuSeparator(), plat_menuItem("Einstellungen …", 207, ","),
+                       plat_menuItem("Einstellungen ausblenden", 208), plat_menuSeparator(),
+                       plat_menuItem("Tavolia beenden", t_MenuTagQuit, "q")}),
+      plat_submenu("Bearbeiten", {plat_menuItem("Bild kopieren", 110), plat_menuItem("Text kopieren", 111, "c")}),
+      plat_submenu("Fenster", std::move(windows)),
+      plat_submenu("Extras", {plat_menuItem("Drucker löschen", 112), plat_menuItem("Konsole löschen", 114), plat_menuSeparator(),
+                      plat_menuItem("Signalton", 113)}),
   };
 }
 

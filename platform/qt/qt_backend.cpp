@@ -300,7 +300,6 @@ void QtBackend::createWindows() {
     w->setWindowTitle(QString::fromUtf8(iw.title));
     w->menuBar();  // the bar exists before the first size is set
   }
-  menus_ = qt_defaultMainMenu();
   rebuildMenus();
   for (int n = 0; n < kPlatformWindowCount; ++n) {
     const InitialWindow& iw = kInitialWindows[n];

@@ -1,4 +1,4 @@
-// The main menu: definition and QMenuBar building. See qt_menu.h.
+// The main menu: QMenuBar building. See qt_menu.h.
 #include "platform/qt/qt_menu.h"
 
 #include <QAction>
@@ -11,29 +11,7 @@ namespace tav {
 
 namespace {
 
-PlatformMenuItem item(std::string title, int64_t tag, std::string key = "", uint64_t mods = 0) {
-  PlatformMenuItem it;
-  it.title = std::move(title);
-  it.tag = tag;
-  it.keyEquivalent = std::move(key);
-  it.keyModifiers = mods;
-  return it;
-}
-
-PlatformMenuItem separator() {
-  PlatformMenuItem it;
-  it.separator = true;
-  return it;
-}
-
-PlatformMenuItem menu(std::string title, std::vector<PlatformMenuItem> items) {
-  PlatformMenuItem it;
-  it.title = std::move(title);
-  it.items = std::move(items);
-  return it;
-}
-
-PlatformMenuItem quitItem() { return item("Tavolia beenden", kMenuTagQuit, "q", kModCommand); }
+PlatformMenuItem quitItem() { return plat_menuItem("Tavolia beenden", kMenuTagQuit, "q"); }
 
 bool hasQuit(const std::vector<PlatformMenuItem>& items) {
   for (const PlatformMenuItem& it : items)
@@ -92,42 +70,6 @@ void addItems(QMenu* qmenu, const std::vector<PlatformMenuItem>& items,
 
 }  // namespace
 
-std::vector<PlatformMenuItem> qt_defaultMainMenu() {
-  std::vector<PlatformMenuItem> show, hide;
-  for (int k = 0; k < 8; ++k) {
-    std::string title = "Grafikfenster " + std::to_string(k);
-    show.push_back(item(title, 213 + 2 * k, std::to_string(k), kModCommand));
-    hide.push_back(item(title, 214 + 2 * k));
-  }
-  const std::pair<const char*, int> textWindows[] = {{"Zwischenablage", 211},
-                                                     {"Drucker", 209},
-                                                     {"Konsole", 229},
-                                                     {"Einstellungen", 207},
-                                                     {"Hauptfenster", 205}};
-  show.push_back(separator());
-  hide.push_back(separator());
-  for (const auto& [title, tag] : textWindows) {
-    show.push_back(item(title, tag));
-    hide.push_back(item(title, tag + 1));
-  }
-  std::vector<PlatformMenuItem> windows = {
-      item("Fenster ausblenden", 201, "w", kModCommand),
-      item("Alle Fenster ausblenden", 200),
-      separator(),
-  };
-  windows.insert(windows.end(), show.begin(), show.end());
-  windows.push_back(separator());
-  windows.push_back(menu("Ausblenden", hide));
-  return {
-      menu("Tavolia", {quitItem()}),
-      menu("Bearbeiten",
-           {item("Text kopieren", 111, "c", kModCommand),
-            item("Bild kopieren", 110, "C", kModCommand), separator(), item("Drucker leeren", 112),
-            item("Konsole leeren", 114), separator(), item("Signalton", 113)}),
-      menu("Fenster", windows),
-  };
-}
-
 std::string qt_menuShortcutText(const PlatformMenuItem& item) {
   return shortcutFor(item).toString(QKeySequence::PortableText).toStdString();
 }
@@ -140,7 +82,7 @@ void qt_buildMenuBar(QMenuBar* bar, const std::vector<PlatformMenuItem>& menus,
   bar->clear();
   std::vector<PlatformMenuItem> model = menus;
   if (!hasQuit(model)) {
-    if (model.empty()) model.push_back(menu("Tavolia", {}));
+    if (model.empty()) model.push_back(plat_submenu("Tavolia", {}));
     model.front().items.push_back(quitItem());
   }
   for (const PlatformMenuItem& top : model) {

@@ -1,11 +1,11 @@
 // The main menu of the Qt backend: the building of a QMenuBar from the menu
-// model the toolkit sets, and a menu of the backend's own (German titles, the
-// toolkit's built-in actions under their tags) that stands until then. Every window carries its own
+// model the toolkit sets; until it does, the windows carry only the quit
+// item. Every window carries its own
 // copy of the menu bar, as is usual on Linux desktops. Key equivalents are
 // Alt (the system's Command) plus the key; Ctrl+letter is never a shortcut,
 // the word processor's menus live there.
 //
-//   qt_buildMenuBar(window->menuBar(), qt_defaultMainMenu(), onChoice);
+//   qt_buildMenuBar(window->menuBar(), menus, onChoice);
 #pragma once
 
 #include <functional>
@@ -20,9 +20,6 @@ namespace tav {
 
 // The quit item's tag: the backend ends the application itself.
 constexpr int64_t kMenuTagQuit = -1;
-
-// The menu the windows carry until the toolkit sets its own.
-std::vector<PlatformMenuItem> qt_defaultMainMenu();
 
 // The shortcut of an item in Qt's portable text form ("Alt+C"), "" for none.
 std::string qt_menuShortcutText(const PlatformMenuItem& item);

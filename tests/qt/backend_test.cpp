@@ -328,7 +328,11 @@ TEST_F(QtBackendTest, EveryWindowCarriesTheMenuAndItsChoicesReachTheToolkit) {
   platform_handlers().menu = [&](const std::vector<std::string>& path, int64_t tag) {
     chosen.emplace_back(path, tag);
   };
-  std::vector<PlatformMenuItem> model = qt_defaultMainMenu();
+  std::vector<PlatformMenuItem> model = {
+      plat_submenu("Bearbeiten", {plat_menuItem("Text kopieren", 111, "c")}),
+      plat_submenu("Fenster", {plat_menuItem("Grafikfenster 3", 219, "3"), plat_menuSeparator(),
+                               plat_submenu("Ausblenden", {plat_menuItem("Drucker", 210)})}),
+  };
   int rc = runApp(b, {"tavolia"}, [&] {
     b->menuSet(model);
     EXPECT_EQ(b->menuGet().size(), model.size());

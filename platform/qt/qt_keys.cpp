@@ -2,6 +2,8 @@
 // characters and modifier bits. See qt_keys.h.
 #include "platform/qt/qt_keys.h"
 
+#include "tools/text.h"
+
 #include <QString>
 #include <Qt>
 
@@ -189,16 +191,7 @@ constexpr uint32_t kUpArrowChar = 0xF700, kDownArrowChar = 0xF701, kLeftArrowCha
 
 std::string utf8(uint32_t c) {
   std::string s;
-  if (c < 0x80) {
-    s.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    s.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  utf8append(s, c);
   return s;
 }
 

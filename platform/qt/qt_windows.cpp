@@ -99,7 +99,9 @@ void EmuView::paintEvent(QPaintEvent*) {
   }
 }
 
-void EmuView::keyPressEvent(QKeyEvent* event) {
+namespace {
+// What key translation reads of a Qt key event.
+QtKeyInput keyInputOf(const QKeyEvent* event) {
   QtKeyInput in;
   in.scanCode = event->nativeScanCode();
   in.qtKey = event->key();
@@ -107,6 +109,12 @@ void EmuView::keyPressEvent(QKeyEvent* event) {
   in.qtModifiers = static_cast<uint32_t>(event->modifiers().toInt());
   in.nativeModifiers = event->nativeModifiers();
   in.autoRepeat = event->isAutoRepeat();
+  return in;
+}
+}  // namespace
+
+void EmuView::keyPressEvent(QKeyEvent* event) {
+  QtKeyInput in = keyInputOf(event);
   event->accept();
   if (qt_isModifierKey(in.qtKey)) {
     if (auto& h = platform_handlers().flagsChanged) h(number_, qt_modifierKeyFlags(in, true));
@@ -130,13 +138,7 @@ void EmuView::keyPressEvent(QKeyEvent* event) {
 }
 
 void EmuView::keyReleaseEvent(QKeyEvent* event) {
-  QtKeyInput in;
-  in.scanCode = event->nativeScanCode();
-  in.qtKey = event->key();
-  in.text = event->text().toStdString();
-  in.qtModifiers = static_cast<uint32_t>(event->modifiers().toInt());
-  in.nativeModifiers = event->nativeModifiers();
-  in.autoRepeat = event->isAutoRepeat();
+  QtKeyInput in = keyInputOf(event);
   event->accept();
   if (qt_isModifierKey(in.qtKey)) {
     if (auto& h = platform_handlers().flagsChanged) h(number_, qt_modifierKeyFlags(in, false));

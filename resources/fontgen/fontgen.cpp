@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/text.h"
+
 namespace {
 
 constexpr int kW = 8;
@@ -366,18 +368,6 @@ std::string drawnname(int code) {
 
 // ---- output helpers ----
 
-void appendutf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 uint32_t crc32(const uint8_t* data, std::size_t n, uint32_t crc = 0) {
   static const std::array<uint32_t, 256> table = [] {
@@ -521,7 +511,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "code %d: U+%04X is not in the font\n", code, static_cast<unsigned>(ch));
         ++missing;
       }
-      appendutf8(line, ch);
+      tav::utf8append(line, ch);
       char hex[16];
       std::snprintf(hex, sizeof hex, "\tU+%04X", static_cast<unsigned>(ch));
       line += hex;

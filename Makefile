@@ -8,7 +8,7 @@ JOBS      ?= $(shell nproc)
 # Debian packages the build and the tests need.
 PACKAGES := g++ cmake ninja-build ccache pkg-config libicu-dev qt6-base-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev unicode-data xvfb xauth \
-            fonts-dejavu-core libfreetype-dev xdotool
+            fonts-dejavu-core libfreetype-dev xdotool qt6-translations-l10n libxcb1-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -21,12 +21,12 @@ int64_t nowMicroseconds() {
       .count();
 }
 
-[[gnu::always_inline]] inline void step() {
-  const int64_t opcode = cpu65_ReadByte(cpu65_PC);
-  cpu65_PC += 1;
+// One instruction at pc, leaving PC as the handler left it (unmasked).
+[[gnu::always_inline]] inline void stepAt(int64_t pc) {
+  const int64_t opcode = cpu65_ReadByte(pc);
+  cpu65_PC = pc + 1;
   cpu65_CurrentOpcode = opcode;
   cpu65_HandlerTable[opcode]();
-  cpu65_PC &= cpu65_AddressMask;
 }
 
 // Everything that needs the slow path after an instruction: the run state
@@ -77,16 +77,30 @@ void endRun() {
 
 }  // namespace
 
-void cpu65_Step() { step(); }
+void cpu65_Step() {
+  stepAt(cpu65_PC);
+  cpu65_PC &= cpu65_AddressMask;
+}
 
+// The loops keep the next instruction's address in a local, so that the
+// masked PC is not stored and loaded again between two instructions; PC in
+// memory gets it before anything else looks (the slow path, the loop's end).
 int64_t cpu65_Run() {
   startRun();
   int64_t count = 0;
+  int64_t pc = cpu65_PC;
   for (;;) {
-    step();
+    stepAt(pc);
     ++count;
-    if (workPending() && !serveWork()) break;
+    pc = cpu65_PC & cpu65_AddressMask;
+    if (workPending()) [[unlikely]] {
+      cpu65_PC = pc;
+      const bool goOn = serveWork();
+      pc = cpu65_PC;
+      if (!goOn) break;
+    }
   }
+  cpu65_PC = pc;
   endRun();
   return count;
 }
@@ -94,11 +108,19 @@ int64_t cpu65_Run() {
 int64_t cpu65_RunFor(int64_t limit) {
   startRun();
   int64_t count = 0;
+  int64_t pc = cpu65_PC;
   while (count < limit) {
-    step();
+    stepAt(pc);
     ++count;
-    if (workPending() && !serveWork()) break;
+    pc = cpu65_PC & cpu65_AddressMask;
+    if (workPending()) [[unlikely]] {
+      cpu65_PC = pc;
+      const bool goOn = serveWork();
+      pc = cpu65_PC;
+      if (!goOn) break;
+    }
   }
+  cpu65_PC = pc;
   endRun();
   if (count >= limit) cpu65_Running = false;
   return count;

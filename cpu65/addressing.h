@@ -72,100 +72,116 @@ inline void cpu65_WriteLong(int64_t address, int64_t value) {
 }
 
 // --- operand fetch ----------------------------------------------------------
+// The next Bytes operand bytes at PC, little-endian, one after the other as
+// separate byte reads would take them. PC is loaded and stored once, and
+// bytes that lie in one directly reached page take one page check.
+template <int Bytes>
+[[gnu::always_inline]] inline int64_t cpu65_Fetch() {
+  static_assert(Bytes >= 1 && Bytes <= 3);
+  const int64_t pc = cpu65_PC;
+  const uint8_t* p = cpu65_DirectByte(pc);
+  if (p != nullptr && (pc & 0xFF) <= 0x100 - Bytes) [[likely]] {
+    int64_t v = mmu_detail::LoadByte(p);
+    if constexpr (Bytes >= 2) v |= int64_t{mmu_detail::LoadByte(p + 1)} << 8;
+    if constexpr (Bytes >= 3) v |= int64_t{mmu_detail::LoadByte(p + 2)} << 16;
+    cpu65_PC = (pc + Bytes) & 0xFFFFFF;
+    return v;
+  }
+  int64_t v = 0;
+  int64_t at = pc;
+  for (int i = 0; i < Bytes; ++i) {
+    v |= int64_t{cpu65_ReadByte(at)} << (8 * i);
+    at = (at + 1) & 0xFFFFFF;
+  }
+  cpu65_PC = at;
+  return v;
+}
 [[gnu::always_inline]] inline uint8_t cpu65_FetchByte() {
-  const uint8_t b = cpu65_ReadByte(cpu65_PC);
-  cpu65_PC = (cpu65_PC + 1) & 0xFFFFFF;
-  return b;
+  return static_cast<uint8_t>(cpu65_Fetch<1>());
 }
-[[gnu::always_inline]] inline int64_t cpu65_FetchWord() {
-  const int64_t lo = cpu65_FetchByte();
-  return lo | (int64_t{cpu65_FetchByte()} << 8);
-}
-[[gnu::always_inline]] inline int64_t cpu65_FetchLong24() {
-  const int64_t w = cpu65_FetchWord();
-  return w | (int64_t{cpu65_FetchByte()} << 16);
-}
+[[gnu::always_inline]] inline int64_t cpu65_FetchWord() { return cpu65_Fetch<2>(); }
+[[gnu::always_inline]] inline int64_t cpu65_FetchLong24() { return cpu65_Fetch<3>(); }
 
 // --- index values -------------------------------------------------------------
-inline int64_t cpu65_X16() { return cpu65_FlagE ? cpu65_X | (cpu65_Y << 8) : cpu65_X; }
-inline int64_t cpu65_X24() {
+[[gnu::always_inline]] inline int64_t cpu65_X16() { return cpu65_FlagE ? cpu65_X | (cpu65_Y << 8) : cpu65_X; }
+[[gnu::always_inline]] inline int64_t cpu65_X24() {
   return cpu65_FlagE ? cpu65_X | (cpu65_Y << 8) | (cpu65_Z << 16) : cpu65_X;
 }
 
 // --- pointer reads --------------------------------------------------------------
 // 16-bit pointer at D + b, high byte at D + ((b + 1) & $FF); high byte read first.
-inline int64_t cpu65_DPPointer16(int64_t b) {
+[[gnu::always_inline]] inline int64_t cpu65_DPPointer16(int64_t b) {
   const int64_t hi = cpu65_ReadByte(cpu65_D + ((b + 1) & 0xFF));
   return cpu65_ReadByte(cpu65_D + (b & 0xFF)) | (hi << 8);
 }
-inline int64_t cpu65_DPPointer24(int64_t b) {
+[[gnu::always_inline]] inline int64_t cpu65_DPPointer24(int64_t b) {
   const int64_t hi = cpu65_ReadByte(cpu65_D + ((b + 2) & 0xFF));
   const int64_t mid = cpu65_ReadByte(cpu65_D + ((b + 1) & 0xFF));
   return cpu65_ReadByte(cpu65_D + (b & 0xFF)) | (mid << 8) | (hi << 16);
 }
 // 16-bit pointer in bank 0 at w and (w + 1) & $FFFF.
-inline int64_t cpu65_Bank0Pointer16(int64_t w) {
+[[gnu::always_inline]] inline int64_t cpu65_Bank0Pointer16(int64_t w) {
   const int64_t hi = cpu65_ReadByte((w + 1) & 0xFFFF);
   return cpu65_ReadByte(w & 0xFFFF) | (hi << 8);
 }
 
 // --- addressing modes -------------------------------------------------------------
-inline int64_t cpu65_AddrMode_DP() { return cpu65_D + cpu65_FetchByte(); }
-inline int64_t cpu65_AddrMode_DPX() { return cpu65_D + ((cpu65_FetchByte() + cpu65_X) & 0xFF); }
-inline int64_t cpu65_AddrMode_DPY() { return cpu65_D + ((cpu65_FetchByte() + cpu65_Y) & 0xFF); }
-inline int64_t cpu65_AddrMode_SR() { return cpu65_SP + cpu65_FetchByte(); }
-inline int64_t cpu65_AddrMode_DPInd() { return cpu65_DBR + cpu65_DPPointer16(cpu65_FetchByte()); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DP() { return cpu65_D + cpu65_FetchByte(); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPX() { return cpu65_D + ((cpu65_FetchByte() + cpu65_X) & 0xFF); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPY() { return cpu65_D + ((cpu65_FetchByte() + cpu65_Y) & 0xFF); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_SR() { return cpu65_SP + cpu65_FetchByte(); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPInd() { return cpu65_DBR + cpu65_DPPointer16(cpu65_FetchByte()); }
 // (b,X)
-inline int64_t cpu65_AddrMode_DPIndX() {
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndX() {
   return cpu65_DBR + cpu65_DPPointer16((cpu65_FetchByte() + cpu65_X) & 0xFF);
 }
 // (b),Y
-inline int64_t cpu65_AddrMode_DPIndIdxY() {
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndIdxY() {
   return cpu65_DBR + ((cpu65_DPPointer16(cpu65_FetchByte()) + cpu65_Y) & 0xFFFF);
 }
 // (b),X (65VU24)
-inline int64_t cpu65_AddrMode_DPIndIdxX() {
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndIdxX() {
   return cpu65_DBR + ((cpu65_DPPointer16(cpu65_FetchByte()) + cpu65_X16()) & 0xFFFF);
 }
 // (b,S),Y: the pointer at SP + b and SP + b + 1, no wrap.
-inline int64_t cpu65_AddrMode_SRIndIdxY() {
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_SRIndIdxY() {
   const int64_t at = cpu65_SP + cpu65_FetchByte();
   const int64_t hi = cpu65_ReadByte(at + 1);
   const int64_t p = cpu65_ReadByte(at) | (hi << 8);
   return cpu65_DBR + ((p + cpu65_Y) & 0xFFFF);
 }
-inline int64_t cpu65_AddrMode_DPIndLong() { return cpu65_DPPointer24(cpu65_FetchByte()); }
-inline int64_t cpu65_AddrMode_DPIndLongY() { return cpu65_DPPointer24(cpu65_FetchByte()) + cpu65_Y; }
-inline int64_t cpu65_AddrMode_DPIndLongX() {
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLong() { return cpu65_DPPointer24(cpu65_FetchByte()); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLongY() { return cpu65_DPPointer24(cpu65_FetchByte()) + cpu65_Y; }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLongX() {
   return cpu65_DPPointer24(cpu65_FetchByte()) + cpu65_X24();
 }
-inline int64_t cpu65_AddrMode_Abs() { return cpu65_DBR + cpu65_FetchWord(); }
-inline int64_t cpu65_AddrMode_AbsX() { return cpu65_DBR + ((cpu65_FetchWord() + cpu65_X16()) & 0xFFFF); }
-inline int64_t cpu65_AddrMode_AbsY() { return cpu65_DBR + ((cpu65_FetchWord() + cpu65_Y) & 0xFFFF); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_Abs() { return cpu65_DBR + cpu65_FetchWord(); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsX() { return cpu65_DBR + ((cpu65_FetchWord() + cpu65_X16()) & 0xFFFF); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsY() { return cpu65_DBR + ((cpu65_FetchWord() + cpu65_Y) & 0xFFFF); }
 // (w): pointer in bank 0, plus the data bank.
-inline int64_t cpu65_AddrMode_AbsInd() { return cpu65_DBR + cpu65_Bank0Pointer16(cpu65_FetchWord()); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsInd() { return cpu65_DBR + cpu65_Bank0Pointer16(cpu65_FetchWord()); }
 // (w),X (65VU24)
-inline int64_t cpu65_AddrMode_AbsIndIdxX() {
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndIdxX() {
   return cpu65_DBR + ((cpu65_Bank0Pointer16(cpu65_FetchWord()) + cpu65_X16()) & 0xFFFF);
 }
 // (w,X): p = (w + X16) & $FFFF; pointer in bank 0 at p, plus the data bank.
-inline int64_t cpu65_AddrMode_AbsIndX() {
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndX() {
   return cpu65_DBR + cpu65_Bank0Pointer16((cpu65_FetchWord() + cpu65_X16()) & 0xFFFF);
 }
 // [w]: 24-bit pointer at DBR + w, + 1, + 2 (no wrap).
-inline int64_t cpu65_AddrMode_AbsIndLong() {
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndLong() {
   const int64_t at = cpu65_DBR + cpu65_FetchWord();
   const int64_t hi = cpu65_ReadByte(at + 2);
   const int64_t mid = cpu65_ReadByte(at + 1);
   return cpu65_ReadByte(at) | (mid << 8) | (hi << 16);
 }
-inline int64_t cpu65_AddrMode_AbsIndLongX() { return cpu65_AddrMode_AbsIndLong() + cpu65_X24(); }
-inline int64_t cpu65_AddrMode_Long() { return cpu65_FetchLong24(); }
-inline int64_t cpu65_AddrMode_LongX() { return cpu65_FetchLong24() + cpu65_X24(); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndLongX() { return cpu65_AddrMode_AbsIndLong() + cpu65_X24(); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_Long() { return cpu65_FetchLong24(); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_LongX() { return cpu65_FetchLong24() + cpu65_X24(); }
 
 // Reads the displacement; when taken, adds 1 cycle (and 1 more across a page)
 // and gives the target, else the address after the operand.
-inline int64_t cpu65_AddrMode_Relative(bool taken) {
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_Relative(bool taken) {
   const int8_t offset = static_cast<int8_t>(cpu65_FetchByte());
   if (!taken) return cpu65_PC;
   cpu65_Cycles += 1;

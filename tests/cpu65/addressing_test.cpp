@@ -112,6 +112,50 @@ TEST(Cpu65Addressing, UnreachableMemoryReadsZeroAndIsNotWritten) {
   mmu_SetEntry(0x50, entry);
 }
 
+// Operand bytes and stack bytes that lie in a page mapped elsewhere come
+// from where the page table says, also when the other bytes of the same
+// operand or push lie in a page reached directly.
+TEST(Cpu65Addressing, RemappedPagesGiveTheAccessorsBytes) {
+  cpu65_TestInit(4);
+  const uint32_t page21 = mmu_GetEntry(0x21);
+  cpu65_TestPoke(0x2100, {0x99});
+  mmu_SetEntry(0x21, (0x30u << 8) | mmu_EntryTerminal);  // $2100-$21FF shows $3000-$30FF
+  cpu65_TestPoke(0x2100, {0x40});
+  EXPECT_EQ(cpu65_TestPeek(0x3000), 0x40);
+  // JMP $40xx: the low byte at $20FF, the high byte through the other page.
+  cpu65_CheckCase({"JMP across into a remapped page", 4, {0x4C, 0x34}, "PC=20FE", {}, "PC=4034", {}, 3});
+  // LDA long with all three operand bytes in the remapped page.
+  cpu65_TestPoke(0x2101, {0x00, 0x60, 0x00});
+  cpu65_TestPoke(0x6000, {0x5A});
+  cpu65_CheckCase({"LDA long from a remapped page", 4, {0xAF}, "PC=2100", {}, "A=5A PC=2104", {}, 5});
+  mmu_SetEntry(0x21, page21);
+  EXPECT_EQ(cpu65_TestPeek(0x2100), 0x99);
+
+  // A stack page that refuses writing keeps its bytes; reading it gives 0.
+  const uint32_t page1 = mmu_GetEntry(0x01);
+  cpu65_TestPoke(0x1FE, {0x11, 0x22});
+  mmu_SetEntry(0x01, page1 & ~(mmu_UserWrite | mmu_PrivilegedWrite));
+  cpu65_CheckCase({"JSR with the stack refused", 4, {0x20, 0x00, 0x30}, "S=1FF", {}, "S=1FD PC=3000", {}, 6});
+  EXPECT_EQ(cpu65_TestPeek(0x1FF), 0x22);
+  EXPECT_EQ(cpu65_TestPeek(0x1FE), 0x11);
+  mmu_SetEntry(0x01, page1 & ~(mmu_UserRead | mmu_PrivilegedRead));
+  cpu65_CheckCase({"RTS with the stack refused", 4, {0x60}, "S=1FD PC=3000", {}, "S=1FF PC=1", {}, 6});
+  mmu_SetEntry(0x01, page1);
+}
+
+// Pushes and pulls of several bytes wrap inside page 1 byte by byte.
+TEST(Cpu65Addressing, MultiBytePushesAndPullsWrapInsidePageOne) {
+  cpu65_TestInit(4);
+  cpu65_CheckCase({"JSR at the bottom of page 1", 4, {0x20, 0x00, 0x30}, "S=100 PC=1234", {},
+                   "S=1FE PC=3000", {{0x100, 0x12}, {0x1FF, 0x36}}, 6});
+  cpu65_CheckCase({"RTS back over the wrap", 4, {0x60}, "S=1FE PC=3000", {{0x100, 0x12}, {0x1FF, 0x36}},
+                   "S=100 PC=1237", {}, 6});
+  cpu65_CheckCase({"JSL pushes four bytes over the wrap", 4, {0x22, 0x00, 0x30, 0x00}, "S=101 PC=1234", {},
+                   "S=1FD PC=3000", {{0x101, 0x00}, {0x100, 0x00}, {0x1FF, 0x12}, {0x1FE, 0x37}}, 0});
+  cpu65_CheckCase({"RTL pulls four bytes over the wrap", 4, {0x6B}, "S=1FD PC=3000",
+                   {{0x1FE, 0x37}, {0x1FF, 0x12}, {0x100, 0x00}, {0x101, 0x00}}, "S=101 PC=1238", {}, 6});
+}
+
 TEST(Cpu65Addressing, RelativeBranchCyclesAndTarget) {
   cpu65_TestInit(4);
   cpu65_CheckCase({"taken back across a page", 4, {0xF0, 0xEF}, "PC=1000 P=Z", {}, "PC=FF1", {}, 4});

@@ -32,8 +32,8 @@ int64_t nowMicroseconds() {
 // Everything that needs the slow path after an instruction: the run state
 // word (stop, IRQ request, breakpoints) and the two event queues' flags.
 [[gnu::always_inline]] inline bool workPending() {
-  return (cpu65_PendingWord() != cpu65_RunningOnly) |
-         t_MenuEventPending.load(std::memory_order_relaxed) |
+  return cpu65_PendingWord() != cpu65_RunningOnly ||
+         t_MenuEventPending.load(std::memory_order_relaxed) ||
          t_MouseEventPending.load(std::memory_order_relaxed);
 }
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <cstdint>
 #include <functional>
@@ -67,13 +68,8 @@ inline uint32_t cpu65_PendingWord() {
   std::memcpy(&word, &cpu65_RunFlags, sizeof word);
   return word;
 }
-inline const uint32_t cpu65_RunningOnly = [] {
-  cpu65_RunState running;
-  running.Running = true;
-  uint32_t word;
-  std::memcpy(&word, &running, sizeof word);
-  return word;
-}();
+inline constexpr uint32_t cpu65_RunningOnly =
+    std::bit_cast<uint32_t>(cpu65_RunState{.Running = true});
 inline uint8_t cpu65_CPUType = 0;           // processor type 0-5 of the last cpu65_Init
 inline int64_t cpu65_AddressMask = 0xFFFF;  // the run loop ANDs PC with it after each instruction
 inline int64_t cpu65_Cycles = 0;            // grows by every instruction's cycles; never reset

@@ -103,7 +103,9 @@ template <int Bytes>
 [[gnu::always_inline]] inline int64_t cpu65_FetchLong24() { return cpu65_Fetch<3>(); }
 
 // --- index values -------------------------------------------------------------
-[[gnu::always_inline]] inline int64_t cpu65_X16() { return cpu65_FlagE ? cpu65_X | (cpu65_Y << 8) : cpu65_X; }
+[[gnu::always_inline]] inline int64_t cpu65_X16() {
+  return cpu65_FlagE ? cpu65_X | (cpu65_Y << 8) : cpu65_X;
+}
 [[gnu::always_inline]] inline int64_t cpu65_X24() {
   return cpu65_FlagE ? cpu65_X | (cpu65_Y << 8) | (cpu65_Z << 16) : cpu65_X;
 }
@@ -127,10 +129,16 @@ template <int Bytes>
 
 // --- addressing modes -------------------------------------------------------------
 [[gnu::always_inline]] inline int64_t cpu65_AddrMode_DP() { return cpu65_D + cpu65_FetchByte(); }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPX() { return cpu65_D + ((cpu65_FetchByte() + cpu65_X) & 0xFF); }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPY() { return cpu65_D + ((cpu65_FetchByte() + cpu65_Y) & 0xFF); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPX() {
+  return cpu65_D + ((cpu65_FetchByte() + cpu65_X) & 0xFF);
+}
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPY() {
+  return cpu65_D + ((cpu65_FetchByte() + cpu65_Y) & 0xFF);
+}
 [[gnu::always_inline]] inline int64_t cpu65_AddrMode_SR() { return cpu65_SP + cpu65_FetchByte(); }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPInd() { return cpu65_DBR + cpu65_DPPointer16(cpu65_FetchByte()); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPInd() {
+  return cpu65_DBR + cpu65_DPPointer16(cpu65_FetchByte());
+}
 // (b,X)
 [[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndX() {
   return cpu65_DBR + cpu65_DPPointer16((cpu65_FetchByte() + cpu65_X) & 0xFF);
@@ -150,16 +158,26 @@ template <int Bytes>
   const int64_t p = cpu65_ReadByte(at) | (hi << 8);
   return cpu65_DBR + ((p + cpu65_Y) & 0xFFFF);
 }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLong() { return cpu65_DPPointer24(cpu65_FetchByte()); }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLongY() { return cpu65_DPPointer24(cpu65_FetchByte()) + cpu65_Y; }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLong() {
+  return cpu65_DPPointer24(cpu65_FetchByte());
+}
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLongY() {
+  return cpu65_DPPointer24(cpu65_FetchByte()) + cpu65_Y;
+}
 [[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLongX() {
   return cpu65_DPPointer24(cpu65_FetchByte()) + cpu65_X24();
 }
 [[gnu::always_inline]] inline int64_t cpu65_AddrMode_Abs() { return cpu65_DBR + cpu65_FetchWord(); }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsX() { return cpu65_DBR + ((cpu65_FetchWord() + cpu65_X16()) & 0xFFFF); }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsY() { return cpu65_DBR + ((cpu65_FetchWord() + cpu65_Y) & 0xFFFF); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsX() {
+  return cpu65_DBR + ((cpu65_FetchWord() + cpu65_X16()) & 0xFFFF);
+}
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsY() {
+  return cpu65_DBR + ((cpu65_FetchWord() + cpu65_Y) & 0xFFFF);
+}
 // (w): pointer in bank 0, plus the data bank.
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsInd() { return cpu65_DBR + cpu65_Bank0Pointer16(cpu65_FetchWord()); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsInd() {
+  return cpu65_DBR + cpu65_Bank0Pointer16(cpu65_FetchWord());
+}
 // (w),X (65VU24)
 [[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndIdxX() {
   return cpu65_DBR + ((cpu65_Bank0Pointer16(cpu65_FetchWord()) + cpu65_X16()) & 0xFFFF);
@@ -175,9 +193,13 @@ template <int Bytes>
   const int64_t mid = cpu65_ReadByte(at + 1);
   return cpu65_ReadByte(at) | (mid << 8) | (hi << 16);
 }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndLongX() { return cpu65_AddrMode_AbsIndLong() + cpu65_X24(); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndLongX() {
+  return cpu65_AddrMode_AbsIndLong() + cpu65_X24();
+}
 [[gnu::always_inline]] inline int64_t cpu65_AddrMode_Long() { return cpu65_FetchLong24(); }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_LongX() { return cpu65_FetchLong24() + cpu65_X24(); }
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_LongX() {
+  return cpu65_FetchLong24() + cpu65_X24();
+}
 
 // Reads the displacement; when taken, adds 1 cycle (and 1 more across a page)
 // and gives the target, else the address after the operand.

@@ -85,11 +85,14 @@ void cpu65_Step() {
 // The loops keep the next instruction's address in a local, so that the
 // masked PC is not stored and loaded again between two instructions; PC in
 // memory gets it before anything else looks (the slow path, the loop's end).
-int64_t cpu65_Run() {
+namespace {
+// The one run loop; the bounded form also stops after limit instructions.
+template <bool Bounded>
+int64_t runLoop(int64_t limit) {
   startRun();
   int64_t count = 0;
   int64_t pc = cpu65_PC;
-  for (;;) {
+  while (!Bounded || count < limit) {
     stepAt(pc);
     ++count;
     pc = cpu65_PC & cpu65_AddressMask;
@@ -104,24 +107,12 @@ int64_t cpu65_Run() {
   endRun();
   return count;
 }
+}  // namespace
+
+int64_t cpu65_Run() { return runLoop<false>(0); }
 
 int64_t cpu65_RunFor(int64_t limit) {
-  startRun();
-  int64_t count = 0;
-  int64_t pc = cpu65_PC;
-  while (count < limit) {
-    stepAt(pc);
-    ++count;
-    pc = cpu65_PC & cpu65_AddressMask;
-    if (workPending()) [[unlikely]] {
-      cpu65_PC = pc;
-      const bool goOn = serveWork();
-      pc = cpu65_PC;
-      if (!goOn) break;
-    }
-  }
-  cpu65_PC = pc;
-  endRun();
+  const int64_t count = runLoop<true>(limit);
   if (count >= limit) cpu65_Running = false;
   return count;
 }

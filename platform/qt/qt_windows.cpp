@@ -20,9 +20,18 @@
 namespace tav {
 
 QFont qt_monospaceFont() {
-  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // The font the build installs comes first: what the desktop calls its fixed
+  // font depends on which other fonts happen to be there, and may not be
+  // fixed-pitch at all.
+  QFont f(QStringLiteral("DejaVu Sans Mono"));
   f.setStyleHint(QFont::TypeWriter);
+  f.setFixedPitch(true);
   f.setPointSize(11);
+  if (!QFontInfo(f).fixedPitch()) {
+    f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPointSize(11);
+  }
   return f;
 }
 

@@ -126,34 +126,25 @@ inline void cpu65_Alu_SBC8(uint8_t m) {
   cpu65_FlagV = r.V;
   cpu65_SetZN<8>(r.Value);
 }
-inline void cpu65_Alu_ADC16(uint64_t m) {
-  const cpu65_AluResult r = cpu65_AddWide<16>(cpu65_AW(), m, cpu65_FlagC);
-  cpu65_SetAW(r.Value);
+// ADC and SBC on the wide accumulator: 16 bits in AW, 32 bits in AL.
+template <int W, bool Subtract>
+inline void cpu65_Alu_CarryWide(uint64_t m) {
+  const uint64_t a = W == 16 ? cpu65_AW() : cpu65_AL();
+  const cpu65_AluResult r = Subtract ? cpu65_SubWide<W>(a, m, cpu65_FlagC)
+                                     : cpu65_AddWide<W>(a, m, cpu65_FlagC);
+  if constexpr (W == 16) {
+    cpu65_SetAW(r.Value);
+  } else {
+    cpu65_SetAL(r.Value);
+  }
   cpu65_FlagC = r.C;
   cpu65_FlagV = r.V;
-  cpu65_SetZN<16>(r.Value);
+  cpu65_SetZN<W>(r.Value);
 }
-inline void cpu65_Alu_ADC32(uint64_t m) {
-  const cpu65_AluResult r = cpu65_AddWide<32>(cpu65_AL(), m, cpu65_FlagC);
-  cpu65_SetAL(r.Value);
-  cpu65_FlagC = r.C;
-  cpu65_FlagV = r.V;
-  cpu65_SetZN<32>(r.Value);
-}
-inline void cpu65_Alu_SBC16(uint64_t m) {
-  const cpu65_AluResult r = cpu65_SubWide<16>(cpu65_AW(), m, cpu65_FlagC);
-  cpu65_SetAW(r.Value);
-  cpu65_FlagC = r.C;
-  cpu65_FlagV = r.V;
-  cpu65_SetZN<16>(r.Value);
-}
-inline void cpu65_Alu_SBC32(uint64_t m) {
-  const cpu65_AluResult r = cpu65_SubWide<32>(cpu65_AL(), m, cpu65_FlagC);
-  cpu65_SetAL(r.Value);
-  cpu65_FlagC = r.C;
-  cpu65_FlagV = r.V;
-  cpu65_SetZN<32>(r.Value);
-}
+inline void cpu65_Alu_ADC16(uint64_t m) { cpu65_Alu_CarryWide<16, false>(m); }
+inline void cpu65_Alu_ADC32(uint64_t m) { cpu65_Alu_CarryWide<32, false>(m); }
+inline void cpu65_Alu_SBC16(uint64_t m) { cpu65_Alu_CarryWide<16, true>(m); }
+inline void cpu65_Alu_SBC32(uint64_t m) { cpu65_Alu_CarryWide<32, true>(m); }
 inline void cpu65_Alu_ORA32(uint64_t m) {
   const uint64_t r = (cpu65_AL() | m) & 0xFFFFFFFF;
   cpu65_SetAL(r);

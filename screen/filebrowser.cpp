@@ -102,7 +102,8 @@ void f_OpenDialogList(uint8_t window) {
 
 void f_OpenDialogStatus(uint8_t window) {
   const int64_t T = f_CatFrameTop, L = f_CatLeftColumn, W = f_CatWidth;
-  t_Area(window, L + 1, T + 1, L + W - 2, f_CatFrameBottom - 1);
+  // The browser's own rows: below them the save dialog keeps its name box.
+  t_Area(window, L + 1, T + 1, L + W - 2, sat(static_cast<__int128>(T) + f_CatVisibleRows + 2));
   t_CursorHome(window);
   t_ClearEndOfWindow(window);
   t_Inverse(window);

@@ -236,6 +236,20 @@ struct Oval {
   int64_t u, v;
 };
 
+// The radii (the outline's box counts its last pixel: extra 1), the centre
+// from the first corner, also when it is the larger one, and the sums
+// about which the quarter is mirrored.
+Oval makeoval(int64_t x1, int64_t y1, int64_t x2, int64_t y2, double extra) {
+  Oval o;
+  o.rx = (absdiff(x1, x2) + extra) * 0.5;
+  o.ry = (absdiff(y1, y2) + extra) * 0.5;
+  o.cx = static_cast<double>(x1) + o.rx;
+  o.cy = static_cast<double>(y1) + o.ry;
+  o.u = trunc64(2 * o.cx);
+  o.v = trunc64(2 * o.cy);
+  return o;
+}
+
 // Nothing of the oval can show: its box, with a margin for rounding far
 // from zero, misses the block.
 bool offblock(const t_Window& w, const Oval& o) {
@@ -353,13 +367,7 @@ void g_DrawOval(uint8_t window, int64_t x1, int64_t y1, int64_t x2, int64_t y2) 
   // One line for a window that is not ready, not one per point.
   t_Window* w = graphicwindow("g_Plot", window);
   if (!w) return;
-  Oval o;
-  o.rx = (absdiff(x1, x2) + 1) * 0.5;
-  o.ry = (absdiff(y1, y2) + 1) * 0.5;
-  o.cx = static_cast<double>(x1) + o.rx;
-  o.cy = static_cast<double>(y1) + o.ry;
-  o.u = trunc64(2 * o.cx);
-  o.v = trunc64(2 * o.cy);
+  const Oval o = makeoval(x1, y1, x2, y2, 1);
   if (offblock(*w, o)) return;
   const double m = std::max(o.rx, o.ry);
   if (2 * m * m <= kExactOvalSteps)
@@ -376,13 +384,7 @@ void g_FillOval(uint8_t window, int64_t x1, int64_t y1, int64_t x2, int64_t y2) 
   t_VideoGuard g(t_VideoLock);
   t_Window* w = graphicwindow("g_Line", window);
   if (!w) return;
-  Oval o;
-  o.rx = absdiff(x1, x2) * 0.5;
-  o.ry = absdiff(y1, y2) * 0.5;
-  o.cx = static_cast<double>(x1) + o.rx;
-  o.cy = static_cast<double>(y1) + o.ry;
-  o.u = trunc64(2 * o.cx);
-  o.v = trunc64(2 * o.cy);
+  const Oval o = makeoval(x1, y1, x2, y2, 0);
   if (offblock(*w, o)) return;
   if (2 * o.ry <= kExactOvalSteps) {
     const double step = o.ry == 0 ? kPi / 4 : (kPi / 4) / o.ry;

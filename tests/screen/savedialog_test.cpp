@@ -163,6 +163,21 @@ TEST_F(SaveDialogTest, EmptyFolderAndEsc) {
   EXPECT_EQ(save(), "");
 }
 
+TEST_F(SaveDialogTest, HandedOverDocumentChoosesTheFolder) {
+  {
+    CaptureOutput quiet;
+    t_PostEventFile(home_->folder() + "sub/inner.txt", 0);
+  }
+  settle();
+  auto done = start([&] {
+    return f_SaveDialog(0, home_->desktop(), "Sichern", "Name:", "neu.txt", 5, 13, 60, false);
+  });
+  // the key comes once the document has moved the browser
+  ASSERT_TRUE(waitFor([] { return t_EventFileQueueLength() == 0; }));
+  ret();
+  EXPECT_EQ(finish(done), home_->folder() + "sub/neu.txt");
+}
+
 TEST_F(SaveDialogTest, KeyResults) {
   f_SaveDialog(0, home_->folder(), "Sichern", "Name:", "", 5, 13, 60, true);
   struct Row {

@@ -293,10 +293,15 @@ TEST(Graphics, FarCoordinatesStayInsideTheBlockAndReturn) {
     }
     const t_Window w = win(0);
     const int64_t bytes = w.Width * w.Height * w.BitDepth / 8;
-    // guard bytes on both sides of the block
-    std::vector<uint8_t> before(t_memory.begin() + w.MemoryStart - 64, t_memory.begin() + w.MemoryStart);
-    std::vector<uint8_t> after(t_memory.begin() + w.MemoryStart + bytes,
-                               t_memory.begin() + w.MemoryStart + bytes + 64);
+    // guard bytes on both sides of the block (as far as t_memory reaches)
+    const int64_t size = static_cast<int64_t>(t_memory.size());
+    const int64_t lo = std::max<int64_t>(0, w.MemoryStart - 64), hi = std::min(size, w.MemoryStart + bytes + 64);
+    auto guard = [&] {
+      std::vector<uint8_t> g(t_memory.begin() + lo, t_memory.begin() + w.MemoryStart);
+      g.insert(g.end(), t_memory.begin() + w.MemoryStart + bytes, t_memory.begin() + hi);
+      return g;
+    };
+    const std::vector<uint8_t> before = guard();
 
     g_Line(0, 5, -F, 5, F);          // vertical through the block: its whole column
     g_Line(0, -F, -F, F, F);         // the diagonal
@@ -311,10 +316,7 @@ TEST(Graphics, FarCoordinatesStayInsideTheBlockAndReturn) {
     g_DrawOval(0, kMinI, kMinI, kMaxI, kMaxI);
     g_FillOval(0, F, -F, F + 5, F);
 
-    EXPECT_EQ(std::vector<uint8_t>(t_memory.begin() + w.MemoryStart - 64, t_memory.begin() + w.MemoryStart), before);
-    EXPECT_EQ(std::vector<uint8_t>(t_memory.begin() + w.MemoryStart + bytes,
-                                   t_memory.begin() + w.MemoryStart + bytes + 64),
-              after);
+    EXPECT_EQ(guard(), before);
   }
   // What crosses the block shows there.
   freshWindow(0, 8);

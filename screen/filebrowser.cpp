@@ -103,7 +103,7 @@ void f_OpenDialogList(uint8_t window) {
 void f_OpenDialogStatus(uint8_t window) {
   const int64_t T = f_CatFrameTop, L = f_CatLeftColumn, W = f_CatWidth;
   // The browser's own rows: below them the save dialog keeps its name box.
-  t_Area(window, L + 1, T + 1, L + W - 2, sat(static_cast<__int128>(T) + f_CatVisibleRows + 2));
+  t_Area(window, L + 1, sat(static_cast<__int128>(T) + 1), L + W - 2, sat(static_cast<__int128>(T) + f_CatVisibleRows + 2));
   t_CursorHome(window);
   t_ClearEndOfWindow(window);
   t_Inverse(window);
@@ -111,10 +111,10 @@ void f_OpenDialogStatus(uint8_t window) {
   if (charcount(path) > W - 2) path = left(path, W - 3) + charstr(kPathCut);
   path = left(centerstring(path, W - 2) + spacestring(W - 2), W - 2);
   t_Print(window, path);
-  t_Vtab(window, T + 2);
+  t_Vtab(window, sat(static_cast<__int128>(T) + 2));
   t_Htab(window, 1);
   t_DialogTitle(window, std::to_string(count()) + " Objekte", W - 2);
-  t_Area(window, L + 1, T + 3, L + W - 2, T + f_CatVisibleRows + 2);
+  t_Area(window, L + 1, sat(static_cast<__int128>(T) + 3), L + W - 2, sat(static_cast<__int128>(T) + f_CatVisibleRows + 2));
   t_CursorHome(window);
   f_CatFirstVisible = 0;
   f_CatSelected = 0;
@@ -276,9 +276,12 @@ std::string f_OpenDialog(uint8_t window, const std::string& startFolder, const s
   const int64_t H = t_WindowPos(window, 6) / 2;
   f_CatWidth = W;
   f_CatLeftColumn = H - W / 2 + 1;
-  f_CatFrameTop = topRow;
-  f_CatFrameBottom = std::min(sat(static_cast<__int128>(topRow) + listRows + 3), t_WindowPos(window, 7));
-  f_CatVisibleRows = std::max<int64_t>(0, sat(static_cast<__int128>(f_CatFrameBottom) - topRow - 3));
+  // Rows come from programs too: the box starts inside the window, so no
+  // frame is drawn over rows that do not exist.
+  const int64_t rowsInWindow = t_WindowPos(window, 7);
+  f_CatFrameTop = std::clamp<int64_t>(topRow, 1, std::max<int64_t>(1, rowsInWindow));
+  f_CatFrameBottom = std::min(sat(static_cast<__int128>(f_CatFrameTop) + listRows + 3), rowsInWindow);
+  f_CatVisibleRows = std::max<int64_t>(0, sat(static_cast<__int128>(f_CatFrameBottom) - f_CatFrameTop - 3));
   const int64_t L = f_CatLeftColumn, T = f_CatFrameTop;
 
   t_FullArea(window);

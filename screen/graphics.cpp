@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 // Beyond these the figures are drawn by the bounded ways described above.
-constexpr uint64_t kExactLineSteps = uint64_t{1} << 20;
+constexpr uint64_t kExactLineSteps = uint64_t{1} << 14;
 constexpr double kExactOvalSteps = double(uint64_t{1} << 20);
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();

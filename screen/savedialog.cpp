@@ -84,7 +84,8 @@ std::string f_CompatibilityForm(const std::string& text) {
 std::string f_NameDialog(uint8_t window, const std::string& label, const std::string& name, int64_t topRow,
                          int64_t width, bool noWait) {
   if (!t_CheckWindow("f_NameDialog", window, true)) return "";
-  const int64_t W = boxwidth(width), H = t_WindowPos(window, 6) / 2, T = topRow;
+  const int64_t W = boxwidth(width), H = t_WindowPos(window, 6) / 2;
+  const int64_t T = std::clamp<int64_t>(topRow, 1, std::max<int64_t>(1, t_WindowPos(window, 7)));
   const int64_t left = H - W / 2 + 1, right = H + W / 2;
   f_CatFrameTop = T;
   f_CatFrameBottom = sat(static_cast<__int128>(T) + 2);
@@ -169,6 +170,7 @@ std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::s
                          int64_t width, bool noWait) {
   if (!t_CheckWindow("f_SaveDialog", window, true)) return "";
   const std::string start = folder.empty() ? userfolder("DESKTOP") + "/" : folder;
+  topRow = std::clamp<int64_t>(topRow, 1, std::max<int64_t>(1, t_WindowPos(window, 7)));
   const int64_t nameTop = sat(static_cast<__int128>(topRow) + rows);
   f_NameDialog(window, nameLabel, name, nameTop, width, true);
   f_OpenDialog(window, start, title, "", topRow, sat(static_cast<__int128>(rows) - 3), width, false, true);

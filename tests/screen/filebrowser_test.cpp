@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <limits>
+#include <tuple>
 
 #include "screen/catalog.h"
 #include "tests/screen/catalog_fixture.h"
@@ -104,6 +106,24 @@ TEST_F(FileBrowserTest, GeometryOfOddRequests) {
     EXPECT_EQ(f_CatLeftColumn, 60 - r.W / 2 + 1);
     EXPECT_EQ(f_CatFrameBottom, r.bottom);
     EXPECT_EQ(f_CatVisibleRows, r.visible);
+  }
+}
+
+// Rows and widths come from programs as well: any value draws inside the
+// window and returns.
+TEST_F(FileBrowserTest, ProgramSuppliedRowsStayInsideTheWindow) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  CaptureOutput quiet;
+  for (auto [top, rows, width] : {std::tuple{kMax, kMax, kMax}, std::tuple{kMin, kMax, kMin}, std::tuple{kMin, kMin, int64_t{40}},
+                                  std::tuple{int64_t{49}, int64_t{10}, int64_t{80}}, std::tuple{int64_t{0}, int64_t{-5}, int64_t{60}}}) {
+    EXPECT_EQ(f_OpenDialog(0, home_->folder(), "Öffnen", "", top, rows, width, false, true), "");
+    EXPECT_GE(f_CatFrameTop, 1);
+    EXPECT_LE(f_CatFrameBottom, 50);
+    EXPECT_GE(f_CatVisibleRows, 0);
+    press(3);
+    press(10);
+    click(40, 10);
+    mouse();
   }
 }
 

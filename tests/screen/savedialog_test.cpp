@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/platform.h"
 #include "screen/catalog.h"
 #include "screen/filebrowser.h"
@@ -176,6 +178,21 @@ TEST_F(SaveDialogTest, HandedOverDocumentChoosesTheFolder) {
   ASSERT_TRUE(waitFor([] { return t_EventFileQueueLength() == 0; }));
   ret();
   EXPECT_EQ(finish(done), home_->folder() + "sub/neu.txt");
+}
+
+TEST_F(SaveDialogTest, ProgramSuppliedRowsStayInsideTheWindow) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  CaptureOutput quiet;
+  for (int64_t top : {kMin, int64_t{-3}, int64_t{0}, int64_t{49}, kMax}) {
+    for (int64_t rows : {kMin, int64_t{0}, int64_t{13}, kMax}) {
+      EXPECT_EQ(f_SaveDialog(0, home_->folder(), "Sichern", "Name:", "x", top, rows, 60, true), "");
+      EXPECT_GE(f_CatFrameTop, 1);
+      EXPECT_LE(f_CatFrameBottom, 50);
+      f_SaveDialogKey(0, 'a');
+      f_SaveDialogKey(0, 10);
+    }
+    EXPECT_EQ(f_NameDialog(0, "Name:", "x", top, kMin, true), "");
+  }
 }
 
 TEST_F(SaveDialogTest, KeyResults) {

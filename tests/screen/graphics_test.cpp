@@ -192,6 +192,28 @@ TEST(Graphics, RefusedWindowsSayWhy) {
                                                   "g_ClearScreen: Window is not a graphic window."}));
 }
 
+TEST(Graphics, WindowNotInitialisedGivesOneLinePerCall) {
+  freshWindow(0, 8);  // the toolkit's memory exists
+  uint8_t idle = 0;
+  for (uint8_t n = 7; n >= 1 && idle == 0; --n)
+    if (!win(n).Initialized) idle = n;
+  if (idle == 0) GTEST_SKIP() << "every window is in use";
+  const std::string n = std::to_string(idle);
+  CaptureOutput out;
+  g_Plot(idle, 1, 1);
+  g_LineTo(idle, 5, 5);
+  g_DrawOval(idle, 0, 0, 500, 500);
+  g_FillOval(idle, 0, 0, 500, 500);
+  EXPECT_EQ(g_Scrn(idle, 0, 0), 0);
+  g_ClearScreen(idle, 0, 0);
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{"g_Plot: Graphic window #" + n + " not initialized.",
+                                                  "g_LineTo: Graphic window #" + n + " not initialized.",
+                                                  "g_Plot: Graphic window #" + n + " not initialized.",
+                                                  "g_Line: Graphic window #" + n + " not initialized.",
+                                                  "g_Scrn: Graphic window #" + n + " not initialized.",
+                                                  "g_ClearScreen: Graphic window #" + n + " not initialized."}));
+}
+
 // ---- lines and ovals ----------------------------------------------------------------
 
 TEST(Graphics, LineRoundsItsStepsAndMovesThePen) {

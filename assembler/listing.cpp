@@ -28,6 +28,7 @@ Text asm_ListingFields(const Text& bytes, const Text& mnemonic, const Text& oper
     s.resize(static_cast<std::size_t>(asm_ListingBytesWidth));
   padto(s, asm_ListingBytesWidth);
   s += mnemonic.Elements;
+  if (operand.empty()) return Text(std::move(s));
   padto(s, asm_ListingBytesWidth + asm_ListingMnemonicWidth);
   s += operand.Elements;
   return Text(std::move(s));

@@ -24,7 +24,8 @@ namespace tav {
 
 // "0000001000:  "
 Text asm_ListingAddress(int64_t address);
-// Byte text padded (or cut) to the byte field, mnemonic padded to its field, operand.
+// Byte text padded (or cut) to the byte field, then the mnemonic, padded to
+// its field when an operand follows.
 Text asm_ListingFields(const Text& bytes, const Text& mnemonic, const Text& operand);
 // Finishes listing text L with the source S and operand O: "// " and the
 // source from the comment column (for the 65 family mnemonic, blank and

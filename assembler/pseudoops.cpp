@@ -405,7 +405,7 @@ asm_LineResult macro(int64_t address, const Text& mnemonic, const std::string& n
       mmu_SetByte(addwrap(address, count++), b, 1);
       bytes.Elements += hex2text(b).Elements + " ";
     }
-    line.Elements += asm_ListingFields(bytes, Text(), Text(in.Text)).Elements;
+    line.Elements += asm_ListingFields(bytes, Text(in.Text), Text()).Elements;
     if (listing.empty()) line = asm_ListingLayout(line, mnemonic, operand);
     else listing += '\r';
     listing += line.Elements;

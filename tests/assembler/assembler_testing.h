@@ -48,7 +48,8 @@ inline std::string fields(const Text& line) {
   const std::string bytes = compacttext(Text(l.size() > 13 ? l.substr(13, 51) : "")).Elements;
   const std::string rest = compacttext(Text(l.size() > 64 ? l.substr(64, 36) : "")).Elements;
   if (!bytes.empty()) out += " " + bytes;
-  out += " | " + rest;
+  out += " |";
+  if (!rest.empty()) out += " " + rest;
   return out;
 }
 

@@ -24,8 +24,6 @@ void cpu65_WaitInstruction();        // WAI: PC back, line, 100 ms sleep
 void cpu65_BlockMove(bool forward);  // MVP (forward) and MVN, cycles included
 void cpu65_PullStatus();             // PLP with the IRQ countdown rule
 
-inline int64_t cpu65_ProgramBank() { return cpu65_PC & 0xFF0000; }
-
 template <cpu65_Entry E>
 [[gnu::always_inline]] inline void cpu65_ControlOp() {
   using O = cpu65_Op;

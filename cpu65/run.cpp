@@ -75,9 +75,17 @@ void endRun() {
   if (mmu_GetByte(cpu65_PC, 1) <= 0) cpu65_HaltedOnBRK = true;
 }
 
+// The handler table is empty until the first cpu65_Init.
+bool tablesBuilt(const char* caller) {
+  if (cpu65_HandlerTable[0] != nullptr) return true;
+  printparts(caller, ": The processor has no instruction table yet (cpu65_Init first).");
+  return false;
+}
+
 }  // namespace
 
 void cpu65_Step() {
+  if (!tablesBuilt("cpu65_Step")) return;
   stepAt(cpu65_PC);
   cpu65_PC &= cpu65_AddressMask;
 }
@@ -109,9 +117,13 @@ int64_t runLoop(int64_t limit) {
 }
 }  // namespace
 
-int64_t cpu65_Run() { return runLoop<false>(0); }
+int64_t cpu65_Run() {
+  if (!tablesBuilt("cpu65_Run")) return 0;
+  return runLoop<false>(0);
+}
 
 int64_t cpu65_RunFor(int64_t limit) {
+  if (!tablesBuilt("cpu65_RunFor")) return 0;
   const int64_t count = runLoop<true>(limit);
   if (count >= limit) cpu65_Running = false;
   return count;

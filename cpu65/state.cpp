@@ -104,13 +104,58 @@ bool cpu65_Init(int64_t cpuType, bool loadROM) {
   }
   t_MenuItemTitle("Execution", cpu65_BRKMenuItem, "BRK-Calls Trace");
   if (!loadROM) return false;
-  const std::string path = plat_resourcesDir() + "Halvex65.obj";
-  if (testpath(path) == 1) {
-    cpu_LoadBinary(path, 0xF800, 5);
-    return true;
+  return cpu65_LoadROM(plat_resourcesDir() + "Halvex65.obj");
+}
+
+// A ROM file that exists but cannot be loaded is a failure too: the runner
+// must not start a machine without its ROM. The loader prints its own line.
+bool cpu65_LoadROM(const std::string& path) {
+  if (testpath(path) != 1) {
+    printstring("cpu65_Init: Halvex65 file not found");
+    return false;
   }
-  printstring("cpu65_Init: Halvex65 file not found");
-  return false;
+  const cpu_LoadedBinary loaded = cpu_LoadBinary(path, 0xF800, 5);
+  return loaded.Start >= 0 && loaded.End >= 0;
+}
+
+void cpu65_ResetState() {
+  cpu65_PC = 0;
+  cpu65_A = cpu65_B = 0;
+  cpu65_C = 0;
+  cpu65_X = cpu65_Y = 0;
+  cpu65_Z = 0;
+  cpu65_D = 0;
+  cpu65_SP = 256;
+  cpu65_DBR = 0;
+  cpu65_FlagC = cpu65_FlagZ = cpu65_FlagI = cpu65_FlagD = false;
+  cpu65_FlagV = cpu65_FlagN = cpu65_FlagE = false;
+  cpu65_RunFlags = cpu65_RunState{};
+  cpu65_CPUType = 0;
+  cpu65_AddressMask = 0xFFFF;
+  cpu65_Cycles = 0;
+  cpu65_CallDepth = 0;
+  cpu65_IRQCountdown = 0;
+  cpu65_IRQLastTime = 0;
+  cpu65_IRQLastLog = 0;
+  cpu65_CurrentOpcode = 0;
+  cpu65_HaltedOnBRK = false;
+  cpu65_SizedMnemonics = true;
+  cpu65_COPHook = cpu65_DefaultCOPHook;
+  cpu65_MenuEventHook = [] {};
+  cpu65_MouseEventHook = [] {};
+  cpu65_DescMnemonic.clear();
+  cpu65_DescSizedMnemonic.clear();
+  cpu65_DescMinCPU.clear();
+  cpu65_DescPrefix.clear();
+  cpu65_DescSuffix.clear();
+  cpu65_DescKind.clear();
+  cpu65_HandlerTable.fill(nullptr);
+  cpu65_PrefixCounters.fill(0);
+  cpu65_COPNames.fill(std::string());
+  cpu65_BRKMenuItem = 0;
+  cpu65_BRKMenuItemKnown = false;
+  cpu65_Breakpoints.Bits.reset();
+  cpu65_Breakpoints.Count = 0;
 }
 
 }  // namespace tav

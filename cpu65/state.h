@@ -131,7 +131,16 @@ void cpu65_UnpackStatus(uint8_t p);    // sets N V D I Z C; bits 5 and 4 ignored
 std::string cpu65_StatusLetters(uint8_t p);  // "nvxbdizc" with "." for clear bits
 
 // --- initialisation -------------------------------------------------------------------
+// False without loadROM, and when the ROM image is missing or fails to load.
 bool cpu65_Init(int64_t cpuType, bool loadROM);
+// Loads the ROM image at $F800; false (and a line) when the file is missing
+// or the loader refuses it.
+bool cpu65_LoadROM(const std::string& path);
+// Every global of this module back to its value at program start: empty
+// tables (no instruction can run until the next cpu65_Init), default hooks,
+// zero counters, no breakpoint set. For tests only; cpu65_Init keeps the run
+// state, hooks and counters that it is meant to keep.
+void cpu65_ResetState();
 // Adds 2 cycles; serves NOP, every "???" row and the vacant entries.
 void cpu65_NOP();
 // Does nothing; fills the table before it is built.

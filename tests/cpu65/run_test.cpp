@@ -18,14 +18,12 @@ namespace {
 class Cpu65Run : public ::testing::Test {
  protected:
   void SetUp() override {
+    cpu65_ResetState();
     cpu65_TestInit(4);
     t_ResetEvents();
-    cpu65_MenuEventHook = [] {};
-    cpu65_MouseEventHook = [] {};
-    cpu65_COPHook = cpu65_DefaultCOPHook;
     cpu65_PC = 0x1000;
   }
-  void TearDown() override { cpu65_COPHook = cpu65_DefaultCOPHook; }
+  void TearDown() override { cpu65_ResetState(); }
 };
 
 TEST_F(Cpu65Run, BreakpointStopsBeforeItsInstructionButNotAtTheStart) {

@@ -22,6 +22,15 @@ void quietInit(int type) {
   setoutputsink(previous);
 }
 
+// Runs a million instructions per iteration and reports MIPS.
+void runMillions(benchmark::State& state) {
+  int64_t instructions = 0;
+  for (auto _ : state) instructions += cpu65_RunFor(1'000'000);
+  state.SetItemsProcessed(instructions);
+  state.counters["MIPS"] =
+      benchmark::Counter(static_cast<double>(instructions) / 1e6, benchmark::Counter::kIsRate);
+}
+
 void loadMix() {
   // $0400 loop:  LDX #16
   // $0402 inner: LDA $10,X / ADC #3 / STA $10,X / CMP #$80 / JSR sub / DEX / BNE inner
@@ -39,11 +48,7 @@ void BM_Cpu65PageZeroMix(benchmark::State& state) {
   loadMix();
   cpu65_PC = 0x0400;
   cpu65_SP = 0x1FF;
-  int64_t instructions = 0;
-  for (auto _ : state) instructions += cpu65_RunFor(1'000'000);
-  state.SetItemsProcessed(instructions);
-  state.counters["MIPS"] =
-      benchmark::Counter(static_cast<double>(instructions) / 1e6, benchmark::Counter::kIsRate);
+  runMillions(state);
 }
 BENCHMARK(BM_Cpu65PageZeroMix)->Unit(benchmark::kMillisecond);
 
@@ -54,11 +59,7 @@ void BM_Cpu65PageZeroMixWithBreakpoint(benchmark::State& state) {
   cpu65_SetBreakpoint(0x8000, true);
   cpu65_PC = 0x0400;
   cpu65_SP = 0x1FF;
-  int64_t instructions = 0;
-  for (auto _ : state) instructions += cpu65_RunFor(1'000'000);
-  state.SetItemsProcessed(instructions);
-  state.counters["MIPS"] =
-      benchmark::Counter(static_cast<double>(instructions) / 1e6, benchmark::Counter::kIsRate);
+  runMillions(state);
 }
 BENCHMARK(BM_Cpu65PageZeroMixWithBreakpoint)->Unit(benchmark::kMillisecond);
 
@@ -79,11 +80,7 @@ void BM_Cpu65WideLoop(benchmark::State& state) {
   for (std::size_t i = 0; i < code.size(); ++i) mmu_SetByte(0x0400 + i, code[i], 1);
   cpu65_PC = 0x0400;
   cpu65_SP = 0x1FF;
-  int64_t instructions = 0;
-  for (auto _ : state) instructions += cpu65_RunFor(1'000'000);
-  state.SetItemsProcessed(instructions);
-  state.counters["MIPS"] =
-      benchmark::Counter(static_cast<double>(instructions) / 1e6, benchmark::Counter::kIsRate);
+  runMillions(state);
 }
 BENCHMARK(BM_Cpu65WideLoop)->Unit(benchmark::kMillisecond);
 

@@ -114,15 +114,19 @@ void cpu65_ApplyBitInstructions(uint8_t cpuType) {
   }
 }
 
-void cpu65_BuildTables(uint8_t cpuType) {
-  // Empty columns, an all-empty handler table, then the rows in order.
+void cpu65_ClearTables(cpu65_Handler fill) {
   cpu65_DescMnemonic.clear();
   cpu65_DescSizedMnemonic.clear();
   cpu65_DescMinCPU.clear();
   cpu65_DescPrefix.clear();
   cpu65_DescSuffix.clear();
   cpu65_DescKind.clear();
-  cpu65_HandlerTable.fill(&cpu65_EmptyHandler);
+  cpu65_HandlerTable.fill(fill);
+}
+
+void cpu65_BuildTables(uint8_t cpuType) {
+  // Empty columns, an all-empty handler table, then the rows in order.
+  cpu65_ClearTables(&cpu65_EmptyHandler);
   for (const cpu65_Entry& e : cpu65_EntryTable) {
     cpu65_AddOpcodeDesc(e.Mnemonic, e.SizedMnemonic, e.MinCPU, e.Prefix, e.Suffix, e.Kind);
     if (e.Opcode >= 0x380) cpu65_HandlerTable[e.Opcode] = &cpu65_NOP;
@@ -240,12 +244,6 @@ void cpu65_VectorOp(cpu65_Op op) {
       break;
   }
   cpu65_Cycles += n;
-}
-
-void cpu65_PullStatus() {
-  const bool wasDisabled = cpu65_FlagI;
-  cpu65_UnpackStatus(cpu65_PullByte());
-  if (wasDisabled && !cpu65_FlagI) cpu65_IRQCountdown = 40;
 }
 
 }  // namespace tav

@@ -24,21 +24,6 @@ void cpu65_EmptyHandler() {}
 
 // --- status -------------------------------------------------------------------------
 
-uint8_t cpu65_PackStatus() {
-  return static_cast<uint8_t>((cpu65_FlagN ? 0x80 : 0) | (cpu65_FlagV ? 0x40 : 0) | 0x20 |
-                              (cpu65_FlagD ? 0x08 : 0) | (cpu65_FlagI ? 0x04 : 0) |
-                              (cpu65_FlagZ ? 0x02 : 0) | (cpu65_FlagC ? 0x01 : 0));
-}
-
-void cpu65_UnpackStatus(uint8_t p) {
-  cpu65_FlagN = (p & 0x80) != 0;
-  cpu65_FlagV = (p & 0x40) != 0;
-  cpu65_FlagD = (p & 0x08) != 0;
-  cpu65_FlagI = (p & 0x04) != 0;
-  cpu65_FlagZ = (p & 0x02) != 0;
-  cpu65_FlagC = (p & 0x01) != 0;
-}
-
 std::string cpu65_StatusLetters(uint8_t p) {
   static const char letters[] = "nvxbdizc";
   std::string s(8, '.');
@@ -76,6 +61,21 @@ void cpu65_ClearBreakpoints() {
 
 // --- initialisation ----------------------------------------------------------------------
 
+namespace {
+void clearRegisters() {
+  cpu65_PC = 0;
+  cpu65_A = cpu65_B = 0;
+  cpu65_C = 0;
+  cpu65_X = cpu65_Y = 0;
+  cpu65_Z = 0;
+  cpu65_D = 0;
+  cpu65_DBR = 0;
+  cpu65_SP = 256;
+  cpu65_FlagC = cpu65_FlagZ = cpu65_FlagI = cpu65_FlagD = false;
+  cpu65_FlagV = cpu65_FlagN = cpu65_FlagE = false;
+}
+}  // namespace
+
 bool cpu65_Init(int64_t cpuType, bool loadROM) {
   const uint8_t type = static_cast<uint8_t>(cpuType < 0 ? 0 : cpuType > 5 ? 5 : cpuType);
   cpu_TextBufferClear();
@@ -88,16 +88,7 @@ bool cpu65_Init(int64_t cpuType, bool loadROM) {
   cpu65_ClearBreakpoints();
   cpu65_COPNames.fill("???");
   cpu65_AddressMask = type < 4 ? 0xFFFF : 0xFFFFFF;
-  cpu65_PC = 0;
-  cpu65_A = cpu65_B = 0;
-  cpu65_C = 0;
-  cpu65_X = cpu65_Y = 0;
-  cpu65_Z = 0;
-  cpu65_D = 0;
-  cpu65_DBR = 0;
-  cpu65_SP = 256;
-  cpu65_FlagC = cpu65_FlagZ = cpu65_FlagI = cpu65_FlagD = false;
-  cpu65_FlagV = cpu65_FlagN = cpu65_FlagE = false;
+  clearRegisters();
   if (!cpu65_BRKMenuItemKnown) {
     cpu65_BRKMenuItem = t_MenuItemIndex("Execution", "BRK");
     cpu65_BRKMenuItemKnown = true;
@@ -119,16 +110,7 @@ bool cpu65_LoadROM(const std::string& path) {
 }
 
 void cpu65_ResetState() {
-  cpu65_PC = 0;
-  cpu65_A = cpu65_B = 0;
-  cpu65_C = 0;
-  cpu65_X = cpu65_Y = 0;
-  cpu65_Z = 0;
-  cpu65_D = 0;
-  cpu65_SP = 256;
-  cpu65_DBR = 0;
-  cpu65_FlagC = cpu65_FlagZ = cpu65_FlagI = cpu65_FlagD = false;
-  cpu65_FlagV = cpu65_FlagN = cpu65_FlagE = false;
+  clearRegisters();
   cpu65_RunFlags = cpu65_RunState{};
   cpu65_CPUType = 0;
   cpu65_AddressMask = 0xFFFF;
@@ -143,13 +125,7 @@ void cpu65_ResetState() {
   cpu65_COPHook = cpu65_DefaultCOPHook;
   cpu65_MenuEventHook = [] {};
   cpu65_MouseEventHook = [] {};
-  cpu65_DescMnemonic.clear();
-  cpu65_DescSizedMnemonic.clear();
-  cpu65_DescMinCPU.clear();
-  cpu65_DescPrefix.clear();
-  cpu65_DescSuffix.clear();
-  cpu65_DescKind.clear();
-  cpu65_HandlerTable.fill(nullptr);
+  cpu65_ClearTables(nullptr);
   cpu65_PrefixCounters.fill(0);
   cpu65_COPNames.fill(std::string());
   cpu65_BRKMenuItem = 0;

@@ -126,8 +126,21 @@ void cpu65_SetBreakpoint(int64_t address, bool on);  // ignored beyond 24 bits o
 void cpu65_ClearBreakpoints();
 
 // --- status and stack -------------------------------------------------------------
-uint8_t cpu65_PackStatus();            // N V 1 0 D I Z C
-void cpu65_UnpackStatus(uint8_t p);    // sets N V D I Z C; bits 5 and 4 ignored
+// N V 1 0 D I Z C. Inline: PHP, PLP, BRK, REP and SEP use them on the hot path.
+inline uint8_t cpu65_PackStatus() {
+  return static_cast<uint8_t>((cpu65_FlagN ? 0x80 : 0) | (cpu65_FlagV ? 0x40 : 0) | 0x20 |
+                              (cpu65_FlagD ? 0x08 : 0) | (cpu65_FlagI ? 0x04 : 0) |
+                              (cpu65_FlagZ ? 0x02 : 0) | (cpu65_FlagC ? 0x01 : 0));
+}
+// Sets N V D I Z C; bits 5 and 4 are ignored.
+inline void cpu65_UnpackStatus(uint8_t p) {
+  cpu65_FlagN = (p & 0x80) != 0;
+  cpu65_FlagV = (p & 0x40) != 0;
+  cpu65_FlagD = (p & 0x08) != 0;
+  cpu65_FlagI = (p & 0x04) != 0;
+  cpu65_FlagZ = (p & 0x02) != 0;
+  cpu65_FlagC = (p & 0x01) != 0;
+}
 std::string cpu65_StatusLetters(uint8_t p);  // "nvxbdizc" with "." for clear bits
 
 // --- initialisation -------------------------------------------------------------------

@@ -34,6 +34,13 @@ uint32_t crc32(const std::vector<uint8_t>& data) {
   return ~crc;
 }
 
+// The 32-bit little-endian value at an address.
+uint32_t cell32(int64_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | cpu65_TestPeek(at + i);
+  return v;
+}
+
 // Zero page: CRC at $10-$13 (low byte first), pointer $20/$21, count $22/$23.
 void crcProgram(Asm65& a, bool cmos) {
   a.b({0xA9, 0xFF, 0x85, 0x10, 0x85, 0x11, 0x85, 0x12, 0x85, 0x13});  // CRC = $FFFFFFFF
@@ -94,11 +101,7 @@ void runCrc(int type, bool cmos) {
   const int64_t count = cpu65_RunFor(10'000'000);
   EXPECT_LT(count, 10'000'000);
   EXPECT_EQ(cpu65_PC, a.address("done"));
-  const uint32_t result = static_cast<uint32_t>(cpu65_TestPeek(0x10)) |
-                          static_cast<uint32_t>(cpu65_TestPeek(0x11)) << 8 |
-                          static_cast<uint32_t>(cpu65_TestPeek(0x12)) << 16 |
-                          static_cast<uint32_t>(cpu65_TestPeek(0x13)) << 24;
-  EXPECT_EQ(result, crc32(data));
+  EXPECT_EQ(cell32(0x10), crc32(data));
 }
 
 TEST(Cpu65Program, Crc32On6502) { runCrc(0, false); }
@@ -155,16 +158,11 @@ TEST(Cpu65Program, Crc32On65VU24WithWideInstructions) {
   const int64_t count = cpu65_RunFor(10'000'000);
   EXPECT_LT(count, 10'000'000);
   EXPECT_EQ(cpu65_PC, a.address("done"));
-  const auto cell = [](int64_t at) {
-    return static_cast<uint32_t>(cpu65_TestPeek(at)) | static_cast<uint32_t>(cpu65_TestPeek(at + 1)) << 8 |
-           static_cast<uint32_t>(cpu65_TestPeek(at + 2)) << 16 |
-           static_cast<uint32_t>(cpu65_TestPeek(at + 3)) << 24;
-  };
   const uint32_t crc = crc32(data);
-  EXPECT_EQ(cell(0x10), crc);
-  EXPECT_EQ(cell(0x14), crc % 10007);
-  EXPECT_EQ(cell(0x18), crc);
-  EXPECT_EQ(cell(0x20), static_cast<uint32_t>(kData + kLength));
+  EXPECT_EQ(cell32(0x10), crc);
+  EXPECT_EQ(cell32(0x14), crc % 10007);
+  EXPECT_EQ(cell32(0x18), crc);
+  EXPECT_EQ(cell32(0x20), static_cast<uint32_t>(kData + kLength));
 }
 
 }  // namespace

@@ -29,12 +29,14 @@ namespace tav {
 // a page that still has that standard entry is reached directly; any other
 // page (remapped, refused, beyond 24 bits) goes through the accessor, so the
 // result is always the accessor's.
+inline void cpu65_UpdateDirectMemory() {
+  cpu65_DirectMemory = mmu_PageBits == 8 ? mmu_KindMemory[mmu_KindTerminal] : nullptr;
+}
 [[gnu::always_inline]] inline uint8_t* cpu65_DirectByte(int64_t address) {
   if (static_cast<uint64_t>(address) > 0xFFFFFF) return nullptr;
   const uint32_t standard = (static_cast<uint32_t>(address) & 0xFFFF00) | mmu_EntryTerminal;
-  uint8_t* base = mmu_KindMemory[mmu_KindTerminal];  // bound to all 16 MiB of t_memory, or null
-  if (mmu_GetEntry(address >> 8) != standard || mmu_PageBits != 8 || base == nullptr)
-    return nullptr;
+  uint8_t* base = cpu65_DirectMemory;
+  if (mmu_GetEntry(address >> 8) != standard || base == nullptr) return nullptr;
   return base + address;
 }
 [[gnu::noinline]] uint8_t cpu65_ReadByteSlow(int64_t address);

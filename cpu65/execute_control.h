@@ -97,6 +97,7 @@ template <cpu65_Entry E>
     cpu65_HaltedOnBRK = false;
   } else if constexpr (E.Op == O::COP) {
     cpu65_COPHook();
+    cpu65_UpdateDirectMemory();
   } else if constexpr (E.Op == O::WDM) {
     cpu65_PC += 1;
   } else if constexpr (E.Op == O::STP) {

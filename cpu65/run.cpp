@@ -49,17 +49,20 @@ int64_t nowMicroseconds() {
   }
   if (t_MenuEventPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
     if (cpu65_MenuEventHook) cpu65_MenuEventHook();
+    cpu65_UpdateDirectMemory();
   }
   if (t_MouseEventPending.load(std::memory_order_relaxed)) {
     t_Event taken;
     if (!t_TakeMouseEvent(&taken)) taken = t_MouseEventCurrentCopy();
     if (taken.CloseBox) t_WindowVisible(taken.Window, false);
     if (cpu65_MouseEventHook) cpu65_MouseEventHook();
+    cpu65_UpdateDirectMemory();
   }
   return cpu65_Running && !cpu65_Breakpoint(cpu65_PC);
 }
 
 void startRun() {
+  cpu65_UpdateDirectMemory();
   cpu65_CallDepth = 0;
   cpu65_IRQRequest = false;
   cpu65_Running = true;
@@ -87,6 +90,7 @@ bool tablesBuilt(const char* caller) {
 
 void cpu65_Step() {
   if (!tablesBuilt("cpu65_Step")) return;
+  cpu65_UpdateDirectMemory();
   stepAt(cpu65_PC);
   cpu65_PC &= cpu65_AddressMask;
 }

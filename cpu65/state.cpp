@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "cpu65/addressing.h"
 #include "cpu65/handlers.h"
 #include "platform/platform.h"
 #include "screen/menuitems.h"
@@ -83,6 +84,7 @@ bool cpu65_Init(int64_t cpuType, bool loadROM) {
   FSInitPrefix(5);
   if (!p_PrinterRunning.load()) p_StartPrinterUpdate();
   mmu_Init(5, 8);
+  cpu65_UpdateDirectMemory();
   cpu65_CPUType = type;
   cpu65_BuildTables(type);
   cpu65_ClearBreakpoints();
@@ -122,6 +124,7 @@ void cpu65_ResetState() {
   cpu65_CurrentOpcode = 0;
   cpu65_HaltedOnBRK = false;
   cpu65_SizedMnemonics = true;
+  cpu65_DirectMemory = nullptr;
   cpu65_COPHook = cpu65_DefaultCOPHook;
   cpu65_MenuEventHook = [] {};
   cpu65_MouseEventHook = [] {};

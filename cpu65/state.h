@@ -80,6 +80,12 @@ inline int64_t cpu65_IRQLastLog = 0;        // time stamp of the IRQ report in m
 inline int64_t cpu65_CurrentOpcode = 0;     // opcode byte being executed
 inline bool cpu65_HaltedOnBRK = false;      // the last run stopped on a byte 0 or unreadable memory
 inline bool cpu65_SizedMnemonics = true;    // the listing shows sized mnemonics
+// t_memory's bytes while the MMU has 256-byte pages, else null: the
+// instruction bodies' direct path to memory (cpu65_DirectByte). Set by
+// cpu65_Init, at the start of every run and step, and after every call out
+// of an instruction or the run loop (COP, menu and mouse hooks), the only
+// ways in which the page size can change under a running program.
+inline uint8_t* cpu65_DirectMemory = nullptr;
 
 // --- hooks ----------------------------------------------------------------------
 using cpu65_Hook = std::function<void()>;

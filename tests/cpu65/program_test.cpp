@@ -88,12 +88,8 @@ void crcProgram(Asm65& a, bool cmos) {
   a.b({0xEA});
 }
 
-void runCrc(int type, bool cmos) {
-  cpu65_TestInit(type);
-  const std::vector<uint8_t> data = testData();
-  cpu65_TestPoke(kData, data);
-  Asm65 a(0x0400);
-  crcProgram(a, cmos);
+// Places the program at $0400 and runs it, bounded, to its label "done".
+void runToDone(Asm65& a) {
   a.place();
   cpu65_SetBreakpoint(a.address("done"), true);
   cpu65_PC = 0x0400;
@@ -101,6 +97,15 @@ void runCrc(int type, bool cmos) {
   const int64_t count = cpu65_RunFor(10'000'000);
   EXPECT_LT(count, 10'000'000);
   EXPECT_EQ(cpu65_PC, a.address("done"));
+}
+
+void runCrc(int type, bool cmos) {
+  cpu65_TestInit(type);
+  const std::vector<uint8_t> data = testData();
+  cpu65_TestPoke(kData, data);
+  Asm65 a(0x0400);
+  crcProgram(a, cmos);
+  runToDone(a);
   EXPECT_EQ(cell32(0x10), crc32(data));
 }
 
@@ -151,13 +156,7 @@ TEST(Cpu65Program, Crc32On65VU24WithWideInstructions) {
   a.b({0x42, 0x95, 0x18});                       // STA.L $18: CRC again
   a.label("done");
   a.b({0xEA});
-  a.place();
-  cpu65_SetBreakpoint(a.address("done"), true);
-  cpu65_PC = 0x0400;
-  CaptureOutput out;
-  const int64_t count = cpu65_RunFor(10'000'000);
-  EXPECT_LT(count, 10'000'000);
-  EXPECT_EQ(cpu65_PC, a.address("done"));
+  runToDone(a);
   const uint32_t crc = crc32(data);
   EXPECT_EQ(cell32(0x10), crc);
   EXPECT_EQ(cell32(0x14), crc % 10007);

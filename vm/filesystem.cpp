@@ -61,6 +61,7 @@ void FSInitPrefix(uint8_t cpuType) {
     FSPrefix = withSlash(plat_resourcesDir()) + kLibraryFolder;
   FSRootFolder = FSPrefix;
   FSPickedFolders.clear();
+  f_CatDesktopPath = FSPrefix;
 }
 
 bool FSPathInsideRoot(const std::string& path) {

@@ -136,7 +136,7 @@ TEST_F(HostFiles, NamesThatLeadOutsideAreRefused) {
   fs::create_directory_symlink(sandbox_ / "outside", hostPath("linkdir"));
   const std::string before = outsideListing();
   const std::vector<std::string> names = {
-      "../outside/secret.txt", "/etc/passwd", "link.txt", "linkdir/secret.txt",
+      "../outside/secret.txt", "link.txt", "linkdir/secret.txt",
       std::string("a\0b", 3), "sub/../../outside/secret.txt", "../outside/new.txt",
       "linkdir/new.txt"};
   CaptureOutput out;
@@ -157,6 +157,10 @@ TEST_F(HostFiles, NamesThatLeadOutsideAreRefused) {
     refused(FSBinSave(0x3000, 0x1000, 0x1010, 6));
     refused(FSBinRun(0x3000, 0x1000, "68QZ64", 6));
   }
+  // An absolute name runs on from the prefix: it names a place inside.
+  EXPECT_FALSE(FSOpen(1, 0, str(0x3000, "/etc/passwd")));
+  EXPECT_EQ(out.lines().back(),
+            "FSOpen: File \xE2\x80\x9E/etc/passwd\xE2\x80\x9C does not exist.");
   writeHost("inside.txt", "x");
   EXPECT_FALSE(FSRename(str(0x3000, "inside.txt"), str(0x3100, "../outside/moved.txt")));
   EXPECT_EQ(FSError, 6);

@@ -32,6 +32,9 @@ inline std::array<cpu65_COPService, 256> cpu65_COPServices{};
 // clears the prefix counters.
 void cpu65_COPInstall();
 
+// The rows of the file-system commands $80-$9E (part of cpu65_COPInstall).
+void cpu65_InstallFileCommands();
+
 // The dispatcher: reads the command byte, steps past it, runs the service.
 void cpu65_Coprocessor();
 

@@ -4,10 +4,16 @@
 #include <string>
 
 #include "screen/catalog.h"
+#include "screen/filebrowser.h"
+#include "screen/output.h"
+#include "screen/savedialog.h"
+#include "screen/window.h"
 #include "tools/diag.h"
+#include "tools/hostpaths.h"
 #include "tools/text.h"
 #include "vm/filesystem.h"
 #include "vm/fsservices.h"
+#include "vm/mmu.h"
 #include "vm/vmstrings.h"
 
 namespace tav {
@@ -54,6 +60,81 @@ bool FSCatInfo(int64_t entry, int64_t infoType, int64_t resultAddress) {
     return false;
   }
   return cpu_CatInfo(f_CatItems[static_cast<std::size_t>(entry)], infoType, resultAddress);
+}
+
+}  // namespace tav
+
+namespace tav {
+
+namespace {
+
+// The frame the three dialogs share: the default window's characters and
+// cursor saved around the dialog, the result area emptied, and an empty
+// answer (Esc, or an empty name) a failure.
+template <typename Dialog>
+bool runDialog(int64_t resultAddress, Dialog dialog, bool namesAFile) {
+  FSError = 0;
+  const uint8_t window = t_DefaultWindow.load();
+  const std::string screen = t_GetScreen(window, "");
+  const int64_t column = t_Hpos(window);
+  const int64_t row = t_Vpos(window);
+  const std::string answer = dialog(window);
+  t_SetScreen(window, screen);
+  t_Htab(window, column);
+  t_Vtab(window, row);
+  mmu_SetByte(resultAddress, 0, 1);
+  if (answer.empty()) return false;
+  if (!namesAFile) {
+    mmu_SetString(resultAddress, answer);
+    return true;
+  }
+  // The person chose this folder: a program may use it for the rest of the
+  // run even when it lies outside the root.
+  const std::string folder = pathtofolderpath(answer);
+  if (!FSPathInsideRoot(folder)) FSPickedFolders.push_back(folder);
+  FSPrefix = folder;
+  mmu_SetString(resultAddress, pathtofilename(answer));
+  return true;
+}
+
+int64_t rowArgument(int64_t value) { return value & 0xFF; }
+
+}  // namespace
+
+bool FSOpenDialog(int64_t titleAddress, int64_t filterAddress, int64_t resultAddress, int64_t topRow,
+                  int64_t listRows) {
+  const std::string title = mmu_GetString(titleAddress);
+  const std::string filter = mmu_GetString(filterAddress);
+  return runDialog(
+      resultAddress,
+      [&](uint8_t window) {
+        return f_OpenDialog(window, FSPrefix, title, filter, rowArgument(topRow), rowArgument(listRows),
+                            80, false, false);
+      },
+      true);
+}
+
+bool FSSaveDialog(int64_t titleAddress, int64_t labelAddress, int64_t presetAddress,
+                  int64_t resultAddress, int64_t topRow, int64_t rows) {
+  const std::string title = mmu_GetString(titleAddress);
+  const std::string label = mmu_GetString(labelAddress);
+  const std::string preset = mmu_GetString(presetAddress);
+  return runDialog(
+      resultAddress,
+      [&](uint8_t window) {
+        return f_SaveDialog(window, FSPrefix, title, label, preset, rowArgument(topRow),
+                            rowArgument(rows), 80, false);
+      },
+      true);
+}
+
+bool FSFileDialog(int64_t labelAddress, int64_t presetAddress, int64_t resultAddress, int64_t topRow) {
+  const std::string label = mmu_GetString(labelAddress);
+  const std::string preset = mmu_GetString(presetAddress);
+  return runDialog(
+      resultAddress,
+      [&](uint8_t window) { return f_NameDialog(window, label, preset, rowArgument(topRow), 80, false); },
+      false);
 }
 
 }  // namespace tav

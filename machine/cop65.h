@@ -32,8 +32,17 @@ inline std::array<cpu65_COPService, 256> cpu65_COPServices{};
 // clears the prefix counters.
 void cpu65_COPInstall();
 
-// The rows of the file-system commands $80-$9E (part of cpu65_COPInstall).
-void cpu65_InstallFileCommands();
+// The groups of service rows that cpu65_COPInstall fills.
+void cpu65_InstallScreenCommands();  // text screen, keyboard, text buffer
+void cpu65_InstallSlotCommands();    // PR#, IN#, the slots
+void cpu65_InstallFileCommands();    // the file system, $80-$9E
+
+// PrintChar: A at the 65 cursor of the text window in the direct page.
+void cpu65_COP_02();
+
+// The next key's low byte, taken from the key queue, or $FF when none
+// waits; never waits.
+int64_t cpu65_TakeKey();
 
 // The dispatcher: reads the command byte, steps past it, runs the service.
 void cpu65_Coprocessor();

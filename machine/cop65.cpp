@@ -88,6 +88,7 @@ void cpu65_COPInstall() {
   cpu65_PrefixCounters.fill(0);
   cpu65_InstallScreenCommands();
   cpu65_InstallSlotCommands();
+  cpu65_InstallGraphicsCommands();
   cpu65_InstallFileCommands();
 }
 

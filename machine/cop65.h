@@ -35,7 +35,12 @@ void cpu65_COPInstall();
 // The groups of service rows that cpu65_COPInstall fills.
 void cpu65_InstallScreenCommands();  // text screen, keyboard, text buffer
 void cpu65_InstallSlotCommands();    // PR#, IN#, the slots
+void cpu65_InstallGraphicsCommands();  // lo-res and hi-res graphics
 void cpu65_InstallFileCommands();    // the file system, $80-$9E
+
+// One lo-res block of window 0 in its text colour's foreground; blocks
+// outside the window are skipped.
+void cpu65_LoResPlot(int64_t x, int64_t y);
 
 // PrintChar: A at the 65 cursor of the text window in the direct page.
 void cpu65_COP_02();

@@ -89,6 +89,7 @@ void cpu65_COPInstall() {
   cpu65_InstallScreenCommands();
   cpu65_InstallSlotCommands();
   cpu65_InstallGraphicsCommands();
+  cpu65_InstallBasicCommands();
   cpu65_InstallFileCommands();
 }
 

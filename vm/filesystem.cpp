@@ -84,13 +84,18 @@ bool FSPathInsideRoot(const std::string& path) {
   return true;
 }
 
-std::optional<std::string> FSResolveName(std::string_view service, const std::string& name) {
-  std::string path = FSPrefix + name;
+std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,
+                                       std::string path) {
   if (FSPathInsideRoot(path)) return path;
   printparts(service, ": File \xE2\x80\x9E", name,
              "\xE2\x80\x9C lies outside the file system's root folder.");
-  FSError = 6;
   return std::nullopt;
+}
+
+std::optional<std::string> FSResolveName(std::string_view service, const std::string& name) {
+  auto path = FSCheckPath(service, name, FSPrefix + name);
+  if (!path) FSError = 6;
+  return path;
 }
 
 bool FSErrorCommand() {

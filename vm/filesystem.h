@@ -64,6 +64,10 @@ void FSInitPrefix(uint8_t cpuType);
 // a link at the end followed too). The one check of every host path that is
 // built from a program's data.
 bool FSPathInsideRoot(const std::string& path);
+// path when it lies inside (FSPathInsideRoot); otherwise one line naming the
+// service and the name as the program gave it, and nullopt.
+std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,
+                                       std::string path);
 // FSPrefix + name when that lies inside (FSPathInsideRoot); otherwise one
 // line naming the service, FSError 6 (as for a prefix outside), and nullopt.
 std::optional<std::string> FSResolveName(std::string_view service, const std::string& name);

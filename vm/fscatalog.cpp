@@ -68,30 +68,19 @@ namespace tav {
 
 namespace {
 
-// The frame the three dialogs share: the default window's characters and
-// cursor saved around the dialog, the result area emptied, and an empty
-// answer (Esc, or an empty name) a failure.
+// The three dialogs: an empty answer (Esc, or an empty name) a failure.
 template <typename Dialog>
 bool runDialog(int64_t resultAddress, Dialog dialog, bool namesAFile) {
   FSError = 0;
-  const uint8_t window = t_DefaultWindow.load();
-  const std::string screen = t_GetScreen(window, "");
-  const int64_t column = t_Hpos(window);
-  const int64_t row = t_Vpos(window);
-  const std::string answer = dialog(window);
-  t_SetScreen(window, screen);
-  t_Htab(window, column);
-  t_Vtab(window, row);
+  const std::string answer = FSRunDialog(dialog);
   mmu_SetByte(resultAddress, 0, 1);
   if (answer.empty()) return false;
   if (!namesAFile) {
     mmu_SetString(resultAddress, answer);
     return true;
   }
-  // The person chose this folder: a program may use it for the rest of the
-  // run even when it lies outside the root.
   const std::string folder = pathtofolderpath(answer);
-  if (!FSPathInsideRoot(folder)) FSPickedFolders.push_back(folder);
+  FSPermitChosenFolder(folder);
   FSPrefix = folder;
   mmu_SetString(resultAddress, pathtofilename(answer));
   return true;
@@ -100,6 +89,24 @@ bool runDialog(int64_t resultAddress, Dialog dialog, bool namesAFile) {
 int64_t rowArgument(int64_t value) { return value & 0xFF; }
 
 }  // namespace
+
+std::string FSRunDialog(const std::function<std::string(uint8_t window)>& dialog) {
+  const uint8_t window = t_DefaultWindow.load();
+  const std::string screen = t_GetScreen(window, "");
+  const int64_t column = t_Hpos(window);
+  const int64_t row = t_Vpos(window);
+  const std::string answer = dialog(window);
+  t_SetScreen(window, screen);
+  t_Htab(window, column);
+  t_Vtab(window, row);
+  return answer;
+}
+
+void FSPermitChosenFolder(const std::string& folder) {
+  // The person chose this folder: a program may use it for the rest of the
+  // run even when it lies outside the root.
+  if (!folder.empty() && !FSPathInsideRoot(folder)) FSPickedFolders.push_back(folder);
+}
 
 bool FSOpenDialog(int64_t titleAddress, int64_t filterAddress, int64_t resultAddress, int64_t topRow,
                   int64_t listRows) {

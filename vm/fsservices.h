@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tav {
@@ -38,6 +39,12 @@ bool FSSaveDialog(int64_t titleAddress, int64_t labelAddress, int64_t presetAddr
                   int64_t resultAddress, int64_t topRow, int64_t rows);
 bool FSFileDialog(int64_t labelAddress, int64_t presetAddress, int64_t resultAddress,
                   int64_t topRow);
+
+// The dialog frame: the default window's characters and cursor saved
+// around dialog(window), which gives the answer.
+std::string FSRunDialog(const std::function<std::string(uint8_t window)>& dialog);
+// A folder the person chose in a dialog: permitted for the rest of the run.
+void FSPermitChosenFolder(const std::string& folder);
 
 // --- open files ($89-$97) ----------------------------------------------------------------
 bool FSCreate(int64_t nameAddress);

@@ -56,10 +56,14 @@ constexpr int64_t handlerFor(int64_t vector) { return kHandlerBase + vector; }
 class Cpu68Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    cpu68_ResetState();
     t_ResetEvents();
     mmu_Init(6, 16);
     mmu_ClearCpuMemory();
+    resetCore();
+  }
+  // Core 0 as SetUp leaves it, memory as it is (for rows of a table).
+  void resetCore() {
+    cpu68_ResetState();
     cpu68_BuildHandlers_Core00();
     for (int64_t v = 0xFE00; v < 0x10000; v += 8) cpu68_TestPoke64(v, handlerFor(v));
     cpu68_SetReg(cpu68_RegSR, cpu68_SR_S);

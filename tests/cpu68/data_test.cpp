@@ -26,7 +26,7 @@ TEST_F(Cpu68Data, MoveWritesOnlyItsWidthAndSetsNAndZ) {
       {{0xD3, 0x4F, 0, 0, 0, 0, 0, 0, 0, 7, 0x11}, 0, 7, V | C},                     // MOVE.X #7,R1
   };
   for (const Row& r : rows) {
-    SetUp();
+    resetCore();
     cpu68_SetReg(1, static_cast<int64_t>(r.r1Before));
     cpu68_SetReg(cpu68_RegSR, cpu68_SR_S | V | C);
     exec(r.code);
@@ -147,7 +147,7 @@ TEST_F(Cpu68Data, SwapAndByteSwap) {
       {{0xDE, 0x11}, 0, 0, Z},
   };
   for (const Row& r : rows) {
-    SetUp();
+    resetCore();
     cpu68_SetReg(1, static_cast<int64_t>(r.before));
     exec(r.code);
     EXPECT_EQ(static_cast<uint64_t>(reg(1)), r.after) << testing::PrintToString(r.code);
@@ -171,7 +171,7 @@ TEST_F(Cpu68Data, SignExtensions) {
       {{0x51, 0x11}, 0x1111111100000000, 0, Z},                   // EXTL.X of 0
   };
   for (const Row& r : rows) {
-    SetUp();
+    resetCore();
     cpu68_SetReg(1, static_cast<int64_t>(r.before));
     exec(r.code);
     EXPECT_EQ(static_cast<uint64_t>(reg(1)), r.after) << testing::PrintToString(r.code);

@@ -17,9 +17,16 @@ class Cpu68Decode : public Cpu68Test {
  protected:
   void SetUp() override {
     Cpu68Test::SetUp();
-    for (int r = 0; r < 14; ++r) cpu68_SetReg(r, 0x100 * (r + 1));  // R0 = $100 .. R13 = $E00
     cpu68_TestPoke(0x100, be(0x1122334455667788, 8));
     cpu68_TestPoke(0x300, be(0x99AABBCCDDEEFF01, 8));
+    resetRegisters();
+  }
+  // R0 = $100 .. R13 = $E00, SP, USP and SR as the fixture sets them.
+  void resetRegisters() {
+    for (int r = 0; r < 14; ++r) cpu68_SetReg(r, 0x100 * (r + 1));
+    cpu68_SetReg(cpu68_RegSP, kStack);
+    cpu68_SetReg(cpu68_RegUSP, kUserStack);
+    cpu68_SetReg(cpu68_RegSR, cpu68_SR_S);
   }
 };
 
@@ -92,7 +99,7 @@ TEST_F(Cpu68Decode, ModeBytesGiveValueLocationErrorAndPCAdvance) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    SetUp();
+    resetRegisters();
     cpu68_SetReg(cpu68_RegSP, r.mode == 0x2E || r.mode == 0x3E ? kUnmapped : kStack);
     cpu68_TestPoke(base + 2, r.ext);
     cpu68_SetReg(cpu68_RegPC, base + 2);
@@ -159,7 +166,7 @@ bool allowed(int mode, int kind) {
 TEST_F(Cpu68Decode, EveryModeByteAllowsExactlyItsKinds) {
   for (int mode = 0; mode < 256; ++mode) {
     for (int kind : {S, D, A}) {
-      SetUp();
+      resetRegisters();
       cpu68_TestPoke(kCode, std::vector<uint8_t>(8, 0));
       cpu68_SetReg(cpu68_RegPC, kCode);
       const cpu68_Decoded d = cpu68_DecodeOperand(mode, cpu68_SizeX, kind, 1);

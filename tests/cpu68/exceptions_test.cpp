@@ -27,7 +27,7 @@ TEST_F(Cpu68Exceptions, VectorsAndNames) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.n);
-    SetUp();
+    resetCore();
     out.clear();
     cpu68_SetReg(cpu68_RegInstruction, 0x1000);
     cpu68_SetReg(cpu68_RegPC, 0x1004);
@@ -89,7 +89,7 @@ TEST_F(Cpu68Exceptions, MaskingLeavesEverythingButTheLog) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.n);
-    SetUp();
+    resetCore();
     out.clear();
     const int64_t sr = cpu68_SR_S | (r.mask << 26) | (r.e ? cpu68_SR_E : 0);
     cpu68_SetReg(cpu68_RegSR, sr);

@@ -178,7 +178,7 @@ TEST_F(Cpu68Run, IllegalIndexesRaiseIllegalInstruction) {
     if (op & 0x20) programs.push_back({static_cast<uint8_t>(op), 0x00});
   for (const auto& p : programs) {
     SCOPED_TRACE(testing::PrintToString(p));
-    SetUp();
+    resetCore();
     exec(p);
     EXPECT_EQ(reg(cpu68_RegLastException), -3);
     EXPECT_TRUE(took(0xFF90));

@@ -131,7 +131,8 @@ TEST_F(Cpu68Data, ExchangeMakesBothWritesAndRaisesTheFirstFailure) {
   EXPECT_TRUE(took(0xFF88));
 }
 
-TEST_F(Cpu68Data, SwapAndByteSwap) {
+// SWAP, BSWAP and the sign extensions rewrite one register in place.
+TEST_F(Cpu68Data, SwapsAndSignExtensions) {
   struct Row {
     std::vector<uint8_t> code;
     uint64_t before, after;
@@ -142,26 +143,9 @@ TEST_F(Cpu68Data, SwapAndByteSwap) {
       {{0x5E, 0x11}, 0x1234, 0x3412, 0},                          // SWAP.W
       {{0x9E, 0x11}, 0xAAAA00001111FFFF, 0xAAAA0000FFFF1111, N},  // SWAP.L
       {{0xDE, 0x11}, 0x0000000100000000, 0x0000000000000001, 0},  // SWAP.X
+      {{0xDE, 0x11}, 0, 0, Z},                                    // SWAP.X of 0
       {{0x81, 0x11}, 0xFFFFFFFF11223380, 0xFFFFFFFF80332211, N},  // BSWAP.L
       {{0xC1, 0x11}, 0x0102030405060708, 0x0807060504030201, 0},  // BSWAP.X
-      {{0xDE, 0x11}, 0, 0, Z},
-  };
-  for (const Row& r : rows) {
-    resetCore();
-    cpu68_SetReg(1, static_cast<int64_t>(r.before));
-    exec(r.code);
-    EXPECT_EQ(static_cast<uint64_t>(reg(1)), r.after) << testing::PrintToString(r.code);
-    EXPECT_EQ(flags(), r.flags);
-  }
-}
-
-TEST_F(Cpu68Data, SignExtensions) {
-  struct Row {
-    std::vector<uint8_t> code;
-    uint64_t before, after;
-    int64_t flags;
-  };
-  const Row rows[] = {
       {{0x4F, 0x11}, 0x1234567800000080, 0x123456780000FF80, N},  // EXTB.W
       {{0x8F, 0x11}, 0x12345678FFFFFF7F, 0x123456780000007F, 0},  // EXTB.L
       {{0xCF, 0x11}, 0x0000000000000080, 0xFFFFFFFFFFFFFF80, N},  // EXTB.X

@@ -106,8 +106,9 @@ bool cpu65_Init(int64_t cpuType, bool loadROM) {
   if (!loadROM) return false;
   const std::string path = plat_resourcesDir() + "Halvex65.obj";
   if (testpath(path) == 1) {
-    cpu_LoadBinary(path, 0xF800, 5);
-    return true;
+    // A file that is there but does not load is a failure, not a start.
+    const cpu_LoadedBinary r = cpu_LoadBinary(path, 0xF800, 5);
+    return r.Start >= 0 && r.End >= 0;
   }
   printstring("cpu65_Init: Halvex65 file not found");
   return false;

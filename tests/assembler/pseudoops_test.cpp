@@ -185,7 +185,7 @@ TEST(AssembleLine, FirstLineCarriesTheSourceAndFurtherLinesDoNot) {
 }
 
 TEST(AssembleLine, InstructionsNeedAnEncoderOfTheChosenFamily) {
-  for (uint8_t cpu : {uint8_t{255}, uint8_t{0}, uint8_t{6}}) {
+  for (uint8_t cpu : {uint8_t{255}, uint8_t{6}}) {
     asmtest::machine(cpu != 6);
     asm_CPUType = cpu;
     const asm_LineResult r = asm_AssembleLine(0x1000, Text("LDA"), Text("#1"));

@@ -27,11 +27,6 @@
 
 namespace tav {
 
-std::string asm_SetCPU(const std::string& name) {
-  if (asm_CPUDirective) return asm_CPUDirective(name);
-  return "*** Error: CPU-type unknown";
-}
-
 namespace {
 
 int64_t nowms() {

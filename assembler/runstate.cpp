@@ -19,6 +19,8 @@ void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
   std::string canonical = path.empty() ? path : std::filesystem::weakly_canonical(path, ec).string();
   asm_SourceFiles = {{ec ? path : canonical, -1, 0}};
   asm_ListingLines.clear();
+  // About one element a line, and the few the report adds.
+  asm_ListingLines.reserve(asm_SourceLines.size() + 16);
   asm_ClearSymbols();
   asm_LocationCounter = 0;
   asm_StartAddress = 0;

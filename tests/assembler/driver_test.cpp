@@ -82,8 +82,8 @@ class Driver : public ::testing::Test {
     asm_OptStatistic = 0;
   }
   void TearDown() override {
-    asm_CPUDirective = nullptr;
-    asm_LinkerPass = nullptr;
+    asm_CPUDirective = asm_CPUDirectiveCommand;
+    asm_LinkerPass = asm_Linker;
   }
   CaptureOutput out_;
 };
@@ -364,6 +364,7 @@ TEST_F(Driver, ObjDirectiveNamesTheFileAndItsFolder) {
 }
 
 TEST_F(Driver, ForwardReferencesFailWithoutALinker) {
+  asm_LinkerPass = nullptr;
   asm_OptBinarySave = 1;
   TempDir dir;
   const asm_AssembleResult r = asm_Assemble(source({"DCW LATER", "LBL LATER"}), dir.path() + "f.asm", 139);
@@ -379,7 +380,7 @@ TEST_F(Driver, TheLinkerHookRunsOnlyForForwardReferences) {
   assemble({"DCB 1"});
   EXPECT_EQ(linkerRuns, 0);
   assemble({"DCW LATER"});
-  asm_LinkerPass = nullptr;
+  asm_LinkerPass = asm_Linker;
   EXPECT_EQ(linkerRuns, 1);
   EXPECT_EQ(asm_ErrorCount, 0);
 }

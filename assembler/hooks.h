@@ -35,10 +35,14 @@ using asm_EncoderFunction = asm_LineResult (*)(int64_t address, const Text& mnem
 using asm_CPUDirectiveFunction = std::string (*)(const std::string& name);
 using asm_LinkerFunction = void (*)();
 
-inline asm_EncoderFunction asm_Encoder65x = nullptr;      // 65-family instructions (CPU types 0-5)
+asm_LineResult asm_Asm65xCommand(int64_t address, const Text& mnemonic, const Text& operand);
+std::string asm_CPUDirectiveCommand(const std::string& name);
+void asm_Linker();
+
+inline asm_EncoderFunction asm_Encoder65x = asm_Asm65xCommand;  // 65-family instructions (CPU types 0-5)
 inline asm_EncoderFunction asm_Encoder68QZ64 = nullptr;   // 68QZ64 instructions (CPU type 6)
-inline asm_CPUDirectiveFunction asm_CPUDirective = nullptr;  // chooses the processor; "" or the error
-inline asm_LinkerFunction asm_LinkerPass = nullptr;       // settles asm_UnresolvedTable after the last line
+inline asm_CPUDirectiveFunction asm_CPUDirective = asm_CPUDirectiveCommand;  // "" or the error
+inline asm_LinkerFunction asm_LinkerPass = asm_Linker;    // settles asm_UnresolvedTable after the last line
 
 // The CPU directive through its hook (the name upper-cased by the caller).
 std::string asm_SetCPU(const std::string& name);

@@ -61,6 +61,7 @@ void FSInitPrefix(uint8_t cpuType) {
     FSPrefix = withSlash(plat_resourcesDir()) + kLibraryFolder;
   FSRootFolder = FSPrefix;
   FSPickedFolders.clear();
+  f_CatDesktopPath = FSPrefix;
 }
 
 bool FSPathInsideRoot(const std::string& path) {
@@ -70,12 +71,31 @@ bool FSPathInsideRoot(const std::string& path) {
   const std::string folderPart = path.back() == '/' ? path : pathtofolderpath(path);
   const std::string lastName = path.back() == '/' ? "" : pathtofilename(path);
   if (lastName == "." || lastName == "..") return false;
-  const std::string folder = normalisedFolder(folderPart);
-  if (folder.empty()) return false;
-  if (folderWithin(folder, FSRootFolder)) return true;
-  for (const std::string& picked : FSPickedFolders)
-    if (folderWithin(folder, picked)) return true;
-  return false;
+  // Both the folder the name lands in and the place the whole path leads to
+  // (a link at its end followed) must lie inside.
+  for (const std::string* candidate : {&folderPart, &path}) {
+    const std::string normalised = normalisedFolder(*candidate);
+    if (normalised.empty()) return false;
+    bool inside = folderWithin(normalised, FSRootFolder);
+    for (const std::string& picked : FSPickedFolders)
+      inside = inside || folderWithin(normalised, picked);
+    if (!inside) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,
+                                       std::string path) {
+  if (FSPathInsideRoot(path)) return path;
+  printparts(service, ": File \xE2\x80\x9E", name,
+             "\xE2\x80\x9C lies outside the file system's root folder.");
+  return std::nullopt;
+}
+
+std::optional<std::string> FSResolveName(std::string_view service, const std::string& name) {
+  auto path = FSCheckPath(service, name, FSPrefix + name);
+  if (!path) FSError = 6;
+  return path;
 }
 
 bool FSErrorCommand() {

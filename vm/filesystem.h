@@ -11,14 +11,18 @@
 //   that folder exists, else inside the resources folder (not tested).
 // - FSSetPrefix accepts only a prefix inside the root folder (or inside a
 //   folder the user picked in a dialog during this run); anything else is
-//   refused with a line and FSError 6.
+//   refused with a line and FSError 6. File names that programs pass go
+//   through FSResolveName: a name leading outside is refused the same way
+//   (FSError 6, which otherwise means "file not found").
 //
 //   FSResetFileTable();  FSInitPrefix(5);
 //   bool ok = FSSetPrefix(0x2000);   // the VM string at $2000
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/catalog.h"
@@ -56,8 +60,17 @@ cpu_File& FSSlot(int64_t fileNumber);
 void FSInitPrefix(uint8_t cpuType);
 
 // True when path (a folder, or a folder plus the start of a name) lies inside
-// the root or a picked folder once normalised (no ".." escape, links resolved).
+// the root or a picked folder once normalised (no ".." escape, links resolved,
+// a link at the end followed too). The one check of every host path that is
+// built from a program's data.
 bool FSPathInsideRoot(const std::string& path);
+// path when it lies inside (FSPathInsideRoot); otherwise one line naming the
+// service and the name as the program gave it, and nullopt.
+std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,
+                                       std::string path);
+// FSPrefix + name when that lies inside (FSPathInsideRoot); otherwise one
+// line naming the service, FSError 6 (as for a prefix outside), and nullopt.
+std::optional<std::string> FSResolveName(std::string_view service, const std::string& name);
 
 // --- the commands served on this state -------------------------------------------------
 // $80: writes the low byte of FSError at $0000; true (Z) when FSError is 0.

@@ -2,6 +2,9 @@
 // text, and listing lines read back into their fields.
 #pragma once
 
+#include "cpu65/state.h"
+#include "tools/diag.h"
+
 #include <string>
 #include <vector>
 
@@ -20,7 +23,12 @@ inline void machine(bool family65) {
   asm_ResetDefaults();
   asm_OptPrinter = 0;
   asm_OptBinarySave = 0;
-  mmu_Init(family65 ? 5 : 6, 8);
+  {
+    // The 65 family's tables are what its encoder reads.
+    CaptureOutput quiet;
+    if (family65) cpu65_Init(5, false);
+    mmu_Init(family65 ? 5 : 6, 8);
+  }
   asm_Family65 = family65;
   asm_CPUType = family65 ? 5 : 6;
   asm_CPUName = Text(family65 ? "65VU24" : "68QZ64");

@@ -82,8 +82,8 @@ class Driver : public ::testing::Test {
     asm_OptStatistic = 0;
   }
   void TearDown() override {
-    asm_CPUDirective = nullptr;
-    asm_LinkerPass = nullptr;
+    asm_CPUDirective = asm_CPUDirectiveCommand;
+    asm_LinkerPass = asm_Linker;
   }
   CaptureOutput out_;
 };
@@ -153,16 +153,21 @@ std::string fakeCPU(const std::string& name) {
 }
 
 TEST_F(Driver, CpuDirective) {
-  assemble({"CPU 65c02"});
-  EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: CPU-type unknown: CPU65c02"});
-  asm_CPUDirective = fakeCPU;
   assemble({"CPU 65c02", "CPU 6510", "CPU X"});
-  EXPECT_EQ(lastCPU, "6510");
   EXPECT_EQ(listed()[0], "0: | CPU 65C02");
+  EXPECT_EQ(asm_CPUName.Elements, "65c02");
+  // "CPU X" is no directive: an instruction the 65 family does not know.
   EXPECT_EQ(errors(), (std::vector<std::string>{
                           "*** Error: CPU-type unknown: CPU6510",
-                          "*** Error: CPU-type must be set before assembling CPU-commands: CPUX",
+                          "*** Error: Unknown mnemonic: CPUX",
                       }));
+  // The directive reaches whatever the hook holds.
+  const asm_CPUDirectiveFunction saved = asm_CPUDirective;
+  asm_CPUDirective = fakeCPU;
+  assemble({"CPU 6510"});
+  asm_CPUDirective = saved;
+  EXPECT_EQ(lastCPU, "6510");
+  EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: CPU-type unknown: CPU6510"});
 }
 
 TEST_F(Driver, ErrorBlockOfALine) {
@@ -359,6 +364,7 @@ TEST_F(Driver, ObjDirectiveNamesTheFileAndItsFolder) {
 }
 
 TEST_F(Driver, ForwardReferencesFailWithoutALinker) {
+  asm_LinkerPass = nullptr;
   asm_OptBinarySave = 1;
   TempDir dir;
   const asm_AssembleResult r = asm_Assemble(source({"DCW LATER", "LBL LATER"}), dir.path() + "f.asm", 139);
@@ -374,7 +380,7 @@ TEST_F(Driver, TheLinkerHookRunsOnlyForForwardReferences) {
   assemble({"DCB 1"});
   EXPECT_EQ(linkerRuns, 0);
   assemble({"DCW LATER"});
-  asm_LinkerPass = nullptr;
+  asm_LinkerPass = asm_Linker;
   EXPECT_EQ(linkerRuns, 1);
   EXPECT_EQ(asm_ErrorCount, 0);
 }

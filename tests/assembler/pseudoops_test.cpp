@@ -185,7 +185,7 @@ TEST(AssembleLine, FirstLineCarriesTheSourceAndFurtherLinesDoNot) {
 }
 
 TEST(AssembleLine, InstructionsNeedAnEncoderOfTheChosenFamily) {
-  for (uint8_t cpu : {uint8_t{255}, uint8_t{0}, uint8_t{6}}) {
+  for (uint8_t cpu : {uint8_t{255}, uint8_t{6}}) {
     asmtest::machine(cpu != 6);
     asm_CPUType = cpu;
     const asm_LineResult r = asm_AssembleLine(0x1000, Text("LDA"), Text("#1"));
@@ -209,7 +209,7 @@ TEST(AssembleLine, TheFamilysEncoderGetsEveryOtherMnemonic) {
   asmtest::machine(true);
   asm_Encoder65x = fakeEncoder;
   const asm_LineResult r = asm_AssembleLine(0x1000, Text("nop"), Text(""));
-  asm_Encoder65x = nullptr;
+  asm_Encoder65x = asm_Asm65xCommand;
   EXPECT_EQ(r.Count, 1);
   EXPECT_EQ(r.Listing.Elements, "EA nop");
   EXPECT_EQ(memory(0x1000, 1), "EA");

@@ -53,15 +53,15 @@ TEST(Report, GoldenListingAndReport) {
   CaptureOutput out;
   const asm_AssembleResult r = asm_Assemble(fixture("golden.asm"), kData + "/golden.asm", 139);
   expectGolden(readable(r.Report), "golden.report");
-  EXPECT_EQ(asm_ErrorCount, 10);
+  EXPECT_EQ(asm_ErrorCount, 9);
   EXPECT_TRUE(r.ObjectText.empty());
   EXPECT_EQ(readable(r.Statistics), "Verzeichnis      = <data>/\nPelzar Datei     = golden.asm\n"
-                                    "Pelzar Fehler    = 10\nPelzar Dauer     = # ms.\n"
+                                    "Pelzar Fehler    = 9\nPelzar Dauer     = # ms.\n"
                                     "Pelzar CPU       = 65VU24\nPelzar Daten     = $00000004C8 = 1.224 Bytes\n"
                                     "Objektdatei      = golden.asm\n"
-                                    "Objektdaten      = $000000007E = 126 Bytes\n"
-                                    "Programm Start   = $0000001000 = 126 Bytes Programm Daten\n"
-                                    "Programm Ende    = $000000107D\n");
+                                    "Objektdaten      = $0000000080 = 128 Bytes\n"
+                                    "Programm Start   = $0000001000 = 128 Bytes Programm Daten\n"
+                                    "Programm Ende    = $000000107F\n");
 }
 
 TEST(Report, ErrorFreeRunHasEverySectionInOrder) {

@@ -25,7 +25,7 @@
         MDE
         LDI.W #$1234
         PHI.W
-        LDA #$10              ; no encoder for instructions
+        LDA #$10              ; the 65VU24 encoder takes it
         @BOGUS
         BAS 10 PRINT "HI"
         DCB 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20

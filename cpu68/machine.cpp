@@ -1,0 +1,178 @@
+// 68QZ64 machine start-up, reset, core control and core threads (machine.h).
+#include "cpu68/machine.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "cpu68/run.h"
+#include "cpu68/state.h"
+#include "platform/platform.h"
+#include "screen/printer.h"
+#include "tools/diag.h"
+#include "tools/hostpaths.h"
+#include "tools/numbers.h"
+#include "tools/threads.h"
+#include "vm/filesystem.h"
+#include "vm/mmu.h"
+#include "vm/programfiles.h"
+#include "vm/vmstrings.h"
+
+namespace tav {
+
+namespace {
+
+// Core threads alive; machine start waits for 0 before it starts new ones.
+std::mutex threadsLock;
+std::condition_variable threadsEnded;
+int threadsAlive = 0;
+
+void clearRunning(int core) {
+  cpu68_SetWord(core, cpu68_RegSR, cpu68_Word(core, cpu68_RegSR) & ~(cpu68_SR_R | cpu68_SR_Bit63));
+}
+
+bool isRunning(int core) { return cpu68_Word(core, cpu68_RegSR) & cpu68_SR_R; }
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void coreThread(int core) {
+  const std::string name = "cpu68_Core0" + std::to_string(core);
+  if (threadnumber() > 2) setthreadname(name);
+  while (cpu68_CoresRunning.load(std::memory_order_acquire)) {
+    if (!isRunning(core)) {
+      sleepMs(1);
+      continue;
+    }
+    printparts(name, ": Core started");
+    cpu68_SetWord(core, cpu68_RegLevel, 1);
+    cpu68_SetWord(core, cpu68_RegLastException, 0);
+    cpu68_SetWord(core, cpu68_RegSR, cpu68_Word(core, cpu68_RegSR) | cpu68_SR_R);
+    cpu68_RunCoreThreadLoop(core);
+    printparts(name, ": Core stopped on Running-Flag cleared");
+  }
+  std::lock_guard lock(threadsLock);
+  threadsAlive -= 1;
+  threadsEnded.notify_all();
+}
+
+void startCoreThread(void (*body)()) {
+  {
+    std::lock_guard lock(threadsLock);
+    threadsAlive += 1;
+  }
+  if (!startbackgroundprocess(body)) {
+    std::lock_guard lock(threadsLock);
+    threadsAlive -= 1;
+  }
+}
+
+int64_t resetVector() { return mmu_GetExtended(0xFFF8, 1).Value; }
+
+}  // namespace
+
+void cpu68_Core01() { coreThread(1); }
+void cpu68_Core02() { coreThread(2); }
+void cpu68_Core03() { coreThread(3); }
+
+void cpu68_JoinCoreThreads() {
+  cpu68_CoresRunning.store(false, std::memory_order_release);
+  std::unique_lock lock(threadsLock);
+  // A thread that was just starting its core sets R again after seeing it
+  // set; clearing R once more on every round ends such a core too.
+  do {
+    for (int core = 0; core < 4; ++core) clearRunning(core);
+  } while (!threadsEnded.wait_for(lock, std::chrono::milliseconds(5), [] { return threadsAlive == 0; }));
+}
+
+bool cpu68_Init(bool loadROM) {
+  cpu68_Shutdown();
+  cpu68_JoinCoreThreads();
+  cpu_TextBufferClear();
+  FSResetFileTable();
+  FSInitPrefix(6);
+  if (!p_PrinterRunning.load()) p_StartPrinterUpdate();
+  mmu_Init(6, 16);
+  cpu68_OperandKindNames.fill("");
+  cpu68_OperandKindNames[1] = "source";
+  cpu68_OperandKindNames[2] = "destination";
+  cpu68_OperandKindNames[3] = "address";
+  cpu68_OperandKindNames[4] = "register-list";
+  bool loaded = false;
+  if (loadROM) {
+    const std::string folder = cpu68_ROMFolder.empty() ? plat_resourcesDir() : cpu68_ROMFolder;
+    const std::string path = folder + "Halvex68.obj";
+    if (testpath(path) == 1) {
+      // A file that is there but does not load is a failure, not a start.
+      const cpu_LoadedBinary r = cpu_LoadBinary(path, -1, 6);
+      loaded = r.Start >= 0 && r.End >= 0;
+    } else {
+      printstring("cpu65_Init: Halvex68 file not found");
+    }
+  }
+  cpu68_BuildHandlers_Core00();
+  for (int i = 0; i < cpu68_RegisterWords; ++i) cpu68_SetWord(0, i, 0);
+  cpu68_SetReg(cpu68_RegSR, cpu68_SR_S);
+  cpu68_SetReg(cpu68_RegPC, resetVector());
+  printstring("cpu65_Init: Resetting CPU Core 0cpu65_Init: Starting core processes");
+  cpu68_CoresRunning.store(true, std::memory_order_release);
+  startCoreThread(&cpu68_Core01);
+  startCoreThread(&cpu68_Core02);
+  startCoreThread(&cpu68_Core03);
+  return loaded;
+}
+
+void cpu68_Shutdown() {
+  printstring("cpu68_Shutdown: Shutting down core processes");
+  cpu68_CoresRunning.store(false, std::memory_order_release);
+  clearRunning(0);
+}
+
+void cpu68_StopAllCores() {
+  for (int core = 0; core < 4; ++core) clearRunning(core);
+}
+
+void cpu68_Reset() {
+  const bool wasRunning = isRunning(0);
+  cpu68_SetReg(cpu68_RegSR, cpu68_SR_S | (wasRunning ? cpu68_SR_R : 0));
+  cpu68_SetReg(cpu68_RegPC, resetVector());
+}
+
+void cpu68_CORERUN(uint64_t core, int64_t address) {
+  if (core > 3) return;
+  const int c = static_cast<int>(core);
+  const int64_t s = cpu68_Word(c, cpu68_RegSR);
+  if (s & cpu68_SR_R) {
+    printparts("cpu68_CORERUN: Suspending _Core0", c);
+    cpu68_SetWord(c, cpu68_RegSR, s & ~cpu68_SR_R);
+    sleepMs(10);
+  }
+  cpu68_SetWord(c, cpu68_RegPC, address);
+  cpu68_SetWord(c, cpu68_RegSR, s | cpu68_SR_R);
+  printparts("cpu68_CORERUN: Starting _Core0", c, " with address $", hex(address));
+}
+
+void cpu68_CORESTOP(uint64_t core) {
+  if (core > 3) return;
+  const int c = static_cast<int>(core);
+  if (isRunning(c)) {
+    printparts("cpu68_CORESTOP: Stopping _Core0", c);
+    clearRunning(c);
+  } else {
+    printparts("cpu68_CORESTOP: _Core0", c, " is not running");
+  }
+}
+
+void cpu68_CORECONT(uint64_t core) {
+  if (core > 3) return;
+  const int c = static_cast<int>(core);
+  if (!isRunning(c)) {
+    printparts("cpu68_CORECONT: Starting _Core0", c);
+    cpu68_SetWord(c, cpu68_RegSR, cpu68_Word(c, cpu68_RegSR) | cpu68_SR_R);
+  } else {
+    printparts("cpu68_CORECONT: _Core0", c, " is already running");
+  }
+}
+
+}  // namespace tav

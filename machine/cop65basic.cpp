@@ -1,0 +1,356 @@
+// The 65 BASIC support services: the typed line canonicalised, the banner,
+// the current folder, BASIC programs and binary files loaded, saved,
+// deleted and renamed, error messages, and the ROM's token tables.
+//
+// Every file name a program passes is checked against the file system's
+// root: a name that leads outside fails as a missing file would (error 6,
+// 13 for the saves), a folder outside as a missing folder (60); ".." stops
+// at the root. Names and folders chosen in a dialog are the person's own
+// choice and are taken as they are.
+#include <string>
+
+#include "cpu65/state.h"
+#include "machine/cop65.h"
+#include "screen/catalog.h"
+#include "screen/filebrowser.h"
+#include "screen/savedialog.h"
+#include "tools/diag.h"
+#include "tools/hostpaths.h"
+#include "tools/numbers.h"
+#include "tools/strings.h"
+#include "vm/filesystem.h"
+#include "vm/fsservices.h"
+#include "vm/mmu.h"
+#include "vm/programfiles.h"
+#include "vm/vmstrings.h"
+
+namespace tav {
+
+namespace {
+
+constexpr int64_t kError = 0xDE;
+
+int64_t dpWord(int64_t offset) { return cpu65_GetDPByte(offset + 1) * 256 + cpu65_GetDPByte(offset); }
+void setDPWord(int64_t offset, int64_t value) {
+  cpu65_SetDPByte(offset, value);
+  cpu65_SetDPByte(offset + 1, value >> 8);
+}
+void setError(int64_t number) { cpu65_SetDPByte(kError, number); }
+
+// The argument text: A bytes at the address in $5E/$5F.
+int64_t argumentAddress() { return dpWord(0x5E); }
+
+// Text for the buffer: characters up to 255 as bytes, others as 127.
+std::string bufferBytes(const std::string& text) { return stringtotext(text, false).Elements; }
+
+std::string bufferString() {
+  std::string bytes;
+  for (int64_t b = cpu_TextBufferTake(); b >= 0; b = cpu_TextBufferTake()) bytes.push_back(static_cast<char>(b));
+  cpu_TextBufferReplace(bytes);
+  return texttostring(Text(bytes));
+}
+
+// A file name typed by the program, or "" when it leads outside the root.
+std::string insidePath(const char* service, const std::string& name) {
+  return FSCheckPath(service, name, FSPrefix + name).value_or("");
+}
+
+// The path a dialog gave; its folder may be used from now on.
+std::string chosen(const std::string& path) {
+  if (!path.empty()) FSPermitChosenFolder(pathtofolderpath(path));
+  return path;
+}
+
+std::string openDialog(const char* title, const char* filter, bool folders = false) {
+  return chosen(FSRunDialog([&](uint8_t window) {
+    return f_OpenDialog(window, FSPrefix, title, filter, 2, 20, 80, folders, false);
+  }));
+}
+
+std::string saveDialog(const char* title) {
+  return chosen(FSRunDialog([&](uint8_t window) {
+    return f_SaveDialog(window, FSPrefix, title, "Dateiname:", "", 2, 20, 80, false);
+  }));
+}
+
+// path with a final extension (any case) replaced by the lower-case one.
+std::string withExtension(const std::string& path, const std::string& extension) {
+  if (path.empty()) return path;
+  std::string p = path;
+  if (p.size() >= extension.size() &&
+      lowercasestring(p.substr(p.size() - extension.size())) == extension)
+    p.resize(p.size() - extension.size());
+  return p + extension;
+}
+
+// Loads path at pointer + DBR (0: the file's own start); "" file name when
+// nothing was loaded.
+cpu_LoadedBinary load(const std::string& path, int64_t pointer) {
+  const cpu_LoadedBinary r = cpu_LoadBinary(path, pointer != 0 ? pointer + cpu65_DBR : -1, 5);
+  printstring("cpu65_COP_4B: Start = " + textstring(hextext(r.Start)) + ", Ende = " +
+              textstring(hextext(r.End)) + ", Filename = '" + r.FileName + "'.");
+  return r;
+}
+
+const char* errorMessage(int64_t x) {
+  switch (x) {
+    case 0: return "NEXT without FOR Error";
+    case 6: return "File not found Error";
+    case 7: return "Illegal catalog info type Error";
+    case 8: return "Illegal file info type Error";
+    case 9: return "File info type read-only Error";
+    case 10: return "File locked Error";
+    case 11: return "Catalog could not be loaded Error";
+    case 12: return "Catalog not available Error";
+    case 13: return "File type mismatch Error";
+    case 14: return "Catalog entry not available";
+    case 15: return "Prefix length overflow Error";
+    case 16: return "Syntax Error";
+    case 17: return "Duplicate File Name Error";
+    case 18: return "File name is empty Error";
+    case 19: return "File is already open Error";
+    case 20: return "File not open Error";
+    case 21: return "No free buffer available Error";
+    case 22: return "RETURN without GOSUB Error";
+    case 23: return "End of file Error";
+    case 24: return "File could not be created Error";
+    case 25: return "File already exists and could not be deleted Error";
+    case 26: return "File could not be saved Error";
+    case 42: return "Out of DATA Error";
+    case 53: return "Illegal quantity Error";
+    case 60: return "Path not found";
+    case 69: return "Overflow Error";
+    case 77: return "Out of memory Error";
+    case 90: return "Undefined statement Error";
+    case 107: return "Bad subscript Error";
+    case 120: return "Re-DIM'd array Error";
+    case 133: return "Division by zero Error";
+    case 163: return "Type mismatch Error";
+    case 176: return "String too long Error";
+    case 191: return "Formula too complex Error";
+    case 224: return "Undefined function Error";
+    default: return nullptr;
+  }
+}
+
+void upperCase() {
+  const int64_t base = cpu65_DBR + 0x200;
+  const int64_t count = int64_t{cpu65_X} + 1;
+  bool quoted = false;
+  int rem = 0;
+  int64_t written = 0;
+  auto write = [&](int64_t c) { mmu_SetByte(base + written++, (c | 0x80) & 0xFF, 1); };
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t read = mmu_GetByte(base + i, 1);
+    const int64_t c = (read < 0 ? 0 : read) & 0x7F;
+    if (c == '"') quoted = !quoted;
+    if (quoted) {
+      write(c);
+    } else if (rem == 3) {
+      if (c != ' ') {
+        write(c);
+        rem = 4;
+      }
+    } else if (rem == 4) {
+      write(c);
+    } else {
+      const int64_t u = upperchar(c);
+      if (u == 'R' && rem == 0) { write(0xD2); rem = 1; }
+      else if (u == 'E' && rem == 1) { write(0xC5); rem = 2; }
+      else if (u == 'M' && rem == 2) { write(0xCD); rem = 3; }
+      else { write(u); rem = 0; }
+    }
+  }
+  cpu65_X = static_cast<uint8_t>((written - 1) & 0xFF);
+}
+
+void catalog() {
+  cpu_TextBufferClear();
+  cpu65_FlagV = false;
+  setError(0);
+  const std::string a = cpu65_MemoryFileName(cpu65_DBR + argumentAddress(), cpu65_A, "");
+  if (a.empty()) {
+    f_CatReset();
+    f_CatLoad(FSPrefix, false, false, false, "");
+    std::string text = bufferBytes(FSPrefix) + "\r\r";
+    if (f_CatStatus == 1 && !f_CatItems.empty()) {
+      text += bufferBytes(f_CatHeader(true, f_CatTextWidth, f_CatAsciiOnly65)) + "\r";
+      for (std::size_t i = 0; i < f_CatItems.size(); ++i) {
+        if (i > 0) text += '\r';
+        text += bufferBytes(f_CatStr(f_CatItems[i], f_CatTextWidth, f_CatAsciiOnly65));
+      }
+      cpu65_FlagV = true;
+    }
+    cpu_TextBufferReplace(text);
+  } else if (a == "...") {
+    FSPrefix = f_CatDesktopPath;
+  } else if (a == "..") {
+    // The parent, but never above the root.
+    const std::string parent = FSPrefix.size() <= 1 ? "" : pathtofolderpath(FSPrefix.substr(0, FSPrefix.size() - 1));
+    if (FSPathInsideRoot(parent)) FSPrefix = parent;
+  } else if (a == ".") {
+    const std::string r = openDialog("Prefix setzen", "DIR", true);
+    if (!r.empty()) FSPrefix = r;
+  } else {
+    const std::string path = a.back() == '/' ? a : FSPrefix + a + "/";
+    if (FSPathInsideRoot(path) && testpath(path) == 2) FSPrefix = path;
+    else setError(60);
+  }
+}
+
+void loadProgram() {
+  setError(0);
+  const int64_t p = dpWord(0x67);
+  const std::string name = cpu65_MemoryFileName(argumentAddress(), cpu65_A, "fpbas");
+  const std::string path = name.empty() ? openDialog("Basicprogramm laden", "DIR,FBAS")
+                                        : insidePath("cpu65_COP_40", name);
+  if (!path.empty() && testpath(path) == 1) {
+    const cpu_LoadedBinary r = load(path, p);
+    if (r.FileName.empty()) {
+      setError(13);
+    } else {
+      setDPWord(0x67, r.Start);
+      setDPWord(0x69, r.End + 1);
+      setDPWord(0xAF, r.End + 1);
+    }
+  } else {
+    setError(6);
+  }
+  cpu_TextBufferClear();
+}
+
+void saveProgram() {
+  setError(0);
+  const int64_t s = dpWord(0x67), e = dpWord(0xAF);
+  const std::string name = cpu65_MemoryFileName(argumentAddress(), cpu65_A, "fpbas");
+  const std::string path = withExtension(
+      name.empty() ? saveDialog("Basicprogramm speichern") : insidePath("cpu65_COP_41", name), ".fpbas");
+  if (path.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, e - s, "65x", 5).empty()) setError(13);
+  cpu_TextBufferClear();
+}
+
+void deleteFile() {
+  setError(0);
+  const std::string name = cpu65_MemoryText(argumentAddress(), cpu65_A);
+  const std::string path =
+      name.empty() ? openDialog("Datei l\xC3\xB6schen", "") : insidePath("cpu65_COP_43", name);
+  if (!path.empty() && testpath(path) == 1) {
+    if (deletefile(path) != 1) setError(10);
+  } else {
+    setError(6);
+  }
+}
+
+void renameFile() {
+  setError(0);
+  std::string old = bufferString();
+  if (!old.empty()) {
+    old = insidePath("cpu65_COP_45", old);
+  } else {
+    old = texttostring(Text(bufferBytes(openDialog("Datei umbenennen", ""))));
+  }
+  if (old.empty() || testpath(old) != 1) {
+    setError(6);
+  } else {
+    std::string newName = cpu65_MemoryText(argumentAddress(), cpu65_A);
+    if (newName.empty()) {
+      newName = FSRunDialog([&](uint8_t window) {
+        return f_NameDialog(window, "Neuer Name:", pathtofilename(old), 12, 80, false);
+      });
+    }
+    const std::string target = pathtofolderpath(old) + newName;
+    if (newName.find('/') != std::string::npos || !FSCheckPath("cpu65_COP_45", newName, target)) {
+      setError(6);
+    } else if (testpath(target) != 0) {
+      setError(17);
+    } else if (renamefile(old, newName) != 1) {
+      setError(10);
+    }
+  }
+  cpu_TextBufferClear();
+}
+
+void clearBinaryBounds() {
+  for (int64_t i = 0; i < 4; ++i) cpu65_SetDPByte(0x3C + i, 0);
+}
+
+void loadBinary() {
+  setError(0);
+  clearBinaryBounds();
+  const std::string name = bufferString();
+  const std::string path = name.empty() ? openDialog("Bin\xC3\xA4rdatei laden", "DIR,BIN,OBJ")
+                                        : insidePath("cpu65_COP_4B", name);
+  if (!path.empty() && testpath(path) == 1) {
+    const cpu_LoadedBinary r = load(path, cpu65_B * 256 + cpu65_A);
+    if (r.FileName.empty()) {
+      setError(13);
+    } else {
+      setDPWord(0x3C, r.Start);
+      setDPWord(0x3E, r.End);
+    }
+  } else {
+    setError(6);
+  }
+  cpu_TextBufferClear();
+}
+
+void saveBinary() {
+  setError(0);
+  clearBinaryBounds();
+  const std::string name = bufferString();
+  const int64_t s = cpu65_B * 256 + cpu65_A;
+  const int64_t n = cpu65_Y * 256 + cpu65_X;
+  const std::string path = withExtension(
+      name.empty() ? saveDialog("Bin\xC3\xA4rdatei speichern") : insidePath("cpu65_COP_4C", name), ".bin");
+  if (path.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, n, "65x", 5).empty()) {
+    setError(13);
+  } else {
+    cpu65_SetDPByte(0x3C, cpu65_A);
+    cpu65_SetDPByte(0x3D, cpu65_B);
+    setDPWord(0x3E, (s + n - 1) & 0xFFFF);
+  }
+  cpu_TextBufferClear();
+}
+
+void functionAddress() {
+  const int64_t b = (cpu65_Y / 2) | 0x80;
+  int64_t table = -1;
+  if (b <= 0xBF) table = 0xD000 + 2 * (b - 0x80);
+  else if (b >= 0xD2 && b <= 0xEA) table = 0xD080 + 2 * (b - 0xD2);
+  else if (b >= 0xEB) table = 0xF580 + 2 * (b - 0xEB);
+  int64_t word = 0;
+  if (table >= 0) {
+    word = mmu_GetWordLittleEndin(table, 1);
+    if (word < 0) word = 0;
+  }
+  setDPWord(0x91, word);
+}
+
+}  // namespace
+
+void cpu65_InstallBasicCommands() {
+  auto& s = cpu65_COPServices;
+  s[0x14] = upperCase;
+  s[0x19] = [] {
+    const int64_t free = dpWord(0x50) - dpWord(0x67) - 3;
+    cpu_TextBufferReplace("QZ65x Basic Interpreter\r65VU24 CPU \x14" "7\x13 " +
+                          formatnumber(16384, ' ', 5, true) + "K RAM\r" +
+                          formatnumber(free, ' ', 5, true) + " Basic Bytes frei\r");
+  };
+  s[0x1F] = catalog;
+  s[0x40] = loadProgram;
+  s[0x41] = saveProgram;
+  s[0x42] = [] {
+    const char* message = errorMessage(cpu65_X);
+    cpu_TextBufferReplace(std::string(message ? message : "Unknown (" + std::to_string(cpu65_X) + ") Error") +
+                          "\x07");
+  };
+  s[0x43] = deleteFile;
+  s[0x45] = renameFile;
+  s[0x4B] = loadBinary;
+  s[0x4C] = saveBinary;
+  s[0x4D] = functionAddress;
+  s[0x4E] = [] { cpu65_FlagZ = ((cpu65_X + 0x30) & 0xFF) < 5; };
+}
+
+}  // namespace tav

@@ -1,0 +1,257 @@
+// The 65 BASIC support services: the typed line, the banner, error texts,
+// token tables, and programs and folders on a temporary root.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "cpu65/state.h"
+#include "machine/cop65.h"
+#include "screen/catalog.h"
+#include "tools/diag.h"
+#include "vm/filesystem.h"
+#include "vm/mmu.h"
+#include "vm/vmstrings.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string takeBuffer() {
+  std::string bytes;
+  for (int64_t b = cpu_TextBufferTake(); b >= 0; b = cpu_TextBufferTake()) bytes.push_back(static_cast<char>(b));
+  return bytes;
+}
+
+class Cop65Basic : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CaptureOutput quiet;
+    cpu65_Init(5, false);
+    cpu65_COPServices.fill(nullptr);
+    cpu65_COPInstall();
+    cpu65_D = 0x4000;
+    cpu65_DBR = 0;
+    for (int64_t o = 0; o < 256; ++o) cpu65_SetDPByte(o, 0);
+    sandbox_ = fs::temp_directory_path() /
+               ("tav_cop65basic_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(sandbox_);
+    fs::create_directories(sandbox_ / "root" / "a" / "b");
+    fs::create_directories(sandbox_ / "outside");
+    FSRootFolder = (sandbox_ / "root").string() + "/";
+    FSPrefix = FSRootFolder;
+    FSPickedFolders.clear();
+    f_CatDesktopPath = FSRootFolder;
+  }
+  void TearDown() override { fs::remove_all(sandbox_); }
+
+  static void cop(int command) {
+    mmu_SetByte(0x1001, command, 1);
+    cpu65_PC = 0x1001;
+    CaptureOutput quiet;
+    cpu65_COPHook();
+  }
+  // The argument text at $3000 with its length in A.
+  static void argument(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) mmu_SetByte(0x3000 + static_cast<int64_t>(i), text[i], 1);
+    cpu65_SetDPByte(0x5E, 0x00);
+    cpu65_SetDPByte(0x5F, 0x30);
+    cpu65_A = static_cast<uint8_t>(text.size());
+  }
+  static int64_t error() { return cpu65_GetDPByte(0xDE); }
+
+  fs::path sandbox_;
+};
+
+TEST_F(Cop65Basic, UpperCaseLines) {
+  struct Row {
+    std::string in;
+    std::vector<int> out;
+  };
+  auto high = [](const std::string& s) {
+    std::vector<int> v;
+    for (char c : s) v.push_back(static_cast<unsigned char>(c) | 0x80);
+    return v;
+  };
+  std::vector<int> line = high("10PRINT\"AbC\":");
+  for (int b : {0xD2, 0xC5, 0xCD}) line.push_back(b);
+  for (int b : high("Wort")) line.push_back(b);
+  std::vector<int> rxm = {0xD2, 0xD8, 0xCD, 0xA0, 0xC1};
+  const std::vector<Row> rows = {
+      {"10print\"AbC\":rem  Wort", line},
+      {"?\"a b", high("?\"a b")},
+      {"rxm a", rxm},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.in);
+    for (std::size_t i = 0; i < r.in.size(); ++i) mmu_SetByte(0x200 + static_cast<int64_t>(i), r.in[i], 1);
+    cpu65_X = static_cast<uint8_t>(r.in.size() - 1);
+    cop(0x14);
+    EXPECT_EQ(cpu65_X, r.out.size() - 1);
+    for (std::size_t i = 0; i < r.out.size(); ++i) EXPECT_EQ(mmu_GetByte(0x200 + static_cast<int64_t>(i), 1), r.out[i]) << i;
+  }
+}
+
+TEST_F(Cop65Basic, BannerErrorsAndTokens) {
+  cpu65_SetDPByte(0x50, 0x00);
+  cpu65_SetDPByte(0x51, 0x40);  // $4000
+  cpu65_SetDPByte(0x67, 0x01);
+  cpu65_SetDPByte(0x68, 0x08);  // $0801
+  cop(0x19);
+  EXPECT_EQ(takeBuffer(), "QZ65x Basic Interpreter\r65VU24 CPU \x14" "7\x13 16.384K RAM\r14.332 Basic Bytes frei\r");
+  struct Row { uint8_t x; std::string text; };
+  for (const Row& r : {Row{6, "File not found Error"}, Row{60, "Path not found"}, Row{254, "Unknown (254) Error"},
+                       Row{0, "NEXT without FOR Error"}}) {
+    cpu65_X = r.x;
+    cop(0x42);
+    EXPECT_EQ(takeBuffer(), r.text + "\x07");
+  }
+  mmu_SetByte(0xD002, 0x34, 1);
+  mmu_SetByte(0xD003, 0x12, 1);
+  cpu65_Y = 0x02;
+  cop(0x4D);
+  EXPECT_EQ(cpu65_GetDPByte(0x91), 0x34);
+  EXPECT_EQ(cpu65_GetDPByte(0x92), 0x12);
+  cpu65_Y = 0xC0 * 2 & 0xFF;  // a separator: no routine
+  cop(0x4D);
+  EXPECT_EQ(cpu65_GetDPByte(0x91), 0);
+  for (int x : {0xD0, 0xD4, 0xD5, 0xCF}) {
+    cpu65_X = static_cast<uint8_t>(x);
+    cop(0x4E);
+    EXPECT_EQ(cpu65_FlagZ, x >= 0xD0 && x <= 0xD4) << x;
+  }
+}
+
+TEST_F(Cop65Basic, CatalogFoldersNeverAboveTheRoot) {
+  const std::string root = FSRootFolder;
+  argument("a");
+  cop(0x1F);
+  EXPECT_EQ(FSPrefix, root + "a/");
+  argument("b");
+  cop(0x1F);
+  EXPECT_EQ(FSPrefix, root + "a/b/");
+  argument("..");
+  cop(0x1F);
+  EXPECT_EQ(FSPrefix, root + "a/");
+  cop(0x1F);
+  EXPECT_EQ(FSPrefix, root);
+  cop(0x1F);  // at the root ".." stays
+  EXPECT_EQ(FSPrefix, root);
+  argument("missing");
+  cop(0x1F);
+  EXPECT_EQ(error(), 60);
+  argument("../outside");
+  cop(0x1F);
+  EXPECT_EQ(error(), 60);
+  argument((sandbox_ / "outside").string() + "/");
+  cop(0x1F);
+  EXPECT_EQ(error(), 60);
+  EXPECT_EQ(FSPrefix, root);
+  FSPrefix = root + "a/b/";
+  argument("...");
+  cop(0x1F);
+  EXPECT_EQ(FSPrefix, root);
+  // The listing of the current folder, V set when it has entries.
+  argument("");
+  cop(0x1F);
+  EXPECT_TRUE(cpu65_FlagV);
+  EXPECT_EQ(takeBuffer().substr(0, root.size() + 2), root + "\r\r");
+}
+
+TEST_F(Cop65Basic, SaveAndLoadAProgram) {
+  for (int i = 0; i < 16; ++i) mmu_SetByte(0x0801 + i, 0x40 + i, 1);
+  cpu65_SetDPByte(0x67, 0x01);
+  cpu65_SetDPByte(0x68, 0x08);
+  cpu65_SetDPByte(0xAF, 0x11);
+  cpu65_SetDPByte(0xB0, 0x08);
+  argument("Prog.FPBAS");
+  cop(0x41);
+  EXPECT_EQ(error(), 0);
+  EXPECT_TRUE(fs::exists(sandbox_ / "root" / "Prog.fpbas"));
+  for (int i = 0; i < 16; ++i) mmu_SetByte(0x0801 + i, 0, 1);
+  cpu65_SetDPByte(0x67, 0);
+  cpu65_SetDPByte(0x68, 0);
+  argument("Prog");
+  cop(0x40);
+  EXPECT_EQ(error(), 0);
+  EXPECT_EQ(mmu_GetByte(0x0810, 1), 0x4F);
+  EXPECT_EQ(cpu65_GetDPByte(0x69), 0x11);
+  EXPECT_EQ(cpu65_GetDPByte(0xAF), 0x11);
+  argument("Nothing");
+  cop(0x40);
+  EXPECT_EQ(error(), 6);
+}
+
+TEST_F(Cop65Basic, BinaryFilesAndRenameDelete) {
+  for (int i = 0; i < 256; ++i) mmu_SetByte(0x0800 + i, i, 1);
+  cpu_TextBufferReplace("data");
+  cpu65_A = 0x00;
+  cpu65_B = 0x08;
+  cpu65_X = 0x00;
+  cpu65_Y = 0x01;
+  cop(0x4C);  // BSAVE $0800-$08FF
+  EXPECT_EQ(error(), 0);
+  EXPECT_EQ(cpu65_GetDPByte(0x3E), 0xFF);
+  EXPECT_EQ(cpu65_GetDPByte(0x3F), 0x08);
+  ASSERT_TRUE(fs::exists(sandbox_ / "root" / "data.bin"));
+
+  cpu_TextBufferReplace("data.bin");
+  argument("neu.bin");
+  cop(0x45);  // RENAME
+  EXPECT_EQ(error(), 0);
+  EXPECT_TRUE(fs::exists(sandbox_ / "root" / "neu.bin"));
+  cpu_TextBufferReplace("neu.bin");
+  argument("../outside/neu.bin");
+  cop(0x45);
+  EXPECT_EQ(error(), 6);
+
+  cpu_TextBufferReplace("neu.bin");
+  cpu65_A = 0;
+  cpu65_B = 0x20;
+  cop(0x4B);  // BLOAD at $2000
+  EXPECT_EQ(error(), 0);
+  EXPECT_EQ(mmu_GetByte(0x20FF, 1), 0xFF);
+  EXPECT_EQ(cpu65_GetDPByte(0x3D), 0x20);
+
+  argument("neu.bin");
+  cop(0x43);  // DEL
+  EXPECT_EQ(error(), 0);
+  EXPECT_FALSE(fs::exists(sandbox_ / "root" / "neu.bin"));
+  cop(0x43);
+  EXPECT_EQ(error(), 6);
+}
+
+TEST_F(Cop65Basic, NamesLeadingOutsideFailAsMissing) {
+  std::ofstream(sandbox_ / "outside" / "x.fpbas") << "Filename: x";
+  const std::string before = "Filename: x";
+  cpu65_SetDPByte(0x67, 0x01);
+  cpu65_SetDPByte(0x68, 0x08);
+  cpu65_SetDPByte(0xAF, 0x10);
+  cpu65_SetDPByte(0xB0, 0x08);
+  argument("../outside/x");
+  cop(0x40);
+  EXPECT_EQ(error(), 6);
+  cop(0x41);
+  EXPECT_EQ(error(), 13);
+  argument("../outside/x.fpbas");
+  cop(0x43);
+  EXPECT_EQ(error(), 6);
+  cpu_TextBufferReplace("../outside/x.fpbas");
+  cop(0x4B);
+  EXPECT_EQ(error(), 6);
+  cpu_TextBufferReplace("../outside/y");
+  cop(0x4C);
+  EXPECT_EQ(error(), 13);
+  std::ifstream in(sandbox_ / "outside" / "x.fpbas");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(sandbox_ / "outside"), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,225 @@
+// Whole host files and program files, and the confinement of every name a
+// program passes to the file system's root.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fs_fixture.h"
+#include "vm/programfiles.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+using HostFiles = FSServicesTest;
+
+TEST_F(HostFiles, CommonFirstStep) {
+  CaptureOutput out;
+  EXPECT_FALSE(FSDelete(str(0x3000, "sub")));
+  EXPECT_EQ(FSError, 13);
+  EXPECT_TRUE(fs::exists(hostPath("sub")));
+  EXPECT_FALSE(FSLock(str(0x3000, "none"), 1));
+  EXPECT_EQ(FSError, 6);
+  FSPrefix = "";
+  EXPECT_FALSE(FSBinRun(str(0x3000, ""), 0x1000, "65x", 5));
+  EXPECT_EQ(FSError, 6);
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{
+                             "FSDelete: File \xE2\x80\x9Esub\xE2\x80\x9C is a folder.",
+                             "FSLock: File \xE2\x80\x9Enone\xE2\x80\x9C not found.",
+                             "FSBinRun: Unknown Error."}));
+}
+
+TEST_F(HostFiles, DeleteAndRename) {
+  writeHost("a", "1");
+  writeHost("b", "2");
+  CaptureOutput out;
+  EXPECT_FALSE(FSRename(str(0x3000, "a"), str(0x3100, "b")));
+  EXPECT_EQ(FSError, 17);
+  EXPECT_EQ(out.lines().back(), "FSRename: Duplicate File Name \xE2\x80\x9E" "b\xE2\x80\x9C.");
+  EXPECT_TRUE(FSRename(0x3000, str(0x3100, "c")));
+  EXPECT_EQ(readHost("c"), "1");
+  EXPECT_FALSE(fs::exists(hostPath("a")));
+  EXPECT_TRUE(FSDelete(str(0x3000, "c")));
+  EXPECT_FALSE(fs::exists(hostPath("c")));
+  EXPECT_EQ(FSError, 0);
+}
+
+TEST_F(HostFiles, BinInfoReadsTheHeader) {
+  CaptureOutput out;
+  for (int i = 0; i < 18; ++i) mmu_SetByte(0x1000 + i, i, 1);
+  ASSERT_TRUE(FSBinSave(str(0x3000, "p.obj"), 0x1000, 0x1011, 5));
+  out.clear();
+  struct Row {
+    int64_t type;
+    bool ok;
+    std::string value;
+  };
+  for (const Row& r : {Row{1, true, "4096"}, Row{2, true, "4113"}, Row{3, true, "18"},
+                       Row{4, true, "65x"}, Row{5, false, ""}}) {
+    SCOPED_TRACE(r.type);
+    EXPECT_EQ(FSBinInfo(0x3000, r.type, 0x200), r.ok);
+    EXPECT_EQ(mmu_GetString(0x200), r.value);
+  }
+  EXPECT_EQ(FSError, 8);
+  EXPECT_EQ(out.lines().at(0), "FSBinInfo: Start  = $00001000");
+  EXPECT_EQ(out.lines().at(3), "FSBinInfo: CPU    = '65x'");
+
+  writeHost("raw.bin", "\x01\x02\x03");
+  EXPECT_FALSE(FSBinInfo(str(0x3000, "raw.bin"), 3, 0x200));
+  EXPECT_EQ(FSError, 13);
+  EXPECT_EQ(mmu_GetString(0x200), "3");
+  EXPECT_EQ(out.lines().back(), "FSBinInfo: File \xE2\x80\x9Eraw.bin\xE2\x80\x9C is not a binhex file.");
+  writeHost("last.obj", "Start   : 00000010\rEnd     : 00000010\rLength  : 00000001\rCPU     : 65x");
+  EXPECT_TRUE(FSBinInfo(str(0x3000, "last.obj"), 4, 0x200));
+  EXPECT_EQ(mmu_GetString(0x200), "");
+}
+
+// A file that begins like a program file but whose header is broken is
+// loaded as bare bytes at the given start.
+TEST_F(HostFiles, BinLoadGenericBytesStopBelowHighMemory) {
+  const std::string broken = "Filename: g\rStart   : 2000\r";  // 27 bytes, no whole header
+  writeHost("g.bin", broken);
+  CaptureOutput out;
+  t_param_highmemory = 0x2004;
+  EXPECT_TRUE(FSBinLoad(str(0x3000, "g.bin"), 0x2000, 6));
+  EXPECT_EQ(mmu_GetByte(0x2003, 1), 'e');
+  EXPECT_NE(mmu_GetByte(0x2004, 1), 'n');
+  EXPECT_EQ(out.lines().back(),
+            "FSBinLoad: Loading generic binary file \xE2\x80\x9Eg.bin\xE2\x80\x9C with0000001B Bytes "
+            "to 00002000...00002003.");
+  EXPECT_TRUE(FSBinLoad(0x3000, 0x2004, 6));
+  EXPECT_EQ(out.lines().back(),
+            "FSBinLoad: Loading generic binary file \xE2\x80\x9Eg.bin\xE2\x80\x9C with0000001B Bytes "
+            "to 00002004...00002003.");
+  EXPECT_TRUE(FSBinLoad(0x3000, INT64_MAX, 6));  // nothing wraps around
+  EXPECT_FALSE(FSBinLoad(0x3000, -1, 6));
+  EXPECT_EQ(FSError, 13);
+  EXPECT_EQ(out.lines().back(),
+            "FSBinLoad: File \xE2\x80\x9Eg.bin\xE2\x80\x9C has no default start-address.");
+}
+
+TEST_F(HostFiles, BinSaveReplacesOnlyWhenComplete) {
+  writeHost("old.obj", "old content");
+  CaptureOutput out;
+  EXPECT_FALSE(FSBinSave(str(0x3000, "old.obj"), 0x1010, 0x1000, 5));
+  EXPECT_EQ(FSError, 26);
+  EXPECT_EQ(readHost("old.obj"), "old content");
+  // A range the writer refuses leaves the old file, and says it could not be replaced.
+  EXPECT_FALSE(FSBinSave(0x3000, 0, INT64_MAX, 5));
+  EXPECT_EQ(FSError, 25);
+  EXPECT_EQ(readHost("old.obj"), "old content");
+  EXPECT_TRUE(FSBinSave(0x3000, 0x1000, 0x1000, 6));
+  EXPECT_NE(readHost("old.obj").find("CPU     : 68QZ64"), std::string::npos);
+  EXPECT_FALSE(FSBinSave(str(0x3000, "sub"), 0x1000, 0x1000, 6));
+  EXPECT_EQ(FSError, 13);
+}
+
+TEST_F(HostFiles, BinRunRefusesTheOtherProcessor) {
+  CaptureOutput out;
+  ASSERT_TRUE(FSBinSave(str(0x3000, "p68.obj"), 0x1000, 0x1003, 6));
+  EXPECT_FALSE(FSBinRun(0x3000, 0x1000, "65x", 5));
+  EXPECT_EQ(FSError, 13);
+  EXPECT_EQ(out.lines().back(), "FSBinRun: Binary file has the wrong cpu-type.");
+  EXPECT_TRUE(FSBinRun(0x3000, 0x1000, "68QZ64", 6));
+  EXPECT_EQ(FSError, 0);
+  writeHost("raw", "xyz");
+  EXPECT_FALSE(FSBinRun(str(0x3000, "raw"), 0x1000, "65x", 5));
+  EXPECT_EQ(out.lines().back(), "FSBinRun: Binary file has the wrong cpu-type.");
+}
+
+TEST_F(HostFiles, NamesThatLeadOutsideAreRefused) {
+  fs::create_symlink(sandbox_ / "outside" / "secret.txt", hostPath("link.txt"));
+  fs::create_directory_symlink(sandbox_ / "outside", hostPath("linkdir"));
+  const std::string before = outsideListing();
+  const std::vector<std::string> names = {
+      "../outside/secret.txt", "link.txt", "linkdir/secret.txt",
+      std::string("a\0b", 3), "sub/../../outside/secret.txt", "../outside/new.txt",
+      "linkdir/new.txt"};
+  CaptureOutput out;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    str(0x3000, name);
+    auto refused = [&](bool result) {
+      EXPECT_FALSE(result);
+      EXPECT_EQ(FSError, 6);
+    };
+    refused(FSCreate(0x3000));
+    refused(FSOpen(1, 1, 0x3000));
+    refused(FSDelete(0x3000));
+    refused(FSRename(0x3000, str(0x3100, "renamed")));
+    refused(FSLock(0x3000, 1));
+    refused(FSBinInfo(0x3000, 1, 0x200));
+    refused(FSBinLoad(0x3000, 0x1000, 6));
+    refused(FSBinSave(0x3000, 0x1000, 0x1010, 6));
+    refused(FSBinRun(0x3000, 0x1000, "68QZ64", 6));
+  }
+  // An absolute name runs on from the prefix: it names a place inside.
+  EXPECT_FALSE(FSOpen(1, 0, str(0x3000, "/etc/passwd")));
+  EXPECT_EQ(out.lines().back(),
+            "FSOpen: File \xE2\x80\x9E/etc/passwd\xE2\x80\x9C does not exist.");
+  writeHost("inside.txt", "x");
+  EXPECT_FALSE(FSRename(str(0x3000, "inside.txt"), str(0x3100, "../outside/moved.txt")));
+  EXPECT_EQ(FSError, 6);
+  EXPECT_FALSE(FSRename(0x3000, str(0x3100, "..")));
+  // A prefix outside the root (set around the check) does not open the way either.
+  FSPrefix = (sandbox_ / "outside").string() + "/";
+  EXPECT_FALSE(FSOpen(1, 1, str(0x3000, "secret.txt")));
+  EXPECT_FALSE(FSDelete(0x3000));
+  EXPECT_EQ(outsideListing(), before);
+  EXPECT_EQ(out.lines().front(),
+            "FSCreate: File \xE2\x80\x9E../outside/secret.txt\xE2\x80\x9C lies outside the file "
+            "system's root folder.");
+}
+
+// Random service sequences with random names, some of them hostile, never
+// reach anything outside the root.
+TEST_F(HostFiles, RandomServiceSequencesStayInsideTheRoot) {
+  fs::create_directory_symlink(sandbox_ / "outside", hostPath("out"));
+  const std::string before = outsideListing();
+  const std::vector<std::string> parts = {"a", "b.txt", "..", ".", "sub", "out", "/", "x.obj", "",
+                                          "../outside", "secret.txt", "/etc", "\xC3\xA4"};
+  std::mt19937_64 random(20261214);
+  auto pick = [&](std::size_t n) { return static_cast<int64_t>(random() % n); };
+  auto randomName = [&] {
+    std::string name;
+    for (int64_t i = 0, n = 1 + pick(3); i < n; ++i) {
+      if (i > 0) name += "/";
+      name += parts[static_cast<std::size_t>(pick(parts.size()))];
+    }
+    return name;
+  };
+  CaptureOutput quiet;
+  for (int step = 0; step < 3000; ++step) {
+    str(0x3000, randomName());
+    str(0x3100, randomName());
+    str(0x3200, std::to_string(pick(40)));
+    const int64_t slot = pick(4);
+    switch (pick(16)) {
+      case 0: FSCreate(0x3000); break;
+      case 1: FSOpen(slot, pick(2), 0x3000); break;
+      case 2: FSClose(slot); break;
+      case 3: FSFlush(slot); break;
+      case 4: FSWriteStr(slot, 0x3100); break;
+      case 5: FSSetInfo(slot, 129 + pick(2), 0x3200); break;
+      case 6: FSInsertBytes(slot, pick(256), pick(256)); break;
+      case 7: FSDelete(0x3000); break;
+      case 8: FSRename(0x3000, 0x3100); break;
+      case 9: FSLock(0x3000, 0); break;
+      case 10: FSBinSave(0x3000, 0x1000, 0x1000 + pick(64), 5); break;
+      case 11: FSBinLoad(0x3000, 0x1000, 5); break;
+      case 12: FSBinRun(0x3000, 0x1000, "65x", 5); break;
+      case 13: FSBinInfo(0x3000, pick(5), 0x200); break;
+      case 14: FSSetPrefix(str(0x3300, root_ + randomName())); break;
+      default: FSWriteByte(slot, pick(256)); break;
+    }
+  }
+  for (int64_t n = 0; n < 16; ++n) FSClose(n);
+  EXPECT_EQ(outsideListing(), before);
+}
+
+}  // namespace
+}  // namespace tav

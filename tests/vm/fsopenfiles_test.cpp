@@ -1,0 +1,268 @@
+// Files in the sixteen slots: create, open, the byte and string services,
+// the information types, and write-back byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fs_fixture.h"
+#include "tools/qztools.h"
+
+namespace tav {
+namespace {
+
+class OpenFiles : public FSServicesTest {
+ protected:
+  // Opens name into slot n read-write (mode 1) or read-only (mode 0).
+  void open(int64_t n, const std::string& name, int64_t mode = 1) {
+    CaptureOutput quiet;
+    ASSERT_TRUE(FSOpen(n, mode, str(0x3000, name)));
+  }
+  std::string vmString(int64_t address) { return mmu_GetString(address); }
+};
+
+TEST_F(OpenFiles, RoundTripOfEveryByteValue) {
+  CaptureOutput out;
+  ASSERT_TRUE(FSCreate(str(0x3000, "data.bin")));
+  EXPECT_EQ(readHost("data.bin"), "");
+  ASSERT_TRUE(FSOpen(1, 1, 0x3000));
+  EXPECT_EQ(FSSetInfo(1, 129, str(0x3100, "3")), 1);
+  EXPECT_EQ(FSWriteStr(1, str(0x3100, "ABC")), 1);
+  EXPECT_EQ(FSSetInfo(1, 129, str(0x3100, "259")), 1);
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(FSWriteByte(1, b), 1) << b;
+  ASSERT_TRUE(FSClose(1));
+  std::string expected = "ABC";
+  for (int b = 0; b < 256; ++b) expected.push_back(static_cast<char>(b));
+  EXPECT_EQ(readHost("data.bin"), expected);
+
+  ASSERT_TRUE(FSOpen(2, 0, 0x3000));
+  EXPECT_FALSE(FSFlush(2));
+  EXPECT_EQ(FSError, 10);
+  EXPECT_EQ(out.lines().back(), "FSFlush: File #2 is locked.");
+  std::string read;
+  while (FSReadByte(2) == 1) read.push_back(static_cast<char>(mmu_GetByte(1, 1)));
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(FSError, 23);
+}
+
+TEST_F(OpenFiles, Utf8TextComesBackUnchanged) {
+  writeHost("t.txt", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+  open(3, "t.txt");
+  CaptureOutput quiet;
+  EXPECT_EQ(FSWriteByte(3, 'g'), 1);
+  ASSERT_TRUE(FSClose(3));
+  EXPECT_EQ(readHost("t.txt"), "gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+}
+
+TEST_F(OpenFiles, OpenAndCreateFailures) {
+  writeHost("a.txt", "x");
+  CaptureOutput out;
+  EXPECT_FALSE(FSCreate(str(0x3000, "")));
+  EXPECT_EQ(FSError, 18);
+  EXPECT_FALSE(FSCreate(str(0x3000, "a.txt")));
+  EXPECT_EQ(FSError, 17);
+  EXPECT_FALSE(FSCreate(str(0x3000, "sub")));
+  EXPECT_EQ(FSError, 17);
+  EXPECT_FALSE(FSOpen(1, 1, str(0x3000, "missing")));
+  EXPECT_EQ(FSError, 6);
+  EXPECT_FALSE(FSOpen(1, 1, str(0x3000, "sub")));
+  EXPECT_EQ(FSError, 6);
+  ASSERT_TRUE(FSOpen(19, 1, str(0x3000, "a.txt")));
+  EXPECT_FALSE(FSOpen(3, 1, 0x3000));
+  EXPECT_EQ(FSError, 19);
+  EXPECT_FALSE(FSClose(4));
+  EXPECT_EQ(FSError, 20);
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{
+                             "FSCreate: Filename is empty.",
+                             "FSCreate: File \xE2\x80\x9E" "a.txt\xE2\x80\x9C already exists.",
+                             "FSCreate: File \xE2\x80\x9E" "sub\xE2\x80\x9C already exists.",
+                             "FSOpen: File \xE2\x80\x9Emissing\xE2\x80\x9C does not exist.",
+                             "FSOpen: File \xE2\x80\x9Esub\xE2\x80\x9C does not exist.",
+                             "FSOpen: File \xE2\x80\x9E" "a.txt\xE2\x80\x9C opened as #3.",
+                             "FSOpen: File #3 is already open.",
+                             "FSClose: File #4 is not open."}));
+}
+
+TEST_F(OpenFiles, ByteAndStringServices) {
+  writeHost("f", "0123456789");
+  open(1, "f");
+  CaptureOutput out;
+  cpu_File& f = FSSlot(1);
+
+  EXPECT_EQ(FSGetInfo(1, 129, 0x200), 1);
+  EXPECT_EQ(mmu_GetByte(0x200, 1), 2);
+  EXPECT_EQ(vmString(0x200), "10");
+  EXPECT_EQ(FSGetInfo(1, 128, 0x200), 1);
+
+  f.Position = 8;
+  EXPECT_EQ(FSWriteStr(1, str(0x3100, "ABCDE")), 1);
+  EXPECT_EQ(f.Buffer.Elements, "01234567ABCDE");
+  EXPECT_EQ(f.Position, 13);
+  EXPECT_EQ(FSGetInfo(1, 128, 0x200), 0x101);
+  EXPECT_EQ(FSWriteByte(1, 'z'), 0x100);  // never lengthens the file
+  EXPECT_EQ(FSWriteStr(1, 0x3100), 0x100);
+  EXPECT_EQ(FSError, 23);
+
+  f.Position = 2;
+  EXPECT_EQ(FSInsertBytes(1, 3, '-'), 1);
+  EXPECT_EQ(f.Buffer.Elements, "01---234567ABCDE");
+  EXPECT_EQ(f.Position, 5);
+  EXPECT_EQ(FSDeleteBytes(1, 200), 1);
+  EXPECT_EQ(f.Buffer.Elements, "01---");
+  EXPECT_EQ(f.Position, 5);
+  EXPECT_EQ(FSDeleteBytes(1, 1), 0x100);
+
+  f.Position = 0;
+  EXPECT_EQ(FSInsertStr(1, str(0x3100, "<<")), 1);
+  EXPECT_EQ(f.Buffer.Elements, "<<01---");
+  EXPECT_EQ(f.Position, 2);
+
+  // Search: found from the position on, not found, empty, past the end.
+  EXPECT_EQ(FSSearchStr(1, str(0x3100, "--")), 1);
+  EXPECT_EQ(f.Position, 4);
+  EXPECT_EQ(FSSearchStr(1, str(0x3100, "<<")), 0);
+  EXPECT_EQ(f.Position, 4);
+  EXPECT_EQ(FSSearchStr(1, str(0x3100, "")), 0);
+  f.Position = 6;
+  EXPECT_EQ(FSSearchStr(1, str(0x3100, "--")), 0x100);
+  EXPECT_TRUE(f.BufferModified);
+}
+
+TEST_F(OpenFiles, ReadStrEndsAtTheTerminatorTheEndOr255Bytes) {
+  writeHost("s", std::string("AB\rCD\tE") + std::string(300, 'x'));
+  open(1, "s");
+  CaptureOutput out;
+  cpu_File& f = FSSlot(1);
+  EXPECT_EQ(FSReadStr(1, 13, 0x200), 1);
+  EXPECT_EQ(vmString(0x200), "AB");
+  EXPECT_EQ(f.Position, 3);
+  EXPECT_EQ(FSReadStr(1, 0, 0x200), 1);  // any control byte ends it
+  EXPECT_EQ(vmString(0x200), "CD");
+  EXPECT_EQ(f.Position, 6);
+  EXPECT_EQ(FSReadStr(1, 13, 0x200), 1);
+  EXPECT_EQ(mmu_GetByte(0x200, 1), 255);
+  EXPECT_EQ(f.Position, 6 + 255);
+  f.Position = static_cast<int64_t>(f.Buffer.Elements.size());
+  EXPECT_EQ(FSReadStr(1, 13, 0x200), 0x100);
+  EXPECT_EQ(mmu_GetByte(0x200, 1), 0);
+  EXPECT_EQ(out.lines().back(), "FSReadStr: End of file.");
+}
+
+TEST_F(OpenFiles, InfoTypes) {
+  writeHost("i", "0123456789");
+  open(5, "i");
+  CaptureOutput out;
+  struct Row {
+    int64_t type;
+    uint16_t word;
+    std::vector<int64_t> bytes;  // at $0200
+    int64_t error;
+  };
+  const std::vector<Row> rows = {
+      {0, 0, {0, 0, 0, 0}, 7},
+      {1, 1, {1, 'i'}, 0},
+      {11, 1, {0, 0xFF, 0xFF, 0xFF}, 0},  // open read-write
+      {14, 0, {0, 0, 0, 0}, 7},
+      {127, 0, {0, 0, 0, 0}, 7},
+      {128, 1, {0, 0xFF, 0xFF, 0xFF}, 0},
+      {129, 1, {2, '1', '0'}, 0},
+      {130, 1, {1, '0'}, 0},
+      {131, 1, {1, 0xFF, 0xFF, 0xFF}, 0},
+      {132, 1, {0, 0xFF, 0xFF, 0xFF}, 0},
+      {133, 0, {0, 0, 0, 0}, 8},
+      {255, 0, {0, 0, 0, 0}, 8},
+      {256 + 129, 1, {2, '1', '0'}, 0},  // the type is one byte
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.type);
+    EXPECT_EQ(FSGetInfo(5, r.type, 0x200), r.word);
+    for (std::size_t i = 0; i < r.bytes.size(); ++i) EXPECT_EQ(mmu_GetByte(0x200 + i, 1), r.bytes[i]);
+    EXPECT_EQ(FSError, r.error);
+  }
+}
+
+TEST_F(OpenFiles, SetInfoLengthAndPosition) {
+  writeHost("p", "0123456789");
+  open(1, "p");
+  CaptureOutput out;
+  cpu_File& f = FSSlot(1);
+  f.Position = 7;
+  EXPECT_EQ(FSSetInfo(1, 129, str(0x300, "3")), 1);
+  EXPECT_EQ(f.Buffer.Elements, "012");
+  EXPECT_EQ(f.Position, 7);  // left past the end
+  EXPECT_EQ(FSReadByte(1), 0x100);
+  EXPECT_EQ(FSSetInfo(1, 129, str(0x300, "5")), 1);
+  EXPECT_EQ(f.Buffer.Elements, "012  ");
+  EXPECT_EQ(FSSetInfo(1, 130, str(0x300, "99")), 0x101);
+  EXPECT_EQ(f.Position, 5);
+  EXPECT_EQ(FSSetInfo(1, 130, str(0x300, "2")), 1);
+  EXPECT_EQ(f.Position, 2);
+
+  // Refusals: a length beyond the bound, a negative position, read-only types.
+  EXPECT_EQ(FSSetInfo(1, 129, str(0x300, "999999999999")), 0);
+  EXPECT_EQ(FSError, 8);
+  EXPECT_EQ(f.Buffer.Elements, "012  ");
+  EXPECT_EQ(FSSetInfo(1, 130, str(0x300, "-4")), 0);
+  EXPECT_EQ(FSError, 8);
+  EXPECT_EQ(f.Position, 2);
+  EXPECT_EQ(FSSetInfo(1, 129, str(0x300, "-4")), 1);
+  EXPECT_EQ(f.Buffer.Elements, "");
+  for (int64_t t : {0, 128, 131, 132}) {
+    EXPECT_EQ(FSSetInfo(1, t, 0x300), 0);
+    EXPECT_EQ(FSError, 9);
+  }
+  EXPECT_EQ(FSSetInfo(17, 140, 0x300), 0);
+  EXPECT_EQ(FSError, 8);
+  const std::vector<std::string> lines = out.lines();
+  EXPECT_EQ(lines.at(lines.size() - 5), "FSSetInfo: Catalog info for file #1 is read-only.");
+  EXPECT_EQ(lines.back(), "FSGetInfo: Illegal info type #140.");
+}
+
+TEST_F(OpenFiles, ReadOnlyChangesAreDroppedAndFlushWritesOnce) {
+  writeHost("r", "abc");
+  open(1, "r", 0);
+  CaptureOutput out;
+  EXPECT_EQ(FSWriteByte(1, 'X'), 1);
+  EXPECT_TRUE(FSClose(1));
+  EXPECT_EQ(readHost("r"), "abc");
+  open(1, "r", 1);
+  EXPECT_TRUE(FSFlush(1));
+  EXPECT_EQ(FSWriteByte(1, 'X'), 1);
+  EXPECT_TRUE(FSFlush(1));
+  EXPECT_EQ(readHost("r"), "Xbc");
+  EXPECT_TRUE(FSClose(1));
+  EXPECT_EQ(FSSlot(1).Position, 1);  // kept after close
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{
+                             "FSClose: File #1 closed.", "FSFlush: File #1 was not modified.",
+                             "FSFlush: File #1 flushed.", "FSClose: File #1 closed."}));
+}
+
+TEST_F(OpenFiles, FreeBuffers) {
+  writeHost("x", "");
+  CaptureOutput out;
+  open(1, "x");
+  open(2, "x");
+  EXPECT_TRUE(FSFreNextBuf());
+  EXPECT_EQ(mmu_GetByte(0, 1), 3);
+  for (int n = 3; n <= 15; ++n) open(n, "x");
+  EXPECT_FALSE(FSFreNextBuf());
+  EXPECT_EQ(mmu_GetByte(0, 1), 0);
+  EXPECT_EQ(FSError, 21);
+}
+
+TEST_F(OpenFiles, StringEndOfFileLineOnlyWithDebugLevel) {
+  writeHost("e", "");
+  open(1, "e");
+  const int64_t saved = debuglevel;
+  for (int64_t level : {0, 1}) {
+    debuglevel = level;
+    CaptureOutput out;
+    EXPECT_EQ(FSInsertStr(1, str(0x300, "a")), 0x100);
+    EXPECT_EQ(FSError, 23);
+    EXPECT_EQ(out.lines().size(), level == 1 ? 1u : 0u);
+  }
+  debuglevel = saved;
+}
+
+}  // namespace
+}  // namespace tav

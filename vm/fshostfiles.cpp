@@ -1,0 +1,285 @@
+// Whole host files and program files: delete, rename, lock, the header of a
+// program file, loading, saving and loading-to-run.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen/window.h"
+#include "tools/diag.h"
+#include "tools/hostfiles.h"
+#include "tools/hostpaths.h"
+#include "tools/numbers.h"
+#include "vm/filesystem.h"
+#include "vm/fsservices.h"
+#include "vm/mmu.h"
+#include "vm/programfiles.h"
+#include "vm/vmstrings.h"
+
+namespace tav {
+
+namespace {
+
+constexpr const char* kOpenQuote = "\xE2\x80\x9E";   // „
+constexpr const char* kCloseQuote = "\xE2\x80\x9C";  // “
+
+// The step every service here begins with: the path of an existing file,
+// or nullopt after the line and FSError for a folder, nothing, an empty
+// path or a path leading outside the root.
+std::optional<std::string> existingFile(const char* service, const std::string& name) {
+  if (FSPrefix.empty() && name.empty()) {
+    FSError = 6;
+    printparts(service, ": Unknown Error.");
+    return std::nullopt;
+  }
+  const auto path = FSResolveName(service, name);
+  if (!path) return std::nullopt;
+  switch (testpath(*path)) {
+    case 2:
+      FSError = 13;
+      printparts(service, ": File ", kOpenQuote, name, kCloseQuote, " is a folder.");
+      return std::nullopt;
+    case 1:
+      return path;
+    default:
+      FSError = 6;
+      printparts(service, ": File ", kOpenQuote, name, kCloseQuote, " not found.");
+      return std::nullopt;
+  }
+}
+
+void clearResult(int64_t address) {
+  mmu_SetLong(address, 0xFFFFFFFF, 1);
+  mmu_SetByte(address, 0, 1);
+}
+
+// The value of up to 8 hex digits; a character counts as the digit of the
+// low seven bits of its code.
+int64_t hexField(const std::u32string& text, std::size_t at) {
+  int64_t value = 0;
+  for (std::size_t i = at; i < text.size() && i < at + 8; ++i) {
+    const char c = static_cast<char>(text[i] & 0x7F);
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else break;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+std::u32string scalars(const std::string& s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) out.push_back(utf8decode(s, i));
+  return out;
+}
+
+std::string utf8(const std::u32string& s) {
+  std::string out;
+  for (char32_t c : s) utf8append(out, c);
+  return out;
+}
+
+}  // namespace
+
+bool FSDelete(int64_t nameAddress) {
+  const std::string name = mmu_GetString(nameAddress);
+  const auto path = existingFile("FSDelete", name);
+  if (!path) return false;
+  if (deletefile(*path) == 1) {
+    FSError = 0;
+    return true;
+  }
+  FSError = 10;
+  printparts("FSDelete: File ", kOpenQuote, name, kCloseQuote, " could not be deleted.");
+  return false;
+}
+
+bool FSRename(int64_t oldNameAddress, int64_t newNameAddress) {
+  const std::string oldName = mmu_GetString(oldNameAddress);
+  const std::string newName = mmu_GetString(newNameAddress);
+  const auto path = existingFile("FSRename", oldName);
+  if (!path) return false;
+  // A new name renames within the folder; a "/" would move the file.
+  if (newName.find('/') != std::string::npos) {
+    FSError = 6;
+    printparts("FSRename: File ", kOpenQuote, newName, kCloseQuote,
+               " lies outside the file system's root folder.");
+    return false;
+  }
+  const auto newPath = FSResolveName("FSRename", newName);
+  if (!newPath) return false;
+  if (testpath(*newPath) != 0) {
+    FSError = 17;
+    printparts("FSRename: Duplicate File Name ", kOpenQuote, newName, kCloseQuote, ".");
+    return false;
+  }
+  if (renamefile(*path, newName) == 1) {
+    FSError = 0;
+    return true;
+  }
+  FSError = 10;
+  printparts("FSRename: File ", kOpenQuote, oldName, kCloseQuote, " could not be renamed.");
+  return false;
+}
+
+bool FSLock(int64_t nameAddress, int64_t lockFlag) {
+  const std::string name = mmu_GetString(nameAddress);
+  const auto path = existingFile("FSLock", name);
+  if (!path) return false;
+  if (lockfile(*path, (lockFlag & 1) != 0) == 1) {
+    FSError = 0;
+    return true;
+  }
+  FSError = 10;
+  printparts("FSLock: File ", kOpenQuote, name, kCloseQuote, " lock-status could not be changed.");
+  return false;
+}
+
+bool FSBinInfo(int64_t nameAddress, int64_t infoType, int64_t resultAddress) {
+  clearResult(resultAddress);
+  const std::string name = mmu_GetString(nameAddress);
+  const auto path = existingFile("FSBinInfo", name);
+  if (!path) return false;
+  const int64_t t = infoType & 0xFF;
+  auto notAProgram = [&](const char* why) {
+    FSError = 13;
+    if (t == 3) mmu_SetString(resultAddress, std::to_string(filesize(*path)));
+    printparts("FSBinInfo: File ", kOpenQuote, name, kCloseQuote, why);
+    return false;
+  };
+  const std::u32string text = scalars(getstringfromfile(*path));
+  if (text.empty()) return notAProgram(" is empty.");
+  const std::size_t start = text.find(U"Start   :");
+  const std::size_t end = start == std::u32string::npos ? start : text.find(U"End     :", start);
+  const std::size_t length = end == std::u32string::npos ? end : text.find(U"Length  :", end);
+  if (length == std::u32string::npos) return notAProgram(" is not a binhex file.");
+  const std::size_t cpu = text.find(U"CPU     :", length);
+  std::u32string cpuName;
+  if (cpu != std::u32string::npos) {
+    const std::size_t value = cpu + 10;
+    const std::size_t cr = text.find(U'\r', value);
+    if (cr != std::u32string::npos && cr < value + 255 && cr > value)
+      cpuName = text.substr(value, cr - value);
+  }
+  const int64_t startValue = hexField(text, start + 10);
+  const int64_t endValue = hexField(text, end + 10);
+  const int64_t lengthValue = hexField(text, length + 10);
+  printparts("FSBinInfo: Start  = $", hex8(startValue));
+  printparts("FSBinInfo: End    = $", hex8(endValue));
+  printparts("FSBinInfo: Length = $", hex8(lengthValue));
+  printparts("FSBinInfo: CPU    = '", utf8(cpuName), "'");
+  FSError = 0;
+  switch (t) {
+    case 1: mmu_SetString(resultAddress, std::to_string(startValue)); return true;
+    case 2: mmu_SetString(resultAddress, std::to_string(endValue)); return true;
+    case 3: mmu_SetString(resultAddress, std::to_string(lengthValue)); return true;
+    case 4: mmu_SetString(resultAddress, utf8(cpuName)); return true;
+    default:
+      FSError = 8;
+      mmu_SetLong(resultAddress, 0, 1);
+      printparts("FSBinInfo: Illegal info type #", t, ".");
+      return false;
+  }
+}
+
+bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType) {
+  const std::string name = mmu_GetString(nameAddress);
+  const auto path = existingFile("FSBinLoad", name);
+  if (!path) return false;
+  if (!cpu_LoadBinary(*path, start, cpuType).FileName.empty()) {
+    FSError = 0;
+    return true;
+  }
+  if (start == -1) {
+    FSError = 13;
+    printparts("FSBinLoad: File ", kOpenQuote, name, kCloseQuote, " has no default start-address.");
+    return false;
+  }
+  FSError = 0;
+  const std::vector<uint8_t> bytes = getbinaryfromfile(*path);
+  if (bytes.empty()) {
+    printparts("FSBinLoad: Generic binary file ", kOpenQuote, name, kCloseQuote, " is empty.");
+    return false;
+  }
+  // Addresses step in unsigned arithmetic: a start near the top must wrap
+  // into a refused address, not into undefined behaviour.
+  const int64_t high = t_param_highmemory.load();
+  uint64_t address = static_cast<uint64_t>(start);
+  for (uint8_t b : bytes) {
+    const auto signedAddress = static_cast<int64_t>(address);
+    if (signedAddress >= high || signedAddress < start) break;
+    mmu_SetByte(signedAddress, b, 1);
+    ++address;
+  }
+  printparts("FSBinLoad: Loading generic binary file ", kOpenQuote, name, kCloseQuote, " with",
+             hex8(static_cast<int64_t>(bytes.size())), " Bytes to ", hex8(start), "...",
+             hex8(static_cast<int64_t>(address - 1)), ".");
+  return true;
+}
+
+bool FSBinSave(int64_t nameAddress, int64_t start, int64_t end, int64_t cpuType) {
+  const std::string name = mmu_GetString(nameAddress);
+  if (FSPrefix.empty() && name.empty()) {
+    FSError = 6;
+    printstring("FSBinSave: Unknown Error.");
+    return false;
+  }
+  const auto path = FSResolveName("FSBinSave", name);
+  if (!path) return false;
+  const int64_t kind = testpath(*path);
+  if (kind == 2) {
+    FSError = 13;
+    printparts("FSBinSave: File ", kOpenQuote, name, kCloseQuote, " is a folder.");
+    return false;
+  }
+  auto notSaved = [&] {
+    FSError = 26;
+    printparts("FSBinSave: File ", kOpenQuote, name, kCloseQuote, " could not be saved.");
+    return false;
+  };
+  if (end < start) return notSaved();
+  // The writer refuses more than the machine's memory; a wider range must
+  // reach it as such, not wrapped into a small count.
+  const __int128 count = static_cast<__int128>(end) - start + 1;
+  const int64_t boundedCount = static_cast<int64_t>(std::min<__int128>(count, int64_t{1} << 40));
+  // The old file is replaced only once the new one is complete, so a failed
+  // save leaves it as it was.
+  const std::string cpuName = cpuType == 6 ? "68QZ64" : "65x";
+  const std::string saved =
+      cpu_SaveBinHex(*path, start, boundedCount, cpuName, static_cast<uint8_t>(cpuType & 0xFF));
+  if (!saved.empty() && testpath(*path) == 1) {
+    FSError = 0;
+    return true;
+  }
+  if (kind == 1) {
+    FSError = 25;
+    printparts("FSBinSave: File ", kOpenQuote, name, kCloseQuote,
+               " already exists and could not be deleted.");
+    return false;
+  }
+  return notSaved();
+}
+
+bool FSBinRun(int64_t nameAddress, int64_t start, const std::string& cpuName, int64_t cpuType) {
+  const std::string name = mmu_GetString(nameAddress);
+  const auto path = existingFile("FSBinRun", name);
+  if (!path) return false;
+  const cpu_LoadedBinary loaded = cpu_LoadBinary(*path, start, cpuType);
+  if (loaded.FileName.empty()) {
+    FSError = 13;
+    printparts("FSBinRun: Binary file ", kOpenQuote, name, kCloseQuote, " could not be loaded.");
+    return false;
+  }
+  if (loaded.CPUName != cpuName) {
+    FSError = 13;
+    printstring("FSBinRun: Binary file has the wrong cpu-type.");
+    return false;
+  }
+  FSError = 0;
+  return true;
+}
+
+}  // namespace tav

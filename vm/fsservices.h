@@ -1,0 +1,75 @@
+// The virtual file system's services $83-$9E, which the BIOS dispatchers of
+// both machines call with the arguments they read from the parameter block:
+// the catalog and the dialogs, files opened into the sixteen slots, and
+// whole host files and program files.
+//
+// Contract
+// - Every name a program passes is appended to FSPrefix and checked by
+//   FSResolveName: nothing outside the root (or a folder picked in a dialog
+//   this run) is read, written, renamed, locked or deleted.
+// - Each service sets FSError and prints the lines the error table gives;
+//   flag services return true for success, word services a 16-bit word with
+//   bit 0 success and bit 8 end of file.
+// - An open file is its whole content in memory; the host file is written
+//   back byte for byte (what was read raw is written raw) by FSFlush and
+//   FSClose only.
+// - Counts, lengths and positions from a program are bounded: a length above
+//   FSMaxBufferLength or a negative position is refused (FSError 8).
+//
+//   mmu_SetString(0x2000, "data.txt");
+//   if (FSOpen(1, 1, 0x2000)) { FSWriteByte(1, 'A'); FSClose(1); }
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tav {
+
+// The largest Buffer that FSSetInfo 129 makes (256 MiB).
+inline constexpr int64_t FSMaxBufferLength = int64_t{1} << 28;
+
+// --- catalog and dialogs ($83-$88) -----------------------------------------------------
+bool FSCatLoad(int64_t filterAddress);
+bool FSCatToBuf();
+bool FSCatInfo(int64_t entry, int64_t infoType, int64_t resultAddress);
+bool FSOpenDialog(int64_t titleAddress, int64_t filterAddress, int64_t resultAddress,
+                  int64_t topRow, int64_t listRows);
+bool FSSaveDialog(int64_t titleAddress, int64_t labelAddress, int64_t presetAddress,
+                  int64_t resultAddress, int64_t topRow, int64_t rows);
+bool FSFileDialog(int64_t labelAddress, int64_t presetAddress, int64_t resultAddress,
+                  int64_t topRow);
+
+// The dialog frame: the default window's characters and cursor saved
+// around dialog(window), which gives the answer.
+std::string FSRunDialog(const std::function<std::string(uint8_t window)>& dialog);
+// A folder the person chose in a dialog: permitted for the rest of the run.
+void FSPermitChosenFolder(const std::string& folder);
+
+// --- open files ($89-$97) ----------------------------------------------------------------
+bool FSCreate(int64_t nameAddress);
+bool FSOpen(int64_t fileNumber, int64_t mode, int64_t nameAddress);
+bool FSClose(int64_t fileNumber);
+bool FSFlush(int64_t fileNumber);
+uint16_t FSGetInfo(int64_t fileNumber, int64_t infoType, int64_t resultAddress);
+uint16_t FSSetInfo(int64_t fileNumber, int64_t infoType, int64_t parameterAddress);
+bool FSFreNextBuf();
+uint16_t FSReadByte(int64_t fileNumber);
+uint16_t FSWriteByte(int64_t fileNumber, int64_t byte);
+uint16_t FSInsertBytes(int64_t fileNumber, int64_t count, int64_t fill);
+uint16_t FSDeleteBytes(int64_t fileNumber, int64_t count);
+uint16_t FSReadStr(int64_t fileNumber, int64_t terminator, int64_t resultAddress);
+uint16_t FSWriteStr(int64_t fileNumber, int64_t stringAddress);
+uint16_t FSInsertStr(int64_t fileNumber, int64_t stringAddress);
+uint16_t FSSearchStr(int64_t fileNumber, int64_t stringAddress);
+
+// --- host files and program files ($98-$9E) -------------------------------------------
+bool FSDelete(int64_t nameAddress);
+bool FSRename(int64_t oldNameAddress, int64_t newNameAddress);
+bool FSLock(int64_t nameAddress, int64_t lockFlag);
+bool FSBinInfo(int64_t nameAddress, int64_t infoType, int64_t resultAddress);
+bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType);
+bool FSBinSave(int64_t nameAddress, int64_t start, int64_t end, int64_t cpuType);
+bool FSBinRun(int64_t nameAddress, int64_t start, const std::string& cpuName, int64_t cpuType);
+
+}  // namespace tav

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "platform/qt/qt_app.h"
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/qt_windows.h"
 
@@ -148,6 +149,7 @@ int QtBackend::run(int argc, char** argv) {
   argc_ = static_cast<int>(argStore_.size());
 
   app_ = new QApplication(argc_, argv_.data());
+  qt_closeDisplayProbe();  // Qt holds its own connection now
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName("Tavolia");
   QGuiApplication::setDesktopFileName("tavolia");
@@ -306,6 +308,7 @@ void QtBackend::createWindows() {
     TopWindow* w = windows_[n];
     w->setContentSize(iw.width, iw.height);
     w->move(iw.x, iw.y);
+    w->keepInside();
     w->layoutChildren();
   }
 }
@@ -359,14 +362,7 @@ void QtBackend::windowFront(int window) {
 
 void QtBackend::windowCenter(int window) {
   onMain([&] {
-    TopWindow* w = topWindow(window);
-    if (!w) return;
-    QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!s) return;
-    QRect avail = s->availableGeometry();
-    QRect f = w->frameGeometry();
-    w->move(avail.x() + (avail.width() - f.width()) / 2,
-            avail.y() + (avail.height() - f.height()) / 2);
+    if (TopWindow* w = topWindow(window)) w->centre();
   });
 }
 
@@ -392,7 +388,7 @@ void QtBackend::windowSetTitleBar(int window, bool shown) {
 PlatformRect QtBackend::windowFrame(int window) const {
   return onMain([&] {
     TopWindow* w = topWindow(window);
-    return w ? fromQt(w->geometry()) : PlatformRect{};
+    return w ? fromQt(w->frameRect()) : PlatformRect{};
   });
 }
 
@@ -402,7 +398,7 @@ void QtBackend::windowSetFrame(int window, const PlatformRect& frame) {
     if (!w) return;
     QRect want = toQt(frame);
     w->setContentSize(want.width(), std::max(0, want.height() - w->menuBarHeight()));
-    w->setGeometry(want);
+    w->placeAt(want.topLeft());
   });
 }
 

@@ -78,6 +78,7 @@ class XServer {
  public:
   std::string display;
   std::string problem;
+  std::string screen = "1600x1200x24";  // width x height x depth, set before start()
 
   bool start(const std::string& layout = "") {
     if (!onPath("Xvfb")) {
@@ -102,9 +103,11 @@ class XServer {
         ::dup2(devnull, 1);
         ::dup2(devnull, 2);
       }
-      std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                    "-screen",   "0",          "1600x1200x24",
-                                    "-nolisten", "tcp"};
+      // -noreset: a server that resets when its last client leaves drops
+      // the connections made meanwhile.
+      std::vector<std::string> args{"Xvfb",   "-displayfd", std::to_string(fds[1]),
+                                    "-screen", "0",          screen,
+                                    "-nolisten", "tcp",      "-noreset"};
       args.insert(args.end(), extra.begin(), extra.end());
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,10 +31,19 @@
 #include <thread>
 #include <vector>
 
+#ifdef TAVOLIA_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include "platform/platform.h"
 #include "platform/qt/qt_backend.h"
 
 namespace tav::testing {
+
+// The desktop application beside the test.
+inline std::string applicationPath() {
+  return (std::filesystem::canonical("/proc/self/exe").parent_path() / "tavolia").string();
+}
 
 inline bool onPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -176,6 +188,57 @@ class XServer {
   pid_t pid_ = -1;
   std::filesystem::path xkbdir_;
 };
+
+// Asks a window to close as a window manager does when its close box is
+// clicked: the WM_DELETE_WINDOW message of its protocols. False when the
+// message could not be delivered.
+inline bool clickCloseBox(const std::string& display, uint32_t window) {
+#ifdef TAVOLIA_HAVE_XCB
+  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+  if (!c || xcb_connection_has_error(c)) {
+    if (c) xcb_disconnect(c);
+    return false;
+  }
+  auto atom = [&](const std::string& name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+    xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+  };
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = window;
+  ev.type = atom("WM_PROTOCOLS");
+  ev.data.data32[0] = atom("WM_DELETE_WINDOW");
+  ev.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+  // A round trip: the server has passed the message on when it answers.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  bool ok = xcb_connection_has_error(c) == 0 && ev.type != XCB_ATOM_NONE;
+  xcb_disconnect(c);
+  return ok;
+#else
+  (void)display;
+  (void)window;
+  return false;
+#endif
+}
+
+// A socket file nobody listens on, as a copy that crashed leaves it.
+inline bool makeStaleSocket(const std::string& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, path.c_str(), path.size());
+  ::unlink(path.c_str());
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  ::close(fd);
+  return ok;
+}
 
 inline void useOffscreen() {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

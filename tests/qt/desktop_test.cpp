@@ -10,9 +10,8 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
-#include <QWindow>
-
 #include <QScrollBar>
+#include <QWindow>
 #include <cmath>
 #include <filesystem>
 

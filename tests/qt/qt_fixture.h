@@ -117,9 +117,9 @@ class XServer {
       }
       // -noreset: a server that resets when its last client leaves drops
       // the connections made meanwhile.
-      std::vector<std::string> args{"Xvfb",   "-displayfd", std::to_string(fds[1]),
-                                    "-screen", "0",          screen,
-                                    "-nolisten", "tcp",      "-noreset"};
+      std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                    "-screen",   "0",          screen,
+                                    "-nolisten", "tcp",        "-noreset"};
       args.insert(args.end(), extra.begin(), extra.end());
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());

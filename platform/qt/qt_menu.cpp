@@ -110,23 +110,16 @@ void qt_buildMenuBar(QMenuBar* bar, const std::vector<PlatformMenuItem>& menus,
 
 bool qt_findMenuItem(const std::vector<PlatformMenuItem>& menus, int64_t tag,
                      std::vector<std::string>* titlePath) {
-  for (const PlatformMenuItem& it : menus) {
-    if (it.separator) continue;
-    if (it.items.empty()) {
-      if (it.tag != tag) continue;
-      if (titlePath) *titlePath = {it.title};
-      return true;
+  std::vector<std::string> path;
+  const std::vector<PlatformMenuItem>* holder = holderOf(menus, tag, path);
+  if (!holder) return false;
+  for (const PlatformMenuItem& it : *holder)
+    if (!it.separator && it.items.empty() && it.tag == tag) {
+      path.push_back(it.title);
+      break;
     }
-    std::vector<std::string> below;
-    if (qt_findMenuItem(it.items, tag, titlePath ? &below : nullptr)) {
-      if (titlePath) {
-        below.insert(below.begin(), it.title);
-        *titlePath = std::move(below);
-      }
-      return true;
-    }
-  }
-  return false;
+  if (titlePath) *titlePath = std::move(path);
+  return true;
 }
 
 void qt_buildTrayMenu(QMenu* menu, const std::vector<PlatformMenuItem>& menus,

@@ -40,7 +40,7 @@ QString qt_singleCopyPath(const QString& platform) {
     // ":0" and ":0.0" are one display: the screen number goes.
     display.remove(QRegularExpression("\\.[0-9]+$"));
   } else if (platform.startsWith("wayland")) {
-    display = "wayland-" + qEnvironmentVariable("WAYLAND_DISPLAY");
+    display = qEnvironmentVariable("WAYLAND_DISPLAY");
   }
   if (display.isEmpty()) return {};
   display.replace(QRegularExpression("[^A-Za-z0-9._-]"), "_");
@@ -53,6 +53,10 @@ SingleCopy::~SingleCopy() { delete server_; }  // closing removes the socket fil
 
 SingleCopy::Claim SingleCopy::claim(const QStringList& files, HandOver onHandOver) {
   if (path_.isEmpty()) return Claim::running;
+  // In a shared temporary folder another user could have taken the name:
+  // this start then neither hands files to it nor listens.
+  QFileInfo existing(path_);
+  if (existing.exists() && existing.ownerId() != ::getuid()) return Claim::running;
   // Two starts at once must not both take the name: the one holding the
   // lock decides, the other finds its server then. A lock left by a copy
   // that died is taken over.

@@ -68,6 +68,12 @@ std::string visibleWindows(const std::string& display, const std::string& title,
   return readFile(scratch);
 }
 
+// The ids of the visible windows titled as window 0 is once the program has
+// run: the program's name and version, exactly as the program set it.
+std::string windowZero(const std::string& display, const std::string& scratch) {
+  return visibleWindows(display, tav::t_ProgramName + " [0-9]+\\.[0-9]+", scratch);
+}
+
 // Waits for the process to end; its exit status, -1 when it did not end in
 // time (it is then killed).
 int waitForExit(pid_t pid, int timeoutMs) {
@@ -101,12 +107,10 @@ TEST(Application, StartsOnADisplayRunsTheProgramAndQuitsWithAltQ) {
   std::string base =
       std::filesystem::temp_directory_path() / ("tavolia-app-" + std::to_string(::getpid()));
   pid_t pid = startApplication(x.display, base + ".out");
-  // Window 0 comes up; when the program has run it carries the program's
-  // name and version, exactly as the program set it.
-  std::string title = tav::t_ProgramName + " [0-9]+\\.[0-9]+";
+  // Window 0 comes up, titled by the program.
   std::string ids;
-  bool shown = waitFor(
-      [&] { return !(ids = visibleWindows(x.display, title, base + ".ids")).empty(); }, 30000);
+  bool shown =
+      waitFor([&] { return !(ids = windowZero(x.display, base + ".ids")).empty(); }, 30000);
   EXPECT_TRUE(shown) << readFile(base + ".out");
   // The program thread has ended; the application runs on.
   EXPECT_TRUE(
@@ -137,19 +141,18 @@ TEST(Application, ASecondStartHandsItsFileToTheRunningCopyWhoseClosedWindowComes
   if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
   XServer x;
   if (!x.start()) GTEST_SKIP() << x.problem;
+  x.startWindowManager();  // where one is installed
   std::string base =
       std::filesystem::temp_directory_path() / ("tavolia-second-" + std::to_string(::getpid()));
   pid_t first = startApplication(x.display, base + ".out");
-  std::string title = tav::t_ProgramName + " [0-9]+\\.[0-9]+";
   std::string ids;
-  ASSERT_TRUE(waitFor(
-      [&] { return !(ids = visibleWindows(x.display, title, base + ".ids")).empty(); }, 30000))
+  ASSERT_TRUE(waitFor([&] { return !(ids = windowZero(x.display, base + ".ids")).empty(); }, 30000))
       << readFile(base + ".out");
   uint32_t id = static_cast<uint32_t>(std::stoul(ids));
   // Its close box hides window 0, the only window shown: nothing of the
   // application is left on the screen, and it runs on.
   ASSERT_TRUE(clickCloseBox(x.display, id));
-  EXPECT_TRUE(waitFor([&] { return visibleWindows(x.display, title, base + ".ids").empty(); }));
+  EXPECT_TRUE(waitFor([&] { return windowZero(x.display, base + ".ids").empty(); }));
   EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0);
   // A second start hands its file over, brings window 0 back and ends.
   pid_t second = startApplication(x.display, base + ".second", {"Brief an Oma.txt"});
@@ -157,7 +160,7 @@ TEST(Application, ASecondStartHandsItsFileToTheRunningCopyWhoseClosedWindowComes
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(readFile(base + ".second").find("applicationDidFinishLaunching"), std::string::npos)
       << readFile(base + ".second");
-  EXPECT_TRUE(waitFor([&] { return !visibleWindows(x.display, title, base + ".ids").empty(); }));
+  EXPECT_TRUE(waitFor([&] { return !windowZero(x.display, base + ".ids").empty(); }));
   EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0);
   ::kill(first, SIGTERM);
   ::waitpid(first, nullptr, 0);

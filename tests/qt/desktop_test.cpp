@@ -72,6 +72,17 @@ QAction* menuAction(QtBackend* b, int window, int64_t tag) {
   return nullptr;
 }
 
+// The program has run when its thread's end stands in window 0, shown.
+bool theProgramHasRun(QtBackend* b) {
+  return waitFor(
+             [&] {
+               return t_MemoryInitialized.load() &&
+                      t_GetScreen(0, "\r").find("(Programm Ende)") != std::string::npos;
+             },
+             30000) &&
+         waitFor([&] { return windowExposed(b, 0); });
+}
+
 // Window 0 as the word processor opens it, 40 x 6 cells, shown in front.
 void openWindowZero(QtBackend* b) {
   t_InitWindow(0, 24, 40, 6, 8, "MenloRegular 8x16.font");
@@ -117,14 +128,7 @@ TEST(Desktop, TheProgramsWindowZeroOnScreenEqualsItsWindowImagePixelForPixel) {
   QtBackend* b = installDesktop();
   t_SetProgram(mainprogram);
   runApp(b, {"tavolia"}, [&] {
-    // The program has run when its thread's end stands in window 0.
-    ASSERT_TRUE(waitFor(
-        [&] {
-          return t_MemoryInitialized.load() &&
-                 t_GetScreen(0, "\r").find("(Programm Ende)") != std::string::npos;
-        },
-        30000));
-    ASSERT_TRUE(waitFor([&] { return windowExposed(b, 0); }));
+    ASSERT_TRUE(theProgramHasRun(b));
     std::string title = b->windowTitle(0);
     EXPECT_EQ(title.rfind(t_ProgramName + " ", 0), 0u) << title;
     EXPECT_EQ(t_WindowPos(0, 8), 120 * 8);
@@ -147,6 +151,7 @@ TEST(Desktop, OnASmallScreenWindowZeroLiesInsideScaledDownAndClicksReachTheToolk
   XServer x;
   x.screen = "1366x768x24";
   if (!x.start()) GTEST_SKIP() << x.problem;
+  const bool decorated = x.startWindowManager();
   QtBackend* b = installDesktop();
   // What reaches the toolkit, on its way there.
   std::vector<PlatformMouseEvent> clicks;  // main thread only
@@ -157,22 +162,24 @@ TEST(Desktop, OnASmallScreenWindowZeroLiesInsideScaledDownAndClicksReachTheToolk
   };
   t_SetProgram(mainprogram);
   runApp(b, {"tavolia"}, [&] {
-    ASSERT_TRUE(waitFor(
-        [&] {
-          return t_MemoryInitialized.load() &&
-                 t_GetScreen(0, "\r").find("(Programm Ende)") != std::string::npos;
-        },
-        30000));
-    ASSERT_TRUE(waitFor([&] { return windowExposed(b, 0); }));
+    ASSERT_TRUE(theProgramHasRun(b));
     // The toolkit's window is as large as ever: 120 x 50 cells of 8 x 16.
     const int border = static_cast<int>(t_WindowPos(0, 18));
     EXPECT_EQ(b->viewFrame(0), (PlatformRect{double(border), double(border), 960, 800}));
     TopWindow* w = b->topWindow(0);
+    // The whole window lies inside the available area, the window
+    // manager's decoration too once it has framed the window.
+    EXPECT_TRUE(waitFor([&] {
+      return onMain([&] {
+        QRect frame = w->frameGeometry();
+        return w->screen()->availableGeometry().contains(frame) &&
+               (!decorated || frame.top() < w->geometry().top());
+      });
+    })) << onMain([&] { return w->frameGeometry().y(); });
     double scale = onMain([&] { return w->scale(); });
     ASSERT_LT(scale, 1.0);
     onMain([&] {
       QRect avail = w->screen()->availableGeometry();
-      EXPECT_TRUE(avail.contains(w->frameGeometry())) << w->frameGeometry().y();
       QRect view(w->view()->mapToGlobal(QPoint(0, 0)), w->view()->size());
       EXPECT_TRUE(avail.contains(view));
       // Scaled as a whole: the aspect ratio stays, to the pixel.

@@ -81,6 +81,44 @@ inline int runCommand(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Waits until pred() holds, checking every 2 ms; false after timeoutMs.
+inline bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (pred()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+#ifdef TAVOLIA_HAVE_XCB
+inline xcb_atom_t xcbAtom(xcb_connection_t* c, const std::string& name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+  xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(r);
+  return a;
+}
+
+// Whether a window manager has named itself on the display's root window.
+inline bool windowManagerRunning(const std::string& display) {
+  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+  bool running = false;
+  if (c && xcb_connection_has_error(c) == 0) {
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, root, xcbAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0,
+                         1),
+        nullptr);
+    running = r && xcb_get_property_value_length(r) > 0;
+    std::free(r);
+  }
+  if (c) xcb_disconnect(c);
+  return running;
+}
+#endif
+
 // An Xvfb server on a display number it picks itself; DISPLAY points at it.
 // With a layout name its keyboard starts in that layout: the server reads
 // its keyboard descriptions from a folder of the test's own in which the
@@ -150,7 +188,32 @@ class XServer {
     return true;
   }
 
+  // A window manager on the server (openbox, where it is installed):
+  // windows get their decoration and their close box. False without one.
+  bool startWindowManager() {
+#ifdef TAVOLIA_HAVE_XCB
+    if (display.empty() || !onPath("openbox")) return false;
+    wmPid_ = ::fork();
+    if (wmPid_ == 0) {
+      int devnull = ::open("/dev/null", O_WRONLY);
+      if (devnull >= 0) {
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+      }
+      ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return wmPid_ > 0 && waitFor([&] { return windowManagerRunning(display); }, 20000);
+#else
+    return false;
+#endif
+  }
+
   ~XServer() {
+    if (wmPid_ > 0) {
+      ::kill(wmPid_, SIGTERM);
+      ::waitpid(wmPid_, nullptr, 0);
+    }
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       ::waitpid(pid_, nullptr, 0);
@@ -186,6 +249,7 @@ class XServer {
   }
 
   pid_t pid_ = -1;
+  pid_t wmPid_ = -1;
   std::filesystem::path xkbdir_;
 };
 
@@ -199,19 +263,12 @@ inline bool clickCloseBox(const std::string& display, uint32_t window) {
     if (c) xcb_disconnect(c);
     return false;
   }
-  auto atom = [&](const std::string& name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
-    xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(r);
-    return a;
-  };
   xcb_client_message_event_t ev{};
   ev.response_type = XCB_CLIENT_MESSAGE;
   ev.format = 32;
   ev.window = window;
-  ev.type = atom("WM_PROTOCOLS");
-  ev.data.data32[0] = atom("WM_DELETE_WINDOW");
+  ev.type = xcbAtom(c, "WM_PROTOCOLS");
+  ev.data.data32[0] = xcbAtom(c, "WM_DELETE_WINDOW");
   ev.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
   // A round trip: the server has passed the message on when it answers.
@@ -265,16 +322,6 @@ auto onMain(F f) -> decltype(f()) {
     R result{};
     plat_runOnMainSync([&] { result = f(); });
     return result;
-  }
-}
-
-// Waits until pred() holds, checking every 2 ms; false after timeoutMs.
-inline bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (pred()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 

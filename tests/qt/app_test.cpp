@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/qt/qt_single.h"
 #include "qt_fixture.h"
 #include "screen/dialogs.h"
 
@@ -165,4 +166,28 @@ TEST(Application, ASecondStartHandsItsFileToTheRunningCopyWhoseClosedWindowComes
   ::kill(first, SIGTERM);
   ::waitpid(first, nullptr, 0);
   for (const char* ext : {".out", ".ids", ".second"}) std::filesystem::remove(base + ext);
+}
+
+TEST(Application, ACopyThatTakesTheConnectionButNeverAnswersEndsTheSecondStartWithOneLine) {
+  if (!std::filesystem::exists(applicationPath())) GTEST_SKIP() << "tavolia is not built";
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  // A "running copy" that listens but is stuck: it never takes the files.
+  std::string path = tav::qt_singleCopyPath("xcb").toStdString();
+  int stuck = bindLocalSocket(path);
+  ASSERT_GE(stuck, 0);
+  ASSERT_EQ(::listen(stuck, 4), 0);
+  std::string out =
+      std::filesystem::temp_directory_path() / ("tavolia-stuck-" + std::to_string(::getpid()));
+  pid_t pid = startApplication(x.display, out, {"Brief an Oma.txt"});
+  int status = waitForExit(pid, 60000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  std::string output = readFile(out);
+  EXPECT_NE(output.find("Tavolia: the running copy on this display does not answer.\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("applicationDidFinishLaunching"), std::string::npos) << output;
+  ::close(stuck);
+  ::unlink(path.c_str());
+  std::filesystem::remove(out);
 }

@@ -108,8 +108,7 @@ inline bool windowManagerRunning(const std::string& display) {
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_get_property_reply_t* r = xcb_get_property_reply(
         c,
-        xcb_get_property(c, 0, root, xcbAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0,
-                         1),
+        xcb_get_property(c, 0, root, xcbAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
         nullptr);
     running = r && xcb_get_property_value_length(r) > 0;
     std::free(r);
@@ -283,18 +282,27 @@ inline bool clickCloseBox(const std::string& display, uint32_t window) {
 #endif
 }
 
-// A socket file nobody listens on, as a copy that crashed leaves it.
-inline bool makeStaleSocket(const std::string& path) {
+// A local socket bound at path, where an old file goes first; -1 when it
+// cannot be made.
+inline int bindLocalSocket(const std::string& path) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  if (path.size() >= sizeof addr.sun_path) return false;
+  if (path.size() >= sizeof addr.sun_path) return -1;
   std::memcpy(addr.sun_path, path.c_str(), path.size());
   ::unlink(path.c_str());
   int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  ::close(fd);
-  return ok;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
+// A socket file nobody listens on, as a copy that crashed leaves it.
+inline bool makeStaleSocket(const std::string& path) {
+  int fd = bindLocalSocket(path);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
 }
 
 inline void useOffscreen() {

@@ -1,7 +1,8 @@
 // The widgets of the Qt backend: one top-level window per system window
 // (0-12), each with its own copy of the main menu. Windows 0-7 hold a view
-// that shows the window's picture 1:1 and passes keys and mouse-downs to the
-// toolkit; 8-10 hold a monospaced, read-only text view (9 and 10 with a
+// that shows the window's picture 1:1 (scaled down as a whole only where the
+// screen's available area is too small) and passes keys and mouse-downs to
+// the toolkit; 8-10 hold a monospaced, read-only text view (9 and 10 with a
 // one-line column ruler above it); 11 and 12 are plain windows.
 //
 // Geometry inside a window is kept in the system's terms: the content area is

@@ -5,10 +5,12 @@ PRESET    ?= release
 BUILD_DIR := build/$(PRESET)
 JOBS      ?= $(shell nproc)
 
-# Debian packages the build and the tests need.
+# Debian packages the build and the tests need (openbox: a window manager
+# for the desktop tests, whose windows then have decorations and close boxes).
 PACKAGES := g++ cmake ninja-build ccache pkg-config libicu-dev qt6-base-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev unicode-data xvfb xauth \
-            fonts-dejavu-core libfreetype-dev xdotool qt6-translations-l10n libxcb1-dev
+            fonts-dejavu-core libfreetype-dev xdotool qt6-translations-l10n libxcb1-dev \
+            openbox
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -32,9 +34,11 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The display is checked before anything is installed or built.
+run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "make run: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"; exit 1; fi
+	@$(MAKE) --no-print-directory build
 	$(BUILD_DIR)/tavolia
 
 test: build

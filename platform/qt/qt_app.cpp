@@ -23,18 +23,36 @@ std::string env(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
+#ifdef TAVOLIA_HAVE_XCB
+// The connection of the display check stays open until Qt has connected: a
+// server left with no client resets, and a connection made during the reset
+// fails, which Qt answers by ending the process.
+xcb_connection_t* displayProbe = nullptr;
+#endif
+
 bool xDisplayReachable() {
 #ifdef TAVOLIA_HAVE_XCB
+  qt_closeDisplayProbe();
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  bool ok = c && xcb_connection_has_error(c) == 0;
+  if (c && xcb_connection_has_error(c) == 0) {
+    displayProbe = c;
+    return true;
+  }
   if (c) xcb_disconnect(c);
-  return ok;
+  return false;
 #else
   return true;  // Qt will say so itself
 #endif
 }
 
 }  // namespace
+
+void qt_closeDisplayProbe() {
+#ifdef TAVOLIA_HAVE_XCB
+  if (displayProbe) xcb_disconnect(displayProbe);
+  displayProbe = nullptr;
+#endif
+}
 
 bool qt_displayAvailable(std::string* problem) {
   auto fail = [&](const std::string& line) {

@@ -12,8 +12,11 @@ namespace tav {
 
 // True when Qt can open its windows: the offscreen platform, a reachable X
 // display, or a Wayland session that Qt supports (Qt is then pointed at it).
-// Otherwise *problem is one line saying why.
+// Otherwise *problem is one line saying why. A reachable X display keeps the
+// check's connection open until qt_closeDisplayProbe, which the backend calls
+// once Qt has its own connection.
 bool qt_displayAvailable(std::string* problem);
+void qt_closeDisplayProbe();
 
 // Installs the Qt backend and runs the application's event loop; returns the
 // exit code. Without a display it prints one line and returns 1.

@@ -13,18 +13,23 @@
 #include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
 #include <QTranslator>
 #include <cmath>
 #include <type_traits>
 
+#include "platform/qt/qt_app.h"
 #include "platform/qt/qt_menu.h"
+#include "platform/qt/qt_single.h"
 #include "platform/qt/qt_windows.h"
+#include "tools/diag.h"
 
 namespace tav {
 
@@ -65,6 +70,17 @@ QRect toQt(const PlatformRect& r) {
 
 QString nfc(const QString& path) { return path.normalized(QString::NormalizationForm_C); }
 
+// The files named on the command line, absolute; QApplication has taken its
+// own options out of the arguments.
+QStringList commandLineFiles(int argc, char** argv) {
+  QStringList files;
+  for (int i = 1; i < argc; ++i) {
+    if (!argv[i] || argv[i][0] == '-' || argv[i][0] == 0) continue;
+    files << nfc(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath());
+  }
+  return files;
+}
+
 QIcon applicationIcon() {
   QPixmap pm(64, 64);
   pm.fill(Qt::transparent);
@@ -101,6 +117,9 @@ constexpr InitialWindow kInitialWindows[kPlatformWindowCount] = {
 QtBackend::QtBackend() : mainId_(std::this_thread::get_id()) {}
 
 QtBackend::~QtBackend() {
+  delete tray_;
+  delete trayMenu_;
+  singleCopy_.reset();
   for (TopWindow*& w : windows_) {
     delete w;
     w = nullptr;
@@ -148,6 +167,7 @@ int QtBackend::run(int argc, char** argv) {
   argc_ = static_cast<int>(argStore_.size());
 
   app_ = new QApplication(argc_, argv_.data());
+  qt_closeDisplayProbe();  // Qt holds its own connection now
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName("Tavolia");
   QGuiApplication::setDesktopFileName("tavolia");
@@ -160,6 +180,23 @@ int QtBackend::run(int argc, char** argv) {
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(german);
   QApplication::setWindowIcon(applicationIcon());
+  // One running copy per user and display: a later start hands its files
+  // over and ends here, before anything of its own has started.
+  singleCopy_ = std::make_unique<SingleCopy>(qt_singleCopyPath(QGuiApplication::platformName()));
+  SingleCopy::Claim claim =
+      singleCopy_->claim(commandLineFiles(argc_, argv_.data()), [this](const QStringList& files) {
+        for (const QString& f : files)
+          if (auto& open = platform_handlers().openFile) open(f.toStdString());
+        showWindowZero();
+      });
+  if (claim != SingleCopy::Claim::running) {
+    if (claim == SingleCopy::Claim::noAnswer)
+      printstring("Tavolia: the running copy on this display does not answer.");
+    singleCopy_.reset();
+    delete app_;
+    app_ = nullptr;
+    return claim == SingleCopy::Claim::handedOver ? 0 : 1;
+  }
   // The queue's wake-up is a counter of the kernel's that the loop watches:
   // nothing but the count passes between the threads outside the queue's
   // own lock.
@@ -171,6 +208,7 @@ int QtBackend::run(int argc, char** argv) {
     drainQueue();
   });
   createWindows();
+  createTrayIcon();
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
     state_ = LoopState::running;
@@ -196,6 +234,11 @@ int QtBackend::run(int argc, char** argv) {
   }
   // Steps queued before the end still run, so no caller waits for ever.
   for (auto& step : rest) step();
+  delete tray_;
+  tray_ = nullptr;
+  delete trayMenu_;
+  trayMenu_ = nullptr;
+  singleCopy_.reset();
   for (TopWindow*& w : windows_) {
     delete w;
     w = nullptr;
@@ -210,12 +253,37 @@ int QtBackend::run(int argc, char** argv) {
 }
 
 void QtBackend::openCommandLineFiles() {
-  // QApplication has taken its own options out of the arguments.
-  for (int i = 1; i < argc_; ++i) {
-    if (!argv_[i] || argv_[i][0] == '-' || argv_[i][0] == 0) continue;
-    QString path = nfc(QFileInfo(QString::fromLocal8Bit(argv_[i])).absoluteFilePath());
+  for (const QString& path : commandLineFiles(argc_, argv_.data()))
     if (auto& h = platform_handlers().openFile) h(path.toStdString());
+}
+
+void QtBackend::showWindowZero() {
+  // Through the toolkit's own menu item, so that the toolkit knows the
+  // window is shown again; before the menu exists, directly.
+  std::vector<std::string> path;
+  if (qt_findMenuItem(menus_, kMenuTagShowWindowZero, &path)) {
+    if (auto& h = platform_handlers().menu) {
+      h(path, kMenuTagShowWindowZero);
+      return;
+    }
   }
+  windowFront(0);
+}
+
+void QtBackend::createTrayIcon() {
+  // Where the desktop offers a tray, the icon there is the way back to the
+  // windows once all of them are hidden.
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  trayMenu_ = new QMenu;
+  tray_ = new QSystemTrayIcon(QApplication::windowIcon());
+  tray_->setToolTip("Tavolia");
+  tray_->setContextMenu(trayMenu_);
+  QObject::connect(tray_, &QSystemTrayIcon::activated, tray_,
+                   [this](QSystemTrayIcon::ActivationReason why) {
+                     if (why == QSystemTrayIcon::Trigger) showWindowZero();
+                   });
+  rebuildMenus();
+  tray_->show();
 }
 
 void QtBackend::quit() {
@@ -306,6 +374,7 @@ void QtBackend::createWindows() {
     TopWindow* w = windows_[n];
     w->setContentSize(iw.width, iw.height);
     w->move(iw.x, iw.y);
+    w->keepInside();
     w->layoutChildren();
   }
 }
@@ -320,6 +389,7 @@ void QtBackend::rebuildMenus() {
   };
   for (TopWindow* w : windows_)
     if (w) qt_buildMenuBar(w->menuBar(), menus_, choice);
+  if (trayMenu_) qt_buildTrayMenu(trayMenu_, menus_, choice);
 }
 
 bool QtBackend::windowExists(int window) const { return validWindow(window); }
@@ -359,14 +429,7 @@ void QtBackend::windowFront(int window) {
 
 void QtBackend::windowCenter(int window) {
   onMain([&] {
-    TopWindow* w = topWindow(window);
-    if (!w) return;
-    QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!s) return;
-    QRect avail = s->availableGeometry();
-    QRect f = w->frameGeometry();
-    w->move(avail.x() + (avail.width() - f.width()) / 2,
-            avail.y() + (avail.height() - f.height()) / 2);
+    if (TopWindow* w = topWindow(window)) w->centre();
   });
 }
 
@@ -392,7 +455,7 @@ void QtBackend::windowSetTitleBar(int window, bool shown) {
 PlatformRect QtBackend::windowFrame(int window) const {
   return onMain([&] {
     TopWindow* w = topWindow(window);
-    return w ? fromQt(w->geometry()) : PlatformRect{};
+    return w ? fromQt(w->frameRect()) : PlatformRect{};
   });
 }
 
@@ -402,7 +465,7 @@ void QtBackend::windowSetFrame(int window, const PlatformRect& frame) {
     if (!w) return;
     QRect want = toQt(frame);
     w->setContentSize(want.width(), std::max(0, want.height() - w->menuBarHeight()));
-    w->setGeometry(want);
+    w->placeAt(want.topLeft());
   });
 }
 

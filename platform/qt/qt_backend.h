@@ -8,10 +8,13 @@
 //
 // Contract: construct it on the thread that will run the event loop (the
 // process's main thread) and install it with platform_setbackend before any
-// other thread asks for the platform. run() makes the application, calls
-// willFinishLaunching and didFinishLaunching, hands the files named on the
-// command line to openFile, and serves events until quit(). Closing the last
-// window never ends it. Steps queued from other threads run on the main
+// other thread asks for the platform. run() makes the application; when
+// another copy already runs for this user on this display, it hands the
+// files named on the command line over to that copy and returns 0 at once
+// (see qt_single.h). Otherwise it calls willFinishLaunching and
+// didFinishLaunching, hands the files named on the command line to openFile,
+// and serves events until quit(). Closing the last window never ends it; a
+// later start and the tray icon bring window 0 back. Steps queued from other threads run on the main
 // thread in the order they were queued; after the loop has ended they are
 // dropped (the widgets are gone).
 //
@@ -22,6 +25,7 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,10 +34,13 @@
 #include "platform/platform.h"
 
 class QApplication;
+class QMenu;
 class QSocketNotifier;
+class QSystemTrayIcon;
 
 namespace tav {
 
+class SingleCopy;
 class TopWindow;
 
 class QtBackend : public PlatformBackend {
@@ -112,6 +119,9 @@ class QtBackend : public PlatformBackend {
   void wake();  // with queueMutex_ held
   void drainQueue();
   void openCommandLineFiles();
+  // Window 0 shown again and in front: a later start, the tray icon.
+  void showWindowZero();
+  void createTrayIcon();
   // Runs f on the main thread and hands back its result.
   template <typename F>
   auto onMain(F f) const -> decltype(f());
@@ -132,6 +142,9 @@ class QtBackend : public PlatformBackend {
   QApplication* app_ = nullptr;
   std::array<TopWindow*, kPlatformWindowCount> windows_{};
   std::vector<PlatformMenuItem> menus_;
+  std::unique_ptr<SingleCopy> singleCopy_;  // the running copy's socket
+  QSystemTrayIcon* tray_ = nullptr;         // where the desktop has a tray
+  QMenu* trayMenu_ = nullptr;
 };
 
 }  // namespace tav

@@ -91,6 +91,7 @@ constexpr ScanRow kScanRows[] = {
     {74, 100, 0},    // F8
     {75, 101, 0},    // F9
     {76, 109, 0},    // F10
+    {78, 107, 0},    // Scroll Lock (Rollen) = F14
     {79, 89, '7'},   // keypad 7
     {80, 91, '8'},   // keypad 8
     {81, 92, '9'},   // keypad 9
@@ -186,8 +187,7 @@ constexpr QtKeyRow kQtKeypadRows[] = {
 constexpr uint32_t kUpArrowChar = 0xF700, kDownArrowChar = 0xF701, kLeftArrowChar = 0xF702,
                    kRightArrowChar = 0xF703, kF1Char = 0xF704, kDeleteChar = 0xF728,
                    kHomeChar = 0xF729, kEndChar = 0xF72B, kPageUpChar = 0xF72C,
-                   kPageDownChar = 0xF72D, kPrintChar = 0xF72E, kScrollLockChar = 0xF72F,
-                   kPauseChar = 0xF730, kMenuChar = 0xF735, kClearChar = 0xF739, kHelpChar = 0xF746;
+                   kPageDownChar = 0xF72D, kMenuChar = 0xF735, kClearChar = 0xF739, kHelpChar = 0xF746;
 
 std::string utf8(uint32_t c) {
   std::string s;
@@ -232,12 +232,15 @@ uint32_t fixedChar(int key) {
     case Qt::Key_Insert:
     case Qt::Key_Help:
       return kHelpChar;
+    // Druck, Rollen and Pause sit where the system's keyboard has F13, F14
+    // and F15, and give what those keys give.
     case Qt::Key_Print:
-      return kPrintChar;
+    case Qt::Key_SysReq:
+      return kF1Char + 12;
     case Qt::Key_ScrollLock:
-      return kScrollLockChar;
+      return kF1Char + 13;
     case Qt::Key_Pause:
-      return kPauseChar;
+      return kF1Char + 14;
     case Qt::Key_Menu:
       return kMenuChar;
     case Qt::Key_Clear:

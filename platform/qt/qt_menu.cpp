@@ -68,6 +68,21 @@ void addItems(QMenu* qmenu, const std::vector<PlatformMenuItem>& items,
   }
 }
 
+// The item list that holds the item with that tag; *path becomes the titles
+// leading to it.
+const std::vector<PlatformMenuItem>* holderOf(const std::vector<PlatformMenuItem>& items,
+                                              int64_t tag, std::vector<std::string>& path) {
+  for (const PlatformMenuItem& it : items)
+    if (!it.separator && it.items.empty() && it.tag == tag) return &items;
+  for (const PlatformMenuItem& it : items) {
+    if (it.separator || it.items.empty()) continue;
+    path.push_back(it.title);
+    if (const std::vector<PlatformMenuItem>* found = holderOf(it.items, tag, path)) return found;
+    path.pop_back();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string qt_menuShortcutText(const PlatformMenuItem& item) {
@@ -91,6 +106,32 @@ void qt_buildMenuBar(QMenuBar* bar, const std::vector<PlatformMenuItem>& menus,
     qmenu->setEnabled(top.enabled);
     addItems(qmenu, top.items, {top.title}, onChoice);
   }
+}
+
+bool qt_findMenuItem(const std::vector<PlatformMenuItem>& menus, int64_t tag,
+                     std::vector<std::string>* titlePath) {
+  std::vector<std::string> path;
+  const std::vector<PlatformMenuItem>* holder = holderOf(menus, tag, path);
+  if (!holder) return false;
+  for (const PlatformMenuItem& it : *holder)
+    if (!it.separator && it.items.empty() && it.tag == tag) {
+      path.push_back(it.title);
+      break;
+    }
+  if (titlePath) *titlePath = std::move(path);
+  return true;
+}
+
+void qt_buildTrayMenu(QMenu* menu, const std::vector<PlatformMenuItem>& menus,
+                      const MenuChoice& onChoice) {
+  for (QMenu* old : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
+  menu->clear();
+  std::vector<std::string> path;
+  if (const std::vector<PlatformMenuItem>* window = holderOf(menus, kMenuTagShowWindowZero, path)) {
+    addItems(menu, *window, path, onChoice);
+    menu->addSeparator();
+  }
+  addItems(menu, {quitItem()}, {}, onChoice);
 }
 
 }  // namespace tav

@@ -14,12 +14,16 @@
 
 #include "platform/platform.h"
 
+class QMenu;
 class QMenuBar;
 
 namespace tav {
 
 // The quit item's tag: the backend ends the application itself.
 constexpr int64_t kMenuTagQuit = -1;
+// The toolkit's item that shows window 0 in front: a later start and the
+// tray icon choose it, and the tray's menu is the menu that holds it.
+constexpr int64_t kMenuTagShowWindowZero = 213;
 
 // The shortcut of an item in Qt's portable text form ("Alt+C"), "" for none.
 std::string qt_menuShortcutText(const PlatformMenuItem& item);
@@ -31,5 +35,15 @@ using MenuChoice = std::function<void(const std::vector<std::string>& titlePath,
 // action carries its item's tag as its data.
 void qt_buildMenuBar(QMenuBar* bar, const std::vector<PlatformMenuItem>& menus,
                      const MenuChoice& onChoice);
+
+// The tray icon's menu: the items of the menu that holds the item showing
+// window 0 (the window menu), then the quit item.
+void qt_buildTrayMenu(QMenu* menu, const std::vector<PlatformMenuItem>& menus,
+                      const MenuChoice& onChoice);
+
+// Whether the model has an item with that tag; *titlePath (when given) is
+// then its path of titles from the top menu.
+bool qt_findMenuItem(const std::vector<PlatformMenuItem>& menus, int64_t tag,
+                     std::vector<std::string>* titlePath);
 
 }  // namespace tav

@@ -11,11 +11,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
 #include <cmath>
 
 #include "platform/qt/qt_keys.h"
+#include "platform/qt/qt_place.h"
 
 namespace tav {
 
@@ -100,9 +102,13 @@ void EmuView::paintEvent(QPaintEvent*) {
     return;
   }
   // Over the whole view in logical pixels: at the drawing size one pixel of
-  // the picture is one point, never smoothed.
+  // the picture is one point, never smoothed; a window too large for the
+  // screen is shown scaled down, smoothed so that its text stays legible.
   if (image_.size() == size()) {
     p.drawImage(QPoint(0, 0), image_);
+  } else if (scale_ < 1.0) {
+    p.drawImage(QPoint(0, 0),
+                image_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   } else {
     p.drawImage(rect(), image_);
   }
@@ -160,20 +166,21 @@ void EmuView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 // Window coordinates of the system: from the content area's bottom-left
-// corner, y upward.
-PlatformMouseEvent windowMouseEvent(QMouseEvent* event, QPointF inContent, int contentHeight) {
+// corner, y upward, in the unscaled window.
+PlatformMouseEvent windowMouseEvent(QMouseEvent* event, QPointF inContent, double scale,
+                                    int contentHeight) {
   PlatformMouseEvent m;
-  m.x = inContent.x();
-  m.y = contentHeight - inContent.y();
+  m.x = inContent.x() / scale;
+  m.y = contentHeight - inContent.y() / scale;
   m.pressedButtons = mouseButtons(event->buttons());
   m.modifierFlags = qt_modifierFlags(static_cast<uint32_t>(event->modifiers().toInt()), 0);
   return m;
 }
 
 PlatformMouseEvent EmuView::mouseEvent(QMouseEvent* event) const {
-  const QWidget* content = parentWidget();
-  return windowMouseEvent(event, event->position() + QPointF(x(), y()),
-                          content ? content->height() : height());
+  const auto* top = static_cast<const TopWindow*>(window());
+  return windowMouseEvent(event, event->position() + QPointF(x(), y()), scale_,
+                          top->contentSize().height());
 }
 
 void EmuView::mousePressEvent(QMouseEvent* event) {
@@ -253,19 +260,91 @@ int TopWindow::menuBarHeight() const {
   return mb->sizeHint().height();
 }
 
+QSize TopWindow::contentSize() const {
+  if (view_) return logical_;
+  return QSize(width(), std::max(0, height() - menuBarHeight()));
+}
+
 QRect TopWindow::contentGeometry() const {
   QRect g = geometry();
-  int bar = menuBarHeight();
-  return QRect(g.x(), g.y() + bar, g.width(), std::max(0, g.height() - bar));
+  return QRect(QPoint(g.x(), g.y() + menuBarHeight()), contentSize());
+}
+
+QRect TopWindow::frameRect() const {
+  QSize c = contentSize();
+  return QRect(geometry().topLeft(), QSize(c.width(), c.height() + menuBarHeight()));
 }
 
 void TopWindow::setContentSize(int width, int height) {
-  int total = height + menuBarHeight();
-  if (number_ < 8) {
-    setFixedSize(width, total);  // the toolkit sizes emulated windows
+  if (view_) {
+    logical_ = QSize(width, height);  // the toolkit sizes emulated windows
   } else {
-    resize(width, total);
+    resize(width, height + menuBarHeight());
   }
+  fitToScreen();
+}
+
+QRect TopWindow::availableArea() const {
+  QScreen* s = screen();
+  return s ? s->availableGeometry() : QRect();
+}
+
+QMargins TopWindow::decoration() const {
+  QRect f = frameGeometry(), g = geometry();
+  return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(),
+                  f.bottom() - g.bottom());
+}
+
+void TopWindow::fitToScreen() {
+  QRect avail = availableArea();
+  int bar = menuBarHeight();
+  decoration_ = decoration();
+  QSize room(avail.width() - decoration_.left() - decoration_.right(),
+             avail.height() - decoration_.top() - decoration_.bottom() - bar);
+  if (view_) {
+    scale_ = avail.isEmpty() ? 1.0 : qt_fitScale(logical_, room);
+    setFixedSize(qt_scaled(logical_.width(), scale_), qt_scaled(logical_.height(), scale_) + bar);
+    placeView();
+    return;
+  }
+  if (avail.isEmpty() || room.width() <= 0 || room.height() <= 0) return;
+  QSize c = contentSize();
+  if (c.width() > room.width() || c.height() > room.height())
+    resize(std::min(c.width(), room.width()), std::min(c.height(), room.height()) + bar);
+}
+
+void TopWindow::placeView() {
+  if (!view_) return;
+  // Edges are scaled, not sizes, so that the view and the border around it
+  // still tile the content area.
+  const QRect& r = viewLogical_;
+  int left = qt_scaled(r.x(), scale_), top = qt_scaled(r.y(), scale_);
+  int right = qt_scaled(r.x() + r.width(), scale_), bottom = qt_scaled(r.y() + r.height(), scale_);
+  view_->setScale(scale_);
+  view_->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+void TopWindow::placeAt(QPoint topLeft) {
+  QRect avail = availableArea();
+  QMargins d = decoration();
+  QPoint framePos = topLeft - QPoint(d.left(), d.top());
+  if (!avail.isEmpty()) framePos = qt_placeInside(QRect(framePos, frameGeometry().size()), avail);
+  move(framePos);  // a window's position is that of its decoration
+}
+
+void TopWindow::centre() {
+  QRect avail = availableArea();
+  if (avail.isEmpty()) return;
+  fitToScreen();
+  move(qt_centreIn(frameGeometry().size(), avail));
+}
+
+void TopWindow::keepInside() {
+  QRect avail = availableArea();
+  if (avail.isEmpty()) return;
+  QRect f = frameGeometry();
+  QPoint at = qt_placeInside(f, avail);
+  if (at != f.topLeft()) move(at);
 }
 
 void TopWindow::setTitleBarShown(bool shown) {
@@ -291,10 +370,18 @@ void TopWindow::setText(const std::string& utf8) {
   if (!text_) return;
   if (utf8 == textShadow_) return;  // a refresh of the same text keeps the view still
   textShadow_ = utf8;
-  // The printer's text is replaced whole on every refresh: the reader keeps
-  // the place, and a view that showed the end follows the end.
   QScrollBar* v = text_->verticalScrollBar();
   QScrollBar* h = text_->horizontalScrollBar();
+  if (number_ == 8) {
+    // The pasteboard's text is a new text each time: it shows its top.
+    text_->setPlainText(QString::fromStdString(displayText(utf8)));
+    v->setValue(0);
+    h->setValue(0);
+    return;
+  }
+  // The printer's and the console's text is replaced whole on every
+  // refresh: the reader keeps the place, and a view that showed the end
+  // (an empty one too: output grows there) follows the end.
   bool atEnd = v->value() >= v->maximum();
   int top = v->value(), left = h->value();
   text_->setPlainText(QString::fromStdString(displayText(utf8)));
@@ -334,19 +421,24 @@ void TopWindow::scrollTextToEnd() {
 
 PlatformRect TopWindow::childFrame(const QWidget* child) const {
   if (!child) return {};
-  QRect g = child->geometry();
-  int h = contentGeometry().height();
+  QRect g = child == view_ ? viewLogical_ : child->geometry();
+  int h = contentSize().height();
   return {static_cast<double>(g.x()), static_cast<double>(h - g.y() - g.height()),
           static_cast<double>(g.width()), static_cast<double>(g.height())};
 }
 
 void TopWindow::setChildFrame(QWidget* child, const PlatformRect& frame) {
   if (!child) return;
-  int h = contentGeometry().height();
+  int h = contentSize().height();
   int x = static_cast<int>(std::lround(frame.x));
   int w = std::max(0, static_cast<int>(std::lround(frame.width)));
   int ht = std::max(0, static_cast<int>(std::lround(frame.height)));
   int y = h - static_cast<int>(std::lround(frame.y)) - ht;
+  if (child == view_) {
+    viewLogical_ = QRect(x, y, w, ht);
+    placeView();
+    return;
+  }
   child->setGeometry(x, y, w, ht);
   alignRuler();
 }
@@ -362,7 +454,8 @@ void TopWindow::layoutChildren() {
   QRect c = contentGeometry();
   double w = c.width(), h = c.height();
   if (view_) {
-    view_->setGeometry(0, 0, c.width(), c.height());
+    viewLogical_ = QRect(QPoint(0, 0), logical_);
+    placeView();
     return;
   }
   if (!text_) return;
@@ -383,7 +476,7 @@ bool TopWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
   auto* me = static_cast<QMouseEvent*>(event);
   if (me->button() != Qt::LeftButton && me->button() != Qt::RightButton) return false;
-  PlatformMouseEvent m = windowMouseEvent(me, me->position(), centralWidget()->height());
+  PlatformMouseEvent m = windowMouseEvent(me, me->position(), scale_, contentSize().height());
   if (press) {
     if (auto& h = platform_handlers().mouse) h(number_, m);
   } else {
@@ -409,6 +502,22 @@ void TopWindow::resizeEvent(QResizeEvent* event) {
     h(number_);
   } else if (text_) {
     layoutChildren();
+  }
+}
+
+void TopWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  fitToScreen();
+  keepInside();
+}
+
+void TopWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // The window manager's decoration becomes known once it has framed the
+  // window: the window then fits again, decoration included.
+  if (isVisible() && decoration() != decoration_) {
+    fitToScreen();
+    keepInside();
   }
 }
 

@@ -1,7 +1,8 @@
 // The widgets of the Qt backend: one top-level window per system window
 // (0-12), each with its own copy of the main menu. Windows 0-7 hold a view
-// that shows the window's picture 1:1 and passes keys and mouse-downs to the
-// toolkit; 8-10 hold a monospaced, read-only text view (9 and 10 with a
+// that shows the window's picture 1:1 (scaled down as a whole only where the
+// screen's available area is too small) and passes keys and mouse-downs to
+// the toolkit; 8-10 hold a monospaced, read-only text view (9 and 10 with a
 // one-line column ruler above it); 11 and 12 are plain windows.
 //
 // Geometry inside a window is kept in the system's terms: the content area is
@@ -13,6 +14,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QMargins>
 #include <QPlainTextEdit>
 #include <QUrl>
 #include <QWidget>
@@ -24,12 +26,16 @@ namespace tav {
 
 // The drawing view of windows 0-7. Each paint asks the toolkit for the
 // window's picture (platform_handlers().viewImage) and shows it over the
-// whole view without smoothing: at the drawing size, pixel for pixel. No
+// whole view: at the drawing size pixel for pixel, scaled down smoothly when
+// the window is shown smaller than the screen's available area allows. No
 // picture (a hidden window) keeps the last one.
 class EmuView : public QWidget {
  public:
   explicit EmuView(int number, QWidget* parent = nullptr);
   void setImage(const PlatformImage& image);
+  // The scale at which the window is shown; mouse positions are taken back
+  // to the unscaled window before the toolkit sees them.
+  void setScale(double scale) { scale_ = scale; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -43,6 +49,7 @@ class EmuView : public QWidget {
   PlatformMouseEvent mouseEvent(QMouseEvent* event) const;
   int number_;
   int pendingDeadKey_ = 0;  // the dead key whose accent the next text takes
+  double scale_ = 1.0;
   QImage image_;
 };
 
@@ -79,9 +86,24 @@ class TopWindow : public QMainWindow {
   QWidget* content() const { return centralWidget(); }
 
   int menuBarHeight() const;
-  // The content area in global (Qt) coordinates.
+  // The content area's size as the toolkit sees it: for windows 0-7 the size
+  // it set, also while the window is shown scaled down.
+  QSize contentSize() const;
+  // The content area in global (Qt) coordinates, at that size.
   QRect contentGeometry() const;
+  // The window's own area (menu bar and content) in global coordinates, at
+  // that size.
+  QRect frameRect() const;
+  // Windows 0-7 larger than the screen's available area are shown scaled
+  // down as a whole; the others shrink to fit it.
   void setContentSize(int width, int height);
+  double scale() const { return scale_; }
+  // Placement: the window's own area at `topLeft` (global), centred, or
+  // where it is; each keeps the whole window, decoration included, inside
+  // the screen's available area.
+  void placeAt(QPoint topLeft);
+  void centre();
+  void keepInside();
   void setTitleBarShown(bool shown);
   bool titleBarShown() const { return titleBar_; }
   void setBorderColor(const QColor& color);
@@ -108,12 +130,24 @@ class TopWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  QRect availableArea() const;
+  // The window manager's decoration around the window.
+  QMargins decoration() const;
+  void fitToScreen();
+  void placeView();
+
   int number_;
   bool titleBar_ = true;
+  QSize logical_;        // windows 0-7: the content size the toolkit set
+  QRect viewLogical_;    // windows 0-7: the view's frame in it, y downward
+  double scale_ = 1.0;   // windows 0-7: shown size / logical size
+  QMargins decoration_;  // the decoration the last fit allowed for
   EmuView* view_ = nullptr;
   QPlainTextEdit* text_ = nullptr;
   RulerView* ruler_ = nullptr;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/qt/qt_single.h"
 #include "qt_fixture.h"
 #include "screen/dialogs.h"
 
@@ -18,13 +19,10 @@ using namespace tav::testing;
 
 namespace {
 
-std::string applicationPath() {
-  return (std::filesystem::canonical("/proc/self/exe").parent_path() / "tavolia").string();
-}
-
 // Starts the application with its output in a file; the display as given
-// ("" for none).
-pid_t startApplication(const std::string& display, const std::string& outputFile) {
+// ("" for none), and the files to open.
+pid_t startApplication(const std::string& display, const std::string& outputFile,
+                       const std::vector<std::string>& files = {}) {
   pid_t pid = ::fork();
   if (pid != 0) return pid;
   int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -40,7 +38,10 @@ pid_t startApplication(const std::string& display, const std::string& outputFile
     ::setenv("DISPLAY", display.c_str(), 1);
   }
   std::string path = applicationPath();
-  ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv{path.data()};
+  for (const std::string& f : files) argv.push_back(const_cast<char*>(f.c_str()));
+  argv.push_back(nullptr);
+  ::execv(path.c_str(), argv.data());
   ::_exit(127);
 }
 
@@ -68,6 +69,22 @@ std::string visibleWindows(const std::string& display, const std::string& title,
   return readFile(scratch);
 }
 
+// The ids of the visible windows titled as window 0 is once the program has
+// run: the program's name and version, exactly as the program set it.
+std::string windowZero(const std::string& display, const std::string& scratch) {
+  return visibleWindows(display, tav::t_ProgramName + " [0-9]+\\.[0-9]+", scratch);
+}
+
+// Waits for the process to end; its exit status, -1 when it did not end in
+// time (it is then killed).
+int waitForExit(pid_t pid, int timeoutMs) {
+  int status = 0;
+  if (waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs)) return status;
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
+}
+
 }  // namespace
 
 TEST(Application, WithoutADisplayItSaysSoInOneLine) {
@@ -91,12 +108,10 @@ TEST(Application, StartsOnADisplayRunsTheProgramAndQuitsWithAltQ) {
   std::string base =
       std::filesystem::temp_directory_path() / ("tavolia-app-" + std::to_string(::getpid()));
   pid_t pid = startApplication(x.display, base + ".out");
-  // Window 0 comes up; when the program has run it carries the program's
-  // name and version, exactly as the program set it.
-  std::string title = tav::t_ProgramName + " [0-9]+\\.[0-9]+";
+  // Window 0 comes up, titled by the program.
   std::string ids;
-  bool shown = waitFor(
-      [&] { return !(ids = visibleWindows(x.display, title, base + ".ids")).empty(); }, 30000);
+  bool shown =
+      waitFor([&] { return !(ids = windowZero(x.display, base + ".ids")).empty(); }, 30000);
   EXPECT_TRUE(shown) << readFile(base + ".out");
   // The program thread has ended; the application runs on.
   EXPECT_TRUE(
@@ -120,4 +135,59 @@ TEST(Application, StartsOnADisplayRunsTheProgramAndQuitsWithAltQ) {
   EXPECT_NE(output.find("applicationWillTerminate: Called."), std::string::npos) << output;
   std::filesystem::remove(base + ".out");
   std::filesystem::remove(base + ".ids");
+}
+
+TEST(Application, ASecondStartHandsItsFileToTheRunningCopyWhoseClosedWindowComesBack) {
+  if (!std::filesystem::exists(applicationPath())) GTEST_SKIP() << "tavolia is not built";
+  if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  x.startWindowManager();  // where one is installed
+  std::string base =
+      std::filesystem::temp_directory_path() / ("tavolia-second-" + std::to_string(::getpid()));
+  pid_t first = startApplication(x.display, base + ".out");
+  std::string ids;
+  ASSERT_TRUE(waitFor([&] { return !(ids = windowZero(x.display, base + ".ids")).empty(); }, 30000))
+      << readFile(base + ".out");
+  uint32_t id = static_cast<uint32_t>(std::stoul(ids));
+  // Its close box hides window 0, the only window shown: nothing of the
+  // application is left on the screen, and it runs on.
+  ASSERT_TRUE(clickCloseBox(x.display, id));
+  EXPECT_TRUE(waitFor([&] { return windowZero(x.display, base + ".ids").empty(); }));
+  EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0);
+  // A second start hands its file over, brings window 0 back and ends.
+  pid_t second = startApplication(x.display, base + ".second", {"Brief an Oma.txt"});
+  int status = waitForExit(second, 20000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(readFile(base + ".second").find("applicationDidFinishLaunching"), std::string::npos)
+      << readFile(base + ".second");
+  EXPECT_TRUE(waitFor([&] { return !windowZero(x.display, base + ".ids").empty(); }));
+  EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0);
+  ::kill(first, SIGTERM);
+  ::waitpid(first, nullptr, 0);
+  for (const char* ext : {".out", ".ids", ".second"}) std::filesystem::remove(base + ext);
+}
+
+TEST(Application, ACopyThatTakesTheConnectionButNeverAnswersEndsTheSecondStartWithOneLine) {
+  if (!std::filesystem::exists(applicationPath())) GTEST_SKIP() << "tavolia is not built";
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  // A "running copy" that listens but is stuck: it never takes the files.
+  std::string path = tav::qt_singleCopyPath("xcb").toStdString();
+  int stuck = bindLocalSocket(path);
+  ASSERT_GE(stuck, 0);
+  ASSERT_EQ(::listen(stuck, 4), 0);
+  std::string out =
+      std::filesystem::temp_directory_path() / ("tavolia-stuck-" + std::to_string(::getpid()));
+  pid_t pid = startApplication(x.display, out, {"Brief an Oma.txt"});
+  int status = waitForExit(pid, 60000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  std::string output = readFile(out);
+  EXPECT_NE(output.find("Tavolia: the running copy on this display does not answer.\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("applicationDidFinishLaunching"), std::string::npos) << output;
+  ::close(stuck);
+  ::unlink(path.c_str());
+  std::filesystem::remove(out);
 }

@@ -385,6 +385,39 @@ TEST(QtMenu, ShortcutsAreAltKeysAndNeverControlLetters) {
   }
 }
 
+TEST_F(QtBackendTest, TheTrayMenuIsTheWindowMenuAndTheQuitItem) {
+  const std::vector<PlatformMenuItem> model{
+      plat_submenu("Tavolia", {plat_menuItem("Über Tavolia", 0)}),
+      plat_submenu("Fenster", {plat_menuItem("Alle Fenster ausblenden", 200), plat_menuSeparator(),
+                               plat_menuItem("Fenster 0 zeigen", kMenuTagShowWindowZero, "0"),
+                               plat_menuItem("Drucker zeigen", 209, "p")}),
+  };
+  std::vector<std::pair<std::vector<std::string>, int64_t>> chosen;
+  runApp(b, {"tavolia"}, [&] {
+    onMain([&] {
+      QMenu menu;
+      qt_buildTrayMenu(&menu, model, [&](const std::vector<std::string>& path, int64_t tag) {
+        chosen.emplace_back(path, tag);
+      });
+      std::vector<std::string> titles;
+      for (QAction* a : menu.actions())
+        titles.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+      EXPECT_EQ(titles,
+                (std::vector<std::string>{"Alle Fenster ausblenden", "-", "Fenster 0 zeigen",
+                                          "Drucker zeigen", "-", "Tavolia beenden"}));
+      menu.actions()[2]->trigger();
+      menu.actions().back()->trigger();
+      // Without a window menu in the model, the quit item is all there is.
+      qt_buildTrayMenu(&menu, {}, [](const std::vector<std::string>&, int64_t) {});
+      ASSERT_EQ(menu.actions().size(), 1);
+      EXPECT_EQ(menu.actions()[0]->text().toStdString(), "Tavolia beenden");
+    });
+  });
+  using Choice = std::pair<std::vector<std::string>, int64_t>;
+  EXPECT_EQ(chosen, (std::vector<Choice>{{{"Fenster", "Fenster 0 zeigen"}, kMenuTagShowWindowZero},
+                                         {{"Tavolia beenden"}, kMenuTagQuit}}));
+}
+
 TEST_F(QtBackendTest, FilesDroppedOnAWindowBecomeOpenFileEvents) {
   std::vector<std::string> opened;
   platform_handlers().openFile = [&](const std::string& p) { opened.push_back(p); };

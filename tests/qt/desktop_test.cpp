@@ -10,8 +10,12 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
+#include <cmath>
+#include <filesystem>
 
+#include "platform/qt/qt_single.h"
 #include "platform/qt/qt_windows.h"
 #include "qt_fixture.h"
 #include "screen/appdelegate.h"
@@ -68,6 +72,17 @@ QAction* menuAction(QtBackend* b, int window, int64_t tag) {
   return nullptr;
 }
 
+// The program has run when its thread's end stands in window 0, shown.
+bool theProgramHasRun(QtBackend* b) {
+  return waitFor(
+             [&] {
+               return t_MemoryInitialized.load() &&
+                      t_GetScreen(0, "\r").find("(Programm Ende)") != std::string::npos;
+             },
+             30000) &&
+         waitFor([&] { return windowExposed(b, 0); });
+}
+
 // Window 0 as the word processor opens it, 40 x 6 cells, shown in front.
 void openWindowZero(QtBackend* b) {
   t_InitWindow(0, 24, 40, 6, 8, "MenloRegular 8x16.font");
@@ -108,22 +123,104 @@ void expectScreenEqualsImage(QtBackend* b, int window) {
 
 TEST(Desktop, TheProgramsWindowZeroOnScreenEqualsItsWindowImagePixelForPixel) {
   XServer x;
+  x.screen = "1920x1200x24";
   if (!x.start()) GTEST_SKIP() << x.problem;
   QtBackend* b = installDesktop();
   t_SetProgram(mainprogram);
   runApp(b, {"tavolia"}, [&] {
-    // The program has run when its thread's end stands in window 0.
-    ASSERT_TRUE(waitFor(
-        [&] {
-          return t_MemoryInitialized.load() &&
-                 t_GetScreen(0, "\r").find("(Programm Ende)") != std::string::npos;
-        },
-        30000));
-    ASSERT_TRUE(waitFor([&] { return windowExposed(b, 0); }));
+    ASSERT_TRUE(theProgramHasRun(b));
     std::string title = b->windowTitle(0);
     EXPECT_EQ(title.rfind(t_ProgramName + " ", 0), 0u) << title;
     EXPECT_EQ(t_WindowPos(0, 8), 120 * 8);
+    EXPECT_EQ(onMain([&] { return b->topWindow(0)->scale(); }), 1.0);
     expectScreenEqualsImage(b, 0);
+  });
+}
+
+// The part of the screen a widget covers.
+QImage screenshot(QWidget* widget) {
+  QPoint at = widget->mapToGlobal(QPoint(0, 0));
+  return widget->screen()
+      ->grabWindow(0, at.x(), at.y(), widget->width(), widget->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(Desktop, OnASmallScreenWindowZeroLiesInsideScaledDownAndClicksReachTheToolkitUnscaled) {
+  if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+  XServer x;
+  x.screen = "1366x768x24";
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  const bool decorated = x.startWindowManager();
+  QtBackend* b = installDesktop();
+  // What reaches the toolkit, on its way there.
+  std::vector<PlatformMouseEvent> clicks;  // main thread only
+  auto toolkit = platform_handlers().mouse;
+  platform_handlers().mouse = [&, toolkit](int window, const PlatformMouseEvent& m) {
+    if (window == 0) clicks.push_back(m);
+    toolkit(window, m);
+  };
+  t_SetProgram(mainprogram);
+  runApp(b, {"tavolia"}, [&] {
+    ASSERT_TRUE(theProgramHasRun(b));
+    // The toolkit's window is as large as ever: 120 x 50 cells of 8 x 16.
+    const int border = static_cast<int>(t_WindowPos(0, 18));
+    EXPECT_EQ(b->viewFrame(0), (PlatformRect{double(border), double(border), 960, 800}));
+    TopWindow* w = b->topWindow(0);
+    // The whole window lies inside the available area, the window
+    // manager's decoration too once it has framed the window.
+    EXPECT_TRUE(waitFor([&] {
+      return onMain([&] {
+        QRect frame = w->frameGeometry();
+        return w->screen()->availableGeometry().contains(frame) &&
+               (!decorated || frame.top() < w->geometry().top());
+      });
+    })) << onMain([&] { return w->frameGeometry().y(); });
+    double scale = onMain([&] { return w->scale(); });
+    ASSERT_LT(scale, 1.0);
+    onMain([&] {
+      QRect avail = w->screen()->availableGeometry();
+      QRect view(w->view()->mapToGlobal(QPoint(0, 0)), w->view()->size());
+      EXPECT_TRUE(avail.contains(view));
+      // Scaled as a whole: the aspect ratio stays, to the pixel.
+      EXPECT_NEAR(view.width() * 800.0 / 960.0, view.height(), 1.0);
+      EXPECT_NEAR(view.height(), 800 * scale, 1.0);
+    });
+    // The whole picture is there, scaled down smoothly.
+    t_WindowUpdate(0, false);
+    std::optional<PlatformImage> picture = t_WindowImage(0);
+    ASSERT_TRUE(picture.has_value());
+    onMain([&] {
+      QImage shot = screenshot(w->view());
+      QImage want = qt_toQImage(*picture).scaled(shot.size(), Qt::IgnoreAspectRatio,
+                                                 Qt::SmoothTransformation);
+      int64_t difference = 0;
+      int inked = 0;
+      for (int y = 0; y < shot.height(); ++y)
+        for (int xx = 0; xx < shot.width(); ++xx) {
+          difference += std::abs(qGray(shot.pixel(xx, y)) - qGray(want.pixel(xx, y)));
+          inked += qGray(shot.pixel(xx, y)) < 128;
+        }
+      EXPECT_LT(difference / (shot.width() * shot.height()), 2);
+      EXPECT_GT(inked, 200);
+    });
+    // A click on a cell of the scaled window reaches the toolkit at that
+    // cell's unscaled place: column 60, row 3 (the title screen's name).
+    const int column = 60, row = 3;
+    QPoint at = onMain([&] {
+      QPointF centre(border + column * 8 + 4, border + row * 16 + 8);
+      return w->content()->mapToGlobal((centre * scale).toPoint());
+    });
+    ASSERT_EQ(runCommand({"xdotool", "mousemove", "--sync", std::to_string(at.x()),
+                          std::to_string(at.y()), "click", "1"}),
+              0);
+    ASSERT_TRUE(waitFor([&] { return onMain([&] { return !clicks.empty(); }); }));
+    PlatformMouseEvent m = onMain([&] { return clicks.front(); });
+    double fromTop = 800 + 2 * border - m.y;
+    EXPECT_EQ(static_cast<int>(std::floor((m.x - border) / 8)), column) << m.x;
+    EXPECT_EQ(static_cast<int>(std::floor((fromTop - border) / 16)), row) << m.y;
+    EXPECT_NEAR(m.x, border + column * 8 + 4, 1 / scale);
+    EXPECT_NEAR(fromTop, border + row * 16 + 8, 1 / scale);
   });
 }
 
@@ -252,4 +349,56 @@ TEST(Desktop, AFileNamedOnTheCommandLineArrivesAsAnOpenFileEvent) {
     EXPECT_EQ(t_EventFileCurrent.Kind, 4);
     EXPECT_EQ(t_EventFileCurrent.Value, 0);  // nothing there
   });
+}
+
+TEST(Desktop, APasteboardShownOpensAtItsTopWhileThePrinterFollowsItsEnd) {
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  QtBackend* b = installDesktop();
+  std::string lines;
+  for (int i = 1; i <= 200; ++i) lines += "Zeile " + std::to_string(i) + "\n";
+  runApp(b, {"tavolia"}, [&] {
+    openWindowZero(b);
+    b->clipboardSetText(lines);
+    onMain([&] {
+      QAction* show = menuAction(b, 0, 211);  // show the pasteboard
+      ASSERT_NE(show, nullptr);
+      show->trigger();
+    });
+    ASSERT_TRUE(waitFor([&] { return b->textViewText(8) == lines; }));
+    b->windowShow(9);
+    b->textViewSetText(9, lines);
+    onMain([&] {
+      QScrollBar* paste = b->topWindow(8)->textView()->verticalScrollBar();
+      EXPECT_GT(paste->maximum(), 0);
+      EXPECT_EQ(paste->value(), 0);
+      QScrollBar* printer = b->topWindow(9)->textView()->verticalScrollBar();
+      EXPECT_GT(printer->maximum(), 0);
+      EXPECT_EQ(printer->value(), printer->maximum());
+    });
+  });
+}
+
+TEST(Desktop, AStaleSocketDoesNotBlockAStartAndALaterStartHandsItsFileOverAndShowsWindowZero) {
+  if (!std::filesystem::exists(applicationPath())) GTEST_SKIP() << "tavolia is not built";
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  // A copy that crashed on this display left its socket file behind.
+  std::string socket = qt_singleCopyPath("xcb").toStdString();
+  ASSERT_FALSE(socket.empty());
+  ASSERT_TRUE(makeStaleSocket(socket));
+  QtBackend* b = installDesktop();
+  runApp(b, {"tavolia"}, [&] {
+    openWindowZero(b);
+    onMain([&] { b->topWindow(0)->close(); });  // the close box
+    ASSERT_FALSE(b->windowVisible(0));
+    // The later start ends with 0 once this copy has taken its file.
+    EXPECT_EQ(runCommand({applicationPath(), "/tmp/Brief an Oma.txt"}), 0);
+    ASSERT_TRUE(waitFor([&] { return t_EventFilePending.load(); }));
+    EXPECT_EQ(t_GetEventFile(), "/tmp/Brief an Oma.txt");
+    EXPECT_TRUE(waitFor([&] { return windowActive(b, 0); }));
+    t_VideoGuard g(t_VideoLock);
+    EXPECT_TRUE(t_WindowTable[0].Visible);  // the toolkit draws it again
+  });
+  EXPECT_FALSE(std::filesystem::exists(socket));  // the running copy's socket goes with it
 }

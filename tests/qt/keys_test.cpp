@@ -54,6 +54,13 @@ const KeyRow kRows[] = {
     {"F1", 67, Qt::Key_F1, "", 0, 0, 122, "\xEF\x9C\x84", kModFunction},
     {"F5", 71, Qt::Key_F5, "", 0, 0, 96, "\xEF\x9C\x88", kModFunction},
     {"F12", 96, Qt::Key_F12, "", 0, 0, 111, "\xEF\x9C\x8F", kModFunction},
+    // Druck, Rollen and Pause are the keys at F13, F14 and F15's places, and
+    // give what those keys give (141, 142 and 143 in the key map).
+    {"PrintIsF13", 107, Qt::Key_Print, "", 0, 0, 105, "\xEF\x9C\x90", kModFunction},
+    {"AltPrintIsF13", 107, Qt::Key_SysReq, "", kAlt, 0x08, 105, "\xEF\x9C\x90",
+     kModCommand | kModFunction},
+    {"ScrollLockIsF14", 78, Qt::Key_ScrollLock, "", 0, 0, 107, "\xEF\x9C\x91", kModFunction},
+    {"PauseIsF15", 127, Qt::Key_Pause, "", 0, 0, 113, "\xEF\x9C\x92", kModFunction},
     // The system's keypad has no Num Lock: keypad 7 is a 7 either way.
     {"Keypad7", 79, Qt::Key_7, "7", kPad, 0x10, 89, "7", kModNumericPad},
     {"Keypad7NumLockOff", 79, Qt::Key_Home, "", kPad, 0, 89, "7", kModNumericPad},

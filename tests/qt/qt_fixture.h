@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,10 +31,19 @@
 #include <thread>
 #include <vector>
 
+#ifdef TAVOLIA_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include "platform/platform.h"
 #include "platform/qt/qt_backend.h"
 
 namespace tav::testing {
+
+// The desktop application beside the test.
+inline std::string applicationPath() {
+  return (std::filesystem::canonical("/proc/self/exe").parent_path() / "tavolia").string();
+}
 
 inline bool onPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -69,6 +81,43 @@ inline int runCommand(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Waits until pred() holds, checking every 2 ms; false after timeoutMs.
+inline bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (pred()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+#ifdef TAVOLIA_HAVE_XCB
+inline xcb_atom_t xcbAtom(xcb_connection_t* c, const std::string& name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+  xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(r);
+  return a;
+}
+
+// Whether a window manager has named itself on the display's root window.
+inline bool windowManagerRunning(const std::string& display) {
+  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+  bool running = false;
+  if (c && xcb_connection_has_error(c) == 0) {
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, root, xcbAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    running = r && xcb_get_property_value_length(r) > 0;
+    std::free(r);
+  }
+  if (c) xcb_disconnect(c);
+  return running;
+}
+#endif
+
 // An Xvfb server on a display number it picks itself; DISPLAY points at it.
 // With a layout name its keyboard starts in that layout: the server reads
 // its keyboard descriptions from a folder of the test's own in which the
@@ -78,6 +127,7 @@ class XServer {
  public:
   std::string display;
   std::string problem;
+  std::string screen = "1600x1200x24";  // width x height x depth, set before start()
 
   bool start(const std::string& layout = "") {
     if (!onPath("Xvfb")) {
@@ -102,9 +152,11 @@ class XServer {
         ::dup2(devnull, 1);
         ::dup2(devnull, 2);
       }
+      // -noreset: a server that resets when its last client leaves drops
+      // the connections made meanwhile.
       std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]),
-                                    "-screen",   "0",          "1600x1200x24",
-                                    "-nolisten", "tcp"};
+                                    "-screen",   "0",          screen,
+                                    "-nolisten", "tcp",        "-noreset"};
       args.insert(args.end(), extra.begin(), extra.end());
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
@@ -135,7 +187,32 @@ class XServer {
     return true;
   }
 
+  // A window manager on the server (openbox, where it is installed):
+  // windows get their decoration and their close box. False without one.
+  bool startWindowManager() {
+#ifdef TAVOLIA_HAVE_XCB
+    if (display.empty() || !onPath("openbox")) return false;
+    wmPid_ = ::fork();
+    if (wmPid_ == 0) {
+      int devnull = ::open("/dev/null", O_WRONLY);
+      if (devnull >= 0) {
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+      }
+      ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return wmPid_ > 0 && waitFor([&] { return windowManagerRunning(display); }, 20000);
+#else
+    return false;
+#endif
+  }
+
   ~XServer() {
+    if (wmPid_ > 0) {
+      ::kill(wmPid_, SIGTERM);
+      ::waitpid(wmPid_, nullptr, 0);
+    }
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       ::waitpid(pid_, nullptr, 0);
@@ -171,8 +248,62 @@ class XServer {
   }
 
   pid_t pid_ = -1;
+  pid_t wmPid_ = -1;
   std::filesystem::path xkbdir_;
 };
+
+// Asks a window to close as a window manager does when its close box is
+// clicked: the WM_DELETE_WINDOW message of its protocols. False when the
+// message could not be delivered.
+inline bool clickCloseBox(const std::string& display, uint32_t window) {
+#ifdef TAVOLIA_HAVE_XCB
+  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+  if (!c || xcb_connection_has_error(c)) {
+    if (c) xcb_disconnect(c);
+    return false;
+  }
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = window;
+  ev.type = xcbAtom(c, "WM_PROTOCOLS");
+  ev.data.data32[0] = xcbAtom(c, "WM_DELETE_WINDOW");
+  ev.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+  // A round trip: the server has passed the message on when it answers.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  bool ok = xcb_connection_has_error(c) == 0 && ev.type != XCB_ATOM_NONE;
+  xcb_disconnect(c);
+  return ok;
+#else
+  (void)display;
+  (void)window;
+  return false;
+#endif
+}
+
+// A local socket bound at path, where an old file goes first; -1 when it
+// cannot be made.
+inline int bindLocalSocket(const std::string& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) return -1;
+  std::memcpy(addr.sun_path, path.c_str(), path.size());
+  ::unlink(path.c_str());
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
+// A socket file nobody listens on, as a copy that crashed leaves it.
+inline bool makeStaleSocket(const std::string& path) {
+  int fd = bindLocalSocket(path);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
+}
 
 inline void useOffscreen() {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -199,16 +330,6 @@ auto onMain(F f) -> decltype(f()) {
     R result{};
     plat_runOnMainSync([&] { result = f(); });
     return result;
-  }
-}
-
-// Waits until pred() holds, checking every 2 ms; false after timeoutMs.
-inline bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (pred()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 

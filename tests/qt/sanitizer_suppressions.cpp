@@ -14,6 +14,7 @@ extern "C" const char* __tsan_default_suppressions() {
   return "called_from_lib:libQt6Core.so.6\n"
          "called_from_lib:libQt6Gui.so.6\n"
          "called_from_lib:libQt6Widgets.so.6\n"
+         "called_from_lib:libQt6Network.so.6\n"
          "called_from_lib:libQt6XcbQpa.so.6\n"
          "called_from_lib:libxcb.so.1\n"
          "mutex:libX11.so.6\n";
@@ -27,6 +28,7 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libQt6Core.so.6\n"
          "leak:libQt6Gui.so.6\n"
          "leak:libQt6Widgets.so.6\n"
+         "leak:libQt6Network.so.6\n"
          "leak:libQt6XcbQpa.so.6\n"
          "leak:libQt6DBus.so.6\n"
          "leak:libxcb.so.1\n"

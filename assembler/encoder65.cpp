@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "assembler/expr.h"
 #include "assembler/runstate.h"
@@ -71,6 +73,31 @@ Text listingText(int64_t address, int64_t length) {
   return Text(std::move(s));
 }
 
+// The rows of each mnemonic, per column, in ascending order: built from the
+// description table once per set-up of the processor, so a line visits only
+// its mnemonic's rows instead of all 1,024 four times.
+struct MnemonicIndex {
+  const std::string* Table = nullptr;  // cpu65_DescMnemonic.data() when built
+  uint8_t Type = 255;
+  std::unordered_map<std::string, std::vector<int64_t>> Sized, Plain;
+};
+
+const MnemonicIndex& mnemonicIndex() {
+  static MnemonicIndex index;
+  if (index.Table != cpu65_DescMnemonic.data() || index.Type != cpu65_CPUType) {
+    index.Sized.clear();
+    index.Plain.clear();
+    for (int64_t row = 0; row < cpu65_TableSize; ++row) {
+      const auto r = static_cast<std::size_t>(row);
+      index.Sized[cpu65_DescSizedMnemonic[r]].push_back(row);
+      index.Plain[cpu65_DescMnemonic[r]].push_back(row);
+    }
+    index.Table = cpu65_DescMnemonic.data();
+    index.Type = cpu65_CPUType;
+  }
+  return index;
+}
+
 }  // namespace
 
 asm_LineResult asm_Asm65xCommand(int64_t address, const Text& mnemonicText, const Text& operand) {
@@ -98,12 +125,14 @@ asm_LineResult asm_Asm65xCommand(int64_t address, const Text& mnemonicText, cons
 
   asm_ErrorMessage = "*** Error: Unknown mnemonic";
   bool failedForGood = false;
+  const MnemonicIndex& index = mnemonicIndex();
+  static const std::vector<int64_t> none;
   for (int pass = 0; pass < 4; ++pass) {
-    const std::vector<std::string>& column = pass % 2 == 0 ? cpu65_DescSizedMnemonic : cpu65_DescMnemonic;
+    const auto& column = pass % 2 == 0 ? index.Sized : index.Plain;
+    const auto found = column.find(mnemonic);
     const bool widen = pass >= 2;
-    for (int64_t row = 0; row < cpu65_TableSize; ++row) {
+    for (const int64_t row : found == column.end() ? none : found->second) {
       const auto r = static_cast<std::size_t>(row);
-      if (column[r] != mnemonic) continue;
       asm_ErrorMessage = "*** Error: Addressing mode not possible for this mnemonic";
       if (cpu65_DescPrefix[r] != parts.Prefix || cpu65_DescSuffix[r] != parts.Suffix) continue;
       const int64_t kind = cpu65_DescKind[r];

@@ -3,7 +3,9 @@
 // line assembled again at the old address; failures become linker error
 // lines inserted behind the statement.
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "assembler/encoder65.h"
 #include "assembler/expr.h"
@@ -78,10 +80,23 @@ void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
 
 void asm_Linker() {
   printstring("*** Linker is starting...");
+  // The listing is passed along element by element, so every element an
+  // entry touches, and the one after it, is the last of the list: error
+  // lines are then appended rather than inserted into the middle, and a
+  // source with many failing references stays linear.
+  std::vector<Text> pending = std::move(asm_ListingLines);
+  asm_ListingLines.clear();
+  asm_ListingLines.reserve(pending.size());
+  std::size_t taken = 0;
+  auto bring = [&](int64_t upto) {
+    while (static_cast<int64_t>(asm_ListingLines.size()) <= upto && taken < pending.size())
+      asm_ListingLines.push_back(std::move(pending[taken++]));
+  };
   const std::size_t entries = asm_UnresolvedTable.size();
   for (std::size_t i = 0; i < entries; ++i) {
     const asm_Unresolved u = asm_UnresolvedTable[i];
     const int64_t x = u.ListingLine + asm_LinkerLineShift;
+    bring(x + 1);
     asm_ErrorMessage.clear();
     if (x < 0 || x >= static_cast<int64_t>(asm_ListingLines.size())) continue;
     const asm_Value v = asm_Evaluate(u.Expression, false);
@@ -96,6 +111,7 @@ void asm_Linker() {
       asm_InsertLinkerError("*** Linker Error: Symbol could not be linked", u.Expression, x);
     }
   }
+  bring(INT64_MAX - 1);
 }
 
 }  // namespace tav

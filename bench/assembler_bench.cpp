@@ -58,3 +58,43 @@ void BM_AssembleDirectivesAndData(benchmark::State& state) {
 BENCHMARK(BM_AssembleDirectivesAndData)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Groups of ten 65VU24 lines with a backward branch, forward references
+// (a constant in an indexed operand and a branch) that the linker pass
+// settles, and wide instructions from the extended pages.
+Text generate65(int64_t lines) {
+  std::string s = "CPU 65VU24\rORG $1000\r";
+  for (int64_t i = 0; i * 10 < lines; ++i) {
+    const std::string n = std::to_string(i);
+    s += "LBL L" + n + "\r";
+    s += "LDA #$12\r";
+    s += "STA $2000,X ; store\r";
+    s += "LDA C" + n + ",X\r";
+    s += "BEQ F" + n + "\r";
+    s += "LDA.W #$1234\r";
+    s += "ADC.L $123456\r";
+    s += "BNE L" + n + "\r";
+    s += "LBL F" + n + "\r";
+    s += "EQU C" + n + ",$1234\r";
+  }
+  return Text(s);
+}
+
+void BM_Assemble65Instructions(benchmark::State& state) {
+  const Text source = generate65(state.range(0));
+  for (auto _ : state) {
+    CaptureOutput quiet;
+    asm_ResetDefaults();
+    asm_OptPrinter = 0;
+    asm_OptBinarySave = 0;
+    asm_AssembleResult r = asm_Assemble(source, "/tmp/bench65.asm", 139);
+    benchmark::DoNotOptimize(r.Report.Elements.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetLabel("lines");
+}
+BENCHMARK(BM_Assemble65Instructions)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

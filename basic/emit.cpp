@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "basic/errors.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
 
@@ -73,6 +74,59 @@ void bas_EmitLine(Text line) {
   bas_StatementLines.resize(static_cast<std::size_t>(std::max<int64_t>(bas_StatementLineCount, 0)));
   bas_StatementLines.push_back(std::move(line));
   bas_StatementLineCount += 1;
+}
+
+std::string_view bas_TypeName(int64_t type) {
+  if (type >= 100) return "POINTER";
+  if (type < 0 || type >= bas_TypeCount) return "NOTYPE";
+  return bas_TypeNames[type].Elements;
+}
+
+std::string_view bas_PushText() { return bas_Target == bas_Target68QZ64 ? voc::PUSHD : voc::JSRPUSH_; }
+std::string_view bas_PopText() { return bas_Target == bas_Target68QZ64 ? voc::POPD : voc::JSRPOP_; }
+
+namespace {
+
+std::string_view sizeSuffix(int64_t type) {
+  switch (type) {
+    case 1: case 5: return voc::sizeB;
+    case 2: return voc::sizeW;
+    case 4: return voc::sizeL;
+    case 7: return voc::sizeX;
+    default: return voc::sizeUnknown;
+  }
+}
+
+std::string_view registerOperand(int64_t op) {
+  if (op == 0) return voc::commaR0;
+  if (op == 1) return voc::commaR1;
+  return {};
+}
+
+}  // namespace
+
+void bas_EmitTyped(std::string_view text, int64_t type, int64_t reg, int64_t op2, int64_t op3) {
+  std::string line(text);
+  if (bas_Target != bas_Target68QZ64 || line.starts_with(voc::JSR)) {
+    line.append(bas_TypeName(type));
+  } else if (type >= 100 || type == 3 || type == 6) {
+    line = std::string(voc::JSR) + line.substr(0, line.empty() ? 0 : line.size() - 1) +
+           (type == 6 ? ".STRING" : ".POINTER");
+  } else {
+    line.append(sizeSuffix(type)).append(reg == 0 ? voc::R0 : voc::R1);
+    line.append(registerOperand(op2)).append(registerOperand(op3));
+  }
+  bas_EmitLine(Text(std::move(line)));
+}
+
+void bas_EmitTypedPlain(std::string_view text, int64_t type) { bas_EmitTyped(text, type, 0, -1, -1); }
+
+void bas_EmitConversion(int64_t from, int64_t to) {
+  if (from == 3 || to == 3) {
+    bas_Error(bas_ErrPointerConversion);
+    return;
+  }
+  bas_EmitLine(Text(std::string(voc::JSR).append(bas_TypeName(from)).append("2").append(bas_TypeName(to))));
 }
 
 void bas_EndStatement() {

@@ -16,6 +16,9 @@
 //   bas_EndStatement();   // "         JSR  PUSH.INTEGER" on a 65 target
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "tools/text.h"
 
 namespace tav {
@@ -30,6 +33,21 @@ Text bas_CompactLine(Text line);
 
 // Appends a compact line to the statement being compiled.
 void bas_EmitLine(Text line);
+
+// A typed line: on 65 targets, and for "JSR..." texts on every target, the
+// text and the type's name (POINTER for a parameter code of 100 and up);
+// on the 68QZ64 a native instruction with its size suffix and registers
+// (reg: 0 R0, else R1; op2, op3: 0 ",R0", 1 ",R1", else nothing), or the
+// runtime call for POINTER and STRING ("PUSHD" -> JSRPUSH.STRING).
+void bas_EmitTyped(std::string_view text, int64_t type, int64_t reg, int64_t op2, int64_t op3);
+void bas_EmitTypedPlain(std::string_view text, int64_t type);  // reg 0, no further operands
+// "JSR" from "2" to: the runtime conversion; error 134 when either is POINTER.
+void bas_EmitConversion(int64_t from, int64_t to);
+// The push and the pop of the target: "PUSHD"/"POPD" or "JSRPUSH."/"JSRPOP.".
+std::string_view bas_PushText();
+std::string_view bas_PopText();
+// The name of a type code; POINTER for a parameter code of 100 and up.
+std::string_view bas_TypeName(int64_t type);
 
 void bas_EndStatement();
 

@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "assembler/state.h"
+#include "basic/declarations.h"
 #include "basic/emit.h"
 #include "basic/errors.h"
+#include "basic/expression.h"
 #include "basic/meta.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
@@ -236,18 +238,29 @@ void compileUses() {
   pending.insert(pending.end(), std::make_move_iterator(lines.rbegin()), std::make_move_iterator(lines.rend()));
 }
 
+// RESULT expression: the function's value into the accumulator.
+void compileResult() {
+  bas_ScanText = from(7);
+  const bool known = bas_ProcIndex >= 0 && bas_ProcIndex < static_cast<int64_t>(bas_ProcTable.size());
+  bas_CurrentType = known ? bas_ProcTable[static_cast<std::size_t>(bas_ProcIndex)].ParamTypes[0] : 0;
+  bas_CompileExpression();
+  bas_EmitTypedPlain(bas_PopText(), bas_CurrentType);
+}
+
 void compileStatement() {
   if (begins(voc::PROCEDURE) || begins(voc::FUNCTION)) return notCompiledYet();
   if (is(voc::DATAMEM)) return compileDatamem();
   if (begins(voc::REGISTER)) {
     if (bas_BlockKind != 1 && bas_BlockKind != 2) bas_Error(bas_ErrRegisterPlace);
-    return notCompiledYet();
+    bas_ScanText = from(9);
+    return bas_CompileLocalDecl(2);
   }
   if (begins(voc::PROGRAM)) return compileProgramHeader(false);
   if (begins(voc::COMMAND)) return compileProgramHeader(true);
   if (begins(voc::PRIVATE)) {
     if (bas_BlockKind != 1 && bas_BlockKind != 2) bas_Error(bas_ErrPrivatePlace);
-    return notCompiledYet();
+    bas_ScanText = from(8);
+    return bas_CompileLocalDecl(1);
   }
   if (begins(voc::VARMEM)) {
     const Text address = from(7);
@@ -262,8 +275,13 @@ void compileStatement() {
     emit(voc::ORG, address);
     return;
   }
-  if (begins(voc::RESULT) || begins(voc::WHILE) || begins(voc::UNTIL) || begins(voc::ARRAY))
-    return notCompiledYet();
+  if (begins(voc::RESULT)) return compileResult();
+  if (begins(voc::WHILE) || begins(voc::UNTIL)) return notCompiledYet();
+  if (begins(voc::ARRAY)) {
+    bas_ScanText = from(6);
+    bas_ArrayAux = 0;
+    return bas_CompileARRAY();
+  }
   if (begins(voc::DATA)) return compileData();
   if (begins(voc::UNIT)) {
     if (bas_BlockKind != 0) bas_Error(bas_ErrUnitInBlock);
@@ -273,7 +291,13 @@ void compileStatement() {
   if (is(voc::EXTERNAL)) return compileBodyless(bas_CallExternal);
   if (is(voc::FORWARD)) return compileBodyless(bas_CallForward);
   if (begins(voc::ROMCALL)) return compileBodyless(bas_AddressValue(from(8)));
-  if (begins(voc::FOR) || is(voc::ENDFOR) || begins(voc::AUX) || begins(voc::IF) || is(voc::CASEOF) ||
+  if (begins(voc::FOR) || is(voc::ENDFOR)) return notCompiledYet();
+  if (begins(voc::AUX)) {
+    bas_ScanText = from(4);
+    bas_ArrayAux = 1;
+    return bas_CompileARRAY();
+  }
+  if (begins(voc::IF) || is(voc::CASEOF) ||
       begins(":") || is(voc::OTHERWISE) || is(voc::ENDCASE))
     return notCompiledYet();
   if (is(voc::BEGIN)) return compileBegin();
@@ -284,8 +308,8 @@ void compileStatement() {
   if (is(voc::DEBUGON)) { bas_DebugLevel += 1; return; }
   if (is(voc::DEBUGOFF)) { bas_DebugLevel -= 1; return; }
   // A declaration, else a simple statement.
-  bas_CurrentType = 0;
-  notCompiledYet();
+  bas_CompileVAR();
+  if (bas_CurrentType == 0) notCompiledYet();
 }
 
 }  // namespace

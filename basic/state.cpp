@@ -93,6 +93,7 @@ void bas_Reset() {
   bas_Operators.fill(bas_Operator{});
   bas_SavedArguments.fill(bas_SavedArgument{});
   bas_ExprDepth = bas_OpTop = bas_ArgDepth = 0;
+  bas_ExprAbandoned = false;
 
   bas_SourceLines.Done.clear();
   bas_SourceLines.Pending.clear();

@@ -172,6 +172,9 @@ inline std::array<bas_SavedArgument, bas_SavedArgSlots> bas_SavedArguments;  // 
 inline int64_t bas_ExprDepth = 0;
 inline int64_t bas_OpTop = 0;
 inline int64_t bas_ArgDepth = 0;
+// A stack of the expression would have overflowed: error 119 was reported
+// and the rest of the expression is given up.
+inline bool bas_ExprAbandoned = false;
 
 // --- scanner (scanner.h) ----------------------------------------------------------
 inline Text bas_ScanText;       // the text being scanned

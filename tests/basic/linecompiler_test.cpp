@@ -275,8 +275,8 @@ TEST_F(LineCompilerTest, KeywordsArePrefixesTestedInOrder) {
       {"DATAX=1", {132}},           // a DATA line
       {"UNITY=1", {}},              // a UNIT line
       {"for i = 1 to 2", {100}},    // lower case is no keyword
-      {"PRIVATE INTEGER A", {146, 100}},
-      {"REGISTER INTEGER A", {152, 100}},
+      {"PRIVATE INTEGER A", {146}},  // still declared
+      {"REGISTER INTEGER A", {152}},
       {"LISTING", {100}},
   };
   for (const auto& [source, codes] : cases) {
@@ -287,10 +287,9 @@ TEST_F(LineCompilerTest, KeywordsArePrefixesTestedInOrder) {
 }
 
 TEST_F(LineCompilerTest, StatementsOfLaterStagesAreSyntaxErrorsForNow) {
-  for (const std::string s : {"PROCEDURE P", "FUNCTION F", "RESULT 1", "WHILE A", "UNTIL A", "ARRAY INTEGER A(9)",
-                              "FOR I=1 TO 2", "ENDFOR", "AUX INTEGER A", "IF A THEN B", "CASE OF A", ":1",
-                              "OTHERWISE", "ENDCASE", "ELSE", "ENDIF", "ENDWHILE", "REPEAT", "INTEGER A", "A=1",
-                              "FOO"}) {
+  for (const std::string s : {"PROCEDURE P", "FUNCTION F", "WHILE A", "UNTIL A", "FOR I=1 TO 2", "ENDFOR",
+                              "IF A THEN B", "CASE OF A", ":1", "OTHERWISE", "ENDCASE", "ELSE", "ENDIF", "ENDWHILE",
+                              "REPEAT", "A=1", "FOO"}) {
     fresh();
     line(s);
     EXPECT_EQ(errors(), std::vector<int64_t>{100}) << s;

@@ -86,7 +86,7 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   bas_Target = 3;
   bas_ReportWidth = 80;
   bas_ErrorMessages[70] = Text("kept");
-  bas_StringConstants.push_back(Text("S"));
+  bas_StringConstants = {Text("S")};
   bas_Reset();
   EXPECT_EQ(bas_OptOptimize, 1);
   EXPECT_EQ(bas_OptList, 0);

@@ -191,11 +191,19 @@ void compileFrameLoad(const bas_LocalVariable& v) {
   if (bas_CurrentType != v.Type) bas_EmitConversion(v.Type, bas_CurrentType);
 }
 
+// An index where none can stand: error 149, and the cursor passes over it.
+void refuseIndex() {
+  bas_Error(bas_ErrParameterDefinition);
+  int64_t depth = 0;
+  do {
+    if (bas_ScanChar == '(') depth += 1;
+    if (bas_ScanChar == ')') depth -= 1;
+    bas_NextChar();
+  } while (bas_ScanChar != 0 && depth > 0);
+}
+
 void compileLocal(const bas_LocalVariable& v) {
-  if (bas_ScanChar == '(') {
-    bas_Error(bas_ErrParameterDefinition);
-    return;
-  }
+  if (bas_ScanChar == '(') return refuseIndex();
   bas_ArrayAux = 0;
   if (v.Class == 1) return bas_CompileLoad(v.Type, voc::VARplus, Text(num(v.Address)));
   if (v.Class == 2) return bas_CompileLoad(v.Type, target68() ? "R" : voc::ZP_REGISTERplus, Text(num(v.Address)));
@@ -286,11 +294,7 @@ void compileGlobal(int64_t index) {
     if (g.ElementCount > 0) bas_Error(bas_ErrArrayWithoutIndex);
     return bas_CompileLoad(g.Type, voc::VARplus, Text(num(g.Address)));
   }
-  if (g.ElementCount == 0) {
-    // A scalar has no elements; its offset is no bank.
-    bas_Error(bas_ErrParameterDefinition);
-    return;
-  }
+  if (g.ElementCount == 0) return refuseIndex();  // a scalar's offset is no bank
   compileElement(index);
 }
 

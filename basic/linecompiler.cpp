@@ -11,6 +11,7 @@
 #include "basic/expression.h"
 #include "basic/meta.h"
 #include "basic/scanner.h"
+#include "basic/store.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
 #include "tools/diag.h"
@@ -238,6 +239,14 @@ void compileUses() {
   pending.insert(pending.end(), std::make_move_iterator(lines.rbegin()), std::make_move_iterator(lines.rend()));
 }
 
+// Of the simple statements only the last, the assignment, is compiled so
+// far; any other text is a syntax error.
+void compileSimpleStatement() {
+  const Text statement = bas_ScanText;
+  bas_CompileAssignment();
+  if (bas_ScanText == statement) bas_Error(bas_ErrSyntax);
+}
+
 // RESULT expression: the function's value into the accumulator.
 void compileResult() {
   bas_ScanText = from(7);
@@ -309,7 +318,7 @@ void compileStatement() {
   if (is(voc::DEBUGOFF)) { bas_DebugLevel -= 1; return; }
   // A declaration, else a simple statement.
   bas_CompileVAR();
-  if (bas_CurrentType == 0) notCompiledYet();
+  if (bas_CurrentType == 0) compileSimpleStatement();
 }
 
 }  // namespace

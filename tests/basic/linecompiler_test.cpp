@@ -274,7 +274,7 @@ TEST_F(LineCompilerTest, KeywordsArePrefixesTestedInOrder) {
       {"EXTERNALX", {100}},         // EXTERNAL is a whole-line keyword
       {"DATAX=1", {132}},           // a DATA line
       {"UNITY=1", {}},              // a UNIT line
-      {"for i = 1 to 2", {100}},    // lower case is no keyword
+      {"for i = 1 to 2", {111}},    // lower case is no keyword: an assignment to "fori"
       {"PRIVATE INTEGER A", {146}},  // still declared
       {"REGISTER INTEGER A", {152}},
       {"LISTING", {100}},
@@ -289,7 +289,7 @@ TEST_F(LineCompilerTest, KeywordsArePrefixesTestedInOrder) {
 TEST_F(LineCompilerTest, StatementsOfLaterStagesAreSyntaxErrorsForNow) {
   for (const std::string s : {"PROCEDURE P", "FUNCTION F", "WHILE A", "UNTIL A", "FOR I=1 TO 2", "ENDFOR",
                               "IF A THEN B", "CASE OF A", ":1", "OTHERWISE", "ENDCASE", "ELSE", "ENDIF", "ENDWHILE",
-                              "REPEAT", "A=1", "FOO"}) {
+                              "REPEAT", "FOO"}) {
     fresh();
     line(s);
     EXPECT_EQ(errors(), std::vector<int64_t>{100}) << s;

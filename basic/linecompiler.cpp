@@ -9,8 +9,10 @@
 #include "basic/emit.h"
 #include "basic/errors.h"
 #include "basic/expression.h"
+#include "basic/forloop.h"
 #include "basic/meta.h"
 #include "basic/scanner.h"
+#include "basic/statements.h"
 #include "basic/store.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
@@ -239,14 +241,6 @@ void compileUses() {
   pending.insert(pending.end(), std::make_move_iterator(lines.rbegin()), std::make_move_iterator(lines.rend()));
 }
 
-// Of the simple statements only the last, the assignment, is compiled so
-// far; any other text is a syntax error.
-void compileSimpleStatement() {
-  const Text statement = bas_ScanText;
-  bas_CompileAssignment();
-  if (bas_ScanText == statement) bas_Error(bas_ErrSyntax);
-}
-
 // RESULT expression: the function's value into the accumulator.
 void compileResult() {
   bas_ScanText = from(7);
@@ -285,7 +279,14 @@ void compileStatement() {
     return;
   }
   if (begins(voc::RESULT)) return compileResult();
-  if (begins(voc::WHILE) || begins(voc::UNTIL)) return notCompiledYet();
+  if (begins(voc::WHILE)) {
+    bas_ScanText = from(6);
+    return bas_CompileWHILE();
+  }
+  if (begins(voc::UNTIL)) {
+    bas_ScanText = from(6);
+    return bas_CompileUNTIL();
+  }
   if (begins(voc::ARRAY)) {
     bas_ScanText = from(6);
     bas_ArrayAux = 0;
@@ -300,28 +301,50 @@ void compileStatement() {
   if (is(voc::EXTERNAL)) return compileBodyless(bas_CallExternal);
   if (is(voc::FORWARD)) return compileBodyless(bas_CallForward);
   if (begins(voc::ROMCALL)) return compileBodyless(bas_AddressValue(from(8)));
-  if (begins(voc::FOR) || is(voc::ENDFOR)) return notCompiledYet();
+  if (begins(voc::FOR)) {
+    bas_ScanText = from(4);
+    return bas_CompileFORHead();
+  }
+  if (is(voc::ENDFOR)) return bas_CompileFOR();
   if (begins(voc::AUX)) {
     bas_ScanText = from(4);
     bas_ArrayAux = 1;
     return bas_CompileARRAY();
   }
-  if (begins(voc::IF) || is(voc::CASEOF) ||
-      begins(":") || is(voc::OTHERWISE) || is(voc::ENDCASE))
-    return notCompiledYet();
+  if (begins(voc::IF)) {
+    bas_ScanText = from(3);
+    return bas_CompileIF();
+  }
+  if (is(voc::CASEOF)) return bas_CompileCASEOF();
+  if (begins(":")) {
+    bas_ScanText = from(2);
+    return bas_CompileCaseBranch();
+  }
+  if (is(voc::OTHERWISE)) return bas_CompileOTHERWISE();
+  if (is(voc::ENDCASE)) return bas_CompileENDCASE();
   if (is(voc::BEGIN)) return compileBegin();
   if (is(voc::END)) return compileEnd();
-  if (is(voc::ELSE) || is(voc::ENDIF) || is(voc::ENDWHILE) || is(voc::REPEAT)) return notCompiledYet();
+  if (is(voc::ELSE)) return bas_CompileELSE();
+  if (is(voc::ENDIF)) return bas_CompileENDIF();
+  if (is(voc::ENDWHILE)) return bas_CompileENDWHILE();
+  if (is(voc::REPEAT)) return bas_CompileREPEAT();
   if (is(voc::LISTON)) { bas_ListLevel += 1; return; }
   if (is(voc::LISTOFF)) { bas_ListLevel -= 1; return; }
   if (is(voc::DEBUGON)) { bas_DebugLevel += 1; return; }
   if (is(voc::DEBUGOFF)) { bas_DebugLevel -= 1; return; }
   // A declaration, else a simple statement.
   bas_CompileVAR();
-  if (bas_CurrentType == 0) compileSimpleStatement();
+  if (bas_CurrentType == 0) bas_CompileSimpleStatement();
 }
 
 }  // namespace
+
+void bas_CompileSimpleStatement() {
+  const Text statement = bas_ScanText;
+  if (statement.Elements == voc::NEXT) return bas_CompileFOR();
+  bas_CompileAssignment();
+  if (bas_ScanText == statement) bas_Error(bas_ErrSyntax);
+}
 
 int64_t bas_AddressValue(const Text& text) {
   if (textbyte(text, 1) == '$') return dectext(midtextfrom(text, 2));

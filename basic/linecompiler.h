@@ -25,6 +25,11 @@ namespace tav {
 
 void bas_CompileLine(const Text& line);
 
+// A statement that is no keyword statement and no declaration (also the
+// parts of a single-line IF). Of the simple statements NEXT and the
+// assignment are compiled so far; any other text is a syntax error.
+void bas_CompileSimpleStatement();
+
 // The address of VARMEM, ARRMEM and ROMCALL: "$" and hex digits, else decimal.
 int64_t bas_AddressValue(const Text& text);
 

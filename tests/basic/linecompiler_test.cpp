@@ -270,7 +270,7 @@ TEST_F(LineCompilerTest, KeywordsArePrefixesTestedInOrder) {
   // Each line is recognised by the statement it names, not by a later one.
   const std::vector<std::pair<std::string, std::vector<int64_t>>> cases = {
       {"FORWARD", {110}},           // before FOR
-      {"FORWARDS", {100}},          // a FOR statement
+      {"FORWARDS", {123}},          // a FOR statement
       {"EXTERNALX", {100}},         // EXTERNAL is a whole-line keyword
       {"DATAX=1", {132}},           // a DATA line
       {"UNITY=1", {}},              // a UNIT line
@@ -286,13 +286,15 @@ TEST_F(LineCompilerTest, KeywordsArePrefixesTestedInOrder) {
   }
 }
 
-TEST_F(LineCompilerTest, StatementsOfLaterStagesAreSyntaxErrorsForNow) {
-  for (const std::string s : {"PROCEDURE P", "FUNCTION F", "WHILE A", "UNTIL A", "FOR I=1 TO 2", "ENDFOR",
-                              "IF A THEN B", "CASE OF A", ":1", "OTHERWISE", "ENDCASE", "ELSE", "ENDIF", "ENDWHILE",
-                              "REPEAT", "FOO"}) {
+TEST_F(LineCompilerTest, ClosingStatementsWithoutTheirOpeningAndUnknownStatements) {
+  const std::vector<std::pair<std::string, int64_t>> cases = {
+      {"ENDFOR", 121},    {"NEXT", 121},     {"UNTIL 1", 124}, {"ELSE", 114},   {"ENDIF", 113},
+      {"ENDWHILE", 116},  {"ENDCASE", 137},  {"OTHERWISE", 138}, {":1", 140},
+      {"PROCEDURE P", 100}, {"FUNCTION F", 100}, {"FOO", 100}, {"NEXT I", 100}};
+  for (const auto& [source, code] : cases) {
     fresh();
-    line(s);
-    EXPECT_EQ(errors(), std::vector<int64_t>{100}) << s;
+    EXPECT_TRUE(line(source).empty()) << source;
+    EXPECT_EQ(errors(), std::vector<int64_t>{code}) << source;
   }
 }
 

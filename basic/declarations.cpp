@@ -21,8 +21,6 @@ constexpr uint64_t kFourGB = 0x100000000ULL;
 // Beyond this no array is declared at all: its byte count would not fit the counters.
 constexpr unsigned __int128 kSaneBytes = static_cast<unsigned __int128>(1) << 48;
 
-bool target68() { return bas_Target == bas_Target68QZ64; }
-
 // The size of the item's elements: a STRING's "(n)" gives n + 1 and is cut
 // off the item; other types their table size. False (error 120) when a
 // length is missing or above 255: the statement ends.
@@ -134,7 +132,7 @@ void bas_CompileLocalDecl(int64_t kind) {
     } else if (kind == 1) {
       v.Address = bas_VarOffset;
       bas_VarOffset += size;
-    } else if (target68()) {
+    } else if (bas_Target68()) {
       if (type == kString || type == kPointer) bas_Error(bas_ErrRegisterType);
       v.Address = bas_NextRegister;
       bas_NextRegister += 1;
@@ -188,12 +186,12 @@ void bas_CompileARRAY() {
     unsigned __int128 bytes = static_cast<unsigned __int128>(count) * static_cast<uint64_t>(std::max<int64_t>(size, 0));
     if (type == kBoolean) bytes = (bytes + 7) / 8;
     if (bytes > kSaneBytes) {
-      bas_Error(target68() ? bas_ErrArray4G : bas_ErrArray64K);
+      bas_Error(bas_Target68() ? bas_ErrArray4G : bas_ErrArray64K);
       return false;
     }
     const uint64_t b = static_cast<uint64_t>(bytes);
     int64_t address = 0;
-    if (target68()) {
+    if (bas_Target68()) {
       if (b > kFourGB) bas_Error(bas_ErrArray4G);
     } else {
       if (b > kBank) {

@@ -18,8 +18,6 @@ constexpr int64_t kByte = 1;
 constexpr int64_t kPointer = 3;
 constexpr int64_t kString = 6;
 
-bool target68() { return bas_Target == bas_Target68QZ64; }
-
 bas_ExprLevel& level() { return bas_ExprLevels[static_cast<std::size_t>(bas_ExprDepth)]; }
 
 bool wordAtCursor(std::string_view word) {
@@ -65,22 +63,22 @@ void completeOperator() {
   auto runtime = [t](std::string_view name) { bas_EmitTypedPlain(name, t); };
   switch (op) {
     case '*':
-      if (!refused(t)) target68() ? nativeArithmetic(voc::MULU, t, true, false) : runtime("JSRMUL.");
+      if (!refused(t)) bas_Target68() ? nativeArithmetic(voc::MULU, t, true, false) : runtime("JSRMUL.");
       return push(t);
     case '/': case 'D':
-      if (!refused(t)) target68() ? nativeArithmetic(voc::DIVU, t, false, false) : runtime("JSRDIV.");
+      if (!refused(t)) bas_Target68() ? nativeArithmetic(voc::DIVU, t, false, false) : runtime("JSRDIV.");
       return push(t);
     case '\\': case 'M':
-      if (!refused(t)) target68() ? nativeArithmetic(voc::DIVU, t, false, true) : runtime("JSRMOD.");
+      if (!refused(t)) bas_Target68() ? nativeArithmetic(voc::DIVU, t, false, true) : runtime("JSRMOD.");
       return push(t);
     case '+':
       if (!refused(t, true)) {
-        if (target68() && t != kString) nativeArithmetic(voc::ADD, t, true, false);
+        if (bas_Target68() && t != kString) nativeArithmetic(voc::ADD, t, true, false);
         else runtime("JSRADD.");
       }
       return push(t);
     case '-':
-      if (!refused(t)) target68() ? nativeArithmetic(voc::SUB, t, false, false) : runtime("JSRSUB.");
+      if (!refused(t)) bas_Target68() ? nativeArithmetic(voc::SUB, t, false, false) : runtime("JSRSUB.");
       return push(t);
     default:
       break;
@@ -274,7 +272,7 @@ void bas_CompileUnary() {
     bas_EmitTypedPlain(bas_PopText(), t);
     if (!refused(t)) {
       if (op == '-') {
-        bas_EmitTypedPlain(target68() ? voc::NEG : std::string_view("JSRNEG."), t);
+        bas_EmitTypedPlain(bas_Target68() ? voc::NEG : std::string_view("JSRNEG."), t);
       } else {
         bas_EmitTypedPlain("JSRNOT.", t);
         bas_CurrentType = kByte;

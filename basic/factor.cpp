@@ -25,8 +25,6 @@ constexpr int64_t kBoolean = 5;
 constexpr int64_t kString = 6;
 constexpr int64_t kExtended = 7;
 
-bool target68() { return bas_Target == bas_Target68QZ64; }
-
 void emit(const std::string& line) { bas_EmitLine(Text(line)); }
 std::string str(std::string_view s) { return std::string(s); }
 std::string num(int64_t v) { return std::to_string(v); }
@@ -95,7 +93,7 @@ void compileString() {
   emit(str(voc::DCB) + num(std::max<int64_t>(length, 0)));
   emit(str(voc::BCH) + source);
   emit("LBLSTR.END." + n);
-  if (target68())
+  if (bas_Target68())
     emit((bas_OptVariables64 == 1 ? str(voc::MOVE_XimmSTR_) : str(voc::MOVE_XimmLSTR_)) + n + str(voc::commaR0));
   else
     emit(str(voc::LDIimmSTR_) + n);
@@ -124,13 +122,13 @@ void compileNumber() {
   if (value <= 255 && (expected == 0 || expected == kByte || expected == kBoolean)) {
     type = expected == kBoolean ? kBoolean : kByte;
     if (type == kBoolean && value != 0) text = "1";
-    emit(target68() ? str(voc::MOVE_Bimm) + text + r0 : str(voc::LDAimm) + text);
+    emit(bas_Target68() ? str(voc::MOVE_Bimm) + text + r0 : str(voc::LDAimm) + text);
   } else if (value <= 65535 && expected <= kInteger) {
     type = kInteger;
-    emit(target68() ? str(voc::MOVE_Wimm) + text + r0 : str(voc::LDIimm) + text);
+    emit(bas_Target68() ? str(voc::MOVE_Wimm) + text + r0 : str(voc::LDIimm) + text);
   } else if (value <= 4294967295LL && expected <= kLongint) {
     type = kLongint;
-    if (target68()) {
+    if (bas_Target68()) {
       emit(str(voc::MOVE_Limm) + text + r0);
     } else {
       emit("JSRLDNUM.LONGINT");
@@ -140,7 +138,7 @@ void compileNumber() {
     bas_Error(bas_ErrTypeNotImplemented);
   } else {
     type = kExtended;
-    if (target68()) {
+    if (bas_Target68()) {
       emit(str(voc::MOVE_Ximm) + text + r0);
     } else {
       emit("JSRLDNUM.EXTENDED");
@@ -165,7 +163,7 @@ void compileSubExpression() {
 // A stack-frame variable: a runtime call on 65 targets, offset(RC) on the 68QZ64.
 void compileFrameLoad(const bas_LocalVariable& v) {
   const std::string offset = num(v.Address);
-  if (!target68()) {
+  if (!bas_Target68()) {
     bas_EmitTypedPlain("JSRLDLOC.", v.Type);
     emit(str(voc::DCW) + offset);
   } else {
@@ -206,7 +204,7 @@ void compileLocal(const bas_LocalVariable& v) {
   if (bas_ScanChar == '(') return refuseIndex();
   bas_ArrayAux = 0;
   if (v.Class == 1) return bas_CompileLoad(v.Type, voc::VARplus, Text(num(v.Address)));
-  if (v.Class == 2) return bas_CompileLoad(v.Type, target68() ? "R" : voc::ZP_REGISTERplus, Text(num(v.Address)));
+  if (v.Class == 2) return bas_CompileLoad(v.Type, bas_Target68() ? "R" : voc::ZP_REGISTERplus, Text(num(v.Address)));
   compileFrameLoad(v);
 }
 
@@ -216,7 +214,7 @@ void compileAux(int64_t index) {
   level().IndexVar = index;
   bas_CurrentType = g.Type;
   const std::string offset = num(g.ArrayOffset);
-  if (target68()) {
+  if (bas_Target68()) {
     switch (g.Type) {
       case kByte: case kBoolean: emit("MOVE.BARRAY+" + offset + str(voc::commaR0)); break;
       case kInteger: emit("MOVE.WARRAY+" + offset + str(voc::commaR0)); break;
@@ -250,13 +248,13 @@ void compileElement(int64_t index) {
   level().IndexOpen = 1;
   compileInner();
   if (bas_ExprAbandoned) return;
-  const int64_t indexType = target68() ? kExtended : kInteger;
+  const int64_t indexType = bas_Target68() ? kExtended : kInteger;
   if (bas_CurrentType != indexType) bas_EmitConversion(bas_CurrentType, indexType);
   restoreOuter();
   const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(index)];
   bas_CurrentType = g.Type;
   const std::string offset = num(g.ArrayOffset);
-  if (target68()) {
+  if (bas_Target68()) {
     emit(str(voc::POPD_XR0));
     if (g.Type >= kByte && g.Type <= kExtended) {
       emit("MOVE.X#ARRAY+" + offset + str(voc::commaR1));
@@ -320,7 +318,7 @@ void compileSizeof() {
   if (size == 0) bas_Error(bas_ErrNameExpected);
   restoreOuter();
   bas_CurrentType = kLongint;
-  if (target68()) {
+  if (bas_Target68()) {
     emit(moveAddress() + num(size) + str(voc::commaR0));
   } else {
     emit("JSRLDNUM.LONGINT");
@@ -333,7 +331,7 @@ void compileSizeof() {
 void pointerConstant() {
   const int64_t t = bas_CurrentType;
   const int64_t size = t >= 0 && t < bas_TypeCount ? bas_TypeSizes[static_cast<std::size_t>(t)] : 0;
-  if (target68()) {
+  if (bas_Target68()) {
     printstring("POINTER Constant: bas_CurrentType = " + num(t));
     bas_EmitTypedPlain(voc::POPD, t);
     const uint64_t words = static_cast<uint64_t>(size) * 4294967296ULL + 1;
@@ -442,16 +440,16 @@ void compileName() {
 
 void bas_CompileLoad(int64_t kind, std::string_view prefix, const Text& offset) {
   const std::string operand = str(prefix) + offset.Elements;
-  const std::string r0 = target68() ? str(voc::commaR0) : "";
+  const std::string r0 = bas_Target68() ? str(voc::commaR0) : "";
   auto memoryCall = [&](int64_t type) {
     bas_EmitTypedPlain("JSRLDMEM.", type);
     emit(str(voc::DCW) + operand);
   };
   switch (kind) {
-    case kByte: case kBoolean: emit((target68() ? str(voc::MOVE_B) : str(voc::LDA)) + operand + r0); break;
-    case kInteger: emit((target68() ? str(voc::MOVE_W) : str(voc::LDI)) + operand + r0); break;
+    case kByte: case kBoolean: emit((bas_Target68() ? str(voc::MOVE_B) : str(voc::LDA)) + operand + r0); break;
+    case kInteger: emit((bas_Target68() ? str(voc::MOVE_W) : str(voc::LDI)) + operand + r0); break;
     case kPointer:
-      if (target68()) {
+      if (bas_Target68()) {
         emit(str(voc::MOVE_X) + operand + str(voc::commaR0));
         emit(str(voc::MOVE_X) + operand + "+8" + str(voc::commaR1));
         emit(str(voc::MOVE_X) + operand + "+16" + str(voc::commaR2));
@@ -460,16 +458,16 @@ void bas_CompileLoad(int64_t kind, std::string_view prefix, const Text& offset) 
       }
       break;
     case kLongint:
-      if (target68()) emit(str(voc::MOVE_L) + operand + r0);
+      if (bas_Target68()) emit(str(voc::MOVE_L) + operand + r0);
       else memoryCall(kind);
       break;
-    case kString: emit(target68() ? moveAddress() + operand + r0 : str(voc::LDIimm) + operand); break;
+    case kString: emit(bas_Target68() ? moveAddress() + operand + r0 : str(voc::LDIimm) + operand); break;
     case kExtended:
-      if (target68()) emit(str(voc::MOVE_X) + operand + r0);
+      if (bas_Target68()) emit(str(voc::MOVE_X) + operand + r0);
       else memoryCall(kind);
       break;
     case 8: case 9:
-      if (!target68()) memoryCall(kind);
+      if (!bas_Target68()) memoryCall(kind);
       break;
     default: bas_Error(bas_ErrTypeNotImplemented); break;
   }

@@ -16,14 +16,12 @@ namespace tav {
 
 namespace {
 
-bool target68() { return bas_Target == bas_Target68QZ64; }
-
 // A test that leaves the loop when it holds.
 void compileTest(const Text& test, int64_t n) {
   bas_CurrentType = 0;
   bas_ScanText = test;
   bas_CompileExpression();
-  bas_EmitLine(Text(target68() ? "POPD.BR0" : voc::JSRPOP_BOOLEAN));
+  bas_EmitLine(Text(bas_Target68() ? "POPD.BR0" : voc::JSRPOP_BOOLEAN));
   bas_EmitLine(Text(std::string(voc::BNENEXT_) + std::to_string(n)));
 }
 
@@ -104,7 +102,7 @@ void bas_CompileFOR() {
     compileStep(e.StepAssign);
     if (!e.LimitTest.empty()) compileTest(e.LimitTest, e.Number);
   }
-  bas_EmitLine(Text((target68() ? "BRA.WFOR." : "JMPFOR.") + std::to_string(e.Number)));
+  bas_EmitLine(Text((bas_Target68() ? "BRA.WFOR." : "JMPFOR.") + std::to_string(e.Number)));
   bas_EmitLine(Text(std::string(voc::LBL) + "NEXT." + std::to_string(e.Number)));
 }
 

@@ -50,8 +50,6 @@ Text concat(std::string_view a, const Text& b) {
 
 void emit(std::string_view a, const Text& b = Text()) { bas_EmitLine(concat(a, b)); }
 
-bool target68() { return bas_Target == bas_Target68QZ64; }
-
 // Statements whose compilers are not part of the compiler yet answer like
 // any line that is no statement.
 void notCompiledYet() { bas_Error(bas_ErrSyntax); }
@@ -61,12 +59,12 @@ void resetProcedureState() {
   bas_FrameKind = 0;
   bas_LocalTable.clear();
   bas_LocalSize = 0;
-  bas_NextRegister = target68() ? 3 : 0;
+  bas_NextRegister = bas_Target68() ? 3 : 0;
 }
 
 void emitReturn() {
   if (bas_FrameKind != 0) {
-    if (target68()) {
+    if (bas_Target68()) {
       emit("UNLINKRD,RC");
       emit(voc::RTS);
     } else {
@@ -142,7 +140,7 @@ void compileArrmem() {
   const Text address = from(7);
   const int64_t a = bas_AddressValue(address);
   bas_ArrayMemory = a;
-  if (target68()) {
+  if (bas_Target68()) {
     emit("EQUARRAY,", address);
   } else {
     bas_ArrayBank = a >> 16;

@@ -45,6 +45,7 @@ inline constexpr int64_t bas_Target65VU24 = 2;
 
 // --- target and options (not touched by bas_Reset) --------------------------------
 inline int64_t bas_Target = 2;            // 3 68QZ64, 2 65VU24, 1 65C02
+inline bool bas_Target68() { return bas_Target == bas_Target68QZ64; }
 inline int64_t bas_OptBasLines = 1;       // 1: source lines go into the output as "BAS  " lines
 inline uint8_t bas_OptSource = 1;         // report section: source
 inline uint8_t bas_OptList = 1;           // report section: listing with error lines

@@ -23,7 +23,6 @@ constexpr int64_t kBoolean = 5;
 constexpr int64_t kString = 6;
 constexpr int64_t kExtended = 7;
 
-bool target68() { return bas_Target == bas_Target68QZ64; }
 void emit(const std::string& line) { bas_EmitLine(Text(line)); }
 std::string str(std::string_view s) { return std::string(s); }
 std::string num(int64_t v) { return std::to_string(v); }
@@ -34,7 +33,7 @@ bool isNameByte(int64_t c) {
 
 // A global scalar, PRIVATE or REGISTER variable at operand v.
 void storeDirect(int64_t vt, const std::string& v) {
-  if (!target68()) {
+  if (!bas_Target68()) {
     bas_EmitTypedPlain(voc::JSRPOP_, vt);
     switch (vt) {
       case kByte: emit(str(voc::STA) + v); break;
@@ -71,7 +70,7 @@ void storeFrame(int64_t vt, int64_t a) {
     bas_Error(bas_ErrTypeNotImplemented);
     return;
   }
-  if (!target68()) {
+  if (!bas_Target68()) {
     bas_EmitTypedPlain(voc::JSRPOP_, vt);
     bas_EmitTypedPlain("JSRSTLOC.", vt);
     emit(str(voc::DCW) + num(a));
@@ -96,7 +95,7 @@ void storeFrame(int64_t vt, int64_t a) {
 void storeAux(const bas_GlobalVariable& g) {
   const int64_t vt = g.Type;
   const std::string o = num(g.ArrayOffset);
-  if (!target68()) {
+  if (!bas_Target68()) {
     bas_EmitTypedPlain(voc::JSRPOP_, vt);
     bas_EmitTypedPlain("JSRSTAUX.", vt);
     emit(str(voc::DCW) + o);
@@ -123,12 +122,12 @@ void storeElement(const Text& index, const bas_GlobalVariable& g) {
   bas_CurrentType = kInteger;
   bas_ScanText = index;
   bas_CompileExpression();
-  const int64_t indexType = target68() ? kExtended : kInteger;
+  const int64_t indexType = bas_Target68() ? kExtended : kInteger;
   if (bas_CurrentType != indexType) bas_EmitConversion(bas_CurrentType, indexType);
   const int64_t vt = g.Type;
   bas_CurrentType = vt;
   const std::string o = num(g.ArrayOffset);
-  if (!target68()) {
+  if (!bas_Target68()) {
     if (vt == kString) {
       emit(str(voc::JSRPOP_INTEGER));
       emit("JSRMUL" + num(g.ElementSize) + str(voc::sfxINTEGER));
@@ -171,7 +170,7 @@ void bas_CompileStore(const Text& index, int64_t entry) {
       return;
     }
     if (l.Class == 0) return storeFrame(l.Type, l.Address);
-    const std::string prefix = l.Class == 1 ? str(voc::VARplus) : target68() ? "R" : str(voc::ZP_REGISTERplus);
+    const std::string prefix = l.Class == 1 ? str(voc::VARplus) : bas_Target68() ? "R" : str(voc::ZP_REGISTERplus);
     return storeDirect(l.Type, prefix + num(l.Address));
   }
   const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(entry)];

@@ -95,6 +95,14 @@ class BasicTest : public ::testing::Test {
     return s.str();
   }
 
+  // The codes of the errors reported so far, in order.
+  static std::vector<int64_t> errors() {
+    std::vector<int64_t> codes;
+    for (const Text& t : bas_SourceLines.Done)
+      if (t.Elements.rfind("*** Fehler ", 0) == 0) codes.push_back(std::stoll(t.Elements.substr(11)));
+    return codes;
+  }
+
   static std::vector<std::string> output() {
     std::vector<std::string> v;
     for (const Text& t : bas_OutputLines) v.push_back(t.Elements);

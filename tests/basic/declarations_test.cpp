@@ -21,12 +21,6 @@ class DeclarationsTest : public BasicTest {
     bas_NormalLine = bas_NormalizeLine(Text(source));
     bas_CompileLine(bas_NormalLine);
   }
-  static std::vector<int64_t> errors() {
-    std::vector<int64_t> codes;
-    for (const Text& t : bas_SourceLines.Done)
-      if (t.Elements.rfind("*** Fehler ", 0) == 0) codes.push_back(std::stoll(t.Elements.substr(11)));
-    return codes;
-  }
   // name:type:address:size:count:offset of every global.
   static std::vector<std::string> globals() {
     std::vector<std::string> v;

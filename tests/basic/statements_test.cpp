@@ -36,12 +36,6 @@ class StatementsTest : public BasicTest {
     for (int64_t i = 0; i < bas_StatementLineCount; ++i) v.push_back(bas_StatementLines[i].Elements);
     return v;
   }
-  static std::vector<int64_t> errors() {
-    std::vector<int64_t> codes;
-    for (const Text& t : bas_SourceLines.Done)
-      if (t.Elements.rfind("*** Fehler ", 0) == 0) codes.push_back(std::stoll(t.Elements.substr(11)));
-    return codes;
-  }
 };
 
 TEST_F(StatementsTest, BlockIf) {

@@ -33,12 +33,6 @@ class StoreTest : public BasicTest {
     return v;
   }
   static Lines tail(const Lines& l, std::size_t n) { return Lines(l.end() - static_cast<std::ptrdiff_t>(std::min(n, l.size())), l.end()); }
-  static std::vector<int64_t> errors() {
-    std::vector<int64_t> codes;
-    for (const Text& t : bas_SourceLines.Done)
-      if (t.Elements.rfind("*** Fehler ", 0) == 0) codes.push_back(std::stoll(t.Elements.substr(11)));
-    return codes;
-  }
 };
 
 TEST_F(StoreTest, GlobalScalarsPerTypeAndTarget) {

@@ -11,12 +11,6 @@ namespace {
 
 class UsesTest : public BasicTest {
  protected:
-  std::vector<int64_t> errorCodes() {
-    std::vector<int64_t> codes;
-    for (const std::string& t : listing())
-      if (t.rfind("*** Fehler ", 0) == 0) codes.push_back(std::stoll(t.substr(11)));
-    return codes;
-  }
   int count(const std::string& line) {
     const std::vector<std::string> l = listing();
     return static_cast<int>(std::count(l.begin(), l.end(), line));
@@ -41,7 +35,7 @@ TEST_F(UsesTest, SearchOrderFromThe68QZ64FolderToTheSourceFolderThenWithBas) {
     std::filesystem::remove(dir_ / order[i]);
   }
   compile({"USES LIB"});
-  EXPECT_EQ(errorCodes(), std::vector<int64_t>{126});
+  EXPECT_EQ(errors(), std::vector<int64_t>{126});
 }
 
 TEST_F(UsesTest, AnAbsoluteNameIsTakenAsItIs) {
@@ -98,7 +92,7 @@ TEST_F(UsesTest, CyclesAreError125AndInsertNothing) {
   for (const Case& c : cases) {
     for (const auto& [name, text] : c.files) writeFile(name, text);
     compile({"USES A", "BEGIN", "END"});
-    EXPECT_EQ(errorCodes(), std::vector<int64_t>{125}) << c.files.size();
+    EXPECT_EQ(errors(), std::vector<int64_t>{125}) << c.files.size();
     EXPECT_EQ(count("A1:") + count("B1:") + count("C1:"), c.labels);
     EXPECT_EQ(count("END"), 1);
   }
@@ -117,7 +111,7 @@ TEST_F(UsesTest, SixteenLevelsDeepAndNoDeeper) {
     writeFile("L" + std::to_string(n) + ".bas", "USES L" + std::to_string(n + 1) + "\rK" + std::to_string(n) + ":\r");
   writeFile("L18.bas", "K18:\r");
   compile({"USES L1", "BEGIN", "END"});
-  EXPECT_EQ(errorCodes(), std::vector<int64_t>{125});
+  EXPECT_EQ(errors(), std::vector<int64_t>{125});
   EXPECT_EQ(count("K16:"), 1);
   EXPECT_EQ(count("K17:"), 0);
   EXPECT_EQ(count("K1:"), 1);

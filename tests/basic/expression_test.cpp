@@ -262,6 +262,30 @@ TEST_F(ExpressionTest, FunctionCalls) {
   }
 }
 
+TEST_F(ExpressionTest, ValueArgumentForAPointerParameterBecomesAPointer) {
+  for (int64_t target : {2, 3}) {
+    declare(target, {"INTEGER A"});
+    bas_Procedure f;
+    f.Name = Text("ADDR");
+    f.ParamTypes = {4, 3};
+    f.ParamCount = 1;
+    bas_ProcTable.push_back(f);
+    bas_ProcIndexByName = {{Text("ADDR"), 0}};
+    out_.clear();
+    const Lines l = expr("ADDR(A)");
+    const Lines expected =
+        target == 2 ? Lines{"LDIVAR+0", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "STZZP.EXTENDED+2", "LDX#2",
+                            "STXZP.EXTENDED+4", "STZZP.EXTENDED+5", "LDX#1", "STXZP.EXTENDED+6", "STZZP.EXTENDED+7",
+                            "LDX#2", "JSRPUSH.POINTER", "JSRPOP.POINTER", "JSRADDR", "JSRPUSH.LONGINT"}
+                    : Lines{"MOVE.WVAR+0,R0", "PUSHD.WR0", "POPD.WR0", "MOVE.X#8589934593,R1", "MOVE.X#:W:2,R2",
+                            "JSRPUSH.POINTER", "JSRPOP.POINTER", "JSRADDR", "PUSHD.LR0"};
+    EXPECT_EQ(l, expected);
+    const std::vector<std::string> said = out_.lines();
+    EXPECT_EQ(std::count(said.begin(), said.end(), "POINTER Constant: bas_CurrentType = 2"), target == 3 ? 1 : 0);
+    EXPECT_TRUE(errors().empty());
+  }
+}
+
 TEST_F(ExpressionTest, Errors) {
   declare(2, {"INTEGER A", "ARRAY INTEGER T(3)", "STRING S", "POINTER P"});
   bas_LocalTable = {{Text("L"), 2, 2, 0, 0}};

@@ -12,9 +12,6 @@ namespace tav {
 
 namespace {
 
-constexpr int64_t kPointer = 3;
-constexpr int64_t kBoolean = 5;
-constexpr int64_t kString = 6;
 constexpr int64_t kMaxStringLength = 255;  // the runtime's element-size routines end there
 constexpr uint64_t kBank = 65536;
 constexpr uint64_t kFourGB = 0x100000000ULL;
@@ -25,7 +22,7 @@ constexpr unsigned __int128 kSaneBytes = static_cast<unsigned __int128>(1) << 48
 // off the item; other types their table size. False (error 120) when a
 // length is missing or above 255: the statement ends.
 bool itemSize(Text& item, int64_t& size) {
-  if (bas_CurrentType != kString) {
+  if (bas_CurrentType != bas_String) {
     size = bas_CurrentType >= 0 && bas_CurrentType < bas_TypeCount ? bas_TypeSizes[static_cast<std::size_t>(bas_CurrentType)] : 0;
     return true;
   }
@@ -60,8 +57,6 @@ void forEachItem(Fn fn) {
     bas_ScanText = std::move(rest);
   }
 }
-
-bool isNameByte(int64_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 }  // namespace
 
@@ -133,7 +128,7 @@ void bas_CompileLocalDecl(int64_t kind) {
       v.Address = bas_VarOffset;
       bas_VarOffset += size;
     } else if (bas_Target68()) {
-      if (type == kString || type == kPointer) bas_Error(bas_ErrRegisterType);
+      if (type == bas_String || type == bas_Pointer) bas_Error(bas_ErrRegisterType);
       v.Address = bas_NextRegister;
       bas_NextRegister += 1;
       if (bas_NextRegister >= 13) bas_Error(bas_ErrNoMoreRegisters);
@@ -157,7 +152,7 @@ void bas_CompileARRAY() {
     Text name = item;
     int64_t count = 1;
     if (bas_ArrayAux != 1) {
-      if (item.empty() || !isNameByte(item.at0(0))) {
+      if (item.empty() || !bas_IsNameByte(item.at0(0))) {
         bas_Error(bas_ErrMissing);
         return false;
       }
@@ -184,7 +179,7 @@ void bas_CompileARRAY() {
       return false;
     }
     unsigned __int128 bytes = static_cast<unsigned __int128>(count) * static_cast<uint64_t>(std::max<int64_t>(size, 0));
-    if (type == kBoolean) bytes = (bytes + 7) / 8;
+    if (type == bas_Boolean) bytes = (bytes + 7) / 8;
     if (bytes > kSaneBytes) {
       bas_Error(bas_Target68() ? bas_ErrArray4G : bas_ErrArray64K);
       return false;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "tools/text.h"
@@ -33,6 +34,7 @@ Text bas_CompactLine(Text line);
 
 // Appends a compact line to the statement being compiled.
 void bas_EmitLine(Text line);
+inline void bas_Emit(std::string line) { bas_EmitLine(Text(std::move(line))); }
 
 // A typed line: on 65 targets, and for "JSR..." texts on every target, the
 // text and the type's name (POINTER for a parameter code of 100 and up);

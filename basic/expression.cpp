@@ -14,10 +14,6 @@ namespace tav {
 
 namespace {
 
-constexpr int64_t kByte = 1;
-constexpr int64_t kPointer = 3;
-constexpr int64_t kString = 6;
-
 bas_ExprLevel& level() { return bas_ExprLevels[static_cast<std::size_t>(bas_ExprDepth)]; }
 
 bool wordAtCursor(std::string_view word) {
@@ -31,11 +27,11 @@ void push(int64_t type) { bas_EmitTypedPlain(bas_PushText(), type); }
 
 // Error 159 for a STRING, 158 for a POINTER; true when the type is refused.
 bool refused(int64_t type, bool stringAllowed = false) {
-  if (type == kString && !stringAllowed) {
+  if (type == bas_String && !stringAllowed) {
     bas_Error(bas_ErrStringOperation);
     return true;
   }
-  if (type == kPointer) {
+  if (type == bas_Pointer) {
     bas_Error(bas_ErrPointerOperation);
     return true;
   }
@@ -73,7 +69,7 @@ void completeOperator() {
       return push(t);
     case '+':
       if (!refused(t, true)) {
-        if (bas_Target68() && t != kString) nativeArithmetic(voc::ADD, t, true, false);
+        if (bas_Target68() && t != bas_String) nativeArithmetic(voc::ADD, t, true, false);
         else runtime("JSRADD.");
       }
       return push(t);
@@ -96,10 +92,10 @@ void completeOperator() {
     case 'A': case '&': call = "JSRAND."; pointerRefused = false; break;
     default: pointerRefused = false; break;
   }
-  if (pointerRefused && t == kPointer) bas_Error(bas_ErrPointerOperation);
+  if (pointerRefused && t == bas_Pointer) bas_Error(bas_ErrPointerOperation);
   else runtime(call);
-  bas_CurrentType = kByte;
-  push(kByte);
+  bas_CurrentType = bas_Byte;
+  push(bas_Byte);
 }
 
 void compileAndOr();
@@ -275,7 +271,7 @@ void bas_CompileUnary() {
         bas_EmitTypedPlain(bas_Target68() ? voc::NEG : std::string_view("JSRNEG."), t);
       } else {
         bas_EmitTypedPlain("JSRNOT.", t);
-        bas_CurrentType = kByte;
+        bas_CurrentType = bas_Byte;
       }
     }
     push(bas_CurrentType);

@@ -17,18 +17,6 @@ namespace tav {
 
 namespace {
 
-constexpr int64_t kByte = 1;
-constexpr int64_t kInteger = 2;
-constexpr int64_t kPointer = 3;
-constexpr int64_t kLongint = 4;
-constexpr int64_t kBoolean = 5;
-constexpr int64_t kString = 6;
-constexpr int64_t kExtended = 7;
-
-void emit(const std::string& line) { bas_EmitLine(Text(line)); }
-std::string str(std::string_view s) { return std::string(s); }
-std::string num(int64_t v) { return std::to_string(v); }
-
 void push(int64_t type) { bas_EmitTypedPlain(bas_PushText(), type); }
 
 // Saves the outer text and expected type while the text inside parentheses
@@ -74,7 +62,7 @@ void compileInner() {
 bas_ExprLevel& level() { return bas_ExprLevels[static_cast<std::size_t>(bas_ExprDepth)]; }
 
 // "MOVE.X#" with ":L:" unless variables are 64 bits wide.
-std::string moveAddress() { return str(voc::MOVE_Ximm) + (bas_OptVariables64 == 1 ? "" : ":L:"); }
+std::string moveAddress() { return std::string(voc::MOVE_Ximm) + (bas_OptVariables64 == 1 ? "" : ":L:"); }
 
 void compileString() {
   const std::string& s = bas_ScanText.Elements;
@@ -87,20 +75,20 @@ void compileString() {
   bas_ScanPos = static_cast<int64_t>(last) + 2;
   bas_LoadScanChar();
 
-  const std::string n = num(bas_StringCount);
-  emit("JMPSTR.END." + n);
-  emit(str(voc::LBLSTR_) + n);
-  emit(str(voc::DCB) + num(std::max<int64_t>(length, 0)));
-  emit(str(voc::BCH) + source);
-  emit("LBLSTR.END." + n);
+  const std::string n = std::to_string(bas_StringCount);
+  bas_Emit("JMPSTR.END." + n);
+  bas_Emit(std::string(voc::LBLSTR_) + n);
+  bas_Emit(std::string(voc::DCB) + std::to_string(std::max<int64_t>(length, 0)));
+  bas_Emit(std::string(voc::BCH) + source);
+  bas_Emit("LBLSTR.END." + n);
   if (bas_Target68())
-    emit((bas_OptVariables64 == 1 ? str(voc::MOVE_XimmSTR_) : str(voc::MOVE_XimmLSTR_)) + n + str(voc::commaR0));
+    bas_Emit((bas_OptVariables64 == 1 ? std::string(voc::MOVE_XimmSTR_) : std::string(voc::MOVE_XimmLSTR_)) + n + std::string(voc::commaR0));
   else
-    emit(str(voc::LDIimmSTR_) + n);
+    bas_Emit(std::string(voc::LDIimmSTR_) + n);
   bas_StringCount += 1;
-  if (bas_CurrentType == 0) bas_CurrentType = kString;
+  if (bas_CurrentType == 0) bas_CurrentType = bas_String;
   push(bas_CurrentType);
-  if (bas_CurrentType != kString) bas_EmitConversion(kString, bas_CurrentType);
+  if (bas_CurrentType != bas_String) bas_EmitConversion(bas_String, bas_CurrentType);
 }
 
 void compileNumber() {
@@ -110,7 +98,7 @@ void compileNumber() {
   if (bas_ScanChar == '$') {
     bas_SkipHexDigits();
     value = dectext(Text(bas_ScanText.Elements.substr(static_cast<std::size_t>(start))));
-    text = num(value);
+    text = std::to_string(value);
   } else {
     bas_SkipDigits();
     text = bas_ScanText.Elements.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(bas_ScanPos - start));
@@ -118,31 +106,31 @@ void compileNumber() {
   }
   const int64_t expected = bas_CurrentType;
   int64_t type = 0;
-  const std::string r0 = str(voc::commaR0);
-  if (value <= 255 && (expected == 0 || expected == kByte || expected == kBoolean)) {
-    type = expected == kBoolean ? kBoolean : kByte;
-    if (type == kBoolean && value != 0) text = "1";
-    emit(bas_Target68() ? str(voc::MOVE_Bimm) + text + r0 : str(voc::LDAimm) + text);
-  } else if (value <= 65535 && expected <= kInteger) {
-    type = kInteger;
-    emit(bas_Target68() ? str(voc::MOVE_Wimm) + text + r0 : str(voc::LDIimm) + text);
-  } else if (value <= 4294967295LL && expected <= kLongint) {
-    type = kLongint;
+  const std::string r0 = std::string(voc::commaR0);
+  if (value <= 255 && (expected == 0 || expected == bas_Byte || expected == bas_Boolean)) {
+    type = expected == bas_Boolean ? bas_Boolean : bas_Byte;
+    if (type == bas_Boolean && value != 0) text = "1";
+    bas_Emit(bas_Target68() ? std::string(voc::MOVE_Bimm) + text + r0 : std::string(voc::LDAimm) + text);
+  } else if (value <= 65535 && expected <= bas_Integer) {
+    type = bas_Integer;
+    bas_Emit(bas_Target68() ? std::string(voc::MOVE_Wimm) + text + r0 : std::string(voc::LDIimm) + text);
+  } else if (value <= 4294967295LL && expected <= bas_Longint) {
+    type = bas_Longint;
     if (bas_Target68()) {
-      emit(str(voc::MOVE_Limm) + text + r0);
+      bas_Emit(std::string(voc::MOVE_Limm) + text + r0);
     } else {
-      emit("JSRLDNUM.LONGINT");
-      emit(str(voc::DCL) + text);
+      bas_Emit("JSRLDNUM.LONGINT");
+      bas_Emit(std::string(voc::DCL) + text);
     }
-  } else if (expected > kExtended) {
+  } else if (expected > bas_Extended) {
     bas_Error(bas_ErrTypeNotImplemented);
   } else {
-    type = kExtended;
+    type = bas_Extended;
     if (bas_Target68()) {
-      emit(str(voc::MOVE_Ximm) + text + r0);
+      bas_Emit(std::string(voc::MOVE_Ximm) + text + r0);
     } else {
-      emit("JSRLDNUM.EXTENDED");
-      emit(str(voc::DCX) + text);
+      bas_Emit("JSRLDNUM.EXTENDED");
+      bas_Emit(std::string(voc::DCX) + text);
     }
   }
   if (bas_CurrentType == 0) bas_CurrentType = type;
@@ -162,26 +150,26 @@ void compileSubExpression() {
 
 // A stack-frame variable: a runtime call on 65 targets, offset(RC) on the 68QZ64.
 void compileFrameLoad(const bas_LocalVariable& v) {
-  const std::string offset = num(v.Address);
+  const std::string offset = std::to_string(v.Address);
   if (!bas_Target68()) {
     bas_EmitTypedPlain("JSRLDLOC.", v.Type);
-    emit(str(voc::DCW) + offset);
+    bas_Emit(std::string(voc::DCW) + offset);
   } else {
     std::string_view op;
     switch (v.Type) {
-      case kByte: case kBoolean: op = voc::MOVE_B; break;
-      case kInteger: op = voc::MOVE_W; break;
-      case kLongint: op = voc::MOVE_L; break;
-      case kExtended: op = voc::MOVE_X; break;
-      case kString: op = voc::LEA; break;
+      case bas_Byte: case bas_Boolean: op = voc::MOVE_B; break;
+      case bas_Integer: op = voc::MOVE_W; break;
+      case bas_Longint: op = voc::MOVE_L; break;
+      case bas_Extended: op = voc::MOVE_X; break;
+      case bas_String: op = voc::LEA; break;
       default: break;
     }
-    if (v.Type == kPointer) {
-      emit(str(voc::MOVE_X) + offset + str(voc::atRC) + str(voc::commaR0));
-      emit(str(voc::MOVE_X) + num(v.Address + 8) + str(voc::atRC) + str(voc::commaR1));
-      emit(str(voc::MOVE_X) + num(v.Address + 16) + str(voc::atRC) + str(voc::commaR2));
+    if (v.Type == bas_Pointer) {
+      bas_Emit(std::string(voc::MOVE_X) + offset + std::string(voc::atRC) + std::string(voc::commaR0));
+      bas_Emit(std::string(voc::MOVE_X) + std::to_string(v.Address + 8) + std::string(voc::atRC) + std::string(voc::commaR1));
+      bas_Emit(std::string(voc::MOVE_X) + std::to_string(v.Address + 16) + std::string(voc::atRC) + std::string(voc::commaR2));
     } else if (!op.empty()) {
-      emit(str(op) + offset + str(voc::atRC) + str(voc::commaR0));
+      bas_Emit(std::string(op) + offset + std::string(voc::atRC) + std::string(voc::commaR0));
     }
   }
   if (bas_CurrentType == 0) bas_CurrentType = v.Type;
@@ -203,8 +191,8 @@ void refuseIndex() {
 void compileLocal(const bas_LocalVariable& v) {
   if (bas_ScanChar == '(') return refuseIndex();
   bas_ArrayAux = 0;
-  if (v.Class == 1) return bas_CompileLoad(v.Type, voc::VARplus, Text(num(v.Address)));
-  if (v.Class == 2) return bas_CompileLoad(v.Type, bas_Target68() ? "R" : voc::ZP_REGISTERplus, Text(num(v.Address)));
+  if (v.Class == 1) return bas_CompileLoad(v.Type, voc::VARplus, Text(std::to_string(v.Address)));
+  if (v.Class == 2) return bas_CompileLoad(v.Type, bas_Target68() ? "R" : voc::ZP_REGISTERplus, Text(std::to_string(v.Address)));
   compileFrameLoad(v);
 }
 
@@ -213,29 +201,29 @@ void compileAux(int64_t index) {
   bas_ArrayAux = 1;
   level().IndexVar = index;
   bas_CurrentType = g.Type;
-  const std::string offset = num(g.ArrayOffset);
+  const std::string offset = std::to_string(g.ArrayOffset);
   if (bas_Target68()) {
     switch (g.Type) {
-      case kByte: case kBoolean: emit("MOVE.BARRAY+" + offset + str(voc::commaR0)); break;
-      case kInteger: emit("MOVE.WARRAY+" + offset + str(voc::commaR0)); break;
-      case kLongint: emit("MOVE.LARRAY+" + offset + str(voc::commaR0)); break;
-      case kExtended: emit("MOVE.XARRAY+" + offset + str(voc::commaR0)); break;
-      case kPointer:
-        emit("MOVE.XARRAY+" + offset + str(voc::commaR0));
-        emit("MOVE.XARRAY+" + num(g.ArrayOffset + 8) + str(voc::commaR1));
-        emit("MOVE.XARRAY+" + num(g.ArrayOffset + 16) + str(voc::commaR2));
+      case bas_Byte: case bas_Boolean: bas_Emit("MOVE.BARRAY+" + offset + std::string(voc::commaR0)); break;
+      case bas_Integer: bas_Emit("MOVE.WARRAY+" + offset + std::string(voc::commaR0)); break;
+      case bas_Longint: bas_Emit("MOVE.LARRAY+" + offset + std::string(voc::commaR0)); break;
+      case bas_Extended: bas_Emit("MOVE.XARRAY+" + offset + std::string(voc::commaR0)); break;
+      case bas_Pointer:
+        bas_Emit("MOVE.XARRAY+" + offset + std::string(voc::commaR0));
+        bas_Emit("MOVE.XARRAY+" + std::to_string(g.ArrayOffset + 8) + std::string(voc::commaR1));
+        bas_Emit("MOVE.XARRAY+" + std::to_string(g.ArrayOffset + 16) + std::string(voc::commaR2));
         break;
-      case kString:
-        emit("MOVE.X#ARRAY+" + offset + str(voc::commaR1));
-        emit("LEA(R1),R0");
+      case bas_String:
+        bas_Emit("MOVE.X#ARRAY+" + offset + std::string(voc::commaR1));
+        bas_Emit("LEA(R1),R0");
         break;
       default: break;
     }
     bas_EmitTypedPlain(voc::PUSHD, g.Type);
   } else {
     bas_EmitTypedPlain("JSRLDAUX.", g.Type);
-    emit(str(voc::DCW) + offset);
-    emit(str(voc::DCB) + num(g.Address));
+    bas_Emit(std::string(voc::DCW) + offset);
+    bas_Emit(std::string(voc::DCB) + std::to_string(g.Address));
     bas_EmitTypedPlain(voc::JSRPUSH_, g.Type);
   }
   bas_ArrayAux = 0;
@@ -248,37 +236,37 @@ void compileElement(int64_t index) {
   level().IndexOpen = 1;
   compileInner();
   if (bas_ExprAbandoned) return;
-  const int64_t indexType = bas_Target68() ? kExtended : kInteger;
+  const int64_t indexType = bas_Target68() ? bas_Extended : bas_Integer;
   if (bas_CurrentType != indexType) bas_EmitConversion(bas_CurrentType, indexType);
   restoreOuter();
   const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(index)];
   bas_CurrentType = g.Type;
-  const std::string offset = num(g.ArrayOffset);
+  const std::string offset = std::to_string(g.ArrayOffset);
   if (bas_Target68()) {
-    emit(str(voc::POPD_XR0));
-    if (g.Type >= kByte && g.Type <= kExtended) {
-      emit("MOVE.X#ARRAY+" + offset + str(voc::commaR1));
+    bas_Emit(std::string(voc::POPD_XR0));
+    if (g.Type >= bas_Byte && g.Type <= bas_Extended) {
+      bas_Emit("MOVE.X#ARRAY+" + offset + std::string(voc::commaR1));
       switch (g.Type) {
-        case kByte: emit("MOVE.B(R1,R0),R0"); break;
-        case kInteger: emit("MOVE.W(R1,R0*#2),R0"); break;
-        case kPointer: emit("JSRGETPOINTERARRAY"); break;
-        case kLongint: emit("MOVE.L(R1,R0*#4),R0"); break;
-        case kBoolean: emit("JSRGETBOOLEANARRAY"); break;
-        case kString: emit("LEA(R1,R0*#" + num(g.ElementSize) + "),R0"); break;
-        default: emit("MOVE.X(R1,R0*#8),R0"); break;
+        case bas_Byte: bas_Emit("MOVE.B(R1,R0),R0"); break;
+        case bas_Integer: bas_Emit("MOVE.W(R1,R0*#2),R0"); break;
+        case bas_Pointer: bas_Emit("JSRGETPOINTERARRAY"); break;
+        case bas_Longint: bas_Emit("MOVE.L(R1,R0*#4),R0"); break;
+        case bas_Boolean: bas_Emit("JSRGETBOOLEANARRAY"); break;
+        case bas_String: bas_Emit("LEA(R1,R0*#" + std::to_string(g.ElementSize) + "),R0"); break;
+        default: bas_Emit("MOVE.X(R1,R0*#8),R0"); break;
       }
     }
     bas_EmitTypedPlain(voc::PUSHD, g.Type);
   } else {
-    if (g.Type == kString) {
-      emit(str(voc::JSRPOP_INTEGER));
-      emit("JSRMUL" + num(g.ElementSize) + str(voc::sfxINTEGER));
-      emit(str(voc::JSRPUSH_INTEGER));
+    if (g.Type == bas_String) {
+      bas_Emit(std::string(voc::JSRPOP_INTEGER));
+      bas_Emit("JSRMUL" + std::to_string(g.ElementSize) + std::string(voc::sfxINTEGER));
+      bas_Emit(std::string(voc::JSRPUSH_INTEGER));
     }
-    emit(str(voc::JSRPOP_INTEGER));
+    bas_Emit(std::string(voc::JSRPOP_INTEGER));
     bas_EmitTypedPlain("JSRLDARR.", g.Type);
-    emit(str(voc::DCW) + offset);
-    emit(str(voc::DCB) + num(g.Address));
+    bas_Emit(std::string(voc::DCW) + offset);
+    bas_Emit(std::string(voc::DCB) + std::to_string(g.Address));
     bas_EmitTypedPlain(voc::JSRPUSH_, g.Type);
   }
 }
@@ -290,7 +278,7 @@ void compileGlobal(int64_t index) {
   if (!paren) {
     bas_ArrayAux = 0;
     if (g.ElementCount > 0) bas_Error(bas_ErrArrayWithoutIndex);
-    return bas_CompileLoad(g.Type, voc::VARplus, Text(num(g.Address)));
+    return bas_CompileLoad(g.Type, voc::VARplus, Text(std::to_string(g.Address)));
   }
   if (g.ElementCount == 0) return refuseIndex();  // a scalar's offset is no bank
   compileElement(index);
@@ -312,19 +300,19 @@ void compileSizeof() {
   } else if (global < static_cast<int64_t>(bas_GlobalTable.size())) {
     const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(global)];
     const uint64_t count = g.ElementCount == 0 ? 1 : static_cast<uint64_t>(g.ElementCount);
-    const uint64_t units = g.Type == kBoolean && g.ElementCount != 0 ? (count + 7) / 8 : count;
+    const uint64_t units = g.Type == bas_Boolean && g.ElementCount != 0 ? (count + 7) / 8 : count;
     size = static_cast<int64_t>(static_cast<uint64_t>(g.ElementSize) * units);
   }
   if (size == 0) bas_Error(bas_ErrNameExpected);
   restoreOuter();
-  bas_CurrentType = kLongint;
+  bas_CurrentType = bas_Longint;
   if (bas_Target68()) {
-    emit(moveAddress() + num(size) + str(voc::commaR0));
+    bas_Emit(moveAddress() + std::to_string(size) + std::string(voc::commaR0));
   } else {
-    emit("JSRLDNUM.LONGINT");
-    emit(str(voc::DCL) + num(size));
+    bas_Emit("JSRLDNUM.LONGINT");
+    bas_Emit(std::string(voc::DCL) + std::to_string(size));
   }
-  push(kLongint);
+  push(bas_Longint);
 }
 
 // A non-POINTER argument for a POINTER parameter: a POINTER to the value.
@@ -332,29 +320,29 @@ void pointerConstant() {
   const int64_t t = bas_CurrentType;
   const int64_t size = t >= 0 && t < bas_TypeCount ? bas_TypeSizes[static_cast<std::size_t>(t)] : 0;
   if (bas_Target68()) {
-    printstring("POINTER Constant: bas_CurrentType = " + num(t));
+    printstring("POINTER Constant: bas_CurrentType = " + std::to_string(t));
     bas_EmitTypedPlain(voc::POPD, t);
     const uint64_t words = static_cast<uint64_t>(size) * 4294967296ULL + 1;
-    emit(str(voc::MOVE_Ximm) + std::to_string(words) + str(voc::commaR1));
-    emit(str(voc::MOVE_Ximm) + ":W:" + num(t) + str(voc::commaR2));
-    emit("JSRPUSH.POINTER");
+    bas_Emit(std::string(voc::MOVE_Ximm) + std::to_string(words) + std::string(voc::commaR1));
+    bas_Emit(std::string(voc::MOVE_Ximm) + ":W:" + std::to_string(t) + std::string(voc::commaR2));
+    bas_Emit("JSRPUSH.POINTER");
     return;
   }
   bas_EmitTypedPlain(voc::JSRPOP_, t);
-  if (t != kLongint && t != kExtended) emit("STZZP.EXTENDED+2");
-  emit(str(voc::LDXimm) + num(size % 256));
-  emit("STXZP.EXTENDED+4");
+  if (t != bas_Longint && t != bas_Extended) bas_Emit("STZZP.EXTENDED+2");
+  bas_Emit(std::string(voc::LDXimm) + std::to_string(size % 256));
+  bas_Emit("STXZP.EXTENDED+4");
   if (size < 256) {
-    emit("STZZP.EXTENDED+5");
+    bas_Emit("STZZP.EXTENDED+5");
   } else {
-    emit(str(voc::LDXimm) + num(size / 256 % 256));
-    emit("STXZP.EXTENDED+5");
+    bas_Emit(std::string(voc::LDXimm) + std::to_string(size / 256 % 256));
+    bas_Emit("STXZP.EXTENDED+5");
   }
-  emit(str(voc::LDXimm1));
-  emit("STXZP.EXTENDED+6");
-  emit("STZZP.EXTENDED+7");
-  emit(str(voc::LDXimm) + num(t));
-  emit("JSRPUSH.POINTER");
+  bas_Emit(std::string(voc::LDXimm1));
+  bas_Emit("STXZP.EXTENDED+6");
+  bas_Emit("STZZP.EXTENDED+7");
+  bas_Emit(std::string(voc::LDXimm) + std::to_string(t));
+  bas_Emit("JSRPUSH.POINTER");
 }
 
 void compileCall(int64_t p) {
@@ -390,21 +378,17 @@ void compileCall(int64_t p) {
       bas_ExprDepth -= 1;
       if (bas_ExprAbandoned) return;
       if (code != bas_CurrentType) {
-        if (code == kPointer) pointerConstant();
+        if (code == bas_Pointer) pointerConstant();
         else bas_EmitConversion(bas_CurrentType, code);
       }
     }
     bas_CurrentType = restoreOuter();
     const int64_t last = f.ParamTypes[static_cast<std::size_t>(n)] & 0xFF;
-    bas_EmitTypedPlain(bas_PopText(), last >= 100 ? kPointer : last);
+    bas_EmitTypedPlain(bas_PopText(), last >= 100 ? bas_Pointer : last);
   }
-  emit(str(voc::JSR) + f.Name.Elements);
+  bas_Emit(std::string(voc::JSR) + f.Name.Elements);
   bas_CurrentType = f.ParamTypes[0];
   push(bas_CurrentType);
-}
-
-bool isProcedureNameByte(int64_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '@';
 }
 
 void compileName() {
@@ -425,7 +409,7 @@ void compileName() {
   // Procedure names are read wider: lower case and "@", operator words inside.
   bas_ScanPos = start;
   bas_LoadScanChar();
-  while (bas_ScanChar != 0 && isProcedureNameByte(bas_ScanChar)) bas_NextChar();
+  while (bas_ScanChar != 0 && bas_IsWideNameByte(bas_ScanChar)) bas_NextChar();
   const Text wide(bas_ScanText.Elements.substr(from, static_cast<std::size_t>(bas_ScanPos - start)));
   if (wide.Elements == voc::SIZEOF) return compileSizeof();
   const int64_t function = bas_FindFunction(wide);
@@ -439,31 +423,31 @@ void compileName() {
 }  // namespace
 
 void bas_CompileLoad(int64_t kind, std::string_view prefix, const Text& offset) {
-  const std::string operand = str(prefix) + offset.Elements;
-  const std::string r0 = bas_Target68() ? str(voc::commaR0) : "";
+  const std::string operand = std::string(prefix) + offset.Elements;
+  const std::string r0 = bas_Target68() ? std::string(voc::commaR0) : "";
   auto memoryCall = [&](int64_t type) {
     bas_EmitTypedPlain("JSRLDMEM.", type);
-    emit(str(voc::DCW) + operand);
+    bas_Emit(std::string(voc::DCW) + operand);
   };
   switch (kind) {
-    case kByte: case kBoolean: emit((bas_Target68() ? str(voc::MOVE_B) : str(voc::LDA)) + operand + r0); break;
-    case kInteger: emit((bas_Target68() ? str(voc::MOVE_W) : str(voc::LDI)) + operand + r0); break;
-    case kPointer:
+    case bas_Byte: case bas_Boolean: bas_Emit((bas_Target68() ? std::string(voc::MOVE_B) : std::string(voc::LDA)) + operand + r0); break;
+    case bas_Integer: bas_Emit((bas_Target68() ? std::string(voc::MOVE_W) : std::string(voc::LDI)) + operand + r0); break;
+    case bas_Pointer:
       if (bas_Target68()) {
-        emit(str(voc::MOVE_X) + operand + str(voc::commaR0));
-        emit(str(voc::MOVE_X) + operand + "+8" + str(voc::commaR1));
-        emit(str(voc::MOVE_X) + operand + "+16" + str(voc::commaR2));
+        bas_Emit(std::string(voc::MOVE_X) + operand + std::string(voc::commaR0));
+        bas_Emit(std::string(voc::MOVE_X) + operand + "+8" + std::string(voc::commaR1));
+        bas_Emit(std::string(voc::MOVE_X) + operand + "+16" + std::string(voc::commaR2));
       } else {
         memoryCall(kind);
       }
       break;
-    case kLongint:
-      if (bas_Target68()) emit(str(voc::MOVE_L) + operand + r0);
+    case bas_Longint:
+      if (bas_Target68()) bas_Emit(std::string(voc::MOVE_L) + operand + r0);
       else memoryCall(kind);
       break;
-    case kString: emit(bas_Target68() ? moveAddress() + operand + r0 : str(voc::LDIimm) + operand); break;
-    case kExtended:
-      if (bas_Target68()) emit(str(voc::MOVE_X) + operand + r0);
+    case bas_String: bas_Emit(bas_Target68() ? moveAddress() + operand + r0 : std::string(voc::LDIimm) + operand); break;
+    case bas_Extended:
+      if (bas_Target68()) bas_Emit(std::string(voc::MOVE_X) + operand + r0);
       else memoryCall(kind);
       break;
     case 8: case 9:

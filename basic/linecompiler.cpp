@@ -27,9 +27,6 @@ namespace tav {
 
 namespace {
 
-constexpr int64_t kBoolean = 5;
-constexpr int64_t kString = 6;
-
 // The first bytes of the scanned text spell the keyword.
 bool begins(std::string_view keyword) {
   const std::string& s = bas_ScanText.Elements;
@@ -169,10 +166,10 @@ void compileData() {
     case 1: word = voc::DCB; break;
     case 2: word = voc::DCW; break;
     case 4: word = voc::DCL; break;
-    case kString: break;
+    case bas_String: break;
     default: bas_Error(bas_ErrIllegalDataType); return;
   }
-  if (bas_CurrentType != kString) {
+  if (bas_CurrentType != bas_String) {
     addDataLine(concat(std::string(word).append(voc::Blanks2), values));
     return;
   }

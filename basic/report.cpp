@@ -14,7 +14,6 @@ namespace tav {
 namespace {
 
 constexpr char kCR = '\r';
-constexpr int64_t kBoolean = 5;
 
 void add(Text& r, std::string_view s) { r.Elements.append(s); }
 void add(Text& r, const Text& t) { r.Elements.append(t.Elements); }
@@ -55,7 +54,7 @@ std::string globalRow(const bas_GlobalVariable& g) {
   if (g.ElementCount != 0) {
     const uint64_t count = static_cast<uint64_t>(g.ElementCount);
     const uint64_t start = static_cast<uint64_t>(g.Address) * 0x10000u + static_cast<uint64_t>(g.ArrayOffset);
-    const uint64_t total = g.Type == kBoolean ? size * ((count + 7) / 8) : size * count;
+    const uint64_t total = g.Type == bas_Boolean ? size * ((count + 7) / 8) : size * count;
     const uint64_t end = start + total - 1;
     if (bas_ArrayMemory == -1) {
       row += std::string(voc::ARRAYplusHex) + hex10(start) + std::string(voc::Blanks2);

@@ -17,10 +17,6 @@ uint8_t comparisonCode(uint8_t previous, uint8_t current) {
   return 0;
 }
 
-bool isNameByte(int64_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
 bool textAtCursor(std::string_view word) {
   const std::string& s = bas_ScanText.Elements;
   if (bas_ScanPos < 1) return false;
@@ -78,7 +74,7 @@ void bas_NextChar() {
 void bas_ScanIdentifier() {
   for (;;) {
     bas_NextChar();
-    if (bas_ScanChar == 0 || !isNameByte(bas_ScanChar)) return;
+    if (bas_ScanChar == 0 || !bas_IsNameByte(bas_ScanChar)) return;
     if (textAtCursor("OR") || textAtCursor("AND") || textAtCursor("NOT") || textAtCursor("MOD") ||
         textAtCursor("DIV"))
       return;

@@ -41,6 +41,12 @@ void bas_NextChar();
 // where "OR", "AND", "NOT", "MOD" or "DIV" begins.
 void bas_ScanIdentifier();
 void bas_SkipDigits();
+// The bytes of variable names: "0"-"9", "A"-"Z", "_".
+inline bool bas_IsNameByte(int64_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_'; }
+// The bytes of procedure and assignment names: "A"-"Z", "a"-"z", "0"-"9", "_", "@".
+inline bool bas_IsWideNameByte(int64_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '@';
+}
 void bas_SkipHexDigits();
 // With the cursor on "(": bas_ScanText becomes the text inside the
 // parentheses; its length, or 0 with error 107 when no ")" closes it.

@@ -16,7 +16,6 @@ constexpr std::array<TypeRow, bas_TypeCount> kTypes = {{
     {"NOTYPE", 0}, {"BYTE", 1}, {"INTEGER", 2}, {"POINTER", 8}, {"LONGINT", 4},
     {"BOOLEAN", 1}, {"STRING", 256}, {"EXTENDED", 8}, {"REAL", 5}, {"DOUBLE", 9},
 }};
-constexpr int64_t kPointer = 3;
 
 template <typename Entry>
 void resetNesting(bas_Nesting<Entry>& n) {
@@ -107,7 +106,7 @@ void bas_Reset() {
     bas_TypeNames[code] = Text(kTypes[code].name);
     bas_TypeSizes[code] = kTypes[code].size;
   }
-  if (qz) bas_TypeSizes[kPointer] = 24;
+  if (qz) bas_TypeSizes[bas_Pointer] = 24;
 
   for (int64_t i = 0; i < static_cast<int64_t>(bas_ErrorMessageTable.size()); ++i)
     bas_ErrorMessages[i] = Text(bas_ErrorMessageTable[i]);

@@ -67,6 +67,16 @@ void bas_SetStandardOptions(int64_t target);
 // Type codes: 0 NOTYPE, 1 BYTE, 2 INTEGER, 3 POINTER, 4 LONGINT, 5 BOOLEAN,
 // 6 STRING, 7 EXTENDED, 8 REAL, 9 DOUBLE. A parameter code adds 100 (PTR) or
 // 200 (VAR) and 256 x the parameter's class.
+enum bas_TypeCode : int64_t {
+  bas_NoType = 0,
+  bas_Byte = 1,
+  bas_Integer = 2,
+  bas_Pointer = 3,
+  bas_Longint = 4,
+  bas_Boolean = 5,
+  bas_String = 6,
+  bas_Extended = 7,
+};
 inline std::array<Text, bas_TypeCount> bas_TypeNames;      // names by code, filled by bas_Reset
 inline std::array<int64_t, bas_TypeCount> bas_TypeSizes{};  // bytes by code; POINTER 24 on the 68QZ64
 inline int64_t bas_CurrentType = 0;                         // type of the expression or variable being compiled

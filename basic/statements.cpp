@@ -14,8 +14,6 @@ namespace tav {
 
 namespace {
 
-constexpr int64_t kBoolean = 5;
-
 void emit(std::string_view a, int64_t n) { bas_EmitLine(Text(std::string(a) + std::to_string(n))); }
 void emit(std::string_view a, int64_t c, int64_t i) {
   bas_EmitLine(Text(std::string(a) + std::to_string(c) + "." + std::to_string(i)));
@@ -55,7 +53,7 @@ void bas_CompileCondition() {
   bas_CurrentType = 0;
   bas_CompileExpression();
   bas_EmitTypedPlain(bas_PopText(), bas_CurrentType);
-  if (bas_CurrentType != kBoolean) bas_EmitTypedPlain(voc::JSRBOOL_, bas_CurrentType);
+  if (bas_CurrentType != bas_Boolean) bas_EmitTypedPlain(voc::JSRBOOL_, bas_CurrentType);
 }
 
 void bas_CompileIF() {

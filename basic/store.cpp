@@ -15,50 +15,34 @@ namespace tav {
 
 namespace {
 
-constexpr int64_t kByte = 1;
-constexpr int64_t kInteger = 2;
-constexpr int64_t kPointer = 3;
-constexpr int64_t kLongint = 4;
-constexpr int64_t kBoolean = 5;
-constexpr int64_t kString = 6;
-constexpr int64_t kExtended = 7;
-
-void emit(const std::string& line) { bas_EmitLine(Text(line)); }
-std::string str(std::string_view s) { return std::string(s); }
-std::string num(int64_t v) { return std::to_string(v); }
-
-bool isNameByte(int64_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '@';
-}
-
 // A global scalar, PRIVATE or REGISTER variable at operand v.
 void storeDirect(int64_t vt, const std::string& v) {
   if (!bas_Target68()) {
     bas_EmitTypedPlain(voc::JSRPOP_, vt);
     switch (vt) {
-      case kByte: emit(str(voc::STA) + v); break;
-      case kBoolean: emit("AND#1"); emit(str(voc::STA) + v); break;
-      case kInteger: emit(str(voc::STI) + v); break;
+      case bas_Byte: bas_Emit(std::string(voc::STA) + v); break;
+      case bas_Boolean: bas_Emit("AND#1"); bas_Emit(std::string(voc::STA) + v); break;
+      case bas_Integer: bas_Emit(std::string(voc::STI) + v); break;
       case 0: bas_Error(bas_ErrTypeNotImplemented); break;
-      default: bas_EmitTypedPlain("JSRSTMEM.", vt); emit(str(voc::DCW) + v); break;
+      default: bas_EmitTypedPlain("JSRSTMEM.", vt); bas_Emit(std::string(voc::DCW) + v); break;
     }
     return;
   }
   bas_EmitTypedPlain(voc::POPD, vt);
   switch (vt) {
-    case kByte: emit(str(voc::MOVE_BR0comma) + v); break;
-    case kBoolean: emit("AND.B#$1,R0"); emit(str(voc::MOVE_BR0comma) + v); break;
-    case kInteger: emit(str(voc::MOVE_WR0comma) + v); break;
-    case kLongint: emit(str(voc::MOVE_LR0comma) + v); break;
-    case kExtended: emit(str(voc::MOVE_XR0comma) + v); break;
-    case kPointer:
-      emit(str(voc::MOVE_XR0comma) + v);
-      emit(str(voc::MOVE_XR1comma) + v + "+8");
-      emit(str(voc::MOVE_XR2comma) + v + "+16");
+    case bas_Byte: bas_Emit(std::string(voc::MOVE_BR0comma) + v); break;
+    case bas_Boolean: bas_Emit("AND.B#$1,R0"); bas_Emit(std::string(voc::MOVE_BR0comma) + v); break;
+    case bas_Integer: bas_Emit(std::string(voc::MOVE_WR0comma) + v); break;
+    case bas_Longint: bas_Emit(std::string(voc::MOVE_LR0comma) + v); break;
+    case bas_Extended: bas_Emit(std::string(voc::MOVE_XR0comma) + v); break;
+    case bas_Pointer:
+      bas_Emit(std::string(voc::MOVE_XR0comma) + v);
+      bas_Emit(std::string(voc::MOVE_XR1comma) + v + "+8");
+      bas_Emit(std::string(voc::MOVE_XR2comma) + v + "+16");
       break;
-    case kString:
-      emit(str(voc::MOVE_Ximm) + (bas_OptVariables64 == 1 ? "" : ":L:") + v + str(voc::commaR1));
-      emit("JSRMOVE.STRING");
+    case bas_String:
+      bas_Emit(std::string(voc::MOVE_Ximm) + (bas_OptVariables64 == 1 ? "" : ":L:") + v + std::string(voc::commaR1));
+      bas_Emit("JSRMOVE.STRING");
       break;
     case 0: bas_Error(bas_ErrTypeNotImplemented); break;
     default: break;
@@ -66,90 +50,90 @@ void storeDirect(int64_t vt, const std::string& v) {
 }
 
 void storeFrame(int64_t vt, int64_t a) {
-  if (vt == 0 || vt > kExtended) {
+  if (vt == 0 || vt > bas_Extended) {
     bas_Error(bas_ErrTypeNotImplemented);
     return;
   }
   if (!bas_Target68()) {
     bas_EmitTypedPlain(voc::JSRPOP_, vt);
     bas_EmitTypedPlain("JSRSTLOC.", vt);
-    emit(str(voc::DCW) + num(a));
+    bas_Emit(std::string(voc::DCW) + std::to_string(a));
     return;
   }
   bas_EmitTypedPlain(voc::POPD, vt);
-  const std::string rc = str(voc::atRC);
+  const std::string rc = std::string(voc::atRC);
   switch (vt) {
-    case kByte: case kBoolean: emit(str(voc::MOVE_BR0comma) + num(a) + rc); break;
-    case kInteger: emit(str(voc::MOVE_WR0comma) + num(a) + rc); break;
-    case kLongint: emit(str(voc::MOVE_LR0comma) + num(a) + rc); break;
-    case kExtended: emit(str(voc::MOVE_XR0comma) + num(a) + rc); break;
-    case kPointer:
-      emit(str(voc::MOVE_XR0comma) + num(a) + rc);
-      emit(str(voc::MOVE_XR1comma) + num(a + 8) + rc);
-      emit(str(voc::MOVE_XR2comma) + num(a + 16) + rc);
+    case bas_Byte: case bas_Boolean: bas_Emit(std::string(voc::MOVE_BR0comma) + std::to_string(a) + rc); break;
+    case bas_Integer: bas_Emit(std::string(voc::MOVE_WR0comma) + std::to_string(a) + rc); break;
+    case bas_Longint: bas_Emit(std::string(voc::MOVE_LR0comma) + std::to_string(a) + rc); break;
+    case bas_Extended: bas_Emit(std::string(voc::MOVE_XR0comma) + std::to_string(a) + rc); break;
+    case bas_Pointer:
+      bas_Emit(std::string(voc::MOVE_XR0comma) + std::to_string(a) + rc);
+      bas_Emit(std::string(voc::MOVE_XR1comma) + std::to_string(a + 8) + rc);
+      bas_Emit(std::string(voc::MOVE_XR2comma) + std::to_string(a + 16) + rc);
       break;
-    default: emit(str(voc::LEA) + num(a) + "(RC),R1"); emit("JSRMOVE.STRING"); break;
+    default: bas_Emit(std::string(voc::LEA) + std::to_string(a) + "(RC),R1"); bas_Emit("JSRMOVE.STRING"); break;
   }
 }
 
 void storeAux(const bas_GlobalVariable& g) {
   const int64_t vt = g.Type;
-  const std::string o = num(g.ArrayOffset);
+  const std::string o = std::to_string(g.ArrayOffset);
   if (!bas_Target68()) {
     bas_EmitTypedPlain(voc::JSRPOP_, vt);
     bas_EmitTypedPlain("JSRSTAUX.", vt);
-    emit(str(voc::DCW) + o);
-    emit(str(voc::DCB) + num(g.Address));
+    bas_Emit(std::string(voc::DCW) + o);
+    bas_Emit(std::string(voc::DCB) + std::to_string(g.Address));
     return;
   }
   bas_EmitTypedPlain(voc::POPD, vt);
   switch (vt) {
-    case kByte: case kBoolean: emit("MOVE.BR0,ARRAY+" + o); break;
-    case kInteger: emit("MOVE.WR0,ARRAY+" + o); break;
-    case kLongint: emit("MOVE.LR0,ARRAY+" + o); break;
-    case kExtended: emit("MOVE.XR0,ARRAY+" + o); break;
-    case kPointer:
-      emit("MOVE.XR0,ARRAY+" + o);
-      emit("MOVE.XR1,ARRAY+" + o + "+8");
-      emit("MOVE.XR2,ARRAY+" + o + "+16");
+    case bas_Byte: case bas_Boolean: bas_Emit("MOVE.BR0,ARRAY+" + o); break;
+    case bas_Integer: bas_Emit("MOVE.WR0,ARRAY+" + o); break;
+    case bas_Longint: bas_Emit("MOVE.LR0,ARRAY+" + o); break;
+    case bas_Extended: bas_Emit("MOVE.XR0,ARRAY+" + o); break;
+    case bas_Pointer:
+      bas_Emit("MOVE.XR0,ARRAY+" + o);
+      bas_Emit("MOVE.XR1,ARRAY+" + o + "+8");
+      bas_Emit("MOVE.XR2,ARRAY+" + o + "+16");
       break;
-    case kString: emit("MOVE.X#ARRAY+" + o + str(voc::commaR1)); emit("JSRMOVE.STRING"); break;
+    case bas_String: bas_Emit("MOVE.X#ARRAY+" + o + std::string(voc::commaR1)); bas_Emit("JSRMOVE.STRING"); break;
     default: break;
   }
 }
 
 void storeElement(const Text& index, const bas_GlobalVariable& g) {
-  bas_CurrentType = kInteger;
+  bas_CurrentType = bas_Integer;
   bas_ScanText = index;
   bas_CompileExpression();
-  const int64_t indexType = bas_Target68() ? kExtended : kInteger;
+  const int64_t indexType = bas_Target68() ? bas_Extended : bas_Integer;
   if (bas_CurrentType != indexType) bas_EmitConversion(bas_CurrentType, indexType);
   const int64_t vt = g.Type;
   bas_CurrentType = vt;
-  const std::string o = num(g.ArrayOffset);
+  const std::string o = std::to_string(g.ArrayOffset);
   if (!bas_Target68()) {
-    if (vt == kString) {
-      emit(str(voc::JSRPOP_INTEGER));
-      emit("JSRMUL" + num(g.ElementSize) + str(voc::sfxINTEGER));
-      emit(str(voc::JSRPUSH_INTEGER));
+    if (vt == bas_String) {
+      bas_Emit(std::string(voc::JSRPOP_INTEGER));
+      bas_Emit("JSRMUL" + std::to_string(g.ElementSize) + std::string(voc::sfxINTEGER));
+      bas_Emit(std::string(voc::JSRPUSH_INTEGER));
     }
-    emit(str(voc::JSRPOP_INTEGER));
+    bas_Emit(std::string(voc::JSRPOP_INTEGER));
     bas_EmitTypedPlain("JSRSTARR.", vt);
-    emit(str(voc::DCW) + o);
-    emit(str(voc::DCB) + num(g.Address));
+    bas_Emit(std::string(voc::DCW) + o);
+    bas_Emit(std::string(voc::DCB) + std::to_string(g.Address));
     return;
   }
-  emit(str(voc::POPD_XR0));
-  if (vt < kByte || vt > kExtended) return;
-  emit("MOVE.X#ARRAY+" + o + str(voc::commaR1));
+  bas_Emit(std::string(voc::POPD_XR0));
+  if (vt < bas_Byte || vt > bas_Extended) return;
+  bas_Emit("MOVE.X#ARRAY+" + o + std::string(voc::commaR1));
   switch (vt) {
-    case kByte: emit("POPD.B(R1,R0)"); break;
-    case kInteger: emit("POPD.W(R1,R0*#2)"); break;
-    case kPointer: emit("JSRSETPOINTERARRAY"); break;
-    case kLongint: emit("POPD.L(R1,R0*#4)"); break;
-    case kBoolean: emit("JSRSETBOOLEANARRAY"); break;
-    case kString: emit("LEA(R1,R0*#" + num(g.ElementSize) + "),R1"); emit("JSRPOP.MOVE.STRING"); break;
-    default: emit("POPD.X(R1,R0*#8)"); break;
+    case bas_Byte: bas_Emit("POPD.B(R1,R0)"); break;
+    case bas_Integer: bas_Emit("POPD.W(R1,R0*#2)"); break;
+    case bas_Pointer: bas_Emit("JSRSETPOINTERARRAY"); break;
+    case bas_Longint: bas_Emit("POPD.L(R1,R0*#4)"); break;
+    case bas_Boolean: bas_Emit("JSRSETBOOLEANARRAY"); break;
+    case bas_String: bas_Emit("LEA(R1,R0*#" + std::to_string(g.ElementSize) + "),R1"); bas_Emit("JSRPOP.MOVE.STRING"); break;
+    default: bas_Emit("POPD.X(R1,R0*#8)"); break;
   }
 }
 
@@ -170,8 +154,8 @@ void bas_CompileStore(const Text& index, int64_t entry) {
       return;
     }
     if (l.Class == 0) return storeFrame(l.Type, l.Address);
-    const std::string prefix = l.Class == 1 ? str(voc::VARplus) : bas_Target68() ? "R" : str(voc::ZP_REGISTERplus);
-    return storeDirect(l.Type, prefix + num(l.Address));
+    const std::string prefix = l.Class == 1 ? std::string(voc::VARplus) : bas_Target68() ? "R" : std::string(voc::ZP_REGISTERplus);
+    return storeDirect(l.Type, prefix + std::to_string(l.Address));
   }
   const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(entry)];
   if (valueType != g.Type) bas_EmitConversion(valueType, g.Type);
@@ -182,7 +166,7 @@ void bas_CompileStore(const Text& index, int64_t entry) {
     }
     return storeElement(index, g);
   }
-  if (g.ElementCount == 0) return storeDirect(g.Type, str(voc::VARplus) + num(g.Address));
+  if (g.ElementCount == 0) return storeDirect(g.Type, std::string(voc::VARplus) + std::to_string(g.Address));
   if (g.ElementCount == 1) return storeAux(g);
   bas_ScanText = bas_AssignName;
   bas_ScanPos = 1;
@@ -193,7 +177,7 @@ void bas_CompileStore(const Text& index, int64_t entry) {
 void bas_CompileAssignment() {
   const std::string s = bas_ScanText.Elements;
   std::size_t i = 0;
-  while (i < s.size() && isNameByte(static_cast<uint8_t>(s[i]))) ++i;
+  while (i < s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[i]))) ++i;
   if (i >= s.size()) return;
   const Text name(s.substr(0, i));
   Text index;

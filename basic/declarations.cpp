@@ -1,0 +1,206 @@
+// Corvanic's declarations and variable layout; see declarations.h.
+#include "basic/declarations.h"
+
+#include <string>
+
+#include "basic/errors.h"
+#include "basic/linecompiler.h"
+#include "basic/scanner.h"
+#include "basic/state.h"
+
+namespace tav {
+
+namespace {
+
+constexpr int64_t kMaxStringLength = 255;  // the runtime's element-size routines end there
+constexpr uint64_t kBank = 65536;
+constexpr uint64_t kFourGB = 0x100000000ULL;
+// Beyond this no array is declared at all: its byte count would not fit the counters.
+constexpr unsigned __int128 kSaneBytes = static_cast<unsigned __int128>(1) << 48;
+
+// The size of the item's elements: a STRING's "(n)" gives n + 1 and is cut
+// off the item; other types their table size. False (error 120) when a
+// length is missing or above 255: the statement ends.
+bool itemSize(Text& item, int64_t& size) {
+  if (bas_CurrentType != bas_String) {
+    size = bas_CurrentType >= 0 && bas_CurrentType < bas_TypeCount ? bas_TypeSizes[static_cast<std::size_t>(bas_CurrentType)] : 0;
+    return true;
+  }
+  if (textbyte(item, 1) != '(') return true;  // the previous name's size
+  const std::string& s = item.Elements;
+  std::size_t i = 1;
+  int64_t length = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    if (length <= kMaxStringLength) length = length * 10 + (s[i] - '0');
+    ++i;
+  }
+  if (i == 1 || length > kMaxStringLength) {
+    bas_Error(bas_ErrMissing);
+    return false;
+  }
+  size = length + 1;
+  item = Text(s.substr(std::min(i + 1, s.size())));  // the ")" is not examined
+  return true;
+}
+
+// Walks the items of a declaration: fn(item, size) returns false to end it.
+template <typename Fn>
+void forEachItem(Fn fn) {
+  int64_t size = 256;
+  for (;;) {
+    auto [rest, kind] = bas_SplitAtSeparator();
+    if (kind == bas_SepSemicolon || kind == bas_SepColon) bas_Error(bas_ErrCommaExpected);
+    Text item = bas_ScanText;
+    if (!itemSize(item, size)) return;
+    if (!fn(std::move(item), size)) return;
+    if (rest.empty()) return;
+    bas_ScanText = std::move(rest);
+  }
+}
+
+}  // namespace
+
+int64_t bas_FindGlobal(const Text& name) {
+  auto it = bas_GlobalIndex.find(name);
+  return it == bas_GlobalIndex.end() ? static_cast<int64_t>(bas_GlobalTable.size()) : it->second;
+}
+
+int64_t bas_FindLocal(const Text& name) {
+  for (std::size_t i = 0; i < bas_LocalTable.size(); ++i)
+    if (bas_LocalTable[i].Name == name) return static_cast<int64_t>(i);
+  return static_cast<int64_t>(bas_LocalTable.size());
+}
+
+int64_t bas_FindFunction(const Text& name) {
+  const int64_t none = static_cast<int64_t>(bas_ProcTable.size());
+  auto it = bas_ProcIndexByName.find(name);
+  if (it == bas_ProcIndexByName.end()) return none;
+  for (int64_t i = it->second; i < none; ++i)
+    if (bas_ProcTable[static_cast<std::size_t>(i)].ParamTypes[0] != 0 &&
+        bas_ProcTable[static_cast<std::size_t>(i)].Name == name)
+      return i;
+  return none;
+}
+
+bool bas_AddGlobal(bas_GlobalVariable g) {
+  if (static_cast<int64_t>(bas_GlobalTable.size()) >= bas_MaxGlobals) {
+    bas_Error(bas_ErrNoMoreVariables);
+    return false;
+  }
+  bas_GlobalIndex.emplace(g.Name, static_cast<int64_t>(bas_GlobalTable.size()));
+  bas_GlobalTable.push_back(std::move(g));
+  return true;
+}
+
+void bas_CompileVAR() {
+  const Text items = bas_ParseTypeName(bas_ScanText);
+  if (bas_CurrentType == 0) return;
+  if (bas_BlockKind == 1 || bas_BlockKind == 2) return bas_CompileLocalDecl(0);
+  const int64_t type = bas_CurrentType;
+  bas_ScanText = items;
+  forEachItem([type](Text name, int64_t size) {
+    // A second entry of a name takes its space but is never found.
+    if (bas_FindGlobal(name) < static_cast<int64_t>(bas_GlobalTable.size())) bas_Error(bas_ErrRedefined);
+    if (bas_AddGlobal({std::move(name), type, bas_VarOffset, size, 0, 0})) bas_VarOffset += size;
+    return true;
+  });
+}
+
+void bas_CompileLocalDecl(int64_t kind) {
+  Text items = bas_ParseTypeName(bas_ScanText);
+  if (bas_CurrentType == 0) bas_Error(bas_ErrLocalType);
+  const int64_t type = bas_CurrentType;
+  bas_ScanText = std::move(items);
+  forEachItem([type, kind](Text name, int64_t size) {
+    if (bas_FindLocal(name) < static_cast<int64_t>(bas_LocalTable.size())) {
+      bas_Error(bas_ErrRedefined);
+      return false;
+    }
+    if (static_cast<int64_t>(bas_LocalTable.size()) >= bas_MaxLocals) {
+      bas_Error(bas_ErrNoMoreLocals);
+      return false;
+    }
+    bas_LocalVariable v{std::move(name), type, size, 0, kind};
+    if (kind == 0) {
+      v.Address = bas_LocalSize;
+      bas_LocalSize += size;
+    } else if (kind == 1) {
+      v.Address = bas_VarOffset;
+      bas_VarOffset += size;
+    } else if (bas_Target68()) {
+      if (type == bas_String || type == bas_Pointer) bas_Error(bas_ErrRegisterType);
+      v.Address = bas_NextRegister;
+      bas_NextRegister += 1;
+      if (bas_NextRegister >= 13) bas_Error(bas_ErrNoMoreRegisters);
+    } else {
+      v.Address = bas_NextRegister;
+      bas_NextRegister += size;
+      if (bas_NextRegister > 64) bas_Error(bas_ErrNoMoreRegisters);
+    }
+    bas_LocalTable.push_back(std::move(v));
+    bas_FrameKind = 1;
+    return true;
+  });
+}
+
+void bas_CompileARRAY() {
+  Text items = bas_ParseTypeName(bas_ScanText);
+  if (bas_CurrentType == 0) bas_Error(bas_ErrArrayType);
+  const int64_t type = bas_CurrentType;
+  bas_ScanText = std::move(items);
+  forEachItem([type](Text item, int64_t size) {
+    Text name = item;
+    int64_t count = 1;
+    if (bas_ArrayAux != 1) {
+      if (item.empty() || !bas_IsNameByte(item.at0(0))) {
+        bas_Error(bas_ErrMissing);
+        return false;
+      }
+      bas_ScanText = item;
+      bas_ScanPos = 1;
+      bas_LoadScanChar();
+      bas_ScanIdentifier();
+      const std::size_t end = static_cast<std::size_t>(bas_ScanPos - 1);
+      name = Text(item.Elements.substr(0, end));
+      if (textbyte(item, bas_ScanPos) != '(') {
+        bas_Error(bas_ErrBracketExpected);
+        return false;
+      }
+      const int64_t last = texttoint(Text(item.Elements.substr(end + 1)));
+      if (last < -1) {
+        // A negative count has no elements to place.
+        bas_Error(bas_ErrMissing);
+        return false;
+      }
+      count = last + 1;
+    }
+    if (bas_FindGlobal(name) < static_cast<int64_t>(bas_GlobalTable.size())) {
+      bas_Error(bas_ErrRedefined);
+      return false;
+    }
+    unsigned __int128 bytes = static_cast<unsigned __int128>(count) * static_cast<uint64_t>(std::max<int64_t>(size, 0));
+    if (type == bas_Boolean) bytes = (bytes + 7) / 8;
+    if (bytes > kSaneBytes) {
+      bas_Error(bas_Target68() ? bas_ErrArray4G : bas_ErrArray64K);
+      return false;
+    }
+    const uint64_t b = static_cast<uint64_t>(bytes);
+    int64_t address = 0;
+    if (bas_Target68()) {
+      if (b > kFourGB) bas_Error(bas_ErrArray4G);
+    } else {
+      if (b > kBank) {
+        bas_Error(bas_ErrArray64K);
+      } else if (static_cast<uint64_t>(bas_ArrayOffset) + b > kBank) {
+        bas_ArrayBank += 1;
+        bas_ArrayOffset = 0;
+      }
+      address = bas_ArrayBank;
+    }
+    if (!bas_AddGlobal({std::move(name), type, address, size, count, bas_ArrayOffset})) return false;
+    bas_ArrayOffset += static_cast<int64_t>(b);
+    return true;
+  });
+}
+
+}  // namespace tav

@@ -1,0 +1,44 @@
+// Corvanic's declarations and variable layout: typed declarations (global,
+// or frame variables between a procedure's header and its BEGIN), PRIVATE
+// and REGISTER variables, ARRAY and AUX. A declaration emits no code; it
+// enters the name into a table with its type, size and place, and advances
+// the VAR, frame, register and array counters.
+//
+// Contract
+// - Global scalars and PRIVATE variables take bytes of the VAR area;
+//   frame variables bytes of the procedure's frame; REGISTER variables
+//   R3..R11 on the 68QZ64 or zero-page bytes 0..63 on 65 targets; arrays
+//   and AUX variables the array area (64 KB banks on 65 targets from bank 1
+//   offset 2048, one linear area on the 68QZ64). BOOLEAN arrays are packed.
+// - STRING sizes are the declared length + 1 (1..255), else the previous
+//   name's size in the statement, 256 for the first.
+// - Sizes use checked arithmetic: a negative element count is error 120 and
+//   declares nothing; byte counts beyond a bank or 4 GB are errors 155/156.
+//
+//   bas_ScanText = Text("INTEGERA,B");
+//   bas_CompileVAR();   // A at VAR+0, B at VAR+2
+#pragma once
+
+#include <cstdint>
+
+#include "basic/state.h"
+#include "tools/text.h"
+
+namespace tav {
+
+// Index of the first global or local of that name; the table's size when
+// there is none.
+int64_t bas_FindGlobal(const Text& name);
+int64_t bas_FindLocal(const Text& name);
+// Index of the first FUNCTION (result type not 0) of that name; the
+// procedure table's size when there is none.
+int64_t bas_FindFunction(const Text& name);
+
+// Appends a global; error 129 and false when the table is full.
+bool bas_AddGlobal(bas_GlobalVariable g);
+
+void bas_CompileVAR();
+void bas_CompileLocalDecl(int64_t kind);
+void bas_CompileARRAY();
+
+}  // namespace tav

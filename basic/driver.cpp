@@ -1,0 +1,234 @@
+// Corvanic's driver; see driver.h.
+#include "basic/driver.h"
+
+#include <string_view>
+
+#include "basic/emit.h"
+#include "basic/linecompiler.h"
+#include "basic/report.h"
+#include "basic/scanner.h"
+#include "basic/state.h"
+#include "basic/vocabulary.h"
+#include "screen/printer.h"
+#include "tools/diag.h"
+#include "tools/hostfiles.h"
+#include "tools/hostpaths.h"
+#include "tools/numbers.h"
+#include "tools/qztools.h"
+#include "tools/textcase.h"
+#include "tools/textsearch.h"
+
+namespace tav {
+
+namespace {
+
+constexpr char kCR = '\r';
+
+struct TargetTexts {
+  std::string_view org;
+  std::string_view extraHeader;  // empty: none
+  std::string_view symbols;
+  std::string_view runtimeHeader;
+  std::string_view runtime;
+};
+
+TargetTexts targetTexts() {
+  if (bas_Target == bas_Target68QZ64)
+    return {"ORG  $10000", "", "INS  Runtime68QZ64.sym.asm", "USESRuntime68QZ64.hdr.bas", "INS  Runtime68QZ64.asm"};
+  if (bas_Target == bas_Target65VU24)
+    return {"ORG  $1000", "", "INS  Runtime65VU24.sym.asm", "USESRuntime65VU24.hdr.bas", "INS  Runtime65VU24.asm"};
+  return {"ORG  $1000", "EQU  IOBUFPRODOS,$BF00", "INS  Runtime65c02.sym.asm", "USESRuntime65c02.hdr.bas",
+          "INS  Runtime65c02.asm"};
+}
+
+void out(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+  Text t;
+  t.Elements.reserve(a.size() + b.size() + c.size());
+  t.Elements.append(a).append(b).append(c);
+  bas_OutputLines.push_back(std::move(t));
+}
+
+void writeHeader(const TargetTexts& t, const std::string& outputName) {
+  const std::string& col = bas_LabelColumn.Elements;
+  out(";        ", outputName, "\r");
+  out(col, t.org);
+  if (!t.extraHeader.empty()) out(col, t.extraHeader);
+  out(col, t.symbols, "\r");
+}
+
+void writeTail(const TargetTexts& t) {
+  const std::string& col = bas_LabelColumn.Elements;
+  out(col, bas_ProgramKind == 1 ? voc::JMPhex1000 : voc::JMPEXITTOSHELL);
+  if (bas_DataMem != 1) {
+    out("\r", col, "LBL  DATA");
+    for (const Text& d : bas_DataLines) out(col, d.Elements);
+  }
+  out(col, "LBL  ENDOFDATA", "\r");
+  out(col, "LBL  STARTRUNTIME");
+  out(col, t.runtime);
+  out("");
+  if (bas_VarMemory == -1) out(col, "LBL  VAR");
+  out(col, "EQU  ENDOFVAR,VAR+$", hextext(bas_VarOffset).Elements);
+  if (bas_Target == bas_Target68QZ64) {
+    if (bas_ArrayMemory == -1) out(col, "EQU  ARRAY,ENDOFVAR");
+    out(col, "EQU  ENDOFARRAY,ARRAY+", std::to_string(bas_ArrayOffset));
+  }
+}
+
+// One source line of the loop: normalised, compiled, passed on when it had
+// no error, and taken out of the listing when it is empty or listed off.
+void compileSourceLine() {
+  std::vector<Text>& done = bas_SourceLines.Done;
+  std::vector<Text>& pending = bas_SourceLines.Pending;
+  done.push_back(std::move(pending.back()));
+  pending.pop_back();
+  const std::size_t owner = bas_UsesChain.size();
+
+  bas_SourceLine = trimtext(done.back());
+  bas_NormalLine = bas_NormalizeLine(bas_SourceLine);
+  done.back() = bas_SourceLine;
+  if (bas_NormalLine.empty()) {
+    done.pop_back();
+  } else {
+    bas_LineErrorCount = 0;
+    bas_ArgDepth = 0;
+    const int64_t listLevel = bas_ListLevel;
+    bas_CompileLine(bas_NormalLine);
+    if (bas_LineErrorCount == 0) bas_EndStatement();
+    if (listLevel < 128 || bas_ListLevel < 128) done.pop_back();
+  }
+  // The line belonged to the innermost library open when it was taken.
+  if (owner > 0) bas_UsesChain[owner - 1].Remaining -= 1;
+  while (!bas_UsesChain.empty() && bas_UsesChain.back().Remaining <= 0) bas_UsesChain.pop_back();
+}
+
+// Until the peephole optimizer is part of the compiler, its feed writes each
+// line as it comes: the listing line when it changes, then the code line.
+void passThroughOptimizer() {
+  if (bas_OptBasLines == 1 && !bas_OptimizerInputListing.empty() &&
+      bas_OptimizerInputListing != bas_OptimizerLastBasLine) {
+    bas_OptimizerLastBasLine = bas_OptimizerInputListing;
+    bas_OutputLines.push_back(bas_LayoutListingLine(bas_OptimizerInputListing));
+  }
+  const Text& line = bas_OptimizerInputLine;
+  if (line.empty()) return;
+  bas_OutputLines.push_back(line.Elements.starts_with(voc::BAS) ? bas_LayoutListingLine(line) : bas_LayoutLine(line));
+}
+
+// The optimizer feed: every generated line back to its compact form.
+Text optimizerPass() {
+  Text unoptimized = jointext(bas_OutputLines, kCR);
+  std::vector<Text> lines = std::move(bas_OutputLines);
+  bas_OutputLines = {};
+  bas_OptimizerReset();
+  for (Text& taken : lines) {
+    std::string& s = taken.Elements;
+    std::size_t first = s.find_first_not_of(kCR);
+    s.erase(0, first == std::string::npos ? s.size() : first);
+    while (!s.empty() && s.back() == kCR) s.pop_back();
+    Text line = bas_CompactLine(trimtext(taken));
+    if (line.Elements.starts_with(voc::BAS)) {
+      const std::string& l = line.Elements;
+      if (l == "BASBEGIN" || l.starts_with("BASPROCEDURE") || l.starts_with("BASFUNCTION")) {
+        bas_OptimizerInputListing = Text();
+        bas_OptimizerInputLine = line;
+        passThroughOptimizer();
+      } else if (line == bas_OptimizerInputListing) {
+        bas_OptimizerInputListing.Elements.push_back(' ');
+      } else {
+        bas_OptimizerInputListing = line;
+      }
+      bas_OptimizerInputLine = Text();
+      continue;
+    }
+    if (line.empty() || line.Elements.front() == '\'' || line.Elements.front() == ';') continue;
+    bas_OptimizerInputLine = std::move(line);
+    passThroughOptimizer();
+  }
+  for (int i = 0; i < 10; ++i) {
+    bas_OptimizerInputLine = Text();
+    passThroughOptimizer();
+  }
+  return unoptimized;
+}
+
+}  // namespace
+
+std::string bas_OutputFileName(const std::string& name) {
+  const std::size_t n = name.size();
+  const std::string last = n <= 4 ? name : name.substr(n - 4);
+  if (uppertext(Text(last)) == Text(".BAS")) return name.substr(0, n - last.size()) + ".asm";
+  return name + ".asm";
+}
+
+bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64_t width) {
+  bas_Reset();
+  bas_ReportWidth = width;
+  bas_SourceFileName = pathtofilename(path);
+  bas_SourceFolder = pathtofolderpath(path);
+  const std::string outputName = bas_OutputFileName(bas_SourceFileName);
+  Text report;
+  bas_StartTime = absolutemilliseconds();
+  bas_FrameKind = 0;
+  bas_LocalTable.clear();
+  bas_LocalSize = 0;
+  bas_NextRegister = bas_Target == bas_Target68QZ64 ? 3 : 0;
+  bas_StatData = source.size();
+  {
+    std::vector<Text> lines = splitlines(source);
+    bas_SourceLines.Pending.assign(std::make_move_iterator(lines.rbegin()), std::make_move_iterator(lines.rend()));
+  }
+
+  const TargetTexts texts = targetTexts();
+  writeHeader(texts, outputName);
+
+  // The runtime header, compiled before the document's first line; its
+  // listing line is "BAS  " alone.
+  if (bas_Target != 0) {
+    bas_ArgDepth = 0;
+    bas_SourceLine = Text();
+    bas_NormalLine = Text(texts.runtimeHeader);
+    bas_CompileLine(bas_NormalLine);
+  }
+  while (!bas_SourceLines.Pending.empty()) compileSourceLine();
+
+  writeTail(texts);
+  bas_StatDuration = absolutemilliseconds() - bas_StartTime;
+
+  if (bas_OptSource == 1) bas_ReportSource(report, source);
+  if (bas_OptList == 1) bas_ReportListing(report);
+  if (bas_OptSymbols == 1) bas_ReportSymbols(report);
+  bas_CompileResult result;
+  result.Statistics = bas_StatisticsBlock();
+  if (bas_OptOptimize == 2 && bas_ErrorCount == 0) {
+    const Text unoptimized = optimizerPass();
+    if (bas_OptSymbols != 0) bas_ReportStringConstants(report);
+    if (bas_OptStatistic == 1) bas_ReportStatistics(report, result.Statistics);
+    if (bas_OptUnoptimized != 0) bas_ReportUnoptimized(report, unoptimized);
+  } else if (bas_OptStatistic == 1) {
+    bas_ReportStatistics(report, result.Statistics);
+  }
+
+  if (bas_ErrorCount == 0) {
+    result.Assembly = jointext(bas_OutputLines, kCR);
+    if (bas_OptAssemblySave == 1) {
+      const std::string target = bas_SourceFolder + outputName;
+      if (setstringtofile(target, texttostring(result.Assembly)) != 0) {
+        // An older file of that name must not pass for this compilation's.
+        bas_AssemblySaveFailed = true;
+        printstring("bas_Compile: Pelzar file not written: " + target);
+        report.Elements.append("*** Pelzar-Datei nicht gesichert: ");
+        report.Elements.append(stringtotext(target, false).Elements);
+        report.Elements.push_back(kCR);
+      }
+    }
+  }
+  if (bas_OptPrinter == 1) {
+    p_SetPrinter(p_GetPrinter() + texttostring(report));
+    report = Text();
+  }
+  result.Report = std::move(report);
+  return result;
+}
+
+}  // namespace tav

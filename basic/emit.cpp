@@ -1,0 +1,149 @@
+// Corvanic's layout of generated lines and the end of a statement; see emit.h.
+#include "basic/emit.h"
+
+#include <string_view>
+
+#include "basic/errors.h"
+#include "basic/state.h"
+#include "basic/vocabulary.h"
+
+namespace tav {
+
+namespace {
+
+bool startsWith(const std::string& s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The two bytes of s from 0-based index at, or fewer at the end.
+std::string_view twoBytesAt(const std::string& s, std::size_t at) {
+  if (at >= s.size()) return {};
+  return std::string_view(s).substr(at, 2);
+}
+
+// True when the lines L and N push and pop the same value.
+bool cancellingPair(const std::string& l, const std::string& n) {
+  if (bas_Target == bas_Target68QZ64) {
+    const std::string_view x = twoBytesAt(l, 5);
+    if (l == std::string(voc::PUSHD).append(x).append(voc::R0) && n == std::string(voc::POPD).append(x).append(voc::R0))
+      return true;
+    const std::string_view y = twoBytesAt(l, 4);
+    if (l == std::string(voc::POPD).append(y).append(voc::R0) && n == std::string(voc::PUSHD).append(y).append(voc::R0))
+      return true;
+  }
+  if (!startsWith(l, voc::JSRPUSH_) || !startsWith(n, voc::JSRPOP_)) return false;
+  return std::string_view(l).substr(voc::JSRPUSH_.size()) == std::string_view(n).substr(voc::JSRPOP_.size());
+}
+
+}  // namespace
+
+Text bas_LayoutListingLine(const Text& listing) {
+  const std::string& l = listing.Elements;
+  const std::size_t cut = std::min<std::size_t>(3, l.size());
+  Text out;
+  out.Elements.reserve(l.size() + 2);
+  out.Elements.append(l, 0, cut).append(voc::Blanks2).append(l, cut);
+  return out;
+}
+
+Text bas_LayoutLine(const Text& compact) {
+  const std::string& l = compact.Elements;
+  Text out;
+  out.Elements.reserve(bas_LabelColumn.Elements.size() + l.size() + 2);
+  out.Elements = bas_LabelColumn.Elements;
+  if (bas_Target == bas_Target68QZ64) {
+    out.Elements += l;
+    return out;
+  }
+  const std::size_t mnemonic = l.size() > 3 && l[3] == '.' ? 5 : 3;
+  const std::size_t cut = std::min(mnemonic, l.size());
+  out.Elements.append(l, 0, cut).append(voc::Blanks2).append(l, cut);
+  return out;
+}
+
+Text bas_CompactLine(Text line) {
+  std::string& s = line.Elements;
+  const std::size_t k = s.size() >= 4 && s[3] == '.' ? 6 : 4;
+  while (s.size() >= k && s[k - 1] == ' ') s.erase(k - 1, 1);
+  return line;
+}
+
+void bas_EmitLine(Text line) {
+  // Lines of a statement that ended in an error were never taken out; the
+  // statement is what the count says.
+  bas_StatementLines.resize(static_cast<std::size_t>(std::max<int64_t>(bas_StatementLineCount, 0)));
+  bas_StatementLines.push_back(std::move(line));
+  bas_StatementLineCount += 1;
+}
+
+std::string_view bas_TypeName(int64_t type) {
+  if (type >= 100) return "POINTER";
+  if (type < 0 || type >= bas_TypeCount) return "NOTYPE";
+  return bas_TypeNames[type].Elements;
+}
+
+std::string_view bas_PushText() { return bas_Target == bas_Target68QZ64 ? voc::PUSHD : voc::JSRPUSH_; }
+std::string_view bas_PopText() { return bas_Target == bas_Target68QZ64 ? voc::POPD : voc::JSRPOP_; }
+
+namespace {
+
+std::string_view sizeSuffix(int64_t type) {
+  switch (type) {
+    case 1: case 5: return voc::sizeB;
+    case 2: return voc::sizeW;
+    case 4: return voc::sizeL;
+    case 7: return voc::sizeX;
+    default: return voc::sizeUnknown;
+  }
+}
+
+std::string_view registerOperand(int64_t op) {
+  if (op == 0) return voc::commaR0;
+  if (op == 1) return voc::commaR1;
+  return {};
+}
+
+}  // namespace
+
+void bas_EmitTyped(std::string_view text, int64_t type, int64_t reg, int64_t op2, int64_t op3) {
+  std::string line(text);
+  if (bas_Target != bas_Target68QZ64 || line.starts_with(voc::JSR)) {
+    line.append(bas_TypeName(type));
+  } else if (type >= 100 || type == 3 || type == 6) {
+    line = std::string(voc::JSR) + line.substr(0, line.empty() ? 0 : line.size() - 1) +
+           (type == 6 ? ".STRING" : ".POINTER");
+  } else {
+    line.append(sizeSuffix(type)).append(reg == 0 ? voc::R0 : voc::R1);
+    line.append(registerOperand(op2)).append(registerOperand(op3));
+  }
+  bas_EmitLine(Text(std::move(line)));
+}
+
+void bas_EmitTypedPlain(std::string_view text, int64_t type) { bas_EmitTyped(text, type, 0, -1, -1); }
+
+void bas_EmitConversion(int64_t from, int64_t to) {
+  if (from == 3 || to == 3) {
+    bas_Error(bas_ErrPointerConversion);
+    return;
+  }
+  bas_EmitLine(Text(std::string(voc::JSR).append(bas_TypeName(from)).append("2").append(bas_TypeName(to))));
+}
+
+void bas_EndStatement() {
+  const int64_t count = std::min<int64_t>(bas_StatementLineCount, static_cast<int64_t>(bas_StatementLines.size()));
+  int64_t i = 0;
+  while (i < count) {
+    const std::string& l = bas_StatementLines[i].Elements;
+    if (bas_OptOptimize != 0 && i + 1 < count && cancellingPair(l, bas_StatementLines[i + 1].Elements)) {
+      i += 2;
+      continue;
+    }
+    bas_OutputLines.push_back(bas_LayoutLine(bas_StatementLines[i]));
+    if (!startsWith(l, voc::LBL)) bas_CodeEmitted = 1;
+    i += 1;
+  }
+  bas_StatementLines.clear();
+  bas_StatementLineCount = 0;
+}
+
+}  // namespace tav

@@ -1,0 +1,148 @@
+// Corvanic's compile errors: the message table of codes 100 to 163 and the
+// one operation that reports an error.
+//
+// Contract
+// - bas_Error counts the error (bas_ErrorCount, bas_LineErrorCount) and puts
+//   a block of lines into the compiler's copy of the source right behind the
+//   line being compiled (or behind the previous block of the same line): an
+//   empty line, "*** Fehler <code> - <message>", the scanned text behind
+//   "    Ausdr.: ", the normalised line behind "    Zeile : ", a caret under
+//   character bas_ScanPos of the scanned text (no caret line when
+//   bas_ScanPos is 0), and an empty line. It never stops the compilation and
+//   writes nothing else.
+//
+//   bas_ScanText = Text("A+B*"); bas_ScanPos = 4;
+//   bas_Error(120);   // "*** Fehler 120 - Expression or Parameter missing"
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace tav {
+
+// Codes the compiler reports by name.
+enum bas_ErrorCode : int64_t {
+  bas_ErrSyntax = 100,
+  bas_ErrProgramFirst = 101,
+  bas_ErrProgramRedefined = 103,
+  bas_ErrBeginExpected = 104,
+  bas_ErrDuplicateBegin = 105,
+  bas_ErrParenthesis = 107,
+  bas_ErrTypeNotImplemented = 109,
+  bas_ErrExternalWithoutProc = 110,
+  bas_ErrNotDefined = 111,
+  bas_ErrRedefined = 112,
+  bas_ErrEndifWithoutIf = 113,
+  bas_ErrElseWithoutIf = 114,
+  bas_ErrDuplicateElse = 115,
+  bas_ErrEndwhileWithoutWhile = 116,
+  bas_ErrCommaExpected = 117,
+  bas_ErrArrayWithoutIndex = 118,
+  bas_ErrTooComplex = 119,
+  bas_ErrMissing = 120,
+  bas_ErrNextWithoutFor = 121,
+  bas_ErrBracketExpected = 122,
+  bas_ErrToExpected = 123,
+  bas_ErrUntilWithoutRepeat = 124,
+  bas_ErrNestedUses = 125,
+  bas_ErrUsesNotFound = 126,
+  bas_ErrDuplicateEnd = 127,
+  bas_ErrNoMoreVariables = 129,
+  bas_ErrNoMoreLoops = 130,
+  bas_ErrArrayType = 131,
+  bas_ErrIllegalDataType = 132,
+  bas_ErrUnitInBlock = 133,
+  bas_ErrPointerConversion = 134,
+  bas_ErrNameExpected = 135,
+  bas_ErrEndcaseWithoutCase = 137,
+  bas_ErrOtherwiseWithoutCase = 138,
+  bas_ErrDuplicateOtherwise = 139,
+  bas_ErrColonWithoutCase = 140,
+  bas_ErrDatamemRedefined = 144,
+  bas_ErrDataAlreadyDefined = 145,
+  bas_ErrPrivatePlace = 146,
+  bas_ErrLocalType = 147,
+  bas_ErrNoMoreLocals = 148,
+  bas_ErrParameterDefinition = 149,
+  bas_ErrNoMoreRegisters = 150,
+  bas_ErrRegisterPlace = 152,
+  bas_ErrArray64K = 155,
+  bas_ErrArray4G = 156,
+  bas_ErrPointerOperation = 158,
+  bas_ErrStringOperation = 159,
+  bas_ErrIllegalMeta = 160,
+  bas_ErrRegisterType = 161,
+};
+
+// Messages of codes 100 to 163, in code order.
+inline constexpr std::array<std::string_view, 64> bas_ErrorMessageTable = {
+    "Syntax Error",
+    "PROGRAM must be first command",
+    "BEGIN without PROGRAM",
+    "PROGRAM redefined",
+    "BEGIN expected",
+    "Duplicate BEGIN",
+    "':' expected",
+    "']' expected",
+    "Nested PROCEDURE or FUNCTION",
+    "Type not implemented",
+    "EXTERNAL without PROCEDURE or FUNCTION",
+    "Variable not defined",
+    "Variable redefined",
+    "ENDIF without IF",
+    "ELSE without IF",
+    "Duplicate ELSE",
+    "ENDWHILE without WHILE",
+    "Comma expected",
+    "Array is used as a normal Variable without '('",
+    "Formula too complex or too many Parameters",
+    "Expression or Parameter missing",
+    "NEXT without FOR",
+    "'[' expected",
+    "TO or DOWNTO expected",
+    "UNTIL without REPEAT",
+    "Nested USES Statements",
+    "USES Library File not found",
+    "Duplicate END",
+    "No more PROCEDURE or FUNCTION can be defined",
+    "No more Variable can be defined",
+    "No more nested Loops can be defined",
+    "Type Definition for Array expected",
+    "Illegal DATA-Type",
+    "UNIT not allowed between BEGIN END",
+    "POINTER cannot be converted automatically",
+    "Variable Name expected",
+    "Internal Optimizer Error",
+    "ENDCASE without CASE",
+    "OTHERWISE without CASE",
+    "Duplicate OTHERWISE",
+    "':' without CASE",
+    "Redeclaration of PROCEDURE or FUNCTION",
+    "Redeclaration of EXTERNAL PROCEDURE or FUNCTION",
+    "Redeclaration of ROMCALL PROCEDURE or FUNCTION",
+    "DATAMEM redefined",
+    "DATA already defined for End of Program",
+    "PRIVATE must between PROCEDURE/FUNCTION and BEGIN",
+    "Type Definition for PRIVATE-Variable expected",
+    "No more local and PRIVATE Variables can be defined",
+    "Parameter Definition for PROCEDURE or FUNCTION expected",
+    "No more REGISTER Variables can be defined",
+    "Type Definition for REGISTER-Variable expected",
+    "REGISTER must between PROCEDURE/FUNCTION and BEGIN",
+    "Local Variables not allowed for VAR or PTR Paramater",
+    "Parameter must be Variable and not Number",
+    "Array must not be larger than 64 KB",
+    "Array must not be larger than 4 GB",
+    "REGISTER Variables not allowed for VAR or PTR Paramater",
+    "Operation not allowed with POINTER",
+    "Operation not allowed with STRING",
+    "Illegal meta-command",
+    "POINTER or STRING not allowed for REGISTER variables",
+    "Cannot get POINTER from array with > 65535 elements",
+    "PTR parameter is not possible for elements, only for variables",
+};
+
+void bas_Error(int64_t code);
+
+}  // namespace tav

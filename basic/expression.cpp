@@ -1,0 +1,290 @@
+// Corvanic's expression compiler; see expression.h.
+#include "basic/expression.h"
+
+#include <string_view>
+
+#include "basic/emit.h"
+#include "basic/errors.h"
+#include "basic/factor.h"
+#include "basic/scanner.h"
+#include "basic/state.h"
+#include "basic/vocabulary.h"
+
+namespace tav {
+
+namespace {
+
+bas_ExprLevel& level() { return bas_ExprLevels[static_cast<std::size_t>(bas_ExprDepth)]; }
+
+bool wordAtCursor(std::string_view word) {
+  const std::string& s = bas_ScanText.Elements;
+  if (bas_ScanPos < 1) return false;
+  const std::size_t at = static_cast<std::size_t>(bas_ScanPos - 1);
+  return at < s.size() && s.compare(at, word.size(), word) == 0;
+}
+
+void push(int64_t type) { bas_EmitTypedPlain(bas_PushText(), type); }
+
+// Error 159 for a STRING, 158 for a POINTER; true when the type is refused.
+bool refused(int64_t type, bool stringAllowed = false) {
+  if (type == bas_String && !stringAllowed) {
+    bas_Error(bas_ErrStringOperation);
+    return true;
+  }
+  if (type == bas_Pointer) {
+    bas_Error(bas_ErrPointerOperation);
+    return true;
+  }
+  return false;
+}
+
+// The 68QZ64 arithmetic after the right operand was popped into R0:
+// the left operand goes to R1 ("*", "+") or R0 ("/", "\", "-").
+void nativeArithmetic(std::string_view op, int64_t t, bool leftInR1, bool remainder) {
+  push(t);
+  if (leftInR1) {
+    bas_EmitTypedPlain(voc::POPD, t);
+    bas_EmitTyped(voc::POPD, t, 1, -1, -1);
+  } else {
+    bas_EmitTyped(voc::POPD, t, 1, -1, -1);
+    bas_EmitTypedPlain(voc::POPD, t);
+  }
+  bas_EmitTyped(op, t, 1, 0, remainder ? 0 : -1);
+}
+
+// Completes the waiting binary operator of any level.
+void completeOperator() {
+  const int64_t op = bas_BalanceTypes();
+  const int64_t t = bas_CurrentType;
+  auto runtime = [t](std::string_view name) { bas_EmitTypedPlain(name, t); };
+  switch (op) {
+    case '*':
+      if (!refused(t)) bas_Target68() ? nativeArithmetic(voc::MULU, t, true, false) : runtime("JSRMUL.");
+      return push(t);
+    case '/': case 'D':
+      if (!refused(t)) bas_Target68() ? nativeArithmetic(voc::DIVU, t, false, false) : runtime("JSRDIV.");
+      return push(t);
+    case '\\': case 'M':
+      if (!refused(t)) bas_Target68() ? nativeArithmetic(voc::DIVU, t, false, true) : runtime("JSRMOD.");
+      return push(t);
+    case '+':
+      if (!refused(t, true)) {
+        if (bas_Target68() && t != bas_String) nativeArithmetic(voc::ADD, t, true, false);
+        else runtime("JSRADD.");
+      }
+      return push(t);
+    case '-':
+      if (!refused(t)) bas_Target68() ? nativeArithmetic(voc::SUB, t, false, false) : runtime("JSRSUB.");
+      return push(t);
+    default:
+      break;
+  }
+  // Comparisons and the logical operators are runtime calls giving a BYTE.
+  std::string_view call = "JSROR.";
+  bool pointerRefused = true;
+  switch (op) {
+    case '=': call = "JSRCEQ."; pointerRefused = false; break;
+    case '#': call = "JSRCNE."; pointerRefused = false; break;
+    case '<': call = "JSRCLS."; break;
+    case '>': call = "JSRCGR."; break;
+    case bas_LessEqual: call = "JSRCLE."; break;
+    case bas_GreaterEqual: call = "JSRCGE."; break;
+    case 'A': case '&': call = "JSRAND."; pointerRefused = false; break;
+    default: pointerRefused = false; break;
+  }
+  if (pointerRefused && t == bas_Pointer) bas_Error(bas_ErrPointerOperation);
+  else runtime(call);
+  bas_CurrentType = bas_Byte;
+  push(bas_Byte);
+}
+
+void compileAndOr();
+void emitAndOr();
+void compileComparison();
+void compileAddSub();
+void compileMulDivMod();
+
+// Reads an operator of a level and compiles its right operand.
+void readOperator(void (*setFlags)()) {
+  if (!bas_PushOperator()) return;
+  setFlags();
+  bas_CompileUnary();
+}
+
+void compileMulDivMod() {
+  if (bas_ExprAbandoned) return;
+  if (bas_ScanChar == '^') {
+    readOperator([] { level().PendingExp = 2; });
+    return;
+  }
+  if (level().PendingMul != 1) completeOperator();
+  compileAddSub();
+}
+
+void compileAddSub() {
+  if (bas_ExprAbandoned) return;
+  const bool word = wordAtCursor(voc::MOD) || wordAtCursor(voc::DIV);
+  if (bas_ScanChar == '*' || bas_ScanChar == '/' || bas_ScanChar == '\\' || word) {
+    if (word) {
+      const int64_t first = bas_ScanChar;  // kept on the operator stack
+      bas_ScanPos += 2;                    // onto the word's last byte
+      bas_ScanChar = first;
+    }
+    readOperator([] {
+      level().PendingMul = 2;
+      level().PendingExp = 1;
+    });
+    return;
+  }
+  if (level().PendingAdd != 1) completeOperator();
+  compileComparison();
+}
+
+void compileComparison() {
+  if (bas_ExprAbandoned) return;
+  if (bas_ScanChar == '+' || bas_ScanChar == '-') {
+    readOperator([] {
+      level().PendingAdd = 2;
+      level().PendingMul = level().PendingExp = 1;
+    });
+    return;
+  }
+  if (level().PendingCmp != 1) completeOperator();
+  emitAndOr();
+}
+
+void emitAndOr() {
+  if (bas_ExprAbandoned) return;
+  const int64_t c = bas_ScanChar;
+  if (c == '<' || c == '=' || c == '>' || c == '#' || c == bas_LessEqual || c == bas_GreaterEqual) {
+    readOperator([] {
+      level().PendingCmp = 2;
+      level().PendingAdd = level().PendingMul = level().PendingExp = 1;
+    });
+    return;
+  }
+  if (level().PendingAndOr != 1) completeOperator();
+  compileAndOr();
+}
+
+void compileAndOr() {
+  if (bas_ExprAbandoned) return;
+  const bool isAnd = wordAtCursor(voc::AND);
+  const bool isOr = !isAnd && wordAtCursor(voc::OR);
+  if (isAnd || isOr || bas_ScanChar == '&' || bas_ScanChar == '|') {
+    if (isAnd || isOr) {
+      bas_ScanPos += isAnd ? 2 : 1;  // onto the word's last byte; its first letter is kept
+      bas_ScanChar = isAnd ? 'A' : 'O';
+    }
+    readOperator([] {
+      level().PendingAndOr = 2;
+      level().PendingCmp = level().PendingAdd = level().PendingMul = level().PendingExp = 1;
+    });
+  }
+}
+
+}  // namespace
+
+void bas_AbandonExpression() {
+  if (!bas_ExprAbandoned) bas_Error(bas_ErrTooComplex);
+  bas_ExprAbandoned = true;
+}
+
+bool bas_EnterDepth() {
+  if (bas_ExprDepth + 1 >= bas_ExprSlots) {
+    bas_AbandonExpression();
+    return false;
+  }
+  bas_ExprDepth += 1;
+  bas_ExprLevel& l = level();
+  l.PendingExp = l.PendingMul = l.PendingAdd = l.PendingCmp = l.PendingAndOr = 1;
+  return true;
+}
+
+bool bas_PushOperator() {
+  if (bas_OpTop < 0 || bas_OpTop >= bas_ExprSlots) {
+    bas_AbandonExpression();
+    return false;
+  }
+  bas_Operator& o = bas_Operators[static_cast<std::size_t>(bas_OpTop)];
+  o.Char = bas_ScanChar;
+  bas_NextChar();
+  o.Type = bas_CurrentType;
+  o.Line = bas_StatementLineCount;
+  bas_CurrentType = 0;
+  bas_OpTop += 1;
+  return true;
+}
+
+int64_t bas_BalanceTypes() {
+  bas_OpTop = std::max<int64_t>(bas_OpTop - 1, 0);
+  bas_Operator& o = bas_Operators[static_cast<std::size_t>(bas_OpTop)];
+  const int64_t left = o.Type;
+  const int64_t right = bas_CurrentType;
+  if (left != 5 && right < left) {
+    bas_EmitConversion(right, left);
+    bas_CurrentType = left;
+  }
+  bas_EmitTypedPlain(bas_PopText(), bas_CurrentType);
+  if (left != bas_CurrentType) {
+    // The left operand's conversion goes right after its push.
+    Text conversion(std::string(voc::JSR).append(bas_TypeName(left)).append("2").append(bas_TypeName(bas_CurrentType)));
+    const std::size_t at = static_cast<std::size_t>(std::clamp<int64_t>(o.Line, 0, bas_StatementLineCount));
+    bas_StatementLines.resize(static_cast<std::size_t>(bas_StatementLineCount));
+    bas_StatementLines.insert(bas_StatementLines.begin() + static_cast<std::ptrdiff_t>(at), std::move(conversion));
+    bas_StatementLineCount += 1;
+    o.Type = bas_CurrentType;
+  }
+  return o.Char;
+}
+
+void bas_CompileExpression() {
+  bas_ExprDepth = 0;
+  bas_OpTop = 0;
+  bas_ExprAbandoned = false;
+  bas_ScanPos = 1;
+  bas_LoadScanChar();
+  bas_ExprLevel& l = level();
+  l.PendingExp = l.PendingMul = l.PendingAdd = l.PendingCmp = l.PendingAndOr = 1;
+  bas_CompileUnary();
+  if (bas_ExprAbandoned) return;
+  if (bas_ScanChar != 0) bas_Error(bas_ErrTooComplex);
+}
+
+void bas_CompileUnary() {
+  if (bas_ExprAbandoned) return;
+  const bool isNot = wordAtCursor(voc::NOT);
+  if (bas_ScanChar == '-' || bas_ScanChar == '~' || isNot) {
+    if (bas_OpTop < 0 || bas_OpTop >= bas_ExprSlots) return bas_AbandonExpression();
+    if (isNot) bas_ScanPos += 2;
+    const int64_t op = isNot ? 'N' : bas_ScanChar;
+    bas_Operators[static_cast<std::size_t>(bas_OpTop)].Char = op;
+    bas_NextChar();
+    bas_OpTop += 1;
+    bas_CompileFactor();
+    bas_OpTop -= 1;
+    if (bas_ExprAbandoned) return;
+    const int64_t t = bas_CurrentType;
+    bas_EmitTypedPlain(bas_PopText(), t);
+    if (!refused(t)) {
+      if (op == '-') {
+        bas_EmitTypedPlain(bas_Target68() ? voc::NEG : std::string_view("JSRNEG."), t);
+      } else {
+        bas_EmitTypedPlain("JSRNOT.", t);
+        bas_CurrentType = bas_Byte;
+      }
+    }
+    push(bas_CurrentType);
+  } else {
+    bas_CompileFactor();
+  }
+  if (bas_ExprAbandoned) return;
+  if (level().PendingExp != 1) {
+    bas_BalanceTypes();
+    bas_EmitTypedPlain("JSREXP.", bas_CurrentType);
+    if (!refused(bas_CurrentType)) push(bas_CurrentType);
+  }
+  compileMulDivMod();
+}
+
+}  // namespace tav

@@ -1,0 +1,40 @@
+// Corvanic's expression compiler: one left-to-right pass over bas_ScanText
+// into stack code. Every operand is loaded and pushed; every binary operator
+// pops its right operand, combines it with the left one and pushes the
+// result. Precedence comes from a chain of level routines, one pending flag
+// per level and parenthesis depth, and the operator stack.
+//
+// Contract
+// - On entry bas_CurrentType is the type the caller wants (0 none); on
+//   return the value is on the evaluation stack and bas_CurrentType is its
+//   type. Text left over is error 119.
+// - Every push onto the operator, depth and argument stacks is checked: an
+//   overflow is error 119 and gives the expression up (bas_ExprAbandoned),
+//   never a write past a table.
+//
+//   bas_ScanText = Text("A+B*C"); bas_CurrentType = 0;
+//   bas_CompileExpression();   // ... JSRMUL.INTEGER ... JSRADD.INTEGER ...
+#pragma once
+
+#include <cstdint>
+
+namespace tav {
+
+void bas_CompileExpression();
+// One operand with its unary operator, then the chain of binary levels.
+void bas_CompileUnary();
+
+// Records the operator at the cursor and moves past its first byte; false
+// (error 119, expression given up) when the operator stack is full.
+bool bas_PushOperator();
+// Pops the operator stack, brings both operands to one type, pops the right
+// operand into the accumulator; the operator's byte.
+int64_t bas_BalanceTypes();
+
+// Opens one parenthesis depth with its pending flags cleared; false (error
+// 119, expression given up) when the depth stack is full.
+bool bas_EnterDepth();
+// Gives the expression up with error 119 (once).
+void bas_AbandonExpression();
+
+}  // namespace tav

@@ -1,0 +1,471 @@
+// Corvanic's factor compiler; see factor.h.
+#include "basic/factor.h"
+
+#include <string>
+
+#include "basic/declarations.h"
+#include "basic/emit.h"
+#include "basic/errors.h"
+#include "basic/expression.h"
+#include "basic/scanner.h"
+#include "basic/state.h"
+#include "basic/vocabulary.h"
+#include "tools/diag.h"
+#include "tools/numbers.h"
+
+namespace tav {
+
+namespace {
+
+void push(int64_t type) { bas_EmitTypedPlain(bas_PushText(), type); }
+
+// Saves the outer text and expected type while the text inside parentheses
+// is compiled; false (error 119, expression given up) when the list is full.
+bool saveOuter() {
+  if (bas_ArgDepth < 0 || bas_ArgDepth >= bas_SavedArgSlots) {
+    bas_AbandonExpression();
+    return false;
+  }
+  bas_SavedArguments[static_cast<std::size_t>(bas_ArgDepth)] = {bas_ScanText, bas_CurrentType, 0};
+  bas_ArgDepth += 1;
+  return true;
+}
+
+// Takes the text inside the parentheses at the cursor; the outer text's
+// resume position goes with the saved entry.
+void takeInner() {
+  const int64_t open = bas_ScanPos;
+  const int64_t length = bas_TakeParenthesis();
+  bas_SavedArguments[static_cast<std::size_t>(bas_ArgDepth - 1)].ScanPos = open + length + 2;
+}
+
+// Back to the outer text after the closing parenthesis; the saved expected type.
+int64_t restoreOuter() {
+  bas_ArgDepth -= 1;
+  bas_SavedArgument& s = bas_SavedArguments[static_cast<std::size_t>(bas_ArgDepth)];
+  bas_ScanText = std::move(s.ScanText);
+  bas_ScanPos = s.ScanPos;
+  bas_LoadScanChar();
+  return s.Type;
+}
+
+// Compiles the text now in bas_ScanText one depth further in.
+void compileInner() {
+  if (!bas_EnterDepth()) return;
+  bas_CurrentType = 0;
+  bas_ScanPos = 1;
+  bas_LoadScanChar();
+  bas_CompileUnary();
+  bas_ExprDepth -= 1;
+}
+
+bas_ExprLevel& level() { return bas_ExprLevels[static_cast<std::size_t>(bas_ExprDepth)]; }
+
+// "MOVE.X#" with ":L:" unless variables are 64 bits wide.
+std::string moveAddress() { return std::string(voc::MOVE_Ximm) + (bas_OptVariables64 == 1 ? "" : ":L:"); }
+
+void compileString() {
+  const std::string& s = bas_ScanText.Elements;
+  const std::size_t open = static_cast<std::size_t>(bas_ScanPos - 1);
+  std::size_t close = s.find('"', open + 1);
+  // Without a closing quote the constant runs to the end of the text.
+  const std::size_t last = close == std::string::npos ? s.size() - 1 : close;
+  const int64_t length = static_cast<int64_t>(last) - static_cast<int64_t>(open) - 1;
+  const std::string source = s.substr(open, last - open + 1);
+  bas_ScanPos = static_cast<int64_t>(last) + 2;
+  bas_LoadScanChar();
+
+  const std::string n = std::to_string(bas_StringCount);
+  bas_Emit("JMPSTR.END." + n);
+  bas_Emit(std::string(voc::LBLSTR_) + n);
+  bas_Emit(std::string(voc::DCB) + std::to_string(std::max<int64_t>(length, 0)));
+  bas_Emit(std::string(voc::BCH) + source);
+  bas_Emit("LBLSTR.END." + n);
+  if (bas_Target68())
+    bas_Emit((bas_OptVariables64 == 1 ? std::string(voc::MOVE_XimmSTR_) : std::string(voc::MOVE_XimmLSTR_)) + n + std::string(voc::commaR0));
+  else
+    bas_Emit(std::string(voc::LDIimmSTR_) + n);
+  bas_StringCount += 1;
+  if (bas_CurrentType == 0) bas_CurrentType = bas_String;
+  push(bas_CurrentType);
+  if (bas_CurrentType != bas_String) bas_EmitConversion(bas_String, bas_CurrentType);
+}
+
+void compileNumber() {
+  const int64_t start = bas_ScanPos;
+  int64_t value = 0;
+  std::string text;
+  if (bas_ScanChar == '$') {
+    bas_SkipHexDigits();
+    value = dectext(Text(bas_ScanText.Elements.substr(static_cast<std::size_t>(start))));
+    text = std::to_string(value);
+  } else {
+    bas_SkipDigits();
+    text = bas_ScanText.Elements.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(bas_ScanPos - start));
+    value = texttoint(Text(text));
+  }
+  const int64_t expected = bas_CurrentType;
+  int64_t type = 0;
+  const std::string r0 = std::string(voc::commaR0);
+  if (value <= 255 && (expected == 0 || expected == bas_Byte || expected == bas_Boolean)) {
+    type = expected == bas_Boolean ? bas_Boolean : bas_Byte;
+    if (type == bas_Boolean && value != 0) text = "1";
+    bas_Emit(bas_Target68() ? std::string(voc::MOVE_Bimm) + text + r0 : std::string(voc::LDAimm) + text);
+  } else if (value <= 65535 && expected <= bas_Integer) {
+    type = bas_Integer;
+    bas_Emit(bas_Target68() ? std::string(voc::MOVE_Wimm) + text + r0 : std::string(voc::LDIimm) + text);
+  } else if (value <= 4294967295LL && expected <= bas_Longint) {
+    type = bas_Longint;
+    if (bas_Target68()) {
+      bas_Emit(std::string(voc::MOVE_Limm) + text + r0);
+    } else {
+      bas_Emit("JSRLDNUM.LONGINT");
+      bas_Emit(std::string(voc::DCL) + text);
+    }
+  } else if (expected > bas_Extended) {
+    bas_Error(bas_ErrTypeNotImplemented);
+  } else {
+    type = bas_Extended;
+    if (bas_Target68()) {
+      bas_Emit(std::string(voc::MOVE_Ximm) + text + r0);
+    } else {
+      bas_Emit("JSRLDNUM.EXTENDED");
+      bas_Emit(std::string(voc::DCX) + text);
+    }
+  }
+  if (bas_CurrentType == 0) bas_CurrentType = type;
+  push(type);
+  if (bas_CurrentType != type) bas_EmitConversion(type, bas_CurrentType);
+}
+
+void compileSubExpression() {
+  bas_NextChar();
+  if (!bas_EnterDepth()) return;
+  bas_CompileUnary();
+  bas_ExprDepth -= 1;
+  if (bas_ExprAbandoned) return;
+  if (bas_ScanChar != 0 && bas_ScanChar != ')') bas_Error(bas_ErrParenthesis);
+  bas_NextChar();
+}
+
+// A stack-frame variable: a runtime call on 65 targets, offset(RC) on the 68QZ64.
+void compileFrameLoad(const bas_LocalVariable& v) {
+  const std::string offset = std::to_string(v.Address);
+  if (!bas_Target68()) {
+    bas_EmitTypedPlain("JSRLDLOC.", v.Type);
+    bas_Emit(std::string(voc::DCW) + offset);
+  } else {
+    std::string_view op;
+    switch (v.Type) {
+      case bas_Byte: case bas_Boolean: op = voc::MOVE_B; break;
+      case bas_Integer: op = voc::MOVE_W; break;
+      case bas_Longint: op = voc::MOVE_L; break;
+      case bas_Extended: op = voc::MOVE_X; break;
+      case bas_String: op = voc::LEA; break;
+      default: break;
+    }
+    if (v.Type == bas_Pointer) {
+      bas_Emit(std::string(voc::MOVE_X) + offset + std::string(voc::atRC) + std::string(voc::commaR0));
+      bas_Emit(std::string(voc::MOVE_X) + std::to_string(v.Address + 8) + std::string(voc::atRC) + std::string(voc::commaR1));
+      bas_Emit(std::string(voc::MOVE_X) + std::to_string(v.Address + 16) + std::string(voc::atRC) + std::string(voc::commaR2));
+    } else if (!op.empty()) {
+      bas_Emit(std::string(op) + offset + std::string(voc::atRC) + std::string(voc::commaR0));
+    }
+  }
+  if (bas_CurrentType == 0) bas_CurrentType = v.Type;
+  push(v.Type);
+  if (bas_CurrentType != v.Type) bas_EmitConversion(v.Type, bas_CurrentType);
+}
+
+// An index where none can stand: error 149, and the cursor passes over it.
+void refuseIndex() {
+  bas_Error(bas_ErrParameterDefinition);
+  int64_t depth = 0;
+  do {
+    if (bas_ScanChar == '(') depth += 1;
+    if (bas_ScanChar == ')') depth -= 1;
+    bas_NextChar();
+  } while (bas_ScanChar != 0 && depth > 0);
+}
+
+void compileLocal(const bas_LocalVariable& v) {
+  if (bas_ScanChar == '(') return refuseIndex();
+  bas_ArrayAux = 0;
+  if (v.Class == 1) return bas_CompileLoad(v.Type, voc::VARplus, Text(std::to_string(v.Address)));
+  if (v.Class == 2) return bas_CompileLoad(v.Type, bas_Target68() ? "R" : voc::ZP_REGISTERplus, Text(std::to_string(v.Address)));
+  compileFrameLoad(v);
+}
+
+void compileAux(int64_t index) {
+  const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(index)];
+  bas_ArrayAux = 1;
+  level().IndexVar = index;
+  bas_CurrentType = g.Type;
+  const std::string offset = std::to_string(g.ArrayOffset);
+  if (bas_Target68()) {
+    switch (g.Type) {
+      case bas_Byte: case bas_Boolean: bas_Emit("MOVE.BARRAY+" + offset + std::string(voc::commaR0)); break;
+      case bas_Integer: bas_Emit("MOVE.WARRAY+" + offset + std::string(voc::commaR0)); break;
+      case bas_Longint: bas_Emit("MOVE.LARRAY+" + offset + std::string(voc::commaR0)); break;
+      case bas_Extended: bas_Emit("MOVE.XARRAY+" + offset + std::string(voc::commaR0)); break;
+      case bas_Pointer:
+        bas_Emit("MOVE.XARRAY+" + offset + std::string(voc::commaR0));
+        bas_Emit("MOVE.XARRAY+" + std::to_string(g.ArrayOffset + 8) + std::string(voc::commaR1));
+        bas_Emit("MOVE.XARRAY+" + std::to_string(g.ArrayOffset + 16) + std::string(voc::commaR2));
+        break;
+      case bas_String:
+        bas_Emit("MOVE.X#ARRAY+" + offset + std::string(voc::commaR1));
+        bas_Emit("LEA(R1),R0");
+        break;
+      default: break;
+    }
+    bas_EmitTypedPlain(voc::PUSHD, g.Type);
+  } else {
+    bas_EmitTypedPlain("JSRLDAUX.", g.Type);
+    bas_Emit(std::string(voc::DCW) + offset);
+    bas_Emit(std::string(voc::DCB) + std::to_string(g.Address));
+    bas_EmitTypedPlain(voc::JSRPUSH_, g.Type);
+  }
+  bas_ArrayAux = 0;
+}
+
+void compileElement(int64_t index) {
+  level().IndexVar = index;
+  if (!saveOuter()) return;
+  takeInner();
+  level().IndexOpen = 1;
+  compileInner();
+  if (bas_ExprAbandoned) return;
+  const int64_t indexType = bas_Target68() ? bas_Extended : bas_Integer;
+  if (bas_CurrentType != indexType) bas_EmitConversion(bas_CurrentType, indexType);
+  restoreOuter();
+  const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(index)];
+  bas_CurrentType = g.Type;
+  const std::string offset = std::to_string(g.ArrayOffset);
+  if (bas_Target68()) {
+    bas_Emit(std::string(voc::POPD_XR0));
+    if (g.Type >= bas_Byte && g.Type <= bas_Extended) {
+      bas_Emit("MOVE.X#ARRAY+" + offset + std::string(voc::commaR1));
+      switch (g.Type) {
+        case bas_Byte: bas_Emit("MOVE.B(R1,R0),R0"); break;
+        case bas_Integer: bas_Emit("MOVE.W(R1,R0*#2),R0"); break;
+        case bas_Pointer: bas_Emit("JSRGETPOINTERARRAY"); break;
+        case bas_Longint: bas_Emit("MOVE.L(R1,R0*#4),R0"); break;
+        case bas_Boolean: bas_Emit("JSRGETBOOLEANARRAY"); break;
+        case bas_String: bas_Emit("LEA(R1,R0*#" + std::to_string(g.ElementSize) + "),R0"); break;
+        default: bas_Emit("MOVE.X(R1,R0*#8),R0"); break;
+      }
+    }
+    bas_EmitTypedPlain(voc::PUSHD, g.Type);
+  } else {
+    if (g.Type == bas_String) {
+      bas_Emit(std::string(voc::JSRPOP_INTEGER));
+      bas_Emit("JSRMUL" + std::to_string(g.ElementSize) + std::string(voc::sfxINTEGER));
+      bas_Emit(std::string(voc::JSRPUSH_INTEGER));
+    }
+    bas_Emit(std::string(voc::JSRPOP_INTEGER));
+    bas_EmitTypedPlain("JSRLDARR.", g.Type);
+    bas_Emit(std::string(voc::DCW) + offset);
+    bas_Emit(std::string(voc::DCB) + std::to_string(g.Address));
+    bas_EmitTypedPlain(voc::JSRPUSH_, g.Type);
+  }
+}
+
+void compileGlobal(int64_t index) {
+  const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(index)];
+  const bool paren = bas_ScanChar == '(';
+  if (g.ElementCount == 1) return compileAux(index);
+  if (!paren) {
+    bas_ArrayAux = 0;
+    if (g.ElementCount > 0) bas_Error(bas_ErrArrayWithoutIndex);
+    return bas_CompileLoad(g.Type, voc::VARplus, Text(std::to_string(g.Address)));
+  }
+  if (g.ElementCount == 0) return refuseIndex();  // a scalar's offset is no bank
+  compileElement(index);
+}
+
+void compileSizeof() {
+  if (bas_ScanChar != '(') {
+    bas_Error(bas_ErrBracketExpected);
+    return;
+  }
+  if (!saveOuter()) return;
+  takeInner();
+  const Text name = bas_ScanText;
+  int64_t size = 0;
+  const int64_t local = bas_FindLocal(name);
+  const int64_t global = bas_FindGlobal(name);
+  if (local < static_cast<int64_t>(bas_LocalTable.size())) {
+    size = bas_LocalTable[static_cast<std::size_t>(local)].Size;
+  } else if (global < static_cast<int64_t>(bas_GlobalTable.size())) {
+    const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(global)];
+    const uint64_t count = g.ElementCount == 0 ? 1 : static_cast<uint64_t>(g.ElementCount);
+    const uint64_t units = g.Type == bas_Boolean && g.ElementCount != 0 ? (count + 7) / 8 : count;
+    size = static_cast<int64_t>(static_cast<uint64_t>(g.ElementSize) * units);
+  }
+  if (size == 0) bas_Error(bas_ErrNameExpected);
+  restoreOuter();
+  bas_CurrentType = bas_Longint;
+  if (bas_Target68()) {
+    bas_Emit(moveAddress() + std::to_string(size) + std::string(voc::commaR0));
+  } else {
+    bas_Emit("JSRLDNUM.LONGINT");
+    bas_Emit(std::string(voc::DCL) + std::to_string(size));
+  }
+  push(bas_Longint);
+}
+
+// A non-POINTER argument for a POINTER parameter: a POINTER to the value.
+void pointerConstant() {
+  const int64_t t = bas_CurrentType;
+  const int64_t size = t >= 0 && t < bas_TypeCount ? bas_TypeSizes[static_cast<std::size_t>(t)] : 0;
+  if (bas_Target68()) {
+    printstring("POINTER Constant: bas_CurrentType = " + std::to_string(t));
+    bas_EmitTypedPlain(voc::POPD, t);
+    const uint64_t words = static_cast<uint64_t>(size) * 4294967296ULL + 1;
+    bas_Emit(std::string(voc::MOVE_Ximm) + std::to_string(words) + std::string(voc::commaR1));
+    bas_Emit(std::string(voc::MOVE_Ximm) + ":W:" + std::to_string(t) + std::string(voc::commaR2));
+    bas_Emit("JSRPUSH.POINTER");
+    return;
+  }
+  bas_EmitTypedPlain(voc::JSRPOP_, t);
+  if (t != bas_Longint && t != bas_Extended) bas_Emit("STZZP.EXTENDED+2");
+  bas_Emit(std::string(voc::LDXimm) + std::to_string(size % 256));
+  bas_Emit("STXZP.EXTENDED+4");
+  if (size < 256) {
+    bas_Emit("STZZP.EXTENDED+5");
+  } else {
+    bas_Emit(std::string(voc::LDXimm) + std::to_string(size / 256 % 256));
+    bas_Emit("STXZP.EXTENDED+5");
+  }
+  bas_Emit(std::string(voc::LDXimm1));
+  bas_Emit("STXZP.EXTENDED+6");
+  bas_Emit("STZZP.EXTENDED+7");
+  bas_Emit(std::string(voc::LDXimm) + std::to_string(t));
+  bas_Emit("JSRPUSH.POINTER");
+}
+
+void compileCall(int64_t p) {
+  const bas_Procedure& f = bas_ProcTable[static_cast<std::size_t>(p)];
+  const int64_t n = std::clamp<int64_t>(f.ParamCount, 0, bas_MaxParams);
+  level().IndexVar = p;
+  if (n > 0) {
+    if (bas_ScanChar != '(') {
+      bas_Error(bas_ErrBracketExpected);
+      return;
+    }
+    if (!saveOuter()) return;
+    takeInner();
+    level().IndexOpen = 1;
+    Text arguments = bas_ScanText;
+    for (int64_t k = 1; k <= n; ++k) {
+      const int64_t code = f.ParamTypes[static_cast<std::size_t>(k)] & 0xFF;
+      level().IndexOpen = k;
+      bas_CurrentType = code;
+      if (!bas_EnterDepth()) return;
+      bas_ScanText = std::move(arguments);
+      auto [rest, kind] = bas_SplitAtSeparator();
+      if (kind == bas_SepSemicolon || kind == bas_SepColon) bas_Error(bas_ErrCommaExpected);
+      arguments = std::move(rest);
+      if (code > 99) {
+        bas_Error(bas_ErrSyntax);  // reference arguments are not compiled yet
+      } else {
+        bas_CurrentType = 0;
+        bas_ScanPos = 1;
+        bas_LoadScanChar();
+        bas_CompileUnary();
+      }
+      bas_ExprDepth -= 1;
+      if (bas_ExprAbandoned) return;
+      if (code != bas_CurrentType) {
+        if (code == bas_Pointer) pointerConstant();
+        else bas_EmitConversion(bas_CurrentType, code);
+      }
+    }
+    bas_CurrentType = restoreOuter();
+    const int64_t last = f.ParamTypes[static_cast<std::size_t>(n)] & 0xFF;
+    bas_EmitTypedPlain(bas_PopText(), last >= 100 ? bas_Pointer : last);
+  }
+  bas_Emit(std::string(voc::JSR) + f.Name.Elements);
+  bas_CurrentType = f.ParamTypes[0];
+  push(bas_CurrentType);
+}
+
+void compileName() {
+  const int64_t start = bas_ScanPos;
+  if (bas_ScanChar == 0) {
+    bas_Error(bas_ErrMissing);
+    return;
+  }
+  bas_ScanIdentifier();
+  const std::size_t from = static_cast<std::size_t>(start - 1);
+  const Text name(bas_ScanText.Elements.substr(from, static_cast<std::size_t>(bas_ScanPos - start)));
+  const int64_t local = bas_FindLocal(name);
+  if (local < static_cast<int64_t>(bas_LocalTable.size()))
+    return compileLocal(bas_LocalTable[static_cast<std::size_t>(local)]);
+  const int64_t global = bas_FindGlobal(name);
+  if (global < static_cast<int64_t>(bas_GlobalTable.size())) return compileGlobal(global);
+
+  // Procedure names are read wider: lower case and "@", operator words inside.
+  bas_ScanPos = start;
+  bas_LoadScanChar();
+  while (bas_ScanChar != 0 && bas_IsWideNameByte(bas_ScanChar)) bas_NextChar();
+  const Text wide(bas_ScanText.Elements.substr(from, static_cast<std::size_t>(bas_ScanPos - start)));
+  if (wide.Elements == voc::SIZEOF) return compileSizeof();
+  const int64_t function = bas_FindFunction(wide);
+  if (function < static_cast<int64_t>(bas_ProcTable.size())) return compileCall(function);
+  bas_ScanText = wide.empty() ? name : wide;
+  bas_ScanPos = 1;
+  bas_LoadScanChar();
+  bas_Error(bas_ErrNotDefined);
+}
+
+}  // namespace
+
+void bas_CompileLoad(int64_t kind, std::string_view prefix, const Text& offset) {
+  const std::string operand = std::string(prefix) + offset.Elements;
+  const std::string r0 = bas_Target68() ? std::string(voc::commaR0) : "";
+  auto memoryCall = [&](int64_t type) {
+    bas_EmitTypedPlain("JSRLDMEM.", type);
+    bas_Emit(std::string(voc::DCW) + operand);
+  };
+  switch (kind) {
+    case bas_Byte: case bas_Boolean: bas_Emit((bas_Target68() ? std::string(voc::MOVE_B) : std::string(voc::LDA)) + operand + r0); break;
+    case bas_Integer: bas_Emit((bas_Target68() ? std::string(voc::MOVE_W) : std::string(voc::LDI)) + operand + r0); break;
+    case bas_Pointer:
+      if (bas_Target68()) {
+        bas_Emit(std::string(voc::MOVE_X) + operand + std::string(voc::commaR0));
+        bas_Emit(std::string(voc::MOVE_X) + operand + "+8" + std::string(voc::commaR1));
+        bas_Emit(std::string(voc::MOVE_X) + operand + "+16" + std::string(voc::commaR2));
+      } else {
+        memoryCall(kind);
+      }
+      break;
+    case bas_Longint:
+      if (bas_Target68()) bas_Emit(std::string(voc::MOVE_L) + operand + r0);
+      else memoryCall(kind);
+      break;
+    case bas_String: bas_Emit(bas_Target68() ? moveAddress() + operand + r0 : std::string(voc::LDIimm) + operand); break;
+    case bas_Extended:
+      if (bas_Target68()) bas_Emit(std::string(voc::MOVE_X) + operand + r0);
+      else memoryCall(kind);
+      break;
+    case 8: case 9:
+      if (!bas_Target68()) memoryCall(kind);
+      break;
+    default: bas_Error(bas_ErrTypeNotImplemented); break;
+  }
+  if (bas_CurrentType == 0) bas_CurrentType = kind;
+  push(kind);
+  if (bas_CurrentType != kind) bas_EmitConversion(kind, bas_CurrentType);
+}
+
+void bas_CompileFactor() {
+  if (bas_ExprAbandoned) return;
+  if (bas_ScanChar == '"') return compileString();
+  if (bas_ScanChar == '$' || (bas_ScanChar >= '0' && bas_ScanChar <= '9')) return compileNumber();
+  if (bas_ScanChar == '(') return compileSubExpression();
+  compileName();
+}
+
+}  // namespace tav

@@ -1,0 +1,20 @@
+// Corvanic's FOR loops: the head (start assignment, loop label, and the
+// tests and step kept as source text for the loop's end) and NEXT/ENDFOR,
+// which compile those texts so the limit and step are evaluated anew on
+// every pass.
+//
+// Contract
+// - The head FORI=1TO10 keeps I=I+1, the end test I>=10 (byte $BB) and no
+//   limit test; DOWNTO and negative steps test downwards.
+// - NEXT and ENDFOR close the innermost open FOR; with none open, error 121.
+//
+//   bas_ScanText = Text("I=1TO10"); bas_CompileFORHead();
+//   bas_CompileFOR();   // test, BNENEXT.0, I=I+1, JMPFOR.0, LBLNEXT.0
+#pragma once
+
+namespace tav {
+
+void bas_CompileFORHead();
+void bas_CompileFOR();
+
+}  // namespace tav

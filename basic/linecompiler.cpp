@@ -1,0 +1,393 @@
+// Corvanic's line compiler; see linecompiler.h.
+#include "basic/linecompiler.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "assembler/state.h"
+#include "basic/declarations.h"
+#include "basic/emit.h"
+#include "basic/errors.h"
+#include "basic/expression.h"
+#include "basic/forloop.h"
+#include "basic/meta.h"
+#include "basic/scanner.h"
+#include "basic/statements.h"
+#include "basic/store.h"
+#include "basic/state.h"
+#include "basic/vocabulary.h"
+#include "tools/diag.h"
+#include "tools/hostfiles.h"
+#include "tools/hostpaths.h"
+#include "tools/numbers.h"
+#include "tools/textcase.h"
+#include "tools/textsearch.h"
+
+namespace tav {
+
+namespace {
+
+// The first bytes of the scanned text spell the keyword.
+bool begins(std::string_view keyword) {
+  const std::string& s = bas_ScanText.Elements;
+  return s.size() >= keyword.size() && s.compare(0, keyword.size(), keyword) == 0;
+}
+
+bool is(std::string_view keyword) { return bas_ScanText.Elements == keyword; }
+
+// The scanned text from byte k on (1-based).
+Text from(int64_t k) { return midtextfrom(bas_ScanText, k); }
+
+Text concat(std::string_view a, const Text& b) {
+  Text t;
+  t.Elements.reserve(a.size() + b.Elements.size());
+  t.Elements.append(a).append(b.Elements);
+  return t;
+}
+
+void emit(std::string_view a, const Text& b = Text()) { bas_EmitLine(concat(a, b)); }
+
+// Statements whose compilers are not part of the compiler yet answer like
+// any line that is no statement.
+void notCompiledYet() { bas_Error(bas_ErrSyntax); }
+
+// Back to no procedure: locals gone, no frame, registers from the start.
+void resetProcedureState() {
+  bas_FrameKind = 0;
+  bas_LocalTable.clear();
+  bas_LocalSize = 0;
+  bas_NextRegister = bas_Target68() ? 3 : 0;
+}
+
+void emitReturn() {
+  if (bas_FrameKind != 0) {
+    if (bas_Target68()) {
+      emit("UNLINKRD,RC");
+      emit(voc::RTS);
+    } else {
+      emit("JMPLINK.DISPOSE");
+    }
+  } else {
+    emit(voc::RTS);
+  }
+  resetProcedureState();
+}
+
+void emitProgramExit() { emit(bas_ProgramKind == 1 ? voc::JMPhex1000 : voc::JMPEXITTOSHELL); }
+
+// PROGRAM name[,address] / COMMAND name[,address]
+void compileProgramHeader(bool command) {
+  bas_ScanText = from(8);
+  if (bas_ProgramState > 0) bas_Error(bas_ErrProgramRedefined);
+  if (bas_CodeEmitted == 1) bas_Error(bas_ErrProgramFirst);
+  auto [after, kind] = bas_SplitAtSeparator();
+  bas_ScanText = after;
+  if (kind != bas_SepNone && kind != bas_SepComma) {
+    bas_Error(bas_ErrCommaExpected);
+  } else {
+    if (command) {
+      emit(voc::ORG, kind == bas_SepNone ? Text("$8000") : after);
+    } else if (kind == bas_SepComma) {
+      emit(voc::ORG, after);
+    }
+    emit("JMPPROGRAM");
+    bas_ProgramState = 1;
+  }
+  if (command) bas_ProgramKind = 1;
+  bas_RuntimeProcCount = static_cast<int64_t>(bas_ProcTable.size());
+}
+
+void compileBegin() {
+  if (bas_BlockKind == 1 || bas_BlockKind == 2) {
+    notCompiledYet();  // a procedure's BEGIN
+    return;
+  }
+  if (bas_BlockKind == 3 || bas_ProgramState == 2) bas_Error(bas_ErrDuplicateBegin);
+  emit(voc::LBL, Text("PROGRAM"));
+  bas_ProgramState = 2;
+}
+
+void compileEnd() {
+  if (bas_BlockKind == 1 || bas_BlockKind == 2) bas_Error(bas_ErrBeginExpected);
+  if (bas_BlockKind == 3) {
+    bas_BlockKind = 0;
+    emitReturn();
+    return;
+  }
+  if (bas_ProgramState == 3) bas_Error(bas_ErrDuplicateEnd);
+  if (bas_ProgramState == 2 || bas_ProgramState == 0) {
+    if (bas_ProgramState == 2) bas_ProgramState = 3;
+    emitProgramExit();
+    return;
+  }
+  if (bas_ProgramState == 1) bas_Error(bas_ErrBeginExpected);
+  emitReturn();
+}
+
+// EXTERNAL, FORWARD, ROMCALL address: a procedure header without a body.
+void compileBodyless(int64_t target) {
+  if (bas_BlockKind != 1 && bas_BlockKind != 2) bas_Error(bas_ErrExternalWithoutProc);
+  bas_BlockKind = 0;
+  if (bas_ProcIndex >= 0 && bas_ProcIndex < static_cast<int64_t>(bas_ProcTable.size()))
+    bas_ProcTable[bas_ProcIndex].CallTarget = target;
+  resetProcedureState();
+}
+
+void compileArrmem() {
+  const Text address = from(7);
+  const int64_t a = bas_AddressValue(address);
+  bas_ArrayMemory = a;
+  if (bas_Target68()) {
+    emit("EQUARRAY,", address);
+  } else {
+    bas_ArrayBank = a >> 16;
+    bas_ArrayOffset = a & 0xFFFF;
+  }
+}
+
+void compileDatamem() {
+  if (bas_DataMem == 1) bas_Error(bas_ErrDatamemRedefined);
+  if (!bas_DataLines.empty()) bas_Error(bas_ErrDataAlreadyDefined);
+  bas_DataMem = 1;
+  emit(voc::LBL, Text("DATA"));
+}
+
+void addDataLine(Text line) {
+  if (bas_DataMem == 1)
+    bas_EmitLine(std::move(line));
+  else
+    bas_DataLines.push_back(std::move(line));
+}
+
+void compileData() {
+  const Text values = bas_ParseTypeName(from(5));
+  std::string_view word;
+  switch (bas_CurrentType) {
+    case 1: word = voc::DCB; break;
+    case 2: word = voc::DCW; break;
+    case 4: word = voc::DCL; break;
+    case bas_String: break;
+    default: bas_Error(bas_ErrIllegalDataType); return;
+  }
+  if (bas_CurrentType != bas_String) {
+    addDataLine(concat(std::string(word).append(voc::Blanks2), values));
+    return;
+  }
+  bas_ScanText = values;
+  for (;;) {
+    auto [rest, kind] = bas_SplitAtSeparator();
+    if (kind == bas_SepSemicolon || kind == bas_SepColon) {
+      bas_Error(bas_ErrCommaExpected);
+      return;
+    }
+    std::string item = bas_ScanText.Elements;
+    if (!item.empty() && item.front() == '"') item.erase(0, 1);
+    if (!item.empty() && item.back() == '"') item.pop_back();
+    addDataLine(Text(std::string(voc::BST).append(voc::Blanks2).append("\"").append(item).append("\"")));
+    if (kind == bas_SepNone) return;
+    bas_ScanText = std::move(rest);
+  }
+}
+
+// The first of the twelve candidates that is a file; "" when none is.
+std::string findLibrary(const std::string& name) {
+  for (const std::string& n : {name, name + ".bas"}) {
+    for (const std::string& candidate :
+         {n, asm_LibraryPath68x + n, asm_LibraryPath68x + "CorvanicLibrary/" + n, asm_LibraryPath65x + n,
+          asm_LibraryPath65x + "CorvanicLibrary/" + n, bas_SourceFolder + n}) {
+      if (testpath(candidate) == 1) return candidate;
+    }
+  }
+  return "";
+}
+
+std::string identity(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : p.string();
+}
+
+void compileUses() {
+  const std::string name = texttostring(from(5));
+  const std::string path = findLibrary(name);
+  if (path.empty()) {
+    bas_ScanPos = 5;
+    bas_Error(bas_ErrUsesNotFound);
+    printstring("USES-Path not found: '" + name + "'.");
+    return;
+  }
+  // A library that is already being compiled would insert itself for ever.
+  const std::string id = identity(path);
+  bool onChain = static_cast<int64_t>(bas_UsesChain.size()) >= bas_MaxUsesDepth;
+  for (const bas_UsesFile& f : bas_UsesChain) onChain = onChain || f.Path == id;
+  if (onChain) {
+    bas_ScanPos = 5;
+    bas_Error(bas_ErrNestedUses);
+    return;
+  }
+  const Text text = gettextfromfile(path);
+  const std::string& written = name;
+  const bool header = written.starts_with("Runtime") && written.ends_with(".hdr.bas");
+  (header ? bas_StatHeader : bas_StatUnits) += text.size();
+  std::vector<Text> lines = splitlines(text);
+  if (lines.empty()) return;
+  bas_UsesChain.push_back({id, static_cast<int64_t>(lines.size())});
+  std::vector<Text>& pending = bas_SourceLines.Pending;
+  pending.insert(pending.end(), std::make_move_iterator(lines.rbegin()), std::make_move_iterator(lines.rend()));
+}
+
+// RESULT expression: the function's value into the accumulator.
+void compileResult() {
+  bas_ScanText = from(7);
+  const bool known = bas_ProcIndex >= 0 && bas_ProcIndex < static_cast<int64_t>(bas_ProcTable.size());
+  bas_CurrentType = known ? bas_ProcTable[static_cast<std::size_t>(bas_ProcIndex)].ParamTypes[0] : 0;
+  bas_CompileExpression();
+  bas_EmitTypedPlain(bas_PopText(), bas_CurrentType);
+}
+
+void compileStatement() {
+  if (begins(voc::PROCEDURE) || begins(voc::FUNCTION)) return notCompiledYet();
+  if (is(voc::DATAMEM)) return compileDatamem();
+  if (begins(voc::REGISTER)) {
+    if (bas_BlockKind != 1 && bas_BlockKind != 2) bas_Error(bas_ErrRegisterPlace);
+    bas_ScanText = from(9);
+    return bas_CompileLocalDecl(2);
+  }
+  if (begins(voc::PROGRAM)) return compileProgramHeader(false);
+  if (begins(voc::COMMAND)) return compileProgramHeader(true);
+  if (begins(voc::PRIVATE)) {
+    if (bas_BlockKind != 1 && bas_BlockKind != 2) bas_Error(bas_ErrPrivatePlace);
+    bas_ScanText = from(8);
+    return bas_CompileLocalDecl(1);
+  }
+  if (begins(voc::VARMEM)) {
+    const Text address = from(7);
+    emit("EQUVAR,", address);
+    bas_VarMemory = bas_AddressValue(address);
+    return;
+  }
+  if (begins(voc::ARRMEM)) return compileArrmem();
+  if (begins(voc::PROMEM)) {
+    const Text address = from(7);
+    emit(voc::JMP, address);
+    emit(voc::ORG, address);
+    return;
+  }
+  if (begins(voc::RESULT)) return compileResult();
+  if (begins(voc::WHILE)) {
+    bas_ScanText = from(6);
+    return bas_CompileWHILE();
+  }
+  if (begins(voc::UNTIL)) {
+    bas_ScanText = from(6);
+    return bas_CompileUNTIL();
+  }
+  if (begins(voc::ARRAY)) {
+    bas_ScanText = from(6);
+    bas_ArrayAux = 0;
+    return bas_CompileARRAY();
+  }
+  if (begins(voc::DATA)) return compileData();
+  if (begins(voc::UNIT)) {
+    if (bas_BlockKind != 0) bas_Error(bas_ErrUnitInBlock);
+    return;
+  }
+  if (begins(voc::USES)) return compileUses();
+  if (is(voc::EXTERNAL)) return compileBodyless(bas_CallExternal);
+  if (is(voc::FORWARD)) return compileBodyless(bas_CallForward);
+  if (begins(voc::ROMCALL)) return compileBodyless(bas_AddressValue(from(8)));
+  if (begins(voc::FOR)) {
+    bas_ScanText = from(4);
+    return bas_CompileFORHead();
+  }
+  if (is(voc::ENDFOR)) return bas_CompileFOR();
+  if (begins(voc::AUX)) {
+    bas_ScanText = from(4);
+    bas_ArrayAux = 1;
+    return bas_CompileARRAY();
+  }
+  if (begins(voc::IF)) {
+    bas_ScanText = from(3);
+    return bas_CompileIF();
+  }
+  if (is(voc::CASEOF)) return bas_CompileCASEOF();
+  if (begins(":")) {
+    bas_ScanText = from(2);
+    return bas_CompileCaseBranch();
+  }
+  if (is(voc::OTHERWISE)) return bas_CompileOTHERWISE();
+  if (is(voc::ENDCASE)) return bas_CompileENDCASE();
+  if (is(voc::BEGIN)) return compileBegin();
+  if (is(voc::END)) return compileEnd();
+  if (is(voc::ELSE)) return bas_CompileELSE();
+  if (is(voc::ENDIF)) return bas_CompileENDIF();
+  if (is(voc::ENDWHILE)) return bas_CompileENDWHILE();
+  if (is(voc::REPEAT)) return bas_CompileREPEAT();
+  if (is(voc::LISTON)) { bas_ListLevel += 1; return; }
+  if (is(voc::LISTOFF)) { bas_ListLevel -= 1; return; }
+  if (is(voc::DEBUGON)) { bas_DebugLevel += 1; return; }
+  if (is(voc::DEBUGOFF)) { bas_DebugLevel -= 1; return; }
+  // A declaration, else a simple statement.
+  bas_CompileVAR();
+  if (bas_CurrentType == 0) bas_CompileSimpleStatement();
+}
+
+}  // namespace
+
+void bas_CompileSimpleStatement() {
+  const Text statement = bas_ScanText;
+  if (statement.Elements == voc::NEXT) return bas_CompileFOR();
+  bas_CompileAssignment();
+  if (bas_ScanText == statement) bas_Error(bas_ErrSyntax);
+}
+
+int64_t bas_AddressValue(const Text& text) {
+  if (textbyte(text, 1) == '$') return dectext(midtextfrom(text, 2));
+  return texttoint(text);
+}
+
+Text bas_ParseTypeName(const Text& text) {
+  for (int64_t code = 1; code < bas_TypeCount; ++code) {
+    const std::string& name = bas_TypeNames[code].Elements;
+    if (text.Elements.compare(0, name.size(), name) == 0 && text.Elements.size() >= name.size()) {
+      bas_CurrentType = code;
+      return Text(text.Elements.substr(name.size()));
+    }
+  }
+  bas_CurrentType = 0;
+  return text;
+}
+
+void bas_CompileLine(const Text& line) {
+  bas_ScanText = line;
+  bas_StatementLines.clear();
+  bas_StatementLineCount = 0;
+  bas_ScanPos = 0;
+
+  if (begins("@")) {
+    bas_MetaCommand(uppertext(trimtext(from(2))));
+    return;
+  }
+  if (bas_DebugLevel == 128) bas_OutputLines.push_back(concat(bas_LabelColumn.Elements, Text("JSR  DEBUG")));
+  if (bas_OptBasLines == 1 && bas_ListLevel >= 128 && !begins(voc::LIST))
+    bas_OutputLines.push_back(concat(voc::BASlisting, bas_SourceLine));
+
+  // Line number.
+  bas_ScanPos = 1;
+  bas_LoadScanChar();
+  while (bas_ScanChar >= '0' && bas_ScanChar <= '9') bas_NextChar();
+  if (bas_ScanPos > 1) {
+    const std::size_t digits = static_cast<std::size_t>(bas_ScanPos - 1);
+    emit(voc::LBLLINE_, Text(bas_ScanText.Elements.substr(0, digits)));
+    bas_ScanText.Elements.erase(0, digits);
+  }
+  // Label.
+  if (!bas_ScanText.empty() && bas_ScanText.Elements.back() == ':') {
+    emit(voc::LBL, Text(bas_ScanText.Elements.substr(0, bas_ScanText.Elements.size() - 1)));
+    bas_ScanText = Text();
+  }
+  if (bas_ScanText.empty()) return;
+  compileStatement();
+}
+
+}  // namespace tav

@@ -1,0 +1,40 @@
+// Corvanic's line compiler: one normalised source line at a time, from its
+// meta-command, debug call, listing line, line number and label to the
+// statement its keyword selects.
+//
+// Contract
+// - bas_CompileLine starts the statement afresh (scan text = the line,
+//   no statement lines) and leaves its compact lines in bas_StatementLines;
+//   the debug call and the "BAS  " listing line go to bas_OutputLines at
+//   once. Errors go through bas_Error; the line always runs to its end.
+// - Keywords are compared byte for byte in upper case, most of them as
+//   prefixes, in one fixed order (FORWARD before FOR, DATAMEM before DATA).
+// - USES inserts the library's lines right behind the current line, found
+//   under the library folders of both machines and the source's folder;
+//   a library already being compiled, or one 16 levels deep, is error 125.
+//
+//   bas_SourceLine = Text("10 PRINT X");
+//   bas_CompileLine(bas_NormalizeLine(bas_SourceLine));   // LBLLINE.10, ...
+#pragma once
+
+#include <cstdint>
+
+#include "tools/text.h"
+
+namespace tav {
+
+void bas_CompileLine(const Text& line);
+
+// A statement that is no keyword statement and no declaration (also the
+// parts of a single-line IF). Of the simple statements NEXT and the
+// assignment are compiled so far; any other text is a syntax error.
+void bas_CompileSimpleStatement();
+
+// The address of VARMEM, ARRMEM and ROMCALL: "$" and hex digits, else decimal.
+int64_t bas_AddressValue(const Text& text);
+
+// Recognises a type name at the start of the text: sets bas_CurrentType
+// (0 when none) and returns the rest.
+Text bas_ParseTypeName(const Text& text);
+
+}  // namespace tav

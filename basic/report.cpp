@@ -1,0 +1,253 @@
+// Corvanic's report sections; see report.h.
+#include "basic/report.h"
+
+#include <string_view>
+
+#include "basic/state.h"
+#include "basic/vocabulary.h"
+#include "tools/numbers.h"
+#include "tools/textcase.h"
+#include "tools/textsearch.h"
+
+namespace tav {
+
+namespace {
+
+constexpr char kCR = '\r';
+
+void add(Text& r, std::string_view s) { r.Elements.append(s); }
+void add(Text& r, const Text& t) { r.Elements.append(t.Elements); }
+void cr(Text& r, int n = 1) { r.Elements.append(static_cast<std::size_t>(n), kCR); }
+
+void title(Text& r, std::string_view text) {
+  add(r, padcentertext(Text(text), bas_ReportWidth, '-'));
+  cr(r);
+}
+
+void subheading(Text& r, const std::string& text) {
+  add(r, padcentertext(Text(text), bas_ReportWidth, '.'));
+  cr(r, 2);
+}
+
+// The text followed by blanks, cut to width bytes.
+std::string column(std::string s, std::size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+std::string number(int64_t v, int64_t width) { return formatnumber(v, ' ', width, true); }
+
+std::string typeName(int64_t code) {
+  if (code < 0 || code >= bas_TypeCount) return "ILLEGAL";
+  return bas_TypeNames[code].Elements;
+}
+
+std::string hex10(uint64_t v) { return hex10text(static_cast<int64_t>(v)).Elements; }
+
+std::string globalRow(const bas_GlobalVariable& g) {
+  std::string row = column(g.Name.Elements, 32);
+  row += column(typeName(g.Type), 11);
+  row += number(g.ElementSize, 5);
+  row += voc::Blanks2;
+  // Unsigned: sizes and offsets wrap instead of overflowing.
+  const uint64_t size = static_cast<uint64_t>(g.ElementSize);
+  if (g.ElementCount != 0) {
+    const uint64_t count = static_cast<uint64_t>(g.ElementCount);
+    const uint64_t start = static_cast<uint64_t>(g.Address) * 0x10000u + static_cast<uint64_t>(g.ArrayOffset);
+    const uint64_t total = g.Type == bas_Boolean ? size * ((count + 7) / 8) : size * count;
+    const uint64_t end = start + total - 1;
+    if (bas_ArrayMemory == -1) {
+      row += std::string(voc::ARRAYplusHex) + hex10(start) + std::string(voc::Blanks2);
+      row += std::string(voc::ARRAYplusHex) + hex10(end) + std::string(voc::Blanks2);
+    } else {
+      const uint64_t base = static_cast<uint64_t>(bas_ArrayMemory);
+      row += "$" + hex10(start + base) + std::string(voc::Blanks8);
+      row += "$" + hex10(end + base) + std::string(voc::Blanks8);
+    }
+    row += number(static_cast<int64_t>(total), 13);
+    row += voc::Blanks2;
+    if (g.ElementCount != 1) row += "0..." + std::to_string(g.ElementCount - 1);
+  } else {
+    const uint64_t start = static_cast<uint64_t>(g.Address);
+    const uint64_t end = start + size - 1;
+    if (bas_VarMemory == -1) {
+      row += std::string(voc::VARplusHex) + hex10(start) + std::string(voc::Blanks4);
+      row += std::string(voc::VARplusHex) + hex10(end) + std::string(voc::Blanks4);
+    } else {
+      const uint64_t base = static_cast<uint64_t>(bas_VarMemory);
+      row += "$" + hex10(start + base) + std::string(voc::Blanks8);
+      row += "$" + hex10(end + base) + std::string(voc::Blanks8);
+    }
+    row += number(g.ElementSize, 13);
+  }
+  return row;
+}
+
+std::string parameterText(int64_t code) {
+  const int64_t c = code & 0xFF;
+  if (c >= 200) return std::string(voc::VARcol) + typeName(c - 200);
+  if (c >= 100) return std::string(voc::PTRcol) + typeName(c - 100);
+  return typeName(c);
+}
+
+}  // namespace
+
+Text bas_ProcedureLine(int64_t index) {
+  const bas_Procedure& p = bas_ProcTable[static_cast<std::size_t>(index)];
+  const bool function = p.ParamTypes[0] != 0;
+  Text line(function ? voc::FUNCTIONcol : voc::PROCEDUREcol);
+  add(line, p.Name);
+  if (p.ParamCount != 0) {
+    add(line, "(");
+    const int64_t n = std::min<int64_t>(p.ParamCount, bas_MaxParams);
+    for (int64_t k = 1; k <= n; ++k) {
+      if (k > 1) add(line, "; ");
+      add(line, parameterText(p.ParamTypes[k]));
+    }
+    add(line, ")");
+  }
+  if (function) add(line, " : " + typeName(p.ParamTypes[0]));
+  const int64_t t = p.CallTarget;
+  if (t == bas_CallForward) add(line, "; FORWARD");
+  else if (t == bas_CallExternal) add(line, "; EXTERNAL");
+  else if (t == bas_CallDefined) {}
+  else if (t <= 0xFFF8) add(line, "; ROMCALL $" + hex4text(t).Elements);
+  else add(line, "; ILLEGAL");
+  return line;
+}
+
+void bas_ReportSource(Text& report, const Text& source) {
+  title(report, " Corvanic Source ");
+  cr(report);
+  std::string_view s = source.Elements;
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  add(report, s);
+  cr(report, 2);
+  // The listing ends with its last real line.
+  std::vector<Text>& pending = bas_SourceLines.Pending;
+  std::vector<Text>& done = bas_SourceLines.Done;
+  if (pending.empty())
+    while (!done.empty() && done.back().empty()) done.pop_back();
+  else
+    while (!pending.empty() && pending.front().empty()) pending.erase(pending.begin());
+}
+
+void bas_ReportListing(Text& report) {
+  title(report, " Corvanic Listing ");
+  cr(report);
+  bool first = true;
+  auto line = [&](const Text& t) {
+    if (!first) cr(report);
+    first = false;
+    add(report, t);
+  };
+  for (const Text& t : bas_SourceLines.Done) line(t);
+  for (auto it = bas_SourceLines.Pending.rbegin(); it != bas_SourceLines.Pending.rend(); ++it) line(*it);
+  cr(report, 2);
+}
+
+void bas_ReportSymbols(Text& report) {
+  title(report, " Corvanic Symbole ");
+  cr(report);
+  subheading(report, "Variablen (" + std::to_string(bas_GlobalTable.size()) + " von " +
+                         std::to_string(bas_MaxGlobals) + ")");
+  if (!bas_GlobalTable.empty()) {
+    add(report, stringtotext("Variable                        Typ        Bytes  Start              Ende"
+                             "                       Länge  Array-Elemente", false));
+    cr(report);
+    add(report, filltext('-', 120));
+    cr(report);
+    for (const bas_GlobalVariable& g : bas_GlobalTable) {
+      add(report, globalRow(g));
+      cr(report);
+    }
+    cr(report);
+  }
+  const int64_t procs = static_cast<int64_t>(bas_ProcTable.size());
+  const int64_t runtime = std::clamp<int64_t>(bas_RuntimeProcCount, 0, procs);
+  subheading(report, " Runtime PROCEDURE/FUNCTION (" + std::to_string(bas_RuntimeProcCount) + " von " +
+                         std::to_string(bas_MaxProcs) + ")");
+  if (procs > 0) {
+    std::vector<Text> lines;
+    for (int64_t i = 0; i < runtime; ++i) lines.push_back(bas_ProcedureLine(i));
+    add(report, jointext(sorttext(lines, true), kCR));
+    cr(report, 2);
+    subheading(report, " Program PROCEDURE/FUNCTION (" + std::to_string(procs - bas_RuntimeProcCount) + " von " +
+                           std::to_string(bas_MaxProcs) + ")");
+    for (int64_t i = runtime; i < procs; ++i) {
+      add(report, bas_ProcedureLine(i));
+      cr(report);
+    }
+    cr(report);
+  }
+  if (bas_DataMem == 1) {
+    subheading(report, " DATA-Zeilen (DATAMEM) ");
+  } else {
+    subheading(report, " DATA-Zeilen (" + std::to_string(bas_DataLines.size()) + ") ");
+    if (!bas_DataLines.empty()) {
+      for (const Text& d : bas_DataLines) {
+        add(report, d);
+        cr(report);
+      }
+      cr(report);
+    }
+  }
+}
+
+Text bas_StatisticsBlock() {
+  Text b;
+  auto line = [&b](const Text& t) {
+    add(b, t);
+    cr(b);
+  };
+  auto size = [](std::string_view label, int64_t v) {
+    return Text(std::string(label) + "$" + hex10text(v).Elements + " = " + number(v, 1) + " Bytes");
+  };
+  line(concattext(Text("Verzeichnis      = "), stringtotext(bas_SourceFolder, false)));
+  line(concattext(Text("Corvanic Datei   = "), stringtotext(bas_SourceFileName, false)));
+  line(Text("Corvanic Fehler  = " + std::to_string(bas_ErrorCount)));
+  line(Text("Corvanic Dauer   = " + number(bas_StatDuration, 1) + " ms."));
+  line(size("Corvanic Header  = ", bas_StatHeader));
+  line(size("Corvanic UNITs   = ", bas_StatUnits));
+  line(size("Corvanic Daten   = ", bas_StatData));
+  return b;
+}
+
+void bas_ReportStringConstants(Text& report) {
+  subheading(report, " STRING-Konstanten (" + std::to_string(bas_StringConstantCount) + " unterschiedliche, " +
+                         std::to_string(bas_StringCount) + " insgesamt) ");
+  if (bas_StringConstantCount <= 0) return;
+  add(report, "Label           STRING-Konstante");
+  cr(report);
+  add(report, filltext('-', 98));
+  cr(report);
+  const std::size_t n = std::min({static_cast<std::size_t>(bas_StringConstantCount), bas_StringConstants.size(),
+                                  bas_StringConstantValues.size()});
+  for (std::size_t j = 0; j < n; ++j) {
+    add(report, column("STR." + std::to_string(bas_StringConstantValues[j]), 16));
+    add(report, column("\"" + bas_StringConstants[j].Elements + "\"", 81));
+    cr(report);
+  }
+  cr(report);
+}
+
+void bas_ReportStatistics(Text& report, const Text& block) {
+  title(report, " Corvanic Statistik ");
+  cr(report);
+  add(report, block);
+  cr(report);
+}
+
+void bas_ReportUnoptimized(Text& report, const Text& unoptimized) {
+  title(report, " Pelzar Quellcode (nicht optimiert) ");
+  const std::string& u = unoptimized.Elements;
+  if (u.empty() || u.front() != kCR) cr(report);
+  add(report, unoptimized);
+  const bool endsTwice = u.size() >= 2 && u[u.size() - 1] == kCR && u[u.size() - 2] == kCR;
+  if (!endsTwice) {
+    if (u.empty() || u.back() != kCR) cr(report);
+    cr(report);
+  }
+}
+
+}  // namespace tav

@@ -1,0 +1,27 @@
+// Corvanic's assignments and store code: "name = expression" and
+// "name(index) = expression", and the store of the value on the evaluation
+// stack into a variable of any storage class, type and target.
+//
+// Contract
+// - bas_CompileAssignment compiles nothing and reports nothing when the
+//   text is no assignment (no "=" after the name or its index); the caller
+//   sees bas_ScanText unchanged then.
+// - bas_CompileStore expects bas_CurrentType = the value's type, plus
+//   256 x (class + 1) for a local variable (entry in bas_LocalTable),
+//   else the entry is in bas_GlobalTable.
+// - An index after a local or a scalar global is error 149 and stores nothing.
+//
+//   bas_ScanText = Text("A=B+1");
+//   bas_CompileAssignment();   // ..., JSRPOP.INTEGER, STIVAR+4
+#pragma once
+
+#include <cstdint>
+
+#include "tools/text.h"
+
+namespace tav {
+
+void bas_CompileAssignment();
+void bas_CompileStore(const Text& index, int64_t entry);
+
+}  // namespace tav

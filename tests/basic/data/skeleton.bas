@@ -1,0 +1,14 @@
+' A program skeleton: every statement of the foundation once.
+@ASMLISTOFF
+USES UNITA
+PROGRAM SKELETON, $2000
+VARMEM $4000
+DATA BYTE 1, 2, 3
+DATA STRING "A", "B C"
+BEGIN
+10
+LOOP:
+DEBUGON
+20 LOOP2:
+DEBUGOFF
+END

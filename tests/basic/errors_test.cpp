@@ -1,0 +1,74 @@
+// Error blocks in the compiler's copy of the source.
+#include <gtest/gtest.h>
+
+#include "basic/errors.h"
+#include "basic/state.h"
+#include "text_printer.h"
+
+namespace tav {
+namespace {
+
+std::vector<std::string> done() {
+  std::vector<std::string> v;
+  for (const Text& t : bas_SourceLines.Done) v.push_back(t.Elements);
+  return v;
+}
+
+class BasicErrors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bas_Reset();
+    bas_SourceLines.Done = {Text("A = B * ")};
+    bas_NormalLine = Text("A=B*");
+  }
+};
+
+TEST_F(BasicErrors, BlockWithCaretUnderTheScanPosition) {
+  bas_ScanText = Text("A+B*");
+  bas_ScanPos = 4;
+  bas_Error(120);
+  EXPECT_EQ(done(), (std::vector<std::string>{"A = B * ", "", "*** Fehler 120 - Expression or Parameter missing",
+                                               "    Ausdr.: A+B*", "    Zeile : A=B*", std::string(15, ' ') + "^",
+                                               ""}));
+  EXPECT_EQ(bas_LineIndex(), 6);
+  EXPECT_EQ(bas_ErrorCount, 1);
+  EXPECT_EQ(bas_LineErrorCount, 1);
+  EXPECT_TRUE(bas_OutputLines.empty());
+}
+
+TEST_F(BasicErrors, NoCaretLineAtPositionZeroAndNoBlanksBelowOne) {
+  bas_ScanText = Text("X");
+  bas_ScanPos = 0;
+  bas_Error(100);
+  EXPECT_EQ(done().size(), 6u);
+  EXPECT_EQ(done()[2], "*** Fehler 100 - Syntax Error");
+  bas_ScanPos = -20;
+  bas_Error(100);
+  EXPECT_EQ(done()[10], "^");
+}
+
+TEST_F(BasicErrors, TwoErrorsOfOneLineStackBelowEachOther) {
+  bas_ScanText = Text("A");
+  bas_ScanPos = 1;
+  bas_Error(111);
+  bas_Error(112);
+  const std::vector<std::string> d = done();
+  ASSERT_EQ(d.size(), 13u);
+  EXPECT_EQ(d[2], "*** Fehler 111 - Variable not defined");
+  EXPECT_EQ(d[8], "*** Fehler 112 - Variable redefined");
+  EXPECT_EQ(d[12], "");
+  EXPECT_EQ(bas_LineIndex(), 12);
+  EXPECT_EQ(bas_ErrorCount, 2);
+  EXPECT_EQ(bas_LineErrorCount, 2);
+}
+
+TEST_F(BasicErrors, CodesOutsideTheTableHaveAnEmptyMessage) {
+  for (int64_t code : {99, 164, 199, 200, -1}) {
+    bas_Error(code);
+    EXPECT_EQ(bas_SourceLines.Done[bas_SourceLines.Done.size() - 4],
+              Text("*** Fehler " + std::to_string(code) + " - "));
+  }
+}
+
+}  // namespace
+}  // namespace tav

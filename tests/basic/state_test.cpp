@@ -1,0 +1,139 @@
+// The compiler's start state: bas_Reset per target, what it leaves alone,
+// the error-message table and the optimizer's reset.
+#include <gtest/gtest.h>
+
+#include "basic/errors.h"
+#include "basic/state.h"
+#include "text_printer.h"
+
+namespace tav {
+namespace {
+
+TEST(BasicState, ResetStartValuesPerTarget) {
+  struct Case {
+    int64_t target;
+    int64_t pointerSize;
+    int64_t arrayOffset;
+    int64_t arrayBank;
+  };
+  for (const Case& c : {Case{3, 24, 0, -1}, Case{2, 8, 2048, 1}, Case{1, 8, 2048, 1}}) {
+    SCOPED_TRACE(c.target);
+    bas_Target = c.target;
+    // Leftovers of an earlier compilation.
+    bas_GlobalTable.push_back({Text("A"), 2, 0, 2, 0, 0});
+    bas_GlobalIndex[Text("A")] = 0;
+    bas_ProcTable.emplace_back();
+    bas_While.Depth = 5;
+    bas_For.Stack[3].EndTest = Text("X");
+    bas_ArrayMemory = 5;
+    bas_VarMemory = 7;
+    bas_DebugLevel = 128;
+    bas_ListLevel = 3;
+    bas_ErrorCount = 4;
+    bas_StatUnits = 99;
+    bas_SourceLines.Done.push_back(Text("x"));
+    bas_UsesChain.push_back({"a", 1});
+    bas_Reset();
+
+    EXPECT_EQ(bas_TypeSizes[3], c.pointerSize);
+    EXPECT_EQ(bas_ArrayOffset, c.arrayOffset);
+    EXPECT_EQ(bas_ArrayBank, c.arrayBank);
+    EXPECT_EQ(bas_ArrayMemory, -1);
+    EXPECT_EQ(bas_VarMemory, -1);
+    EXPECT_EQ(bas_DebugLevel, 127);
+    EXPECT_EQ(bas_ListLevel, 128);
+    EXPECT_EQ(bas_LabelColumn, Text("         "));
+    EXPECT_EQ(bas_ErrorCount, 0);
+    EXPECT_EQ(bas_StatUnits, 0);
+    EXPECT_TRUE(bas_GlobalTable.empty());
+    EXPECT_TRUE(bas_GlobalIndex.empty());
+    EXPECT_TRUE(bas_ProcTable.empty());
+    EXPECT_TRUE(bas_SourceLines.Done.empty());
+    EXPECT_TRUE(bas_UsesChain.empty());
+    EXPECT_EQ(bas_While.Depth, 0);
+    EXPECT_TRUE(bas_For.Stack[3].EndTest.empty());
+  }
+}
+
+TEST(BasicState, TypeTable) {
+  bas_Target = 2;
+  bas_Reset();
+  const std::vector<std::pair<std::string, int64_t>> types = {
+      {"NOTYPE", 0}, {"BYTE", 1}, {"INTEGER", 2}, {"POINTER", 8}, {"LONGINT", 4},
+      {"BOOLEAN", 1}, {"STRING", 256}, {"EXTENDED", 8}, {"REAL", 5}, {"DOUBLE", 9}};
+  for (std::size_t code = 0; code < types.size(); ++code) {
+    EXPECT_EQ(bas_TypeNames[code].Elements, types[code].first);
+    EXPECT_EQ(bas_TypeSizes[code], types[code].second);
+  }
+}
+
+TEST(BasicState, CapacitiesOfTheTablesAndStacks) {
+  EXPECT_EQ(bas_MaxGlobals, 2047);
+  EXPECT_EQ(bas_MaxLocals, 255);
+  EXPECT_EQ(bas_MaxProcs, 4095);
+  EXPECT_EQ(bas_MaxParams, 30);
+  EXPECT_EQ(bas_MaxNesting, 126);
+  EXPECT_EQ(bas_While.Stack.size(), 127u);
+  EXPECT_EQ(bas_Operators.size(), 31u);
+  EXPECT_EQ(bas_ExprLevels.size(), 31u);
+  EXPECT_EQ(bas_SavedArguments.size(), 62u);
+  EXPECT_EQ(bas_Procedure{}.ParamTypes.size(), 31u);
+}
+
+TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
+  bas_OptOptimize = 1;
+  bas_OptList = 0;
+  bas_Target = 3;
+  bas_ReportWidth = 80;
+  bas_ErrorMessages[70] = Text("kept");
+  bas_StringConstants = {Text("S")};
+  bas_Reset();
+  EXPECT_EQ(bas_OptOptimize, 1);
+  EXPECT_EQ(bas_OptList, 0);
+  EXPECT_EQ(bas_Target, 3);
+  EXPECT_EQ(bas_ReportWidth, 80);
+  EXPECT_EQ(bas_ErrorMessages[0], Text("Syntax Error"));
+  EXPECT_EQ(bas_ErrorMessages[22], Text("'[' expected"));
+  EXPECT_EQ(bas_ErrorMessages[63], Text("PTR parameter is not possible for elements, only for variables"));
+  EXPECT_TRUE(bas_ErrorMessages[64].empty());
+  EXPECT_EQ(bas_ErrorMessages[70], Text("kept"));
+  EXPECT_EQ(bas_ErrorMessages.size(), 100u);
+  EXPECT_EQ(bas_StringConstants.size(), 1u);  // the optimizer's own reset clears it
+}
+
+TEST(BasicState, StandardOptionsAreTheWordProcessors) {
+  bas_OptOptimize = 0;
+  bas_OptVariables64 = 1;
+  bas_OptPrinter = 0;
+  bas_SetStandardOptions(3);
+  EXPECT_EQ(bas_Target, 3);
+  EXPECT_EQ(bas_OptOptimize, 2);
+  EXPECT_EQ(bas_OptVariables64, 0);
+  EXPECT_EQ(bas_OptPrinter, 1);
+  EXPECT_EQ(bas_OptAssemblySave, 1);
+  EXPECT_EQ(bas_OptBasLines, 1);
+  bas_SetStandardOptions(1);
+  EXPECT_EQ(bas_Target, 2);
+}
+
+TEST(BasicState, OptimizerResetEmptiesWindowsAndPool) {
+  bas_OptimizerWindow[4] = Text("LDA#0");
+  bas_OptimizerListingWindow[10] = Text("BASX");
+  bas_OptimizerLabelCount = 9;
+  bas_StringConstants.push_back(Text("S"));
+  bas_StringConstantValues.push_back(3);
+  bas_StringConstantCount = 1;
+  bas_OptimizerOperand1 = Text("kept");
+  bas_OptimizerReset();
+  for (const Text& t : bas_OptimizerWindow) EXPECT_TRUE(t.empty());
+  for (const Text& t : bas_OptimizerListingWindow) EXPECT_TRUE(t.empty());
+  EXPECT_EQ(bas_OptimizerWindow.size(), 11u);
+  EXPECT_EQ(bas_OptimizerLabelCount, 0);
+  EXPECT_TRUE(bas_StringConstants.empty());
+  EXPECT_TRUE(bas_StringConstantValues.empty());
+  EXPECT_EQ(bas_StringConstantCount, 0);
+  EXPECT_EQ(bas_OptimizerOperand1, Text("kept"));
+}
+
+}  // namespace
+}  // namespace tav

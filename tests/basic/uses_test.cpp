@@ -1,0 +1,131 @@
+// USES: the library search, the inserted lines, the missing file, cycles
+// and depth, and the byte counts of the statistics.
+#include <gtest/gtest.h>
+
+#include "assembler/state.h"
+#include "basic/state.h"
+#include "basic_fixture.h"
+
+namespace tav {
+namespace {
+
+class UsesTest : public BasicTest {
+ protected:
+  int count(const std::string& line) {
+    const std::vector<std::string> l = listing();
+    return static_cast<int>(std::count(l.begin(), l.end(), line));
+  }
+};
+
+TEST_F(UsesTest, SearchOrderFromThe68QZ64FolderToTheSourceFolderThenWithBas) {
+  asm_LibraryPath68x = folder() + "l68/";
+  asm_LibraryPath65x = folder() + "l65/";
+  for (const char* dir : {"l68/CorvanicLibrary", "l65/CorvanicLibrary"}) std::filesystem::create_directories(dir_ / dir);
+  writeFile("l68/Runtime65VU24.hdr.bas", "");
+  const std::vector<std::string> order = {
+      "l68/LIB", "l68/CorvanicLibrary/LIB", "l65/LIB", "l65/CorvanicLibrary/LIB", "LIB",
+      "l68/LIB.bas", "l68/CorvanicLibrary/LIB.bas", "l65/LIB.bas", "l65/CorvanicLibrary/LIB.bas", "LIB.bas"};
+  for (std::size_t i = 0; i < order.size(); ++i) writeFile(order[i], "W" + std::to_string(i) + ":\r");
+  // A folder of that name is no candidate.
+  std::filesystem::create_directories(dir_ / "l68" / "DIR");
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    compile({"USES LIB"});
+    EXPECT_EQ(bas_ErrorCount, 0);
+    EXPECT_EQ(listing(), (std::vector<std::string>{"USES LIB", "W" + std::to_string(i) + ":"})) << order[i];
+    std::filesystem::remove(dir_ / order[i]);
+  }
+  compile({"USES LIB"});
+  EXPECT_EQ(errors(), std::vector<int64_t>{126});
+}
+
+TEST_F(UsesTest, AnAbsoluteNameIsTakenAsItIs) {
+  writeFile("elsewhere.txt", "E:\r");
+  compile({"USES " + path("elsewhere.txt")});
+  EXPECT_EQ(bas_ErrorCount, 0);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"USES " + path("elsewhere.txt"), "E:"}));
+}
+
+TEST_F(UsesTest, LibraryLinesCompileRightAfterTheUsesLine) {
+  writeFile("UNITX.bas", "UNIT\rDATA BYTE 9\rINNER:\r");
+  compile({"USES UNITX", "OUTER:", "BEGIN", "END"});
+  EXPECT_EQ(bas_ErrorCount, 0);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"USES UNITX", "UNIT", "DATA BYTE 9", "INNER:", "OUTER:", "BEGIN", "END"}));
+  EXPECT_EQ(bas_DataLines, std::vector<Text>{Text("DCB  9")});
+}
+
+TEST_F(UsesTest, MissingLibraryIsError126WithItsCaretAndADiagnosticLine) {
+  compile({"USES NOPE", "BEGIN", "END"});
+  EXPECT_EQ(bas_ErrorCount, 1);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"USES NOPE", "", "*** Fehler 126 - USES Library File not found",
+                                                  "    Ausdr.: USESNOPE", "    Zeile : USESNOPE",
+                                                  std::string(16, ' ') + "^", "", "BEGIN", "END"}));
+  const std::vector<std::string> lines = out_.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "USES-Path not found: 'NOPE'."), lines.end());
+  EXPECT_FALSE(exists("prog.asm"));
+}
+
+TEST_F(UsesTest, MissingRuntimeHeaderHeadsTheListing) {
+  std::filesystem::remove(dir_ / "lib" / "Runtime65VU24.hdr.bas");
+  compile({"PROGRAM P", "BEGIN", "END"});
+  EXPECT_EQ(bas_ErrorCount, 1);
+  const std::vector<std::string> l = listing();
+  ASSERT_GE(l.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + 7),
+            (std::vector<std::string>{"", "*** Fehler 126 - USES Library File not found",
+                                      "    Ausdr.: USESRuntime65VU24.hdr.bas", "    Zeile : USESRuntime65VU24.hdr.bas",
+                                      std::string(16, ' ') + "^", "", "PROGRAM P"}));
+  const std::vector<std::string> lines = out_.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "USES-Path not found: 'Runtime65VU24.hdr.bas'."), lines.end());
+  EXPECT_FALSE(exists("prog.asm"));
+}
+
+TEST_F(UsesTest, CyclesAreError125AndInsertNothing) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> files;
+    int labels;  // library labels compiled
+  };
+  const std::vector<Case> cases = {
+      {{{"A.bas", "A1:\rUSES A\r"}}, 1},
+      {{{"A.bas", "A1:\rUSES B\r"}, {"B.bas", "B1:\rUSES A.bas\r"}}, 2},
+      {{{"A.bas", "USES B\rA1:\r"}, {"B.bas", "USES C\rB1:\r"}, {"C.bas", "USES A\rC1:\r"}}, 3},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [name, text] : c.files) writeFile(name, text);
+    compile({"USES A", "BEGIN", "END"});
+    EXPECT_EQ(errors(), std::vector<int64_t>{125}) << c.files.size();
+    EXPECT_EQ(count("A1:") + count("B1:") + count("C1:"), c.labels);
+    EXPECT_EQ(count("END"), 1);
+  }
+}
+
+TEST_F(UsesTest, TheSameLibraryTwiceInARowIsNoCycle) {
+  writeFile("U.bas", "U1:\r");
+  writeFile("V.bas", "USES U\rUSES U\r");
+  compile({"USES V", "USES U", "BEGIN", "END"});
+  EXPECT_EQ(bas_ErrorCount, 0);
+  EXPECT_EQ(count("U1:"), 3);
+}
+
+TEST_F(UsesTest, SixteenLevelsDeepAndNoDeeper) {
+  for (int n = 1; n <= 17; ++n)
+    writeFile("L" + std::to_string(n) + ".bas", "USES L" + std::to_string(n + 1) + "\rK" + std::to_string(n) + ":\r");
+  writeFile("L18.bas", "K18:\r");
+  compile({"USES L1", "BEGIN", "END"});
+  EXPECT_EQ(errors(), std::vector<int64_t>{125});
+  EXPECT_EQ(count("K16:"), 1);
+  EXPECT_EQ(count("K17:"), 0);
+  EXPECT_EQ(count("K1:"), 1);
+}
+
+TEST_F(UsesTest, RuntimeHeadersAndUnitsAreCountedApart) {
+  writeFile("lib/Runtime65VU24.hdr.bas", "' runtime\r");
+  writeFile("UNITA.bas", "UNIT\r");
+  writeFile("Runtime2.hdr.bas", "' x\r");
+  compile({"USES UNITA", "USES Runtime2.hdr.bas", "USES Runtime2.hdr", "BEGIN", "END"});
+  EXPECT_EQ(bas_ErrorCount, 0);
+  EXPECT_EQ(bas_StatHeader, 10 + 4);   // the name as written decides
+  EXPECT_EQ(bas_StatUnits, 5 + 4);
+}
+
+}  // namespace
+}  // namespace tav

@@ -155,7 +155,7 @@ std::vector<int64_t> lzwunpackcodes(const std::vector<uint8_t>& bytes, int64_t w
   for (uint8_t byte : bytes) {
     pending = (pending << 8) | byte;
     bits += 8;
-    if (bits >= width) {
+    while (bits >= width) {  // a byte holds several codes narrower than 8 bits
       bits -= width;
       codes.push_back(static_cast<int64_t>(static_cast<uint64_t>(pending >> bits) & mask));
     }

@@ -190,6 +190,12 @@ int64_t charcount(std::string_view s) {
   return n;
 }
 
+std::vector<std::size_t> characterstarts(std::string_view s) {
+  std::vector<std::size_t> starts = boundaries(s);
+  starts.pop_back();  // the end of the last character
+  return starts;
+}
+
 int64_t position(std::string_view s, std::string_view search, int64_t start) {
   if (search.empty()) return 0;
   int64_t from = std::max<int64_t>(start, 1);

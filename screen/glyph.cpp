@@ -226,8 +226,9 @@ void t_PrintSymbol(uint8_t window, uint8_t symbol, uint8_t colour, int64_t colum
   if (w.TextInverse) std::swap(fore, back);
   // Columns and rows below 1 would address bytes before the window's blocks.
   const int64_t off = t_CellOffset(w, column, row);
-  if (column < 1 || row < 1 || w.Font.Width * column > w.Width ||
-      w.Font.Height * row > w.Height || off < 0) {
+  // The products in 128 bits: columns and rows from programs may be huge.
+  if (column < 1 || row < 1 || static_cast<__int128>(w.Font.Width) * column > w.Width ||
+      static_cast<__int128>(w.Font.Height) * row > w.Height || off < 0) {
     printparts("t_PrintSymbol: Window #", window, " illegal coordinates (x = ", column, ", y = ",
                row, ").");
     return;

@@ -137,8 +137,8 @@ void t_Dialog(uint8_t window, const std::string& title, int64_t left, int64_t to
   auto outside = [&](int64_t from, int64_t to) {  // rows from..to, all outside the window
     if (from > to) return;
     const uint64_t rows = static_cast<uint64_t>(to) - static_cast<uint64_t>(from) + 1;
-    const int64_t n = t_RepeatsThatMatter(rows > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(rows),
-                                          transient, period);
+    const int64_t count = rows > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(rows);
+    const int64_t n = t_RepeatsThatMatter(count, transient, period);
     for (int64_t k = 0; k < n; ++k) side(from);
   };
   outside(first, std::min<int64_t>(last, 0));
@@ -146,7 +146,7 @@ void t_Dialog(uint8_t window, const std::string& title, int64_t left, int64_t to
   outside(std::max(first, height + 1), last);
   t_Vtab(window, bottom);
   t_Htab(window, left + 1);
-  t_Print(window, repeatstring(kBottomEdge, right - left - 1));
+  t_Print(window, repeatstring(kBottomEdge, inside));
   t_DisplayMode(window, 0);
   // A frame without inside cells (adjacent rows or columns) has nothing to
   // clear: an area there would be refused and the clearing would run over

@@ -105,6 +105,30 @@ TEST(Lzw, LargeInputsRoundTrip) {
   EXPECT_LT(lzwpackstream(Text(repetitive)).size(), repetitive.size() / 5);
 }
 
+TEST(Lzw, RandomInputsRoundTripThroughEveryRoute) {
+  // Sizes up to a megabyte and alphabets from two letters (long strings,
+  // deep chains) to all bytes (an entry almost every byte, so the
+  // dictionary's table fills and grows twice over).
+  std::mt19937_64 random(20261214);
+  for (int round = 0; round < 24; ++round) {
+    const std::size_t length = round < 4 ? (std::size_t{1} << 20) : 1 + random() % 300000;
+    const unsigned alphabet = std::vector<unsigned>{2, 4, 16, 256}[round % 4];
+    std::string input(length, '\0');
+    for (char& c : input) c = static_cast<char>('a' + random() % alphabet);
+    SCOPED_TRACE("length " + std::to_string(length) + ", alphabet " + std::to_string(alphabet));
+    const Text text(input);
+    auto [codes, width] = texttolzwunpacked(text);
+    Bytes stream = lzwpackstream(text);
+    Bytes viacodes = {static_cast<uint8_t>(width)};
+    Bytes packed = lzwpackcodes(codes, width);
+    viacodes.insert(viacodes.end(), packed.begin(), packed.end());
+    ASSERT_EQ(stream, viacodes);
+    ASSERT_EQ(lzwunpackcodes(packed, width), codes);
+    ASSERT_EQ(lzwunpackstream(stream), text);
+    ASSERT_EQ(lzwunpackedtotext(codes), text);
+  }
+}
+
 TEST(Lzw, InvalidListsAndStreamsGiveTheEmptyText) {
   EXPECT_EQ(lzwunpackedtotext({97, 300}), Text());   // neither known nor next free
   EXPECT_EQ(lzwunpackedtotext({97, 98, -5}), Text());

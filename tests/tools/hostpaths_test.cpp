@@ -99,8 +99,10 @@ TEST_F(HostFolder, RenameRefusesFoldersTakenNamesAndNamesThatLeaveTheFolder) {
     std::string name;
     int64_t result;  // -2: the target is an existing folder, no line; 0: a failed move, one line
   };
+  // Out of the folder to a name nobody else uses.
+  const std::string away = "../" + fs::path(dir).parent_path().filename().string() + "-elsewhere";
   std::vector<Row> rows = {
-      {"", -2}, {".", -2}, {"..", -2}, {"../x", 0}, {"sub/x", 0}, {std::string("a\0b", 3), 0},
+      {"", -2}, {".", -2}, {"..", -2}, {away, 0}, {"sub/x", 0}, {std::string("a\0b", 3), 0},
   };
   for (const Row& row : rows) {
     out.clear();

@@ -2,6 +2,9 @@
 // a full redraw of a 120 x 80 cell window (the word processor's screen).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <vector>
+
 #include "screen/output.h"
 #include "screen/window.h"
 #include "tools/diag.h"
@@ -40,7 +43,7 @@ void glyphs(benchmark::State& state) {
 BENCHMARK(glyphs)->Arg(24)->Arg(4)->Name("t_PrintSymbol/glyphs_at_depth");
 
 void fullRedraw(benchmark::State& state) {
-  setUp(24);
+  setUp(state.range(0));
   for (auto _ : state) {
     for (int64_t r = 1; r <= 80; ++r)
       for (int64_t c = 1; c <= 120; ++c)
@@ -48,6 +51,18 @@ void fullRedraw(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 120 * 80);
 }
-BENCHMARK(fullRedraw)->Name("t_PrintSymbol/full_redraw_120x80")->Unit(benchmark::kMicrosecond);
+BENCHMARK(fullRedraw)->Arg(24)->Arg(32)->Name("t_PrintSymbol/full_redraw_120x80")->Unit(benchmark::kMicrosecond);
+
+// The anchor: a plain copy of as many bytes as the redraw writes.
+void redrawMemcpy(benchmark::State& state) {
+  const std::size_t bytes = std::size_t{120 * 8} * (80 * 16) * static_cast<std::size_t>(state.range(0)) / 8;
+  std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(redrawMemcpy)->Arg(24)->Arg(32)->Name("memcpy/full_redraw_block_120x80")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

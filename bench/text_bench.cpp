@@ -2,6 +2,8 @@
 // line (the fast path) and a line of the same length in characters that
 // mixes accented letters, combining marks and CR LF (the ICU path).
 #include <benchmark/benchmark.h>
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
 
 #include <string>
 
@@ -50,5 +52,60 @@ void BM_MidMixed(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(tav::mid(line, 30, 20));
 }
 BENCHMARK(BM_MidMixed);
+
+}  // namespace
+
+// ---- German text against a plain ICU character walk --------------------------------------
+
+namespace {
+
+// A German paragraph of about 4,000 characters with umlauts and ß, both
+// precomposed and with combining marks.
+const std::string& germantext() {
+  static const std::string text = [] {
+    std::string s;
+    const char* sentence =
+        "Die Gr\u00fc\u00dfe aus M\u00fcnchen erreichten Tavolia sp\u00e4t, "
+        "doch die Stra\u00dfenbahn fuhr p\u00fcnktlich \u00fcber die Br\u00fccke; "
+        "Ma\u0308dchen und Ju\u0308nglinge a\u00dfen K\u00e4se. ";
+    while (s.size() < 4000) s += sentence;
+    return s;
+  }();
+  return text;
+}
+
+// The anchor: every character boundary of the text found by ICU alone.
+void BM_GermanIcuWalk(benchmark::State& state) {
+  const std::string& text = germantext();
+  UErrorCode status = U_ZERO_ERROR;
+  UBreakIterator* iter = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+  UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+  for (auto _ : state) {
+    ubrk_setUText(iter, utext, &status);
+    int64_t n = 0;
+    while (ubrk_next(iter) != UBRK_DONE) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+  utext_close(utext);
+  ubrk_close(iter);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_GermanIcuWalk);
+
+void BM_GermanCharcount(benchmark::State& state) {
+  const std::string& text = germantext();
+  for (auto _ : state) benchmark::DoNotOptimize(tav::charcount(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_GermanCharcount);
+
+// The last 100 characters: the walk covers the whole text.
+void BM_GermanMidAtTheEnd(benchmark::State& state) {
+  const std::string& text = germantext();
+  const int64_t total = tav::charcount(text);
+  for (auto _ : state) benchmark::DoNotOptimize(tav::mid(text, total - 99, 100));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_GermanMidAtTheEnd);
 
 }  // namespace

@@ -107,8 +107,8 @@ void t_Htab(uint8_t window, int64_t column) {
   t_VideoGuard g(t_VideoLock);
   t_Window* w = checked("t_Htab", window, true);
   if (!w) return;
-  const int64_t t = w->TextFirstColumn + column - 1;
-  if (column >= 1 && t <= w->TextWidth) w->TextHpos = t;
+  // Compared before adding, so that no column from a program can wrap.
+  if (column >= 1 && column - 1 <= w->TextWidth - w->TextFirstColumn) w->TextHpos = w->TextFirstColumn + column - 1;
 }
 
 void t_Vtab(uint8_t window, int64_t row) {

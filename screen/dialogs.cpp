@@ -1,6 +1,7 @@
 // Text-mode dialogs, the key wait and the title screen.
 #include "screen/dialogs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -50,6 +51,7 @@ constexpr int64_t kEsc = 27;
 struct WindowFields {
   int64_t TextDisplayMode = 0;
   int64_t TextWidth = 0;
+  int64_t TextHeight = 0;
   int64_t TextFirstLine = 0;
   int64_t TextLastColumn = 0;
 };
@@ -63,6 +65,7 @@ WindowFields fields(uint8_t window) {
   const t_Window& w = t_WindowTable[window];
   f.TextDisplayMode = w.TextDisplayMode;
   f.TextWidth = w.TextWidth;
+  f.TextHeight = w.TextHeight;
   f.TextFirstLine = w.TextFirstLine;
   f.TextLastColumn = w.TextLastColumn;
   return f;
@@ -103,26 +106,47 @@ void t_Dialog(uint8_t window, const std::string& title, int64_t left, int64_t to
               int64_t right, int64_t bottom) {
   if (!t_CheckWindow("t_Dialog", window, true)) return;
   if (top >= bottom || left >= right) return;
-  int64_t oldmode = fields(window).TextDisplayMode;
+  const WindowFields before = fields(window);
+  const int64_t oldmode = before.TextDisplayMode;
+  // Inside width in unsigned arithmetic: edges from a program may lie far apart.
+  const uint64_t span = static_cast<uint64_t>(right) - static_cast<uint64_t>(left) - 1;
+  const int64_t inside = span > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(span);
   t_FullArea(window);
   t_DisplayMode(window, 2);
   t_Vtab(window, top);
   t_Htab(window, left);
   t_Print(window, std::string(kLeftSide));
   t_DisplayMode(window, 0);
-  t_DialogTitle(window, title, right - left - 1);
+  t_DialogTitle(window, title, inside);
   t_DisplayMode(window, 2);
   t_Print(window, std::string(kRightSide));
-  for (int64_t row = top + 1; row <= bottom - 1; ++row) {
+  auto side = [&](int64_t row) {
     t_Vtab(window, row);
     t_Htab(window, left);
     t_Print(window, std::string(kLeftSide));
     t_Htab(window, right);
     t_Print(window, std::string(kRightSide));
-  }
+  };
+  // Rows outside the window leave the cursor's row alone (t_Vtab refuses
+  // them), so each of them repeats one step that moves the cursor on by two
+  // cells at most: of a run of them only what t_RepeatsThatMatter keeps
+  // changes the screen.
+  const int64_t height = before.TextHeight, width = before.TextWidth;
+  const int64_t transient = (2 * height + 2) * width, period = std::max<int64_t>(1, width);
+  const int64_t first = top + 1, last = bottom - 1;
+  auto outside = [&](int64_t from, int64_t to) {  // rows from..to, all outside the window
+    if (from > to) return;
+    const uint64_t rows = static_cast<uint64_t>(to) - static_cast<uint64_t>(from) + 1;
+    const int64_t count = rows > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(rows);
+    const int64_t n = t_RepeatsThatMatter(count, transient, period);
+    for (int64_t k = 0; k < n; ++k) side(from);
+  };
+  outside(first, std::min<int64_t>(last, 0));
+  for (int64_t row = std::max<int64_t>(first, 1); row <= std::min(last, height); ++row) side(row);
+  outside(std::max(first, height + 1), last);
   t_Vtab(window, bottom);
   t_Htab(window, left + 1);
-  t_Print(window, repeatstring(kBottomEdge, right - left - 1));
+  t_Print(window, repeatstring(kBottomEdge, inside));
   t_DisplayMode(window, 0);
   // A frame without inside cells (adjacent rows or columns) has nothing to
   // clear: an area there would be refused and the clearing would run over

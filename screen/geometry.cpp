@@ -7,6 +7,7 @@
 #include "screen/appdelegate.h"
 #include "screen/window.h"
 #include "tools/diag.h"
+#include "tools/numbers.h"
 
 namespace tav {
 
@@ -34,8 +35,10 @@ int64_t t_WindowPos(int64_t window, int64_t selector) {
   if (record) {
     t_VideoGuard g(t_VideoLock);
     const t_Window& rec = t_WindowTable[w];
-    W = rec.Width + 2 * rec.BorderWidth;
-    H = rec.Height + 2 * rec.BorderHeight + rec.TitleHeight;
+    // Borders come from programs: sums and differences wrap as 64-bit
+    // numbers instead of overflowing.
+    W = tosigned(tounsigned(rec.Width) + 2 * tounsigned(rec.BorderWidth));
+    H = tosigned(tounsigned(rec.Height) + 2 * tounsigned(rec.BorderHeight) + tounsigned(rec.TitleHeight));
     T = rec.TitleHeight;
     B = rec.BorderWidth;
     V = rec.BorderHeight;
@@ -55,13 +58,13 @@ int64_t t_WindowPos(int64_t window, int64_t selector) {
     case 5: return record ? r.TextLastLine - r.TextFirstLine + 1 : special ? H : 0;
     case 6: return record ? r.TextWidth : special ? W : 0;
     case 7: return record ? r.TextHeight : special ? H : 0;
-    case 8: return W - 2 * B;
-    case 9: return H - T - 2 * V;
+    case 8: return tosigned(tounsigned(W) - 2 * tounsigned(B));
+    case 9: return tosigned(tounsigned(H) - tounsigned(T) - 2 * tounsigned(V));
     case 10: return W;
-    case 11: return H - T;
+    case 11: return tosigned(tounsigned(H) - tounsigned(T));
     case 12: return H;
     case 13: return trunc64(frame.x);
-    case 14: return trunc64(screen.height) - trunc64(frame.y) - H;
+    case 14: return tosigned(tounsigned(trunc64(screen.height)) - tounsigned(trunc64(frame.y)) - tounsigned(H));
     case 15: return trunc64(screen.width);
     case 16: return trunc64(screen.height);
     case 17: return T;

@@ -12,6 +12,8 @@
 //
 //   t_PrintSymbol(0, 'A', 0x0F, 1, 1);   // black A on white in cell (1, 1)
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "screen/charconv.h"
@@ -99,6 +101,56 @@ int64_t rowBytes(const t_Window& w) {
   }
 }
 
+// The pixels of one glyph at one depth; the depth is settled once per glyph,
+// not once per row.
+template <int Depth>
+void renderRows(uint8_t* cell, int64_t stride, int64_t x0, const uint8_t* glyph, int64_t fw, int64_t fh,
+                const BlendRow& blend) {
+  for (int64_t y = 0; y < fh; ++y) {
+    const uint8_t* src = glyph + y * fw;
+    uint8_t* line = cell + y * stride;
+    if constexpr (Depth == 24) {
+      // Red, green and blue lie first in an entry: four bytes are copied at
+      // once and the fourth is overwritten by the next pixel; the last pixel
+      // of the row takes exactly three, so the next cell stays untouched.
+      uint8_t* p = line + 3 * x0;
+      static_assert(offsetof(BlendEntry, red) == 0 && offsetof(BlendEntry, blue) == 2 && sizeof(BlendEntry) >= 4);
+      for (int64_t x = 0; x + 1 < fw; ++x, p += 3) std::memcpy(p, &blend[src[x]], 4);
+      if (fw > 0) std::memcpy(p, &blend[src[fw - 1]], 3);
+    } else if constexpr (Depth == 32) {
+      uint8_t* p = line + 4 * x0 + 1;  // the first byte of a pixel keeps what it held
+      for (int64_t x = 0; x < fw; ++x, p += 4) std::memcpy(p, &blend[src[x]], 3);
+    } else if constexpr (Depth == 8) {
+      uint8_t* p = line + x0;
+      for (int64_t x = 0; x < fw; ++x) p[x] = blend[src[x]].grey;
+    } else if constexpr (Depth == 16) {
+      uint8_t* p = line + 2 * x0 + 1;
+      for (int64_t x = 0; x < fw; ++x) p[2 * x] = blend[src[x]].grey;
+    } else if constexpr (Depth == 4) {
+      int64_t x = 0;
+      if (x0 % 2 != 0 && fw > 0) {  // a cell starting in the middle of a byte
+        uint8_t& byte = line[x0 / 2];
+        byte = uint8_t((byte & 0xF0) | blend[src[0]].nibble);
+        x = 1;
+      }
+      // Whole bytes: two pixels at a time.
+      for (; x + 1 < fw; x += 2)
+        line[(x0 + x) / 2] = uint8_t((blend[src[x]].nibble << 4) | blend[src[x + 1]].nibble);
+      if (x < fw) {
+        uint8_t& byte = line[(x0 + x) / 2];
+        byte = uint8_t((byte & 0x0F) | (blend[src[x]].nibble << 4));
+      }
+    } else if constexpr (Depth == 1) {
+      for (int64_t x = 0; x < fw; ++x) {
+        int64_t px = x0 + x;
+        uint8_t mask = uint8_t(0x80 >> (px % 8));
+        uint8_t& byte = line[px / 8];
+        byte = blend[src[x]].bit ? uint8_t(byte | mask) : uint8_t(byte & ~mask);
+      }
+    }
+  }
+}
+
 // Draws the glyph's pixels; the cell lies inside the window (checked).
 void renderGlyph(const t_Window& w, const uint8_t* glyph, const BlendRow& blend, int64_t column,
                  int64_t row) {
@@ -110,60 +162,15 @@ void renderGlyph(const t_Window& w, const uint8_t* glyph, const BlendRow& blend,
   const int64_t first = w.MemoryStart + y0 * stride;
   const int64_t last = w.MemoryStart + (y0 + fh) * stride - 1;
   if (w.MemoryStart < 0 || first < 0 || last >= static_cast<int64_t>(t_memory.size())) return;
-  uint8_t* mem = t_memory.data();
-  for (int64_t y = 0; y < fh; ++y) {
-    const uint8_t* src = glyph + y * fw;
-    uint8_t* line = mem + w.MemoryStart + (y0 + y) * stride;
-    switch (w.BitDepth) {
-      case 24: {
-        uint8_t* p = line + 3 * x0;
-        for (int64_t x = 0; x < fw; ++x, p += 3) {
-          const BlendEntry& e = blend[src[x]];
-          p[0] = e.red;
-          p[1] = e.green;
-          p[2] = e.blue;
-        }
-        break;
-      }
-      case 32: {
-        uint8_t* p = line + 4 * x0 + 1;
-        for (int64_t x = 0; x < fw; ++x, p += 4) {
-          const BlendEntry& e = blend[src[x]];
-          p[0] = e.red;
-          p[1] = e.green;
-          p[2] = e.blue;
-        }
-        break;
-      }
-      case 8: {
-        uint8_t* p = line + x0;
-        for (int64_t x = 0; x < fw; ++x) p[x] = blend[src[x]].grey;
-        break;
-      }
-      case 16: {
-        uint8_t* p = line + 2 * x0 + 1;
-        for (int64_t x = 0; x < fw; ++x) p[2 * x] = blend[src[x]].grey;
-        break;
-      }
-      case 4:
-        for (int64_t x = 0; x < fw; ++x) {
-          int64_t px = x0 + x;
-          uint8_t& byte = line[px / 2];
-          uint8_t n = blend[src[x]].nibble;
-          byte = (px % 2 == 0) ? uint8_t((byte & 0x0F) | (n << 4)) : uint8_t((byte & 0xF0) | n);
-        }
-        break;
-      case 1:
-        for (int64_t x = 0; x < fw; ++x) {
-          int64_t px = x0 + x;
-          uint8_t mask = uint8_t(0x80 >> (px % 8));
-          uint8_t& byte = line[px / 8];
-          byte = blend[src[x]].bit ? uint8_t(byte | mask) : uint8_t(byte & ~mask);
-        }
-        break;
-      default:
-        return;
-    }
+  uint8_t* cell = t_memory.data() + first;
+  switch (w.BitDepth) {
+    case 24: renderRows<24>(cell, stride, x0, glyph, fw, fh, blend); break;
+    case 32: renderRows<32>(cell, stride, x0, glyph, fw, fh, blend); break;
+    case 8: renderRows<8>(cell, stride, x0, glyph, fw, fh, blend); break;
+    case 16: renderRows<16>(cell, stride, x0, glyph, fw, fh, blend); break;
+    case 4: renderRows<4>(cell, stride, x0, glyph, fw, fh, blend); break;
+    case 1: renderRows<1>(cell, stride, x0, glyph, fw, fh, blend); break;
+    default: break;
   }
 }
 
@@ -226,8 +233,9 @@ void t_PrintSymbol(uint8_t window, uint8_t symbol, uint8_t colour, int64_t colum
   if (w.TextInverse) std::swap(fore, back);
   // Columns and rows below 1 would address bytes before the window's blocks.
   const int64_t off = t_CellOffset(w, column, row);
-  if (column < 1 || row < 1 || w.Font.Width * column > w.Width ||
-      w.Font.Height * row > w.Height || off < 0) {
+  // The products in 128 bits: columns and rows from programs may be huge.
+  if (column < 1 || row < 1 || static_cast<__int128>(w.Font.Width) * column > w.Width ||
+      static_cast<__int128>(w.Font.Height) * row > w.Height || off < 0) {
     printparts("t_PrintSymbol: Window #", window, " illegal coordinates (x = ", column, ", y = ",
                row, ").");
     return;

@@ -2,7 +2,9 @@
 // graphic block in t_memory as opaque 0xAARRGGBB pixels, top row first. The
 // view hands it to the platform on every redisplay. Only the graphic block
 // is read; text is visible because glyph output has drawn it there.
+#include <bit>
 #include <chrono>
+#include <cstring>
 
 #include "screen/events.h"
 #include "screen/window.h"
@@ -46,10 +48,31 @@ void convert(int64_t depth, const uint8_t* src, int64_t width, int64_t height, u
       }
       break;
     case 24:
-      for (uint32_t* end = out + count; out != end; ++out, src += 3) *out = opaque(src[0], src[1], src[2]);
+      if constexpr (std::endian::native == std::endian::little) {
+        // One 4-byte load per pixel: red, green, blue and the next byte,
+        // swapped so that red lands on top; the last pixel reads exactly three.
+        for (int64_t p = 0; p + 1 < count; ++p, src += 3) {
+          uint32_t v;
+          std::memcpy(&v, src, 4);
+          out[p] = 0xFF000000u | (__builtin_bswap32(v) >> 8);
+        }
+        if (count > 0) out[count - 1] = opaque(src[0], src[1], src[2]);
+      } else {
+        for (uint32_t* end = out + count; out != end; ++out, src += 3) *out = opaque(src[0], src[1], src[2]);
+      }
       break;
     case 32:
-      for (int64_t p = 0; p < count; ++p) out[p] = opaque(src[4 * p + 1], src[4 * p + 2], src[4 * p + 3]);
+      if constexpr (std::endian::native == std::endian::little) {
+        // One load and a byte swap: the first byte of a pixel lands on top,
+        // where the opaque alpha replaces it.
+        for (int64_t p = 0; p < count; ++p) {
+          uint32_t v;
+          std::memcpy(&v, src + 4 * p, 4);
+          out[p] = 0xFF000000u | __builtin_bswap32(v);
+        }
+      } else {
+        for (int64_t p = 0; p < count; ++p) out[p] = opaque(src[4 * p + 1], src[4 * p + 2], src[4 * p + 3]);
+      }
       break;
   }
 }

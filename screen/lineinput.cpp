@@ -1,6 +1,7 @@
 // The line input editor: field set-up, editing keys, modes, clipboard.
 #include "screen/lineinput.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/platform.h"
@@ -157,7 +158,9 @@ bool readescape(const std::u32string& t, std::size_t i, uint32_t& value, std::si
   for (std::size_t k = i + 1; k < g; ++k) {
     int d = hexvalue(t[k]);
     if (d < 0) break;
-    v = v * 16 + static_cast<uint32_t>(d);
+    // Past the last scalar every longer value stays invalid: held there, so
+    // that no number of digits wraps back into a character.
+    v = std::min<uint32_t>(v * 16 + static_cast<uint32_t>(d), 0x110000);
   }
   value = v;
   gs = g;

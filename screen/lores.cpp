@@ -30,6 +30,14 @@ void setBlock(uint8_t window, const t_Window& w, uint8_t plotColour, int64_t x, 
   t_PrintSymbol(window, kBlockGlyph, colour, column, row);
 }
 
+// offset + scale * value + plus, exactly: a place beyond 64 bits lies
+// outside every window, so it becomes -1 (nothing is drawn or read there)
+// rather than wrapping into the window.
+int64_t blockPlace(int64_t offset, int64_t value, int64_t scale, int64_t plus = 0) {
+  const __int128 place = static_cast<__int128>(offset) + static_cast<__int128>(scale) * value + plus;
+  return place < 0 || place > INT64_MAX ? -1 : static_cast<int64_t>(place);
+}
+
 int64_t readBlock(const t_Window& w, int64_t x, int64_t y) {
   if (x < 0 || y < 0 || x > w.TextWidth - 1 || y > 2 * w.TextHeight - 1) return -1;
   const uint8_t colour = t_CellColor(w, x + 1, y / 2 + 1);
@@ -56,20 +64,18 @@ void t_Plot(uint8_t window, int64_t x, int64_t y) {
   const int64_t ox = w->LoResOffsetX, oy = w->LoResOffsetY;
   switch (w->LoResMode) {
     case 0:
-      setBlock(window, *w, colour, x + ox, y + oy);
+      setBlock(window, *w, colour, blockPlace(ox, x, 1), blockPlace(oy, y, 1));
       break;
     case 1:
-      setBlock(window, *w, colour, ox + 2 * x, y + oy);
-      setBlock(window, *w, colour, ox + 2 * x + 1, y + oy);
+      setBlock(window, *w, colour, blockPlace(ox, x, 2), blockPlace(oy, y, 1));
+      setBlock(window, *w, colour, blockPlace(ox, x, 2, 1), blockPlace(oy, y, 1));
       break;
     case 2:
-      setBlock(window, *w, colour, ox + 2 * x, oy + 2 * y);
-      setBlock(window, *w, colour, ox + 2 * x + 1, oy + 2 * y);
-      setBlock(window, *w, colour, ox + 2 * x, oy + 2 * y + 1);
-      setBlock(window, *w, colour, ox + 2 * x + 1, oy + 2 * y + 1);
+      for (int64_t dy : {0, 1})
+        for (int64_t dx : {0, 1}) setBlock(window, *w, colour, blockPlace(ox, x, 2, dx), blockPlace(oy, y, 2, dy));
       break;
     case 3:
-      t_PlotHalfSize(window, x + ox, y + oy, true);
+      t_PlotHalfSize(window, blockPlace(ox, x, 1), blockPlace(oy, y, 1), true);
       break;
     default:
       printstring("t_Plot: Illegal graphic mode.");
@@ -82,9 +88,9 @@ int64_t t_Scrn(uint8_t window, int64_t x, int64_t y) {
   if (!w) return -1;
   const int64_t ox = w->LoResOffsetX, oy = w->LoResOffsetY;
   switch (w->LoResMode) {
-    case 0: return readBlock(*w, x + ox, y + oy);
-    case 1: return readBlock(*w, 2 * x + ox, y + oy);
-    case 2: return readBlock(*w, 2 * x + ox, 2 * y + oy);
+    case 0: return readBlock(*w, blockPlace(ox, x, 1), blockPlace(oy, y, 1));
+    case 1: return readBlock(*w, blockPlace(ox, x, 2), blockPlace(oy, y, 1));
+    case 2: return readBlock(*w, blockPlace(ox, x, 2), blockPlace(oy, y, 2));
     default: return -1;
   }
 }

@@ -109,6 +109,13 @@ int64_t t_ColorPlane(const t_Window& w);
 // Code and colour byte stored in a cell (0 for a cell outside).
 uint8_t t_CellCode(const t_Window& w, int64_t column, int64_t row);
 uint8_t t_CellColor(const t_Window& w, int64_t column, int64_t row);
+// How many of `count` repetitions of one output step give the same final
+// screen and cursor as all of them. A step that moves the cursor on (and so
+// wraps and scrolls) settles, after at most `transient` steps, into a cycle
+// of `period` steps: what lies beyond counts only by its remainder. Counts
+// from programs are cut this way, so that no count keeps the program busy
+// for hours.
+int64_t t_RepeatsThatMatter(int64_t count, int64_t transient, int64_t period);
 
 // --- end of the program thread ------------------------------------------------------
 // Prints "(Programm Ende)" in the window's last row and ends the calling

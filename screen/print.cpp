@@ -13,6 +13,7 @@
 //   t_Print(0, Text("Hallo\r"));      // bytes
 //   t_Print(0, std::string("Grüße")); // UTF-8: one element per scalar
 //   std::string s = t_GetScreen(0, "\r");
+#include <algorithm>
 #include <chrono>
 #include <span>
 #include <thread>
@@ -113,10 +114,49 @@ void t_Print(uint8_t window, const Text& text) {
 void t_Print(uint8_t window, const std::string& text) { printCodes(window, t_Utf8Scalars(text)); }
 
 void t_PrintChar(uint8_t window, uint8_t code) {
+  {
+    t_VideoGuard g(t_VideoLock);
+    if (!t_CheckWindow("t_PrintChar", window, true)) return;
+  }
   auto [c, attributes] = t_ApplyDisplayMode(window, code);
   if (c == -2) return;
   if (c >= 0 && c <= 255) drawAtCursor(window, static_cast<uint8_t>(c));
   restoreAttributes(window, attributes);
+}
+
+namespace {
+
+// Characters written to standard output cannot be cut short like cells: a
+// count beyond this is refused there.
+constexpr int64_t kMaxRedirectedRepeats = int64_t{1} << 20;
+
+// `count` times t_PrintChar(window, code), for a window already checked.
+void printRepeated(const char* routine, uint8_t window, int64_t count, uint8_t code) {
+  if (count < 1) return;
+  // The first character may end an escape; from the second on every one
+  // acts alike. Each runs the cursor one cell on through the area, which it
+  // has filled and scrolled through after two window heights of rows at most.
+  int64_t transient, period, redirect;
+  {
+    t_VideoGuard g(t_VideoLock);
+    const t_Window& w = t_WindowTable[window];
+    period = std::max<int64_t>(1, w.TextLastColumn - w.TextFirstColumn + 1);
+    transient = 1 + (2 * w.TextHeight + 2) * w.TextWidth;
+    redirect = w.TextRedirectOutput;
+  }
+  if (redirect == 2 && count > kMaxRedirectedRepeats) {
+    printparts(routine, ": Count too large (", count, ").");
+    return;
+  }
+  if (redirect != 2) count = t_RepeatsThatMatter(count, transient, period);
+  for (int64_t i = 0; i < count; ++i) t_PrintChar(window, code);
+}
+
+}  // namespace
+
+int64_t t_RepeatsThatMatter(int64_t count, int64_t transient, int64_t period) {
+  if (period < 1 || count <= transient + period) return count;
+  return transient + (count - transient) % period;
 }
 
 void t_PrintSpc(uint8_t window, int64_t count) {
@@ -124,7 +164,7 @@ void t_PrintSpc(uint8_t window, int64_t count) {
     t_VideoGuard g(t_VideoLock);
     if (!t_CheckWindow("t_PrintSpc", window, true)) return;
   }
-  for (int64_t i = 0; i < count; ++i) t_PrintChar(window, 32);
+  printRepeated("t_PrintSpc", window, count, 32);
 }
 
 void t_PrintTab(uint8_t window, int64_t column, uint8_t fill) {
@@ -132,9 +172,11 @@ void t_PrintTab(uint8_t window, int64_t column, uint8_t fill) {
   {
     t_VideoGuard g(t_VideoLock);
     if (!t_CheckWindow("t_PrintTab", window, true)) return;
-    n = column - t_WindowTable[window].TextHpos;
+    // The distance in 128 bits: a column from a program may lie anywhere.
+    const __int128 distance = static_cast<__int128>(column) - t_WindowTable[window].TextHpos;
+    n = distance < 1 ? 0 : distance > INT64_MAX ? INT64_MAX : static_cast<int64_t>(distance);
   }
-  for (int64_t i = 0; i < n; ++i) t_PrintChar(window, fill);
+  printRepeated("t_PrintTab", window, n, fill);
 }
 
 void t_PrintControl(uint8_t window, uint8_t code) {

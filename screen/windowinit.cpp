@@ -151,16 +151,49 @@ void t_InitWindow(int64_t window, int64_t bitDepth, bool autoUpdate, int64_t wid
     return;
   }
 
+  int64_t textcolumns = -1, textlines = -1, textsize = 0;
+  if (hasfont) {
+    textcolumns = width / font.Width;
+    textlines = height / font.Height;
+    textsize = textcolumns * textlines * 2;
+  }
   // The graphic block and the text block below it are measured together,
   // with the rounding of their starts, so neither reaches below $10000.
-  const int64_t high = t_param_highmemory;
-  const int64_t available = high - t_VideoMemoryFloor;
-  const int64_t gstart = size <= available ? blockstart(high, size) : -1;
-  if (gstart < t_VideoMemoryFloor) {
-    printparts(p, " has not enough graphic-video-memory (", available / 1024, "K available).");
-    printparts("t_InitWindow: Displaying ", width, " x ", height, " pixel x ", bitDepth, " bit needs ",
-               kilobytes2(size), "K video-memory.");
-    return;
+  // 0 when both fit below `high`, 1 when the graphic block does not, 2 when
+  // the text block does not.
+  auto shortage = [&](int64_t high) {
+    const int64_t available = high - t_VideoMemoryFloor;
+    const int64_t gstart = size <= available ? blockstart(high, size) : -1;
+    if (gstart < t_VideoMemoryFloor) return 1;
+    if (hasfont && (textsize > gstart - 1 - t_VideoMemoryFloor ||
+                    blockstart(gstart - 1, textsize) < t_VideoMemoryFloor))
+      return 2;
+    return 0;
+  };
+  auto reportshortage = [&](int kind, int64_t high) {
+    if (kind == 1) {
+      printparts(p, " has not enough graphic-video-memory (", (high - t_VideoMemoryFloor) / 1024, "K available).");
+      printparts("t_InitWindow: Displaying ", width, " x ", height, " pixel x ", bitDepth, " bit needs ",
+                 kilobytes2(size), "K video-memory.");
+    } else {
+      const int64_t left = blockstart(high, size) - 1 - t_VideoMemoryFloor;
+      printparts(p, " has not enough text-video-memory (", std::max<int64_t>(left, 0) / 1024, "K available).");
+      printparts("t_InitWindow: Displaying ", textcolumns, " x ", textlines, " characters needs ",
+                 kilobytes2(textsize), "K text-video-memory.");
+    }
+  };
+  {
+    int64_t high;
+    int kind;
+    {
+      t_VideoGuard g(t_VideoLock);
+      high = t_param_highmemory;
+      kind = shortage(high);
+    }
+    if (kind != 0) {
+      reportshortage(kind, high);
+      return;
+    }
   }
 
   if (!titleVisible) {
@@ -170,25 +203,12 @@ void t_InitWindow(int64_t window, int64_t bitDepth, bool autoUpdate, int64_t wid
   if (borderWidth < 0) borderWidth = t_WindowPos(n, 15) - width;
   if (borderHeight < 0) borderHeight = t_WindowPos(n, 16) - height;
 
-  int64_t textcolumns = -1, textlines = -1, textsize = 0;
-  if (hasfont) {
-    textcolumns = width / font.Width;
-    textlines = height / font.Height;
-    textsize = textcolumns * textlines * 2;
-    const int64_t left = gstart - 1 - t_VideoMemoryFloor;
-    if (textsize > left || blockstart(gstart - 1, textsize) < t_VideoMemoryFloor) {
-      printparts(p, " has not enough text-video-memory (", std::max<int64_t>(left, 0) / 1024, "K available).");
-      printparts("t_InitWindow: Displaying ", textcolumns, " x ", textlines, " characters needs ",
-                 kilobytes2(textsize), "K text-video-memory.");
-      return;
-    }
-  }
-
   const bool hasview = t_ViewForNumber(n);
   const int64_t titleheight = titleVisible ? t_TitleBarHeight.load() : 0;
   int64_t memorystart = 0;
-  {
-    t_VideoGuard g(t_VideoLock);
+  // Fills the record and takes the blocks downward from t_param_highmemory.
+  // Caller holds the video lock.
+  auto takeblocks = [&] {
     t_Window& w = t_WindowTable[n];
     w.UpdateStarted = 0;
     w.UpdateFinished = 0;
@@ -233,6 +253,21 @@ void t_InitWindow(int64_t window, int64_t bitDepth, bool autoUpdate, int64_t wid
     } else {
       w.TextMemoryStart = w.TextMemoryEnd = -1;
     }
+  };
+  int lateshortage = 0;
+  int64_t latehigh = 0;
+  {
+    t_VideoGuard g(t_VideoLock);
+    // Another window may have taken memory since the check above (the steps
+    // in between wait on the main thread): check again under the same hold
+    // of the lock that takes the blocks.
+    latehigh = t_param_highmemory;
+    lateshortage = shortage(latehigh);
+    if (lateshortage == 0) takeblocks();
+  }
+  if (lateshortage != 0) {
+    reportshortage(lateshortage, latehigh);
+    return;
   }
   printparts(p, " = ", width, " x ", height, " pixel x ", bitDepth, " bit = ", kilobytes2(size),
              "K video-memory = $", hex8(memorystart), ".");

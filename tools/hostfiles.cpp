@@ -85,24 +85,30 @@ int writeall(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
-// Replaces the file at `path` by `size` bytes: a temporary file beside it is
-// written and flushed, given the old file's permission bits and renamed over
-// it. On failure the old file stays as it was. 0 or the system's error code.
-int replacefile(const std::string& path, const char* data, std::size_t size) {
-  if (path.empty() || path.find('\0') != std::string::npos) return ENOENT;
-  std::string target = path;
-  struct stat st;
-  bool exists = false;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // Write through a link to the file it names, and keep the link.
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr) target = resolved;
-  }
-  if (::stat(target.c_str(), &st) == 0) {
-    exists = true;
-    if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (::access(target.c_str(), W_OK) != 0) return errno;  // a read-only file stays read-only
-  }
+// Writes `size` bytes straight into the file at `target`, truncating it: the
+// way for what a rename would break (a pipe, a device, a hard-linked file, a
+// file in a folder we may not write). A pipe without a reader is an error,
+// not a wait. 0 or the system's error code.
+int writeinplace(const std::string& target, const char* data, std::size_t size) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  int err = 0;
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
+  if (err == 0) err = writeall(fd, data, size);
+  if (::close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
+// Writes `size` bytes into a new temporary file beside `target`, with the
+// old file's owner and permission bits when `old` is given, and renames it
+// over the target. `inplace` says the file should be written in place
+// instead: no temporary file can be made (a folder we may not write) or it
+// cannot be given the old owner. 0 or the system's error code; on failure the
+// target is untouched.
+int writebyrename(const std::string& target, const struct stat* old, const char* data, std::size_t size,
+                  bool& inplace) {
+  inplace = true;
   std::string folder = pathtofolderpath(target);
   static std::atomic<uint64_t> counter{0};
   std::mt19937_64 random(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
@@ -116,18 +122,48 @@ int replacefile(const std::string& path, const char* data, std::size_t size) {
     if (fd < 0 && errno != EEXIST) return errno;
   }
   if (fd < 0) return EEXIST;
-  int err = writeall(fd, data, size);
-  if (err == 0 && exists) {
-    if (::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
-    if (err == 0 && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
-      [[maybe_unused]] int ignored = ::fchown(fd, st.st_uid, st.st_gid);  // best effort: owner stays
-    }
-  }
+  int err = 0;
+  if (old != nullptr && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
+      ::fchown(fd, old->st_uid, old->st_gid) != 0)
+    err = errno;
+  inplace = err != 0;
+  if (err == 0 && old != nullptr && ::fchmod(fd, old->st_mode & 07777) != 0) err = errno;
+  if (err == 0) err = writeall(fd, data, size);
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) ::unlink(temp.c_str());
   return err;
+}
+
+// Replaces the file at `path` by `size` bytes. Deliberately not a plain
+// write into the file: a write that fails half-way (a full disk) would leave
+// a person's document cut short, so a new file, or a regular file with one
+// link, is written beside the target and renamed over it, keeping owner and
+// permission bits; the old file stays whole on failure. Everything a rename
+// would break is written in place instead: links are followed to their file,
+// pipes and devices keep receiving what is written, hard links stay shared,
+// and a file in a folder where no temporary file can be made, or whose owner
+// we cannot give the new file, can still be saved. 0 or the system's error
+// code.
+int replacefile(const std::string& path, const char* data, std::size_t size) {
+  if (path.empty() || path.find('\0') != std::string::npos) return ENOENT;
+  std::string target = path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Write through a link to the file it names, and keep the link.
+    // A link to nothing yet is written through too, as a plain write would.
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) return writeinplace(path, data, size);
+    target = resolved;
+  }
+  bool inplace = false;
+  if (::stat(target.c_str(), &st) != 0) return writebyrename(target, nullptr, data, size, inplace);
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return writeinplace(target, data, size);
+  if (::access(target.c_str(), W_OK) != 0) return errno;  // a read-only file stays read-only
+  int err = writebyrename(target, &st, data, size, inplace);
+  return err != 0 && inplace ? writeinplace(target, data, size) : err;
 }
 
 }  // namespace

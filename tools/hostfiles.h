@@ -3,9 +3,11 @@
 //
 // Failures give an empty result (or an error code, or -1) and one line: the
 // routine's name, ": Error #" and the system's description. Writers replace a
-// file atomically: a temporary file in the same folder is written, flushed
-// and renamed over the target, which keeps its permission bits; a failed
-// write leaves the old file as it was.
+// new file or a regular file with one link atomically: a temporary file in
+// the same folder is written, flushed and renamed over the target, which
+// keeps its owner and permission bits; a failed write leaves the old file as
+// it was. Pipes, devices, hard-linked files and files in a folder where no
+// temporary file can be made are written in place; links are followed.
 //
 //   std::string doc = getstringfromfile(path);   // lastencoding() says how
 //   if (setstringtofile(path, doc) != 0) ...      // the old file is intact

@@ -189,11 +189,11 @@ int64_t createdirectory(const std::string& path) {
 int64_t renamefile(const std::string& path, const std::string& newname) {
   if (testpath(path) != 1) return -1;
   std::string target = pathtofolderpath(path) + newname;
-  // A name with a "/" could move the file into another folder.
-  if (!plainname(newname)) return fail("renamefile", EINVAL, path, 0);
   struct stat from, to;
   bool taken = ::lstat(target.c_str(), &to) == 0;
   if (testpath(target) != 0 && lowercased(path) != lowercased(target)) return -2;
+  // A name with a "/" could move the file into another folder: a failed move.
+  if (!plainname(newname)) return fail("renamefile", EINVAL, path, 0);
   // Where case is significant, Brief.txt and BRIEF.txt are two files: the
   // rename must not replace the other one. Where it is not, they are one file.
   bool samefile = taken && ::lstat(path.c_str(), &from) == 0 && from.st_dev == to.st_dev && from.st_ino == to.st_ino;

@@ -1,13 +1,18 @@
-// LZW coder. The encoder's dictionary holds an entry as (code of its prefix,
-// last byte) in one flat hash table (a node-based map was five times slower
-// on the benchmark); the decoder's holds where an entry already stands in its
-// own output, so entries cost constant memory and decoding is copying;
-// the decoder measures a list's text before writing it, so a hostile list
-// cannot make it allocate more than its bound.
+// LZW coder. The encoder's dictionary keeps the children of the single
+// bytes (where every string starts, so the hottest entries) in a direct
+// table and the rest in one flat hash table sized once from the input's
+// length, 8 bytes a slot holding key and code, so a lookup touches one cache
+// line and the table never has to be rebuilt for ordinary text. The
+// decoder's dictionary holds where each entry already stands in its own
+// output, so entries cost constant memory and decoding is copying; the
+// decoder measures a list's text before writing it, so a hostile list cannot
+// make it allocate more than its bound.
 #include "tools/lzw.h"
 
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tools/diag.h"
@@ -24,103 +29,139 @@ int64_t widthfor(int64_t largest) {
   return width;
 }
 
-constexpr int64_t kProgressStep = 524288;
+constexpr uint64_t kProgressStep = 524288;
 
 uint64_t lowbits(int64_t width) { return width >= 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1; }
 
-// The encoder's dictionary: (prefix code, next byte) -> code, in one flat
-// table with linear probing; key and code share a slot, so a lookup touches
-// one cache line. Slots hold key + 1, so 0 marks a free slot.
-class PairTable {
- public:
-  explicit PairTable(std::size_t expected) {
-    std::size_t capacity = 1024;
-    while (capacity < expected * 2) capacity *= 2;
-    resize(capacity);
-  }
-  // The code stored under (prefix, byte), or -1.
-  int64_t find(uint64_t prefix, uint8_t byte) const {
-    const uint64_t key = ((prefix << 8) | byte) + 1;
-    for (std::size_t i = slot(key);; i = (i + 1) & mask_) {
-      if (slots_[i].key == key) return slots_[i].code;
-      if (slots_[i].key == 0) return -1;
-    }
-  }
-  void insert(uint64_t prefix, uint8_t byte, int64_t code) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
-    place({((prefix << 8) | byte) + 1, code});
-    ++count_;
-  }
-
- private:
+// Slots of 16 bytes: any key and code.
+struct WideSlots {
   struct Slot {
     uint64_t key = 0;
     int64_t code = 0;
   };
-  std::size_t slot(uint64_t key) const { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
-  void place(const Slot& s) {
-    std::size_t i = slot(s.key);
-    while (slots_[i].key != 0) i = (i + 1) & mask_;
-    slots_[i] = s;
+  static uint64_t keyof(const Slot& s) { return s.key; }
+  static int64_t codeof(const Slot& s) { return s.code; }
+  static Slot make(uint64_t key, int64_t code) { return {key, code}; }
+};
+
+// Slots of 8 bytes: the key above the code's bits. Inputs below 256 MiB give
+// codes of at most 28 bits and keys of at most 36.
+struct NarrowSlots {
+  using Slot = uint64_t;
+  static constexpr int kCodeBits = 28;
+  static uint64_t keyof(Slot s) { return s >> kCodeBits; }
+  static int64_t codeof(Slot s) { return static_cast<int64_t>(s & ((uint64_t{1} << kCodeBits) - 1)); }
+  static Slot make(uint64_t key, int64_t code) { return (key << kCodeBits) | static_cast<uint64_t>(code); }
+};
+
+// (prefix code, next byte) -> code, with linear probing. Keys are stored
+// plus one, so a zero slot is free. The size is any number of slots, mapped
+// to by the high half of a 128-bit product, so it can follow the input.
+template <typename Traits>
+class PairTable {
+ public:
+  using Slot = typename Traits::Slot;
+  explicit PairTable(std::size_t capacity) { resize(std::max<std::size_t>(capacity, 1024)); }
+
+  // The code under (prefix, byte); when there is none, `code` is entered
+  // under it and -1 returned.
+  int64_t findorinsert(uint64_t prefix, uint8_t byte, int64_t code) {
+    const uint64_t key = ((prefix << 8) | byte) + 1;
+    std::size_t i = slot(key);
+    for (;;) {
+      const Slot s = slots_[i];
+      const uint64_t k = Traits::keyof(s);
+      if (k == key) return Traits::codeof(s);
+      if (k == 0) break;
+      if (++i == slots_.size()) i = 0;
+    }
+    slots_[i] = Traits::make(key, code);
+    if (++count_ * 4 > slots_.size() * 3) grow();  // past three quarters full
+    return -1;
   }
-  void resize(std::size_t capacity) {
-    slots_.assign(capacity, Slot{});
-    mask_ = capacity - 1;
-    shift_ = 64;
-    for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
+
+ private:
+  std::size_t slot(uint64_t key) const {
+    const uint64_t hash = key * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_.size()) >> 64);
   }
+  void resize(std::size_t capacity) { slots_.assign(capacity, Slot{}); }
   void grow() {
     std::vector<Slot> old = std::move(slots_);
     resize(old.size() * 2);
-    for (const Slot& s : old)
-      if (s.key != 0) place(s);
+    for (const Slot& s : old) {
+      const uint64_t key = Traits::keyof(s);
+      if (key == 0) continue;
+      std::size_t i = slot(key);
+      while (Traits::keyof(slots_[i]) != 0)
+        if (++i == slots_.size()) i = 0;
+      slots_[i] = s;
+    }
   }
   std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
-  int shift_ = 64;
   std::size_t count_ = 0;
 };
+
+// Inputs below this give codes of at most 28 bits: narrow slots hold them.
+constexpr std::size_t kNarrowInput = (std::size_t{1} << 28) - 256;
+
+// Codes of `in` (not empty) handed to `emit` in order; the largest code
+// emitted.
+template <typename Traits, typename Emit>
+int64_t encode(const std::string& in, Emit&& emit) {
+  constexpr bool narrow = std::is_same_v<Traits, NarrowSlots>;
+  const std::size_t length = in.size();
+  // Ordinary text gives an entry every three bytes or more: then the table
+  // stays below three quarters full and never grows.
+  PairTable<Traits> dictionary(length / 3);
+  // Children of the single bytes: 0 = none (codes from 256 on).
+  std::vector<uint32_t> rootchildren(narrow ? 65536 : 0);
+  int64_t nextcode = 256;
+  int64_t largest = 0;
+  int64_t w = static_cast<uint8_t>(in[0]);
+  int64_t clock = absolutemilliseconds();
+  const auto* bytes = reinterpret_cast<const uint8_t*>(in.data());
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i % kProgressStep == 0) {
+      int64_t now = absolutemilliseconds();
+      if (now - clock > 1000) {
+        int64_t percent = static_cast<int64_t>(static_cast<double>(i) / static_cast<double>(length) * 100.0);
+        printparts("texttolzwunpacked: ", percent, "% of ", formatnumber(static_cast<int64_t>(length), ' ', 1, true),
+                   " Bytes.");
+        clock = now;
+      }
+    }
+    const uint8_t b = bytes[i];
+    int64_t found;
+    if (narrow && w < 256) {
+      uint32_t& child = rootchildren[static_cast<std::size_t>(w) << 8 | b];
+      found = child != 0 ? static_cast<int64_t>(child) : -1;
+      if (found < 0) child = static_cast<uint32_t>(nextcode);
+    } else {
+      found = dictionary.findorinsert(static_cast<uint64_t>(w), b, nextcode);
+    }
+    if (found >= 0) {
+      w = found;
+      continue;
+    }
+    emit(w);
+    if (w > largest) largest = w;
+    ++nextcode;
+    w = b;
+  }
+  emit(w);
+  if (w > largest) largest = w;
+  return largest;
+}
 
 }  // namespace
 
 std::pair<std::vector<int64_t>, int64_t> texttolzwunpacked(const Text& text) {
   std::vector<int64_t> codes;
   const std::string& in = text.Elements;
-  const int64_t length = static_cast<int64_t>(in.size());
-  if (length == 0) return {codes, 8};
-
-  PairTable dictionary(1024);  // grows with the codes given out
-  int64_t nextcode = 256;
-  int64_t largest = 0;
-  int64_t w = -1;  // code of the current string; -1 = empty
-  int64_t clock = absolutemilliseconds();
-
-  for (int64_t i = 0; i < length; ++i) {
-    if (i % kProgressStep == 0) {
-      int64_t now = absolutemilliseconds();
-      if (now - clock > 1000) {
-        int64_t percent = static_cast<int64_t>(static_cast<double>(i) / static_cast<double>(length) * 100.0);
-        printparts("texttolzwunpacked: ", percent, "% of ", formatnumber(length, ' ', 1, true), " Bytes.");
-        clock = now;
-      }
-    }
-    const uint8_t b = static_cast<uint8_t>(in[static_cast<std::size_t>(i)]);
-    if (w < 0) {
-      w = b;
-      continue;
-    }
-    const int64_t found = dictionary.find(static_cast<uint64_t>(w), b);
-    if (found >= 0) {
-      w = found;
-      continue;
-    }
-    codes.push_back(w);
-    if (w > largest) largest = w;
-    dictionary.insert(static_cast<uint64_t>(w), b, nextcode++);
-    w = b;
-  }
-  codes.push_back(w);
-  if (w > largest) largest = w;
+  if (in.empty()) return {codes, 8};
+  auto emit = [&codes](int64_t code) { codes.push_back(code); };
+  const int64_t largest = in.size() < kNarrowInput ? encode<NarrowSlots>(in, emit) : encode<WideSlots>(in, emit);
   return {codes, widthfor(largest)};
 }
 
@@ -155,7 +196,7 @@ std::vector<int64_t> lzwunpackcodes(const std::vector<uint8_t>& bytes, int64_t w
   for (uint8_t byte : bytes) {
     pending = (pending << 8) | byte;
     bits += 8;
-    if (bits >= width) {
+    while (bits >= width) {  // a byte holds several codes narrower than 8 bits
       bits -= width;
       codes.push_back(static_cast<int64_t>(static_cast<uint64_t>(pending >> bits) & mask));
     }
@@ -163,69 +204,103 @@ std::vector<int64_t> lzwunpackcodes(const std::vector<uint8_t>& bytes, int64_t w
   return codes;
 }
 
-Text lzwunpackedtotext(const std::vector<int64_t>& codes, int64_t maxoutput) {
+namespace {
+
+// The text of `count` codes (not none). Step k writes the text of codes[k]
+// at start[k]; entry 256 + k is the text of step k followed by the first
+// byte of step k + 1, which stand side by side in the output: the bytes from
+// start[k] to start[k + 1]. Codes 0-255 are the single bytes. Positions are
+// 32 bits wide when the bound allows, halving the table.
+template <typename Position, typename Code>
+Text decodeat(const Code* codes, std::size_t count, int64_t maxoutput) {
   Text out;
-  if (codes.empty()) return out;
-  const std::size_t count = codes.size();
-
-  // Entry 256 + k is (the entry written at step k) + (the first byte of the
-  // entry written at step k + 1): in the output those stand side by side, so
-  // the entry is the length[k] bytes at offset[k] of the output itself.
-  // Codes 0-255 are the single bytes and need no row.
-  std::vector<int64_t> length, offset;
-  length.reserve(count);
-  auto lengthof = [&](int64_t c) { return c < 256 ? int64_t{1} : length[static_cast<std::size_t>(c - 256)]; };
-
+  std::vector<Position> start(count + 1);
   // First pass: check every code and measure the text, writing nothing.
-  int64_t w = codes[0] & 0xFF;  // the first code stands for its low byte
-  int64_t total = 1;
+  start[0] = 0;
+  uint64_t pos = 1;  // the first code stands for its low byte
   for (std::size_t i = 1; i < count; ++i) {
-    const int64_t c = codes[i];
-    const int64_t nextcode = 256 + static_cast<int64_t>(length.size());
-    if (c < 0 || c > nextcode) return Text();
-    length.push_back(lengthof(w) + 1);  // known before c is looked up: c may be this very entry
-    total += lengthof(c);
-    if (total > maxoutput) return Text();
-    w = c;
+    start[i] = static_cast<Position>(pos);
+    const uint64_t c = static_cast<uint64_t>(codes[i]);
+    if (c > 256 + (i - 1)) return out;  // neither known nor the next free one (or negative)
+    pos += c < 256 ? 1 : start[c - 256 + 1] - start[c - 256] + 1;
+    if (pos > static_cast<uint64_t>(maxoutput)) return out;
   }
+  start[count] = static_cast<Position>(pos);
 
-  // Second pass: copy each entry from where it stands earlier in the output.
-  offset.reserve(length.size());
-  out.Elements.resize(static_cast<std::size_t>(total));
+  // Second pass: copy each entry from where it stands earlier in the
+  // output. Sixteen bytes of room past the end let short entries be copied
+  // as one 16-byte block; what lands beyond an entry is overwritten by the
+  // next one.
+  out.Elements.resize(static_cast<std::size_t>(pos) + 16);
   char* dest = out.Elements.data();
   dest[0] = static_cast<char>(codes[0] & 0xFF);
-  int64_t previous = 0;  // where the last entry was written
-  int64_t pos = 1;
   for (std::size_t i = 1; i < count; ++i) {
-    const int64_t c = codes[i];
-    offset.push_back(previous);
+    const uint64_t c = static_cast<uint64_t>(codes[i]);
+    char* to = dest + start[i];
     if (c < 256) {
-      dest[pos] = static_cast<char>(c);
-    } else {
-      const std::size_t k = static_cast<std::size_t>(c - 256);
-      const char* from = dest + offset[k];
-      char* to = dest + pos;
-      const int64_t n = length[k];
-      if (from + n <= to) {
-        std::memcpy(to, from, static_cast<std::size_t>(n));
-      } else {
-        // The entry just made reads its own last byte: copy forward.
-        for (int64_t j = 0; j < n; ++j) to[j] = from[j];
-      }
+      *to = static_cast<char>(c);
+      continue;
     }
-    previous = pos;
-    pos += lengthof(c);
+    const char* from = dest + start[c - 256];
+    const std::size_t n = static_cast<std::size_t>(start[c - 256 + 1] - start[c - 256] + 1);
+    if (from + n > to) {
+      // The entry just made reads its own last byte: copy forward.
+      for (std::size_t j = 0; j < n; ++j) to[j] = from[j];
+    } else if (n <= 16 && from + 16 <= to) {
+      char block[16];
+      std::memcpy(block, from, 16);
+      std::memcpy(to, block, 16);
+    } else {
+      std::memcpy(to, from, n);
+    }
   }
+  out.Elements.resize(static_cast<std::size_t>(pos));
   return out;
+}
+
+template <typename Code>
+Text decode(const Code* codes, std::size_t count, int64_t maxoutput) {
+  if (count == 0 || maxoutput < 1) return Text();
+  if (maxoutput <= int64_t{0xFFFFFFFF}) return decodeat<uint32_t>(codes, count, maxoutput);
+  return decodeat<uint64_t>(codes, count, maxoutput);
+}
+
+}  // namespace
+
+Text lzwunpackedtotext(const std::vector<int64_t>& codes, int64_t maxoutput) {
+  return decode(codes.data(), codes.size(), maxoutput);
 }
 
 std::vector<uint8_t> lzwpackstream(const Text& text) {
   std::vector<uint8_t> stream;
-  if (text.empty()) return stream;
-  auto [codes, width] = texttolzwunpacked(text);
-  stream.push_back(static_cast<uint8_t>(width));
-  std::vector<uint8_t> packed = lzwpackcodes(codes, width);
-  stream.insert(stream.end(), packed.begin(), packed.end());
+  const std::string& in = text.Elements;
+  if (in.empty()) return stream;
+  if (in.size() >= kNarrowInput) {
+    auto [codes, width] = texttolzwunpacked(text);
+    stream.push_back(static_cast<uint8_t>(width));
+    std::vector<uint8_t> packed = lzwpackcodes(codes, width);
+    stream.insert(stream.end(), packed.begin(), packed.end());
+    return stream;
+  }
+  // Codes below 2^28 in 4 bytes each, packed straight into the stream.
+  std::vector<uint32_t> codes;
+  codes.reserve(in.size() / 4);
+  const int64_t width =
+      widthfor(encode<NarrowSlots>(in, [&codes](int64_t code) { codes.push_back(static_cast<uint32_t>(code)); }));
+  stream.resize(1 + (codes.size() * static_cast<std::size_t>(width) + 7) / 8);
+  stream[0] = static_cast<uint8_t>(width);
+  uint8_t* out = stream.data() + 1;
+  uint64_t pending = 0;  // fewer than 8 + 28 bits that matter
+  int64_t bits = 0;
+  for (uint32_t code : codes) {
+    pending = (pending << width) | code;
+    bits += width;
+    while (bits >= 8) {
+      bits -= 8;
+      *out++ = static_cast<uint8_t>(pending >> bits);
+    }
+  }
+  if (bits > 0) *out = static_cast<uint8_t>(pending << (8 - bits));
   return stream;
 }
 
@@ -233,8 +308,26 @@ Text lzwunpackstream(const std::vector<uint8_t>& stream, int64_t maxoutput) {
   if (stream.empty()) return Text();
   const int64_t width = stream[0];
   if (width < 8 || width > 64) return Text();
-  std::vector<uint8_t> packed(stream.begin() + 1, stream.end());
-  return lzwunpackedtotext(lzwunpackcodes(packed, width), maxoutput);
+  if (width > 32) {
+    std::vector<uint8_t> packed(stream.begin() + 1, stream.end());
+    return lzwunpackedtotext(lzwunpackcodes(packed, width), maxoutput);
+  }
+  // Codes of at most 32 bits, read straight from the stream.
+  const std::size_t count = (stream.size() - 1) * 8 / static_cast<std::size_t>(width);
+  std::vector<uint32_t> codes(count);
+  const uint64_t mask = lowbits(width);
+  uint64_t pending = 0;  // fewer than 8 + 32 bits that matter
+  int64_t bits = 0;
+  std::size_t n = 0;
+  for (std::size_t i = 1; i < stream.size(); ++i) {
+    pending = (pending << 8) | stream[i];
+    bits += 8;
+    if (bits >= width) {
+      bits -= width;
+      codes[n++] = static_cast<uint32_t>((pending >> bits) & mask);
+    }
+  }
+  return decode(codes.data(), n, maxoutput);
 }
 
 }  // namespace tav

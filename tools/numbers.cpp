@@ -123,11 +123,16 @@ Text hextotext(const Text& pairs) {
 
 bool ishexstring(std::string_view s) {
   if (s.empty()) return false;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    char32_t c = utf8decode(s, i);
-    if (c > 127 || hexvaluetable[c] < 0) return false;
+  // A character is judged by its first scalar: "a" with a combining accent
+  // is still a hex digit. Hex digits are ASCII, so only their starts matter.
+  bool ascii = true;
+  for (char c : s) {
+    if (static_cast<uint8_t>(c) >= 0x80) ascii = false;
+    else if (hexvaluetable[static_cast<uint8_t>(c)] < 0) return false;
   }
+  if (ascii) return true;
+  for (std::size_t start : characterstarts(s))
+    if (hexvaluetable[static_cast<uint8_t>(s[start])] < 0) return false;
   return true;
 }
 

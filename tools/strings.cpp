@@ -80,7 +80,7 @@ class ClusterWalker {
     if (ascii_) {
       pos_ += (s_[pos_] == '\r' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '\n') ? 2 : 1;
     } else {
-      int32_t b = ubrk_following(iter_, static_cast<int32_t>(pos_));
+      int32_t b = ubrk_next(iter_);  // the iterator walks along with pos_
       pos_ = b == UBRK_DONE ? s_.size() : static_cast<std::size_t>(b);
     }
     return pos_;
@@ -93,11 +93,21 @@ class ClusterWalker {
   std::size_t pos_ = 0;
 };
 
+// The byte offset after the first n characters of s when they are plain
+// ASCII (no CR) and the byte after them cannot join the last one; npos
+// otherwise. Its cost follows n, not the length of s.
+std::size_t asciiprefix(std::string_view s, int64_t n) {
+  const std::size_t m = static_cast<std::size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), s.size()));
+  for (std::size_t i = 0; i < m; ++i)
+    if (static_cast<uint8_t>(s[i]) >= 0x80 || s[i] == '\r') return std::string_view::npos;
+  if (m < s.size() && static_cast<uint8_t>(s[m]) >= 0x80) return std::string_view::npos;
+  return m;
+}
+
 // Byte offset after the first n characters of s (s.size() when s has fewer).
 std::size_t offsetafter(std::string_view s, int64_t n) {
   if (n <= 0) return 0;
-  if (isbytewise(s))
-    return static_cast<std::size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), s.size()));
+  if (std::size_t m = asciiprefix(s, n); m != std::string_view::npos) return m;
   ClusterWalker w(s);
   std::size_t off = 0;
   for (int64_t k = 0; k < n; ++k) {
@@ -190,6 +200,12 @@ int64_t charcount(std::string_view s) {
   return n;
 }
 
+std::vector<std::size_t> characterstarts(std::string_view s) {
+  std::vector<std::size_t> starts = boundaries(s);
+  starts.pop_back();  // the end of the last character
+  return starts;
+}
+
 int64_t position(std::string_view s, std::string_view search, int64_t start) {
   if (search.empty()) return 0;
   int64_t from = std::max<int64_t>(start, 1);
@@ -210,8 +226,27 @@ std::string mid(std::string_view s, int64_t start) {
 std::string mid(std::string_view s, int64_t start, int64_t count) {
   if (count <= 0) return std::string();
   if (start < 2) return left(s, count);
-  std::string_view rest = s.substr(offsetafter(s, start - 1));
-  return std::string(rest.substr(0, offsetafter(rest, count)));
+  const int64_t skip = start - 1;
+  const int64_t upto = count > INT64_MAX - skip ? INT64_MAX : skip + count;
+  if (std::size_t end = asciiprefix(s, upto); end != std::string_view::npos) {
+    const std::size_t begin = std::min<std::size_t>(static_cast<std::size_t>(skip), end);
+    return std::string(s.substr(begin, end - begin));
+  }
+  // One walk: past the characters before the start, then over the count.
+  ClusterWalker w(s);
+  std::size_t begin = 0;
+  for (int64_t k = 0; k < skip; ++k) {
+    const std::size_t b = w.next();
+    if (b == std::string_view::npos) return std::string();
+    begin = b;
+  }
+  std::size_t end = begin;
+  for (int64_t k = 0; k < count; ++k) {
+    const std::size_t b = w.next();
+    if (b == std::string_view::npos) break;
+    end = b;
+  }
+  return std::string(s.substr(begin, end - begin));
 }
 
 std::string left(std::string_view s, int64_t n) {

@@ -13,11 +13,14 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tav {
 
 // Number of user-perceived characters.
 int64_t charcount(std::string_view s);
+// The byte offset at which each character begins, in order.
+std::vector<std::size_t> characterstarts(std::string_view s);
 
 // First occurrence of search at or after start (a start below 1 counts as 1);
 // 0 when none or search is empty. Only whole characters match.

@@ -183,7 +183,7 @@ std::string rulerstring(int64_t width, bool widenumbers, bool ends) {
     }
   }
   if (!ends) return width < 1 ? std::string() : raw.substr(0, static_cast<std::size_t>(width));
-  std::string inner = mid(raw, 2, width - 2);
+  std::string inner = width < 3 ? std::string() : mid(raw, 2, width - 2);
   if (width % 10 == 0 && !inner.empty() && static_cast<uint8_t>(inner.back()) > 47)
     inner.back() = '.';
   return "L" + inner + "R";

@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -65,12 +66,14 @@ void* startdetached(void* arg) {
   return nullptr;
 }
 
-int64_t roundedstack(int64_t stacksize) {
+// Unsigned, so that the largest sizes round up without wrapping.
+uint64_t roundedstack(int64_t stacksize) {
   int64_t page = ::sysconf(_SC_PAGESIZE);
   if (page <= 0) page = 4096;
-  int64_t minimum = PTHREAD_STACK_MIN;
-  if (stacksize < minimum) stacksize = minimum;
-  return (stacksize + page - 1) / page * page;
+  const uint64_t minimum = PTHREAD_STACK_MIN;
+  const uint64_t size = std::max(static_cast<uint64_t>(stacksize), minimum);
+  const uint64_t step = static_cast<uint64_t>(page);
+  return (size + step - 1) / step * step;
 }
 
 // Creates a detached thread with the given stack size (0 = the system's

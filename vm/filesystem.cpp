@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "tools/diag.h"
 #include "tools/hostpaths.h"
+#include "tools/strings.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
 
@@ -104,15 +105,10 @@ bool FSErrorCommand() {
 }
 
 bool FSGetPrefix(int64_t address) {
-  // Count characters, not UTF-8 bytes; cut after the 255th.
-  std::size_t chars = 0, cut = FSPrefix.size();
-  for (std::size_t i = 0; i < FSPrefix.size(); ++i) {
-    if ((static_cast<unsigned char>(FSPrefix[i]) & 0xC0) == 0x80) continue;
-    if (chars == 255) cut = i;
-    ++chars;
-  }
-  const bool fits = chars < 256;
-  mmu_SetString(address, fits ? FSPrefix : FSPrefix.substr(0, cut));
+  // Characters as mmu_SetString counts them (an accent joins its letter);
+  // cut after the 255th.
+  const bool fits = charcount(FSPrefix) < 256;
+  mmu_SetString(address, fits ? FSPrefix : left(FSPrefix, 255));
   FSError = fits ? 0 : 15;
   return fits;
 }

@@ -2,6 +2,7 @@
 // see programfiles.h for the formats and the contract.
 #include "vm/programfiles.h"
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +24,9 @@ void appendText(Text& out, std::string_view s) { out.Elements += s; }
 
 // "with 12 Bytes from1000 to 1011." (hex without "$", as the system has it).
 void printSaveLine(const char* routine, const std::string& name, int64_t start, int64_t count) {
+  const int64_t last = tosigned(tounsigned(start) + tounsigned(count) - 1);
   printparts(routine, ": '", name, "' with ", textstring(hextext(count)), " Bytes from",
-             textstring(hextext(start)), " to ", textstring(hextext(start + count - 1)), ".");
+             textstring(hextext(start)), " to ", textstring(hextext(last)), ".");
 }
 
 cpu_LoadedBinary failure(const char* message, int64_t start = -1, const std::string& cpu = "") {
@@ -42,20 +44,35 @@ bool startLabelNearTop(const std::string& text) {
   return charcount(std::string_view(text).substr(0, at)) + 1 <= 511;
 }
 
-// Splits at every CR; a final CR gives a last, empty line.
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t cr = text.find(CR, from);
+// The lines of a text one after the other, split at every CR; a final CR
+// gives a last, empty line. Nothing is kept per line, so a file of many
+// short lines costs no more than its text.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+  // The next line; false when there is none.
+  bool next(std::string_view& line) {
+    if (done_) return false;
+    const std::size_t cr = text_.find(CR, from_);
     if (cr == std::string_view::npos) {
-      lines.push_back(text.substr(from));
-      return lines;
+      line = text_.substr(from_);
+      done_ = true;
+    } else {
+      line = text_.substr(from_, cr - from_);
+      from_ = cr + 1;
     }
-    lines.push_back(text.substr(from, cr - from));
-    from = cr + 1;
+    return true;
   }
-}
+
+ private:
+  std::string_view text_;
+  std::size_t from_ = 0;
+  bool done_ = false;
+};
+
+// No loadable image comes near this: the largest memory is 64 MiB, and a
+// BinHex text takes about three characters a byte.
+constexpr std::uintmax_t kMaxLoadFile = std::uintmax_t{256} << 20;
 
 // A BinHex image takes three bytes of text per byte; no image needs more than
 // the largest memory (64 MiB), and a bigger count from a program must not
@@ -146,61 +163,67 @@ std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t count
 cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t /*cpuType*/) {
   const std::string name = pathtofilename(path);
   if (name.empty()) return failure("cpu_LoadBinary: FileName is an empty string.");
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error && size > kMaxLoadFile) {
+    printparts("cpu_LoadBinary: File too large (", static_cast<int64_t>(size), " Bytes).");
+    return {"", -1, -1, ""};
+  }
   const std::string text = getstringfromfile(path);
   if (text.empty()) return failure("cpu_LoadBinary: File is empty.");
 
+  // Addresses wrap as 64-bit numbers: starts from files and programs may lie
+  // anywhere, and mmu_SetByte refuses what is no address.
   const bool binHex = text.size() > 9 && text.starts_with("Filename:") && startLabelNearTop(text);
   if (!binHex) {
     if (start < 0) start = 0x1000;
     const std::vector<uint8_t> bytes = getbinaryfromfile(path);
-    const int64_t length = static_cast<int64_t>(bytes.size());
-    for (int64_t i = 0; i < length; ++i)
-      mmu_SetByte(start + i, bytes[static_cast<std::size_t>(i)], 1);
-    printparts("cpu_LoadBinary: Start = $", textstring(hextext(start)), ", End = $",
-               textstring(hextext(start + length - 1)));
-    return {name, start, start + length - 1, ""};
+    const uint64_t length = bytes.size();
+    for (uint64_t i = 0; i < length; ++i) mmu_SetByte(tosigned(tounsigned(start) + i), bytes[i], 1);
+    const int64_t end = tosigned(tounsigned(start) + length - 1);
+    printparts("cpu_LoadBinary: Start = $", textstring(hextext(start)), ", End = $", textstring(hextext(end)));
+    return {name, start, end, ""};
   }
 
-  const std::vector<std::string_view> lines = splitLines(text);
-  if (lines.size() < 6) return failure("cpu_LoadBinary: File has invalid header.");
-  const int64_t fileStart = dec(mid(lines[1], 11));
-  const std::string cpuName =
-      lines[4].starts_with("CPU     :") ? mid(lines[4], 11) : std::string();
+  LineReader reader(text);
+  std::string_view header[6];
+  for (std::string_view& line : header)
+    if (!reader.next(line)) return failure("cpu_LoadBinary: File has invalid header.");
+  const int64_t fileStart = dec(mid(header[1], 11));
+  const std::string cpuName = header[4].starts_with("CPU     :") ? mid(header[4], 11) : std::string();
   if (start < 0) start = fileStart;
 
-  std::size_t first = 5;  // 0-based: line 6
-  if (!lines[4].empty()) {
-    std::size_t blank = 5;
-    while (blank < lines.size() && !lines[blank].empty()) ++blank;
-    if (blank + 1 >= lines.size())
-      return failure("cpu_LoadBinary: File has no binary data.", -1, cpuName);
-    first = blank + 1;
+  // The data begin at line 6, or after the first empty line from line 6 on
+  // when line 5 is not empty; that empty line must not be the last.
+  std::string_view line = header[5];
+  if (!header[4].empty()) {
+    while (!line.empty())
+      if (!reader.next(line)) return failure("cpu_LoadBinary: File has no binary data.", -1, cpuName);
+    if (!reader.next(line)) return failure("cpu_LoadBinary: File has no binary data.", -1, cpuName);
   }
 
-  int64_t address = start;
-  for (std::size_t l = first; l < lines.size(); ++l) {
-    const std::string_view line = lines[l];
+  uint64_t address = tounsigned(start);
+  do {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     int64_t high = -1;
     for (std::size_t k = colon + 1; k < line.size(); ++k) {
       const unsigned char c = static_cast<unsigned char>(line[k]);
       if (c == ' ') continue;
-      if (!isHexDigit(c))
-        return failure("cpu_LoadBinary: File has invalid binary data.", start, cpuName);
+      if (!isHexDigit(c)) return failure("cpu_LoadBinary: File has invalid binary data.", start, cpuName);
       const int64_t digit = hexvaluetable[c & 0x7F];
       if (high < 0) {
         high = digit;
       } else {
-        mmu_SetByte(address, high * 16 + digit, 1);
-        address = static_cast<int64_t>(static_cast<uint64_t>(address) + 1);
+        mmu_SetByte(tosigned(address++), high * 16 + digit, 1);
         high = -1;
       }
     }
-  }
+  } while (reader.next(line));
+  const int64_t end = tosigned(address - 1);
   printparts("cpu_LoadBinary: Start = $", textstring(hextext(start)), " (File-Default = $",
-             textstring(hextext(fileStart)), "), End = $", textstring(hextext(address - 1)));
-  return {name, start, address - 1, cpuName};
+             textstring(hextext(fileStart)), "), End = $", textstring(hextext(end)));
+  return {name, start, end, cpuName};
 }
 
 }  // namespace tav

@@ -244,6 +244,8 @@ TEST(InputEscapes, UnescapeEdgeCases) {
       {"\x1b\x1d", "\x1b\x1d"},                          // ESC GS: kept as it stands
       {"\x1b" "D800" "\x1d", std::string(1, '\0')},      // a lone surrogate is no character
       {"\x1b" "41\x1d\x1b" "42\x1d", "AB"},
+      {"\x1b" "100000041" "\x1d", std::string(1, '\0')},  // beyond 32 bits: invalid, not "A"
+      {"\x1b" "10000D83D" "\x1d\x1b" "DE00" "\x1d", std::string(1, '\0') + std::string(1, '\0')},
   };
   for (const Row& r : rows) EXPECT_EQ(t_InputUnescapeText(r.field), r.clip);
 }

@@ -68,9 +68,10 @@ TEST(Attributes, TabsCountFromTheAreaButAreBoundedByTheWindow) {
   EXPECT_EQ(t_Hpos(2), 1);
   t_Htab(2, 21);  // column 30, right of the area but inside the window
   EXPECT_EQ(win(2).TextHpos, 30);
-  t_Htab(2, 30);  // 39 > 30: refused
-  t_Htab(2, 0);
-  EXPECT_EQ(win(2).TextHpos, 30);
+  for (int64_t column : {int64_t{30}, int64_t{0}, INT64_MAX, INT64_MAX - 8, INT64_MIN}) {
+    t_Htab(2, column);  // 39 > 30, below 1, and columns that would wrap: refused
+    EXPECT_EQ(win(2).TextHpos, 30) << column;
+  }
   t_Vtab(2, 1);  // absolute rows, above the area too
   EXPECT_EQ(t_Vpos(2), 1);
   t_Vtab(2, 9);

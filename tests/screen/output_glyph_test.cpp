@@ -98,7 +98,8 @@ TEST(Glyph, CellsOutsideTheWindowAreRefusedAndLeaveBothBlocksUntouched) {
   struct Row {
     int64_t column, row;
   };
-  for (Row r : {Row{11, 1}, Row{1, 5}, Row{0, 1}, Row{1, 0}, Row{-3, 2}, Row{2, -1}}) {
+  for (Row r : {Row{11, 1}, Row{1, 5}, Row{0, 1}, Row{1, 0}, Row{-3, 2}, Row{2, -1}, Row{INT64_MAX / 4, 1},
+                Row{1, INT64_MAX / 8}}) {
     CaptureOutput cap;
     t_PrintSymbol(2, 'X', 0x0F, r.column, r.row);
     EXPECT_EQ(cap.lines(), std::vector<std::string>{"t_PrintSymbol: Window #2 illegal coordinates (x = " +

@@ -72,6 +72,17 @@ TEST_F(LoRes, BlocksOutsideTheWindowAreIgnoredSilently) {
   t_PlotHalfSize(3, 40, 0, true);
   EXPECT_EQ(t_Scrn(3, 0, 12), -1);
   EXPECT_EQ(t_Scrn(3, -1, 0), -1);
+  // Scaled and offset places that would wrap into the window in 64 bits.
+  for (int64_t mode : {0, 1, 2}) {
+    win(3).LoResMode = mode;
+    win(3).LoResOffsetX = mode == 0 ? 1 : 0;
+    for (int64_t x : {INT64_MIN + 3, INT64_MIN, INT64_MAX}) {
+      t_Plot(3, x, 1);
+      t_Plot(3, 1, x);
+      EXPECT_EQ(t_Scrn(3, x, 1), -1) << mode << " " << x;
+      EXPECT_EQ(t_Scrn(3, 1, x), -1) << mode << " " << x;
+    }
+  }
   EXPECT_EQ(blocks(3), before);
   EXPECT_EQ(cap.text(), "");
 }

@@ -1,9 +1,11 @@
 // Printing: control codes, display modes, escapes, redirection, the print
 // pause, and reading and writing a window's text.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/headless/headless.h"
+#include "screen/dialogs.h"
 #include "tests/screen/output_testing.h"
 #include "tools/qztools.h"
 
@@ -238,9 +240,15 @@ TEST_F(Print, PrintingWithoutFontOrWindowIsRefused) {
   t_Print(3, Text("A"));
   t_Print(9, Text("A"));
   t_PrintControl(6, 13);
+  t_PrintChar(6, 65);  // each routine names itself
+  t_PrintSpc(6, 2);
+  t_PrintTab(6, 5, 'x');
   EXPECT_EQ(cap.lines(), (std::vector<std::string>{"t_Print: Window #3 has no text font.",
                                                    "t_Print: Window is not a graphic window.",
-                                                   "t_PrintControl: Window #6 not initialized."}));
+                                                   "t_PrintControl: Window #6 not initialized.",
+                                                   "t_PrintChar: Window #6 not initialized.",
+                                                   "t_PrintSpc: Window #6 not initialized.",
+                                                   "t_PrintTab: Window #6 not initialized."}));
 }
 
 TEST_F(Print, GetScreenTrimsBlanksAndEmptyTrailingRows) {
@@ -330,4 +338,99 @@ TEST_F(PrintPause, ControlSNotQueuedLastDoesNotPause) {
   t_Print(3, std::string("A\rB"));
   EXPECT_EQ(t_KeyQueueLength(), 2);
   EXPECT_EQ(cellCode(3, 1, 2), 'B');
+}
+
+// ---- counts from programs ----------------------------------------------------------------
+
+namespace {
+
+// Windows 1 and 2 made alike and prepared alike; `huge` runs on window 1 and
+// `reference` on window 2, and both must leave the same cells, pixels,
+// cursor and area.
+void expectSameOutcome(const std::function<void(uint8_t)>& prepare, const std::function<void(uint8_t)>& huge,
+                       const std::function<void(uint8_t)>& reference) {
+  for (uint8_t w : {1, 2}) {
+    initTestWindow(w, 24, 10, 4);
+    t_Color(w, 0, 15);
+    t_Print(w, std::string("Zeile eins\rZeile zwei\rdrei"));
+    prepare(w);
+  }
+  huge(1);
+  reference(2);
+  EXPECT_EQ(blocks(1), blocks(2));
+  for (auto field : {&t_Window::TextHpos, &t_Window::TextVpos, &t_Window::TextFirstColumn,
+                     &t_Window::TextLastColumn, &t_Window::TextFirstLine, &t_Window::TextLastLine})
+    EXPECT_EQ(win(1).*field, win(2).*field);
+  EXPECT_EQ(win(1).TextDisplayMode, win(2).TextDisplayMode);
+}
+
+// A count of at least 200 (past any settling in a 10 x 4 window) that
+// leaves the same remainder as `count` by `period`.
+int64_t likeCount(int64_t count, int64_t period) { return 200 + (count - 200) % period; }
+
+void repeatChar(uint8_t w, int64_t count, uint8_t code) {
+  for (int64_t i = 0; i < count; ++i) t_PrintChar(w, code);
+}
+
+}  // namespace
+
+TEST(ProgramCounts, HugeSpacesAndTabsEndLikeTheirRemainder) {
+  struct Row {
+    const char* name;
+    std::function<void(uint8_t)> prepare;
+    int64_t period;  // columns of the area
+  };
+  const std::vector<Row> rows = {
+      {"full area", [](uint8_t) {}, 10},
+      {"narrow area", [](uint8_t w) { t_Area(w, 3, 2, 7, 3); t_Htab(w, 2); }, 5},
+      {"cursor below the area", [](uint8_t w) { t_Area(w, 1, 1, 10, 2); t_Vtab(w, 4); t_Htab(w, 6); }, 10},
+      {"cursor right of the area", [](uint8_t w) { t_Area(w, 2, 1, 6, 4); t_Htab(w, 8); }, 5},
+      {"shifted display mode", [](uint8_t w) { t_DisplayMode(w, 1); }, 10},
+      {"escape before the fill", [](uint8_t w) { t_DisplayMode(w, 99); }, 10},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    expectSameOutcome(row.prepare, [](uint8_t w) { t_PrintSpc(w, INT64_MAX); },
+                      [&](uint8_t w) { repeatChar(w, likeCount(INT64_MAX, row.period), 32); });
+    // The fill code 'R' is also an escape that sets the background colour.
+    int64_t hpos = 0;
+    expectSameOutcome(row.prepare, [&](uint8_t w) { hpos = win(w).TextHpos; t_PrintTab(w, INT64_MAX, 'R'); },
+                      [&](uint8_t w) { repeatChar(w, likeCount(INT64_MAX - hpos, row.period), 'R'); });
+    expectSameOutcome(row.prepare, [](uint8_t w) { t_PrintTab(w, INT64_MIN, 'x'); }, [](uint8_t) {});
+  }
+}
+
+TEST(ProgramCounts, HugeCountsToStandardOutputAreRefusedWithALine) {
+  initTestWindow(1, 24, 10, 4);
+  t_RedirectOutput(1, 2);
+  CaptureOutput cap;
+  t_PrintSpc(1, INT64_MAX);
+  t_PrintTab(1, INT64_MAX, 'x');
+  EXPECT_EQ(cap.lines(), (std::vector<std::string>{"t_PrintSpc: Count too large (9223372036854775807).",
+                                                   "t_PrintTab: Count too large (9223372036854775806)."}));
+  cap.clear();
+  t_PrintSpc(1, 3);
+  EXPECT_EQ(cap.text(), "   ");
+}
+
+TEST(ProgramCounts, DialogsReachingFarOutsideTheWindowEndLikeTheirRemainder) {
+  struct Row {
+    int64_t left, right;
+  };
+  // Sides inside, a right side on the last column (every row then moves the
+  // cursor on), and sides outside the window.
+  const std::vector<Row> rows = {{2, 9}, {3, 10}, {-5, 20}, {0, 10}, {10, 30}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.left) + ".." + std::to_string(row.right));
+    expectSameOutcome([](uint8_t) {}, [&](uint8_t w) { t_Dialog(w, "T", row.left, -5, row.right, 10'000'000); },
+                      [&](uint8_t w) { t_Dialog(w, "T", row.left, -5, row.right, 5 + likeCount(10'000'000 - 5, 10)); });
+    const int64_t above = likeCount(INT64_MAX, 10);  // rows INT64_MIN + 1 to 0
+    const int64_t below = likeCount(INT64_MAX - 5, 10);  // rows 5 to INT64_MAX - 1
+    expectSameOutcome([](uint8_t) {}, [&](uint8_t w) { t_Dialog(w, "T", row.left, INT64_MIN, row.right, INT64_MAX); },
+                      [&](uint8_t w) { t_Dialog(w, "T", row.left, -above, row.right, 5 + below); });
+  }
+  // Sides as far apart as they can be: the title's width must not wrap.
+  initTestWindow(1, 24, 10, 4);
+  t_Dialog(1, "T", INT64_MIN, 1, INT64_MAX, 3);
+  EXPECT_EQ(win(1).TextDisplayMode, 0);
 }

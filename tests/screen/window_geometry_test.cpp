@@ -22,6 +22,16 @@ TEST_F(WindowGeometryTest, PosSelectorsOfAnInitialisedTextWindow) {
     EXPECT_EQ(t_WindowPos(0, r.selector), r.value) << "selector " << r.selector;
 }
 
+TEST_F(WindowGeometryTest, PosOfAWindowWithHugeBordersStillGivesItsPicture) {
+  // Borders come from programs; the frame's sums wrap, the picture stays.
+  for (int64_t border : {INT64_MAX, int64_t{1} << 62}) {
+    t_InitWindow(1, 8, true, 640, 400, border, border, t_EmptyFont(), true);
+    EXPECT_EQ(t_WindowPos(1, 8), 640) << border;
+    EXPECT_EQ(t_WindowPos(1, 9), 400) << border;
+    EXPECT_EQ(t_WindowPos(1, 18), border);
+  }
+}
+
 TEST_F(WindowGeometryTest, PosOfSpecialWindowsAndBeforeTheMemory) {
   hb_->runOnMain([&] { hb_->windowSetFrame(9, {10, 20, 600.7, 428.9}); });
   EXPECT_EQ(t_WindowPos(9, 2), 599);

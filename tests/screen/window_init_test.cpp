@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <latch>
+#include <thread>
 
 #include "windowsystem_fixture.h"
 
@@ -215,6 +217,27 @@ TEST_F(WindowInitTest, NotEnoughMemoryCountsTheTextBlockWithTheGraphicBlock) {
   EXPECT_EQ(out.lines()[1], "t_InitWindow: GraphicWindow #0 has not enough graphic-video-memory (4095K available).");
   EXPECT_EQ(out.lines()[2], "t_InitWindow: Displaying 2048 x 2048 pixel x 8 bit needs 4.096,00K video-memory.");
   EXPECT_GE(t_param_highmemory, 0x10000);
+}
+
+TEST_F(WindowInitTest, TwoWindowsAtOnceNeverTakeMoreThanIsFree) {
+  t_InitMemory();
+  CaptureOutput out;
+  // Each round leaves room for one 4 MiB window; two threads ask at once.
+  for (int first : {1, 3, 5}) {
+    t_param_highmemory = 0x10000 + 0x400000 + 0x100000 - 1;
+    std::latch start(2);
+    auto init = [&](int n) {
+      start.arrive_and_wait();
+      t_InitWindow(n, 8, true, 2048, 2048, 0, 0, t_EmptyFont(), true);
+    };
+    std::thread a(init, first), b(init, first + 1);
+    a.join();
+    b.join();
+    t_Window one = record(first), two = record(first + 1);
+    EXPECT_NE(one.Initialized, two.Initialized) << first;
+    EXPECT_GE((one.Initialized ? one : two).MemoryStart, 0x10000) << first;
+    EXPECT_GE(t_param_highmemory, 0x10000 - 1) << first;
+  }
 }
 
 TEST_F(WindowInitTest, WindowWithoutViewIsRefusedAndGivesItsBlocksBack) {

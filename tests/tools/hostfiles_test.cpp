@@ -1,8 +1,12 @@
 // Host files: text in UTF-8 and the two fallback encodings, bytes, sizes, and
 // atomic writes that keep the old file when they fail.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <iconv.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -223,6 +227,83 @@ TEST_F(HostFiles, AFailedWriteSaysSoAndLeavesTheOldFile) {
   EXPECT_EQ(content(doc), "das alte Dokument");
   EXPECT_EQ(out.lines().size(), 1u);
   EXPECT_EQ(strays({"doc.txt", "folder"}), std::vector<std::string>{});
+}
+
+namespace {
+
+// Sets or clears the immutable flag of a folder (lockfile takes files only).
+bool lockfolder(const std::string& path, bool lock) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = lock ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+TEST_F(HostFiles, AWritableFileInAFolderWeMayNotWriteIsSavedInPlace) {
+  const std::string folder = dir + "readonly/";
+  fs::create_directory(folder);
+  const std::string path = folder + "Brief.txt";
+  std::ofstream(path) << "alter Inhalt";
+  ::chmod(path.c_str(), 0640);
+  // Root may write any folder the permission bits forbid; the immutable flag
+  // holds for root too.
+  ::chmod(folder.c_str(), 0555);
+  if (::geteuid() == 0 && !lockfolder(folder, true)) GTEST_SKIP() << "no immutable flag here";
+  CaptureOutput out;
+  EXPECT_EQ(setstringtofile(path, "neu"), 0);
+  EXPECT_NE(setstringtofile(folder + "new.txt", "x"), 0);  // a new file needs the folder
+  lockfolder(folder, false);
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_EQ(content(path), "neu");
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(out.lines().size(), 1u);
+  EXPECT_FALSE(fs::exists(folder + "new.txt"));
+}
+
+TEST_F(HostFiles, PipesDevicesAndHardLinksAreWrittenInPlace) {
+  // A link to a pipe: what is written reaches whoever reads the pipe, and
+  // link and pipe stay what they were.
+  const std::string fifo = dir + "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, dir + "to-pipe");
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(setstringtofile(dir + "to-pipe", "durch die Röhre"), 0);
+  char buf[64] = {};
+  ssize_t n = ::read(reader, buf, sizeof buf);
+  ::close(reader);
+  EXPECT_EQ(std::string(buf, static_cast<size_t>(std::max<ssize_t>(n, 0))), "durch die Röhre");
+  EXPECT_TRUE(fs::is_symlink(dir + "to-pipe"));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  // A pipe nobody reads is an error, not a wait.
+  CaptureOutput out;
+  EXPECT_NE(setstringtofile(fifo, "x"), 0);
+  EXPECT_EQ(out.lines().size(), 1u);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  // Hard links keep sharing one file.
+  const std::string first = write("eins", "alt");
+  fs::create_hard_link(first, dir + "zwei");
+  EXPECT_EQ(setstringtofile(dir + "zwei", "neu"), 0);
+  EXPECT_EQ(content(first), "neu");
+  EXPECT_EQ(fs::hard_link_count(first), 2u);
+
+  EXPECT_EQ(strays({"pipe", "to-pipe", "eins", "zwei"}), std::vector<std::string>{});
+
+  // A device stays a device: a null device of our own, so that a fault
+  // cannot replace the system's.
+  if (::mknod((dir + "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) GTEST_SKIP() << "no devices here";
+  EXPECT_EQ(setstringtofile(dir + "null", "weg"), 0);
+  EXPECT_TRUE(fs::is_character_file(dir + "null"));
 }
 
 TEST(MacRoman, TheTablesSpecialPlaces) {

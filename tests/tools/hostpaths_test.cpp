@@ -95,12 +95,22 @@ TEST_F(HostFolder, RenameRefusesFoldersTakenNamesAndNamesThatLeaveTheFolder) {
   EXPECT_EQ(renamefile(dir + "missing", "x"), -1);
   EXPECT_EQ(renamefile(brief, "Other.txt"), -2);
   EXPECT_EQ(out.text(), "");  // refusals write nothing
-  for (const std::string& name : {std::string(""), std::string("."), std::string(".."), std::string("../x"),
-                                  std::string("sub/x"), std::string("a\0b", 3)}) {
+  struct Row {
+    std::string name;
+    int64_t result;  // -2: the target is an existing folder, no line; 0: a failed move, one line
+  };
+  // Out of the folder to a name nobody else uses.
+  const std::string away = "../" + fs::path(dir).parent_path().filename().string() + "-elsewhere";
+  std::vector<Row> rows = {
+      {"", -2}, {".", -2}, {"..", -2}, {away, 0}, {"sub/x", 0}, {std::string("a\0b", 3), 0},
+  };
+  for (const Row& row : rows) {
     out.clear();
-    EXPECT_EQ(renamefile(brief, name), 0) << name;
-    ASSERT_EQ(out.lines().size(), 1u) << name;
-    EXPECT_TRUE(startswith(out.lines()[0], "renamefile: Error #")) << out.lines()[0];
+    EXPECT_EQ(renamefile(brief, row.name), row.result) << row.name;
+    ASSERT_EQ(out.lines().size(), row.result == 0 ? 1u : 0u) << row.name;
+    if (row.result == 0) {
+      EXPECT_TRUE(startswith(out.lines()[0], "renamefile: Error #")) << out.lines()[0];
+    }
   }
   EXPECT_EQ(content(brief), "brief");
   EXPECT_EQ(content(other), "other");

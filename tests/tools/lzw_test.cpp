@@ -67,6 +67,27 @@ TEST(Lzw, PackingIsMostSignificantBitFirstWithZeroPadding) {
   EXPECT_EQ(lzwunpackcodes({0x30, 0xC0, 0x00}, 9), (Codes{97, 256}));
   EXPECT_EQ(lzwunpackcodes({0xFF}, 0), Codes{});
   EXPECT_EQ(lzwunpackcodes(Bytes(8, 0xFF), 64), Codes{-1});
+  // Narrow widths: a byte holds several codes, and every one comes back.
+  struct Row {
+    int64_t width;
+    Bytes packed;  // of the 16 codes 0, 1, 2, ... kept to the width
+  };
+  std::vector<Row> rows = {
+      {1, {0x55, 0x55}},
+      {2, {0x1B, 0x1B, 0x1B, 0x1B}},
+      {3, {0x05, 0x39, 0x77, 0x05, 0x39, 0x77}},
+      {4, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}},
+      {5, {0x00, 0x44, 0x32, 0x14, 0xC7, 0x42, 0x54, 0xB6, 0x35, 0xCF}},
+      {6, {0x00, 0x10, 0x83, 0x10, 0x51, 0x87, 0x20, 0x92, 0x8B, 0x30, 0xD3, 0x8F}},
+      {7, {0x00, 0x04, 0x10, 0x30, 0x81, 0x43, 0x07, 0x10, 0x24, 0x50, 0xB1, 0x83, 0x47, 0x0F}},
+      {8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+  };
+  for (const Row& row : rows) {
+    Codes codes;
+    for (int64_t i = 0; i < 16; ++i) codes.push_back(i & ((int64_t{1} << row.width) - 1));
+    EXPECT_EQ(lzwpackcodes(codes, row.width), row.packed) << row.width;
+    EXPECT_EQ(lzwunpackcodes(row.packed, row.width), codes) << row.width;
+  }
 }
 
 TEST(Lzw, LargeInputsRoundTrip) {
@@ -82,6 +103,30 @@ TEST(Lzw, LargeInputsRoundTrip) {
     EXPECT_EQ(lzwunpackstream(stream), Text(*input));
   }
   EXPECT_LT(lzwpackstream(Text(repetitive)).size(), repetitive.size() / 5);
+}
+
+TEST(Lzw, RandomInputsRoundTripThroughEveryRoute) {
+  // Sizes up to a megabyte and alphabets from two letters (long strings,
+  // deep chains) to all bytes (an entry almost every byte, so the
+  // dictionary's table fills and grows twice over).
+  std::mt19937_64 random(20261214);
+  for (int round = 0; round < 24; ++round) {
+    const std::size_t length = round < 4 ? (std::size_t{1} << 20) : 1 + random() % 300000;
+    const unsigned alphabet = std::vector<unsigned>{2, 4, 16, 256}[round % 4];
+    std::string input(length, '\0');
+    for (char& c : input) c = static_cast<char>('a' + random() % alphabet);
+    SCOPED_TRACE("length " + std::to_string(length) + ", alphabet " + std::to_string(alphabet));
+    const Text text(input);
+    auto [codes, width] = texttolzwunpacked(text);
+    Bytes stream = lzwpackstream(text);
+    Bytes viacodes = {static_cast<uint8_t>(width)};
+    Bytes packed = lzwpackcodes(codes, width);
+    viacodes.insert(viacodes.end(), packed.begin(), packed.end());
+    ASSERT_EQ(stream, viacodes);
+    ASSERT_EQ(lzwunpackcodes(packed, width), codes);
+    ASSERT_EQ(lzwunpackstream(stream), text);
+    ASSERT_EQ(lzwunpackedtotext(codes), text);
+  }
 }
 
 TEST(Lzw, InvalidListsAndStreamsGiveTheEmptyText) {

@@ -62,6 +62,10 @@ TEST(HexReading, Predicates) {
   EXPECT_TRUE(ishexstring("09afAF"));
   EXPECT_FALSE(ishextext(Text("0g")));
   EXPECT_FALSE(ishexstring("0\u00c1"));
+  EXPECT_TRUE(ishexstring("a\u0301"));  // each character's first scalar decides
+  EXPECT_TRUE(ishexstring("1\u20e3F"));
+  EXPECT_FALSE(ishexstring("\u0301a"));
+  EXPECT_FALSE(ishexstring("a\u00e9"));
   EXPECT_TRUE(isnumbertext(Text("-12")));
   EXPECT_TRUE(isnumbertext(Text("-")));
   EXPECT_FALSE(isnumbertext(Text("1-2")));

@@ -123,6 +123,8 @@ TEST(Ruler, PatternNumbersAndEnds) {
       {0, false, true, "LR"},
       {2, false, true, "LR"},
       {3, false, true, "L.R"},
+      {INT64_MIN, false, true, "LR"},
+      {INT64_MIN, true, false, ""},
   };
   for (std::size_t k = 0; k < rows.size(); ++k)
     EXPECT_EQ(rulerstring(rows[k].width, rows[k].wide, rows[k].ends), rows[k].want) << "row " << k;

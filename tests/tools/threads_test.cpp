@@ -68,10 +68,14 @@ TEST(Startprocess, TwoStartsInARowEachRunTheirOwnClosure) {
 
 TEST(Startprocess, ARefusedStartSaysSoAndLaterStartsStillWork) {
   CaptureOutput out;
-  // No system gives a thread an exabyte of stack.
-  EXPECT_FALSE(startprocess([] {}, int64_t{1} << 60));
-  ASSERT_EQ(out.lines().size(), 1u);
-  EXPECT_EQ(out.lines()[0].rfind("startprocess: Error #", 0), 0u) << out.lines()[0];
+  // No system gives a thread an exabyte of stack; the largest size must not
+  // wrap while it is rounded to whole pages.
+  for (int64_t size : {int64_t{1} << 60, INT64_MAX}) {
+    out.clear();
+    EXPECT_FALSE(startprocess([] {}, size)) << size;
+    ASSERT_EQ(out.lines().size(), 1u);
+    EXPECT_EQ(out.lines()[0].rfind("startprocess: Error #", 0), 0u) << out.lines()[0];
+  }
   Reports reports;
   ASSERT_TRUE(startprocess([&] { reports.add("ran", 1); }, 0x100000));
   EXPECT_TRUE(reports.waitfor(1));

@@ -87,6 +87,18 @@ TEST_F(FileSystemTest, GetPrefixCutsALongPrefixAt255) {
   EXPECT_EQ(FSError, 15);
   EXPECT_EQ(mmu_GetByte(0x2000, 1), 255);
   EXPECT_EQ(mmu_GetString(0x2000), FSPrefix.substr(0, 255));
+  // Characters, not scalars: a letter with its accent is one.
+  std::string accented = "/";
+  for (int i = 0; i < 131; ++i) accented += "e\u0301";
+  FSPrefix = accented;
+  EXPECT_TRUE(FSGetPrefix(0x2000));
+  EXPECT_EQ(FSError, 0);
+  EXPECT_EQ(mmu_GetByte(0x2000, 1), 132);
+  for (int i = 0; i < 124; ++i) FSPrefix += "\u00e9";  // 256 characters
+  EXPECT_FALSE(FSGetPrefix(0x2000));
+  EXPECT_EQ(FSError, 15);
+  EXPECT_EQ(mmu_GetByte(0x2000, 1), 255);
+  EXPECT_EQ(mmu_GetByte(0x2000 + 255, 1), 0xE9);
 }
 
 TEST_F(FileSystemTest, SetPrefixAcceptsOnlyPlacesInsideTheRoot) {

@@ -165,6 +165,40 @@ TEST_F(ProgramFileTest, LoaderFailuresSayWhy) {
             std::vector<std::string>{"cpu_LoadBinary: FileName is an empty string."});
 }
 
+TEST_F(ProgramFileTest, StartsAtTheEndsOfTheNumberRangeWrapLikeAddresses) {
+  // A start with no byte after it ends one below itself; the last address
+  // is followed by the first. Bytes outside memory are refused one by one.
+  struct Row {
+    const char* what;
+    std::string contents;
+    int64_t start;
+    cpu_LoadedBinary result;
+  };
+  const std::string header = "Filename: w.obj\rStart   : ";
+  const std::vector<Row> rows = {
+      {"smallest start, no data", header + "8000000000000000\rEnd\rLength\r\r", -1,
+       {"w.obj", INT64_MIN, INT64_MAX, ""}},
+      {"largest start, one byte", header + "7FFFFFFFFFFFFFFF\rEnd\rLength\r\r0: 41\r", -1,
+       {"w.obj", INT64_MAX, INT64_MAX, ""}},
+      {"largest start, two bytes", header + "7FFFFFFFFFFFFFFF\rEnd\rLength\r\r0: 41 42\r", -1,
+       {"w.obj", INT64_MAX, INT64_MIN, ""}},
+      {"raw bytes at the largest start", std::string("\x01\x02", 2), INT64_MAX,
+       {"w.obj", INT64_MAX, INT64_MIN, ""}},
+  };
+  for (const Row& r : rows) {
+    CaptureOutput quiet;
+    EXPECT_EQ(cpu_LoadBinary(write("w.obj", r.contents), r.start, 6), r.result) << r.what;
+  }
+}
+
+TEST_F(ProgramFileTest, AFileFarLargerThanAnyMemoryIsRefused) {
+  const std::string big = write("big.obj", "Filename: big.obj\rStart   : 00001000\r");
+  fs::resize_file(big, (std::uintmax_t{256} << 20) + 1);  // sparse: costs no disk
+  CaptureOutput cap;
+  EXPECT_EQ(cpu_LoadBinary(big, -1, 5), (cpu_LoadedBinary{"", -1, -1, ""}));
+  EXPECT_EQ(cap.lines(), std::vector<std::string>{"cpu_LoadBinary: File too large (268435457 Bytes)."});
+}
+
 TEST_F(ProgramFileTest, DataLinesAreReadTolerantly) {
   // Without a CPU line the data begin at line 6; addresses in front of the
   // lines are ignored; blanks may split a byte; a lone half is dropped;

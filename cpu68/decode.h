@@ -254,6 +254,15 @@ inline int64_t cpu68_FetchModeByte(int64_t access) {
   return b.Value;
 }
 
+// The operand of the mode byte read at PC (PC += 1); a failed read of the
+// mode byte fails with its code.
+template <int Size>
+cpu68_Decoded cpu68_DecodeNext(int kind, int64_t access) {
+  const cpu68_Read mode = cpu68_FetchPC<1>(access);
+  if (mode.Status) return cpu68_DecodeFailure(mode.Status);
+  return cpu68_Decode<Size>(mode.Value, kind, access);
+}
+
 // --- multi-operand forms -------------------------------------------------------------------------
 struct cpu68_Operands {
   int64_t Value[3] = {};
@@ -269,13 +278,8 @@ cpu68_Operands cpu68_DecodeForm(int64_t access) {
   cpu68_Operands out;
   constexpr int kinds[] = {Kinds...};
   for (std::size_t i = 0; i < sizeof...(Kinds); ++i) {
-    cpu68_Decoded d;
-    if (i == 0) {
-      d = cpu68_Decode<Size>(cpu68_Reg(cpu68_RegOperandByte) & 0xFF, kinds[i], access);
-    } else {
-      const cpu68_Read mode = cpu68_FetchPC<1>(access);
-      d = mode.Status ? cpu68_DecodeFailure(mode.Status) : cpu68_Decode<Size>(mode.Value, kinds[i], access);
-    }
+    const cpu68_Decoded d = i == 0 ? cpu68_Decode<Size>(cpu68_Reg(cpu68_RegOperandByte) & 0xFF, kinds[i], access)
+                                   : cpu68_DecodeNext<Size>(kinds[i], access);
     out.Value[i] = d.Value;
     out.Location[i] = d.Location;
     if (d.Error != 0 && out.Error == 0) out.Error = d.Error;

@@ -204,7 +204,8 @@ TEST_F(Cpu68Shifts, ShiftsAgainstClosedForms) {
       if (k >= w) ov = d != 0;
       else if (k > 0) {
         const uint64_t topBits = d >> (w - 1 - k);
-        ov = topBits != 0 && topBits != (uint64_t{1} << (k + 1)) - 1;
+        const uint64_t allOnes = k + 1 == 64 ? ~uint64_t{0} : (uint64_t{1} << (k + 1)) - 1;
+        ov = topBits != 0 && topBits != allOnes;
       }
       for (int op : {0x05, 0x12, 0x10}) {
         uint64_t expect = r;

@@ -29,12 +29,14 @@ namespace tav {
 // a page that still has that standard entry is reached directly; any other
 // page (remapped, refused, beyond 24 bits) goes through the accessor, so the
 // result is always the accessor's.
+inline void cpu65_UpdateDirectMemory() {
+  cpu65_DirectMemory = mmu_PageBits == 8 ? mmu_KindMemory[mmu_KindTerminal] : nullptr;
+}
 [[gnu::always_inline]] inline uint8_t* cpu65_DirectByte(int64_t address) {
   if (static_cast<uint64_t>(address) > 0xFFFFFF) return nullptr;
   const uint32_t standard = (static_cast<uint32_t>(address) & 0xFFFF00) | mmu_EntryTerminal;
-  uint8_t* base = mmu_KindMemory[mmu_KindTerminal];  // bound to all 16 MiB of t_memory, or null
-  if (mmu_GetEntry(address >> 8) != standard || mmu_PageBits != 8 || base == nullptr)
-    return nullptr;
+  uint8_t* base = cpu65_DirectMemory;
+  if (mmu_GetEntry(address >> 8) != standard || base == nullptr) return nullptr;
   return base + address;
 }
 [[gnu::noinline]] uint8_t cpu65_ReadByteSlow(int64_t address);
@@ -52,13 +54,26 @@ namespace tav {
   }
   cpu65_WriteByteSlow(address, value);
 }
+// A 16- or 32-bit little-endian value: read in one piece when it lies in one
+// directly reached page, else through the accessor, whose failure (for any
+// of its bytes) makes the whole value 0.
+template <int Bytes>
+[[gnu::always_inline]] inline uint64_t cpu65_ReadValue(int64_t address) {
+  static_assert(Bytes == 2 || Bytes == 4);
+  if (const uint8_t* p = cpu65_DirectByte(address); p != nullptr && (address & 0xFF) <= 0x100 - Bytes)
+      [[likely]] {
+    uint64_t v = 0;
+    for (int i = 0; i < Bytes; ++i) v |= uint64_t{mmu_detail::LoadByte(p + i)} << (8 * i);
+    return v;
+  }
+  const int64_t v = Bytes == 2 ? mmu_GetWordLittleEndin(address, 1) : mmu_GetLongLittleEndian(address, 1);
+  return v < 0 ? 0 : static_cast<uint64_t>(v);
+}
 inline int64_t cpu65_ReadWord(int64_t address) {
-  const int64_t v = mmu_GetWordLittleEndin(address, 1);
-  return v < 0 ? 0 : v;
+  return static_cast<int64_t>(cpu65_ReadValue<2>(address));
 }
 inline int64_t cpu65_ReadLong(int64_t address) {
-  const int64_t v = mmu_GetLongLittleEndian(address, 1);
-  return v < 0 ? 0 : v;
+  return static_cast<int64_t>(cpu65_ReadValue<4>(address));
 }
 // High byte at address + 1 first, then the low byte; nothing when
 // address + 1 lies beyond 24 bits.
@@ -67,8 +82,28 @@ inline void cpu65_WriteWord(int64_t address, int64_t value) {
   cpu65_WriteByte(address + 1, static_cast<uint8_t>(value >> 8));
   cpu65_WriteByte(address, static_cast<uint8_t>(value));
 }
+// One little-endian 32-bit write (the accessor's, unless the four bytes lie
+// in one directly reached page).
 inline void cpu65_WriteLong(int64_t address, int64_t value) {
+  if (uint8_t* p = cpu65_DirectByte(address); p != nullptr && (address & 0xFF) <= 0xFC) [[likely]] {
+    for (int i = 0; i < 4; ++i) mmu_detail::StoreByte(p + i, static_cast<uint8_t>(value >> (8 * i)));
+    return;
+  }
   mmu_SetLongLittleEndian(address, value & 0xFFFFFFFF, 1);
+}
+
+// The value of a width (8, 16 or 32 bits) at an address, and its write by
+// the rules above.
+template <int Width>
+[[gnu::always_inline]] inline uint64_t cpu65_ReadAt(int64_t address) {
+  if constexpr (Width == 8) return cpu65_ReadByte(address);
+  else return cpu65_ReadValue<Width / 8>(address);
+}
+template <int Width>
+[[gnu::always_inline]] inline void cpu65_WriteAt(int64_t address, uint64_t value) {
+  if constexpr (Width == 8) cpu65_WriteByte(address, static_cast<uint8_t>(value));
+  else if constexpr (Width == 16) cpu65_WriteWord(address, static_cast<int64_t>(value & 0xFFFF));
+  else cpu65_WriteLong(address, static_cast<int64_t>(value & 0xFFFFFFFF));
 }
 
 // --- operand fetch ----------------------------------------------------------
@@ -101,6 +136,9 @@ template <int Bytes>
 }
 [[gnu::always_inline]] inline int64_t cpu65_FetchWord() { return cpu65_Fetch<2>(); }
 [[gnu::always_inline]] inline int64_t cpu65_FetchLong24() { return cpu65_Fetch<3>(); }
+
+// Bits 16-23 of PC as an address: the program bank.
+inline int64_t cpu65_ProgramBank() { return cpu65_PC & 0xFF0000; }
 
 // --- index values -------------------------------------------------------------
 [[gnu::always_inline]] inline int64_t cpu65_X16() {
@@ -246,6 +284,21 @@ template <cpu65_Mode Mode>
 [[gnu::always_inline]] inline uint8_t cpu65_Operand8() {
   if constexpr (Mode == cpu65_Mode::Imm8) return cpu65_FetchByte();
   else return cpu65_ReadByte(cpu65_EffectiveAddress<Mode>());
+}
+
+// The operand of a width: an immediate (zero-extended when it is narrower
+// than the width) or the value of the width at the EA.
+template <cpu65_Mode Mode, int Width>
+[[gnu::always_inline]] inline uint64_t cpu65_Operand() {
+  using M = cpu65_Mode;
+  if constexpr (Mode == M::Imm8) return cpu65_FetchByte();
+  else if constexpr (Mode == M::Imm16) return static_cast<uint64_t>(cpu65_FetchWord());
+  else if constexpr (Mode == M::Imm32) {
+    const uint64_t low = static_cast<uint64_t>(cpu65_FetchWord());
+    return low | static_cast<uint64_t>(cpu65_FetchWord()) << 16;
+  } else {
+    return cpu65_ReadAt<Width>(cpu65_EffectiveAddress<Mode>());
+  }
 }
 
 }  // namespace tav

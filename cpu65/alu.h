@@ -101,6 +101,32 @@ inline void cpu65_SetXL(uint64_t v) {
   cpu65_Z = static_cast<int64_t>((v >> 16) & 0xFFFF);
 }
 
+// The accumulator (A, B:A, C:B:A) and the index (X, Y:X, Z:Y:X) at a width.
+template <int Width>
+inline uint64_t cpu65_Acc() {
+  if constexpr (Width == 8) return cpu65_A;
+  else if constexpr (Width == 16) return cpu65_AW();
+  else return cpu65_AL();
+}
+template <int Width>
+inline void cpu65_SetAcc(uint64_t v) {
+  if constexpr (Width == 8) cpu65_A = static_cast<uint8_t>(v);
+  else if constexpr (Width == 16) cpu65_SetAW(v);
+  else cpu65_SetAL(v);
+}
+template <int Width>
+inline uint64_t cpu65_Index() {
+  if constexpr (Width == 8) return cpu65_X;
+  else if constexpr (Width == 16) return cpu65_XW();
+  else return cpu65_XL();
+}
+template <int Width>
+inline void cpu65_SetIndex(uint64_t v) {
+  if constexpr (Width == 8) cpu65_X = static_cast<uint8_t>(v);
+  else if constexpr (Width == 16) cpu65_SetXW(v);
+  else cpu65_SetXL(v);
+}
+
 // Z and N of a result of the width.
 template <int Width>
 inline void cpu65_SetZN(uint64_t r) {
@@ -232,10 +258,60 @@ inline void cpu65_TRB(int64_t ea) {
 }
 
 // --- multiply and divide (65VU24) ------------------------------------------------------
-void cpu65_Alu_MUL16(uint64_t m);
-void cpu65_Alu_MUL32(uint64_t m);
-void cpu65_Alu_DIV8(uint64_t m);
-void cpu65_Alu_DIV16(uint64_t m);
-void cpu65_Alu_DIV32(uint64_t m);
+// The remainder's register at each width: B, the C register, XL.
+template <int Width>
+inline void cpu65_SetRemainder(uint64_t r) {
+  if constexpr (Width == 8) cpu65_B = static_cast<uint8_t>(r);
+  else if constexpr (Width == 16) cpu65_C = static_cast<int64_t>(r & 0xFFFF);
+  else cpu65_SetXL(r);
+}
+
+// Unsigned multiply of the accumulator view by m: the low half of the
+// product stays in the view, the high half fills the next parts (B; the C
+// register; X, Y and the Z register). C says the high half is not 0; Z and N
+// look at the low half only.
+template <int Width>
+inline void cpu65_Alu_MUL(uint64_t m) {
+  constexpr uint64_t mask = (uint64_t{1} << Width) - 1;
+  const uint64_t p = cpu65_Acc<Width>() * (m & mask);  // at most 64 bits
+  if constexpr (Width == 8) {
+    cpu65_SetAW(p);
+  } else if constexpr (Width == 16) {
+    cpu65_SetAL(p);
+  } else {
+    cpu65_SetAL(p);
+    cpu65_SetXL(p >> 32);
+  }
+  cpu65_FlagC = (p >> Width) != 0;
+  cpu65_SetZN<Width>(p);
+}
+
+// Unsigned divide of the accumulator view by m: quotient in the view,
+// remainder in the next register. Division by zero is no fault: quotient and
+// remainder become all ones and C, Z and N are set.
+template <int Width>
+inline void cpu65_Alu_DIV(uint64_t m) {
+  constexpr uint64_t mask = (uint64_t{1} << Width) - 1;
+  m &= mask;
+  if (m == 0) {
+    cpu65_SetAcc<Width>(mask);
+    cpu65_SetRemainder<Width>(mask);
+    cpu65_FlagC = cpu65_FlagZ = cpu65_FlagN = true;
+    return;
+  }
+  const uint64_t a = cpu65_Acc<Width>();
+  const uint64_t q = a / m;
+  const uint64_t r = a % m;
+  cpu65_SetAcc<Width>(q);
+  cpu65_SetRemainder<Width>(r);
+  cpu65_FlagC = r != 0;
+  cpu65_SetZN<Width>(q);
+}
+
+inline void cpu65_Alu_MUL16(uint64_t m) { cpu65_Alu_MUL<16>(m); }
+inline void cpu65_Alu_MUL32(uint64_t m) { cpu65_Alu_MUL<32>(m); }
+inline void cpu65_Alu_DIV8(uint64_t m) { cpu65_Alu_DIV<8>(m); }
+inline void cpu65_Alu_DIV16(uint64_t m) { cpu65_Alu_DIV<16>(m); }
+inline void cpu65_Alu_DIV32(uint64_t m) { cpu65_Alu_DIV<32>(m); }
 
 }  // namespace tav

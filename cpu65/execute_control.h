@@ -22,9 +22,12 @@ void cpu65_PrintJSRIndX();
 void cpu65_StopInstruction();        // STP: line, run flag, PC back onto the STP
 void cpu65_WaitInstruction();        // WAI: PC back, line, 100 ms sleep
 void cpu65_BlockMove(bool forward);  // MVP (forward) and MVN, cycles included
-void cpu65_PullStatus();             // PLP with the IRQ countdown rule
-
-inline int64_t cpu65_ProgramBank() { return cpu65_PC & 0xFF0000; }
+// PLP and RTI: clearing I lets 40 more instructions pass before an IRQ.
+inline void cpu65_PullStatus() {
+  const bool wasDisabled = cpu65_FlagI;
+  cpu65_UnpackStatus(cpu65_PullByte());
+  if (wasDisabled && !cpu65_FlagI) cpu65_IRQCountdown = 40;
+}
 
 template <cpu65_Entry E>
 [[gnu::always_inline]] inline void cpu65_ControlOp() {
@@ -94,6 +97,7 @@ template <cpu65_Entry E>
     cpu65_HaltedOnBRK = false;
   } else if constexpr (E.Op == O::COP) {
     cpu65_COPHook();
+    cpu65_UpdateDirectMemory();
   } else if constexpr (E.Op == O::WDM) {
     cpu65_PC += 1;
   } else if constexpr (E.Op == O::STP) {

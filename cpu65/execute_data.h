@@ -154,7 +154,8 @@ template <cpu65_Entry E>
     cpu65_FlagZ = cpu65_SP == 0;
     cpu65_FlagN = cpu65_SP > 0x7FFF;
   } else if constexpr (E.Op == O::TCD) {
-    cpu65_D = cpu65_C * 256;
+    // C comes from programs, the BIOS and the monitor as any 64-bit number.
+    cpu65_D = static_cast<int64_t>(static_cast<uint64_t>(cpu65_C) << 8);
     cpu65_FlagZ = cpu65_D == 0;
     cpu65_FlagN = (cpu65_C & 0x8000) != 0;
   } else if constexpr (E.Op == O::TDC) {

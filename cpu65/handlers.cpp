@@ -4,12 +4,15 @@
 // system instructions.
 #include "cpu65/handlers.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
 #include "cpu65/execute_control.h"
 #include "cpu65/execute_data.h"
+#include "cpu65/execute_wide.h"
 #include "cpu65/table_rows.h"
 #include "tools/diag.h"
 #include "tools/numbers.h"
@@ -20,7 +23,9 @@ namespace {
 
 template <cpu65_Entry E>
 void entryHandler() {
-  if constexpr (cpu65_IsDataOp(E.Op))
+  if constexpr (E.Opcode >= 0x100)
+    cpu65_WideOp<E>();
+  else if constexpr (cpu65_IsDataOp(E.Op))
     cpu65_DataOp<E>();
   else
     cpu65_ControlOp<E>();
@@ -29,7 +34,7 @@ void entryHandler() {
 
 template <cpu65_Entry E>
 constexpr cpu65_Handler handlerFor() {
-  if constexpr (E.Op == cpu65_Op::Vacant || E.Op == cpu65_Op::NOP || E.Op == cpu65_Op::Wide)
+  if constexpr (E.Op == cpu65_Op::Vacant || E.Op == cpu65_Op::NOP)
     return &cpu65_NOP;
   else
     return &entryHandler<E>;
@@ -109,15 +114,19 @@ void cpu65_ApplyBitInstructions(uint8_t cpuType) {
   }
 }
 
-void cpu65_BuildTables(uint8_t cpuType) {
-  // Empty columns, an all-empty handler table, then the rows in order.
+void cpu65_ClearTables(cpu65_Handler fill) {
   cpu65_DescMnemonic.clear();
   cpu65_DescSizedMnemonic.clear();
   cpu65_DescMinCPU.clear();
   cpu65_DescPrefix.clear();
   cpu65_DescSuffix.clear();
   cpu65_DescKind.clear();
-  cpu65_HandlerTable.fill(&cpu65_EmptyHandler);
+  cpu65_HandlerTable.fill(fill);
+}
+
+void cpu65_BuildTables(uint8_t cpuType) {
+  // Empty columns, an all-empty handler table, then the rows in order.
+  cpu65_ClearTables(&cpu65_EmptyHandler);
   for (const cpu65_Entry& e : cpu65_EntryTable) {
     cpu65_AddOpcodeDesc(e.Mnemonic, e.SizedMnemonic, e.MinCPU, e.Prefix, e.Suffix, e.Kind);
     if (e.Opcode >= 0x380) cpu65_HandlerTable[e.Opcode] = &cpu65_NOP;
@@ -168,10 +177,73 @@ void cpu65_BlockMove(bool forward) {
   cpu65_Cycles += 7 * (n + 1);
 }
 
-void cpu65_PullStatus() {
-  const bool wasDisabled = cpu65_FlagI;
-  cpu65_UnpackStatus(cpu65_PullByte());
-  if (wasDisabled && !cpu65_FlagI) cpu65_IRQCountdown = 40;
+void cpu65_WaitWide() {
+  cpu65_PC -= 2;
+  printstring("CPU 65VU24: WAI command.");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+void cpu65_StopWide() {
+  printstring("cpu65_65VU24_140: CPU 65VU24 STP command");
+  cpu65_Running = false;
+  cpu65_PC -= 2;
+}
+
+void cpu65_WarnJSRDirectPage() {
+  printstring("CPU 65VU24: JSR.B 00 command warning! Direct Page not in the JSR-64K-bank.");
+}
+
+// The runs of direct-page bytes: each operand byte is an offset from D, a run
+// goes from the lower to the higher of its two ends (1-256 bytes) and nothing
+// wraps at the direct page's end. Addresses are summed unsigned: a direct
+// page base from a program may be any 64-bit number, and a sum beyond the
+// memory reads 0 and writes nothing.
+void cpu65_VectorOp(cpu65_Op op) {
+  using O = cpu65_Op;
+  const uint64_t d = static_cast<uint64_t>(cpu65_D);
+  const auto at = [](uint64_t address) { return static_cast<int64_t>(address); };
+  uint64_t target = 0, second = 0;
+  if (op == O::MOVV || op == O::ADCV || op == O::SBCV) target = d + cpu65_FetchByte();
+  if (op == O::ADCV || op == O::SBCV) second = d + cpu65_FetchByte();
+  const uint8_t e1 = cpu65_FetchByte();
+  const uint8_t e2 = cpu65_FetchByte();
+  const uint64_t lo = d + std::min(e1, e2);
+  const int n = std::abs(e1 - e2) + 1;
+  switch (op) {
+    case O::MOVV:
+      if (lo < target) {
+        for (int k = n - 1; k >= 0; --k) cpu65_WriteByte(at(target + k), cpu65_ReadByte(at(lo + k)));
+      } else {
+        for (int k = 0; k < n; ++k) cpu65_WriteByte(at(target + k), cpu65_ReadByte(at(lo + k)));
+      }
+      break;
+    case O::STZV:
+    case O::STBV:
+      for (int k = 0; k < n; ++k) cpu65_WriteByte(at(lo + k), op == O::STBV ? cpu65_A : 0);
+      break;
+    case O::ROLV:
+      for (int k = 0; k < n; ++k) {
+        const uint8_t v = cpu65_ReadByte(at(lo + k));
+        cpu65_WriteByte(at(lo + k), static_cast<uint8_t>((v << 1) | (cpu65_FlagC ? 1 : 0)));
+        cpu65_FlagC = (v & 0x80) != 0;
+      }
+      break;
+    case O::ADCV:
+    case O::SBCV:
+      // Both bytes of a step are read before its byte is written, so the
+      // target may be either source.
+      for (int k = 0; k < n; ++k) {
+        const uint8_t y = cpu65_ReadByte(at(second + k));
+        const uint8_t x = cpu65_ReadByte(at(lo + k));
+        const unsigned s = x + (op == O::SBCV ? y ^ 0xFFu : y) + (cpu65_FlagC ? 1u : 0u);
+        cpu65_WriteByte(at(target + k), static_cast<uint8_t>(s));
+        cpu65_FlagC = s > 0xFF;
+      }
+      break;
+    default:
+      break;
+  }
+  cpu65_Cycles += n;
 }
 
 }  // namespace tav

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cpu65/state.h"
 #include "cpu65/table.h"
 
 namespace tav {
@@ -26,6 +27,8 @@ void cpu65_SetOpcodeDesc(const cpu65_Entry& row);
 void cpu65_BuildHandlers();
 void cpu65_Apply65VU24();
 void cpu65_ApplyBitInstructions(uint8_t cpuType);
+// Empty description columns and every handler set to fill.
+void cpu65_ClearTables(cpu65_Handler fill);
 // Steps 7 to 14 of the initialisation: both tables for the type.
 void cpu65_BuildTables(uint8_t cpuType);
 

@@ -1,6 +1,7 @@
 // The 65-family run loop and interrupt entries (run.h).
 #include "cpu65/run.h"
 
+#include <bit>
 #include <chrono>
 
 #include "cpu65/addressing.h"
@@ -31,8 +32,8 @@ int64_t nowMicroseconds() {
 
 // Everything that needs the slow path after an instruction: the run state
 // word (stop, IRQ request, breakpoints) and the two event queues' flags.
-[[gnu::always_inline]] inline bool workPending() {
-  return cpu65_PendingWord() != cpu65_RunningOnly ||
+[[gnu::always_inline]] inline bool workPending(uint32_t quiet) {
+  return cpu65_PendingWord() != quiet ||
          t_MenuEventPending.load(std::memory_order_relaxed) ||
          t_MouseEventPending.load(std::memory_order_relaxed);
 }
@@ -48,17 +49,20 @@ int64_t nowMicroseconds() {
   }
   if (t_MenuEventPending.load(std::memory_order_relaxed) && t_TakeMenuEvent()) {
     if (cpu65_MenuEventHook) cpu65_MenuEventHook();
+    cpu65_UpdateDirectMemory();
   }
   if (t_MouseEventPending.load(std::memory_order_relaxed)) {
     t_Event taken;
     if (!t_TakeMouseEvent(&taken)) taken = t_MouseEventCurrentCopy();
     if (taken.CloseBox) t_WindowVisible(taken.Window, false);
     if (cpu65_MouseEventHook) cpu65_MouseEventHook();
+    cpu65_UpdateDirectMemory();
   }
   return cpu65_Running && !cpu65_Breakpoint(cpu65_PC);
 }
 
 void startRun() {
+  cpu65_UpdateDirectMemory();
   cpu65_CallDepth = 0;
   cpu65_IRQRequest = false;
   cpu65_Running = true;
@@ -75,9 +79,18 @@ void endRun() {
   if (mmu_GetByte(cpu65_PC, 1) <= 0) cpu65_HaltedOnBRK = true;
 }
 
+// The handler table is empty until the first cpu65_Init.
+bool tablesBuilt(const char* caller) {
+  if (cpu65_HandlerTable[0] != nullptr) return true;
+  printparts(caller, ": The processor has no instruction table yet (cpu65_Init first).");
+  return false;
+}
+
 }  // namespace
 
 void cpu65_Step() {
+  if (!tablesBuilt("cpu65_Step")) return;
+  cpu65_UpdateDirectMemory();
   stepAt(cpu65_PC);
   cpu65_PC &= cpu65_AddressMask;
 }
@@ -86,32 +99,60 @@ void cpu65_Step() {
 // masked PC is not stored and loaded again between two instructions; PC in
 // memory gets it before anything else looks (the slow path, the loop's end).
 namespace {
-// The one run loop; the bounded form also stops after limit instructions.
-template <bool Bounded>
-int64_t runLoop(int64_t limit) {
-  startRun();
-  int64_t count = 0;
+
+inline bool breakpointAt(int64_t pc) {
+  return (cpu65_Breakpoints.Bits[pc >> 6] >> (pc & 63)) & 1;
+}
+
+// One stretch of the run loop. While breakpoints are set, the stretch tests
+// the next instruction's bit itself and takes the slow path (which serves
+// the IRQ and the events first and then stops on the breakpoint) only when
+// it is set, so that a breakpoint elsewhere does not send every instruction
+// down the slow path; without breakpoints it does not look. It ends when the
+// run ends (false) or when breakpoints appear or vanish (true: go on with
+// the other stretch).
+template <bool Bounded, bool Breakpoints>
+bool runStretch(int64_t& count, int64_t limit) {
+  constexpr uint32_t quiet =
+      std::bit_cast<uint32_t>(cpu65_RunState{.Running = true, .BreakpointsSet = Breakpoints});
   int64_t pc = cpu65_PC;
   while (!Bounded || count < limit) {
     stepAt(pc);
     ++count;
     pc = cpu65_PC & cpu65_AddressMask;
-    if (workPending()) [[unlikely]] {
+    if (workPending(quiet) || (Breakpoints && breakpointAt(pc))) [[unlikely]] {
       cpu65_PC = pc;
       const bool goOn = serveWork();
       pc = cpu65_PC;
-      if (!goOn) break;
+      if (!goOn) return false;
+      if (cpu65_RunFlags.BreakpointsSet != Breakpoints) return true;
     }
   }
   cpu65_PC = pc;
+  return false;
+}
+
+// The one run loop; the bounded form also stops after limit instructions.
+template <bool Bounded>
+int64_t runLoop(int64_t limit) {
+  startRun();
+  int64_t count = 0;
+  for (bool goOn = true; goOn;) {
+    goOn = cpu65_RunFlags.BreakpointsSet ? runStretch<Bounded, true>(count, limit)
+                                         : runStretch<Bounded, false>(count, limit);
+  }
   endRun();
   return count;
 }
 }  // namespace
 
-int64_t cpu65_Run() { return runLoop<false>(0); }
+int64_t cpu65_Run() {
+  if (!tablesBuilt("cpu65_Run")) return 0;
+  return runLoop<false>(0);
+}
 
 int64_t cpu65_RunFor(int64_t limit) {
+  if (!tablesBuilt("cpu65_RunFor")) return 0;
   const int64_t count = runLoop<true>(limit);
   if (count >= limit) cpu65_Running = false;
   return count;

@@ -59,9 +59,11 @@ template <int Bytes>
   return v;
 }
 
-inline void cpu65_PushByte(uint8_t value) { cpu65_PushValue(value, 1); }
-inline uint8_t cpu65_PullByte() { return static_cast<uint8_t>(cpu65_PullValue<1>()); }
-inline int64_t cpu65_Pull16() { return cpu65_PullValue<2>(); }
-inline int64_t cpu65_Pull32() { return cpu65_PullValue<4>(); }
+[[gnu::always_inline]] inline void cpu65_PushByte(uint8_t value) { cpu65_PushValue(value, 1); }
+[[gnu::always_inline]] inline uint8_t cpu65_PullByte() {
+  return static_cast<uint8_t>(cpu65_PullValue<1>());
+}
+[[gnu::always_inline]] inline int64_t cpu65_Pull16() { return cpu65_PullValue<2>(); }
+[[gnu::always_inline]] inline int64_t cpu65_Pull32() { return cpu65_PullValue<4>(); }
 
 }  // namespace tav

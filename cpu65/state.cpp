@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "cpu65/addressing.h"
 #include "cpu65/handlers.h"
 #include "platform/platform.h"
 #include "screen/menuitems.h"
@@ -23,21 +24,6 @@ void cpu65_NOP() { cpu65_Cycles += 2; }
 void cpu65_EmptyHandler() {}
 
 // --- status -------------------------------------------------------------------------
-
-uint8_t cpu65_PackStatus() {
-  return static_cast<uint8_t>((cpu65_FlagN ? 0x80 : 0) | (cpu65_FlagV ? 0x40 : 0) | 0x20 |
-                              (cpu65_FlagD ? 0x08 : 0) | (cpu65_FlagI ? 0x04 : 0) |
-                              (cpu65_FlagZ ? 0x02 : 0) | (cpu65_FlagC ? 0x01 : 0));
-}
-
-void cpu65_UnpackStatus(uint8_t p) {
-  cpu65_FlagN = (p & 0x80) != 0;
-  cpu65_FlagV = (p & 0x40) != 0;
-  cpu65_FlagD = (p & 0x08) != 0;
-  cpu65_FlagI = (p & 0x04) != 0;
-  cpu65_FlagZ = (p & 0x02) != 0;
-  cpu65_FlagC = (p & 0x01) != 0;
-}
 
 std::string cpu65_StatusLetters(uint8_t p) {
   static const char letters[] = "nvxbdizc";
@@ -76,18 +62,8 @@ void cpu65_ClearBreakpoints() {
 
 // --- initialisation ----------------------------------------------------------------------
 
-bool cpu65_Init(int64_t cpuType, bool loadROM) {
-  const uint8_t type = static_cast<uint8_t>(cpuType < 0 ? 0 : cpuType > 5 ? 5 : cpuType);
-  cpu_TextBufferClear();
-  FSResetFileTable();
-  FSInitPrefix(5);
-  if (!p_PrinterRunning.load()) p_StartPrinterUpdate();
-  mmu_Init(5, 8);
-  cpu65_CPUType = type;
-  cpu65_BuildTables(type);
-  cpu65_ClearBreakpoints();
-  cpu65_COPNames.fill("???");
-  cpu65_AddressMask = type < 4 ? 0xFFFF : 0xFFFFFF;
+namespace {
+void clearRegisters() {
   cpu65_PC = 0;
   cpu65_A = cpu65_B = 0;
   cpu65_C = 0;
@@ -98,20 +74,67 @@ bool cpu65_Init(int64_t cpuType, bool loadROM) {
   cpu65_SP = 256;
   cpu65_FlagC = cpu65_FlagZ = cpu65_FlagI = cpu65_FlagD = false;
   cpu65_FlagV = cpu65_FlagN = cpu65_FlagE = false;
+}
+}  // namespace
+
+bool cpu65_Init(int64_t cpuType, bool loadROM) {
+  const uint8_t type = static_cast<uint8_t>(cpuType < 0 ? 0 : cpuType > 5 ? 5 : cpuType);
+  cpu_TextBufferClear();
+  FSResetFileTable();
+  FSInitPrefix(5);
+  if (!p_PrinterRunning.load()) p_StartPrinterUpdate();
+  mmu_Init(5, 8);
+  cpu65_UpdateDirectMemory();
+  cpu65_CPUType = type;
+  cpu65_BuildTables(type);
+  cpu65_ClearBreakpoints();
+  cpu65_COPNames.fill("???");
+  cpu65_AddressMask = type < 4 ? 0xFFFF : 0xFFFFFF;
+  clearRegisters();
   if (!cpu65_BRKMenuItemKnown) {
     cpu65_BRKMenuItem = t_MenuItemIndex("Execution", "BRK");
     cpu65_BRKMenuItemKnown = true;
   }
   t_MenuItemTitle("Execution", cpu65_BRKMenuItem, "BRK-Calls Trace");
   if (!loadROM) return false;
-  const std::string path = plat_resourcesDir() + "Halvex65.obj";
-  if (testpath(path) == 1) {
-    // A file that is there but does not load is a failure, not a start.
-    const cpu_LoadedBinary r = cpu_LoadBinary(path, 0xF800, 5);
-    return r.Start >= 0 && r.End >= 0;
+  return cpu65_LoadROM(plat_resourcesDir() + "Halvex65.obj");
+}
+
+// A ROM file that exists but cannot be loaded is a failure too: the runner
+// must not start a machine without its ROM. The loader prints its own line.
+bool cpu65_LoadROM(const std::string& path) {
+  if (testpath(path) != 1) {
+    printstring("cpu65_Init: Halvex65 file not found");
+    return false;
   }
-  printstring("cpu65_Init: Halvex65 file not found");
-  return false;
+  const cpu_LoadedBinary loaded = cpu_LoadBinary(path, 0xF800, 5);
+  return loaded.Start >= 0 && loaded.End >= 0;
+}
+
+void cpu65_ResetState() {
+  clearRegisters();
+  cpu65_RunFlags = cpu65_RunState{};
+  cpu65_CPUType = 0;
+  cpu65_AddressMask = 0xFFFF;
+  cpu65_Cycles = 0;
+  cpu65_CallDepth = 0;
+  cpu65_IRQCountdown = 0;
+  cpu65_IRQLastTime = 0;
+  cpu65_IRQLastLog = 0;
+  cpu65_CurrentOpcode = 0;
+  cpu65_HaltedOnBRK = false;
+  cpu65_SizedMnemonics = true;
+  cpu65_DirectMemory = nullptr;
+  cpu65_COPHook = cpu65_DefaultCOPHook;
+  cpu65_MenuEventHook = [] {};
+  cpu65_MouseEventHook = [] {};
+  cpu65_ClearTables(nullptr);
+  cpu65_PrefixCounters.fill(0);
+  cpu65_COPNames.fill(std::string());
+  cpu65_BRKMenuItem = 0;
+  cpu65_BRKMenuItemKnown = false;
+  cpu65_Breakpoints.Bits.reset();
+  cpu65_Breakpoints.Count = 0;
 }
 
 }  // namespace tav

@@ -80,6 +80,12 @@ inline int64_t cpu65_IRQLastLog = 0;        // time stamp of the IRQ report in m
 inline int64_t cpu65_CurrentOpcode = 0;     // opcode byte being executed
 inline bool cpu65_HaltedOnBRK = false;      // the last run stopped on a byte 0 or unreadable memory
 inline bool cpu65_SizedMnemonics = true;    // the listing shows sized mnemonics
+// t_memory's bytes while the MMU has 256-byte pages, else null: the
+// instruction bodies' direct path to memory (cpu65_DirectByte). Set by
+// cpu65_Init, at the start of every run and step, and after every call out
+// of an instruction or the run loop (COP, menu and mouse hooks), the only
+// ways in which the page size can change under a running program.
+inline uint8_t* cpu65_DirectMemory = nullptr;
 
 // --- hooks ----------------------------------------------------------------------
 using cpu65_Hook = std::function<void()>;
@@ -126,12 +132,34 @@ void cpu65_SetBreakpoint(int64_t address, bool on);  // ignored beyond 24 bits o
 void cpu65_ClearBreakpoints();
 
 // --- status and stack -------------------------------------------------------------
-uint8_t cpu65_PackStatus();            // N V 1 0 D I Z C
-void cpu65_UnpackStatus(uint8_t p);    // sets N V D I Z C; bits 5 and 4 ignored
+// N V 1 0 D I Z C. Inline: PHP, PLP, BRK, REP and SEP use them on the hot path.
+inline uint8_t cpu65_PackStatus() {
+  return static_cast<uint8_t>((cpu65_FlagN ? 0x80 : 0) | (cpu65_FlagV ? 0x40 : 0) | 0x20 |
+                              (cpu65_FlagD ? 0x08 : 0) | (cpu65_FlagI ? 0x04 : 0) |
+                              (cpu65_FlagZ ? 0x02 : 0) | (cpu65_FlagC ? 0x01 : 0));
+}
+// Sets N V D I Z C; bits 5 and 4 are ignored.
+inline void cpu65_UnpackStatus(uint8_t p) {
+  cpu65_FlagN = (p & 0x80) != 0;
+  cpu65_FlagV = (p & 0x40) != 0;
+  cpu65_FlagD = (p & 0x08) != 0;
+  cpu65_FlagI = (p & 0x04) != 0;
+  cpu65_FlagZ = (p & 0x02) != 0;
+  cpu65_FlagC = (p & 0x01) != 0;
+}
 std::string cpu65_StatusLetters(uint8_t p);  // "nvxbdizc" with "." for clear bits
 
 // --- initialisation -------------------------------------------------------------------
+// False without loadROM, and when the ROM image is missing or fails to load.
 bool cpu65_Init(int64_t cpuType, bool loadROM);
+// Loads the ROM image at $F800; false (and a line) when the file is missing
+// or the loader refuses it.
+bool cpu65_LoadROM(const std::string& path);
+// Every global of this module back to its value at program start: empty
+// tables (no instruction can run until the next cpu65_Init), default hooks,
+// zero counters, no breakpoint set. For tests only; cpu65_Init keeps the run
+// state, hooks and counters that it is meant to keep.
+void cpu65_ResetState();
 // Adds 2 cycles; serves NOP, every "???" row and the vacant entries.
 void cpu65_NOP();
 // Does nothing; fills the table before it is built.

@@ -59,10 +59,11 @@ enum class cpu65_Mode : uint8_t {
   BitRel,       // BBR/BBS: direct-page byte and displacement
 };
 
-// Operations. Wide marks an entry of pages 1-3 whose body comes with the
-// 65VU24's wide instruction set; until then it behaves as cpu65_NOP.
+// Operations. Pages 1-3 reuse the page-0 names where the operation is the
+// same at another width (LDA.L is LDA at 32 bits); the wide pages' own
+// operations follow the bit-instruction rows.
 enum class cpu65_Op : uint8_t {
-  Vacant, NOP, Wide,
+  Vacant, NOP,
   ORA, AND, EOR, ADC, STA, LDA, CMP, SBC,
   LDX, LDY, STX, STY, STZ, CPX, CPY,
   BIT, BITImm, TSB, TRB,
@@ -80,6 +81,11 @@ enum class cpu65_Op : uint8_t {
   Prefix1, Prefix2, Prefix3, PHDL, PLDL, TAD, TDA,
   // bit instructions of types 1 and 3
   RMB, SMB, BBR, BBS,
+  // 65VU24 pages 1-3: multiply and divide, pushes and pulls of the register
+  // parts B, C and Z, exchanges between register parts (which parts comes
+  // from the sized mnemonic, "XCA.W"), and the direct-page vector operations
+  MUL, DIV, PushB, PullB, PHC, PLC, PHZ, PLZ, Exchange,
+  MOVV, STZV, STBV, ROLV, ADCV, SBCV,
 };
 
 struct cpu65_Entry {

@@ -281,8 +281,40 @@ inline constexpr cpu65_Entry kPage0[256] = {
     row(0xFF, "SBC", nullptr, 4, O::SBC, M::LongX, 5),
 };
 
+// The operation of a wide row, from its sized mnemonic: the name before the
+// dot, read with the width (".V" names a vector operation; "X" + two register
+// letters an exchange). Vacant for a name no operation has.
+constexpr O wideOp(const char* sized) {
+  if (same(sized, "WAI")) return O::WAI;
+  if (same(sized, "STP")) return O::STP;
+  const char name[4] = {sized[0], sized[1], sized[2], 0};
+  if (sized[3] == '.' && sized[4] == 'V') {
+    struct { const char* Name; O Op; } const vectors[] = {
+        {"MOV", O::MOVV}, {"STZ", O::STZV}, {"STB", O::STBV},
+        {"ROL", O::ROLV}, {"ADC", O::ADCV}, {"SBC", O::SBCV}};
+    for (const auto& v : vectors)
+      if (same(name, v.Name)) return v.Op;
+    return O::Vacant;
+  }
+  if (name[0] == 'X' && !same(name, "XCE")) return O::Exchange;
+  struct { const char* Name; O Op; } const ops[] = {
+      {"ORA", O::ORA}, {"AND", O::AND}, {"EOR", O::EOR}, {"ADC", O::ADC}, {"SBC", O::SBC},
+      {"CMP", O::CMP}, {"CPX", O::CPX}, {"CPY", O::CPY}, {"LDA", O::LDA}, {"LDX", O::LDX},
+      {"STA", O::STA}, {"STX", O::STX}, {"STY", O::STY}, {"STZ", O::STZ}, {"ASL", O::ASL},
+      {"LSR", O::LSR}, {"ROL", O::ROL}, {"ROR", O::ROR}, {"INC", O::INC}, {"DEC", O::DEC},
+      {"INX", O::INX}, {"DEX", O::DEX}, {"PHA", O::PHA}, {"PHX", O::PHX}, {"PLA", O::PLA},
+      {"PLX", O::PLX}, {"PHB", O::PushB}, {"PLB", O::PullB}, {"PHC", O::PHC}, {"PLC", O::PLC},
+      {"PHZ", O::PHZ}, {"PLZ", O::PLZ}, {"JMP", O::JMP}, {"JSR", O::JSR}, {"MUL", O::MUL},
+      {"DIV", O::DIV}};
+  for (const auto& o : ops)
+    if (same(name, o.Name)) return same(sized, "JSR.L") ? O::JSL : o.Op;
+  return O::Vacant;
+}
+
 constexpr cpu65_Entry wide(int opcode, const char* mnemonic, const char* sized, M mode, int cycles) {
-  return row(opcode, mnemonic, sized, 5, O::Wide, mode, cycles);
+  cpu65_Entry e = row(opcode, mnemonic, sized, 5, O::Vacant, mode, cycles);
+  e.Op = wideOp(e.SizedMnemonic);
+  return e;
 }
 
 // Pages 1-3: every populated entry of the 65VU24 pages (mnemonic, sized
@@ -949,6 +981,13 @@ static_assert(countMinCPU(0) == 151 && countMinCPU(2) == 27 && countMinCPU(4) ==
 static_assert(countPopulated(1) == 256 && countPopulated(2) == 256 && countPopulated(3) == 68);
 static_assert(kindsKnown());
 static_assert(noWideEntryTwice());
+
+constexpr bool everyWideRowHasAnOperation() {
+  for (const cpu65_Entry& e : kWide)
+    if (e.Op == O::Vacant) return false;
+  return true;
+}
+static_assert(everyWideRowHasAnOperation());
 static_assert(cpu65_EntryTable[0x89].Op == O::BITImm && cpu65_EntryTable[0x89].Kind == 1);
 
 }  // namespace cpu65_table_detail

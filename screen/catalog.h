@@ -1,15 +1,28 @@
-// Host-folder catalog: `f_CatItem`, one entry of a host folder as the
-// catalog, the file selector and the virtual machine's file system see it.
-// The catalog's globals and routines join this record here.
+// Host-folder catalog: one folder of the host read into `f_CatItems`, one
+// `f_CatItem` per entry, and entries turned into fixed-width lines of the
+// screen's 8-bit character set for screens of 40, 60 or 80 columns. The
+// file browser, the save dialog, the virtual machine's file services and
+// the word processor's catalog listing all read the same globals.
 //
-//   f_CatItem item;               // the empty item: strings empty, dates now
-//   item.Name = "demo.obj";
-//   item.ReadOnly = true;
+// There is one catalog at a time. A load only appends: callers reset the
+// catalog first (f_CatReset), then load, then read f_CatStatus.
+// Everything runs on the program thread; the globals carry no lock.
+//
+// Linux meanings: "locked" is the immutable inode flag; the volumes folder
+// is /media/$USER/ when it exists, else /mnt/; type and creator codes are
+// not stored by Linux file systems, so a file's type comes from its
+// extension and its creator shows "????"; no extension is hidden.
+//
+//   f_CatReset();
+//   f_CatLoad("/home/ute/Texte/", false, false, false, "DIR,TEXT");
+//   if (f_CatStatus == 1)
+//     for (const f_CatItem& item : f_CatItems) t_Print(0, f_CatStr(item, 80, false) + "\r");
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tav {
 
@@ -31,5 +44,61 @@ struct f_CatItem {
   bool Invisible = false;   // a name that catalogs hide
   bool Alias = false;       // FileType is "fdrp" or "SYM "
 };
+
+// --- the catalog -------------------------------------------------------------
+extern std::vector<f_CatItem> f_CatItems;  // entries of the loads since the last reset, in load order
+extern int64_t f_CatStatus;        // 1 loaded, -1 cannot be listed, -2 not a folder, 0 after a reset
+extern int64_t f_CatCount;         // entries in f_CatItems after the last successful load
+extern std::string f_CatPath;      // folder of the last successful load, ending with "/"
+extern std::string f_CatFilter;    // type list of the last successful load
+extern std::string f_CatDesktopPath;  // the user's Desktop folder and "/"; found on first use when empty
+extern std::string f_CatVolumesFolder;  // folder whose entries are volumes; found on first use when empty
+extern int64_t f_CatTextWidth;     // line width of the virtual machine's catalog listings (80)
+extern bool f_CatAsciiOnly;        // plain ASCII in the virtual machine's file-system listing (false)
+extern bool f_CatAsciiOnly65;      // plain ASCII in the 65 machine's catalog command (true)
+
+// --- the file selector's state (written by the browser and the save dialog) ---
+extern int64_t f_CatFrameTop;          // top row of the selector's frame
+extern int64_t f_CatFrameBottom;       // bottom row of the selector's frame
+extern int64_t f_CatVisibleRows;       // list rows the selector shows
+extern int64_t f_CatFirstVisible;      // index of the entry in the first list row
+extern int64_t f_CatSelected;          // index of the selected entry, -1 for none
+extern bool f_CatFolderSelectable;     // Return on a folder chooses it instead of opening it
+extern int64_t f_CatWidth;             // the selector's width in columns: 40, 60 or 80
+extern int64_t f_CatLeftColumn;        // column of the frame's left edge
+extern int64_t f_CatLastClickItem;     // entry of the last single click, -1 after the selector starts
+extern int64_t f_CatLastClickTime;     // time of that click in ms, -1 after the selector starts
+
+// Every global above back to its initial value (tests).
+void f_CatResetState();
+
+// The reset every caller does before a load: no entries, status 0, count 0,
+// first visible 0, nothing selected.
+void f_CatReset();
+
+// Appends the entries of folder `path` (ending with "/"), sorted by name
+// without regard to case, that pass the flags and the filter (a list of
+// type items; empty keeps all, "DIR" keeps folders). Sets f_CatStatus, and
+// on success f_CatPath, f_CatFilter and f_CatCount. A recursive load visits
+// subfolders and links to folders depth first, each folder once.
+void f_CatLoad(const std::string& path, bool recursive, bool showInvisible, bool showAliases,
+               const std::string& filter);
+
+// The item of one host path: the path itself, a link as a link.
+f_CatItem f_FileAttributes(const std::string& path);
+
+// The column titles for lines of f_CatStr at this width (width - 3
+// characters), with a CR and a rule line below when asked for.
+std::string f_CatHeader(bool withRule, int64_t width, bool asciiOnly);
+
+// One entry as a line of width - 3 characters (40, 80, any other width as
+// 60) in the screen's 8-bit character set; no line end.
+std::string f_CatStr(const f_CatItem& item, int64_t width, bool asciiOnly);
+
+// The folder whose entries are volumes (f_CatVolumesFolder once found).
+std::string f_CatVolumesPath();
+
+// The user's Desktop folder followed by "/" (f_CatDesktopPath once found).
+std::string f_CatDesktop();
 
 }  // namespace tav

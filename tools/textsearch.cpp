@@ -11,7 +11,7 @@ namespace {
 constexpr char QUOTE = '"';
 
 // Does t hold needle at byte index i (0-based)?
-bool matchesat(const std::string& t, std::size_t i, const std::string& needle) {
+bool matchesat(std::string_view t, std::size_t i, std::string_view needle) {
   return i <= t.size() && t.size() - i >= needle.size() &&
          t.compare(i, needle.size(), needle) == 0;
 }
@@ -166,18 +166,15 @@ std::pair<Text, Text> splitunquoted(const Text& t, const Text& separator) {
   return {Text(), t};
 }
 
-std::pair<Text, Text> splitatmatching(const Text& t, const Text& open, const Text& close) {
-  if (open.empty()) return {Text(), t};
-  const std::string& b = t.Elements;
-  const std::string& o = open.Elements;
-  const std::string& c = close.Elements;
+std::size_t matchingend(std::string_view b, std::string_view o, std::string_view c) {
+  if (o.empty() || c.empty()) return std::string_view::npos;
   const bool quoteisopen = o.size() == 1 && o[0] == QUOTE;
   int64_t depth = 0;
   bool quoted = false;
   std::size_t i = 0;
   while (i < b.size()) {
     if (b[i] == QUOTE && !quoteisopen) {
-      if (depth == 0) return {Text(), t};
+      if (depth == 0) return std::string_view::npos;
       quoted = !quoted;
       ++i;
       continue;
@@ -192,19 +189,28 @@ std::pair<Text, Text> splitatmatching(const Text& t, const Text& open, const Tex
       i += o.size();
       continue;
     }
-    if (!c.empty() && matchesat(b, i, c)) {
-      if (depth == 0) return {Text(), t};  // a close before any open
+    if (matchesat(b, i, c)) {
+      if (depth == 0) return std::string_view::npos;  // a close before any open
       --depth;
       i += c.size();
-      if (depth == 0)
-        return {Text(b.substr(o.size(), i - c.size() - o.size())), Text(b.substr(i))};
+      if (depth == 0) return i;
       continue;
     }
-    if (depth == 0) return {Text(), t};
+    if (depth == 0) return std::string_view::npos;
     ++i;
   }
-  if (!c.empty()) return {Text(), t};
-  return {t, Text()};
+  return std::string_view::npos;
+}
+
+std::pair<Text, Text> splitatmatching(const Text& t, const Text& open, const Text& close) {
+  if (open.empty()) return {Text(), t};
+  const std::string& b = t.Elements;
+  const std::string& o = open.Elements;
+  // Without a close, a t that begins with open is all inside.
+  if (close.empty()) return matchesat(b, 0, o) ? std::pair{t, Text()} : std::pair{Text(), t};
+  std::size_t e = matchingend(b, o, close.Elements);
+  if (e == std::string_view::npos) return {Text(), t};
+  return {Text(b.substr(o.size(), e - close.Elements.size() - o.size())), Text(b.substr(e))};
 }
 
 }  // namespace tav

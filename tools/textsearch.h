@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,5 +44,9 @@ Text jointext(const std::vector<Text>& pieces, uint8_t separator);
 std::pair<Text, Text> splitunquoted(const Text& t, const Text& separator);
 // (inner, rest) for a t that begins with open, up to its matching close.
 std::pair<Text, Text> splitatmatching(const Text& t, const Text& open, const Text& close);
+// The same scan on a view: the index just past the close that matches the
+// open at the start of t, or npos when t does not begin with open or the
+// close is missing. For callers that must not copy the rest of a long text.
+std::size_t matchingend(std::string_view t, std::string_view open, std::string_view close);
 
 }  // namespace tav

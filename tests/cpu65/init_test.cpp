@@ -2,8 +2,13 @@
 // ROM line, the kept cycle counter, and the BRK menu item retitled at the
 // same position on every initialisation.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "cpu65_fixture.h"
+#include "vm/programfiles.h"
 #include "platform/headless/headless.h"
 #include "screen/menuitems.h"
 #include "vm/filesystem.h"
@@ -65,6 +70,85 @@ TEST(Cpu65Init, MissingRomPrintsItsLineAfterInitialisingEverything) {
   EXPECT_EQ(cpu65_SP, 256);
   EXPECT_EQ(cpu65_DescMnemonic[0x42], "Q#Z");
   EXPECT_FALSE(cpu65_Breakpoint(0));
+}
+
+// A ROM file that exists but does not load is a failure, like a missing one.
+TEST(Cpu65Init, RomResultSaysWhetherTheImageWasLoaded) {
+  namespace fs = std::filesystem;
+  cpu65_TestInit(5);
+  const fs::path dir = fs::temp_directory_path() / ("tav_cpu65rom_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string good = (dir / "good.obj").string();
+  const std::string empty = (dir / "empty.obj").string();
+  mmu_SetByte(0x4000, 0xA9, 1);
+  mmu_SetByte(0x4001, 0x42, 1);
+  {
+    CaptureOutput quiet;
+    ASSERT_FALSE(cpu_SaveBinHex(good, 0x4000, 2, "65x", 5).empty());
+  }
+  std::ofstream(empty, std::ios::binary).close();
+
+  CaptureOutput out;
+  EXPECT_TRUE(cpu65_LoadROM(good));
+  EXPECT_EQ(cpu65_TestPeek(0xF800), 0xA9);
+  EXPECT_EQ(cpu65_TestPeek(0xF801), 0x42);
+  out.clear();
+  EXPECT_FALSE(cpu65_LoadROM(empty));
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"cpu_LoadBinary: File is empty."});
+  out.clear();
+  EXPECT_FALSE(cpu65_LoadROM((dir / "missing.obj").string()));
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"cpu65_Init: Halvex65 file not found"});
+  fs::remove_all(dir);
+}
+
+// The test-only reset returns every global to its value at program start;
+// with the tables gone again, running is refused with a line instead of
+// calling an empty handler.
+TEST(Cpu65Init, ResetStateEmptiesEverythingAndRunningIsRefused) {
+  cpu65_TestInit(5);
+  cpu65_A = 7;
+  cpu65_C = 0x1234;
+  cpu65_SP = 0x1F0;
+  cpu65_FlagE = true;
+  cpu65_Cycles = 99;
+  cpu65_CallDepth = 3;
+  cpu65_IRQRequest = true;
+  cpu65_IRQCountdown = 40;
+  cpu65_HaltedOnBRK = true;
+  cpu65_SizedMnemonics = false;
+  cpu65_PrefixCounters[0x1A1] = 5;
+  cpu65_COPHook = [] {};
+  cpu65_SetBreakpoint(0x1000, true);
+  cpu65_ResetState();
+  EXPECT_EQ(cpu65_A, 0);
+  EXPECT_EQ(cpu65_C, 0);
+  EXPECT_EQ(cpu65_SP, 256);
+  EXPECT_FALSE(cpu65_FlagE);
+  EXPECT_EQ(cpu65_Cycles, 0);
+  EXPECT_EQ(cpu65_CallDepth, 0);
+  EXPECT_EQ(cpu65_PendingWord(), 0u);
+  EXPECT_EQ(cpu65_IRQCountdown, 0);
+  EXPECT_FALSE(cpu65_HaltedOnBRK);
+  EXPECT_TRUE(cpu65_SizedMnemonics);
+  EXPECT_EQ(cpu65_PrefixCounters[0x1A1], 0);
+  EXPECT_TRUE(cpu65_DescMnemonic.empty());
+  EXPECT_EQ(cpu65_HandlerTable[0xEA], nullptr);
+  EXPECT_FALSE(cpu65_Breakpoint(0x1000));
+  EXPECT_EQ(cpu65_AddressMask, 0xFFFF);
+  // the default COP hook steps over the signature byte
+  cpu65_COPHook();
+  EXPECT_EQ(cpu65_PC, 1);
+
+  CaptureOutput out;
+  EXPECT_EQ(cpu65_Run(), 0);
+  EXPECT_EQ(cpu65_RunFor(10), 0);
+  cpu65_Step();
+  EXPECT_EQ(cpu65_PC, 1);
+  EXPECT_EQ(out.lines(),
+            (std::vector<std::string>{
+                "cpu65_Run: The processor has no instruction table yet (cpu65_Init first).",
+                "cpu65_RunFor: The processor has no instruction table yet (cpu65_Init first).",
+                "cpu65_Step: The processor has no instruction table yet (cpu65_Init first)."}));
 }
 
 TEST(Cpu65Init, TwoInitsRetitleTheSameMenuPosition) {

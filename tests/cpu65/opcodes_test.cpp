@@ -313,7 +313,7 @@ TEST(Cpu65OpcodesByType, TypeVariants) {
       {"BBR3 not", 3, {0x3F, 0x10, 0x20}, "", {{0x10, 0x08}}, "", {}, 6},
       {"BBR3", 3, {0x3F, 0x10, 0x20}, "", {{0x10, 0xF7}}, "PC=1023", {}, 7},
       {"BBS3", 1, {0xBF, 0x10, 0xF0}, "", {{0x10, 0x08}}, "PC=FF3", {}, 8},
-      {"prefix 42 EA", 5, {0x42, 0xEA}, "", {}, "", {}, 3},
+      {"vacant page-3 entry", 5, {0xDB, 0x03, 0xEA}, "", {}, "", {}, 3, 2},
       {"PHD.L", 5, {0x0B}, "D=123400", {}, "S=1FB", {{0x1FF, 0}, {0x1FE, 0x12}, {0x1FD, 0x34}, {0x1FC, 0}}, 4},
       {"PLD.L", 5, {0x2B}, "S=1FB P=N", {{0x1FC, 0x78}, {0x1FD, 0x56}, {0x1FE, 0x34}, {0x1FF, 0x12}}, "D=345600 S=1FF P=-", {}, 5},
       {"TAD", 5, {0x5B}, "A=56 B=34 C=12", {}, "D=123400", {}, 2},
@@ -325,9 +325,9 @@ TEST(Cpu65OpcodesByType, TypeVariants) {
     cpu65_CheckCase(c);
   }
   cpu65_TestInit(5);
-  const int64_t before = cpu65_PrefixCounters[0x1EA];
+  const int64_t before = cpu65_PrefixCounters[0x303];
   cpu65_CheckCase(cases[8]);
-  EXPECT_EQ(cpu65_PrefixCounters[0x1EA], before + 1);
+  EXPECT_EQ(cpu65_PrefixCounters[0x303], before + 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A self-checking program: CRC-32 over 4096 bytes, written for the 6502
-// (type 0) and again with 65C02 instructions (type 2), compared with the
-// value computed here.
+// (type 0), again with 65C02 instructions (type 2) and once more with the
+// 65VU24's 32-bit instructions (type 5), compared with the value computed
+// here.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,6 +32,13 @@ uint32_t crc32(const std::vector<uint8_t>& data) {
     for (int i = 0; i < 8; ++i) crc = (crc >> 1) ^ ((crc & 1) ? 0xEDB88320u : 0u);
   }
   return ~crc;
+}
+
+// The 32-bit little-endian value at an address.
+uint32_t cell32(int64_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | cpu65_TestPeek(at + i);
+  return v;
 }
 
 // Zero page: CRC at $10-$13 (low byte first), pointer $20/$21, count $22/$23.
@@ -80,12 +88,8 @@ void crcProgram(Asm65& a, bool cmos) {
   a.b({0xEA});
 }
 
-void runCrc(int type, bool cmos) {
-  cpu65_TestInit(type);
-  const std::vector<uint8_t> data = testData();
-  cpu65_TestPoke(kData, data);
-  Asm65 a(0x0400);
-  crcProgram(a, cmos);
+// Places the program at $0400 and runs it, bounded, to its label "done".
+void runToDone(Asm65& a) {
   a.place();
   cpu65_SetBreakpoint(a.address("done"), true);
   cpu65_PC = 0x0400;
@@ -93,11 +97,16 @@ void runCrc(int type, bool cmos) {
   const int64_t count = cpu65_RunFor(10'000'000);
   EXPECT_LT(count, 10'000'000);
   EXPECT_EQ(cpu65_PC, a.address("done"));
-  const uint32_t result = static_cast<uint32_t>(cpu65_TestPeek(0x10)) |
-                          static_cast<uint32_t>(cpu65_TestPeek(0x11)) << 8 |
-                          static_cast<uint32_t>(cpu65_TestPeek(0x12)) << 16 |
-                          static_cast<uint32_t>(cpu65_TestPeek(0x13)) << 24;
-  EXPECT_EQ(result, crc32(data));
+}
+
+void runCrc(int type, bool cmos) {
+  cpu65_TestInit(type);
+  const std::vector<uint8_t> data = testData();
+  cpu65_TestPoke(kData, data);
+  Asm65 a(0x0400);
+  crcProgram(a, cmos);
+  runToDone(a);
+  EXPECT_EQ(cell32(0x10), crc32(data));
 }
 
 TEST(Cpu65Program, Crc32On6502) { runCrc(0, false); }
@@ -105,6 +114,54 @@ TEST(Cpu65Program, Crc32On6502) { runCrc(0, false); }
 TEST(Cpu65Program, Crc32On65C02With65C02Instructions) {
   runCrc(2, true);
   EXPECT_EQ(cpu65_TestPeek(0x22), 0);
+}
+
+// The same CRC with the 65VU24's .L instructions: the CRC lives in C:B:A,
+// the data pointer is a 24-bit direct-page pointer, the count a 16-bit cell.
+// At the end DIV.L splits the CRC by 10007 and MUL.L and ADC.L put it back
+// together, so the product, the quotient and the remainder are checked too.
+TEST(Cpu65Program, Crc32On65VU24WithWideInstructions) {
+  cpu65_TestInit(5);
+  const std::vector<uint8_t> data = testData();
+  cpu65_TestPoke(kData, data);
+  Asm65 a(0x0400);
+  a.b({0x42, 0xA1, 0xFF, 0xFF, 0xFF, 0xFF});     // LDA.L #$FFFFFFFF
+  a.b({0x42, 0x95, 0x10});                       // STA.L $10
+  a.b({0x42, 0xA1, kData & 0xFF, kData >> 8, 0, 0});  // LDA.L #data
+  a.b({0x42, 0x95, 0x20});                       // STA.L $20 (pointer)
+  a.b({0x42, 0xA3, kLength & 0xFF, kLength >> 8});  // LDA.W #length
+  a.b({0x42, 0x97, 0x24});                       // STA.W $24 (count)
+  a.label("byte");
+  a.b({0x42, 0xB5, 0x10});                       // LDA.L $10
+  a.b({0xCB, 0xB4, 0x20});                       // EOR.B [$20],X   (X = 0)
+  a.b({0xA2, 0x08});                             // LDX #8
+  a.label("bit");
+  a.b({0x42, 0x36});                             // LSR.L
+  a.branch(0x90, "nox");                         // BCC
+  a.b({0x42, 0x41, 0x20, 0x83, 0xB8, 0xED});     // EOR.L #$EDB88320
+  a.label("nox");
+  a.b({0xCA});                                   // DEX
+  a.branch(0xD0, "bit");                         // BNE
+  a.b({0x42, 0x95, 0x10});                       // STA.L $10
+  a.b({0xCB, 0xE9, 0x20});                       // INC.L $20
+  a.b({0xCB, 0xF4, 0x24});                       // DEC.W $24
+  a.branch(0xD0, "byte");                        // BNE
+  a.b({0x42, 0xB5, 0x10});                       // LDA.L $10
+  a.b({0x42, 0x41, 0xFF, 0xFF, 0xFF, 0xFF});     // EOR.L #$FFFFFFFF
+  a.b({0x42, 0x95, 0x10});                       // STA.L $10: the CRC
+  a.b({0xDB, 0x65, 0x17, 0x27, 0x00, 0x00});     // DIV.L #10007
+  a.b({0x42, 0x94, 0x14});                       // STX.L $14: the remainder
+  a.b({0xDB, 0x64, 0x17, 0x27, 0x00, 0x00});     // MUL.L #10007
+  a.b({0x18, 0x42, 0x75, 0x14});                 // CLC, ADC.L $14
+  a.b({0x42, 0x95, 0x18});                       // STA.L $18: CRC again
+  a.label("done");
+  a.b({0xEA});
+  runToDone(a);
+  const uint32_t crc = crc32(data);
+  EXPECT_EQ(cell32(0x10), crc);
+  EXPECT_EQ(cell32(0x14), crc % 10007);
+  EXPECT_EQ(cell32(0x18), crc);
+  EXPECT_EQ(cell32(0x20), static_cast<uint32_t>(kData + kLength));
 }
 
 }  // namespace

@@ -18,14 +18,12 @@ namespace {
 class Cpu65Run : public ::testing::Test {
  protected:
   void SetUp() override {
+    cpu65_ResetState();
     cpu65_TestInit(4);
     t_ResetEvents();
-    cpu65_MenuEventHook = [] {};
-    cpu65_MouseEventHook = [] {};
-    cpu65_COPHook = cpu65_DefaultCOPHook;
     cpu65_PC = 0x1000;
   }
-  void TearDown() override { cpu65_COPHook = cpu65_DefaultCOPHook; }
+  void TearDown() override { cpu65_ResetState(); }
 };
 
 TEST_F(Cpu65Run, BreakpointStopsBeforeItsInstructionButNotAtTheStart) {
@@ -39,6 +37,33 @@ TEST_F(Cpu65Run, BreakpointStopsBeforeItsInstructionButNotAtTheStart) {
   EXPECT_EQ(out.lines(), std::vector<std::string>{"cpu65_Run: Breakpoint reached"});
   EXPECT_TRUE(cpu65_HaltedOnBRK);  // it stopped on a byte 0
   EXPECT_EQ(cpu65_CallDepth, 0);
+}
+
+// Breakpoints set or cleared while the program runs (here by the COP hook,
+// as the monitor service would) take effect from the next instruction on.
+TEST_F(Cpu65Run, BreakpointsChangedDuringARunTakeEffect) {
+  cpu65_TestPoke(0x1000, {0x02, 0x00, 0xEA, 0xEA, 0xEA, 0xDB});  // COP, NOPs, STP
+  cpu65_COPHook = [] {
+    cpu65_PC += 1;
+    cpu65_SetBreakpoint(0x1004, true);
+  };
+  CaptureOutput out;
+  EXPECT_EQ(cpu65_Run(), 3);
+  EXPECT_EQ(cpu65_PC, 0x1004);
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"cpu65_Run: Breakpoint reached"});
+
+  // Set at the start and cleared by the program: the run goes on to the STP.
+  cpu65_SetBreakpoint(0x1004, false);
+  cpu65_SetBreakpoint(0x1003, true);
+  cpu65_COPHook = [] {
+    cpu65_PC += 1;
+    cpu65_SetBreakpoint(0x1003, false);
+  };
+  cpu65_PC = 0x1000;
+  out.clear();
+  EXPECT_EQ(cpu65_Run(), 5);
+  EXPECT_EQ(cpu65_PC, 0x1005);
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"cpu65_65816_DB: CPU 65816 STP command"});
 }
 
 TEST_F(Cpu65Run, InitClearsTheBreakpoints) {

@@ -1,0 +1,314 @@
+// Pelzar's driver; see driver.h.
+#include "assembler/driver.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "assembler/expr.h"
+#include "assembler/hooks.h"
+#include "assembler/listing.h"
+#include "assembler/metacommands.h"
+#include "assembler/object.h"
+#include "assembler/pseudoops.h"
+#include "assembler/report.h"
+#include "assembler/runstate.h"
+#include "assembler/scanner.h"
+#include "assembler/state.h"
+#include "assembler/symbols.h"
+#include "cpu65/state.h"
+#include "screen/printer.h"
+#include "tools/diag.h"
+#include "tools/hostfiles.h"
+#include "tools/hostpaths.h"
+#include "tools/numbers.h"
+#include "tools/textcase.h"
+#include "tools/textsearch.h"
+#include "vm/mmu.h"
+
+namespace tav {
+
+namespace {
+
+int64_t nowms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t addwrap(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+// "<mnemonic>" padded to the mnemonic field behind an empty byte field, then the operand.
+Text directivefields(const Text& mnemonic, const Text& operand) {
+  return asm_ListingFields(Text(), mnemonic, operand);
+}
+
+// Defines a symbol of EQU or LBL; true when it is new.
+bool definesymbol(const Text& name, int64_t value, const char* duplicate) {
+  const asm_SymbolLookup found = asm_FindSymbol(name.Elements);
+  if (found.Index < 0) {
+    asm_AddSymbol(name, value);
+    return true;
+  }
+  if (found.Value != value) asm_ErrorMessage = duplicate;
+  return false;
+}
+
+// EQU name,value or EQU name=value
+void equ(const Text& operand, Text& listing) {
+  auto [name, value] = splitunquoted(operand, Text(","));
+  if (name.empty()) std::tie(name, value) = splitunquoted(operand, Text("="));
+  name = lefttext(uppertext(trimtext(name)), 31);
+  const asm_Value v = asm_Evaluate(trimtext(value), false);
+  if (definesymbol(name, v.Value, "*** Error: Duplicate symbol (with different value)"))
+    listing.Elements += directivefields(Text("EQU"), Text(name.Elements + "," + hextext(v.Value).Elements)).Elements;
+}
+
+// ORG value: sets both counters before any code, else fills the gap with zeros.
+void org(const Text& operand, Text& listing) {
+  const int64_t v = asm_Evaluate(operand, false).Value;
+  if (asm_LocationCounter == asm_StartAddress) {
+    asm_LocationCounter = asm_StartAddress = v;
+    listing.Elements += directivefields(Text("ORG"), hextext(v)).Elements;
+    if (asm_LocationCounter > 0xFFFFFF && asm_CPUType == 6)
+      mmu_AllocateHardware(3, 0x1000000, asm_LocationCounter);
+    return;
+  }
+  if (v < asm_LocationCounter) {
+    asm_ErrorMessage = "*** Error: ORG must be >= current address ($" +
+                       hextext(asm_LocationCounter).Elements + ")";
+    return;
+  }
+  const uint64_t gap = static_cast<uint64_t>(v) - static_cast<uint64_t>(asm_LocationCounter);
+  if (gap > static_cast<uint64_t>(asm_MaxBlockBytes)) {
+    asm_ErrorMessage = "*** Error: ORG gap of $" + hextext(static_cast<int64_t>(gap)).Elements +
+                       " bytes exceeds the memory ($4000000 bytes)";
+    return;
+  }
+  if (gap > 0 && (asm_LocationCounter < 0 || v - 1 > mmu_topVM)) {
+    asm_ErrorMessage = "*** Error: ORG gap lies beyond the address space ($" +
+                       hextext(mmu_topVM).Elements + ")";
+    return;
+  }
+  const int64_t count = static_cast<int64_t>(gap);
+  for (int64_t a = asm_LocationCounter; a < v; ++a) mmu_SetByte(a, 0, 1);
+  Text bytes;
+  if (count <= 8) {
+    for (int64_t i = 0; i < count; ++i) bytes.Elements += "00 ";
+  } else {
+    bytes = Text("00 (" + std::to_string(count) + " Bytes)");
+  }
+  listing.Elements += asm_ListingFields(bytes, Text("DSD.B"), Text("00," + hextext(count).Elements)).Elements;
+  asm_LocationCounter = v;
+}
+
+// Whether the file is already on the include chain of the line's file.
+bool onchain(const std::string& path, int32_t file) {
+  for (int32_t f = file; f >= 0; f = asm_SourceFiles[static_cast<std::size_t>(f)].Parent)
+    if (asm_SourceFiles[static_cast<std::size_t>(f)].Path == path) return true;
+  return false;
+}
+
+// ASM/INS name: inserts the file's lines behind line index.
+void include(const Text& operand, std::size_t index) {
+  Text name = operand;
+  if (textbyte(operand, 1) == '"') {
+    const int64_t n = operand.size();
+    name = n >= 2 && textbyte(operand, n) == '"' ? midtext(operand, 2, n - 2) : midtextfrom(operand, 2);
+  }
+  const std::string file = texttostring(name);
+  const std::string candidates[] = {
+      file,
+      asm_LibraryPath65x + file,
+      asm_LibraryPath65x + "CorvanicLibrary/" + file,
+      asm_LibraryPath68x + file,
+      asm_LibraryPath68x + "CorvanicLibrary/" + file,
+  };
+  const std::string* found = nullptr;
+  for (const std::string& c : candidates) {
+    if (testpath(c) == 1) {
+      found = &c;
+      break;
+    }
+  }
+  const std::string refused = "*** Error: Library could not be loaded: " + name.Elements;
+  if (!found) {
+    printstring("INS-Path not found: '" + candidates[4] + "'");
+    asm_ErrorMessage = refused;
+    return;
+  }
+  std::error_code ec;
+  std::string canonical = std::filesystem::weakly_canonical(*found, ec).string();
+  if (ec) canonical = *found;
+  const int32_t parent = asm_SourceLines[index].File;
+  const int32_t depth = asm_SourceFiles[static_cast<std::size_t>(parent)].Depth + 1;
+  // A file on its own include chain would include itself without end.
+  if (depth > asm_MaxIncludeDepth || onchain(canonical, parent)) {
+    asm_ErrorMessage = refused;
+    return;
+  }
+  const Text contents = stringtotext(getstringfromfile(*found), false);
+  asm_SourceByteCount = addwrap(asm_SourceByteCount, contents.size());
+  const int32_t id = static_cast<int32_t>(asm_SourceFiles.size());
+  asm_SourceFiles.push_back({canonical, parent, depth});
+  std::vector<Text> lines = splitlines(contents);
+  std::vector<asm_SourceLine> inserted;
+  inserted.reserve(lines.size());
+  for (Text& line : lines) inserted.push_back({std::move(line), id});
+  asm_SourceLines.insert(asm_SourceLines.begin() + static_cast<std::ptrdiff_t>(index + 1),
+                         std::make_move_iterator(inserted.begin()),
+                         std::make_move_iterator(inserted.end()));
+}
+
+// MDL name: assembled when modules are not automatic, or when the name is
+// referenced and still undefined; otherwise skipped up to its MDE.
+void module(const Text& operand, const Text& listing) {
+  const Text name = lefttext(uppertext(operand), 31);
+  const bool wanted = !asm_OptModulesAuto ||
+                      (asm_IsReferenced(name.Elements) && asm_FindSymbol(name.Elements).Index < 0);
+  if (!wanted) {
+    asm_ModuleSkip = true;
+    return;
+  }
+  asm_AddSymbol(name, asm_LocationCounter);
+  std::string line = listing.Elements + "// " + std::string(47, '-') + " MDL " + name.Elements + " ";
+  const int64_t dashes = asm_ListingWidth - 3 - asm_ListingBytesWidth - 10;
+  if (dashes > 0) line.append(static_cast<std::size_t>(dashes), '-');
+  asm_ListingLines.emplace_back(std::move(line));
+}
+
+// The statement of one cleaned line: a directive or asm_AssembleLine.
+// The listing text L is passed in with its address; false when nothing
+// is to be listed in the ordinary way.
+bool statement(const asm_Statement& s, std::size_t index, Text& listing) {
+  const Text m = uppertext(s.Mnemonic);
+  const std::string& name = m.Elements;
+  if (name == "ASM" || name == "INS") {
+    include(s.Operand, index);
+    return true;
+  }
+  if (name == "BAS") return true;
+  if (name == "CPU" && textbyte(s.Operand, 1) == '6') {
+    const Text cpu = uppertext(s.Operand);
+    asm_ErrorMessage = asm_SetCPU(texttostring(cpu));
+    listing.Elements += directivefields(m, cpu).Elements;
+    return true;
+  }
+  if (name == "EQU") {
+    equ(s.Operand, listing);
+    return true;
+  }
+  if (name == "LBL") {
+    const Text label = lefttext(uppertext(s.Operand), 31);
+    if (definesymbol(label, asm_LocationCounter, "*** Error: Duplicate label (with different value)"))
+      listing.Elements += directivefields(m, label).Elements;
+    return true;
+  }
+  if (name == "MDE") {
+    listing.Elements += directivefields(m, Text()).Elements;
+    return true;
+  }
+  if (name == "MDL") {
+    module(s.Operand, listing);
+    return false;
+  }
+  if (name == "OBJ") {
+    if (s.Operand.empty()) asm_ErrorMessage = "*** Error: OBJ filename empty";
+    else asm_ObjectName = texttostring(s.Operand);
+    return true;
+  }
+  if (name == "ORG") {
+    org(s.Operand, listing);
+    return true;
+  }
+  const asm_LineResult r = asm_AssembleLine(asm_LocationCounter, s.Mnemonic, s.Operand);
+  asm_LocationCounter = addwrap(asm_LocationCounter, r.Count);
+  if (!r.Listing.empty()) {
+    if (!r.MultiLine) {
+      listing.Elements += r.Listing.Elements;
+      return true;
+    }
+    asm_ListingLines.push_back(r.Listing);
+    return false;
+  }
+  if (r.Count > 0) {
+    // Bytes taken after an error: shown as FF in the error block only, the
+    // byte field cut to its width however many there were.
+    const std::size_t width = static_cast<std::size_t>(std::max<int64_t>(asm_ListingBytesWidth, 0));
+    std::string bytes;
+    for (int64_t i = 0; i < r.Count && bytes.size() < width; ++i) bytes += "FF ";
+    bytes.resize(width, ' ');
+    listing.Elements += bytes;
+    listing.Elements += "???";
+  }
+  return false;
+}
+
+// One source line: steps from cleaning to the error block.
+void assembleline(std::size_t index) {
+  const Text k = trimtext(asm_CleanLine(asm_SourceLines[index].Line, true));
+  if (k.empty() || asm_ModuleSkip) {
+    if (asm_ModuleSkip && uppertext(k).Elements == "MDE") asm_ModuleSkip = false;
+    return;
+  }
+  asm_ErrorMessage.clear();
+  Text listing;
+  if (k.at0(0) == '@') {
+    asm_MetaCommand(uppertext(trimtext(midtextfrom(k, 2))));
+  } else {
+    const asm_Statement s = asm_SplitStatement(k);
+    listing = asm_ListingAddress(asm_LocationCounter);
+    if (statement(s, index, listing))
+      asm_ListingLines.push_back(asm_ListingLayout(listing, s.Mnemonic, s.Operand));
+  }
+  if (!asm_ErrorMessage.empty()) {
+    asm_ListingLines.push_back(asm_ListingLayout(listing, k, Text()));
+    asm_ListingLines.emplace_back();
+    asm_ListingLines.emplace_back(asm_ErrorMessage + ": " + k.Elements);
+    asm_ListingLines.emplace_back();
+    asm_ErrorCount += 1;
+  }
+}
+
+// Without a linker pass no forward reference can be settled.
+void unlinked() {
+  const std::size_t entries = asm_UnresolvedTable.size();
+  for (std::size_t i = 0; i < entries; ++i) {
+    const asm_Unresolved& u = asm_UnresolvedTable[i];
+    asm_InsertLinkerError("*** Linker Error: Symbol could not be linked", u.Expression,
+                          u.ListingLine + asm_LinkerLineShift);
+  }
+}
+
+}  // namespace
+
+asm_AssembleResult asm_Assemble(const Text& source, const std::string& path, int64_t width) {
+  const int64_t start = nowms();
+  cpu65_SizedMnemonics = true;
+  asm_ResetRun(source, path, width);
+  asm_ObjectName = pathtofilename(path);
+  for (std::size_t i = 0; i < asm_SourceLines.size(); ++i) assembleline(i);
+
+  if (!asm_UnresolvedTable.empty()) {
+    if (asm_LinkerPass) asm_LinkerPass();
+    else unlinked();
+  }
+  asm_ReportListing();
+  asm_ReportSymbols();
+  asm_AssembleResult result;
+  asm_ObjectFile object = asm_WriteObjectFile(path);
+  result.ObjectPath = object.Path;
+  result.Statistics = asm_ReportStatistics(path, nowms() - start);
+  Text report = asm_ReportText(source, object.Contents);
+  result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
+  if (asm_OptPrinter) {
+    p_SetPrinter(p_GetPrinter() + texttostring(report));
+    p_SetPrinter(p_GetPrinter() + "\r");
+    result.Report = asm_OptBinarySave ? source : result.ObjectText;
+  } else {
+    result.Report = std::move(report);
+  }
+  return result;
+}
+
+}  // namespace tav

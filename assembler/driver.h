@@ -1,0 +1,47 @@
+// Pelzar, the macro assembler: the entry asm_Assemble and the directives it
+// handles itself.
+//
+// One pass over the source straight into virtual memory at the location
+// counter, then the linker pass for forward references, the report (to the
+// virtual printer while asm_OptPrinter is set) and the object file.
+//
+//   line       = "@" metacommand | directive | statement       (blanks outside quotes dropped)
+//   directive  = ASM|INS file | BAS text | CPU 6... | EQU name,value | EQU name=value
+//              | LBL name | MDL name | MDE | OBJ file | ORG value
+// Anything else goes to asm_AssembleLine (pseudoops.h). A line's error is
+// listed behind it with the message and counted in asm_ErrorCount.
+//
+// Contract
+// - The caller calls asm_ResetDefaults before a run; the run resets only its
+//   own state (runstate.h, symbols.h), never the options or the CPU.
+// - Includes are searched by their bare name, then in the 65 and the 68QZ64
+//   library folders (each also with "CorvanicLibrary/"); a file already on
+//   the include chain, or a 33rd level, is refused with the line's error.
+// - No line does unbounded work: an ORG gap is at most 64 MiB inside the
+//   address space.
+//
+//   asm_ResetDefaults();
+//   asm_AssembleResult r = asm_Assemble(source, "/home/a/prog.asm", 139);
+//   if (asm_ErrorCount == 0) run(r.ObjectPath);
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/text.h"
+
+namespace tav {
+
+struct asm_AssembleResult {
+  // The report when asm_OptPrinter is clear; when it is set the report went
+  // to the virtual printer and this holds the source (asm_OptBinarySave set)
+  // or the object text.
+  Text Report;
+  Text ObjectText;        // empty when the run had errors or assembled nothing
+  Text Statistics;        // the statistics lines, each ended by CR
+  std::string ObjectPath; // where the object file was written, "" when not
+};
+
+asm_AssembleResult asm_Assemble(const Text& source, const std::string& path, int64_t width);
+
+}  // namespace tav

@@ -1,0 +1,46 @@
+// Pelzar's evaluator: every operand value of the assembler.
+//
+// Grammar (no precedence, no parentheses; worked strictly left to right):
+//   operand   = [ "<" | ">" ] expression      selector of the low or high byte
+//   expression = [ "+" | "-" ] term { operator term }
+//   operator  = "+" "-" "*" "/" "%" "\" "&" "|" "^" ":" ">" "<"
+//   term      = "$" hexdigits | decimal | '"' chars '"' | symbol
+// Every character outside double quotes that is none of '"', "$", ".", "_",
+// a digit or a letter is an operator character; ":" and ">" join a high and
+// a low byte (a*256+b), "<" joins two words (a*65536+b).
+//
+// Contract
+// - Values are signed 64-bit numbers that wrap (computed unsigned); "/"
+//   truncates toward zero, "%" and "\" take the sign of the left value;
+//   a division by zero gives 0 and an error, INT64_MIN / -1 wraps.
+// - Failures set asm_ErrorMessage (the last one wins) and still give a value.
+// - An undefined symbol gives the placeholder of asm_unresolvedBits (255
+//   behind a selector) and Unresolved; with quiet clear it is also an error,
+//   with quiet set the caller records a forward reference.
+//
+//   asm_Evaluate("2+3*4", false).Value;   // 20
+//   asm_Evaluate(">$1234", false).Value;  // 0x12
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "tools/text.h"
+
+namespace tav {
+
+struct asm_Value {
+  int64_t Value = 0;
+  bool Unresolved = false;
+};
+
+asm_Value asm_Evaluate(std::string_view text, bool quiet);
+inline asm_Value asm_Evaluate(const Text& text, bool quiet) {
+  return asm_Evaluate(std::string_view(text.Elements), quiet);
+}
+
+// The value a forward reference stands in with: all ones, as wide as
+// asm_unresolvedBits allows (16, 24, 32 bits; 40 bits for 64).
+int64_t asm_Placeholder();
+
+}  // namespace tav

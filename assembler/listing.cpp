@@ -1,0 +1,87 @@
+// Pelzar's listing lines; see listing.h.
+#include "assembler/listing.h"
+
+#include "assembler/runstate.h"
+#include "assembler/state.h"
+#include "tools/numbers.h"
+
+namespace tav {
+
+namespace {
+
+void padto(std::string& s, int64_t width) {
+  if (width > 0 && static_cast<int64_t>(s.size()) < width)
+    s.append(static_cast<std::size_t>(width) - s.size(), ' ');
+}
+
+}  // namespace
+
+Text asm_ListingAddress(int64_t address) {
+  Text t = hex10text(address);
+  t.Elements += ":  ";
+  return t;
+}
+
+Text asm_ListingFields(const Text& bytes, const Text& mnemonic, const Text& operand) {
+  std::string s = bytes.Elements;
+  if (asm_ListingBytesWidth >= 0 && static_cast<int64_t>(s.size()) > asm_ListingBytesWidth)
+    s.resize(static_cast<std::size_t>(asm_ListingBytesWidth));
+  padto(s, asm_ListingBytesWidth);
+  s += mnemonic.Elements;
+  if (operand.empty()) return Text(std::move(s));
+  padto(s, asm_ListingBytesWidth + asm_ListingMnemonicWidth);
+  s += operand.Elements;
+  return Text(std::move(s));
+}
+
+Text asm_ListingLayout(const Text& listing, const Text& source, const Text& operand) {
+  if (source.empty()) return listing;
+  std::string s = listing.Elements;
+  const int64_t before = static_cast<int64_t>(s.size());
+  if (asm_ListingCommentColumn >= 0 && before > asm_ListingCommentColumn)
+    s.resize(static_cast<std::size_t>(asm_ListingCommentColumn));
+  if (source.Elements != "BAS") {
+    padto(s, asm_ListingCommentColumn);
+    s += "// ";
+    s += source.Elements;
+    if (!operand.empty()) {
+      if (asm_Family65) s += ' ';
+      s += operand.Elements;
+    }
+    return Text(std::move(s));
+  }
+  // A line of BASIC source passed through by the compiler, framed by "=".
+  s += "// ";
+  if (asm_ListingBytesWidth > 4) s.append(static_cast<std::size_t>(asm_ListingBytesWidth - 4), '=');
+  s += ' ';
+  s += operand.Elements;
+  s += ' ';
+  const int64_t tail = asm_ListingWidth - before - 1 - asm_ListingBytesWidth - operand.size();
+  if (tail > 0) s.append(static_cast<std::size_t>(tail), '=');
+  return Text(std::move(s));
+}
+
+void asm_ListingBlankLine() {
+  if (!asm_ListingLines.empty() && !asm_ListingLines.back().empty())
+    asm_ListingLines.emplace_back();
+}
+
+void asm_InsertLinkerError(const std::string& message, const Text& text, int64_t index) {
+  Text line(message + ": \"" + text.Elements + "\"");
+  auto at = [](int64_t i) {
+    return asm_ListingLines.begin() +
+           static_cast<std::ptrdiff_t>(std::min<int64_t>(i, static_cast<int64_t>(asm_ListingLines.size())));
+  };
+  const int64_t next = index + 1;
+  if (next >= static_cast<int64_t>(asm_ListingLines.size()) ||
+      !asm_ListingLines[static_cast<std::size_t>(next)].empty()) {
+    asm_ListingLines.insert(at(next), Text());
+    asm_LinkerLineShift += 1;
+  }
+  asm_ListingLines.insert(at(next), line);
+  asm_ListingLines.insert(at(next), Text());
+  asm_ErrorCount += 1;
+  asm_LinkerLineShift += 2;
+}
+
+}  // namespace tav

@@ -1,0 +1,58 @@
+// Pelzar's object file; see object.h.
+#include "assembler/object.h"
+
+#include <cstdint>
+
+#include "assembler/listing.h"
+#include "assembler/runstate.h"
+#include "assembler/state.h"
+#include "tools/diag.h"
+#include "tools/hostfiles.h"
+#include "tools/hostpaths.h"
+#include "tools/textcase.h"
+#include "vm/programfiles.h"
+
+namespace tav {
+
+std::string asm_ObjectFileName(const std::string& name) {
+  std::string base = name;
+  const std::string tail = lowertext(Text(base.size() >= 4 ? base.substr(base.size() - 4) : base)).Elements;
+  if (tail == ".asm" || tail == ".obj") base.resize(base.size() - tail.size());
+  if (base.empty()) return base;
+  return base + ".obj";
+}
+
+asm_ObjectFile asm_WriteObjectFile(const std::string& sourcePath) {
+  asm_ObjectFile result;
+  const std::string name = asm_ObjectFileName(asm_ObjectName);
+  if (asm_StartAddress < asm_LocationCounter) {
+    const int64_t count = static_cast<int64_t>(static_cast<uint64_t>(asm_LocationCounter) -
+                                               static_cast<uint64_t>(asm_StartAddress));
+    result.Contents = cpu_BinHexText(stringtotext(pathtofilename(name), false), asm_StartAddress,
+                                     count, Text(asm_Family65 ? "65x" : "68QZ64"),
+                                     asm_Family65 ? 5 : 6);
+  }
+  if (!asm_OptBinarySave || name.empty() || asm_ErrorCount != 0) return result;
+  std::string folder = pathtofolderpath(name);
+  printparts("Save ObjectFile 1: '", folder, "', #", testpath(folder), "'");
+  if (folder.empty()) folder = pathtofolderpath(sourcePath);
+  printparts("Save ObjectFile 2: '", folder, "', #", testpath(folder), "'");
+  const char* problem = nullptr;
+  if (folder.empty()) {
+    problem = "*** Error: Objectfile could not be saved in empty path";
+  } else if (testpath(folder) == 2) {
+    const std::string path = folder + pathtofilename(name);
+    // setstringtofile has said why when it fails; then no path is reported.
+    if (setstringtofile(path, texttostring(result.Contents)) == 0) result.Path = path;
+  } else {
+    problem = "*** Error: Objectfile could not be saved in non existing path";
+  }
+  if (problem) {
+    asm_ListingBlankLine();
+    asm_ListingLines.emplace_back(problem);
+    asm_ListingLines.emplace_back();
+  }
+  return result;
+}
+
+}  // namespace tav

@@ -1,0 +1,443 @@
+// Pelzar's pseudo-operations; see pseudoops.h.
+#include "assembler/pseudoops.h"
+
+#include <string>
+#include <vector>
+
+#include "assembler/expr.h"
+#include "assembler/listing.h"
+#include "assembler/runstate.h"
+#include "assembler/state.h"
+#include "assembler/symbols.h"
+#include "tools/numbers.h"
+#include "tools/textcase.h"
+#include "tools/textsearch.h"
+#include "vm/mmu.h"
+
+namespace tav {
+
+namespace {
+
+const Text kComma(",");
+
+int64_t addwrap(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+// Evaluates with the quiet flag set and tells whether this evaluation itself
+// reported something; an earlier element's message stays when it did not.
+struct Evaluated {
+  asm_Value Value;
+  bool Failed;
+};
+Evaluated evaluateelement(const Text& text) {
+  std::string earlier = std::move(asm_ErrorMessage);
+  asm_ErrorMessage.clear();
+  asm_Value v = asm_Evaluate(text, true);
+  const bool failed = !asm_ErrorMessage.empty();
+  if (!failed) asm_ErrorMessage = std::move(earlier);
+  return {v, failed};
+}
+
+// Stores a value of size bytes in the family's byte order; the byte text
+// as the listing shows it.
+Text storevalue(int64_t address, int64_t value, int size) {
+  Text text;
+  if (asm_Family65) {
+    for (int i = 0; i < size; ++i) {
+      const int64_t b = static_cast<int64_t>((static_cast<uint64_t>(value) >> (8 * i)) & 0xFF);
+      mmu_SetByte(addwrap(address, i), b, 1);
+      text.Elements += hex2text(b).Elements + " ";
+    }
+    return text;
+  }
+  switch (size) {
+    case 1:
+      mmu_SetByte(address, value, 1);
+      text = hex2text(value);
+      break;
+    case 2:
+      mmu_SetWord(address, value, 1);
+      text = hex4text(value);
+      break;
+    case 4:
+      mmu_SetLong(address, value, 1);
+      text = hex8text(value);
+      break;
+    default: {
+      const int64_t high = static_cast<int64_t>(static_cast<uint64_t>(value) >> 32);
+      mmu_SetLong(address, high, 1);
+      mmu_SetLong(addwrap(address, 4), value, 1);
+      text = concattext(hex8text(high), hex8text(value));
+    }
+  }
+  text.Elements += ' ';
+  return text;
+}
+
+// ---- data: DCB, DCW, DCL, DCX ----------------------------------------------------
+
+// Whether an element may be stored, after its range and forward-reference
+// rules; reports why not.
+bool acceptelement(const Text& element, const Evaluated& e, int size) {
+  const int64_t v = e.Value.Value;
+  const bool forward = e.Value.Unresolved && !e.Failed;
+  const uint64_t u = static_cast<uint64_t>(v);
+  switch (size) {
+    case 1:
+      if (forward) {
+        const uint8_t first = textbyte(element, 1);
+        if (first != '<' && first != '>') {
+          asm_ErrorMessage =
+              "*** Error: DCD.B parameter cannot be an unresolved symbol except with < or > prefix";
+          return false;
+        }
+        asm_RecordUnresolved(element, 1, 0, 0);
+        return true;
+      }
+      if (u >= 256) {
+        asm_ErrorMessage = "*** Error: DCD.B parameter must be in byte-range (0...255)";
+        return false;
+      }
+      return true;
+    case 2: {
+      const bool inrange = v >= -32768 && v <= 65535;
+      if (forward) {
+        if (asm_unresolvedBits == 16) {
+          asm_RecordUnresolved(element, 2, 0, 0);
+          return true;
+        }
+        asm_ErrorMessage = "*** Error: DCD.W parameter can be an unresolved symbol only in 16-bit-mode";
+        return inrange;
+      }
+      if (!inrange) {
+        asm_ErrorMessage = "*** Error: DCD.W parameter must be in word-range (-32768...65535)";
+        return false;
+      }
+      return true;
+    }
+    case 4: {
+      const bool inrange = u < 0x100000000ULL;
+      if (forward) {
+        if (asm_unresolvedBits <= 32) {
+          asm_RecordUnresolved(element, 4, 0, 0);
+          return true;
+        }
+        asm_ErrorMessage =
+            "*** Error: DCD.L parameter can be an unresolved symbol only in 16, 24 or 32-bit-mode";
+        return inrange;
+      }
+      if (!inrange) {
+        asm_ErrorMessage = "*** Error: DCD.L parameter must be in longword-range (0...4294967295)";
+        return false;
+      }
+      return true;
+    }
+    default:
+      if (forward) asm_RecordUnresolved(element, 8, 0, 0);
+      return true;
+  }
+}
+
+asm_LineResult data(int64_t address, const Text& mnemonic, const Text& operand, int size) {
+  if (operand.empty()) return {0, Text(), true};
+  static const char* const kNames[] = {"DCD.B", "DCD.W", "", "DCD.L", "", "", "", "DCD.X"};
+  const Text name(kNames[size - 1]);
+  const int64_t perline = asm_ListingBytesPerLine > 0 ? asm_ListingBytesPerLine : 16;
+  std::string listing;
+  Text line, bytes, values;
+  bool firstline = true;
+  int64_t count = 0;
+  Text rest = operand;
+  bool more = true;
+  while (more) {
+    Text element;
+    auto [before, after] = splitunquoted(rest, kComma);
+    if (before.empty()) {
+      element = std::move(rest);
+      more = false;
+    } else {
+      element = std::move(before);
+      rest = std::move(after);
+    }
+    if (count % perline == 0) {
+      line = asm_ListingAddress(addwrap(address, count));
+      bytes = Text();
+      values = Text();
+    }
+    const Evaluated e = evaluateelement(element);
+    if (acceptelement(element, e, size)) {
+      bytes.Elements += storevalue(addwrap(address, count), e.Value.Value, size).Elements;
+      if (!values.empty()) values.Elements += ',';
+      values.Elements += hextext(e.Value.Value).Elements;
+      count += size;
+    }
+    if (count % perline == 0 || !more) {
+      line.Elements += asm_ListingFields(bytes, name, values).Elements;
+      if (firstline) line = asm_ListingLayout(line, mnemonic, operand);
+      firstline = false;
+      listing += line.Elements;
+      if (more) listing += '\r';
+    }
+  }
+  return {count, Text(std::move(listing)), true};
+}
+
+// ---- DSB: value,count ------------------------------------------------------------
+
+asm_LineResult block(int64_t address, const Text& operand) {
+  auto [valuepart, countpart] = splitunquoted(operand, kComma);
+  if (valuepart.empty()) {
+    asm_ErrorMessage = "*** Error: DSD.B parameter missing";
+    return {};
+  }
+  if (countpart.empty()) {
+    asm_ErrorMessage = "*** Error: DSD.B count missing";
+    return {};
+  }
+  const asm_Value value = asm_Evaluate(valuepart, false);
+  const asm_Value count = asm_Evaluate(countpart, false);
+  if (value.Unresolved || count.Unresolved) return {};
+  const int64_t n = count.Value;
+  if (n < 0 || n > asm_MaxBlockBytes) {
+    asm_ErrorMessage = "*** Error: DSD.B count must be in range (0...67108864)";
+    return {};
+  }
+  if (n > 0 && (address < 0 || address > mmu_topVM || n - 1 > mmu_topVM - address)) {
+    asm_ErrorMessage = "*** Error: DSD.B block lies beyond the address space ($" +
+                       hextext(mmu_topVM).Elements + ")";
+    return {};
+  }
+  if (static_cast<uint64_t>(value.Value) >= 256) {
+    asm_ErrorMessage = "*** Error: DSD.B parameter must be in byte-range (0...255)";
+    return {n, Text(), false};
+  }
+  const Text hex = hex2text(value.Value);
+  for (int64_t i = 0; i < n; ++i) mmu_SetByte(address + i, value.Value, 1);
+  Text bytes;
+  if (n <= 16) {
+    for (int64_t i = 0; i < n; ++i) bytes.Elements += hex.Elements + " ";
+  } else {
+    bytes = Text(hex.Elements + " (" + std::to_string(n) + " Bytes)");
+  }
+  return {n, asm_ListingFields(bytes, Text("DSD.B"), Text(hex.Elements + "," + hextext(n).Elements)),
+          false};
+}
+
+// ---- strings: STR, BST, CHR, BCH ---------------------------------------------------
+
+asm_LineResult strings(int64_t address, const Text& mnemonic, const Text& upper,
+                       const Text& operand) {
+  if (operand.empty()) {
+    asm_ErrorMessage = "*** Error: " + upper.Elements + " parameter missing";
+    return {0, Text(), true};
+  }
+  const bool lengthbyte = upper.Elements == "STR" || upper.Elements == "BST";
+  const bool highbit = asm_Family65 && (upper.Elements == "STR" || upper.Elements == "CHR");
+  const Text quote("\"");
+  std::string listing;
+  bool firstline = true;
+  int64_t count = 0;
+  auto addline = [&](Text line) {
+    if (firstline) line = asm_ListingLayout(line, mnemonic, operand);
+    firstline = false;
+    listing += line.Elements;
+  };
+  Text rest = operand;
+  while (true) {
+    auto [text, after] = splitatmatching(rest, quote, quote);
+    rest = std::move(after);
+    if (text.size() >= 256) {
+      asm_ErrorMessage = "*** Error: String too long";
+      break;
+    }
+    if (lengthbyte) {
+      const Text length = hex2text(text.size());
+      mmu_SetByte(addwrap(address, count), text.size(), 1);
+      addline(Text(asm_ListingAddress(addwrap(address, count)).Elements +
+                   asm_ListingFields(length, Text("DCD.B"), length).Elements));
+      count += 1;
+      if (!text.empty()) listing += '\r';
+    }
+    for (int64_t start = 0; start < text.size(); start += 16) {
+      Text line = asm_ListingAddress(addwrap(address, count));
+      Text bytes;
+      std::string shown = text.Elements.substr(static_cast<std::size_t>(start), 16);
+      for (char c : shown) {
+        const uint8_t b = static_cast<uint8_t>(c) | (highbit ? 0x80 : 0);
+        mmu_SetByte(addwrap(address, count), b, 1);
+        bytes.Elements += hex2text(b).Elements + " ";
+        count += 1;
+      }
+      line.Elements += asm_ListingFields(bytes, Text(highbit ? "CHR" : "BCH"),
+                                         Text("\"" + shown + "\"")).Elements;
+      addline(std::move(line));
+      if (start + 16 < text.size()) listing += '\r';
+    }
+    if (rest.empty()) break;
+    if (textbyte(rest, 1) != ',') {
+      asm_ErrorMessage = "*** Error: Comma separator expected";
+      break;
+    }
+    rest = midtextfrom(rest, 2);
+    listing += '\r';
+  }
+  return {count, Text(std::move(listing)), true};
+}
+
+// ---- the 16-bit macros of the 65 family ----------------------------------------------
+
+struct MacroInstruction {
+  std::vector<uint8_t> Bytes;
+  std::string Text;  // mnemonic padded to 9, operand
+};
+
+std::string zp(int64_t v) { return hex2text(v).Elements; }
+std::string abs4(int64_t v) { return hex4text(v).Elements; }
+
+// Loads (LDY/LDA) or stores (STY/STA) Y at v+1 and A at v, in the zero-page
+// or absolute form by v without sign; indexed by X when asked.
+std::vector<MacroInstruction> wordaccess(bool load, int64_t v, bool indexed) {
+  const uint64_t u = static_cast<uint64_t>(v);
+  const std::string suffix = indexed ? ",X" : "";
+  const std::string y = load ? "LDY.B    " : "STY.B    ";
+  const std::string a = load ? "LDA.B    " : "STA.B    ";
+  if (u <= 0xFF) {
+    // Zero page: LDY/STY zp(,X) = A4/84 (B4/94), LDA/STA = A5/85 (B5/95).
+    const uint8_t oy = load ? (indexed ? 0xB4 : 0xA4) : (indexed ? 0x94 : 0x84);
+    const uint8_t oa = static_cast<uint8_t>(oy + 1);
+    const int64_t next = (v + 1) & 0xFF;
+    return {{{oy, static_cast<uint8_t>(next)}, y + zp(next) + suffix},
+            {{oa, static_cast<uint8_t>(v)}, a + zp(v) + suffix}};
+  }
+  // Absolute: LDY/STY = AC/8C (BC), LDA/STA = AD/8D (BD).
+  const uint8_t oy = load ? (indexed ? 0xBC : 0xAC) : 0x8C;
+  const uint8_t oa = load ? (indexed ? 0xBD : 0xAD) : 0x8D;
+  const int64_t next = (v + 1) & 0xFFFF;
+  return {{{oy, static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8)}, y + abs4(next) + suffix},
+          {{oa, static_cast<uint8_t>(v), static_cast<uint8_t>((v >> 8) & 0xFF)}, a + abs4(v) + suffix}};
+}
+
+bool wordrange(int64_t v) { return v >= -32768 && v <= 65535; }
+
+// Evaluates a macro operand and records a forward reference whatever the message.
+asm_Value macrovalue(const Text& text) { return asm_Evaluate(text, true); }
+
+// The instructions of a macro statement; empty with asm_ErrorMessage set on failure.
+std::vector<MacroInstruction> expandmacro(const std::string& name, const Text& operand) {
+  if (name == "PHI") return {{{0x5A}, "PHY.B"}, {{0x48}, "PHA.B"}};
+  if (name == "PLI") return {{{0x68}, "PLA.B"}, {{0x7A}, "PLY.B"}};
+  const std::string prefix = "*** Error: " + name + ".W ";
+  if (operand.empty()) {
+    asm_ErrorMessage = prefix + "parameter missing";
+    return {};
+  }
+  const std::string& op = operand.Elements;
+  const bool indexed = op.size() >= 2 && uppertext(Text(op.substr(op.size() - 2))).Elements == ",X";
+  if (name == "LDI" && op[0] == '(') {
+    if (op.back() != ')' || op.size() < 2) {
+      asm_ErrorMessage = prefix + "() close parenthesis missing";
+      return {};
+    }
+    const Text inner(op.substr(1, op.size() - 2));
+    if (inner.empty()) {
+      asm_ErrorMessage = prefix + "() parameter missing";
+      return {};
+    }
+    const asm_Value v = macrovalue(inner);
+    if (static_cast<uint64_t>(v.Value) > 0xFF) {
+      asm_ErrorMessage = prefix + "() parameter must be in byte-range (0...255)";
+      return {};
+    }
+    if (v.Unresolved) asm_RecordUnresolved(operand, 1, 0, 0);
+    const uint8_t p = static_cast<uint8_t>(v.Value);
+    return {{{0xA0, 0x01}, "LDY.B    #1"},
+            {{0xB1, p}, "LDA.B    (" + zp(p) + "),Y"},
+            {{0xA8}, "TAY"},
+            {{0xB2, p}, "LDA.B    (" + zp(p) + ")"}};
+  }
+  if (name == "LDI" && op[0] == '#') {
+    const Text value(op.substr(1));
+    if (value.empty()) {
+      asm_ErrorMessage = prefix + "# parameter missing";
+      return {};
+    }
+    const asm_Value v = macrovalue(value);
+    if (!wordrange(v.Value)) {
+      asm_ErrorMessage = prefix + "# parameter must be in word-range (-32768...65535)";
+      return {};
+    }
+    if (v.Unresolved) asm_RecordUnresolved(operand, 2, 0, 0);
+    const uint8_t h = static_cast<uint8_t>((v.Value >> 8) & 0xFF);
+    const uint8_t l = static_cast<uint8_t>(v.Value & 0xFF);
+    return {{{0xA0, h}, "LDY.B    #" + zp(h)}, {{0xA9, l}, "LDA.B    #" + zp(l)}};
+  }
+  const Text address(indexed ? op.substr(0, op.size() - 2) : op);
+  if (indexed && address.empty()) {
+    asm_ErrorMessage = prefix + ",X parameter missing";
+    return {};
+  }
+  const asm_Value v = macrovalue(address);
+  const bool load = name == "LDI";
+  if (!load && indexed) {
+    if (static_cast<uint64_t>(v.Value) > 0xFF) {
+      asm_ErrorMessage = prefix + ",X parameter must be in byte-range (0...255)";
+      return {};
+    }
+  } else if (!wordrange(v.Value)) {
+    asm_ErrorMessage = prefix + "parameter must be in word-range (-32768...65535)";
+    return {};
+  }
+  if (v.Unresolved) asm_RecordUnresolved(operand, !load && indexed ? 1 : 2, 0, 0);
+  return wordaccess(load, v.Value, indexed);
+}
+
+asm_LineResult macro(int64_t address, const Text& mnemonic, const std::string& name,
+                     const Text& operand) {
+  const std::vector<MacroInstruction> instructions = expandmacro(name, operand);
+  if (instructions.empty()) return {0, Text(), true};
+  std::string listing;
+  int64_t count = 0;
+  for (const MacroInstruction& in : instructions) {
+    Text line = asm_ListingAddress(addwrap(address, count));
+    Text bytes;
+    for (uint8_t b : in.Bytes) {
+      mmu_SetByte(addwrap(address, count++), b, 1);
+      bytes.Elements += hex2text(b).Elements + " ";
+    }
+    line.Elements += asm_ListingFields(bytes, Text(in.Text), Text()).Elements;
+    if (listing.empty()) line = asm_ListingLayout(line, mnemonic, operand);
+    else listing += '\r';
+    listing += line.Elements;
+  }
+  return {count, Text(std::move(listing)), true};
+}
+
+}  // namespace
+
+asm_LineResult asm_AssembleLine(int64_t address, const Text& mnemonic, const Text& operand) {
+  const Text upper = uppertext(mnemonic);
+  const std::string& m = upper.Elements;
+  if (m.empty()) {
+    asm_ErrorMessage = "*** Error: Cannot assemble empty line";
+    return {0, concattext(mnemonic, operand), false};
+  }
+  if (m == "DCB" || m == "DCD.B") return data(address, mnemonic, operand, 1);
+  if (m == "DCW" || m == "DCD.W") return data(address, mnemonic, operand, 2);
+  if (m == "DCL" || m == "DCD.L") return data(address, mnemonic, operand, 4);
+  if (m == "DCX" || m == "DCD.X") return data(address, mnemonic, operand, 8);
+  if (m == "DSB" || m == "DSD.B") return block(address, operand);
+  if (asm_Family65) {
+    for (const char* name : {"LDI", "PHI", "PLI", "STI"})
+      if (m == name || m == std::string(name) + ".W") return macro(address, mnemonic, name, operand);
+  }
+  if (m == "STR" || m == "CHR" || m == "BST" || m == "BCH")
+    return strings(address, mnemonic, upper, operand);
+  asm_EncoderFunction encoder =
+      asm_CPUType < 6 ? asm_Encoder65x : asm_CPUType == 6 ? asm_Encoder68QZ64 : nullptr;
+  if (encoder) return encoder(address, mnemonic, operand);
+  asm_ErrorMessage = "*** Error: CPU-type must be set before assembling CPU-commands";
+  return {0, concattext(mnemonic, operand), false};
+}
+
+}  // namespace tav

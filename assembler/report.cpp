@@ -1,0 +1,153 @@
+// Pelzar's report; see report.h.
+#include "assembler/report.h"
+
+#include <algorithm>
+
+#include "assembler/listing.h"
+#include "assembler/runstate.h"
+#include "assembler/state.h"
+#include "assembler/symbols.h"
+#include "tools/hostpaths.h"
+#include "tools/numbers.h"
+#include "tools/textcase.h"
+#include "tools/textsearch.h"
+
+namespace tav {
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr int64_t kSymbolColumn = 45;
+
+std::string decimal(int64_t v) { return formatnumber(v, ' ', 0, true); }
+std::string hex10(int64_t v) { return hex10text(v).Elements; }
+int64_t sub(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+
+}  // namespace
+
+Text asm_TitleLine(const Text& title) { return padcentertext(title, asm_ListingWidth, '-'); }
+
+void asm_ReportListing() {
+  if (!asm_OptList) {
+    asm_ListingLines.clear();
+    return;
+  }
+  asm_ListingLines.insert(asm_ListingLines.begin(), {asm_TitleLine(Text(" Pelzar Listing ")), Text()});
+  const int64_t width = asm_ListingWidth;
+  for (Text& element : asm_ListingLines) {
+    if (element.size() <= width) continue;
+    const std::size_t cr = element.Elements.find(CR);
+    if (cr == std::string::npos) {
+      element.Elements.resize(static_cast<std::size_t>(std::max<int64_t>(width, 0)));
+    } else if (static_cast<int64_t>(cr) > width) {
+      element.Elements = element.Elements.substr(0, static_cast<std::size_t>(std::max<int64_t>(width - 3, 0))) +
+                         "..." + element.Elements.substr(cr);
+    }
+  }
+}
+
+void asm_ReportSymbols() {
+  if (!asm_OptSymbols || asm_SymbolTable.empty()) return;
+  asm_ListingBlankLine();
+  asm_ListingLines.push_back(asm_TitleLine(Text(" Pelzar Symbole ")));
+  asm_ListingLines.emplace_back();
+  const std::size_t perline = static_cast<std::size_t>(std::max<int64_t>(asm_ListingWidth / kSymbolColumn, 1));
+  std::string line;
+  for (std::size_t i = 0; i < asm_SymbolTable.size(); ++i) {
+    const asm_Symbol& s = asm_SymbolTable[i];
+    if (i % perline != 0) line.resize(static_cast<std::size_t>(kSymbolColumn) * (i % perline), ' ');
+    line += (asm_Family65 ? hex6text(s.Value) : hex10text(s.Value)).Elements + " = " + s.Name.Elements;
+    if ((i + 1) % perline == 0 || i + 1 == asm_SymbolTable.size()) {
+      asm_ListingLines.emplace_back(std::move(line));
+      line.clear();
+    }
+  }
+}
+
+Text asm_ReportStatistics(const std::string& sourcePath, int64_t durationMs) {
+  Text statistics;
+  if (!asm_OptStatistic) return statistics;
+  asm_ListingBlankLine();
+  asm_ListingLines.push_back(asm_TitleLine(Text(" Pelzar Statistik ")));
+  asm_ListingLines.emplace_back();
+  auto add = [&](const std::string& line) {
+    Text t = stringtotext(line, false);
+    asm_ListingLines.push_back(t);
+    statistics.Elements += t.Elements;
+    statistics.Elements += CR;
+  };
+  auto symbol = [](const char* name) { return asm_FindSymbol(name).Value; };
+  const int64_t lc = asm_LocationCounter;
+  const int64_t start = asm_StartAddress;
+  const int64_t runtime = symbol("STARTRUNTIME");
+  const int64_t dataStart = symbol("DATA"), dataEnd = symbol("ENDOFDATA");
+  const int64_t varStart = symbol("VAR"), varEnd = symbol("ENDOFVAR");
+  const int64_t arrayStart = symbol("ARRAY"), arrayEnd = symbol("ENDOFARRAY");
+
+  add("Verzeichnis      = " + pathtofolderpath(sourcePath));
+  add("Pelzar Datei     = " + pathtofilename(sourcePath));
+  add("Pelzar Fehler    = " + std::to_string(asm_ErrorCount));
+  add("Pelzar Dauer     = " + decimal(durationMs) + " ms.");
+  add("Pelzar CPU       = " + texttostring(asm_CPUName));
+  add("Pelzar Daten     = $" + hex10(asm_SourceByteCount) + " = " + decimal(asm_SourceByteCount) +
+      " Bytes");
+  add("Objektdatei      = " + asm_ObjectName);
+  add("Objektdaten      = $" + hex10(sub(lc, start)) + " = " + decimal(sub(lc, start)) + " Bytes");
+  add("Programm Start   = $" + hex10(start) + " = " + decimal(sub(runtime >= 0 ? runtime : lc, start)) +
+      " Bytes Programm Daten");
+  if (dataStart >= 0) {
+    add("DATA Start       = $" + hex10(dataStart) + " = " + decimal(sub(dataEnd, dataStart)) +
+        " Bytes DATA Daten");
+    if (dataStart < dataEnd) add("DATA Ende        = $" + hex10(sub(dataEnd, 1)));
+  }
+  if (runtime >= 0) {
+    add("Runtime Start    = $" + hex10(runtime) + " = " + decimal(sub(lc, runtime)) +
+        " Bytes Runtime Daten");
+    if (runtime < lc) add("Runtime Ende     = $" + hex10(sub(lc, 1)));
+  }
+  if (lc != 0) add("Programm Ende    = $" + hex10(sub(lc, 1)));
+  if (varStart >= 0) {
+    add("Variablen Start  = $" + hex10(varStart) + " = " + decimal(sub(varEnd, varStart)) +
+        " Bytes Variablen");
+    if (varEnd >= varStart) add("Variablen Ende   = $" + hex10(sub(varEnd, 1)));
+  }
+  if (arrayStart >= 0) {
+    add("Arrays Start     = $" + hex10(arrayStart) + " = " + decimal(sub(arrayEnd, arrayStart)) +
+        " Bytes Arrays");
+    if (arrayEnd >= arrayStart) add("Arrays Ende      = $" + hex10(sub(arrayEnd, 1)));
+  }
+  asm_ListingLines.emplace_back();
+  return statistics;
+}
+
+Text asm_ReportText(const Text& source, const Text& objectText) {
+  std::string report;
+  if (asm_OptSource) {
+    const std::string& s = source.Elements;
+    report += asm_TitleLine(Text(" Pelzar Quellcode ")).Elements;
+    report += CR;
+    if (s.empty() || s.front() != CR) report += CR;
+    report += s;
+    const bool endsWithCR = !s.empty() && s.back() == CR;
+    const bool endsWithTwo = s.size() >= 2 && s[s.size() - 1] == CR && s[s.size() - 2] == CR;
+    if (!endsWithTwo) report += endsWithCR ? "\r" : "\r\r";
+  }
+  std::size_t total = report.size();
+  for (const Text& element : asm_ListingLines) total += element.Elements.size() + 1;
+  report.reserve(total + objectText.Elements.size() + 2 * static_cast<std::size_t>(asm_ListingWidth));
+  for (std::size_t i = 0; i < asm_ListingLines.size(); ++i) {
+    if (i > 0) report += CR;
+    report += asm_ListingLines[i].Elements;
+  }
+  if (asm_OptBinary && asm_ErrorCount == 0) {
+    if (!report.empty()) report += CR;
+    report += asm_TitleLine(Text(" Pelzar Bin\xE4rdaten ")).Elements;
+    report += "\r\r";
+    report += objectText.Elements;
+  }
+  return Text(std::move(report));
+}
+
+}  // namespace tav

@@ -1,0 +1,35 @@
+// Pelzar's run state; see runstate.h.
+#include "assembler/runstate.h"
+
+#include <filesystem>
+
+#include "assembler/state.h"
+#include "assembler/symbols.h"
+#include "tools/textsearch.h"
+
+namespace tav {
+
+void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
+  asm_ListingWidth = width;
+  asm_SourceLines.clear();
+  std::vector<Text> lines = splitlines(source);
+  asm_SourceLines.reserve(lines.size());
+  for (Text& line : lines) asm_SourceLines.push_back({std::move(line), 0});
+  std::error_code ec;
+  std::string canonical = path.empty() ? path : std::filesystem::weakly_canonical(path, ec).string();
+  asm_SourceFiles = {{ec ? path : canonical, -1, 0}};
+  asm_ListingLines.clear();
+  // About one element a line, and the few the report adds.
+  asm_ListingLines.reserve(asm_SourceLines.size() + 16);
+  asm_ClearSymbols();
+  asm_LocationCounter = 0;
+  asm_StartAddress = 0;
+  asm_ErrorCount = 0;
+  asm_LinkerLineShift = 0;
+  asm_ErrorMessage.clear();
+  asm_ModuleSkip = false;
+  asm_ObjectName.clear();
+  asm_SourceByteCount = source.size();
+}
+
+}  // namespace tav

@@ -1,0 +1,59 @@
+// Pelzar's run state: what one assembly builds up line by line — the source
+// lines with the files they came from, the listing, the location counter,
+// the error slot and counters, the object name. The options and settings
+// that outlive a run are in state.h; the symbol tables in symbols.h.
+//
+// Contract
+// - asm_ResetRun sets every global here; asm_Assemble calls it at its start
+//   and nothing else resets them, so after a run they can be read until the
+//   next one.
+// - asm_ErrorMessage holds bytes in the manner of Text (one byte a
+//   character); every phase reports its line's error there and the driver
+//   turns it into the line's error block.
+//
+//   asm_ResetRun(Text("ORG $1000\r"), "/tmp/demo.asm", 139);
+//   asm_SourceLines.size();   // 2: the line and the empty one behind the CR
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/text.h"
+
+namespace tav {
+
+// One line of the source and the file it came from (index into asm_SourceFiles).
+struct asm_SourceLine {
+  Text Line;
+  int32_t File = 0;
+};
+
+// A file on an include chain: its canonical path, the file that included it
+// (-1 for the source itself) and its include depth (0 for the source).
+struct asm_SourceFile {
+  std::string Path;
+  int32_t Parent = -1;
+  int32_t Depth = 0;
+};
+
+inline std::vector<asm_SourceLine> asm_SourceLines;  // the source; includes inserted behind their line
+inline std::vector<asm_SourceFile> asm_SourceFiles;  // the source file and every file included
+inline std::vector<Text> asm_ListingLines;           // the listing, one element per listed statement
+inline int64_t asm_LocationCounter = 0;              // address of the next byte
+inline int64_t asm_StartAddress = 0;                 // address of the first ORG
+inline std::string asm_ErrorMessage;                 // the error of the current line, "" when fine
+inline int64_t asm_ErrorCount = 0;                   // errors of the run, linker errors included
+inline bool asm_ModuleSkip = false;                  // a module is being skipped
+inline int64_t asm_LinkerLineShift = 0;              // elements inserted by linker error lines
+inline std::string asm_ObjectName;                   // object file name; starts as the source's file name
+inline int64_t asm_SourceByteCount = 0;              // bytes of the source and of every included file
+
+// The most include levels below the source.
+inline constexpr int32_t asm_MaxIncludeDepth = 32;
+
+// Empties the run's tables (the symbol tables too), counters and slot and
+// fills asm_SourceLines from the source; the width goes to asm_ListingWidth.
+void asm_ResetRun(const Text& source, const std::string& path, int64_t width);
+
+}  // namespace tav

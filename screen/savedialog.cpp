@@ -1,0 +1,210 @@
+// The name box and the save dialog.
+#include "screen/savedialog.h"
+
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "screen/catalog.h"
+#include "screen/dialogs.h"
+#include "screen/events.h"
+#include "screen/filebrowser.h"
+#include "screen/lineinput.h"
+#include "screen/output.h"
+#include "screen/window.h"
+#include "tools/hostpaths.h"
+#include "tools/strings.h"
+
+namespace tav {
+
+namespace {
+
+int64_t sat(__int128 v) {
+  if (v > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
+  if (v < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(v);
+}
+
+int64_t boxwidth(int64_t width) { return width == 40 || width == 80 ? width : 60; }
+
+// The list area of the save dialog's browser (which also homes the cursor).
+void listarea(uint8_t window) {
+  const int64_t T = f_CatFrameTop, L = f_CatLeftColumn, W = f_CatWidth;
+  t_Area(window, L + 1, sat(static_cast<__int128>(T) + 3), L + W - 2,
+         sat(static_cast<__int128>(T) + f_CatVisibleRows + 2));
+}
+
+// The name line redrawn with the cursor in it, the list area active after.
+void namecursor(uint8_t window) {
+  t_FullArea(window);
+  t_InputEdit(window, 0);
+  listarea(window);
+  t_InputEdit(window, 0);
+}
+
+// A key that edits the name: in the whole window, the list area again after.
+void editname(uint8_t window, int64_t code) {
+  t_FullArea(window);
+  t_InputEdit(window, code);
+  listarea(window);
+}
+
+}  // namespace
+
+std::string f_CompatibilityForm(const std::string& text) {
+  if (text.empty()) return text;
+  UErrorCode err = U_ZERO_ERROR;
+  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&err);
+  if (U_FAILURE(err)) return text;
+  int32_t len16 = 0;
+  u_strFromUTF8WithSub(nullptr, 0, &len16, text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &err);
+  err = U_ZERO_ERROR;
+  std::vector<UChar> src(static_cast<std::size_t>(len16) + 1);
+  u_strFromUTF8WithSub(src.data(), len16 + 1, &len16, text.data(), static_cast<int32_t>(text.size()), 0xFFFD,
+                       nullptr, &err);
+  if (U_FAILURE(err)) return text;
+  int32_t outlen = unorm2_normalize(nfkc, src.data(), len16, nullptr, 0, &err);
+  err = U_ZERO_ERROR;
+  std::vector<UChar> out(static_cast<std::size_t>(outlen) + 1);
+  unorm2_normalize(nfkc, src.data(), len16, out.data(), outlen + 1, &err);
+  if (U_FAILURE(err)) return text;
+  int32_t len8 = 0;
+  u_strToUTF8(nullptr, 0, &len8, out.data(), outlen, &err);
+  err = U_ZERO_ERROR;
+  std::string utf8(static_cast<std::size_t>(len8), '\0');
+  u_strToUTF8(utf8.data(), len8, &len8, out.data(), outlen, &err);
+  return U_FAILURE(err) ? text : utf8;
+}
+
+std::string f_NameDialog(uint8_t window, const std::string& label, const std::string& name, int64_t topRow,
+                         int64_t width, bool noWait) {
+  if (!t_CheckWindow("f_NameDialog", window, true)) return "";
+  const int64_t W = boxwidth(width), H = t_WindowPos(window, 6) / 2;
+  const int64_t T = std::clamp<int64_t>(topRow, 1, std::max<int64_t>(1, t_WindowPos(window, 7)));
+  const int64_t left = H - W / 2 + 1, right = H + W / 2;
+  f_CatFrameTop = T;
+  f_CatFrameBottom = sat(static_cast<__int128>(T) + 2);
+  f_CatWidth = W;
+
+  t_Normal(window);
+  t_FullArea(window);
+  t_DisplayMode(window, 2);
+  t_Vtab(window, sat(static_cast<__int128>(T) + 2));
+  t_Htab(window, left + 1);
+  t_Print(window, repeatstring("m", W - 2));
+  for (int64_t r = 0; r <= 2; ++r) {
+    t_Vtab(window, sat(static_cast<__int128>(T) + r));
+    t_Htab(window, left);
+    t_Print(window, std::string("k"));
+    t_Htab(window, right);
+    t_Print(window, std::string("j"));
+  }
+  t_Vtab(window, T);
+  t_Htab(window, left + 1);
+  t_Print(window, repeatstring("l", W - 2));
+  t_Cr(window);
+  t_DisplayMode(window, 0);
+
+  const std::string cut = ::tav::left(label, W / 3 + 1);
+  const int64_t n = charcount(cut);
+  t_Vtab(window, sat(static_cast<__int128>(T) + 1));
+  t_Htab(window, left + 1);
+  t_Print(window, cut + " " + spacestring(W - n - 3));
+  t_Htab(window, left + n + 3);
+  t_InputForm(window, "", t_InputEscapeText(f_CompatibilityForm(name)), true, 0, W - n - 5);
+  if (noWait) return "";
+
+  for (;;) {
+    t_InputEdit(window, 0);
+    const std::string k = t_GetKey(window);
+    if (k.empty()) continue;
+    const int64_t c = asc(k);
+    if (c == 13) break;
+    t_InputEdit(window, c);  // Esc (27) empties the field
+    if (c == 27) break;
+  }
+  t_ClearRect(window, left, f_CatFrameTop, right, f_CatFrameBottom);
+  t_FullArea(window);
+  return t_InputUnescapeText(t_InputGetString(window));
+}
+
+int64_t f_SaveDialogKey(uint8_t window, int64_t code) {
+  const bool option = t_KeyEventCurrentCopy().OptionPressed;
+  if (code == 27) {
+    editname(window, 27);
+    return 27;
+  }
+  if (code == 13) return 13;
+  if (code == 7) {
+    if (option) {
+      t_FullArea(window);
+      t_InputEdit(window, 26);
+      const int64_t max = t_InputGetMaxCharacters(window);
+      // The name exactly as the folder holds it, so that saving replaces that entry.
+      const std::string name = max < 1 ? "" : left(t_InputEscapeText(f_CatSelectedName()), max);
+      t_InputSetString(window, name);
+      t_InputEdit(window, 6);
+      listarea(window);
+    } else {
+      editname(window, 7);
+    }
+    return 7;
+  }
+  if (option && ((code >= 1 && code <= 31) || code == 127)) {
+    const int64_t r = f_OpenDialogKey(window, code);
+    if (r == 0) return 0;
+    code = r;
+  }
+  if (code == 0) return 0;
+  editname(window, code);
+  return code;
+}
+
+std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::string& title,
+                         const std::string& nameLabel, const std::string& name, int64_t topRow, int64_t rows,
+                         int64_t width, bool noWait) {
+  if (!t_CheckWindow("f_SaveDialog", window, true)) return "";
+  const std::string start = folder.empty() ? userfolder("DESKTOP") + "/" : folder;
+  topRow = std::clamp<int64_t>(topRow, 1, std::max<int64_t>(1, t_WindowPos(window, 7)));
+  const int64_t nameTop = sat(static_cast<__int128>(topRow) + rows);
+  f_NameDialog(window, nameLabel, name, nameTop, width, true);
+  f_OpenDialog(window, start, title, "", topRow, sat(static_cast<__int128>(rows) - 3), width, false, true);
+  f_CatFrameBottom = std::min(sat(static_cast<__int128>(nameTop) + 2), t_WindowPos(window, 7));
+  if (noWait) return "";
+
+  for (;;) {
+    namecursor(window);
+    t_CursorOn(window);
+    int64_t value = -1;
+    while (value < 0) {
+      // Clicks and documents redraw the list: the cursor leaves the name
+      // line for that and comes back after.
+      if (t_MouseEventPending.load() || t_EventFilePending.load()) {
+        t_CursorOff(window);
+        if (t_MouseEventPending.load()) f_OpenDialogMouse(window, topRow);
+        if (t_EventFilePending.load()) f_OpenDialogEventFile(window);
+        namecursor(window);
+        t_CursorOn(window);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      t_Event key;
+      if (t_KeyEventPending.load() && t_TakeKeyEvent(&key) && key.Value != -1) value = key.Value;
+    }
+    t_InputEdit(window, 0);
+    t_CursorOff(window);
+    const int64_t r = f_SaveDialogKey(window, value);
+    if (r == 27 || r == 13) break;
+  }
+  const int64_t W = f_CatWidth, H = t_WindowPos(window, 6) / 2;
+  t_ClearRect(window, H - W / 2 + 1, f_CatFrameTop, H + W / 2, f_CatFrameBottom);
+  t_FullArea(window);
+  const std::string text = t_InputUnescapeText(t_InputGetString(window));
+  return text.empty() ? "" : f_CatPath + text;
+}
+
+}  // namespace tav

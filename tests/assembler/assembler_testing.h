@@ -1,0 +1,62 @@
+// Helpers of the assembler tests: a machine to assemble into, memory as hex
+// text, and listing lines read back into their fields.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "assembler/runstate.h"
+#include "assembler/state.h"
+#include "tools/numbers.h"
+#include "tools/textcase.h"
+#include "tools/textsearch.h"
+#include "vm/mmu.h"
+
+namespace tav::asmtest {
+
+// Options reset, nothing printed or saved, memory of the family mapped and
+// the family chosen as the CPU directive would (without its encoder).
+inline void machine(bool family65) {
+  asm_ResetDefaults();
+  asm_OptPrinter = 0;
+  asm_OptBinarySave = 0;
+  mmu_Init(family65 ? 5 : 6, 8);
+  asm_Family65 = family65;
+  asm_CPUType = family65 ? 5 : 6;
+  asm_CPUName = Text(family65 ? "65VU24" : "68QZ64");
+  asm_ListingWidth = 139;
+  asm_ListingLines.clear();
+  asm_ErrorMessage.clear();
+}
+
+// count bytes from address as "01 02 03".
+inline std::string memory(int64_t address, int64_t count) {
+  std::string s;
+  for (int64_t i = 0; i < count; ++i) {
+    if (i) s += ' ';
+    s += hex2text(mmu_GetByte(address + i, 1)).Elements;
+  }
+  return s;
+}
+
+// A listing line as "1000: 01 02 03 | DCD.B 1,2,3": address, byte field and
+// the rest up to the comment column, blanks compacted.
+inline std::string fields(const Text& line) {
+  const std::string& l = line.Elements;
+  if (l.size() < 13) return l;
+  std::string out = hextext(dectext(Text(l.substr(0, 10)))).Elements + ":";
+  const std::string bytes = compacttext(Text(l.size() > 13 ? l.substr(13, 51) : "")).Elements;
+  const std::string rest = compacttext(Text(l.size() > 64 ? l.substr(64, 36) : "")).Elements;
+  if (!bytes.empty()) out += " " + bytes;
+  out += " |";
+  if (!rest.empty()) out += " " + rest;
+  return out;
+}
+
+inline std::vector<std::string> fieldlines(const Text& element) {
+  std::vector<std::string> out;
+  for (const Text& line : splittext(element, '\r')) out.push_back(fields(line));
+  return out;
+}
+
+}  // namespace tav::asmtest

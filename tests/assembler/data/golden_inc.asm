@@ -1,0 +1,3 @@
+; included from the library folder
+        LBL INCLUDED
+        DCB $AA,$BB

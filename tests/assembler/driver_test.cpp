@@ -1,0 +1,383 @@
+// The driver: directives, includes, modules, meta-commands, the error block
+// of a line and the object file.
+#include "assembler/driver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "assembler/hooks.h"
+#include "assembler/metacommands.h"
+#include "assembler/object.h"
+#include "assembler/symbols.h"
+#include "assembler_testing.h"
+#include "tools/diag.h"
+#include "tools/hostfiles.h"
+#include "tools/hostpaths.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+using asmtest::fields;
+using asmtest::memory;
+
+// A source of lines joined with CR.
+Text source(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r";
+  return Text(s);
+}
+
+asm_AssembleResult assemble(const std::vector<std::string>& lines, const std::string& path = "/nowhere/t.asm") {
+  return asm_Assemble(source(lines), path, 139);
+}
+
+// The run's listing: the report's listing section without its title (the
+// tests switch the symbol and statistics sections off).
+std::vector<Text> run() { return {asm_ListingLines.begin() + 2, asm_ListingLines.end()}; }
+
+std::vector<std::string> listed() {
+  std::vector<std::string> out;
+  for (const Text& e : run()) out.push_back(fields(e));
+  return out;
+}
+
+// The error lines of the listing ("*** ...: line").
+std::vector<std::string> errors() {
+  std::vector<std::string> out;
+  for (const Text& e : asm_ListingLines)
+    if (e.Elements.rfind("***", 0) == 0) out.push_back(e.Elements);
+  return out;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char name[] = "/tmp/pelzar_test_XXXXXX";
+    path_ = mkdtemp(name);
+    path_ += "/";
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ + name, std::ios::binary) << text;
+    return path_ + name;
+  }
+
+ private:
+  std::string path_;
+};
+
+class Driver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    asmtest::machine(true);
+    asm_OptSymbols = 0;
+    asm_OptStatistic = 0;
+  }
+  void TearDown() override {
+    asm_CPUDirective = nullptr;
+    asm_LinkerPass = nullptr;
+  }
+  CaptureOutput out_;
+};
+
+TEST_F(Driver, OrgFillsGapsAndRefusesToGoBack) {
+  assemble({"ORG $1000", "DCB 1,2", "ORG $1004", "ORG $0FFF", "ORG $1010", "DCB 3"});
+  EXPECT_EQ(memory(0x1000, 4), "01 02 00 00");
+  EXPECT_EQ(memory(0x1004, 13), "00 00 00 00 00 00 00 00 00 00 00 00 03");
+  const std::vector<std::string> l = listed();
+  ASSERT_GE(l.size(), 4u);
+  EXPECT_EQ(l[0], "0: | ORG 1000");
+  EXPECT_EQ(l[2], "1002: 00 00 | DSD.B 00,2");
+  EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: ORG must be >= current address ($1004): ORG$0FFF"});
+  EXPECT_NE(std::find(l.begin(), l.end(), "1004: 00 (12 Bytes) | DSD.B 00,C"), l.end());
+  EXPECT_EQ(asm_StartAddress, 0x1000);
+  EXPECT_EQ(asm_LocationCounter, 0x1011);
+}
+
+TEST_F(Driver, OrgBeforeCodeMovesTheStartAlsoDownward) {
+  assemble({"ORG $2000", "ORG $1000", "DCB 7"});
+  EXPECT_EQ(asm_StartAddress, 0x1000);
+  EXPECT_EQ(memory(0x1000, 1), "07");
+  assemble({"DCB 9"});
+  EXPECT_EQ(asm_StartAddress, 0);
+  EXPECT_EQ(memory(0, 1), "09");
+}
+
+TEST_F(Driver, OrgGapsThatWouldFillTooMuchAreErrors) {
+  assemble({"ORG $1000", "DCB 1", "ORG $FFFFFFF0", "DCB 2"});
+  EXPECT_EQ(errors(), std::vector<std::string>{
+                          "*** Error: ORG gap of $FFFFEFEF bytes exceeds the memory ($4000000 bytes): ORG$FFFFFFF0"});
+  EXPECT_EQ(asm_LocationCounter, 0x1002);
+  asmtest::machine(false);
+  assemble({"ORG $FFFFFFFE", "DCB 1", "ORG $100000002"});
+  EXPECT_EQ(errors(), std::vector<std::string>{
+                          "*** Error: ORG gap lies beyond the address space ($FFFFFFFF): ORG$100000002"});
+}
+
+TEST_F(Driver, SymbolsAndTheirDuplicates) {
+  assemble({"EQU A=5", "EQU A,5", "EQU A,6", "LBL HERE", "DCB 0", "LBL HERE", "EQU B,LATER",
+            "LBL " + std::string(40, 'L')});
+  EXPECT_EQ(asm_FindSymbol("A").Value, 5);
+  EXPECT_EQ(asm_FindSymbol("HERE").Value, 0);
+  EXPECT_EQ(asm_FindSymbol("B").Value, 0xFFFF);  // defined with the placeholder
+  EXPECT_EQ(asm_FindSymbol(std::string(31, 'L')).Index, 3);
+  EXPECT_EQ(asm_FindSymbol(std::string(40, 'L')).Index, -1);
+  EXPECT_EQ(errors(), (std::vector<std::string>{
+                          "*** Error: Duplicate symbol (with different value): EQUA,6",
+                          "*** Error: Duplicate label (with different value): LBLHERE",
+                          "*** Symbol could not be resolved: EQUB,LATER",
+                      }));
+  EXPECT_EQ(asm_ErrorCount, 3);
+  EXPECT_EQ(listed()[0], "0: | EQU A,5");
+  EXPECT_EQ(listed()[1], "0: |");  // the repeated definition adds nothing
+}
+
+TEST_F(Driver, CommentsAndQuotes) {
+  assemble({"BCH \"a;b\" ; comment", "BCH \"c'd\" ' comment", "BCH \"e//f\" // comment", "DCB 8/2"});
+  EXPECT_EQ(memory(0, 11), "61 3B 62 63 27 64 65 2F 2F 66 04");
+  EXPECT_EQ(asm_ErrorCount, 0);
+}
+
+std::string lastCPU;
+std::string fakeCPU(const std::string& name) {
+  lastCPU = name;
+  return name == "6510" ? "*** Error: CPU-type unknown" : "";
+}
+
+TEST_F(Driver, CpuDirective) {
+  assemble({"CPU 65c02"});
+  EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: CPU-type unknown: CPU65c02"});
+  asm_CPUDirective = fakeCPU;
+  assemble({"CPU 65c02", "CPU 6510", "CPU X"});
+  EXPECT_EQ(lastCPU, "6510");
+  EXPECT_EQ(listed()[0], "0: | CPU 65C02");
+  EXPECT_EQ(errors(), (std::vector<std::string>{
+                          "*** Error: CPU-type unknown: CPU6510",
+                          "*** Error: CPU-type must be set before assembling CPU-commands: CPUX",
+                      }));
+}
+
+TEST_F(Driver, ErrorBlockOfALine) {
+  assemble({"DCB 1,300", "@BOGUS"});
+  const std::vector<Text> asm_ListingLines = run();
+  ASSERT_EQ(asm_ListingLines.size(), 9u);
+  // Listed once with its source split, once with the cleaned line.
+  EXPECT_EQ(asm_ListingLines[0].Elements.substr(100), "// DCB 1,300");
+  EXPECT_EQ(asm_ListingLines[1].Elements.substr(100), "// DCB1,300");
+  EXPECT_EQ(fields(asm_ListingLines[1]), "0: |");  // a data statement's own element stands apart
+  EXPECT_EQ(asm_ListingLines[2].Elements, "");
+  EXPECT_EQ(asm_ListingLines[3].Elements,
+            "*** Error: DCD.B parameter must be in byte-range (0...255): DCB1,300");
+  EXPECT_EQ(asm_ListingLines[4].Elements, "");
+  // A meta-command has no listing line; its block starts at the comment column.
+  EXPECT_EQ(asm_ListingLines[5].Elements, std::string(100, ' ') + "// @BOGUS");
+  EXPECT_EQ(asm_ListingLines[7].Elements, "*** Error: Illegal meta-command: BOGUS: @BOGUS");
+}
+
+TEST_F(Driver, BytesTakenAfterAnErrorShowAsFFInTheErrorBlockOnly) {
+  assemble({"DSB 256,2", "DSB 256,1000"});
+  EXPECT_EQ(asm_LocationCounter, 1002);
+  const std::vector<Text> asm_ListingLines = run();
+  ASSERT_EQ(asm_ListingLines.size(), 8u);
+  EXPECT_EQ(asm_ListingLines[0].Elements.substr(0, 13 + 51 + 3),
+            "0000000000:  FF FF " + std::string(45, ' ') + "???");
+  EXPECT_EQ(asm_ListingLines[4].Elements.substr(0, 13 + 51 + 3),
+            "0000000002:  " + [] { std::string s; for (int i = 0; i < 17; ++i) s += "FF "; return s; }() + "???");
+}
+
+int linkerRuns = 0;
+void fakeLinker() { ++linkerRuns; }
+
+TEST_F(Driver, ModulesAreAssembledWhenCalledAndUndefined) {
+  asm_LinkerPass = fakeLinker;  // leaves the reference's listing alone
+  assemble({"DCW PRINT", "MDL PRINT", "DCB 1", "MDE", "MDL UNUSED", "DCB 2", "INS nothing.asm", "MDE",
+            "MDL PRINT", "DCB 3", "MDE", "DCB 4"});
+  EXPECT_EQ(asm_FindSymbol("PRINT").Value, 2);
+  EXPECT_EQ(asm_FindSymbol("UNUSED").Index, -1);
+  EXPECT_EQ(memory(2, 2), "01 04");
+  const std::vector<Text> asm_ListingLines = run();
+  const std::string header = asm_ListingLines[1].Elements;
+  EXPECT_EQ(header, "0000000002:  // " + std::string(47, '-') + " MDL PRINT " + std::string(65, '-'));
+  EXPECT_EQ(fields(asm_ListingLines[3]), "3: | MDE");
+  EXPECT_EQ(asm_ListingLines.size(), 5u);
+}
+
+TEST_F(Driver, ModulesOnAssemblesEveryModule) {
+  assemble({"@MODULESON", "MDL A", "DCB 1", "MDE", "MDL A", "DCB 2", "MDE"});
+  EXPECT_EQ(memory(0, 2), "01 02");
+  EXPECT_EQ(asm_SymbolTable.size(), 2u);
+  EXPECT_EQ(asm_FindSymbol("A").Value, 0);
+}
+
+TEST_F(Driver, IncludesAreSearchedAndInsertedBehindTheirLine) {
+  TempDir dir;
+  fs::create_directories(dir.path() + "lib65/CorvanicLibrary");
+  fs::create_directories(dir.path() + "lib68");
+  dir.write("lib65/CorvanicLibrary/a.asm", "DCB $A1\rINS \"b c.asm\"\rDCB $A2");
+  dir.write("lib68/b c.asm", "DCB $B1\n");
+  asm_LibraryPath65x = dir.path() + "lib65/";
+  asm_LibraryPath68x = dir.path() + "lib68/";
+  const asm_AssembleResult r = assemble({"DCB 1", "INS a.asm", "DCB 2", "ASM missing.asm"});
+  EXPECT_EQ(memory(0, 5), "01 A1 B1 A2 02");
+  EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: Library could not be loaded: missing.asm: ASMmissing.asm"});
+  const std::vector<std::string> lines = out_.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "INS-Path not found: '" + dir.path() + "lib68/CorvanicLibrary/missing.asm'"),
+            lines.end());
+  EXPECT_EQ(asm_SourceByteCount, 38 + 29 + 8);
+  // The bare name in the current folder wins over the libraries.
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  dir.write("a.asm", "DCB $CC");
+  assemble({"INS a.asm"});
+  fs::current_path(before);
+  EXPECT_EQ(memory(0, 1), "CC");
+}
+
+TEST_F(Driver, IncludeCyclesAndDeepChainsAreRefused) {
+  TempDir dir;
+  const std::string main = dir.write("main.asm", "");
+  dir.write("a.asm", "DCB 1\rINS " + dir.path() + "b.asm");
+  dir.write("b.asm", "DCB 2\rINS " + dir.path() + "a.asm\rINS " + main);
+  assemble({"INS " + dir.path() + "a.asm", "INS " + dir.path() + "a.asm"}, main);
+  EXPECT_EQ(memory(0, 4), "01 02 01 02");
+  EXPECT_EQ(asm_ErrorCount, 4);  // each b refuses a and the main source
+  EXPECT_EQ(errors()[0], "*** Error: Library could not be loaded: " + dir.path() + "a.asm: INS" + dir.path() + "a.asm");
+
+  // A chain of 40 files: the 33rd level is refused.
+  for (int i = 0; i < 40; ++i)
+    dir.write("d" + std::to_string(i) + ".asm", "DCB 1\rINS " + dir.path() + "d" + std::to_string(i + 1) + ".asm");
+  assemble({"INS " + dir.path() + "d0.asm"}, main);
+  EXPECT_EQ(asm_LocationCounter, 32);
+  EXPECT_EQ(asm_ErrorCount, 1);
+}
+
+TEST_F(Driver, BasLinesAreFramed) {
+  assemble({"BAS 10 PRINT \"HI\""});
+  const std::string line = run()[0].Elements;
+  EXPECT_EQ(line, "0000000000:  // " + std::string(47, '=') + " 10PRINT\"HI\" " + std::string(139 - 13 - 1 - 51 - 11, '='));
+  EXPECT_EQ(line.size(), 139u);
+}
+
+TEST(MetaCommand, EveryCommandSetsItsOption) {
+  struct Row {
+    const char* command;
+    uint8_t* option;
+    uint8_t value;
+  };
+  const Row rows[] = {
+      {"BINARYOFF", &asm_OptBinary, 0},      {"BINARY ON", &asm_OptBinary, 1},
+      {"binaryedit", &asm_OptBinarySave, 0}, {"BINARYSAVE", &asm_OptBinarySave, 1},
+      {"DECIMALOFF", &asm_OptDecimal, 0},    {"DECIMALON", &asm_OptDecimal, 1},
+      {" LIST OFF", &asm_OptList, 0},        {"LISTON", &asm_OptList, 1},
+      {"PRINTEROFF", &asm_OptPrinter, 0},    {"PRINTERON", &asm_OptPrinter, 1},
+      {"SOURCEOFF", &asm_OptSource, 0},      {"SOURCEON", &asm_OptSource, 1},
+      {"STATISTICOFF", &asm_OptStatistic, 0}, {"STATISTICON", &asm_OptStatistic, 1},
+      {"SYMBOLSOFF", &asm_OptSymbols, 0},    {"SYMBOLSON", &asm_OptSymbols, 1},
+      {"MODULESON", &asm_OptModulesAuto, 0}, {"MODULESAUTO", &asm_OptModulesAuto, 1},
+  };
+  for (const Row& r : rows) {
+    *r.option = 1 - r.value;
+    asm_ErrorMessage.clear();
+    asm_MetaCommand(Text(r.command));
+    EXPECT_EQ(*r.option, r.value) << r.command;
+    EXPECT_EQ(asm_ErrorMessage, "") << r.command;
+  }
+  CaptureOutput out;
+  for (int bits : {24, 32, 64, 16}) {
+    asm_MetaCommand(Text("UNRESOLVED" + std::to_string(bits)));
+    EXPECT_EQ(asm_unresolvedBits, bits);
+  }
+  EXPECT_EQ(out.lines(), std::vector<std::string>({"asm_unresolvedBits = 16"}));
+  asm_MetaCommand(Text("LIST-OFF"));
+  EXPECT_EQ(asm_ErrorMessage, "*** Error: Illegal meta-command: LIST-OFF");
+  asm_MetaCommand(Text(""));
+  EXPECT_EQ(asm_ErrorMessage, "*** Error: Illegal meta-command: ");
+}
+
+TEST(ObjectFile, Names) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"test.ASM", "test.obj"}, {"prog", "prog.obj"}, {"x.obj", "x.obj"}, {".asm", ""},
+      {"a.b.Obj", "a.b.obj"},   {"ab", "ab.obj"},     {"dir/p.asm", "dir/p.obj"}, {"", ""},
+  };
+  for (const auto& [name, expected] : rows) EXPECT_EQ(asm_ObjectFileName(name), expected) << name;
+}
+
+TEST_F(Driver, ObjectFileIsWrittenOnlyByAnErrorFreeRun) {
+  TempDir dir;
+  asm_OptBinarySave = 1;
+  const std::string path = dir.path() + "prog.asm";
+  asm_AssembleResult r = asm_Assemble(source({"ORG $1000", "DCB 1,2,3"}), path, 139);
+  const std::string object =
+      "Filename: prog.obj\rStart   : 00001000\rEnd     : 00001002\rLength  : 00000003\rCPU     : 65x\r\r"
+      "00001000: 01 02 03 ";
+  EXPECT_EQ(r.ObjectText.Elements, object);
+  EXPECT_EQ(r.ObjectPath, dir.path() + "prog.obj");
+  EXPECT_EQ(getstringfromfile(r.ObjectPath), object);
+  const std::vector<std::string> lines = out_.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Save ObjectFile 1: '', #-1'"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Save ObjectFile 2: '" + dir.path() + "', #2'"), lines.end());
+
+  // A run with errors leaves the old file alone and returns no object text.
+  r = asm_Assemble(source({"ORG $1000", "DCB 300"}), path, 139);
+  EXPECT_TRUE(r.ObjectText.empty());
+  EXPECT_EQ(r.ObjectPath, "");
+  EXPECT_EQ(getstringfromfile(dir.path() + "prog.obj"), object);
+
+  // An empty source still writes an (empty) object file.
+  r = asm_Assemble(Text(""), dir.path() + "empty.asm", 139);
+  EXPECT_EQ(testpath(dir.path() + "empty.obj"), 1);
+  EXPECT_TRUE(r.ObjectText.empty());
+
+  // @BINARYEDIT keeps the object text but writes nothing.
+  r = asm_Assemble(source({"@BINARYEDIT", "DCB 1"}), dir.path() + "edit.asm", 139);
+  EXPECT_FALSE(r.ObjectText.empty());
+  EXPECT_EQ(testpath(dir.path() + "edit.obj"), 0);
+}
+
+TEST_F(Driver, ObjDirectiveNamesTheFileAndItsFolder) {
+  TempDir dir;
+  asm_OptBinarySave = 1;
+  asm_AssembleResult r = asm_Assemble(source({"OBJ " + dir.path() + "out.ASM", "DCB 1"}), "/nowhere/p.asm", 139);
+  EXPECT_EQ(r.ObjectPath, dir.path() + "out.obj");
+  r = asm_Assemble(source({"OBJ " + dir.path() + "no/such/x", "DCB 1"}), "/nowhere/p.asm", 139);
+  EXPECT_EQ(r.ObjectPath, "");
+  EXPECT_EQ(asm_ErrorCount, 0);
+  EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: Objectfile could not be saved in non existing path"});
+  r = asm_Assemble(source({"DCB 1"}), "p.asm", 139);
+  EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: Objectfile could not be saved in empty path"});
+  assemble({"OBJ"});
+  EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: OBJ filename empty: OBJ"});
+}
+
+TEST_F(Driver, ForwardReferencesFailWithoutALinker) {
+  asm_OptBinarySave = 1;
+  TempDir dir;
+  const asm_AssembleResult r = asm_Assemble(source({"DCW LATER", "LBL LATER"}), dir.path() + "f.asm", 139);
+  EXPECT_EQ(asm_ErrorCount, 1);
+  EXPECT_EQ(errors(), std::vector<std::string>{"*** Linker Error: Symbol could not be linked: \"LATER\""});
+  EXPECT_TRUE(r.ObjectText.empty());
+  EXPECT_EQ(testpath(dir.path() + "f.obj"), 0);
+}
+
+TEST_F(Driver, TheLinkerHookRunsOnlyForForwardReferences) {
+  linkerRuns = 0;
+  asm_LinkerPass = fakeLinker;
+  assemble({"DCB 1"});
+  EXPECT_EQ(linkerRuns, 0);
+  assemble({"DCW LATER"});
+  asm_LinkerPass = nullptr;
+  EXPECT_EQ(linkerRuns, 1);
+  EXPECT_EQ(asm_ErrorCount, 0);
+}
+
+}  // namespace
+}  // namespace tav

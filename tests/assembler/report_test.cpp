@@ -1,0 +1,219 @@
+// The report: its sections, their order and exact texts.
+#include "assembler/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assembler/driver.h"
+#include "assembler/symbols.h"
+#include "assembler_testing.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "screen/printer.h"
+#include "tools/diag.h"
+#include "tools/hostfiles.h"
+
+namespace tav {
+namespace {
+
+const std::string kData = TAVOLIA_TEST_DATA;
+
+// The report with CR as LF, the duration and the fixture's folder masked.
+std::string readable(const Text& report) {
+  std::string s = report.Elements;
+  for (char& c : s)
+    if (c == '\r') c = '\n';
+  s = std::regex_replace(s, std::regex("Pelzar Dauer     = [0-9.]+ ms\\."), "Pelzar Dauer     = # ms.");
+  std::size_t at;
+  while ((at = s.find(kData + "/")) != std::string::npos) s.replace(at, kData.size() + 1, "<data>/");
+  return s;
+}
+
+// Compares with a golden file; TAVOLIA_UPDATE_GOLDEN=1 writes it instead.
+void expectGolden(const std::string& text, const std::string& name) {
+  const std::string path = kData + "/" + name;
+  if (std::getenv("TAVOLIA_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(text, golden.str()) << "golden file " << path;
+}
+
+Text fixture(const std::string& name) { return gettextfromfile(kData + "/" + name); }
+
+TEST(Report, GoldenListingAndReport) {
+  asmtest::machine(true);
+  asm_LibraryPath65x = kData + "/";
+  CaptureOutput out;
+  const asm_AssembleResult r = asm_Assemble(fixture("golden.asm"), kData + "/golden.asm", 139);
+  expectGolden(readable(r.Report), "golden.report");
+  EXPECT_EQ(asm_ErrorCount, 10);
+  EXPECT_TRUE(r.ObjectText.empty());
+  EXPECT_EQ(readable(r.Statistics), "Verzeichnis      = <data>/\nPelzar Datei     = golden.asm\n"
+                                    "Pelzar Fehler    = 10\nPelzar Dauer     = # ms.\n"
+                                    "Pelzar CPU       = 65VU24\nPelzar Daten     = $00000004C8 = 1.224 Bytes\n"
+                                    "Objektdatei      = golden.asm\n"
+                                    "Objektdaten      = $000000007E = 126 Bytes\n"
+                                    "Programm Start   = $0000001000 = 126 Bytes Programm Daten\n"
+                                    "Programm Ende    = $000000107D\n");
+}
+
+TEST(Report, ErrorFreeRunHasEverySectionInOrder) {
+  asmtest::machine(false);
+  const asm_AssembleResult r =
+      asm_Assemble(Text("ORG $2000\rLBL MAIN\rDCW $1234\rEQU NEG,-1\r"), "/work/p.asm", 139);
+  ASSERT_EQ(asm_ErrorCount, 0);
+  expectGolden(readable(r.Report), "errorfree.report");
+}
+
+TEST(Report, ListOffDropsTheListingWithItsErrors) {
+  asmtest::machine(true);
+  const asm_AssembleResult r = asm_Assemble(Text("@LISTOFF\rDCB 300\rLBL X\r"), "/work/p.asm", 139);
+  const std::string s = readable(r.Report);
+  EXPECT_EQ(s.find("Pelzar Listing"), std::string::npos);
+  EXPECT_EQ(s.find("***"), std::string::npos);
+  EXPECT_NE(s.find("Pelzar Fehler    = 1\n"), std::string::npos);
+  EXPECT_EQ(asm_ListingLines[0], asm_TitleLine(Text(" Pelzar Symbole ")));  // starts the list
+}
+
+TEST(Report, WideElementsAreCut) {
+  asmtest::machine(true);
+  asm_OptList = 1;
+  asm_ListingWidth = 139;
+  asm_ListingLines = {Text(std::string(150, 'a')), Text(std::string(150, 'b') + "\r" + std::string(150, 'c')),
+                      Text(std::string(10, 'd') + "\r" + std::string(150, 'e'))};
+  asm_ReportListing();
+  ASSERT_EQ(asm_ListingLines.size(), 5u);
+  EXPECT_EQ(asm_ListingLines[2].Elements, std::string(139, 'a'));
+  EXPECT_EQ(asm_ListingLines[3].Elements, std::string(136, 'b') + "...\r" + std::string(150, 'c'));
+  EXPECT_EQ(asm_ListingLines[4].Elements, std::string(10, 'd') + "\r" + std::string(150, 'e'));
+}
+
+TEST(Report, SymbolColumns) {
+  struct Row {
+    bool family65;
+    int64_t width;
+    std::vector<std::string> lines;
+  };
+  const std::string pad(45 - 13, ' ');
+  const Row rows[] = {
+      {true, 139,
+       {"000000 = S0" + std::string(45 - 11, ' ') + "000001 = S1" + std::string(34, ' ') + "FFFFFF = S2",
+        "000003 = S3" + std::string(34, ' ') + "000004 = S4" + std::string(34, ' ') + "000005 = S5",
+        "000006 = S6"}},
+      {false, 100,
+       {"0000000000 = S0" + std::string(30, ' ') + "0000000001 = S1",
+        "FFFFFFFFFF = S2" + std::string(30, ' ') + "0000000003 = S3",
+        "0000000004 = S4" + std::string(30, ' ') + "0000000005 = S5", "0000000006 = S6"}},
+      {true, 30, {"000000 = S0", "000001 = S1", "FFFFFF = S2", "000003 = S3", "000004 = S4", "000005 = S5",
+                  "000006 = S6"}},
+  };
+  for (const Row& r : rows) {
+    asmtest::machine(r.family65);
+    asm_ListingWidth = r.width;
+    asm_ClearSymbols();
+    for (int i = 0; i < 7; ++i) asm_AddSymbol(Text("S" + std::to_string(i)), i == 2 ? -1 : i);
+    asm_ReportSymbols();
+    ASSERT_GE(asm_ListingLines.size(), 2u);
+    EXPECT_EQ(asm_ListingLines[0], asm_TitleLine(Text(" Pelzar Symbole ")));
+    EXPECT_EQ(std::vector<std::string>(asm_ListingLines.size() - 2, ""), std::vector<std::string>(r.lines.size(), ""));
+    std::vector<std::string> lines;
+    for (std::size_t i = 2; i < asm_ListingLines.size(); ++i) lines.push_back(asm_ListingLines[i].Elements);
+    EXPECT_EQ(lines, r.lines) << "width " << r.width;
+  }
+}
+
+TEST(Report, StatisticsOfCompiledPrograms) {
+  asmtest::machine(true);
+  const asm_AssembleResult r = asm_Assemble(
+      Text("ORG $1000\rDSB 0,16\rLBL STARTRUNTIME\rDSB 0,16\rLBL DATA\rDSB 0,4\rLBL ENDOFDATA\r"
+           "LBL VAR\rLBL ENDOFVAR\rEQU ARRAY,$3000\rEQU ENDOFARRAY,$3010\r"),
+      "/work/basic.asm", 139);
+  const std::string s = readable(r.Statistics);
+  const std::string tail = s.substr(s.find("Programm Start"));
+  EXPECT_EQ(tail,
+            "Programm Start   = $0000001000 = 16 Bytes Programm Daten\n"
+            "DATA Start       = $0000001020 = 4 Bytes DATA Daten\n"
+            "DATA Ende        = $0000001023\n"
+            "Runtime Start    = $0000001010 = 20 Bytes Runtime Daten\n"
+            "Runtime Ende     = $0000001023\n"
+            "Programm Ende    = $0000001023\n"
+            "Variablen Start  = $0000001024 = 0 Bytes Variablen\n"
+            "Variablen Ende   = $0000001023\n"
+            "Arrays Start     = $0000003000 = 16 Bytes Arrays\n"
+            "Arrays Ende      = $000000300F\n");
+}
+
+TEST(Report, NothingAssembled) {
+  asmtest::machine(true);
+  const asm_AssembleResult r = asm_Assemble(Text(""), "/work/empty.asm", 139);
+  const std::string s = readable(r.Statistics);
+  EXPECT_NE(s.find("Objektdaten      = $0000000000 = 0 Bytes\n"), std::string::npos);
+  EXPECT_EQ(s.find("Programm Ende"), std::string::npos);
+  EXPECT_TRUE(r.ObjectText.empty());
+}
+
+TEST(Report, SourceSectionFramesTheSourceAsGiven) {
+  struct Row {
+    std::string source;
+    std::string framed;  // between the title's CR and the listing
+  };
+  const Row rows[] = {
+      {"DCB 1", "\rDCB 1\r\r"},
+      {"DCB 1\r", "\rDCB 1\r\r"},
+      {"DCB 1\r\r", "\rDCB 1\r\r"},
+      {"\rDCB 1\n", "\rDCB 1\n\r\r"},
+  };
+  for (const Row& r : rows) {
+    asmtest::machine(true);
+    asm_OptList = asm_OptSymbols = asm_OptStatistic = asm_OptBinary = 0;
+    const Text report = asm_Assemble(Text(r.source), "/work/s.asm", 139).Report;
+    const std::string title = asm_TitleLine(Text(" Pelzar Quellcode ")).Elements + "\r";
+    EXPECT_EQ(report.Elements, title + r.framed) << readable(Text(r.source));
+  }
+}
+
+class PrinterReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hb_ = new HeadlessBackend;
+    platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
+    hb_->startMainThread();
+    p_ResetPrinterState();
+  }
+  void TearDown() override { hb_->stopMainThread(); }
+  HeadlessBackend* hb_ = nullptr;
+};
+
+TEST_F(PrinterReport, ReportIsAppendedToThePrinter) {
+  asmtest::machine(true);
+  asm_OptPrinter = 1;
+  asm_OptSource = 0;
+  p_SetPrinter("before\r");
+  const asm_AssembleResult r = asm_Assemble(Text("DCB 1\r"), "/work/p.asm", 139);
+  asm_OptPrinter = 0;
+  const Text report = asm_Assemble(Text("DCB 1\r"), "/work/p.asm", 139).Report;
+  EXPECT_EQ(readable(stringtotext(p_GetPrinter(), false)),
+            readable(Text("before\r" + report.Elements + "\r")));
+  // With the printer on the result holds the object text (no file is saved here).
+  EXPECT_EQ(r.Report, r.ObjectText);
+}
+
+TEST_F(PrinterReport, PrinterClearEmptiesWhatEarlierRunsPrinted) {
+  asmtest::machine(true);
+  asm_OptPrinter = 1;
+  asm_OptSource = asm_OptList = asm_OptSymbols = asm_OptBinary = 0;
+  asm_OptStatistic = 0;
+  p_SetPrinter("old report\r");
+  asm_Assemble(Text("DCB 1\r@PRINTERCLEAR\r"), "/work/p.asm", 139);
+  EXPECT_EQ(p_GetPrinter(), "\r");
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,211 @@
+// The name box and the save dialog on the headless desktop: typing a name,
+// browsing with Option, copying the selected name, Esc, and the result.
+#include "screen/savedialog.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/platform.h"
+#include "screen/catalog.h"
+#include "screen/filebrowser.h"
+#include "screen/lineinput.h"
+#include "tests/screen/catalog_fixture.h"
+#include "tests/screen/textwindow_fixture.h"
+#include "tools/strings.h"
+
+namespace tav {
+namespace {
+
+using testing::TempHome;
+
+class SaveDialogTest : public TextWindowTest {
+ protected:
+  void SetUp() override {
+    TextWindowTest::SetUp();
+    home_ = std::make_unique<TempHome>();
+  }
+  void TearDown() override {
+    home_.reset();
+    TextWindowTest::TearDown();
+  }
+  // Keys with Option (AltGr) held.
+  void optionKey(uint16_t keyCode) { key("", keyCode, kModOption); }
+  void down() { key("", 125); }
+  void optionDown() { optionKey(125); }
+
+  std::string save(const std::string& name = "neu.txt") {
+    const std::string folder = home_->folder();
+    auto done = start([=] { return f_SaveDialog(0, folder, "Sichern", "Name:", name, 5, 13, 60, false); });
+    return finish(done);
+  }
+
+  std::unique_ptr<TempHome> home_;
+};
+
+TEST_F(SaveDialogTest, NameBoxLayoutAndEditing) {
+  type("ab");
+  ret();
+  auto done = start([] { return f_NameDialog(0, "Dateiname:", "x", 20, 60, false); });
+  EXPECT_EQ(finish(done), "xab");
+  // the box is cleared again
+  for (int64_t r = 20; r <= 22; ++r) EXPECT_EQ(rowText(r), "") << r;
+
+  f_NameDialog(0, "Dateiname:", "Brief", 20, 60, true);
+  // edges in columns 31 and 90, the label from column 32, the field two
+  // blank columns after it (column 32 + 10 + 2 = 44)
+  EXPECT_EQ(cells(21, 32, 43), "Dateiname:  ");
+  EXPECT_EQ(cells(21, 44, 48), "Brief");
+  EXPECT_EQ(cell(31, 21), 139);
+  EXPECT_EQ(cell(90, 21), 138);
+  EXPECT_EQ(cell(50, 20), 140);
+  EXPECT_EQ(cell(50, 22), 141);
+  EXPECT_EQ(t_InputGetMaxCharacters(0), 60 - 10 - 5);
+}
+
+TEST_F(SaveDialogTest, LongLabelIsCut) {
+  f_NameDialog(0, "Ein sehr langer Hinweistext", "", 20, 40, true);
+  // 40 columns: at most 14 characters of the label, the field after two blanks
+  EXPECT_EQ(cells(21, 42, 57), "Ein sehr lange  ");
+  EXPECT_EQ(t_InputGetMaxCharacters(0), 40 - 14 - 5);
+  EXPECT_EQ(record().InputHpos, 42 + 14 + 2);
+}
+
+TEST_F(SaveDialogTest, EscEmptiesTheName) {
+  type("zz");
+  esc();
+  auto done = start([] { return f_NameDialog(0, "Name:", "alt", 20, 60, false); });
+  EXPECT_EQ(finish(done), "");
+  ret();
+  auto empty = start([] { return f_NameDialog(0, "Name:", "", 20, 60, false); });
+  EXPECT_EQ(finish(empty), "");
+}
+
+TEST_F(SaveDialogTest, NamesTakeTheirCompatibilityForm) {
+  // A + combining ring, the ligature "fi", a full-width A
+  const std::string decomposed = "A\xCC\x8A" "\xEF\xAC\x81" "\xEF\xBC\xA1";
+  EXPECT_EQ(f_CompatibilityForm(decomposed), "\xC3\x85" "fiA");
+  ret();
+  auto done = start([&] { return f_NameDialog(0, "Name:", decomposed, 20, 60, false); });
+  EXPECT_EQ(finish(done), "\xC3\x85" "fiA");
+  f_NameDialog(0, "Name:", "A\xCC\x8A", 20, 60, true);
+  EXPECT_EQ(cell(39, 21), 0xC5);  // one cell, the composed letter
+  EXPECT_EQ(cell(40, 21), ' ');
+  // a character beyond the screen's set comes back as itself
+  ret();
+  auto euro = start([] { return f_NameDialog(0, "Name:", "5\xE2\x82\xAC", 20, 60, false); });
+  EXPECT_EQ(finish(euro), "5\xE2\x82\xAC");
+}
+
+TEST_F(SaveDialogTest, TypedNameInTheListedFolder) {
+  type("Brief.txt");
+  ret();
+  EXPECT_EQ(save(""), home_->folder() + "Brief.txt");
+  // both boxes are gone
+  for (int64_t r = 5; r <= 20; ++r) EXPECT_EQ(rowText(r), "") << r;
+}
+
+TEST_F(SaveDialogTest, LayoutOfBothBoxes) {
+  f_SaveDialog(0, home_->folder(), "Sichern", "Name:", "neu.txt", 5, 13, 60, true);
+  EXPECT_EQ(f_CatFrameTop, 5);
+  EXPECT_EQ(f_CatFrameBottom, 20);
+  EXPECT_EQ(f_CatVisibleRows, 10);
+  EXPECT_EQ(f_CatCount, 5);
+  EXPECT_EQ(cells(19, 32, 44), "Name:  neu.tx");
+  EXPECT_NE(rowText(7).find(" 5 Objekte "), std::string::npos);
+  // the browser's bottom edge, drawn last, is the name box's top edge
+  EXPECT_EQ(cell(50, 18), 140);
+}
+
+TEST_F(SaveDialogTest, OptionBrowsesPlainKeysEdit) {
+  // Option with End and the right arrow: into "sub" (the last entry)
+  optionKey(119);  // Option-End
+  optionKey(124);  // Option-right: open the folder
+  type("x");
+  key("", 123);    // left arrow without Option: moves in the name
+  type("y");
+  ret();
+  EXPECT_EQ(save("a"), home_->folder() + "sub/ayx");
+}
+
+TEST_F(SaveDialogTest, OptionForwardDeleteCopiesTheSelectedName) {
+  optionKey(117);  // Option + forward delete
+  ret();
+  EXPECT_EQ(save("weg"), home_->folder() + TempHome::kUmlaut);
+
+  // the name is copied exactly as the folder holds it, to save over that file
+  optionDown();
+  optionKey(117);
+  ret();
+  EXPECT_EQ(save("weg"), home_->folder() + TempHome::kDecomposed);
+
+  // forward delete without Option deletes behind the cursor
+  key("", 115);  // Home
+  key("", 117);
+  ret();
+  EXPECT_EQ(save("abc"), home_->folder() + "bc");
+
+  // a folder's name is copied as well
+  optionKey(119);
+  optionKey(117);
+  ret();
+  EXPECT_EQ(save("x"), home_->folder() + "sub");
+}
+
+TEST_F(SaveDialogTest, EmptyFolderAndEsc) {
+  // with an empty catalog the copied name is empty, and so is the result
+  const std::string empty = home_->root() + "Musik/";
+  optionKey(117);
+  ret();
+  auto done = start([&] { return f_SaveDialog(0, empty, "Sichern", "Name:", "x", 5, 13, 60, false); });
+  EXPECT_EQ(finish(done), "");
+
+  type("abc");
+  esc();
+  EXPECT_EQ(save(), "");
+}
+
+TEST_F(SaveDialogTest, HandedOverDocumentChoosesTheFolder) {
+  {
+    CaptureOutput quiet;
+    t_PostEventFile(home_->folder() + "sub/inner.txt", 0);
+  }
+  settle();
+  auto done = start([&] {
+    return f_SaveDialog(0, home_->desktop(), "Sichern", "Name:", "neu.txt", 5, 13, 60, false);
+  });
+  // the key comes once the document has moved the browser
+  ASSERT_TRUE(waitFor([] { return t_EventFileQueueLength() == 0; }));
+  ret();
+  EXPECT_EQ(finish(done), home_->folder() + "sub/neu.txt");
+}
+
+TEST_F(SaveDialogTest, ProgramSuppliedRowsStayInsideTheWindow) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  CaptureOutput quiet;
+  for (int64_t top : {kMin, int64_t{-3}, int64_t{0}, int64_t{49}, kMax}) {
+    for (int64_t rows : {kMin, int64_t{0}, int64_t{13}, kMax}) {
+      EXPECT_EQ(f_SaveDialog(0, home_->folder(), "Sichern", "Name:", "x", top, rows, 60, true), "");
+      EXPECT_GE(f_CatFrameTop, 1);
+      EXPECT_LE(f_CatFrameBottom, 50);
+      f_SaveDialogKey(0, 'a');
+      f_SaveDialogKey(0, 10);
+    }
+    EXPECT_EQ(f_NameDialog(0, "Name:", "x", top, kMin, true), "");
+  }
+}
+
+TEST_F(SaveDialogTest, KeyResults) {
+  f_SaveDialog(0, home_->folder(), "Sichern", "Name:", "", 5, 13, 60, true);
+  struct Row {
+    int64_t code;
+    int64_t result;
+  };
+  // without Option (the current key event has none)
+  for (const Row& r : {Row{0, 0}, Row{'q', 'q'}, Row{10, 10}, Row{7, 7}, Row{13, 13}, Row{27, 27}})
+    EXPECT_EQ(f_SaveDialogKey(0, r.code), r.result) << r.code;
+  EXPECT_EQ(f_CatSelected, 0);
+}
+
+}  // namespace
+}  // namespace tav

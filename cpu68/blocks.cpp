@@ -25,23 +25,6 @@ int64_t fill(int64_t a, int64_t b, int64_t value, int64_t access) {
   }
 }
 
-// The first mode byte of a secondary instruction into word 37; false (and
-// the exception raised) when it cannot be read.
-bool firstModeByte(int64_t access) {
-  const int64_t mode = cpu68_FetchModeByte(access);
-  if (mode < 0) cpu68_Exception(mode);
-  return mode >= 0;
-}
-
-// The privilege test of the memory-manager instructions, then the first mode byte.
-bool privilegedStart(int64_t access) {
-  if (!access) {
-    cpu68_Exception(-2);
-    return false;
-  }
-  return firstModeByte(access);
-}
-
 cpu68_Decoded first(int size, int kind, int64_t access) {
   return cpu68_DecodeOperand(cpu68_Reg(cpu68_RegOperandByte) & 0xFF, size, kind, access);
 }
@@ -50,7 +33,7 @@ cpu68_Decoded first(int size, int kind, int64_t access) {
 
 void cpu68_CMD00_10D() {
   const int64_t access = cpu68_AccessMode();
-  if (!firstModeByte(access)) return;
+  if (!cpu68_BeginOperands(access)) return;
   const cpu68_Operands o = cpu68_DecodeAddressAddress<cpu68_SizeX>(access);
   if (o.Error) return cpu68_Exception(o.Error);
   cpu68_Raise(fill(o.Location[0], o.Location[1], 0, access));
@@ -58,7 +41,7 @@ void cpu68_CMD00_10D() {
 
 void cpu68_CMD00_10E() {
   const int64_t access = cpu68_AccessMode();
-  if (!firstModeByte(access)) return;
+  if (!cpu68_BeginOperands(access)) return;
   const cpu68_Operands o = cpu68_DecodeSourceAddressAddress<cpu68_SizeX>(access);
   if (o.Error) return cpu68_Exception(o.Error);
   cpu68_Raise(fill(o.Location[1], o.Location[2], o.Value[0] & 0xFF, access));
@@ -66,7 +49,7 @@ void cpu68_CMD00_10E() {
 
 void cpu68_CMD00_10F() {
   const int64_t access = cpu68_AccessMode();
-  if (!firstModeByte(access)) return;
+  if (!cpu68_BeginOperands(access)) return;
   const cpu68_Operands o = cpu68_DecodeSourceAddressAddress<cpu68_SizeX>(access);
   if (o.Error) return cpu68_Exception(o.Error);
   const int64_t n = o.Value[0];
@@ -85,7 +68,7 @@ void cpu68_CMD00_10F() {
 
 void cpu68_CMD00_110() {
   const int64_t access = cpu68_AccessMode();
-  if (!privilegedStart(access)) return;
+  if (!cpu68_BeginPrivileged(access)) return;
   const cpu68_Decoded value = first(cpu68_SizeL, cpu68_KindSource, access);
   const cpu68_Decoded entry = cpu68_DecodeNext<cpu68_SizeX>(cpu68_KindAddress, access);
   if (value.Error) return cpu68_Exception(value.Error);
@@ -96,7 +79,7 @@ void cpu68_CMD00_110() {
 
 void cpu68_CMD00_111() {
   const int64_t access = cpu68_AccessMode();
-  if (!privilegedStart(access)) return;
+  if (!cpu68_BeginPrivileged(access)) return;
   const cpu68_Decoded entry = first(cpu68_SizeX, cpu68_KindAddress, access);
   const cpu68_Decoded target = cpu68_DecodeNext<cpu68_SizeL>(cpu68_KindDestination, access);
   if (entry.Error) return cpu68_Exception(entry.Error);
@@ -107,7 +90,7 @@ void cpu68_CMD00_111() {
 
 void cpu68_CMD00_112() {
   const int64_t access = cpu68_AccessMode();
-  if (!privilegedStart(access)) return;
+  if (!cpu68_BeginPrivileged(access)) return;
   const cpu68_Decoded bits = first(cpu68_SizeB, cpu68_KindSource, access);
   if (bits.Error) return cpu68_Exception(bits.Error);
   if (bits.Value < 8 || bits.Value > 32 || !mmu_Init(6, bits.Value)) cpu68_Exception(-5);
@@ -115,7 +98,7 @@ void cpu68_CMD00_112() {
 
 void cpu68_CMD00_113() {
   const int64_t access = cpu68_AccessMode();
-  if (!privilegedStart(access)) return;
+  if (!cpu68_BeginPrivileged(access)) return;
   const cpu68_Decoded kind = first(cpu68_SizeB, cpu68_KindSource, access);
   const cpu68_Decoded size = cpu68_DecodeNext<cpu68_SizeL>(cpu68_KindSource, access);
   const cpu68_Decoded start = cpu68_DecodeNext<cpu68_SizeX>(cpu68_KindAddress, access);
@@ -128,7 +111,7 @@ void cpu68_CMD00_113() {
 
 void cpu68_CMD00_114() {
   const int64_t access = cpu68_AccessMode();
-  if (!privilegedStart(access)) return;
+  if (!cpu68_BeginPrivileged(access)) return;
   const cpu68_Operands o = cpu68_DecodeSourceDestination<cpu68_SizeX>(access);
   printparts("cpu68_CMD00_114: Source = ", o.Value[0], ", DestinationAddr = ", o.Location[1], ", error = ",
              o.Error);

@@ -7,24 +7,9 @@
 
 namespace tav {
 
-namespace {
-
-// The privilege test, then the first mode byte into word 37.
-bool start(int64_t access) {
-  if (!access) {
-    cpu68_Exception(-2);
-    return false;
-  }
-  const int64_t mode = cpu68_FetchModeByte(access);
-  if (mode < 0) cpu68_Exception(mode);
-  return mode >= 0;
-}
-
-}  // namespace
-
 void cpu68_CMD00_160() {
   const int64_t access = cpu68_AccessMode();
-  if (!start(access)) return;
+  if (!cpu68_BeginPrivileged(access)) return;
   const cpu68_Operands o = cpu68_DecodeSourceAddress<cpu68_SizeX>(access);
   if (o.Error) return cpu68_Exception(o.Error);
   if (static_cast<uint64_t>(o.Value[0]) > 3) return cpu68_Exception(-2);
@@ -33,7 +18,7 @@ void cpu68_CMD00_160() {
 
 void cpu68_CMD00_161(void (*routine)(uint64_t)) {
   const int64_t access = cpu68_AccessMode();
-  if (!start(access)) return;
+  if (!cpu68_BeginPrivileged(access)) return;
   const cpu68_Decoded core =
       cpu68_Decode<cpu68_SizeB>(cpu68_Reg(cpu68_RegOperandByte) & 0xFF, cpu68_KindSource, access);
   if (core.Error) return cpu68_Exception(core.Error);
@@ -43,7 +28,7 @@ void cpu68_CMD00_161(void (*routine)(uint64_t)) {
 
 void cpu68_CMD00_163() {
   const int64_t access = cpu68_AccessMode();
-  if (!start(access)) return;
+  if (!cpu68_BeginPrivileged(access)) return;
   const cpu68_Decoded d =
       cpu68_Decode<cpu68_SizeX>(cpu68_Reg(cpu68_RegOperandByte) & 0xFF, cpu68_KindDestination, access);
   if (d.Error) return cpu68_Exception(d.Error);
@@ -53,7 +38,7 @@ void cpu68_CMD00_163() {
 
 void cpu68_CMD00_164() {
   const int64_t access = cpu68_AccessMode();
-  if (!start(access)) return;
+  if (!cpu68_BeginPrivileged(access)) return;
   const cpu68_Operands o = cpu68_DecodeSourceDestination<cpu68_SizeX>(access);
   if (o.Error) return cpu68_Exception(o.Error);
   if (static_cast<uint64_t>(o.Value[0]) > 3) return cpu68_Exception(-2);

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "cpu68/exceptions.h"
 #include "cpu68/state.h"
 #include "cpu68/table.h"
 #include "vm/mmu.h"
@@ -261,6 +262,22 @@ cpu68_Decoded cpu68_DecodeNext(int kind, int64_t access) {
   const cpu68_Read mode = cpu68_FetchPC<1>(access);
   if (mode.Status) return cpu68_DecodeFailure(mode.Status);
   return cpu68_Decode<Size>(mode.Value, kind, access);
+}
+
+// The start of a secondary instruction with operands: its first mode byte
+// into word 37. False, with the exception raised, when it cannot be read;
+// the privileged form raises Privilege Violation in user mode first.
+inline bool cpu68_BeginOperands(int64_t access) {
+  const int64_t mode = cpu68_FetchModeByte(access);
+  if (mode < 0) cpu68_Exception(mode);
+  return mode >= 0;
+}
+inline bool cpu68_BeginPrivileged(int64_t access) {
+  if (!access) {
+    cpu68_Exception(-2);
+    return false;
+  }
+  return cpu68_BeginOperands(access);
 }
 
 // --- multi-operand forms -------------------------------------------------------------------------

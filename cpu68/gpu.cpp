@@ -23,18 +23,10 @@ bool windowReady() {
   return t_WindowTable[0].Initialized;
 }
 
-// The first mode byte of the instruction into word 37; false (the
-// exception raised) when it cannot be read.
-bool firstModeByte(int64_t access) {
-  const int64_t mode = cpu68_FetchModeByte(access);
-  if (mode < 0) cpu68_Exception(mode);
-  return mode >= 0;
-}
-
 // Decodes the form, then checks window 0; false when an exception was raised.
 template <typename Form>
 bool operands(int64_t access, Form form, cpu68_Operands& o) {
-  if (!firstModeByte(access)) return false;
+  if (!cpu68_BeginOperands(access)) return false;
   o = form(access);
   if (o.Error) {
     cpu68_Exception(o.Error);
@@ -144,7 +136,7 @@ void cpu68_CMD00_133() {
 
 void cpu68_CMD00_134() {
   const int64_t access = cpu68_AccessMode();
-  if (!firstModeByte(access)) return;
+  if (!cpu68_BeginOperands(access)) return;
   const cpu68_Decoded c =
       cpu68_Decode<cpu68_SizeB>(cpu68_Reg(cpu68_RegOperandByte) & 0xFF, cpu68_KindSource, access);
   if (c.Error) return cpu68_Exception(c.Error);

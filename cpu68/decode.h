@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "cpu68/exceptions.h"
 #include "cpu68/state.h"
 #include "cpu68/table.h"
 #include "vm/mmu.h"
@@ -254,6 +255,31 @@ inline int64_t cpu68_FetchModeByte(int64_t access) {
   return b.Value;
 }
 
+// The operand of the mode byte read at PC (PC += 1); a failed read of the
+// mode byte fails with its code.
+template <int Size>
+cpu68_Decoded cpu68_DecodeNext(int kind, int64_t access) {
+  const cpu68_Read mode = cpu68_FetchPC<1>(access);
+  if (mode.Status) return cpu68_DecodeFailure(mode.Status);
+  return cpu68_Decode<Size>(mode.Value, kind, access);
+}
+
+// The start of a secondary instruction with operands: its first mode byte
+// into word 37. False, with the exception raised, when it cannot be read;
+// the privileged form raises Privilege Violation in user mode first.
+inline bool cpu68_BeginOperands(int64_t access) {
+  const int64_t mode = cpu68_FetchModeByte(access);
+  if (mode < 0) cpu68_Exception(mode);
+  return mode >= 0;
+}
+inline bool cpu68_BeginPrivileged(int64_t access) {
+  if (!access) {
+    cpu68_Exception(-2);
+    return false;
+  }
+  return cpu68_BeginOperands(access);
+}
+
 // --- multi-operand forms -------------------------------------------------------------------------
 struct cpu68_Operands {
   int64_t Value[3] = {};
@@ -269,13 +295,8 @@ cpu68_Operands cpu68_DecodeForm(int64_t access) {
   cpu68_Operands out;
   constexpr int kinds[] = {Kinds...};
   for (std::size_t i = 0; i < sizeof...(Kinds); ++i) {
-    cpu68_Decoded d;
-    if (i == 0) {
-      d = cpu68_Decode<Size>(cpu68_Reg(cpu68_RegOperandByte) & 0xFF, kinds[i], access);
-    } else {
-      const cpu68_Read mode = cpu68_FetchPC<1>(access);
-      d = mode.Status ? cpu68_DecodeFailure(mode.Status) : cpu68_Decode<Size>(mode.Value, kinds[i], access);
-    }
+    const cpu68_Decoded d = i == 0 ? cpu68_Decode<Size>(cpu68_Reg(cpu68_RegOperandByte) & 0xFF, kinds[i], access)
+                                   : cpu68_DecodeNext<Size>(kinds[i], access);
     out.Value[i] = d.Value;
     out.Location[i] = d.Location;
     if (d.Error != 0 && out.Error == 0) out.Error = d.Error;

@@ -22,6 +22,8 @@
 #include "screen/window.h"
 #include "tools/diag.h"
 #include "tools/threads.h"
+#include "screen/lineinput.h"
+#include "wordprocessor/input.h"
 #include "wordprocessor/mainprogram.h"
 
 using namespace tav;
@@ -106,23 +108,26 @@ void expectScreenEqualsImage(QtBackend* b, int window) {
   EXPECT_GT(inked, 100);  // there is output, not an empty window
 }
 
-TEST(Desktop, TheProgramsWindowZeroOnScreenEqualsItsWindowImagePixelForPixel) {
+TEST(Desktop, TheWordProcessorsWindowOnScreenEqualsItsWindowImagePixelForPixel) {
   XServer x;
   if (!x.start()) GTEST_SKIP() << x.problem;
   QtBackend* b = installDesktop();
   t_SetProgram(mainprogram);
   runApp(b, {"tavolia"}, [&] {
-    // The program has run when its thread's end stands in window 0.
-    ASSERT_TRUE(waitFor(
-        [&] {
-          return t_MemoryInitialized.load() &&
-                 t_GetScreen(0, "\r").find("(Programm Ende)") != std::string::npos;
-        },
-        30000));
+    auto screen = [] { return t_MemoryInitialized.load() ? t_GetScreen(0, "\r") : std::string(); };
+    auto caughtUp = [] { return TavoliaWaitingForInput.load() && !t_KeyEventPending.load(); };
+    // The title screen asks for a key; the key opens the empty document.
+    ASSERT_TRUE(waitFor([&] { return screen().find("Bitte irgendeine Taste dr") != std::string::npos; }, 30000));
     ASSERT_TRUE(waitFor([&] { return windowExposed(b, 0); }));
     std::string title = b->windowTitle(0);
     EXPECT_EQ(title.rfind(t_ProgramName + " ", 0), 0u) << title;
     EXPECT_EQ(t_WindowPos(0, 8), 120 * 8);
+    t_KeyEventPostString(" ");
+    ASSERT_TRUE(waitFor([&] { return caughtUp() && screen().find("Hauptmen") != std::string::npos; }, 30000));
+    // Typed text shows in the first text row.
+    t_KeyEventPostString("Hallo Grüße");
+    ASSERT_TRUE(waitFor([&] { return caughtUp() && t_ScrnAsc(0, 11, 10) == 'e'; }, 30000));
+    EXPECT_EQ(t_ScrnAsc(0, 1, 10), 'H');
     expectScreenEqualsImage(b, 0);
   });
 }

@@ -19,6 +19,15 @@ int64_t endOf(int64_t line) { return TavoliaLineLength(line) + 1; }
 int64_t clampedColumn(int64_t column, int64_t line) { return std::min(column, endOf(line)); }
 void place(int64_t column, int64_t line) { TavoliaPlaceCursor(column, line, true); }
 
+// At column 1 the previous line's end; false on line 1 (nowhere to go).
+bool backOverLineStart(int64_t& line, int64_t& column) {
+  if (column > 1) return true;
+  if (line <= 1) return false;
+  --line;
+  column = endOf(line);
+  return true;
+}
+
 void lineDown() {
   const int64_t line = TavoliaCursorLine;
   if (line < TavoliaLineCount) place(clampedColumn(TavoliaCursorColumn, line + 1), line + 1);
@@ -35,14 +44,7 @@ void lineUp() {
 
 void TavoliaPrevWord() {
   int64_t line = TavoliaCursorLine, column = TavoliaCursorColumn;
-  if (column <= 1) {
-    if (line <= 1) {
-      place(1, 1);
-      return;
-    }
-    --line;
-    column = endOf(line);
-  }
+  if (!backOverLineStart(line, column)) return place(1, 1);
   --column;
   for (;;) {
     while (column >= 1 && blankAt(line, column)) --column;
@@ -89,14 +91,7 @@ void TavoliaTabRight() {
 
 void TavoliaTabLeft() {
   int64_t line = TavoliaCursorLine, column = TavoliaCursorColumn;
-  if (column <= 1) {
-    if (line <= 1) {
-      place(1, 1);
-      return;
-    }
-    --line;
-    column = endOf(line);
-  }
+  if (!backOverLineStart(line, column)) return place(1, 1);
   do {
     --column;
   } while (column > 1 && textbyte(TavoliaTabRuler, column) == '.');

@@ -203,15 +203,19 @@ void TavoliaPlaceCursor(int64_t column, int64_t line, bool redraw) {
   t_Vtab(0, line - TavoliaTopLine + TavoliaHeaderRows + 1);
 }
 
-void TavoliaRedraw() {
-  TavoliaStatusLine();
-  TavoliaDrawTextRows();
+void TavoliaPlaceWindowCursor(bool redraw) {
   if (TavoliaMenuState == 5) {
     t_Vtab(0, 1);
     t_Htab(0, 7);
   } else {
-    TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, false);
+    TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, redraw);
   }
+}
+
+void TavoliaRedraw() {
+  TavoliaStatusLine();
+  TavoliaDrawTextRows();
+  TavoliaPlaceWindowCursor(false);
 }
 
 }  // namespace tav

@@ -29,6 +29,9 @@ void TavoliaDrawTextRows();
 void TavoliaDrawLine(int64_t line);
 // Prints a document line's bytes at the window cursor, which moves past them.
 void TavoliaDrawLineText(int64_t line);
+// The window cursor for the next key: row 1, column 7 in the macro editor,
+// otherwise at the document cursor (TavoliaPlaceCursor with `redraw`).
+void TavoliaPlaceWindowCursor(bool redraw);
 // Status line, every text row, then the cursor (row 1, column 7 in the macro editor).
 void TavoliaRedraw();
 

@@ -36,14 +36,7 @@ void takeClick() {
     return;
   }
   if (!TavoliaMouseClick(column, row)) return;
-  TavoliaStatusLine();
-  TavoliaDrawTextRows();
-  if (TavoliaMenuState == kTavoliaMacro) {
-    t_Vtab(0, 1);
-    t_Htab(0, 7);
-  } else {
-    TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, false);
-  }
+  TavoliaRedraw();
 }
 
 }  // namespace

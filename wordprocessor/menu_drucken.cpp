@@ -1,18 +1,9 @@
-// The Drucken & Lineal (print and ruler) menu, menu state 4. Its commands come with the
-// document files, selection, search and print features; until then every key
-// ends the command at once: Return and Esc go back to editing, any other key
-// keeps the menu open while the help rows are shown.
+// The Drucken & Lineal (print and ruler) menu, menu state 4. Its commands are not here yet;
+// until they are, it has only the end rule that every menu shares.
 #include "wordprocessor/menus.h"
 
 namespace tav {
 
-int64_t TavoliaDruckenMenu(int64_t key) {
-  const int64_t k = TavoliaMenuKey(key);
-  if (k == 0 || k == 13 || k == 27) {
-    TavoliaEndMenu();
-    return 0;
-  }
-  return TavoliaMenuRule(k);
-}
+int64_t TavoliaDruckenMenu(int64_t key) { return TavoliaMenuWithoutCommands(key); }
 
 }  // namespace tav

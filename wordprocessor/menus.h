@@ -33,6 +33,10 @@ int64_t TavoliaMenuRule(int64_t key);
 // 0 for a code that is no character (also -1).
 int64_t TavoliaMenuKey(int64_t key);
 
+// A menu's end rule alone: Return, Esc and 0 go back to editing; any other
+// key keeps the menu open while the help rows are shown.
+int64_t TavoliaMenuWithoutCommands(int64_t key);
+
 // The handlers of menu states 1 to 5.
 int64_t TavoliaAblageMenu(int64_t key);
 int64_t TavoliaAuswahlMenu(int64_t key);

@@ -53,6 +53,15 @@ int64_t TavoliaMenuRule(int64_t key) {
   return key;
 }
 
+int64_t TavoliaMenuWithoutCommands(int64_t key) {
+  const int64_t k = TavoliaMenuKey(key);
+  if (k == 0 || k == 13 || k == 27) {
+    TavoliaEndMenu();
+    return 0;
+  }
+  return TavoliaMenuRule(k);
+}
+
 int64_t TavoliaMenuKey(int64_t key) { return key < 0 ? 0 : upperchar(key); }
 
 }  // namespace tav

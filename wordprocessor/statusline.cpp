@@ -162,12 +162,7 @@ void TavoliaStatusPositions() {
     if (column != TavoliaScreenColumns) clearRest(column, 1);
     TavoliaNormalStyle();
   }
-  if (TavoliaMenuState == 5) {
-    t_Vtab(0, 1);
-    t_Htab(0, 7);
-  } else {
-    TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
-  }
+  TavoliaPlaceWindowCursor(true);
 }
 
 int64_t TavoliaCountChars(int64_t column, int64_t row) {

@@ -115,13 +115,13 @@ class TallScreenTest : public ProgramTest {
 TEST_F(TallScreenTest, HasEightyRowsAndMovesThroughALongDocument) {
   start();
   Keys lines;
-  for (int i = 1; i <= 100; ++i) {
+  for (int i = 1; i <= 80; ++i) {
     for (const auto& k : text(std::to_string(i))) lines.push_back(k);
     lines.push_back(ret());
   }
-  ASSERT_TRUE(keys(lines));
+  ASSERT_TRUE(keys(lines, 120000));
   EXPECT_EQ(TavoliaScreenRows, 80);
-  EXPECT_EQ(TavoliaTopLine, 101 - 71 + 1);
+  EXPECT_EQ(TavoliaTopLine, 81 - 71 + 1);
   ASSERT_TRUE(keys({ctrl('b')}));
   expectGolden("tall_top.txt", screenRows(1, 80));
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -48,6 +49,14 @@ class ProgramTest : public ::testing::Test {
         << screenRows(1, 50);
   }
   void TearDown() override {
+    // The process must not end under a program thread that is still drawing:
+    // static objects it uses go away at exit.
+    if (!hb_->waitUntil(caughtUp, 60000)) {
+      ADD_FAILURE() << "the program thread did not come back to its key wait";
+      std::fprintf(stderr, "watchdog: program thread busy at the end of the test\n");
+      std::fflush(stdout);
+      std::_Exit(1);
+    }
     hb_->stopMainThread();
     std::error_code ec;
     std::filesystem::remove_all(home_, ec);

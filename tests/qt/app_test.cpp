@@ -91,16 +91,13 @@ TEST(Application, StartsOnADisplayRunsTheProgramAndQuitsWithAltQ) {
   std::string base =
       std::filesystem::temp_directory_path() / ("tavolia-app-" + std::to_string(::getpid()));
   pid_t pid = startApplication(x.display, base + ".out");
-  // Window 0 comes up; when the program has run it carries the program's
-  // name and version, exactly as the program set it.
-  std::string title = tav::t_ProgramName + " [0-9]+\\.[0-9]+";
+  // Window 0 comes up; the word processor titles it with the program's name
+  // and copyright line and waits for keys.
+  std::string title = "Tavolia .+";
   std::string ids;
   bool shown = waitFor(
       [&] { return !(ids = visibleWindows(x.display, title, base + ".ids")).empty(); }, 30000);
   EXPECT_TRUE(shown) << readFile(base + ".out");
-  // The program thread has ended; the application runs on.
-  EXPECT_TRUE(
-      waitFor([&] { return readFile(base + ".out").find("t_QuitProgram:") != std::string::npos; }));
   EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0);
   // Alt+Q is the quit item's key: the application ends by itself.
   int status = -1;

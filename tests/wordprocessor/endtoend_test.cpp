@@ -72,7 +72,9 @@ TEST_F(ProgramTest, ALineCopiedAndPastedThroughTheClipboard) {
   click.x = 8 + 3;                  // border, then the first cell
   click.y = 50 * 16 + 8 - 9 * 16 - 5;  // row 10, y upward from the bottom
   hb_->injectMouse(0, click);
-  ASSERT_TRUE(hb_->waitUntil([] { return caughtUp() && TavoliaHasSelection(); }, 20000));
+  hb_->runOnMain([] {});  // the click is in the queue
+  ASSERT_TRUE(hb_->waitUntil(caughtUp, 20000));
+  ASSERT_TRUE(TavoliaHasSelection());
   ASSERT_TRUE(keys({ctrl('l')}));
   EXPECT_EQ(hb_->clipboardText(), "eins\rzwei\r");  // the cursor stood on zwei's paragraph end
   hb_->clipboardSetText("drei\r");
@@ -114,12 +116,10 @@ class TallScreenTest : public ProgramTest {
 
 TEST_F(TallScreenTest, HasEightyRowsAndMovesThroughALongDocument) {
   start();
-  Keys lines;
-  for (int i = 1; i <= 80; ++i) {
-    for (const auto& k : text(std::to_string(i))) lines.push_back(k);
-    lines.push_back(ret());
-  }
-  ASSERT_TRUE(keys(lines, 120000));
+  std::string lines;
+  for (int i = 1; i <= 80; ++i) lines += std::to_string(i) + "\r";
+  hb_->clipboardSetText(lines);
+  ASSERT_TRUE(keys({ctrl('v')}));
   EXPECT_EQ(TavoliaScreenRows, 80);
   EXPECT_EQ(TavoliaTopLine, 81 - 71 + 1);
   ASSERT_TRUE(keys({ctrl('b')}));

@@ -4,6 +4,7 @@
 #include "screen/events.h"
 
 #include <chrono>
+#include <condition_variable>
 
 #include "platform/platform.h"
 #include "tools/qztools.h"
@@ -32,6 +33,23 @@ t_Event t_EventFileCurrent;
 
 namespace {
 std::mutex hookLock;  // guards the four hooks
+
+// Wakes the program thread's input wait. Made once and never destroyed: a
+// program thread may still wait on it while the process exits.
+struct InputSignal {
+  std::mutex lock;
+  std::condition_variable arrived;
+};
+InputSignal& inputSignal() {
+  static InputSignal* signal = new InputSignal;
+  return *signal;
+}
+void signalInput() {
+  InputSignal& s = inputSignal();
+  { std::lock_guard lock(s.lock); }
+  s.arrived.notify_all();
+}
+bool inputPending() { return t_KeyEventPending || t_MouseEventPending || t_EventFilePending; }
 void defaultBeep() { sysbeep(); }
 void doNothing() {}
 }  // namespace
@@ -92,15 +110,21 @@ void t_ResetEvents() {
 // --- producers ---------------------------------------------------------------
 
 void t_AppendKeyEvent(t_Event event) {
-  std::lock_guard lock(t_KeyEventLock);
-  t_KeyEventQueue.push_back(std::move(event));
-  t_KeyEventPending = true;
+  {
+    std::lock_guard lock(t_KeyEventLock);
+    t_KeyEventQueue.push_back(std::move(event));
+    t_KeyEventPending = true;
+  }
+  signalInput();
 }
 
 void t_AppendMouseEvent(t_Event event) {
-  std::lock_guard lock(t_MouseEventLock);
-  t_MouseEventQueue.push_back(std::move(event));
-  t_MouseEventPending = true;
+  {
+    std::lock_guard lock(t_MouseEventLock);
+    t_MouseEventQueue.push_back(std::move(event));
+    t_MouseEventPending = true;
+  }
+  signalInput();
 }
 
 void t_AppendMenuEvent(t_MenuEvent event) {
@@ -110,9 +134,18 @@ void t_AppendMenuEvent(t_MenuEvent event) {
 }
 
 void t_AppendEventFile(t_Event event) {
-  std::lock_guard lock(t_EventFileLock);
-  t_EventFileQueue.push_back(std::move(event));
-  t_EventFilePending = true;
+  {
+    std::lock_guard lock(t_EventFileLock);
+    t_EventFileQueue.push_back(std::move(event));
+    t_EventFilePending = true;
+  }
+  signalInput();
+}
+
+bool t_WaitForInput(int64_t timeoutMs) {
+  InputSignal& s = inputSignal();
+  std::unique_lock lock(s.lock);
+  return s.arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs), inputPending);
 }
 
 // --- the take rule -------------------------------------------------------------

@@ -119,6 +119,9 @@ void t_AppendKeyEvent(t_Event event);
 void t_AppendMouseEvent(t_Event event);
 void t_AppendMenuEvent(t_MenuEvent event);
 void t_AppendEventFile(t_Event event);
+// Waits at most timeoutMs until a key, mouse or open-file event is pending
+// (every append above wakes it); true when one is.
+bool t_WaitForInput(int64_t timeoutMs);
 
 // --- consumers (the take rule: oldest event into the current record) -------
 // True when an event was taken; `taken` receives a copy when given.

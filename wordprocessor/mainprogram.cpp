@@ -1,13 +1,22 @@
 // The main program of the program thread: window 0 (the word processor's
 // 120-column text window) and window 1 (the print preview), the word
-// processor, and the end of the thread.
+// processor's start-up, and the end of the thread.
 #include "wordprocessor/mainprogram.h"
 
 #include "screen/dialogs.h"
+#include "screen/events.h"
 #include "screen/font.h"
 #include "screen/output.h"
+#include "screen/printer.h"
 #include "screen/window.h"
-#include "tools/numbers.h"
+#include "tools/hostpaths.h"
+#include "wordprocessor/display.h"
+#include "wordprocessor/document.h"
+#include "wordprocessor/helprows.h"
+#include "wordprocessor/keyloop.h"
+#include "wordprocessor/menus.h"
+#include "wordprocessor/startup.h"
+#include "wordprocessor/state.h"
 
 namespace tav {
 
@@ -17,20 +26,60 @@ constexpr const char* kFontFile = "MenloRegular 8x16.font";
 // Screens up to 1400 pixels high get 50 rows; taller ones 80.
 int64_t screenrows() { return t_WindowPos(0, 16) <= 1400 ? 50 : 80; }
 
-// "Tavolia 4.85": the name and the version with a point.
-std::string nameandversion() {
-  std::string version = formatreal(' ', 1, 2, false, static_cast<double>(t_ProgramVersion) / 100.0);
-  for (char& c : version)
-    if (c == ',') c = '.';
-  return t_ProgramName + " " + version;
+// The options' start values; the layout that mainprogram chose stays.
+void startValues() {
+  const int64_t columns = TavoliaScreenColumns, rows = TavoliaScreenRows, dialogWidth = TavoliaDialogWidth;
+  TavoliaResetState();
+  TavoliaScreenColumns = columns;
+  TavoliaScreenRows = rows;
+  TavoliaDialogWidth = dialogWidth;
+  TavoliaTextWidth = columns;
+  TavoliaMacroLastRow = t_WindowPos(0, 7);
+}
+
+// The first document: a key on the title screen gives a new text.
+void firstDocument(const std::string& document) {
+  if (t_EventFilePending) t_GetEventFile();
+  if (document.empty()) {
+    t_Cr(0);
+    t_Print(0, std::string("Bitte irgendeine Taste drücken "));
+    t_GetKey(0);
+  }
+  TavoliaNewText();
+  TavoliaSetWindowTitle();
 }
 }  // namespace
 
-void TavoliaMain(const std::string&) {
-  // The word processor's start-up and key loop take this place.
+void TavoliaSetIdentity() {
+  t_ProgramVersion = 485;
+  t_ProgramName = "Tavolia";
+  t_ProgramLongName = "Wordprocessor";
+  t_ProgramCopyright = "© 2026 Tavolia-Team";
+}
+
+void TavoliaSetWindowTitle() { t_WindowTitle(0, t_ProgramName + " " + t_ProgramCopyright); }
+
+void TavoliaMain(const std::string& document) {
+  TavoliaSetIdentity();
+  t_CursorHome(0);
+  t_ClearEndOfWindow(0);
+  t_TitleScreen(0);
+  startValues();
+  TavoliaSetWindowTitle();
+  createpreferencesfolder("Tavolia");
+  p_InitPrinter();
+  TavoliaStartMachines();
+  firstDocument(document);
+
+  TavoliaNormalStyle();
+  TavoliaMenuState = kTavoliaEditing;
+  if (TavoliaHeaderRows == 9) TavoliaHelpMain();
+  TavoliaRedraw();
+  TavoliaKeyLoop();
 }
 
 void TavoliaAbout() {
+  TavoliaSetIdentity();
   t_CursorHome(0);
   t_ClearEndOfWindow(0);
   t_TitleScreen(0);
@@ -38,15 +87,18 @@ void TavoliaAbout() {
 
 void mainprogram() {
   t_WideMode = true;
-  t_InitWindow(0, 24, 120, screenrows(), 8, kFontFile);
+  TavoliaScreenColumns = 120;
+  TavoliaScreenRows = screenrows();
+  t_InitWindow(0, 24, TavoliaScreenColumns, TavoliaScreenRows, 8, kFontFile);
   t_Color(0, 0, 15);
+  TavoliaDialogWidth = 80;
   t_InitWindow(1, 4, true, 200, 368, 16, 16, t_EmptyFont(), true);
   t_CursorHome(0);
   t_ClearEndOfWindow(0);
   t_WindowCenter(0);
   t_WindowFront(0);
   TavoliaMain("");
-  t_WindowTitle(0, nameandversion());
+  TavoliaSetWindowTitle();
   TavoliaAbout();
   t_QuitProgram(0);
 }

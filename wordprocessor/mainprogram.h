@@ -21,4 +21,9 @@ void TavoliaMain(const std::string& document);
 // Writes the program identity, clears window 0 and draws the title screen.
 void TavoliaAbout();
 
+// The word processor's identity for the title screen and window 0's title.
+void TavoliaSetIdentity();
+// Window 0's title: the program name, a blank and the copyright line.
+void TavoliaSetWindowTitle();
+
 }  // namespace tav

@@ -174,6 +174,13 @@ bool HeadlessBackend::waitUntil(const std::function<bool()>& pred, int timeoutMs
   }
 }
 
+bool HeadlessBackend::runKeyScript(int window, const std::vector<PlatformKeyEvent>& keys,
+                                   const std::function<bool()>& caughtUp, int timeoutMs) {
+  for (const PlatformKeyEvent& key : keys) injectKey(window, key);
+  runOnMainSync([] {});  // every key has reached the handler
+  return waitUntil(caughtUp, timeoutMs);
+}
+
 // --- input ---
 void HeadlessBackend::injectKey(int window, const PlatformKeyEvent& key) {
   runOnMainAsync([window, key] {

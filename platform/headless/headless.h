@@ -60,6 +60,13 @@ class HeadlessBackend : public PlatformBackend {
   // Waits until pred() holds, checking after every main-thread step and at
   // least every millisecond; false on timeout.
   bool waitUntil(const std::function<bool()>& pred, int timeoutMs);
+  // Scripted keys: the keys go to the key handler in order, then the driver
+  // waits until `caughtUp` holds (the program has taken every key and waits
+  // for the next). False when it does not within timeoutMs: the script ran
+  // dry inside something that wants more keys, or the program hangs; the
+  // test fails there instead of waiting for ever.
+  bool runKeyScript(int window, const std::vector<PlatformKeyEvent>& keys,
+                    const std::function<bool()>& caughtUp, int timeoutMs);
 
   // Runs `entry` (which calls run()) on a new thread that becomes the main
   // thread; returns once run() has begun. The backend's destructor (or

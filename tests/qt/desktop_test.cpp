@@ -26,6 +26,8 @@
 #include "screen/window.h"
 #include "tools/diag.h"
 #include "tools/threads.h"
+#include "screen/lineinput.h"
+#include "wordprocessor/input.h"
 #include "wordprocessor/mainprogram.h"
 
 using namespace tav;
@@ -72,12 +74,13 @@ QAction* menuAction(QtBackend* b, int window, int64_t tag) {
   return nullptr;
 }
 
-// The program has run when its thread's end stands in window 0, shown.
+// The program has started when the word processor's title screen asks for
+// the first key in window 0, shown.
 bool theProgramHasRun(QtBackend* b) {
   return waitFor(
              [&] {
                return t_MemoryInitialized.load() &&
-                      t_GetScreen(0, "\r").find("(Programm Ende)") != std::string::npos;
+                      t_GetScreen(0, "\r").find("Bitte irgendeine Taste dr") != std::string::npos;
              },
              30000) &&
          waitFor([&] { return windowExposed(b, 0); });
@@ -121,18 +124,27 @@ void expectScreenEqualsImage(QtBackend* b, int window) {
   EXPECT_GT(inked, 100);  // there is output, not an empty window
 }
 
-TEST(Desktop, TheProgramsWindowZeroOnScreenEqualsItsWindowImagePixelForPixel) {
+TEST(Desktop, TheWordProcessorsWindowOnScreenEqualsItsWindowImagePixelForPixel) {
   XServer x;
   x.screen = "1920x1200x24";
   if (!x.start()) GTEST_SKIP() << x.problem;
   QtBackend* b = installDesktop();
   t_SetProgram(mainprogram);
   runApp(b, {"tavolia"}, [&] {
+    auto screen = [] { return t_MemoryInitialized.load() ? t_GetScreen(0, "\r") : std::string(); };
+    auto caughtUp = [] { return TavoliaWaitingForInput.load() && !t_KeyEventPending.load(); };
+    // The title screen asks for a key; the key opens the empty document.
     ASSERT_TRUE(theProgramHasRun(b));
     std::string title = b->windowTitle(0);
     EXPECT_EQ(title.rfind(t_ProgramName + " ", 0), 0u) << title;
     EXPECT_EQ(t_WindowPos(0, 8), 120 * 8);
     EXPECT_EQ(onMain([&] { return b->topWindow(0)->scale(); }), 1.0);
+    t_KeyEventPostString(" ");
+    ASSERT_TRUE(waitFor([&] { return caughtUp() && screen().find("Hauptmen") != std::string::npos; }, 30000));
+    // Typed text shows in the first text row.
+    t_KeyEventPostString("Hallo Grüße");
+    ASSERT_TRUE(waitFor([&] { return caughtUp() && t_ScrnAsc(0, 11, 10) == 'e'; }, 30000));
+    EXPECT_EQ(t_ScrnAsc(0, 1, 10), 'H');
     expectScreenEqualsImage(b, 0);
   });
 }

@@ -1,6 +1,5 @@
 // The main program on the headless desktop: the word processor's two
-// windows by screen height, and the end of the program thread with the
-// application still running.
+// windows by screen height.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,17 +20,17 @@ class MainProgramTest : public ::testing::TestWithParam<std::pair<double, int64_
   void TearDown() override {
     if (hb_) hb_->stopMainThread();
   }
-  // Launches with mainprogram and waits until its thread has ended.
+  // Launches with mainprogram and waits until the word processor asks for
+  // the first key.
   void launch(double screenHeight) {
     hb_ = new HeadlessBackend;
     platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
     hb_->setScreenFrame({0, 0, 2560, screenHeight});
     t_SetProgram(mainprogram);
     hb_->startApplication([] { return t_ApplicationMain(0, nullptr); });
-    ASSERT_TRUE(hb_->waitUntil([&] { return out_.text().find("t_QuitProgram: Quitting") != std::string::npos; },
-                               30000))
+    ASSERT_TRUE(hb_->waitUntil(
+        [&] { return t_GetScreen(0, "\r").find("Bitte irgendeine Taste dr") != std::string::npos; }, 30000))
         << out_.text();
-    ASSERT_TRUE(hb_->waitUntil([&] { return out_.text().find("window #0.\n") != std::string::npos; }, 30000));
   }
   static t_Window record(int n) {
     t_VideoGuard g(t_VideoLock);
@@ -66,20 +65,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainProgramTest,
                          ::testing::Values(std::pair<double, int64_t>{1200, 50}, std::pair<double, int64_t>{1400, 50},
                                            std::pair<double, int64_t>{1401, 80},
                                            std::pair<double, int64_t>{1600, 80}));
-
-TEST_F(MainProgramTest, EndsItsThreadWithTheMessageAndTheApplicationRunsOn) {
-  launch(1200);
-  std::string screen = t_GetScreen(0, "\r");
-  EXPECT_NE(screen.find("(Programm Ende)"), std::string::npos);
-  EXPECT_NE(out_.text().find("t_QuitProgram: Quitting current thread with message in window #0.\n"),
-            std::string::npos);
-  EXPECT_TRUE(hb_->isRunning());
-  hb_->injectCloseBox(0);
-  EXPECT_TRUE(hb_->waitUntil([&] { return !hb_->windowVisible(0); }, 5000));
-  EXPECT_TRUE(hb_->isRunning());
-  // The program identity's name and version (the word processor sets them).
-  EXPECT_EQ(hb_->windowTitle(0).rfind(t_ProgramName + " ", 0), 0u) << hb_->windowTitle(0);
-}
 
 }  // namespace
 }  // namespace tav

@@ -1,0 +1,89 @@
+// Speed of the word processor's hot paths: one keystroke at the start of a
+// long paragraph (rewrap of every following line, then the redraw), a full
+// redraw of window 0 on a tall screen (120 x 80 cells at 24 bit), and the
+// character count that runs before every key wait.
+#include <benchmark/benchmark.h>
+
+#include "platform/headless/headless.h"
+#include "screen/dialogs.h"
+#include "screen/font.h"
+#include "screen/output.h"
+#include "screen/window.h"
+#include "tools/diag.h"
+#include "wordprocessor/display.h"
+#include "wordprocessor/ruler.h"
+#include "wordprocessor/state.h"
+#include "wordprocessor/statusline.h"
+#include "wordprocessor/typing.h"
+
+namespace {
+
+using namespace tav;
+
+// Window 0 as the word processor's 120 x 80 text window with an 8 x 16 font.
+bool wordProcessorWindow() {
+  CaptureOutput quiet;
+  static bool backend = (platform_setbackend(std::make_unique<HeadlessBackend>()), true);
+  (void)backend;
+  t_AutoUpdateRunning = true;  // no redisplay task competing for the lock
+  t_Font font = t_EmptyFont();
+  font.Identifier = t_FontIdentifier();
+  font.Format = 2;
+  font.Start = 0;
+  font.End = 255;
+  font.Width = 8;
+  font.Height = 16;
+  font.Data.assign(256 * 8 * 16, 0x80);
+  t_InitWindow(0, 24, false, 120 * 8, 80 * 16, 8, 8, font, true);
+  t_Color(0, 0, 15);
+  t_WideMode = true;
+  TavoliaResetState();
+  TavoliaScreenRows = 80;
+  TavoliaBuildRuler();
+  return t_WindowReady(0);
+}
+
+// A document of `lines` full lines and a short last one (one paragraph).
+void paragraph(int64_t lines) {
+  TavoliaLines.assign(1, Text());
+  for (int64_t i = 0; i < lines; ++i) TavoliaLines.emplace_back(std::string(120, static_cast<char>('a' + i % 26)));
+  TavoliaLines.emplace_back("Ende");
+  TavoliaLineCount = lines + 1;
+  TavoliaCursorLine = TavoliaCursorColumn = TavoliaTopLine = 1;
+}
+
+void BM_KeystrokeAtTheStartOfAOneMegabyteParagraph(benchmark::State& state) {
+  if (!wordProcessorWindow()) {
+    state.SkipWithError("window 0 could not be initialised");
+    return;
+  }
+  paragraph(1000000 / 120);
+  for (auto _ : state) {
+    TavoliaCursorLine = TavoliaCursorColumn = 1;
+    TavoliaTypeChar('x');
+    TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
+  }
+  state.counters["lines"] = static_cast<double>(TavoliaLineCount);
+}
+BENCHMARK(BM_KeystrokeAtTheStartOfAOneMegabyteParagraph)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRedraw120x80(benchmark::State& state) {
+  if (!wordProcessorWindow()) {
+    state.SkipWithError("window 0 could not be initialised");
+    return;
+  }
+  paragraph(200);
+  for (auto _ : state) TavoliaRedraw();
+  state.SetItemsProcessed(state.iterations() * 120 * 80);
+}
+BENCHMARK(BM_FullRedraw120x80)->Unit(benchmark::kMicrosecond);
+
+void BM_CharacterCountOfAMillionLines(benchmark::State& state) {
+  TavoliaResetState();
+  TavoliaLines.assign(1000001, Text("Eine Zeile"));
+  TavoliaLineCount = 1000000;
+  for (auto _ : state) benchmark::DoNotOptimize(TavoliaCountChars(0, 0));
+}
+BENCHMARK(BM_CharacterCountOfAMillionLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace

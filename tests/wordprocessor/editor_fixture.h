@@ -1,0 +1,91 @@
+// Window 0 as the word processor's 120 x 50 text window on a headless
+// desktop, with the editing state reset: the fixture of the tests that call
+// the word processor's routines directly on the test's thread.
+//
+//   TEST_F(EditorTest, X) { setLines({"abc", "def"}, 10); TavoliaTypeChar('x'); EXPECT_EQ(lines(), ...); }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "screen/dialogs.h"
+#include "screen/events.h"
+#include "screen/font.h"
+#include "screen/output.h"
+#include "screen/window.h"
+#include "tools/qztools.h"
+#include "tools/text.h"
+#include "wordprocessor/display.h"
+#include "wordprocessor/ruler.h"
+#include "wordprocessor/state.h"
+
+namespace tav {
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hb_ = new HeadlessBackend;
+    platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
+    hb_->startMainThread();
+    t_ResetEvents();
+    // A font without glyph pixels: the cells' codes are what the tests read.
+    t_Font font = t_EmptyFont();
+    font.Identifier = t_FontIdentifier();
+    font.Format = 2;
+    font.Start = 0;
+    font.End = 255;
+    font.Width = 8;
+    font.Height = 16;
+    font.Data.assign(256 * 8 * 16, 0);
+    t_InitWindow(0, 8, false, 120 * 8, 50 * 16, 0, 0, font, true);
+    t_DisplayMode(0, 0);
+    t_FullArea(0);
+    t_CursorReset(0);
+    t_Color(0, 0, 15);
+    t_WideMode = true;
+    TavoliaResetState();
+    TavoliaBuildRuler();
+    setsoundhooks(SoundHooks{nullptr, nullptr, [this] { ++bells_; }, nullptr});
+  }
+  void TearDown() override {
+    setsoundhooks(SoundHooks{});
+    hb_->stopMainThread();
+  }
+
+  // A document of these lines at this text width, cursor at line 1, column 1.
+  void setLines(const std::vector<std::string>& lines, int64_t width = 120) {
+    TavoliaTextWidth = width;
+    TavoliaLines.assign(1, Text());
+    for (const std::string& l : lines) TavoliaLines.emplace_back(l);
+    TavoliaLineCount = static_cast<int64_t>(lines.size());
+    TavoliaCursorLine = TavoliaCursorColumn = 1;
+    TavoliaTopLine = 1;
+    TavoliaBuildRuler();
+  }
+  static std::vector<std::string> lines() {
+    std::vector<std::string> out;
+    for (int64_t l = 1; l <= TavoliaLineCount; ++l) out.push_back(TavoliaLines[static_cast<size_t>(l)].Elements);
+    return out;
+  }
+  static std::pair<int64_t, int64_t> pos(int64_t line, int64_t column) { return {line, column}; }
+  static std::pair<int64_t, int64_t> cursor() { return {TavoliaCursorLine, TavoliaCursorColumn}; }
+
+  // Window row r (1-based) as screen codes, one char per cell.
+  static std::string row(int64_t r) {
+    std::string s;
+    for (int64_t c = 1; c <= 120; ++c) s.push_back(static_cast<char>(t_ScrnAsc(0, c, r)));
+    return s;
+  }
+  static uint8_t colour(int64_t column, int64_t r) {
+    t_VideoGuard g(t_VideoLock);
+    return t_CellColor(t_WindowTable[0], column, r);
+  }
+
+  HeadlessBackend* hb_ = nullptr;
+  int bells_ = 0;  // the bell rung by the word processor
+};
+
+}  // namespace tav

@@ -1,0 +1,252 @@
+// Every cursor key and every key of the editing state as tables of cases:
+// a small document, the cursor, one key, then the document, the cursor, the
+// result and the menu state.
+#include "editor_fixture.h"
+#include "wordprocessor/cursorkeys.h"
+#include "wordprocessor/editkeys.h"
+#include "wordprocessor/keyloop.h"
+#include "wordprocessor/menus.h"
+
+namespace tav {
+namespace {
+
+const std::vector<std::string> kDoc = {"ab cd", "", "  ef gh", "ij"};
+
+struct MoveCase {
+  const char* name;
+  int64_t key, line, column;
+  int64_t wantLine, wantColumn;
+  bool known;
+};
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
+class ControlKeyTest : public EditorTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(ControlKeyTest, MovesTheCursor) {
+  const MoveCase& c = GetParam();
+  setLines(kDoc, 120);
+  TavoliaCursorLine = c.line;
+  TavoliaCursorColumn = c.column;
+  EXPECT_EQ(TavoliaControlKey(c.key), c.known);
+  EXPECT_EQ(cursor(), pos(c.wantLine, c.wantColumn));
+  EXPECT_EQ(lines(), kDoc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ControlKeyTest,
+    ::testing::Values(MoveCase{"LineStart", 1, 3, 5, 3, 1, true}, MoveCase{"TextStart", 2, 3, 5, 1, 1, true},
+                      MoveCase{"NextWord", 4, 1, 1, 1, 4, true},
+                      MoveCase{"NextWordOverEmptyLineAndBlanks", 4, 1, 4, 3, 3, true},
+                      MoveCase{"NextWordOnTheLastWord", 4, 4, 1, 4, 3, true},
+                      MoveCase{"TextEnd", 5, 1, 1, 4, 3, true}, MoveCase{"LineEnd", 6, 3, 1, 3, 8, true},
+                      MoveCase{"LeftAtColumnOneGoesUp", 8, 2, 1, 1, 6, true},
+                      MoveCase{"DeleteKeyPassedOnMovesLeft", 127, 1, 3, 1, 2, true},
+                      MoveCase{"TabToTheNextStop", 9, 1, 1, 1, 5, true},
+                      MoveCase{"TabBeyondTheLastLinesEnd", 9, 4, 1, 4, 3, true},
+                      MoveCase{"DownClampsTheColumn", 10, 1, 5, 2, 1, true},
+                      MoveCase{"DownOnTheLastLineGoesToItsEnd", 10, 4, 1, 4, 3, true},
+                      MoveCase{"UpClampsTheColumn", 11, 3, 6, 2, 1, true},
+                      MoveCase{"UpOnLineOneGoesToColumnOne", 11, 1, 4, 1, 1, true},
+                      MoveCase{"ReturnGoesToTheNextLine", 13, 1, 3, 2, 1, true},
+                      MoveCase{"ReturnOnTheLastLineGoesToItsEnd", 13, 4, 1, 4, 3, true},
+                      MoveCase{"PrevWordInsideAWord", 19, 3, 7, 3, 6, true},
+                      MoveCase{"PrevWordToThePreviousWord", 19, 3, 6, 3, 3, true},
+                      MoveCase{"PrevWordOverBlanksAndAnEmptyLine", 19, 3, 3, 1, 4, true},
+                      MoveCase{"PrevWordAtTheStart", 19, 1, 1, 1, 1, true},
+                      MoveCase{"TabLeftToThePreviousStop", 20, 3, 7, 3, 5, true},
+                      MoveCase{"TabLeftAtTheStart", 20, 1, 1, 1, 1, true},
+                      MoveCase{"RightPastTheLineEnd", 21, 1, 6, 2, 1, true},
+                      MoveCase{"NoKey", -1, 3, 2, 3, 2, false}, MoveCase{"Zero", 0, 3, 2, 3, 2, false},
+                      MoveCase{"FindNextIsNoMovement", 14, 3, 2, 3, 2, false},
+                      MoveCase{"Typed", 'a', 3, 2, 3, 2, false}, MoveCase{"HighCode", 200, 3, 2, 3, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, PageAndScrollKeysMoveByTheTextArea) {
+  std::vector<std::string> many;
+  for (int i = 1; i <= 100; ++i) many.push_back("z" + std::to_string(i));
+  setLines(many, 120);  // 41 text rows below 9 header rows
+  TavoliaControlKey(3);
+  EXPECT_EQ(cursor(), pos(42, 1));
+  EXPECT_EQ(TavoliaTopLine, 42);
+  TavoliaControlKey(3);
+  EXPECT_EQ(cursor(), pos(83, 1));
+  EXPECT_EQ(TavoliaTopLine, 60);
+  TavoliaControlKey(18);
+  EXPECT_EQ(cursor(), pos(42, 1));
+  EXPECT_EQ(TavoliaTopLine, 19);
+  TavoliaControlKey(25);  // scroll down: one more line at the top, the cursor one line down
+  EXPECT_EQ(TavoliaTopLine, 20);
+  EXPECT_EQ(cursor(), pos(43, 1));
+  TavoliaControlKey(23);
+  EXPECT_EQ(TavoliaTopLine, 19);
+  EXPECT_EQ(cursor(), pos(42, 1));
+  EXPECT_EQ(row(10).substr(0, 3), "z19");
+  // A document that fits the text area stays at line 1.
+  setLines({"a", "bc"}, 120);
+  TavoliaCursorLine = 2;
+  TavoliaControlKey(3);
+  EXPECT_EQ(TavoliaTopLine, 1);
+  EXPECT_EQ(cursor(), pos(2, 3));
+  TavoliaControlKey(18);
+  EXPECT_EQ(cursor(), pos(1, 2));
+}
+
+struct EditCase {
+  const char* name;
+  std::vector<std::string> before;
+  int64_t line, column;
+  bool insertMode;
+  int64_t key;
+  std::string keysAfter;  // what t_GetKey reads next (^^)
+  std::vector<std::string> after;
+  int64_t wantLine, wantColumn;
+  int64_t result;
+  int64_t state;
+};
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class EditKeyTest : public EditorTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditKeyTest, ActsAndPassesOn) {
+  const EditCase& c = GetParam();
+  setLines(c.before, 120);
+  TavoliaCursorLine = c.line;
+  TavoliaCursorColumn = c.column;
+  TavoliaInsertMode = c.insertMode;
+  for (char k : c.keysAfter) {
+    t_Event e;
+    e.Kind = 1;
+    e.Value = static_cast<uint8_t>(k);
+    t_AppendKeyEvent(e);
+  }
+  const int64_t result = TavoliaEditKey(c.key);
+  if (result != 0) TavoliaControlKey(result);
+  TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(lines(), c.after);
+  EXPECT_EQ(cursor(), pos(c.wantLine, c.wantColumn));
+  EXPECT_EQ(TavoliaMenuState, c.state);
+  EXPECT_EQ(t_KeyQueueLength(), 0);  // ^^ uses up the key that ends the number
+}
+
+const std::vector<std::string> kAbc = {"abc", "def"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditKeyTest,
+    ::testing::Values(
+        EditCase{"ForwardDelete", kAbc, 1, 2, true, 7, "", {"ac", "def"}, 1, 2, 0, 0},
+        EditCase{"TabInsertsBlanks", kAbc, 1, 1, true, 9, "", {"    abc", "def"}, 1, 5, 0, 0},
+        EditCase{"TabInOverwriteModeMoves", kAbc, 1, 1, false, 9, "", kAbc, 2, 1, 0, 0},
+        EditCase{"ReturnSplits", kAbc, 1, 2, true, 13, "", {"a", "bc", "def"}, 2, 1, 0, 0},
+        EditCase{"FindNextWaitsForTheSearch", kAbc, 1, 2, true, 14, "", kAbc, 1, 2, 14, 0},
+        EditCase{"Auswahl", kAbc, 1, 2, true, 15, "", kAbc, 1, 2, 15, 2},
+        EditCase{"Drucken", kAbc, 1, 2, true, 16, "", kAbc, 1, 2, 16, 4},
+        EditCase{"Ablage", kAbc, 1, 2, true, 17, "", kAbc, 1, 2, 17, 1},
+        EditCase{"TabDeleteInInsertMode", {"abcdefghi"}, 1, 9, true, 20, "", {"abcdi"}, 1, 5, 0, 0},
+        EditCase{"TabLeftInOverwriteMode", {"abcdefghi"}, 1, 9, false, 20, "", {"abcdefghi"}, 1, 5, 0, 0},
+        EditCase{"DeleteLeftPart", kAbc, 1, 3, true, 24, "", {"c", "def"}, 1, 1, 0, 0},
+        EditCase{"Suchen", kAbc, 1, 2, true, 26, "", kAbc, 1, 2, 26, 3},
+        EditCase{"Esc", kAbc, 1, 2, true, 27, "", kAbc, 1, 2, 27, 0},
+        EditCase{"MacroEditor", kAbc, 1, 2, true, 28, "", kAbc, 1, 2, 28, 5},
+        EditCase{"CodeTwentyNine", kAbc, 1, 2, true, 29, "", kAbc, 1, 2, 29, 0},
+        EditCase{"CharacterByTwoDigitsAndAnEnd", kAbc, 1, 1, true, 30, "65x", {"Aabc", "def"}, 1, 2, 0, 0},
+        EditCase{"CharacterByThreeDigits", kAbc, 1, 1, true, 30, "065", {"Aabc", "def"}, 1, 2, 0, 0},
+        EditCase{"CharacterAboveTwoFiftyFive", kAbc, 1, 1, true, 30, "256", kAbc, 1, 1, 0, 0},
+        EditCase{"CharacterByALetter", kAbc, 1, 1, true, 30, "q", kAbc, 1, 1, 0, 0},
+        EditCase{"CharacterOverwrites", kAbc, 1, 1, false, 30, "255", {"\xFF" "bc", "def"}, 1, 2, 0, 0},
+        EditCase{"DeleteKey", kAbc, 1, 2, true, 127, "", {"bc", "def"}, 1, 1, 0, 0},
+        EditCase{"DeleteKeyInOverwriteMode", kAbc, 1, 2, false, 127, "", kAbc, 1, 1, 0, 0},
+        EditCase{"Typed", kAbc, 1, 4, true, 'x', "", {"abcx", "def"}, 1, 5, 'x', 0},
+        EditCase{"TypedHighCode", kAbc, 1, 1, true, 200, "", {"\xC8" "abc", "def"}, 1, 2, 200, 0},
+        EditCase{"ControlKeyPassedOn", kAbc, 2, 3, true, 1, "", kAbc, 2, 1, 1, 0},
+        EditCase{"NoKey", kAbc, 2, 3, true, -1, "", kAbc, 2, 3, -1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, EscCyclesTheHeaderRowsAndTheTextAreaFollows) {
+  setLines({"abc"}, 120);
+  std::vector<int64_t> seen;
+  for (int i = 0; i < 4; ++i) {
+    TavoliaEditKey(27);
+    seen.push_back(TavoliaHeaderRows);
+  }
+  EXPECT_EQ(seen, (std::vector<int64_t>{2, 1, 0, 9}));
+  TavoliaEditKey(27);
+  EXPECT_EQ(row(3).substr(0, 3), "abc");  // 2 header rows: the text starts in row 3
+  EXPECT_EQ(TavoliaTextRows(), 48);
+}
+
+TEST_F(EditorTest, MenuKeysChangeTheHelpRowsOnlyWhenAllNineAreShown) {
+  setLines({"abc"}, 120);
+  TavoliaEditKey(26);
+  EXPECT_EQ(row(3).substr(0, 13), " Suchen Men\xFC:");
+  EXPECT_EQ(row(1).substr(0, 3), " ^Z");
+  TavoliaEndMenu();
+  TavoliaEditKey(27);  // 2 header rows
+  TavoliaEditKey(15);
+  EXPECT_EQ(row(1).substr(0, 3), " ^O");
+  EXPECT_EQ(row(3).substr(0, 3), "abc");
+  EXPECT_EQ(TavoliaMenuState, 2);
+}
+
+TEST_F(EditorTest, InsertModeToggleShowsInTheStatusRowAndHelpRows) {
+  setLines({"abc"}, 120);
+  TavoliaRedraw();
+  EXPECT_EQ(row(1)[4], '*');
+  EXPECT_EQ(row(4).substr(90, 3), "ein");
+  TavoliaEditKey(31);
+  EXPECT_FALSE(TavoliaInsertMode);
+  EXPECT_EQ(row(4).substr(90, 3), "aus");
+  TavoliaEditKey(31);
+  EXPECT_TRUE(TavoliaInsertMode);
+}
+
+TEST_F(EditorTest, CopyAndPasteALineThroughTheClipboard) {
+  setLines({"Zeile eins", "zwei"}, 120);
+  TavoliaSelBeginLine = 1;
+  TavoliaSelBeginColumn = 1;
+  TavoliaSelEndLine = 1;
+  TavoliaSelEndColumn = 11;  // with its paragraph end
+  EXPECT_EQ(TavoliaEditKey(12), 0);
+  EXPECT_EQ(hb_->clipboardText(), "Zeile eins\r");
+  EXPECT_FALSE(TavoliaHasSelection());
+  TavoliaCursorLine = 2;
+  TavoliaCursorColumn = 5;
+  EXPECT_EQ(TavoliaEditKey(22), 0);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"Zeile eins", "zweiZeile eins", ""}));
+  EXPECT_EQ(cursor(), pos(3, 1));
+  // Characters beyond Latin-1 come in as escapes; a copy gives them back.
+  hb_->clipboardSetText("€");
+  TavoliaEditKey(22);
+  EXPECT_EQ(lines().back(), "\x1b" "20AC\x1d");
+  TavoliaSelBeginLine = TavoliaSelEndLine = 3;
+  TavoliaSelBeginColumn = 1;
+  TavoliaSelEndColumn = 6;
+  TavoliaEditKey(12);
+  EXPECT_EQ(hb_->clipboardText(), "€");
+}
+
+TEST_F(EditorTest, CopyWithoutSelectionKeepsTheClipboard) {
+  setLines({"abc", "def"}, 120);
+  hb_->clipboardSetText("alt");
+  TavoliaEditKey(12);
+  EXPECT_EQ(hb_->clipboardText(), "alt");
+  TavoliaSelBeginLine = 1;
+  TavoliaSelBeginColumn = 2;
+  TavoliaSelEndLine = 2;
+  TavoliaSelEndColumn = 2;
+  TavoliaEditKey(12);
+  EXPECT_EQ(hb_->clipboardText(), "bc\rde");
+}
+
+TEST(MacroKeys, LettersShareTheirCapitalsEntry) {
+  EXPECT_EQ(TavoliaMacroEntry('a'), 'A');
+  EXPECT_EQ(TavoliaMacroEntry('A'), 'A');
+  EXPECT_EQ(TavoliaMacroEntry(127), 95);
+  EXPECT_EQ(TavoliaMacroEntry(1), 1);
+  EXPECT_EQ(TavoliaMacroEntry(0), 0);
+  EXPECT_EQ(TavoliaMacroEntry(128), 0);
+  EXPECT_EQ(TavoliaMacroEntry(-1), 0);
+}
+
+}  // namespace
+}  // namespace tav

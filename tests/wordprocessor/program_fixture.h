@@ -1,0 +1,106 @@
+// The whole program on a headless desktop: the application shell starts the
+// program thread with mainprogram, the test types keys through the headless
+// driver as scripts and reads window 0. A script that leaves the program
+// wanting more keys (or a hang) fails the test after a timeout.
+//
+//   TEST_F(ProgramTest, X) { start(); ASSERT_TRUE(keys({text("abc"), ret()})); expectGolden(...); }
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "platform/headless/headless.h"
+#include "screen/appdelegate.h"
+#include "screen/events.h"
+#include "screen/output.h"
+#include "screen/window.h"
+#include "wordprocessor/input.h"
+#include "wordprocessor/mainprogram.h"
+
+namespace tav {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  using Keys = std::vector<PlatformKeyEvent>;
+
+  // Screen height in pixels: up to 1400 gives 50 rows.
+  virtual double screenHeight() const { return 1200; }
+
+  void SetUp() override {
+    // The preferences folder goes to a home of the test's own.
+    char folder[] = "/tmp/tavolia-wp-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    home_ = folder;
+    ::setenv("HOME", folder, 1);
+    hb_ = new HeadlessBackend;
+    platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
+    hb_->setScreenFrame({0, 0, 2560, screenHeight()});
+    t_SetProgram(mainprogram);
+    hb_->startApplication([] { return t_ApplicationMain(0, nullptr); });
+    ASSERT_TRUE(hb_->waitUntil([] { return screenRows(1, 80).find("Bitte irgendeine Taste drücken") != std::string::npos; },
+                               30000))
+        << screenRows(1, 50);
+  }
+  void TearDown() override {
+    // The process must not end under a program thread that is still drawing:
+    // static objects it uses go away at exit.
+    if (!hb_->waitUntil(caughtUp, 60000)) {
+      ADD_FAILURE() << "the program thread did not come back to its key wait";
+      std::fprintf(stderr, "watchdog: program thread busy at the end of the test\n");
+      std::fflush(stdout);
+      std::_Exit(1);
+    }
+    hb_->stopMainThread();
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+  }
+
+  static PlatformKeyEvent key(const std::string& characters, uint16_t keyCode = 127, uint64_t mods = 0) {
+    PlatformKeyEvent e;
+    e.keyCode = keyCode;
+    e.characters = characters;
+    e.charactersIgnoringModifiers = characters;
+    e.modifierFlags = mods;
+    return e;
+  }
+  static Keys text(const std::string& utf8) {
+    Keys ks;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+      std::size_t from = i;
+      utf8decode(utf8, i);
+      ks.push_back(key(utf8.substr(from, i - from)));
+    }
+    return ks;
+  }
+  static PlatformKeyEvent ret() { return key("\r", 36); }
+  static PlatformKeyEvent esc() { return key("\x1b", 53); }
+  static PlatformKeyEvent ctrl(char letter) {
+    return key(std::string(1, static_cast<char>(letter & 0x1F)), 127, kModControl);
+  }
+  static PlatformKeyEvent code(int c) { return key(std::string(1, static_cast<char>(c))); }
+
+  // The program has taken every key and waits for the next in its key loop.
+  static bool caughtUp() { return TavoliaWaitingForInput && !t_KeyEventPending && !t_MouseEventPending; }
+
+  // Runs a key script; false when the program does not catch up.
+  [[nodiscard]] bool keys(const Keys& script, int timeoutMs = 20000) {
+    return hb_->runKeyScript(0, script, caughtUp, timeoutMs);
+  }
+  [[nodiscard]] bool keys(const std::string& utf8) { return keys(text(utf8)); }
+
+  // Leaves the title screen with a key: an empty document.
+  void start() { ASSERT_TRUE(keys({key(" ")})) << screenRows(1, 50); }
+
+  HeadlessBackend* hb_ = nullptr;
+  std::string home_;
+};
+
+}  // namespace tav

@@ -1,0 +1,161 @@
+// Typing, wrap and line editing at a text width of 10, and the document
+// operations (load, insert, as a String), each as a table of before and after.
+#include <functional>
+
+#include "editor_fixture.h"
+#include "wordprocessor/document.h"
+#include "wordprocessor/typing.h"
+
+namespace tav {
+namespace {
+
+struct EditCase {
+  const char* name;
+  std::vector<std::string> before;
+  int64_t line, column;
+  bool insertMode;
+  std::function<void()> edit;
+  std::vector<std::string> after;
+  int64_t cursorLine, cursorColumn;  // after TavoliaPlaceCursor resolves the column
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class WrapTest : public EditorTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(WrapTest, KeepsTheLineModel) {
+  const EditCase& c = GetParam();
+  setLines(c.before, 10);
+  TavoliaCursorLine = c.line;
+  TavoliaCursorColumn = c.column;
+  TavoliaInsertMode = c.insertMode;
+  c.edit();
+  TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
+  EXPECT_EQ(lines(), c.after);
+  EXPECT_EQ(cursor(), std::make_pair(c.cursorLine, c.cursorColumn));
+  for (int64_t l = 1; l <= TavoliaLineCount; ++l) EXPECT_LE(TavoliaLineLength(l), 10) << "line " << l;
+}
+
+auto type(char c) { return [c] { TavoliaTypeChar(c); }; }
+auto insert(const char* t) { return [t] { TavoliaInsertWrapped(Text(t), true); }; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrapTest,
+    ::testing::Values(
+        EditCase{"IntoAFullLineBeforeAnEmptyLine", {"abcdefghij", ""}, 1, 1, true, type('x'), {"xabcdefghi", "j"}, 1, 2},
+        EditCase{"IntoAFullLastLine", {"abcdefghij"}, 1, 1, true, type('x'), {"xabcdefghi", "j"}, 1, 2},
+        EditCase{"IntoAParagraphOfTwoLines", {"abcdefghij", "klm"}, 1, 1, true, type('x'), {"xabcdefghi", "jklm"}, 1, 2},
+        EditCase{"ThroughTwoFullLines",
+                 {"abcdefghij", "klmnopqrst", "u"}, 1, 1, true, type('x'), {"xabcdefghi", "jklmnopqrs", "tu"}, 1, 2},
+        EditCase{"ThreeBytesAtAShortLinesEnd", {"abcdefgh"}, 1, 9, true, insert("xyz"), {"abcdefghxy", "z"}, 2, 2},
+        EditCase{"FillingALineLeavesAnEmptyLine", {"abcdefgh"}, 1, 9, true, insert("xy"), {"abcdefghxy", ""}, 2, 1},
+        EditCase{"DoesNotTouchTheNextParagraph", {"abc", "def"}, 1, 2, true, type('x'), {"axbc", "def"}, 1, 3},
+        EditCase{"ReturnInAFullLine",
+                 {"abcdefghij", "klm"}, 1, 4, true, [] { TavoliaReturn(); }, {"abc", "defghijklm", ""}, 2, 1},
+        EditCase{"ReturnAtAShortLinesEnd", {"abc"}, 1, 4, true, [] { TavoliaReturn(); }, {"abc", ""}, 2, 1},
+        EditCase{"DeleteKeyJoinsTheLineAbove", {"abc", "def"}, 2, 1, true, [] { TavoliaBackspace(); }, {"abcdef"}, 1, 4},
+        EditCase{"DeleteKeyAfterAFullLineTakesItsLastByte",
+                 {"abcdefghij", "klm"}, 2, 1, true, [] { TavoliaBackspace(); }, {"abcdefghik", "lm"}, 1, 10},
+        EditCase{"DeleteKeyAtTheDocumentsStart", {"abc"}, 1, 1, true, [] { TavoliaBackspace(); }, {"abc"}, 1, 1},
+        EditCase{"ForwardDeletePullsTheParagraphUp",
+                 {"abcdefghij", "klmnopqrst", "u"}, 1, 1, true, [] { TavoliaDeleteChars(1, true); },
+                 {"bcdefghijk", "lmnopqrstu", ""}, 1, 1},
+        EditCase{"ForwardDeleteAtAParagraphEndJoins",
+                 {"abc", "def"}, 1, 4, true, [] { TavoliaDeleteChars(1, true); }, {"abcdef"}, 1, 4},
+        EditCase{"ForwardDeleteAtTheLastParagraphEnd",
+                 {"abc"}, 1, 4, true, [] { TavoliaDeleteChars(1, true); }, {"abc"}, 1, 4},
+        EditCase{"LeftPartOfALine", {"abcdef"}, 1, 3, true, [] { TavoliaDeleteLeftPart(); }, {"cdef"}, 1, 1},
+        EditCase{"LeftPartAtColumnOneJoins", {"ab", "cd"}, 2, 1, true, [] { TavoliaDeleteLeftPart(); }, {"abcd"}, 1, 3},
+        EditCase{"OverwriteReplacesTheByte", {"abc"}, 1, 2, false, type('x'), {"axc"}, 1, 3},
+        EditCase{"OverwriteAppendsAtTheLineEnd", {"abc"}, 1, 4, false, type('x'), {"abcx"}, 1, 5},
+        EditCase{"OverwriteNeverWraps", {"abcdefghi", "k"}, 1, 10, false, type('x'), {"abcdefghix", "k"}, 2, 1},
+        EditCase{"OverwriteDeleteKeyOnlyMoves", {"abc"}, 1, 3, false, [] { TavoliaBackspace(); }, {"abc"}, 1, 2},
+        EditCase{"OverwriteReturnMovesDown", {"abc", "def"}, 1, 2, false, [] { TavoliaReturn(); }, {"abc", "def"}, 2, 1},
+        EditCase{"OverwriteReturnOnTheLastLineAppends",
+                 {"abc"}, 1, 2, false, [] { TavoliaReturn(); }, {"abc", ""}, 2, 1},
+        EditCase{"InsertTextBreaksAtCrAndLf",
+                 {""}, 1, 1, true, [] { TavoliaInsertText(Text("x\ry"), true); }, {"x", "y"}, 2, 2},
+        EditCase{"InsertTextRunsOverTheWidth",
+                 {"ab"}, 1, 3, true, [] { TavoliaInsertText(Text("cdefghijkl\nz"), true); },
+                 {"abcdefghij", "kl", "z"}, 3, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, TypingMarksTheDocumentModifiedButDeletingNothingDoesNot) {
+  setLines({"abc"}, 10);
+  TavoliaCursorColumn = 4;
+  TavoliaDeleteChars(1, true);
+  EXPECT_FALSE(TavoliaModified);
+  TavoliaInsertMode = false;
+  TavoliaTypeChar('d');
+  EXPECT_TRUE(TavoliaModified);
+  EXPECT_EQ(lines(), std::vector<std::string>{"abcd"});
+}
+
+struct LoadCase {
+  const char* name;
+  std::string text;
+  int64_t width;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadTest : public EditorTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTest, CutsLinesAtLineEndsAndTheWidth) {
+  const LoadCase& c = GetParam();
+  setLines({}, c.width);
+  TavoliaCursorLine = 0;
+  TavoliaLoadText(Text(c.text), false);
+  EXPECT_EQ(lines(), c.lines);
+  EXPECT_EQ(TavoliaCursorLine, TavoliaLineCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadTest,
+                         ::testing::Values(LoadCase{"OneLine", "abc", 10, {"abc"}},
+                                           LoadCase{"EndingInCr", "abc\r", 10, {"abc", ""}},
+                                           LoadCase{"Empty", "", 10, {""}},
+                                           LoadCase{"CrLfGivesAnEmptyLineBetween", "a\r\nb", 10, {"a", "", "b"}},
+                                           LoadCase{"ExactlyTheWidth", "abcdefghij", 10, {"abcdefghij"}},
+                                           LoadCase{"OneByteMore", "abcdefghijk", 10, {"abcdefghij", "k"}},
+                                           LoadCase{"FullLineThenCr", "abcdefghij\r", 10, {"abcdefghij", "", ""}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, DocumentStringHasCrOnlyAfterShortLines) {
+  struct Row {
+    std::vector<std::string> lines;
+    std::string text;
+  };
+  for (const Row& r : {Row{{"a", "b"}, "a\rb"}, Row{{"abcdefghij", "b"}, "abcdefghijb"}, Row{{"a", ""}, "a\r"},
+                       Row{{"\x1b" "20AC\x1d"}, "€"}}) {
+    setLines(r.lines, 10);
+    EXPECT_EQ(TavoliaDocumentString(), r.text);
+  }
+  TavoliaLineCount = 0;
+  EXPECT_EQ(TavoliaDocumentString(), "");
+}
+
+TEST_F(EditorTest, NewTextKeepsFolderOptionsAndWidth) {
+  setLines({"abc", "def"}, 80);
+  TavoliaFolder = "/tmp/texte/";
+  TavoliaFileName = "brief.txt";
+  TavoliaModified = true;
+  TavoliaInsertMode = false;
+  TavoliaShowMargins = false;
+  TavoliaSelBeginLine = TavoliaSelEndLine = 1;
+  TavoliaPrintFromLine = 3;
+  TavoliaNewText();
+  EXPECT_EQ(lines(), std::vector<std::string>{""});
+  EXPECT_EQ(TavoliaFolder, "/tmp/texte/");
+  EXPECT_EQ(TavoliaFileName, "");
+  EXPECT_FALSE(TavoliaModified);
+  EXPECT_TRUE(TavoliaInsertMode);
+  EXPECT_FALSE(TavoliaShowMargins);
+  EXPECT_EQ(TavoliaTextWidth, 80);
+  EXPECT_EQ(TavoliaSelBeginLine, 0);
+  EXPECT_EQ(TavoliaPrintFromLine, 0);
+  EXPECT_EQ(TavoliaLeftOffset, 20);
+}
+
+}  // namespace
+}  // namespace tav

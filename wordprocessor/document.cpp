@@ -1,0 +1,90 @@
+// New text, loading, inserting and the document as a String.
+#include "wordprocessor/document.h"
+
+#include "wordprocessor/display.h"
+#include "wordprocessor/ruler.h"
+#include "wordprocessor/state.h"
+#include "wordprocessor/typing.h"
+
+namespace tav {
+
+namespace {
+void appendLine(const std::string& bytes, size_t from, size_t to) {
+  TavoliaLines.emplace_back(bytes.substr(from, to - from));
+  ++TavoliaLineCount;
+  ++TavoliaCursorLine;
+}
+}  // namespace
+
+void TavoliaNewText() {
+  TavoliaLines.assign(2, Text());
+  TavoliaTopLine = 1;
+  TavoliaLineCount = 1;
+  TavoliaFoundLine = TavoliaFoundColumn = 0;
+  TavoliaSelBeginLine = TavoliaSelBeginColumn = TavoliaSelEndLine = TavoliaSelEndColumn = 0;
+  TavoliaCursorLine = 1;
+  TavoliaCursorColumn = 1;
+  TavoliaInsertMode = true;
+  TavoliaPrintFromLine = TavoliaPrintToLine = 0;
+  TavoliaFileName.clear();
+  TavoliaModified = false;
+  TavoliaBuildRuler();
+}
+
+void TavoliaLoadText(const Text& text, bool redraw) {
+  const std::string& bytes = text.Elements;
+  const size_t width = static_cast<size_t>(TavoliaTextWidth);
+  // Lines beyond the count (none in a sound document) would be lost in between.
+  TavoliaLines.resize(static_cast<size_t>(TavoliaLineCount) + 1);
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i - start == width) {
+      appendLine(bytes, start, i);
+      start = i;
+    }
+    if (bytes[i] == '\r' || bytes[i] == '\n') {
+      appendLine(bytes, start, i);
+      start = i + 1;
+    }
+  }
+  appendLine(bytes, start, bytes.size());
+  if (redraw) {
+    TavoliaDrawTextRows();
+    TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
+  }
+}
+
+void TavoliaInsertText(const Text& text, bool redraw) {
+  auto insertSegment = [](std::string& segment) {
+    TavoliaInsertWrapped(Text(segment), false);
+    segment.clear();
+  };
+  std::string segment;
+  for (char byte : text.Elements) {
+    if (byte != '\r' && byte != '\n') {
+      segment.push_back(byte);
+      continue;
+    }
+    insertSegment(segment);
+    if (TavoliaCursorColumn > TavoliaTextWidth) TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, false);
+    TavoliaSplitLine(false);
+  }
+  if (!segment.empty()) {
+    insertSegment(segment);
+  }
+  if (redraw) {
+    TavoliaDrawTextRows();
+    TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
+  }
+}
+
+std::string TavoliaDocumentString() {
+  std::string out;
+  for (int64_t line = 1; line <= TavoliaLineCount; ++line) {
+    out += texttostring(TavoliaLines[static_cast<size_t>(line)]);
+    if (line < TavoliaLineCount && TavoliaLineLength(line) < TavoliaTextWidth) out += '\r';
+  }
+  return out;
+}
+
+}  // namespace tav

@@ -1,0 +1,120 @@
+// The editing state's keys.
+#include "wordprocessor/editkeys.h"
+
+#include "screen/dialogs.h"
+#include "tools/strings.h"
+#include "wordprocessor/display.h"
+#include "wordprocessor/helprows.h"
+#include "wordprocessor/menus.h"
+#include "wordprocessor/pasteboard.h"
+#include "wordprocessor/cursorkeys.h"
+#include "wordprocessor/ruler.h"
+#include "wordprocessor/state.h"
+#include "wordprocessor/statusline.h"
+#include "wordprocessor/typing.h"
+
+namespace tav {
+
+namespace {
+
+int64_t digitKey() {
+  const int64_t code = asc(t_GetKey(0));
+  return code >= '0' && code <= '9' ? code - '0' : -1;
+}
+
+void clearSelection() { TavoliaSelBeginLine = TavoliaSelBeginColumn = TavoliaSelEndLine = TavoliaSelEndColumn = 0; }
+
+// Esc: 9 header rows, then 2, 1, 0 and 9 again.
+void cycleHeader() {
+  TavoliaHeaderRows = TavoliaHeaderRows == 0 ? 9 : TavoliaHeaderRows == 9 ? 2 : TavoliaHeaderRows - 1;
+  TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
+  TavoliaNormalStyle();
+  TavoliaMenuState = kTavoliaEditing;
+  if (TavoliaHeaderRows == 9) TavoliaHelpMain();
+  TavoliaRedraw();
+}
+
+}  // namespace
+
+void TavoliaCharacterByCode() {
+  int64_t number = digitKey();
+  if (number < 0) return;
+  for (int more = 0; more < 2; ++more) {
+    const int64_t digit = digitKey();
+    if (digit < 0) break;
+    number = number * 10 + digit;
+  }
+  if (number > 255) return;
+  TavoliaTypeChar(number);
+}
+
+int64_t TavoliaEditKey(int64_t key) {
+  switch (key) {
+    case 7:
+      TavoliaDeleteChars(1, true);
+      return 0;
+    case 9:
+      if (TavoliaInsertMode) TavoliaInsertTab();
+      else TavoliaTabRight();
+      return 0;
+    case 12:
+      TavoliaCopy();
+      clearSelection();
+      TavoliaDrawTextRows();
+      return 0;
+    case 13:
+      TavoliaReturn();
+      return 0;
+    case 15:
+      TavoliaEnterMenu(kTavoliaAuswahl);
+      return key;
+    case 16:
+      TavoliaEnterMenu(kTavoliaDrucken);
+      return key;
+    case 17:
+      TavoliaEnterMenu(kTavoliaAblage);
+      return key;
+    case 20:
+      if (TavoliaInsertMode) TavoliaDeleteTab();
+      else TavoliaTabLeft();
+      return 0;
+    case 22:
+      clearSelection();
+      TavoliaInsertPasteboard();
+      return 0;
+    case 24:
+      TavoliaDeleteLeftPart();
+      return 0;
+    case 26:
+      TavoliaEnterMenu(kTavoliaSuchen);
+      return key;
+    case 27:
+      cycleHeader();
+      return key;
+    case 28:
+      TavoliaEnterMenu(kTavoliaMacro);
+      return key;
+    case 29:
+      return key;
+    case 30:
+      TavoliaCharacterByCode();
+      return 0;
+    case 31:
+      TavoliaInsertMode = !TavoliaInsertMode;
+      if (TavoliaHeaderRows >= 4) TavoliaHelpMain();
+      TavoliaStatusLine();
+      return 0;
+    case 127:
+      TavoliaBackspace();
+      return 0;
+    default:
+      break;
+  }
+  if ((key >= 32 && key <= 126) || key >= 128) {
+    TavoliaTypeChar(key);
+    return key;
+  }
+  return key;
+}
+
+}  // namespace tav

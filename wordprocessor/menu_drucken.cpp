@@ -1,0 +1,9 @@
+// The Drucken & Lineal (print and ruler) menu, menu state 4. Its commands are not here yet;
+// until they are, it has only the end rule that every menu shares.
+#include "wordprocessor/menus.h"
+
+namespace tav {
+
+int64_t TavoliaDruckenMenu(int64_t key) { return TavoliaMenuWithoutCommands(key); }
+
+}  // namespace tav

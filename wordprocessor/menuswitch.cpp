@@ -1,0 +1,67 @@
+// Entering and ending menu states.
+#include "wordprocessor/menus.h"
+
+#include "tools/strings.h"
+#include "tools/textcase.h"
+#include "wordprocessor/display.h"
+#include "wordprocessor/helprows.h"
+#include "wordprocessor/state.h"
+#include "wordprocessor/statusline.h"
+
+namespace tav {
+
+void TavoliaEnterMenu(int64_t state) {
+  TavoliaMenuState = state;
+  const bool shown = TavoliaHeaderRows == 9;
+  switch (state) {
+    case kTavoliaAblage:
+      if (shown) TavoliaHelpAblage();
+      break;
+    case kTavoliaAuswahl:
+      if (shown) TavoliaHelpAuswahl();
+      break;
+    case kTavoliaSuchen:
+      if (shown) TavoliaHelpSuchen();
+      break;
+    case kTavoliaDrucken:
+      if (TavoliaPrintFromLine == 0 || TavoliaPrintToLine == 0) {
+        TavoliaPrintFromLine = 1;
+        TavoliaPrintToLine = TavoliaLineCount;
+      }
+      if (shown) TavoliaHelpDrucken();
+      break;
+    case kTavoliaMacro:
+      TavoliaMacroFirstRow = TavoliaHeaderRows + 1;
+      TavoliaRulerLine = padcentertext(Text(" Macro Editor "), TavoliaScreenColumns, 156);
+      if (shown) TavoliaHelpMacro();
+      break;
+    default:
+      break;
+  }
+  TavoliaStatusLine();
+}
+
+void TavoliaEndMenu() {
+  TavoliaNormalStyle();
+  TavoliaMenuState = kTavoliaEditing;
+  if (TavoliaHeaderRows == 9) TavoliaHelpMain();
+  TavoliaRedraw();
+}
+
+int64_t TavoliaMenuRule(int64_t key) {
+  if (TavoliaHeaderRows != 9) TavoliaEndMenu();
+  return key;
+}
+
+int64_t TavoliaMenuWithoutCommands(int64_t key) {
+  const int64_t k = TavoliaMenuKey(key);
+  if (k == 0 || k == 13 || k == 27) {
+    TavoliaEndMenu();
+    return 0;
+  }
+  return TavoliaMenuRule(k);
+}
+
+int64_t TavoliaMenuKey(int64_t key) { return key < 0 ? 0 : upperchar(key); }
+
+}  // namespace tav

@@ -1,0 +1,67 @@
+// Rulers, the ruler row and the tab operations of insert mode.
+#include "wordprocessor/ruler.h"
+
+#include "screen/output.h"
+#include "wordprocessor/display.h"
+#include "wordprocessor/state.h"
+#include "wordprocessor/typing.h"
+
+namespace tav {
+
+void TavoliaBuildRuler() {
+  const int64_t width = TavoliaTextWidth;
+  const int64_t spare = TavoliaScreenColumns - width;
+  TavoliaLeftOffset = spare / 2;
+  TavoliaRightOffset = spare - TavoliaLeftOffset;
+
+  std::string tabs(static_cast<size_t>(width), '.');
+  for (int64_t c = 5; c < width; c += 5) tabs[static_cast<size_t>(c - 1)] = '!';
+  TavoliaTabRuler = Text(tabs);
+
+  std::string scale = tabs;
+  if (width >= 1) {
+    scale.front() = 'L';
+    scale.back() = 'R';
+  }
+  for (int64_t c = 10; c < width; c += 10) scale[static_cast<size_t>(c - 1)] = static_cast<char>('0' + (c / 10) % 10);
+  TavoliaScaleRuler = Text(scale);
+
+  TavoliaRulerMode = 0;
+  TavoliaRulerLine = TavoliaScaleRuler;
+}
+
+void TavoliaDrawRuler() {
+  if (TavoliaHeaderRows < 2) return;
+  const int64_t row = TavoliaHeaderRows;
+  const uint8_t colour = t_GetColor(0);
+  const bool inverse = TavoliaCurrentInverse();
+  std::string cells(static_cast<size_t>(TavoliaLeftOffset), ' ');
+  cells += TavoliaRulerLine.Elements.substr(0, static_cast<size_t>(TavoliaTextWidth));
+  cells.append(static_cast<size_t>(TavoliaRightOffset), ' ');
+  TavoliaPutCells(1, row, cells, colour, inverse);
+}
+
+void TavoliaInsertTab() {
+  int64_t passed = 0;
+  for (int64_t c = TavoliaCursorColumn + 1; textbyte(TavoliaTabRuler, c) == '.'; ++c) ++passed;
+  TavoliaInsertWrapped(Text(std::string(static_cast<size_t>(passed + 1), ' ')), true);
+}
+
+void TavoliaDeleteTab() {
+  if (TavoliaCursorColumn <= 1) {
+    if (TavoliaCursorLine > 1) {
+      TavoliaPlaceCursor(0, TavoliaCursorLine, true);
+      TavoliaDeleteChars(1, true);
+    }
+    return;
+  }
+  const int64_t from = TavoliaCursorColumn;
+  int64_t c = from;
+  do {
+    --c;
+  } while (c > 1 && textbyte(TavoliaTabRuler, c) != '!');
+  TavoliaCursorColumn = c;
+  TavoliaDeleteChars(from - c, true);
+}
+
+}  // namespace tav

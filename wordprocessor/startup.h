@@ -1,0 +1,14 @@
+// Bringing up the virtual machines at the word processor's start, without
+// ROM images (those are loaded only when a program runs): one place for
+// every processor, its services and the folders the tools take from it.
+//
+//   TavoliaStartMachines();
+#pragma once
+
+namespace tav {
+
+// The 65-family processor as a 65VU24 (which also chooses the file system's
+// root folder).
+void TavoliaStartMachines();
+
+}  // namespace tav

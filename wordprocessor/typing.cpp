@@ -1,0 +1,181 @@
+// Typing, wrap and line editing.
+#include "wordprocessor/typing.h"
+
+#include <algorithm>
+
+#include "wordprocessor/display.h"
+#include "wordprocessor/state.h"
+
+namespace tav {
+
+namespace {
+
+std::string& lineBytes(int64_t line) { return TavoliaLines[static_cast<size_t>(line)].Elements; }
+
+// Rest cut into lines inserted after `after`: each takes the next width bytes,
+// and the first line shorter than the width (possibly empty) ends the paragraph.
+void insertParagraphRest(int64_t after, const std::string& rest) {
+  const size_t width = static_cast<size_t>(TavoliaTextWidth);
+  std::vector<Text> lines;
+  size_t from = 0;
+  for (;;) {
+    std::string piece = rest.substr(from, width);
+    from += piece.size();
+    const bool last = piece.size() < width;
+    lines.emplace_back(std::move(piece));
+    if (last) break;
+  }
+  TavoliaLines.insert(TavoliaLines.begin() + after + 1, std::make_move_iterator(lines.begin()),
+                      std::make_move_iterator(lines.end()));
+  TavoliaLineCount += static_cast<int64_t>(lines.size());
+}
+
+// The cursor column as an index into its line (0 .. length).
+size_t cursorIndex() {
+  const int64_t length = TavoliaLineLength(TavoliaCursorLine);
+  return static_cast<size_t>(std::clamp<int64_t>(TavoliaCursorColumn - 1, 0, length));
+}
+
+}  // namespace
+
+void TavoliaInsertWrapped(const Text& text, bool redraw) {
+  TavoliaModified = true;
+  const size_t width = static_cast<size_t>(TavoliaTextWidth);
+  int64_t line = TavoliaCursorLine;
+  const size_t at = cursorIndex();
+  std::string work = lineBytes(line).substr(0, at) + text.Elements + lineBytes(line).substr(at);
+  TavoliaCursorColumn += text.size();
+  size_t before = lineBytes(line).size();
+  for (;;) {
+    std::string rest = work.size() > width ? work.substr(width) : std::string();
+    work.resize(std::min(work.size(), width));
+    lineBytes(line) = std::move(work);
+    if (lineBytes(line).size() < width) {
+      if (redraw) {
+        if (line == TavoliaCursorLine) TavoliaDrawLine(line);
+        else TavoliaDrawTextRows();
+      }
+      return;
+    }
+    if (before < width || line == TavoliaLineCount) {
+      insertParagraphRest(line, rest);
+      if (redraw) TavoliaDrawTextRows();
+      return;
+    }
+    // A full line's paragraph goes on: the rest flows into the next line.
+    work = std::move(rest) + lineBytes(line + 1);
+    before = lineBytes(line + 1).size();
+    ++line;
+  }
+}
+
+void TavoliaTypeChar(int64_t code) {
+  const char byte = static_cast<char>(code & 0xFF);
+  if (TavoliaInsertMode) {
+    TavoliaInsertWrapped(Text(std::string(1, byte)), true);
+    return;
+  }
+  std::string& bytes = lineBytes(TavoliaCursorLine);
+  const size_t at = cursorIndex();
+  if (at < bytes.size()) bytes[at] = byte;
+  else bytes.push_back(byte);
+  TavoliaModified = true;
+  TavoliaDrawLine(TavoliaCursorLine);
+  TavoliaPlaceCursor(TavoliaCursorColumn + 1, TavoliaCursorLine, true);
+}
+
+void TavoliaPullUp(int64_t line, bool redraw) {
+  const size_t width = static_cast<size_t>(TavoliaTextWidth);
+  bool changed = false;
+  while (line >= 1 && line < TavoliaLineCount) {
+    std::string& here = lineBytes(line);
+    std::string& next = lineBytes(line + 1);
+    const bool nextEndedParagraph = next.size() < width;
+    const size_t room = here.size() < width ? width - here.size() : 0;
+    const size_t take = std::min(room, next.size());
+    here.append(next, 0, take);
+    next.erase(0, take);
+    TavoliaModified = true;
+    changed = true;
+    if (next.empty() && here.size() < width) {
+      TavoliaLines.erase(TavoliaLines.begin() + line + 1);
+      --TavoliaLineCount;
+      break;
+    }
+    if (nextEndedParagraph || line + 1 == TavoliaLineCount) break;
+    ++line;
+  }
+  if (redraw && changed) TavoliaDrawTextRows();
+}
+
+void TavoliaSplitLine(bool redraw) {
+  const int64_t line = TavoliaCursorLine;
+  const size_t at = cursorIndex();
+  std::string old = lineBytes(line);
+  const bool wasFull = static_cast<int64_t>(old.size()) >= TavoliaTextWidth;
+  TavoliaLines.insert(TavoliaLines.begin() + line, Text(old.substr(0, at)));
+  ++TavoliaLineCount;
+  ++TavoliaCursorLine;
+  lineBytes(TavoliaCursorLine) = old.substr(at);
+  if (wasFull) TavoliaPullUp(TavoliaCursorLine, redraw);
+  else if (redraw) TavoliaDrawTextRows();
+  TavoliaCursorColumn = 1;
+  TavoliaModified = true;
+}
+
+void TavoliaDeleteChars(int64_t count, bool redraw) {
+  const int64_t line = TavoliaCursorLine;
+  std::string& bytes = lineBytes(line);
+  const int64_t length = static_cast<int64_t>(bytes.size());
+  if (TavoliaCursorColumn >= length + 1) {
+    TavoliaPullUp(line, redraw);
+    return;
+  }
+  const bool wasFull = length >= TavoliaTextWidth;
+  const size_t at = cursorIndex();
+  bytes.erase(at, static_cast<size_t>(std::max<int64_t>(count, 0)));
+  TavoliaModified = true;
+  if (wasFull) TavoliaPullUp(line, redraw);
+  else if (redraw) TavoliaDrawLine(line);
+}
+
+void TavoliaDeleteLeftPart() {
+  if (TavoliaCursorColumn > 1) {
+    std::string& bytes = lineBytes(TavoliaCursorLine);
+    const bool wasFull = static_cast<int64_t>(bytes.size()) >= TavoliaTextWidth;
+    bytes.erase(0, cursorIndex());
+    if (wasFull) TavoliaPullUp(TavoliaCursorLine, true);
+    else TavoliaDrawLine(TavoliaCursorLine);
+    TavoliaCursorColumn = 1;
+    TavoliaModified = true;
+  } else if (TavoliaCursorLine > 1) {
+    TavoliaPlaceCursor(0, TavoliaCursorLine, true);
+    TavoliaDeleteChars(1, true);
+  }
+}
+
+void TavoliaBackspace() {
+  if (!TavoliaInsertMode) {
+    TavoliaPlaceCursor(TavoliaCursorColumn - 1, TavoliaCursorLine, true);
+    return;
+  }
+  if (TavoliaCursorColumn <= 1 && TavoliaCursorLine <= 1) return;
+  TavoliaPlaceCursor(TavoliaCursorColumn - 1, TavoliaCursorLine, true);
+  TavoliaDeleteChars(1, true);
+}
+
+void TavoliaReturn() {
+  if (TavoliaInsertMode) {
+    TavoliaSplitLine(true);
+  } else if (TavoliaCursorLine < TavoliaLineCount) {
+    TavoliaPlaceCursor(1, TavoliaCursorLine + 1, true);
+  } else {
+    TavoliaLines.emplace_back();
+    ++TavoliaLineCount;
+    TavoliaPlaceCursor(1, TavoliaLineCount, true);
+    TavoliaDrawLine(TavoliaLineCount);
+    TavoliaModified = true;
+  }
+}
+
+}  // namespace tav

@@ -1,0 +1,34 @@
+// Changing the document's bytes under the line model: a line is cut after
+// its TavoliaTextWidth-th byte whether or not a word ends there, the rest of
+// the paragraph moves on into the following lines, and deleting pulls bytes
+// back up from them. Operations leave the cursor column as a number that
+// TavoliaPlaceCursor resolves (a column beyond a line moves on into the next).
+//
+//   TavoliaTypeChar('x');                 // insert or overwrite at the cursor
+//   TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
+#pragma once
+
+#include <cstdint>
+
+#include "tools/text.h"
+
+namespace tav {
+
+// One byte (the code's low 8 bits) typed at the cursor.
+void TavoliaTypeChar(int64_t code);
+// Bytes inserted at the cursor; the paragraph is rewrapped.
+void TavoliaInsertWrapped(const Text& text, bool redraw);
+// Breaks the paragraph at the cursor.
+void TavoliaSplitLine(bool redraw);
+// Refills line `line` from the rest of its paragraph.
+void TavoliaPullUp(int64_t line, bool redraw);
+// Deletes `count` bytes at the cursor; at a paragraph end joins the next line.
+void TavoliaDeleteChars(int64_t count, bool redraw);
+// ^X: deletes the part of the cursor line left of the cursor.
+void TavoliaDeleteLeftPart();
+// The delete key (127).
+void TavoliaBackspace();
+// The Return key (13).
+void TavoliaReturn();
+
+}  // namespace tav

@@ -24,9 +24,10 @@ constexpr const char* kEndBeforeStart = "\r*** End address must be greater than 
 
 int64_t textRows() { return t_WindowPos(t_DefaultWindow, 7); }
 
-// The ranged writes of the 68QZ64 monitor: start.end typed before the key.
+// The ranged writes of the 68QZ64 monitor: start.end typed before the key,
+// a name asked for, save(path, start, end, count) gives the written name.
 template <typename Save>
-void rangedWrite(Save save) {
+void rangedWrite(const char* title, int64_t rows, bool keepObj, Save save) {
   if (cpu_MonitorParam2 >= 0) {
     const int64_t start = cpu_MonitorDumpAdr = cpu_MonitorParam2;
     const int64_t end = cpu_MonitorParam1;
@@ -34,7 +35,13 @@ void rangedWrite(Save save) {
     if (end < start) {
       cpu_TextBufferAppend(kEndBeforeStart);
     } else {
-      save(start, end);
+      const std::string path = cpu_MonitorBinaryName(cpu_MonitorSaveDialog(title, rows), keepObj);
+      if (path.empty()) {
+        cpu_TextBufferAppend("\rCancel");
+      } else {
+        const std::string name = save(path, start, end, tosigned(tounsigned(end) - tounsigned(start) + 1));
+        cpu_TextBufferAppend("\rWrite " + hex8(start) + "." + hex8(end) + ": " + cpu_MonitorFileNameBytes(name));
+      }
     }
     cpu_MonitorParam2 = -1;
   }
@@ -89,33 +96,19 @@ void cpu_Monitor_52(int64_t cpuType) {
 }
 
 void cpu_Monitor_17(int64_t cpuType) {
-  rangedWrite([&](int64_t start, int64_t end) {
-    printparts("cpu_Monitor_17: Binary Write Start = ", hex(start), ", End = ", hex(end));
-    const std::string path =
-        cpu_MonitorBinaryName(cpu_MonitorSaveDialog("Binärdatei speichern", textRows() - 4), false);
-    if (path.empty()) {
-      cpu_TextBufferAppend("\rCancel");
-      return;
-    }
-    const std::string name = cpu_SaveBinary(path, start, tosigned(tounsigned(end) - tounsigned(start) + 1),
-                                            static_cast<uint8_t>(cpuType));
-    cpu_TextBufferAppend("\rWrite " + hex8(start) + "." + hex8(end) + ": " + cpu_MonitorFileNameBytes(name));
-  });
+  rangedWrite("Binärdatei speichern", textRows() - 4, false,
+              [&](const std::string& path, int64_t start, int64_t end, int64_t count) {
+                printparts("cpu_Monitor_17: Binary Write Start = ", hex(start), ", End = ", hex(end));
+                return cpu_SaveBinary(path, start, count, static_cast<uint8_t>(cpuType));
+              });
 }
 
 void cpu_Monitor_57(const std::string& cpuName, int64_t cpuType) {
-  rangedWrite([&](int64_t start, int64_t end) {
-    printparts("cpu_Monitor_57: Write BinHex Start = ", start, ", Ende = ", end);
-    const std::string path =
-        cpu_MonitorBinaryName(cpu_MonitorSaveDialog("BinHex-Datei speichern", textRows() - 5), true);
-    if (path.empty()) {
-      cpu_TextBufferAppend("\rCancel");
-      return;
-    }
-    const std::string name = cpu_SaveBinHex(path, start, tosigned(tounsigned(end) - tounsigned(start) + 1),
-                                            cpuName, static_cast<uint8_t>(cpuType));
-    cpu_TextBufferAppend("\rWrite " + hex8(start) + "." + hex8(end) + ": " + cpu_MonitorFileNameBytes(name));
-  });
+  rangedWrite("BinHex-Datei speichern", textRows() - 5, true,
+              [&](const std::string& path, int64_t start, int64_t end, int64_t count) {
+                printparts("cpu_Monitor_57: Write BinHex Start = ", start, ", Ende = ", end);
+                return cpu_SaveBinHex(path, start, count, cpuName, static_cast<uint8_t>(cpuType));
+              });
 }
 
 std::string cpu_MonitorMemoryMap(const std::string& prefix) {

@@ -16,6 +16,7 @@
 #include "machine/cop65.h"
 #include "screen/events.h"
 #include "screen/window.h"
+#include "tests/machine/machine_testing.h"
 #include "tools/diag.h"
 #include "vm/filesystem.h"
 #include "vm/mmu.h"
@@ -24,21 +25,10 @@
 namespace tav {
 namespace {
 
-std::string takeBuffer() {
-  std::string bytes;
-  for (int64_t b = cpu_TextBufferTake(); b >= 0; b = cpu_TextBufferTake()) bytes.push_back(static_cast<char>(b));
-  return bytes;
-}
-
 class Cop65Dev : public ::testing::Test {
  protected:
   void SetUp() override {
-    CaptureOutput quiet;
-    cpu65_Init(5, false);
-    cpu65_COPServices.fill(nullptr);
-    cpu65_COPInstall();
-    cpu65_D = 0x4000;
-    cpu65_DBR = 0;
+    cop65TestMachine();
     for (int64_t o = 0; o < 256; ++o) cpu65_SetDPByte(o, 0);
   }
   static void cop(int command) {
@@ -77,7 +67,7 @@ TEST_F(Cop65Dev, DisAsmStoresOnly24BitsOfTheNextAddress) {
   EXPECT_EQ(address(), 0x000002);
   EXPECT_EQ(cpu65_X, 3);
   EXPECT_FALSE(cpu65_FlagZ);
-  EXPECT_EQ(takeBuffer().substr(0, 8), "FFFFFF: ");
+  EXPECT_EQ(takeTextBuffer().substr(0, 8), "FFFFFF: ");
 }
 
 TEST_F(Cop65Dev, HexDumpOfTwoLines) {
@@ -87,7 +77,7 @@ TEST_F(Cop65Dev, HexDumpOfTwoLines) {
   cpu65_SetDPByte(0x3E, 0x12);
   cpu65_SetDPByte(0x3F, 0x08);
   cop(0x16);
-  const std::string dump = takeBuffer();
+  const std::string dump = takeTextBuffer();
   ASSERT_EQ(std::count(dump.begin(), dump.end(), '\r'), 1);
   EXPECT_EQ(dump.substr(0, 8), "000800: ");
   EXPECT_EQ(dump.substr(dump.find('\r'), 18), "\r000810: 41 41 41 ");
@@ -95,7 +85,7 @@ TEST_F(Cop65Dev, HexDumpOfTwoLines) {
   EXPECT_EQ(cpu65_Y, 0x08);
   cpu65_A = 0x13;  // end below start: empty
   cop(0x16);
-  EXPECT_EQ(takeBuffer(), "");
+  EXPECT_EQ(takeTextBuffer(), "");
 }
 
 TEST_F(Cop65Dev, AssembleValidEmptyAndFailedLines) {
@@ -106,7 +96,7 @@ TEST_F(Cop65Dev, AssembleValidEmptyAndFailedLines) {
   EXPECT_EQ(address(), 0x302);
   EXPECT_EQ(cpu65_X, 2);
   EXPECT_FALSE(cpu65_FlagV);
-  const std::string listing = takeBuffer();
+  const std::string listing = takeTextBuffer();
   EXPECT_EQ(listing.substr(0, 9), "\x1E" "000300: ");
 
   typed("    ");
@@ -114,24 +104,24 @@ TEST_F(Cop65Dev, AssembleValidEmptyAndFailedLines) {
   cop(0x17);
   EXPECT_TRUE(cpu65_FlagV);
   EXPECT_EQ(address(), 0x300);
-  EXPECT_EQ(takeBuffer(), "\x07\r");
+  EXPECT_EQ(takeTextBuffer(), "\x07\r");
   EXPECT_TRUE(cpu65_FlagZ);
 
   typed("1000:XYZ");
   cop(0x17);
   EXPECT_FALSE(cpu65_FlagV);
   EXPECT_EQ(address(), 0x1000);
-  EXPECT_EQ(takeBuffer(), "*** Unknown mnemonic\x07\r");
+  EXPECT_EQ(takeTextBuffer(), "*** Unknown mnemonic\x07\r");
   EXPECT_EQ(cpu65_X, 0);
 }
 
 TEST_F(Cop65Dev, RegInfoAndMonitorShareTheDisplay) {
   cop(0x18);
-  const std::string info = takeBuffer();
+  const std::string info = takeTextBuffer();
   EXPECT_EQ(info.substr(0, 11), "A=00000000 ");
   typed("\x05");
   cop(0x1A);
-  EXPECT_EQ(takeBuffer(), "\r" + info);
+  EXPECT_EQ(takeTextBuffer(), "\r" + info);
 }
 
 TEST_F(Cop65Dev, ClocksCountFrom2001) {

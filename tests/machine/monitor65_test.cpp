@@ -10,6 +10,7 @@
 #include "machine/cop65.h"
 #include "machine/monitor.h"
 #include "machine/monitor65.h"
+#include "tests/machine/machine_testing.h"
 #include "tools/diag.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
@@ -17,22 +18,11 @@
 namespace tav {
 namespace {
 
-std::string takeBuffer() {
-  std::string bytes;
-  for (int64_t b = cpu_TextBufferTake(); b >= 0; b = cpu_TextBufferTake()) bytes.push_back(static_cast<char>(b));
-  return bytes;
-}
-
 class Monitor65 : public ::testing::Test {
  protected:
   void SetUp() override {
-    CaptureOutput quiet;
-    cpu65_Init(5, false);
-    cpu65_COPServices.fill(nullptr);
-    cpu65_COPInstall();
+    cop65TestMachine();
     cpu_MonitorResetState();
-    cpu65_D = 0x4000;
-    cpu65_DBR = 0;
     cpu65_PC = 0x0802;  // after COP $1A at $0800
     for (int64_t i = 0; i < 0x20; ++i) mmu_SetByte(0x1000 + i, 0x40 + i, 1);
     mmu_SetByte(0x2000, 0x99, 1);
@@ -43,7 +33,7 @@ class Monitor65 : public ::testing::Test {
     mmu_SetByte(0x200 + static_cast<int64_t>(typed.size()), 13, 1);
     CaptureOutput quiet;
     cpu65_COP_1A();
-    return takeBuffer();
+    return takeTextBuffer();
   }
   static std::vector<int64_t> bytes(int64_t address, int count) {
     std::vector<int64_t> v;
@@ -183,7 +173,7 @@ TEST_F(Monitor65, CallHandsTheRestOfTheLineToTheContinuation) {
   cpu65_PC = 0x0802;
   CaptureOutput quiet;
   cpu65_COP_1A();
-  const std::string answer = takeBuffer();
+  const std::string answer = takeTextBuffer();
   EXPECT_FALSE(cpu65_FlagV);
   EXPECT_EQ(cpu65_GetDPByte(0x3E), 0x12);
   EXPECT_EQ(cpu65_GetDPByte(0x42), 0x34);
@@ -195,7 +185,7 @@ TEST_F(Monitor65, CallHandsTheRestOfTheLineToTheContinuation) {
   EXPECT_EQ(bytes(0x200, 3), (std::vector<int64_t>{0x7F, 0, 0}));
   cpu65_A = 0x77;
   cpu65_COP_1A();
-  EXPECT_EQ(takeBuffer(), "");
+  EXPECT_EQ(takeTextBuffer(), "");
   EXPECT_EQ(cpu65_GetDPByte(0x3E), 0x77);
 }
 
@@ -210,7 +200,7 @@ TEST_F(Monitor65, RegisterDisplay) {
   for (int i = 0; i < 3; ++i) mmu_SetByte(0x30200 + i, "\x05\r"[i], 1);
   CaptureOutput quiet;
   cpu65_COP_1A();
-  EXPECT_EQ(takeBuffer(),
+  EXPECT_EQ(takeTextBuffer(),
             "\rA=44332211 X=88776655 P=B0 S=0001FF D=004000 DBR=03 TPA=00FFFFFF\r"
             "A=11 B=22 C=4433 X=55 Y=66 Z=8877 P=B0 (" + cpu65_StatusLetters(cpu65_PackStatus()) +
                 ") PC=021000");

@@ -8,18 +8,13 @@
 
 #include "cpu65/state.h"
 #include "machine/monitor.h"
+#include "tests/machine/machine_testing.h"
 #include "tools/diag.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
 
 namespace tav {
 namespace {
-
-std::string takeBuffer() {
-  std::string bytes;
-  for (int64_t b = cpu_TextBufferTake(); b >= 0; b = cpu_TextBufferTake()) bytes.push_back(static_cast<char>(b));
-  return bytes;
-}
 
 // The keys the core serves, as a monitor's key table hands them over.
 std::string typeLine(const std::string& typed) {
@@ -46,7 +41,7 @@ std::string typeLine(const std::string& typed) {
       default: cpu_MonitorIllegalChar(); break;
     }
   }
-  return takeBuffer();
+  return takeTextBuffer();
 }
 
 // Address and byte fields padded to the character column (57 or 61).

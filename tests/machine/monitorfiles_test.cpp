@@ -13,6 +13,7 @@
 #include "machine/cop65.h"
 #include "machine/monitor.h"
 #include "machine/monitor65.h"
+#include "tests/machine/machine_testing.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "vm/filesystem.h"
 #include "vm/mmu.h"
@@ -22,12 +23,6 @@ namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string takeBuffer() {
-  std::string bytes;
-  for (int64_t b = cpu_TextBufferTake(); b >= 0; b = cpu_TextBufferTake()) bytes.push_back(static_cast<char>(b));
-  return bytes;
-}
 
 class MonitorFiles : public TextWindowTest {
  protected:
@@ -59,7 +54,7 @@ class MonitorFiles : public TextWindowTest {
     auto done = start([] {
       CaptureOutput quiet;
       cpu65_COP_1A();
-      return takeBuffer();
+      return takeTextBuffer();
     });
     return finish(done);
   }
@@ -71,7 +66,7 @@ class MonitorFiles : public TextWindowTest {
     auto done = start([&] {
       CaptureOutput quiet;
       routine();
-      return takeBuffer();
+      return takeTextBuffer();
     });
     return finish(done);
   }
@@ -145,7 +140,7 @@ TEST_F(MonitorFiles, ReadRawAtItsDefaultAndEsc) {
   auto done = start([] {
     CaptureOutput quiet;
     cpu_Monitor_52(6);
-    return takeBuffer();
+    return takeTextBuffer();
   });
   EXPECT_EQ(finish(done), "\rCancel.");
 }

@@ -47,10 +47,12 @@ void rangeCommand(Each each) {
     if (cpu_MonitorParam2 >= 0) start = cpu_MonitorDumpAdr = cpu_MonitorParam2;
     const int64_t end = cpu_MonitorParam1 >= 0 ? cpu_MonitorParam1 : start;
     cpu_MonitorParam2 = end;
-    for (int64_t a = start; a <= end; ++a) {
+    // No address lies above the top of virtual memory: the walk ends there.
+    const int64_t last = std::min(end, mmu_topVM);
+    for (int64_t a = start; a <= last; ++a) {
       if (!each(a, cpu_MonitorParam3)) break;
       cpu_MonitorParam3 = tosigned(tounsigned(cpu_MonitorParam3) + 1);
-      if (a == end) break;  // end may be the largest value
+      if (a == last) break;
     }
     cpu_MonitorParam2 = kNone;
     cpu_MonitorParam3 = kNone;

@@ -91,6 +91,7 @@ void cpu65_COPInstall() {
   cpu65_InstallGraphicsCommands();
   cpu65_InstallBasicCommands();
   cpu65_InstallFileCommands();
+  cpu65_InstallDevelopmentCommands();
 }
 
 void cpu65_Coprocessor() {

@@ -38,6 +38,7 @@ void cpu65_InstallSlotCommands();    // PR#, IN#, the slots
 void cpu65_InstallGraphicsCommands();  // lo-res and hi-res graphics
 void cpu65_InstallBasicCommands();     // the BASIC interpreter's helpers
 void cpu65_InstallFileCommands();    // the file system, $80-$9E
+void cpu65_InstallDevelopmentCommands();  // disassembler, monitor, clocks, texts
 
 // One lo-res block of window 0 in its text colour's foreground; blocks
 // outside the window are skipped.

@@ -1,0 +1,318 @@
+// The monitor core: number entry, calculator, dump, store and the range
+// commands, with the state of the line being typed in module globals.
+#include "machine/monitor.h"
+
+#include <algorithm>
+
+#include "tools/diag.h"
+#include "tools/numbers.h"
+#include "tools/qztools.h"
+#include "vm/mmu.h"
+#include "vm/vmstrings.h"
+
+namespace tav {
+
+namespace {
+
+constexpr int64_t kNone = -1;
+
+std::string bytesOf(const Text& t) { return t.Elements; }
+
+void append(const std::string& bytes) { cpu_TextBufferAppend(bytes); }
+
+// An answer that grows line by line: it refuses more than the limit.
+struct Answer {
+  std::string Bytes;
+  bool Full = false;
+  bool add(const std::string& s) {
+    if (Full) return false;
+    if (static_cast<int64_t>(Bytes.size() + s.size()) > cpu_MonitorAnswerLimit) {
+      Full = true;
+      return false;
+    }
+    Bytes += s;
+    return true;
+  }
+  void finish() {
+    append(Bytes);
+    if (Full) append(cpu_MonitorTooLarge);
+  }
+};
+
+// The range commands' common frame: start, end and the walk over them.
+template <typename Each>
+void rangeCommand(Each each) {
+  if (cpu_MonitorParam3 >= 0) {
+    int64_t start = cpu_MonitorDumpAdr;
+    if (cpu_MonitorParam2 >= 0) start = cpu_MonitorDumpAdr = cpu_MonitorParam2;
+    const int64_t end = cpu_MonitorParam1 >= 0 ? cpu_MonitorParam1 : start;
+    cpu_MonitorParam2 = end;
+    // No address lies above the top of virtual memory: the walk ends there.
+    const int64_t last = std::min(end, mmu_topVM);
+    for (int64_t a = start; a <= last; ++a) {
+      if (!each(a, cpu_MonitorParam3)) break;
+      cpu_MonitorParam3 = tosigned(tounsigned(cpu_MonitorParam3) + 1);
+      if (a == last) break;
+    }
+    cpu_MonitorParam2 = kNone;
+    cpu_MonitorParam3 = kNone;
+  }
+  cpu_MonitorCommandReset();
+}
+
+}  // namespace
+
+void cpu_MonitorResetState() {
+  cpu_MonitorParam1 = cpu_MonitorParam2 = cpu_MonitorParam3 = kNone;
+  cpu_MonitorDumpAdr = 0;
+  cpu_Monitor_SetAdr = 0;
+  cpu_MonitorOperator = 0;
+  cpu_MonitorCalcMode = false;
+  cpu_MonitorStoreMode = false;
+  cpu_MonitorDigitCount = 0;
+  cpu_MonitorLineLength = 0;
+  cpu_MonitorChar = 0;
+}
+
+void cpu_MonitorCommandReset() {
+  cpu_MonitorParam1 = kNone;
+  cpu_MonitorDigitCount = 0;
+  cpu_MonitorCalcMode = false;
+  cpu_MonitorStoreMode = false;
+}
+
+void cpu_MonitorNumberEntry(int64_t digit) {
+  cpu_MonitorParam1 = cpu_MonitorParam1 == kNone
+                          ? digit
+                          : tosigned(tounsigned(cpu_MonitorParam1) * 16 + tounsigned(digit));
+  ++cpu_MonitorDigitCount;
+}
+
+cpu_MonitorValue cpu_MonitorCompute(int64_t a, int64_t op, int64_t b) {
+  const uint64_t ua = tounsigned(a), ub = tounsigned(b);
+  switch (op) {
+    case '+': return {tosigned(ua + ub), false};
+    case '-': return {tosigned(ua - ub), false};
+    case '*': return {tosigned(ua * ub), false};
+    case '&': return {a & b, false};
+    case '|': return {a | b, false};
+    case '^': return {a ^ b, false};
+    case '/':
+      if (b == 0) return {a, true};
+      if (b == -1) return {tosigned(0 - ua), false};  // the smallest value wraps to itself
+      return {a / b, false};
+    case '%':
+      if (b == 0) return {a, true};
+      if (b == -1) return {0, false};
+      return {a % b, false};
+    default: return {a, true};
+  }
+}
+
+Text cpu_MonitorDumpLine(int64_t address, int64_t count, int64_t width, int64_t cpuType) {
+  const bool family65 = cpuType <= 5;
+  const int64_t a = address & (family65 ? 0xFFFFFF : 0xFFFFFFFFFF);
+  std::string line = family65 ? bytesOf(hex6text(a)) : bytesOf(hex10text(a));
+  line += ": ";
+  std::string characters;
+  const int64_t n = std::clamp<int64_t>(count, 0, 256);
+  for (int64_t i = 0; i < n; ++i) {
+    const int64_t r = mmu_GetByte(a + i, 1);
+    int64_t character;
+    if (family65) {
+      const int64_t v = r < 0 ? 0 : r;
+      line += hex2(v);
+      character = v & 0x7F;
+    } else if (r < 0) {
+      line += r == -2 ? "PV" : "--";
+      character = 127;
+    } else {
+      line += hex2(r);
+      character = r;
+    }
+    line += ' ';
+    if (character < 32) {
+      characters += '\x11';
+      characters += static_cast<char>(character + 64);
+      characters += '\x11';
+    } else {
+      characters += static_cast<char>(character);
+    }
+  }
+  const std::size_t column =
+      static_cast<std::size_t>(3 * std::clamp<int64_t>(width, 0, 256) + (family65 ? 9 : 13));
+  line.resize(column, ' ');
+  return Text(line + characters);
+}
+
+Text cpu_MonitorDump(int64_t start, int64_t end, int64_t cpuType, int64_t* next) {
+  if (next) *next = kNone;
+  std::string text;
+  if (end < start) return Text(text);
+  uint64_t c = tounsigned(start);
+  const uint64_t last = tounsigned(end);
+  for (;;) {
+    const uint64_t n = std::min<uint64_t>(16 - (c & 15), last - c + 1);
+    const std::string line = bytesOf(cpu_MonitorDumpLine(tosigned(c), tosigned(n), 16, cpuType));
+    if (static_cast<int64_t>(text.size() + line.size() + 1) > cpu_MonitorAnswerLimit) {
+      if (next) *next = tosigned(c);
+      break;
+    }
+    if (!text.empty()) text += '\r';
+    text += line;
+    if (last - c < n) break;
+    c += n;
+    if (c > last) break;
+  }
+  return Text(text);
+}
+
+void cpu_MonitorStoreDigits(int64_t value, int64_t digitCount, int64_t mask, bool beep) {
+  std::string h = hex(value);
+  if (h.size() % 2 == 1) h = "0" + h;
+  if (digitCount > static_cast<int64_t>(h.size())) h = std::string(static_cast<std::size_t>(digitCount) - h.size(), '0') + h;
+  for (std::size_t i = 0; i < h.size(); i += 2) {
+    const int64_t byte = dec(h.substr(i, 2));
+    if (mmu_SetByte(cpu_Monitor_SetAdr, byte, 1) != 0 && beep) sysbeep();
+    cpu_Monitor_SetAdr = tosigned((tounsigned(cpu_Monitor_SetAdr) + 1) & tounsigned(mask));
+  }
+}
+
+void cpu_MonitorCalc() {
+  if (cpu_MonitorParam1 < 0) {
+    cpu_MonitorParam2 = cpu_MonitorDumpAdr;
+  } else if (cpu_MonitorParam2 < 0) {
+    cpu_MonitorParam2 = cpu_MonitorParam1;
+  } else {
+    printparts("cpu_MonitorCalc: ", static_cast<char>(cpu_MonitorOperator), " $", hex(cpu_MonitorParam2), " = ",
+               cpu_MonitorParam1);
+    cpu_MonitorParam2 = cpu_MonitorCompute(cpu_MonitorParam2, cpu_MonitorOperator, cpu_MonitorParam1).Value;
+  }
+  cpu_MonitorOperator = cpu_MonitorChar;
+  cpu_MonitorParam1 = kNone;
+  cpu_MonitorDigitCount = 0;
+  cpu_MonitorStoreMode = false;
+  cpu_MonitorCalcMode = true;
+  printparts("cpu_MonitorCalc: Operator ", cpu_MonitorChar, " = $", hex(cpu_MonitorParam2));
+}
+
+void cpu_Monitor_20() {
+  if (cpu_MonitorStoreMode) {
+    if (cpu_MonitorParam1 >= 0)
+      cpu_MonitorStoreDigits(cpu_MonitorParam1, cpu_MonitorDigitCount, mmu_topVM, true);
+    cpu_MonitorParam1 = kNone;
+    cpu_MonitorDigitCount = 0;
+    return;
+  }
+  if (cpu_MonitorCalcMode) {
+    if (cpu_MonitorParam1 < 0) {
+      cpu_MonitorParam2 = 0;
+    } else {
+      printparts("cpu_Monitor_20: Calc = $", hex(cpu_MonitorParam2));
+      cpu_MonitorParam2 = cpu_MonitorCompute(cpu_MonitorParam2, cpu_MonitorOperator, cpu_MonitorParam1).Value;
+      append("=" + hex(cpu_MonitorParam2));
+    }
+    cpu_MonitorCommandReset();
+    return;
+  }
+  auto dump = [](int64_t start, int64_t end) {
+    int64_t next = kNone;
+    append("\r" + bytesOf(cpu_MonitorDump(start, end, 6, &next)));
+    if (next >= 0) {
+      append(cpu_MonitorTooLarge);
+      cpu_MonitorDumpAdr = next;
+    } else {
+      cpu_MonitorDumpAdr = tosigned(tounsigned(end) + 1);
+    }
+    cpu_MonitorParam2 = kNone;
+  };
+  if (cpu_MonitorLineLength < 2) {
+    dump(cpu_MonitorDumpAdr, cpu_MonitorDumpAdr | 0xF);
+  } else if (cpu_MonitorParam2 >= 0) {
+    cpu_MonitorDumpAdr = cpu_MonitorParam2;
+    const int64_t end = cpu_MonitorParam1 >= 0 ? cpu_MonitorParam1 : cpu_MonitorParam2;
+    printparts("cpu_Monitor_20: Dump endadr = $", hex(end));
+    dump(cpu_MonitorDumpAdr, end);
+  } else if (cpu_MonitorParam1 >= 0) {
+    cpu_MonitorDumpAdr = cpu_MonitorParam1;
+    append("\r" + bytesOf(cpu_MonitorDumpLine(cpu_MonitorDumpAdr, 1, 16, 6)));
+    cpu_MonitorDumpAdr = tosigned(tounsigned(cpu_MonitorDumpAdr) + 1);
+  }
+  cpu_MonitorCommandReset();
+}
+
+void cpu_Monitor_46() {
+  if (cpu_MonitorCalcMode) {
+    if (cpu_MonitorParam1 < 0) {
+      printstring("cpu_Monitor_46: Calc cpu_MonitorParam1 < 0");
+      cpu_MonitorParam1 = 0;
+    }
+    printparts("cpu_Monitor_46: Calc = $", hex(cpu_MonitorParam2));
+    cpu_MonitorParam1 = cpu_MonitorCompute(cpu_MonitorParam2, cpu_MonitorOperator, cpu_MonitorParam1).Value;
+  }
+  if (cpu_MonitorParam1 >= 0)
+    cpu_MonitorParam2 = cpu_MonitorParam1;
+  else if (cpu_MonitorParam2 < 0)
+    cpu_MonitorParam2 = cpu_MonitorDumpAdr;
+  printparts("cpu_Monitor_46: Set cpu_MonitorParam2 = $", hex(cpu_MonitorParam2));
+  cpu_MonitorCommandReset();
+}
+
+void cpu_Monitor_3A() {
+  if (cpu_MonitorParam1 >= 0) cpu_Monitor_SetAdr = cpu_MonitorParam1 & mmu_topVM;
+  printparts("cpu_Monitor_3A: Set cpu_Monitor_SetAdr = $", hex(cpu_Monitor_SetAdr));
+  printparts("mmu_topVM: ", hex(mmu_topVM));
+  cpu_MonitorParam1 = kNone;
+  cpu_MonitorDigitCount = 0;
+  cpu_MonitorCalcMode = false;
+  cpu_MonitorStoreMode = true;
+}
+
+void cpu_Monitor_3C() {
+  if (cpu_MonitorParam1 >= 0) cpu_MonitorParam3 = cpu_MonitorParam1;
+  printparts("cpu_Monitor_3C: Set cpu_MonitorParam3 = $", hex(cpu_MonitorParam3));
+  cpu_MonitorCommandReset();
+}
+
+void cpu_Monitor_13() {
+  const int64_t wanted = cpu_MonitorParam3 & 0xFF;
+  Answer answer;
+  rangeCommand([&](int64_t a, int64_t) {
+    if (mmu_GetByte(a, 1) == wanted) return answer.add("\r" + hex8(a) + ":");
+    return true;
+  });
+  answer.finish();
+}
+
+void cpu_Monitor_4D() {
+  bool beeped = false;
+  rangeCommand([&](int64_t a, int64_t p) {
+    const int64_t b = mmu_GetByte(a, 1);
+    const bool failed = b < 0 || mmu_SetByte(p, b, 1) != 0;
+    if (failed && !beeped) {
+      sysbeep();
+      beeped = true;
+    }
+    return true;
+  });
+}
+
+void cpu_Monitor_56() {
+  Answer answer;
+  rangeCommand([&](int64_t a, int64_t p) {
+    const int64_t here = mmu_GetByte(a, 1);
+    const int64_t there = mmu_GetByte(p, 1);
+    if (here == there) return true;
+    return answer.add("\r" + hex8(a) + ": " + hex2(here) + " (" + hex2(there) + ")");
+  });
+  answer.finish();
+}
+
+void cpu_MonitorIllegalChar() {
+  const int64_t c = cpu_MonitorChar;
+  std::string shown = c > 31 ? std::string(1, static_cast<char>(c)) : "^" + std::string(1, static_cast<char>(c + 64));
+  append("\r*** Error: Illegal character '" + shown + "' (" + hex(c) + ") in line.\x07");
+  cpu_MonitorCommandReset();
+}
+
+}  // namespace tav

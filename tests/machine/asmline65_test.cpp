@@ -1,0 +1,97 @@
+// The 65 monitor's line assembler: typed lines to bytes in memory, the
+// address prefix, widths from the typed digits, branches, block and vector
+// fields, the bit instructions and every failure message.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cpu65/state.h"
+#include "machine/asmline65.h"
+#include "tools/diag.h"
+#include "vm/mmu.h"
+
+namespace tav {
+namespace {
+
+struct Case {
+  int type;
+  int64_t address;  // passed in
+  const char* line;
+  int64_t at;       // returned address
+  std::vector<int> bytes;  // expected at `at`; empty for a failure
+  const char* message;
+};
+
+class AsmLine65 : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AsmLine65, AssemblesOrFails) {
+  const Case& c = GetParam();
+  CaptureOutput quiet;
+  cpu65_Init(c.type, false);
+  auto at = [&](std::size_t i) { return (c.at + static_cast<int64_t>(i)) & 0xFFFFFF; };
+  for (std::size_t i = 0; i < 8; ++i) {
+    mmu_SetByte(at(i), 0xEE, 1);
+    mmu_SetByte(c.address + static_cast<int64_t>(i), 0xEE, 1);
+  }
+  const cpu65_AsmResult r = cpu65_AsmCommand(c.address, c.line);
+  EXPECT_EQ(r.Address, c.at);
+  EXPECT_EQ(r.Ok, c.bytes.size() > 0);
+  EXPECT_EQ(r.Message, c.message);
+  for (std::size_t i = 0; i < c.bytes.size(); ++i)
+    EXPECT_EQ(mmu_GetByte(at(i), 1), c.bytes[i]) << i;
+  // Nothing beyond the instruction, and nothing at all on failure.
+  EXPECT_EQ(mmu_GetByte(at(c.bytes.size()), 1), 0xEE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AsmLine65,
+    ::testing::Values(
+        Case{5, 0x300, "1000:LDA#41", 0x1000, {0xA9, 0x41}, ""},
+        Case{5, 0x300, " 1000 : lda # 41 ", 0x1000, {0xA9, 0x41}, ""},
+        Case{5, 0x300, "LDA12", 0x300, {0xA5, 0x12}, ""},
+        Case{5, 0x300, "LDA0012", 0x300, {0xAD, 0x12, 0x00}, ""},
+        Case{5, 0x300, "LDA123,X", 0x300, {0xBD, 0x23, 0x01}, ""},
+        Case{5, 0x300, "LDA(12),Y", 0x300, {0xB1, 0x12}, ""},
+        Case{5, 0x300, "NOP", 0x300, {0xEA}, ""},
+        Case{5, 0x1000, "BNE1081", 0x1000, {0xD0, 0x7F}, ""},
+        Case{5, 0x1000, "BNE0F84", 0x1000, {0xD0, 0x82}, ""},
+        Case{5, 0x1000, "BNE1082", 0x1000, {}, "*** Address too far away for branch"},
+        Case{5, 0x1000, "BNE0F82", 0x1000, {0xD0, 0x80}, ""},
+        Case{5, 0x1000, "BNE0F81", 0x1000, {}, "*** Address too far away for branch"},
+        Case{5, 0x1000, "BNE12345678", 0x1000, {}, "*** Addressing mode not possible for this mnemonic"},
+        Case{5, 0x1000, "BRL1000", 0x1000, {0x82, 0xFD, 0xFF}, ""},
+        Case{5, 0x300, "MVN12:34", 0x300, {0x54, 0x34, 0x12}, ""},
+        Case{5, 0x300, "MVN1234", 0x300, {}, "*** Addressing mode not possible for this mnemonic"},
+        // A colon operand without an address: the mnemonic stays.
+        Case{5, 0x300, "ADC.V11:22>33>44", 0x300, {0xDB, 0x3A, 0x44, 0x33, 0x22, 0x11}, ""},
+        Case{5, 0x300, "2000:ADC.V1:2>3>4", 0x2000, {0xDB, 0x3A, 0x04, 0x03, 0x02, 0x01}, ""},
+        Case{5, 0x300, "MOV.V1:2>3", 0x300, {0xDB, 0x02, 0x03, 0x02, 0x01}, ""},
+        Case{5, 0x300, "1234567:NOP", 0x300, {}, "*** Unknown mnemonic"},
+        // ".X" is no width: it stays in the operand, whose text counts as digits.
+        Case{5, 0x300, "LDA.X12", 0x300, {0xAD, 0x12, 0x00}, ""},
+        Case{5, 0x300, "XYZ", 0x300, {}, "*** Unknown mnemonic"},
+        Case{5, 0x300, "   ", 0x300, {}, "*** Empty line"},
+        Case{5, 0x300, "LDA#1234567890123456789012", 0x300, {}, "*** Addressing mode not possible for this mnemonic"},
+        Case{5, 0x300, "FFFFFF:LDA#41", 0xFFFFFF, {0xA9, 0x41}, ""},
+        // The bit instructions of the 65C02 types with them.
+        Case{1, 0x300, "RMB#3,12", 0x300, {0x37, 0x12}, ""},
+        Case{1, 0x300, "SMB#0,12", 0x300, {0x87, 0x12}, ""},
+        Case{1, 0x300, "RMB#8,12", 0x300, {}, "*** Illegal bit number"},
+        Case{1, 0x1000, "BBS#2,12,1000", 0x1000, {0xAF, 0x12, 0xFD}, ""},
+        Case{1, 0x1000, "BBR#9,12,1000", 0x1000, {}, "*** Illegal bit number"},
+        Case{1, 0x1000, "BBR#1,12,1083", 0x1000, {}, "*** Address too far away for branch"},
+        Case{1, 0x1000, "BBR#1,12", 0x1000, {}, "*** Addressing mode not possible for this mnemonic"}));
+
+TEST(AsmLine65Wide, PagePrefixAndWideningFromTheSizedColumn) {
+  CaptureOutput quiet;
+  cpu65_Init(5, false);
+  // "LDA.W" exists only in the sized column; one typed byte widens to two.
+  const cpu65_AsmResult r = cpu65_AsmCommand(0x400, "LDA.W#5");
+  ASSERT_TRUE(r.Ok) << r.Message;
+  EXPECT_EQ(mmu_GetByte(0x400, 1), 0x42);
+  EXPECT_EQ(r.Address, 0x400);
+}
+
+}  // namespace
+}  // namespace tav

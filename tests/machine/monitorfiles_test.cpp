@@ -1,0 +1,171 @@
+// The monitors' file commands driven by typed keys in their dialogs: files
+// written and read back in a temporary root, Esc, the name rules, the range
+// error; and the memory map of a machine with window 0.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "cpu65/state.h"
+#include "machine/cop65.h"
+#include "machine/monitor.h"
+#include "machine/monitor65.h"
+#include "tests/machine/machine_testing.h"
+#include "tests/screen/textwindow_fixture.h"
+#include "vm/filesystem.h"
+#include "vm/mmu.h"
+#include "vm/vmstrings.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MonitorFiles : public TextWindowTest {
+ protected:
+  void SetUp() override {
+    TextWindowTest::SetUp();
+    CaptureOutput quiet;
+    cpu65_Init(5, false);
+    cpu_MonitorResetState();
+    cpu65_D = 0x4000;
+    cpu65_DBR = 0;
+    root_ = fs::temp_directory_path() /
+            ("tav_monitorfiles_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    FSRootFolder = root_.string() + "/";
+    FSPrefix = FSRootFolder;
+    FSPickedFolders.clear();
+    for (int64_t i = 0; i < 0x100; ++i) mmu_SetByte(0x1000 + i, i, 1);
+  }
+  void TearDown() override {
+    fs::remove_all(root_);
+    TextWindowTest::TearDown();
+  }
+  // One 65 monitor line run as the program thread; its answer.
+  std::string line65(const std::string& typed) {
+    for (std::size_t i = 0; i < typed.size(); ++i) mmu_SetByte(0x200 + static_cast<int64_t>(i), static_cast<uint8_t>(typed[i]), 1);
+    mmu_SetByte(0x200 + static_cast<int64_t>(typed.size()), 13, 1);
+    auto done = start([] {
+      CaptureOutput quiet;
+      cpu65_COP_1A();
+      return takeTextBuffer();
+    });
+    return finish(done);
+  }
+  // A routine of the core with the range start.end typed before its key.
+  template <typename F>
+  std::string command(int64_t first, int64_t last, F routine) {
+    cpu_MonitorParam2 = first;
+    cpu_MonitorParam1 = last;
+    auto done = start([&] {
+      CaptureOutput quiet;
+      routine();
+      return takeTextBuffer();
+    });
+    return finish(done);
+  }
+  int64_t fileSize(const std::string& name) {
+    std::error_code ec;
+    const auto n = fs::file_size(root_ / name, ec);
+    return ec ? -1 : static_cast<int64_t>(n);
+  }
+  fs::path root_;
+};
+
+TEST_F(MonitorFiles, SixtyFiveWriteAndReadBack) {
+  type("prog");
+  ret();
+  EXPECT_EQ(line65("1000.100FW"), "\rWrite 001000.00100F: prog.bin");
+  EXPECT_GT(fileSize("prog.bin"), 16);
+  ret();  // the only file is selected
+  EXPECT_EQ(line65("2000R"), "\rRead 002000.00200F: prog.bin");
+  for (int64_t i = 0; i < 16; ++i) EXPECT_EQ(mmu_GetByte(0x2000 + i, 1), i);
+  EXPECT_EQ(cpu_MonitorDumpAdr, 0x2000);
+  // W without a start does nothing; an end below the start is refused.
+  EXPECT_EQ(line65("W"), "");
+  EXPECT_EQ(line65("1000.FFFW"), "\r*** End address must be greater than start address\x07");
+}
+
+TEST_F(MonitorFiles, SixtyFiveEscCancels) {
+  esc();
+  EXPECT_EQ(line65("1000 R"), "\rCancel.");  // the dump before it is gone
+  esc();
+  EXPECT_EQ(line65("1000.10FFW"), "\rCancel.");
+}
+
+TEST_F(MonitorFiles, RawWriteNamesAndRange) {
+  type("test");
+  ret();
+  EXPECT_EQ(command(0x1000, 0x10FF, [] { cpu_Monitor_17(6); }), "\rWrite 00001000.000010FF: test.bin");
+  EXPECT_EQ(fileSize("test.bin"), 256);
+  type("Test.BIN");
+  ret();
+  EXPECT_EQ(command(0x1000, 0x1000, [] { cpu_Monitor_17(6); }), "\rWrite 00001000.00001000: Test.bin");
+  EXPECT_EQ(fileSize("Test.bin"), 1);
+  type(".bin");
+  ret();
+  EXPECT_EQ(command(0x1000, 0x10FF, [] { cpu_Monitor_17(6); }), "\rCancel");
+  // Only a start typed: the error, no dialog.
+  EXPECT_EQ(command(0x1000, -1, [] { cpu_Monitor_17(6); }),
+            "\r*** End address must be greater than start address\x07");
+  EXPECT_EQ(cpu_MonitorParam2, -1);
+}
+
+TEST_F(MonitorFiles, BinHexWriteKeepsObj) {
+  type("x.OBJ");
+  ret();
+  EXPECT_EQ(command(0x1000, 0x100F, [] { cpu_Monitor_57("68QZ64", 6); }), "\rWrite 00001000.0000100F: x.OBJ");
+  EXPECT_GT(fileSize("x.OBJ"), 16);
+  type("y.txt");
+  ret();
+  EXPECT_EQ(command(0x1000, 0x100F, [] { cpu_Monitor_57("68QZ64", 6); }), "\rWrite 00001000.0000100F: y.txt.bin");
+}
+
+TEST_F(MonitorFiles, ReadRawAtItsDefaultAndEsc) {
+  {
+    std::ofstream(root_ / "raw.bin", std::ios::binary) << "ABCD";
+  }
+  ret();
+  EXPECT_EQ(command(-1, -1, [] { cpu_Monitor_52(6); }), "\rRead 00001000.00001003: raw.bin");
+  EXPECT_EQ(cpu_MonitorDumpAdr, 0x1000);
+  EXPECT_EQ(mmu_GetByte(0x1000, 1), 'A');
+  cpu_TextBufferAppend("earlier answer");
+  esc();
+  auto done = start([] {
+    CaptureOutput quiet;
+    cpu_Monitor_52(6);
+    return takeTextBuffer();
+  });
+  EXPECT_EQ(finish(done), "\rCancel.");
+}
+
+TEST_F(MonitorFiles, MemoryMapListsWindowZeroFirstByAddress) {
+  CaptureOutput quiet;
+  const int64_t saved = mmu_HardwareStart[0];
+  ASSERT_TRUE(mmu_AllocateHardware(2, 0, 0x8000000));  // t_memory seen at $8000000, no pages mapped
+  const std::string map = cpu_MonitorMemoryMap("");
+  mmu_HardwareStart[0] = saved;
+  EXPECT_NE(map.find("Freier cpu-Anwenderspeicher (64 M)"), std::string::npos) << map;
+  EXPECT_NE(map.find("            = Oberste virtuelle Speicheradresse ("), std::string::npos) << map;
+  EXPECT_NE(map.find(" = Grafikfenster #0: 960 x 800 Pixel x 8 Bit ("), std::string::npos) << map;
+  EXPECT_NE(map.find(" = Textfenster   #0: 120 x 50 Zeichen ("), std::string::npos) << map;
+  EXPECT_NE(map.find("0008000000-"), std::string::npos) << map;
+  EXPECT_NE(map.find(" = Freier Terminal-Speicher ("), std::string::npos) << map;
+  // Highest address first.
+  std::vector<std::string> starts;
+  for (std::size_t at = 0; at < map.size();) {
+    starts.push_back(map.substr(at, 10));
+    const std::size_t cr = map.find('\r', at);
+    at = cr == std::string::npos ? map.size() : cr + 1;
+  }
+  EXPECT_TRUE(std::is_sorted(starts.rbegin(), starts.rend())) << map;
+}
+
+}  // namespace
+}  // namespace tav

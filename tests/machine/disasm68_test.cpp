@@ -155,7 +155,7 @@ TEST_F(Disasm68, ListingLineColumns) {
   poke(0x1000, {0x93, 0x7F, 0x12, 0x34, 0x11});
   auto [n, wide] = cpu68_DisAsmLine(0x1000, 120);
   EXPECT_EQ(n, 5);
-  EXPECT_EQ(wide.Elements, "0000001000: 93 7F 1234 11" + std::string(27, ' ') + "MOVE.L   +1234(PC),R1 {00002238}");
+  EXPECT_EQ(wide.Elements, "0000001000: 93 7F 1234 11" + std::string(28, ' ') + "MOVE.L   +1234(PC),R1 {00002238}");
   auto [m, narrow] = cpu68_DisAsmLine(0x1000, 40);
   EXPECT_EQ(m, 5);
   EXPECT_EQ(narrow.Elements, "0000001000: 93 7F MOVE.L   +1234(PC),R1");

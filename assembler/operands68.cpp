@@ -91,30 +91,41 @@ Marks marks(std::string_view t) {
 
 asm_Operand68 illegal() { return {}; }
 
-// Absolute (base $AE) or memory-indirect (base $AF) address.
-asm_Operand68 absolute(std::string_view text, int base, int64_t ext) {
+// The value of an address or displacement with its reserved width; Ok
+// false when the operand is illegal.
+struct Reserved {
+  bool Ok = false;
+  asm_Value V;
+  int Width = 64;
+};
+
+Reserved reservedValue(std::string_view text, int64_t ext) {
   std::string e = trim(text);
   const int ov = takeOverride(e);
-  if (ov == -2) return illegal();
+  if (ov == -2) return {};
   const int reserved = ov >= 0 ? ov : placeholderWidth();
   const asm_Value v = asm_Asm68QZ64Value(e, reserved, 0, ext);
-  if (!asm_ErrorMessage.empty()) return illegal();
-  if (v.Unresolved) return {base + 16 * (reserved >> 6), static_cast<int64_t>(ones(reserved)), reserved};
-  if (v.Value < 0) return illegal();
-  const int w = v.Value < 0x100 ? 0 : v.Value < 0x10000 ? 64 : v.Value <= 0xFFFFFFFF ? 128 : 192;
-  return {base + 16 * (w >> 6), v.Value, w};
+  if (!asm_ErrorMessage.empty()) return {};
+  return {true, v, reserved};
+}
+
+// Absolute (base $AE) or memory-indirect (base $AF) address.
+asm_Operand68 absolute(std::string_view text, int base, int64_t ext) {
+  const Reserved r = reservedValue(text, ext);
+  if (!r.Ok) return illegal();
+  if (r.V.Unresolved) return {base + 16 * (r.Width >> 6), static_cast<int64_t>(ones(r.Width)), r.Width};
+  const int64_t v = r.V.Value;
+  if (v < 0) return illegal();
+  const int w = v < 0x100 ? 0 : v < 0x10000 ? 64 : v <= 0xFFFFFFFF ? 128 : 192;
+  return {base + 16 * (w >> 6), v, w};
 }
 
 // d(Rn) with register n 0-15.
 asm_Operand68 displaced(std::string_view dtext, int n, int64_t ext) {
-  std::string e = trim(dtext);
-  const int ov = takeOverride(e);
-  if (ov == -2) return illegal();
-  const int reserved = ov >= 0 ? ov : placeholderWidth();
-  const asm_Value v = asm_Asm68QZ64Value(e, reserved, 0, ext);
-  if (!asm_ErrorMessage.empty()) return illegal();
-  if (v.Unresolved) return {0x60 + 16 * (reserved >> 6) + n, static_cast<int64_t>(ones(reserved)), reserved};
-  const int64_t d = v.Value;
+  const Reserved r = reservedValue(dtext, ext);
+  if (!r.Ok) return illegal();
+  if (r.V.Unresolved) return {0x60 + 16 * (r.Width >> 6) + n, static_cast<int64_t>(ones(r.Width)), r.Width};
+  const int64_t d = r.V.Value;
   const int w = (d >= -0x80 && d <= 0x7F) ? 0 : (d >= -0x8000 && d <= 0x7FFF) ? 64
               : (d >= -0x80000000LL && d <= 0x7FFFFFFF) ? 128 : 192;
   return {0x60 + 16 * (w >> 6) + n, static_cast<int64_t>(static_cast<uint64_t>(d) & ones(w)), w};
@@ -122,20 +133,16 @@ asm_Operand68 displaced(std::string_view dtext, int n, int64_t ext) {
 
 // d(Rb,Rx): the base register in the top nibble, d below it.
 asm_Operand68 indexed(std::string_view dtext, int b, int x, int64_t ext) {
-  std::string e = trim(dtext);
   int64_t d = 0;
-  if (!e.empty()) {
-    const int ov = takeOverride(e);
-    if (ov == -2) return illegal();
-    const int reserved = ov >= 0 ? ov : placeholderWidth();
-    const asm_Value v = asm_Asm68QZ64Value(e, reserved, 0, ext);
-    if (!asm_ErrorMessage.empty()) return illegal();
-    if (v.Unresolved) {
-      const int bits = 8 * (1 << (reserved >> 6)) - 4;
-      const uint64_t value = (static_cast<uint64_t>(b) << bits) | (ones(reserved) >> 4);
-      return {0xA0 + 16 * (reserved >> 6) + x, static_cast<int64_t>(value), reserved};
+  if (!trim(dtext).empty()) {
+    const Reserved r = reservedValue(dtext, ext);
+    if (!r.Ok) return illegal();
+    if (r.V.Unresolved) {
+      const int bits = 8 * (1 << (r.Width >> 6)) - 4;
+      const uint64_t value = (static_cast<uint64_t>(b) << bits) | (ones(r.Width) >> 4);
+      return {0xA0 + 16 * (r.Width >> 6) + x, static_cast<int64_t>(value), r.Width};
     }
-    d = v.Value;
+    d = r.V.Value;
   }
   const int w = (d >= -8 && d <= 7) ? 0 : (d >= -2048 && d <= 2047) ? 64
               : (d >= -0x8000000 && d <= 0x7FFFFFF) ? 128 : 192;

@@ -36,11 +36,12 @@ using asm_CPUDirectiveFunction = std::string (*)(const std::string& name);
 using asm_LinkerFunction = void (*)();
 
 asm_LineResult asm_Asm65xCommand(int64_t address, const Text& mnemonic, const Text& operand);
+asm_LineResult asm_Asm68QZ64Command(int64_t address, const Text& mnemonic, const Text& operand);
 std::string asm_CPUDirectiveCommand(const std::string& name);
 void asm_Linker();
 
 inline asm_EncoderFunction asm_Encoder65x = asm_Asm65xCommand;  // 65-family instructions (CPU types 0-5)
-inline asm_EncoderFunction asm_Encoder68QZ64 = nullptr;   // 68QZ64 instructions (CPU type 6)
+inline asm_EncoderFunction asm_Encoder68QZ64 = asm_Asm68QZ64Command;  // 68QZ64 instructions (CPU type 6)
 inline asm_CPUDirectiveFunction asm_CPUDirective = asm_CPUDirectiveCommand;  // "" or the error
 inline asm_LinkerFunction asm_LinkerPass = asm_Linker;    // settles asm_UnresolvedTable after the last line
 

@@ -14,6 +14,9 @@
 #include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "assembler/symbols.h"
+#include "machine/disasm68.h"
+#include "tools/textcase.h"
+#include "vm/mmu.h"
 #include "tools/diag.h"
 #include "tools/numbers.h"
 #include "tools/textsearch.h"
@@ -76,6 +79,90 @@ void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
   }
 }
 
+// The 68QZ64 instruction text of a listing element: its disassembly column.
+std::string instructionText(const Text& element) {
+  if (element.Elements.size() <= 50) return "";
+  return compacttext(Text(element.Elements.substr(50, 49))).Elements;
+}
+
+// Writes an operand field in place. The indexed forms d(Rb,Rx) keep their
+// base register in the top nibble: the value goes into the field below it.
+bool patch68(const asm_Unresolved& u, int64_t value) {
+  const int64_t r = u.ReservedSize;
+  const int64_t m = mmu_GetByte(u.OperandAddress - 1, 1);
+  const bool indexed = m >= 0xA0 && m <= 0xDF && (m & 15) <= 13;
+  const int bytes = r == 0 ? 1 : r == 64 ? 2 : r == 128 ? 4 : 8;
+  if (indexed) {
+    const int bits = 8 * bytes - 4;
+    const int64_t low = -(int64_t{1} << (bits - 1)), high = (int64_t{1} << (bits - 1)) - 1;
+    if (value < low || value > high) return false;
+    const uint64_t field = (uint64_t{1} << bits) - 1;
+    uint64_t old = 0;
+    for (int i = 0; i < bytes; ++i) {
+      const int64_t b = mmu_GetByte(u.OperandAddress + i, 1);
+      old = (old << 8) | static_cast<uint64_t>(b < 0 ? 0xFF : b);
+    }
+    value = static_cast<int64_t>((old & ~field) | (static_cast<uint64_t>(value) & field));
+  }
+  bool fits = true;
+  if (r == 128) fits = indexed || value < 0x100000000LL;
+  else if (r == 64) fits = indexed || value < 0x10000;
+  else if (r == 0) fits = indexed || value < 0x100;
+  if (bytes == 1) mmu_SetByte(u.OperandAddress, value, 1);
+  else if (bytes == 2) mmu_SetWord(u.OperandAddress, value, 1);
+  else if (bytes == 4) mmu_SetLong(u.OperandAddress, value, 1);
+  else mmu_SetExtended(u.OperandAddress, value, 1);
+  return fits;
+}
+
+void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
+  Text& element = asm_ListingLines[static_cast<std::size_t>(x)];
+  const int64_t address = dectext(Text(element.Elements.substr(0, 10)));
+  const std::string source = sourceOf(element);
+  asm_LinkerBranchSizeHint = u.ReservedSize;
+  if (u.PCRelative == 0 && !instructionText(element).starts_with("DCD")) {
+    if (!patch68(u, value)) {
+      const int64_t width = (static_cast<int64_t>(hextext(value).Elements.size()) + 1) / 2;
+      const char* room = u.ReservedSize == 128 ? "(4 bytes)" : u.ReservedSize == 64 ? "(2 bytes)" : "(1 byte)";
+      asm_InsertLinkerError("*** Linker Error: Symbol '" + u.Expression.Elements + "' size (" +
+                                std::to_string(width) + " bytes) is greater than the reserved size " + room,
+                            u.Expression, x);
+    }
+    Text& line = asm_ListingLines[static_cast<std::size_t>(x)];
+    cpu68_DisAsmAddress = address;
+    cpu68_DisAsmText.clear();
+    cpu68_DisAsmHexText.clear();
+    cpu68_DisAsmInstruction();
+    std::string text = hex10text(address).Elements + ":  " + cpu68_DisAsmHexText;
+    text.resize(13 + static_cast<std::size_t>(std::max<int64_t>(asm_ListingBytesWidth, 0)), ' ');
+    text += cpu68_DisAsmText;
+    if (line.Elements.size() > text.size()) text += line.Elements.substr(text.size());
+    line = Text(std::move(text));
+    return;
+  }
+  const std::size_t cut = source.size() > 3 && source[3] == '.' ? 5 : 3;
+  const std::string mnemonic = source.substr(0, std::min(cut, source.size()));
+  const std::string operand = source.size() > cut ? source.substr(cut) : "";
+  const asm_LineResult r = asm_AssembleLine(address, Text(mnemonic), Text(operand));
+  if (!asm_ErrorMessage.empty()) {
+    std::string message = asm_ErrorMessage;
+    if (const std::size_t at = message.find("Error"); at != std::string::npos) message.replace(at, 5, "Linker Error");
+    asm_InsertLinkerError(message, Text(source), x);
+    // A failed line has no listing of its own: the statement's line stays.
+    if (!r.Listing.empty()) asm_ListingLines[static_cast<std::size_t>(x)] = r.Listing;
+  } else if (r.Count == 0) {
+    asm_InsertLinkerError("*** Linker Error: Symbol could not be linked", u.Expression, x);
+    if (!r.Listing.empty()) asm_ListingLines[static_cast<std::size_t>(x)] = r.Listing;
+  } else if (r.MultiLine) {
+    element = r.Listing;
+  } else {
+    std::string line = hex10text(address).Elements + ":  " + r.Listing.Elements;
+    line.resize(static_cast<std::size_t>(std::max<int64_t>(asm_ListingCommentColumn, 0)), ' ');
+    if (element.Elements.size() > line.size()) line += element.Elements.substr(line.size());
+    element = Text(std::move(line));
+  }
+}
+
 }  // namespace
 
 void asm_Linker() {
@@ -107,8 +194,7 @@ void asm_Linker() {
     if (asm_Family65) {
       link65(u, x, v.Value);
     } else {
-      // The 68QZ64's re-assembly comes with its encoder.
-      asm_InsertLinkerError("*** Linker Error: Symbol could not be linked", u.Expression, x);
+      link68(u, x, v.Value);
     }
   }
   bring(INT64_MAX - 1);

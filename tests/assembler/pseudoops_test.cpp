@@ -185,6 +185,9 @@ TEST(AssembleLine, FirstLineCarriesTheSourceAndFurtherLinesDoNot) {
 }
 
 TEST(AssembleLine, InstructionsNeedAnEncoderOfTheChosenFamily) {
+  // The 68QZ64's encoder taken out for the test, as before it was installed.
+  const asm_EncoderFunction installed = asm_Encoder68QZ64;
+  asm_Encoder68QZ64 = nullptr;
   for (uint8_t cpu : {uint8_t{255}, uint8_t{6}}) {
     asmtest::machine(cpu != 6);
     asm_CPUType = cpu;
@@ -198,6 +201,9 @@ TEST(AssembleLine, InstructionsNeedAnEncoderOfTheChosenFamily) {
   asmtest::machine(false);
   EXPECT_EQ(asm_AssembleLine(0x1000, Text("LDI.W"), Text("#1")).Count, 0);
   EXPECT_EQ(asm_ErrorMessage, "*** Error: CPU-type must be set before assembling CPU-commands");
+  asm_Encoder68QZ64 = installed;
+  EXPECT_EQ(asm_AssembleLine(0x1000, Text("LDI.W"), Text("#1")).Count, 0);
+  EXPECT_EQ(asm_ErrorMessage, "*** Unknown mnemonic");
 }
 
 asm_LineResult fakeEncoder(int64_t address, const Text& mnemonic, const Text& operand) {

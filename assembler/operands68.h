@@ -1,0 +1,54 @@
+// The 68QZ64 operand language: one operand of assembler source as its
+// operand byte and extension, register names and lists, size suffixes,
+// forward references and the #n constants. The operand bytes are those of
+// the processor's mode-byte table; this file only reads source text.
+//
+// Contract
+// - Operand texts come without blanks (the driver's line cleaner); kinds are
+//   0 unrestricted, 1 source, 2 destination, 3 address, 4 register list.
+// - asm_Asm68QZ64EffectiveAddress writes no memory; it may record one
+//   forward reference and may leave an immediate's range message in
+//   asm_ErrorMessage. An illegal operand is Byte -3.
+// - An unresolved value takes its reserved width with an all-ones
+//   placeholder; the indexed form d(Rb,Rx) keeps its base register in the
+//   top nibble of the placeholder, so the linker can merge the value in.
+//
+//   auto op = asm_Asm68QZ64EffectiveAddress("-4(R2)", 1, 0xC0, false, 0x1002);
+//   // op.Byte 0x62, op.Value 0xFC, op.ExtensionSize 0
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "assembler/expr.h"
+
+namespace tav {
+
+struct asm_Operand68 {
+  int64_t Byte = -3;           // operand byte, -3 when illegal
+  int64_t Value = 0;           // extension value
+  int64_t ExtensionSize = -1;  // size code of the extension, -1 without one
+};
+
+int asm_Asm68QZ64Register(std::string_view text);    // 0-15 or -3
+int asm_Asm68QZ64FPRegister(std::string_view text);  // 0-15 or -3
+// (remaining text, size code or -1); upper-cases the remaining text.
+std::pair<std::string, int> asm_Asm68QZ64SizeSuffix(std::string_view text, int defaultSize);
+int64_t asm_Asm68QZ64RegisterMask(std::string_view text);    // or -3
+int64_t asm_Asm68QZ64FPRegisterMask(std::string_view text);  // or -3
+// 1-based position of the first comma outside quotes, ( ) and < >; 0 if none.
+std::size_t asm_Asm68QZ64FindComma(std::string_view text);
+// Evaluates quietly; an unresolved value records a forward reference.
+asm_Value asm_Asm68QZ64Value(std::string_view text, int sizeCode, int pcRelative, int64_t operandAddress);
+asm_Operand68 asm_Asm68QZ64EffectiveAddress(std::string_view text, int kind, int sizeCode,
+                                            bool srPermission, int64_t extensionAddress);
+// Stores the secondary code at address and the #n constant behind it.
+std::string asm_Asm68QZ64Constant(std::string_view text, int code, int64_t limit, int64_t address);
+// Stores an extension in the width its size code names; the bytes stored.
+int asm_Asm68QZ64StoreArgument(int64_t value, int64_t address, int sizeCode);
+// The name of an operand kind in messages.
+std::string asm_Asm68QZ64KindName(int kind);
+
+}  // namespace tav

@@ -1,0 +1,301 @@
+// The 68QZ64 encoder: operand bytes, the mnemonic table, branches and
+// conditions, and the round trip through the disassembler.
+#include "assembler/encoder68.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assembler/operands68.h"
+#include "assembler/symbols.h"
+#include "assembler_testing.h"
+#include "cpu68/table.h"
+#include "machine/disasm68.h"
+#include "tools/diag.h"
+
+namespace tav {
+namespace {
+
+using asmtest::memory;
+
+constexpr int64_t kAt = 0x1000;
+
+class Encoder68 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    asmtest::machine(false);
+    asm_ClearSymbols();
+    asm_LinkerBranchSizeHint = -1;
+  }
+  // The bytes a line assembles to at kAt ("93 11 12"), or its message.
+  static std::string assemble(const std::string& line, int64_t at = kAt) {
+    CaptureOutput quiet;
+    const std::size_t cut = std::min<std::size_t>(3, line.size());
+    const asm_LineResult r = asm_Asm68QZ64Command(at, Text(line.substr(0, cut)), Text(line.substr(cut)));
+    if (!asm_ErrorMessage.empty()) return asm_ErrorMessage;
+    return memory(at, r.Count);
+  }
+  static std::string operand(const std::string& text, int kind = 1, int size = 192, bool sr = false) {
+    asm_ErrorMessage.clear();
+    const asm_Operand68 op = asm_Asm68QZ64EffectiveAddress(text, kind, size, sr, kAt);
+    if (op.Byte < 0) return asm_ErrorMessage.empty() ? "illegal" : asm_ErrorMessage;
+    std::string s = hex2(op.Byte);
+    if (op.ExtensionSize >= 0) s += " " + std::to_string(cpu68_SizeBytes(static_cast<int>(op.ExtensionSize))) + ":" + hex(op.Value);
+    return s;
+  }
+};
+
+struct Pair {
+  std::string in, out;
+};
+
+TEST_F(Encoder68, OperandBytes) {
+  asm_AddSymbol(Text("KNOWN"), 0x1234);
+  const std::vector<Pair> cases = {
+      {"R1", "11"}, {"SP", "1E"}, {"RE", "1E"}, {"R07", "17"}, {"r3", "13"}, {"FP3", "E3"}, {"fp15", "EF"},
+      {"R15", "BE 2:FFFF"},  // no register: an (unresolved) symbol
+      {"(R2)", "22"}, {"(R2)+", "32"}, {"-(SP)", "4E"},
+      {"#5", "05"}, {"#-1", "0F"}, {"#-8", "08"}, {"#-9", "illegal"}, {"#:X:-9", "4F 8:FFFFFFFFFFFFFFF7"},
+      {"#200", "1F 1:C8"}, {"#$1234", "2F 2:1234"}, {"#$12345678", "3F 4:12345678"},
+      {"#$123456789", "4F 8:123456789"},
+      {"#:B:300", "*** Byte-constant (#$12C) is out of byte-range"},
+      {"#:W:$10000", "*** Word-constant (#$10000) is out of word-range"},
+      {"#:L:$100000000", "*** Long-constant (#$100000000) is out of long-range"},
+      {"#:W:$FFFE", "0E"}, {"#:B:$F8", "08"}, {"#:B:-100", "1F 1:9C"}, {"#:W:-300", "2F 2:FED4"},
+      {"#:B:-200", "*** Byte-constant (#$FFFFFFFFFFFFFF38) is out of byte-range"},
+      {"#:Q:5", "illegal"},
+      {"KNOWN", "BE 2:1234"}, {"$12", "AE 1:12"}, {"$123456789", "DE 8:123456789"}, {"-1", "illegal"},
+      {"(KNOWN)", "BF 2:1234"}, {"(PC)", "BF 2:FFFF"},
+      {"-4(R2)", "62 1:FC"}, {"200(R2)", "72 2:C8"}, {"0(PC)", "6F 1:0"}, {"$12345678(R1)", "81 4:12345678"},
+      {"-$80000001(R1)", "91 8:FFFFFFFF7FFFFFFF"},
+      {"4(R1,R2)", "A2 1:14"}, {"(R1,R2)", "A2 1:10"}, {"-8(R1,R0)", "A0 1:18"}, {"2047(PC,R1)", "B1 2:F7FF"},
+      {"-2049(R1,R2)", "C2 4:1FFFF7FF"}, {"4(R1,SP)", "illegal"},
+      {"(R1,R2*R3)", "52 1:13"}, {"(R1,R2*#4)", "52 2:1E04"}, {"(R1,R2*#$123456)", "52 4:1F123456"},
+      {"(R1,R2*#$1000000)", "illegal"}, {"(R1,SP*R3)", "illegal"},
+      {"VOID", "illegal"}, {"SR", "5E"}, {"USP", "5F"}, {"\"a,b\"", "CE 4:612C62"},
+  };
+  for (const Pair& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(operand(c.in), c.out);
+  }
+}
+
+TEST_F(Encoder68, OperandKindsAndStatusRegister) {
+  EXPECT_EQ(operand("R1", 3), "illegal");
+  EXPECT_EQ(operand("#1", 2), "illegal");
+  EXPECT_EQ(operand("VOID", 2), "1F");
+  EXPECT_EQ(operand("SR", 2, 128), "illegal");
+  EXPECT_EQ(operand("SR", 2, 64), "5E");
+  EXPECT_EQ(operand("SR", 2, 128, true), "5E");
+  EXPECT_EQ(operand("SR", 3, 0, true), "illegal");
+  EXPECT_EQ(operand("USP", 3), "illegal");
+}
+
+TEST_F(Encoder68, ForwardReferencesReserveTheirWidth) {
+  asm_unresolvedBits = 32;
+  EXPECT_EQ(operand("LATER"), "CE 4:FFFFFFFF");
+  EXPECT_EQ(operand(":W:LATER"), "BE 2:FFFF");
+  EXPECT_EQ(operand("LATER(R1,R2)"), "C2 4:1FFFFFFF");  // base register kept
+  EXPECT_EQ(operand("#LATER"), "3F 4:FFFFFFFF");
+  ASSERT_EQ(asm_UnresolvedTable.size(), 4u);
+  EXPECT_EQ(asm_UnresolvedTable[3].ReservedSize, 128);
+  EXPECT_EQ(asm_UnresolvedTable[0].OperandAddress, kAt);
+  asm_unresolvedBits = 24;
+  EXPECT_EQ(operand("#LATER"), "illegal");
+}
+
+TEST_F(Encoder68, RegistersListsAndCommas) {
+  EXPECT_EQ(asm_Asm68QZ64Register("R16"), -3);
+  EXPECT_EQ(asm_Asm68QZ64Register("R1G"), -3);
+  EXPECT_EQ(asm_Asm68QZ64Register("rf"), 15);
+  EXPECT_EQ(asm_Asm68QZ64RegisterMask("<R0,3,5,SP>"), 0x4029);
+  EXPECT_EQ(asm_Asm68QZ64RegisterMask("<>"), 0);
+  EXPECT_EQ(asm_Asm68QZ64RegisterMask("<R0,R3>"), -3);
+  EXPECT_EQ(asm_Asm68QZ64FPRegisterMask("<FP0,1,8>"), 0x103);
+  EXPECT_EQ(asm_Asm68QZ64FPRegisterMask("<fp0,1>"), -3);
+  EXPECT_EQ(asm_Asm68QZ64FindComma("\"a,b\",(R1,R2),<R1,R2>,X"), 6u);
+  EXPECT_EQ(asm_Asm68QZ64FindComma("(R1,R2)<R1,R2>"), 0u);
+  EXPECT_EQ(asm_Asm68QZ64SizeSuffix(".lr1", 192), (std::pair<std::string, int>{"R1", 128}));
+  EXPECT_EQ(asm_Asm68QZ64SizeSuffix(".", 192).second, -1);
+  EXPECT_EQ(asm_Asm68QZ64SizeSuffix(".QR1", 192).second, -1);
+}
+
+TEST_F(Encoder68, Instructions) {
+  cpu68_COPNames[0x21] = "PutSlot#1";
+  const std::vector<Pair> cases = {
+      {"MOVE.LR1,R2", "93 11 12"}, {"MOVER1,R2", "D3 11 12"}, {"move.wr1,r2", "53 11 12"},
+      {"NOP", "00"}, {"NOP.B", "*** Unknown mnemonic"}, {"STOP#1", "*** Unknown mnemonic"},
+      {"STOP", "01 02"}, {"RTS", "01 07"}, {"GPUCRSR", "01 35"},
+      {"TRAP#5", "01 00 05"}, {"TRAP#16", "*** constant must be in range from 0...F"}, {"TRAPR1", "*** '#' expected"},
+      {"COP#$21", "01 01 21"}, {"COPputslot#1", "01 01 21"}, {"RTD#$1234", "01 09 12 34"},
+      {"TRAP#LATER", "*** constant must not be an unresolved symbol"},
+      {"CLRVOID", "*** illegal adressing-mode for destination"}, {"CLR.BR1", "08 11"},
+      {"CLR.QR1", "*** Illegal argument length '.Q'"},
+      {"DIVSR1,R2", "CB 11 12 1F"}, {"DIVSR1,R2,VOID", "CB 11 12 1F"}, {"MODS.BR1,R2", "0B 11 12 12"},
+      {"DIVR1,R2", "CC 11 12 1F"}, {"MULS.BR1,R2,R2", "16 11 12 12"}, {"MULSR1", "*** Missing second argument"},
+      {"ADDR1", "*** Missing second argument"}, {"ADD#1,#2", "*** Illegal adressing-mode for destination"},
+      {"MOVE.LR1,VOID", "*** Illegal adressing-mode for destination"},
+      {"FPABSFP3", "01 9A E3 E3"}, {"FPSQRFP2", "01 8B E2 E2"}, {"FPSQRFP2,FP3", "*** too much parameter"},
+      {"FPSINHFP1,FP2", "01 A6 E1 E2"}, {"FPCOSHFP1", "01 A7 E1 E1"}, {"FPEXP10FP1", "01 B3 E1 E1"},
+      {"FPFOOFP1", "*** Unknown floating point mnemonic"}, {"INTTOFPR1,FP2", "01 80 11 E2"},
+      {"MOVEM.W(R1),<R0,SP>", "*** Illegal adressing-mode for register-list"},
+      {"MOVEM.L(R1),<R0,SP>", "95 21 40 01"}, {"MOVEM.L<R0,SP>,-(SP)", "94 40 01 4E"},
+      {"PUSHM.B<R0,1>", "14 00 03 4E"}, {"POPM.B<R0,1>", "15 3E 00 03"},
+      {"FPMOVEM(SP)+,<FP8>", "*** illegal adressing-mode for floating point register-list"},
+      {"FPMOVEM<FP8>,-(SP)", "01 82 01 00 4E"}, {"FPPOPM<FP0,1>", "01 83 3E 00 03"},
+      {"LINK#:X:-16,R13", "01 05 4F FF FF FF FF FF FF FF F0 DD"}, {"LINK0,R14", "*** illegal frame-register"},
+      {"LINK#0,SP,R1", "01 05 00 E1"}, {"LINK#0,PC,R1", "*** illegal stack-register"},
+      {"LINK#0", "*** Missing second argument"}, {"LINKR1,R2", "01 05 11 22"},
+      {"UNLINKSP,R1", "01 06 E1"}, {"UNLINKR3", "01 06 33"},
+      {"INC.BR1", "02 01 11"}, {"ADD.B#$1,R1", "02 01 11"}, {"DECR2", "DC 01 12"},
+      {"PUSH.LR1", "93 11 4E"}, {"POP.LR1", "93 3E 11"}, {"POPDR1", "D3 3D 11"}, {"PUSHDR1", "D3 11 4D"},
+      {"PEA(R1)", "40 21 4E"}, {"PEA.X(R1)", "40 21 4E"},
+      {"CLRC", "47 00 5E 5E"}, {"CLRE", "47 1F 18 5E 5E"}, {"SETS", "87 1F 1F 5E 5E"}, {"SETV", "87 01 5E 5E"},
+      {"BITTST#1,SR", "C7 01 5E"}, {"BITTST#1,sr", "C7 01 BE FF FF"},
+      {"MOVE.Lsr,R1", "93 5E 11"}, {"TAS(R1)", "11 21"}, {"TASR1", "*** Illegal adressing-mode for address"},
+      {"BSWAP.WR1", "5E 11"}, {"BSWAPR1", "C1 11"}, {"EXTB.WR1", "4F 11"}, {"SWAP.LR1", "9E 11"},
+      {"JMP(R1)", "C0 21"}, {"LEA4(R1),R2", "40 61 04 12"}, {"ROL.BR1,R2", "1A 11 12"}, {"LSL.B#2,R1", "05 02 11"},
+      {"SETBLK#0,(R1),(R2)", "01 0E 00 21 22"}, {"MMUINFO#1,R2", "01 14 01 12"}, {"CPUREVR1", "01 1F 11"},
+      {"GPUCSETR1,R2", "*** Missing third argument"}, {"SETBLK#0,,(R2)", "*** Error: Empty symbol"}, {"SETBLK#0,R1", "*** Missing third argument"},
+      {"XYZ", "*** Unknown mnemonic"},
+  };
+  for (const Pair& c : cases) {
+    SCOPED_TRACE(c.in);
+    asm_ClearSymbols();
+    EXPECT_EQ(assemble(c.in), c.out);
+  }
+}
+
+TEST_F(Encoder68, ConditionsAndBranches) {
+  asm_AddSymbol(Text("AHEAD10"), kAt + 10);
+  asm_AddSymbol(Text("AHEAD200"), kAt + 200);
+  const std::vector<Pair> cases = {
+      {"BRA$1002", "06 00 FF"}, {"BRA$1082", "06 00 7F"}, {"BRA$1083", "46 00 00 7F"},
+      {"BRA$F83", "06 00 80"}, {"BRA$F82", "46 00 FF 7E"},
+      {"BEQ.WAHEAD10", "46 04 00 06"}, {"BNE.LAHEAD10", "86 05 00 00 00 04"},
+      {"BRA.XAHEAD10", "*** Illegal address for branch"}, {"BRA$9000", "46 00 7F FC"}, {"BRA$9004", "86 00 00 00 7F FE"},
+      {"BSRAHEAD10", "06 01 07"}, {"BTAHEAD10", "06 00 07"},
+      {"BFAHEAD10", "*** Illegal condition for branch 'AH'"}, {"BF.BX", "*** Illegal condition for branch '.B'"}, {"BX.WX", "*** Illegal condition for branch 'X'"},
+      {"BXYAHEAD10", "*** Illegal condition for branch 'XY'"}, {"BEQ.QAHEAD10", "*** Illegal argument length '.Q'"},
+      {"DBFR1,AHEAD10", "0A 11 07"}, {"DBRAR1,AHEAD10", "0A 11 07"}, {"DBNE.WR3,AHEAD10", "4A 35 00 06"},
+      {"DBEQR14,AHEAD10", "*** Illegal register"}, {"DBNER3", "*** Missing second argument"},
+      {"SETEQR1", "0F 04 11"}, {"SETEQVOID", "0F 04 1F"}, {"SETCCR1", "0F 02 11"},
+      {"SETRAR1", "*** Illegal condition 'R1'"}, {"SETEQ#1", "*** Illegal adressing-mode for destination"},
+      {"SEQR1", "*** Unknown mnemonic"}, {"SETC", "87 00 5E 5E"},
+  };
+  for (const Pair& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(assemble(c.in), c.out);
+  }
+}
+
+TEST_F(Encoder68, ForwardBranchesKeepTheirWidthInTheLinkerPass) {
+  EXPECT_EQ(assemble("BRALATER").substr(0, 5), "06 00");  // no displacement written yet
+  ASSERT_EQ(asm_UnresolvedTable.size(), 1u);
+  EXPECT_EQ(asm_UnresolvedTable[0].ReservedSize, 0);
+  EXPECT_EQ(asm_UnresolvedTable[0].PCRelative, 1);
+  asm_AddSymbol(Text("LATER"), kAt + 200);
+  asm_LinkerBranchSizeHint = 0;
+  EXPECT_EQ(assemble("BRALATER"), "*** Illegal address for byte-branch");
+  asm_LinkerBranchSizeHint = 64;
+  EXPECT_EQ(assemble("BRA.WLATER"), "46 00 00 C4");
+  asm_ClearSymbols();
+  asm_AddSymbol(Text("LATER"), kAt + 10);
+  EXPECT_EQ(assemble("BRA.WLATER"), "46 00 00 06");  // a word reservation stays word
+  asm_LinkerBranchSizeHint = 128;
+  EXPECT_EQ(assemble("BRA.LLATER"), "86 00 00 00 00 04");
+}
+
+TEST_F(Encoder68, FailedLineTakesBackItsForwardReferences) {
+  EXPECT_EQ(assemble("MOVE.LLATER,#1"), "*** Illegal adressing-mode for destination");
+  EXPECT_TRUE(asm_UnresolvedTable.empty());
+  EXPECT_EQ(assemble("MOVE.LLATER,R1"), "93 BE FF FF 11");
+  EXPECT_EQ(asm_UnresolvedTable.size(), 1u);
+}
+
+TEST_F(Encoder68, ListingPartsComeFromTheDisassembler) {
+  CaptureOutput quiet;
+  const asm_LineResult r = asm_Asm68QZ64Command(kAt, Text("MOV"), Text("E.L$12(PC),R1"));
+  ASSERT_EQ(r.Count, 4);
+  EXPECT_EQ(r.Listing.Elements, "93 6F 12 11" + std::string(40, ' ') + "MOVE.L   +12(PC),R1 {00001015}");
+}
+
+// ---- round trip: encode, disassemble, encode again ----------------------
+
+// The disassembler's text as source: "$" in front of its hex numbers, the
+// target and COP-name notes dropped, SETcc without its ".B".
+std::string asSource(std::string text) {
+  text = std::regex_replace(text, std::regex(" \\{[^}]*\\}"), "");
+  if (text.starts_with("COP")) text = std::regex_replace(text, std::regex(" \\([^)]*\\)$"), "");
+  std::string mnemonic = text.substr(0, std::min<std::size_t>(9, text.size()));
+  std::string ops = text.size() > 9 ? text.substr(9) : "";
+  mnemonic = std::regex_replace(mnemonic, std::regex(" +$"), "");
+  if (mnemonic.starts_with("SET") && mnemonic.ends_with(".B")) mnemonic.resize(mnemonic.size() - 2);
+  ops = std::regex_replace(ops, std::regex("(^|[#,(<+-])([0-9A-F]+)(?=[(),]|$)"), "$1$$$2");
+  return mnemonic + ops;
+}
+
+std::vector<std::string> operandPool() {
+  return {"R1",       "SP",         "R13",          "FP3",           "VOID",           "SR",
+          "CCR",      "USP",        "(R2)",         "(R3)+",         "-(SP)",          "-(R4)",
+          "#5",       "#$C8",       "#$1234",       "#$12345678",    "#$123456789A",   "#:W:-9",
+          "$12",      "$1234",      "$12345678",    "$123456789A",   "($34)",          "($1234)",
+          "($12345678)", "($123456789AB)", "-4(R2)", "$C8(R2)",      "$12345(R3)",     "$123456789(R1)",
+          "$12(PC)",  "-$1234(PC)", "4(R1,R2)",     "-$123(R1,R2)",  "$123456(SP,R2)", "$12345678(R1,R2)",
+          "(R1,R2)",  "(R1,R2*R3)", "(R1,R2*#4)",   "(R1,R2*#$1234)", "-8(R1,R0)",     "(PC,R5*R6)"};
+}
+
+TEST_F(Encoder68, RoundTripThroughTheDisassembler) {
+  std::mt19937 random(6864);
+  const std::vector<std::string> pool = operandPool();
+  std::vector<std::string> lines;
+  // Every mnemonic of the entry table, with each size it is written with.
+  std::set<std::string> seen;
+  for (const cpu68_Entry& e : cpu68_EntryTable) {
+    const std::string m = e.Mnemonic;
+    if (m == "???" || m == "PREFIX" || m == "Bcc" || m == "DBcc" || m == "SETcc" || !seen.insert(m + char(e.SizeCode)).second)
+      continue;
+    const bool sized = e.Sized && e.Index < 0x100 && m != "TAS" && m != "LEA" && m != "JSR" && m != "JMP" &&
+                       m.rfind("BIT", 0) != 0 && m.rfind("EXT", 0) != 0 && m != "BSWAP";
+    const std::string name = sized ? m + "." + cpu68_SizeSuffix(e.SizeCode) : m;
+    for (int i = 0; i < 60; ++i) {
+      std::string line = name;
+      const int count = static_cast<int>(random() % 4);
+      for (int k = 0; k < count; ++k) line += (k ? "," : "") + pool[random() % pool.size()];
+      lines.push_back(line);
+    }
+  }
+  for (const char* b : {"BRA", "BEQ.W", "BNE.L", "BSR", "DBNE.BR3,", "DBT.WR0,", "DBLE.LR13,"})
+    for (const char* t : {"$1010", "$F80", "$20000", "$1000"}) lines.push_back(std::string(b) + t);
+  for (const char* l : {"SETEQR1", "SETLE(R2)+", "TRAP#7", "COP#$21", "RTD#$1234", "LINK#8,R3", "LINK#$1234,SP,R2",
+                        "UNLINKR4", "UNLINKSP,R5", "MOVEM.L<R0,3,SP>,(R1)", "MOVEM.W$12(R2),<R1,2>",
+                        "FPMOVEM<FP0,1,F>,$1234", "FPMOVEM(SP)+,<FP0,7>", "CLRS", "SETE", "PEA$12"})
+    lines.push_back(l);
+
+  int accepted = 0;
+  for (const std::string& line : lines) {
+    asm_UnresolvedTable.clear();
+    const std::string first = assemble(line);
+    if (first.rfind("***", 0) == 0) continue;
+    // Quick immediates from 8 to 15 are shown sign-extended and come back
+    // as a wider immediate, and so is a negative extended immediate: not a
+    // round trip by design.
+    const std::string shown = cpu68_DisAsmText;
+    if (std::regex_search(shown, std::regex("#F+[89A-F]\\b"))) continue;
+    // The listing reads some operands with other kinds than the encoder
+    // takes them (SUB.B R1,CCR; SETBLK's third operand) and shows "???";
+    // a branch to itself is WAIT.
+    if (shown.find("???") != std::string::npos || shown == "WAIT") continue;
+    ++accepted;
+    const std::string again = assemble(asSource(shown));
+    EXPECT_EQ(again, first) << line << " -> " << shown << " -> " << asSource(shown);
+  }
+  EXPECT_GT(accepted, 1000);
+}
+
+}  // namespace
+}  // namespace tav

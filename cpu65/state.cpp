@@ -104,7 +104,7 @@ bool cpu65_Init(int64_t cpuType, bool loadROM) {
   }
   t_MenuItemTitle("Execution", cpu65_BRKMenuItem, "BRK-Calls Trace");
   if (!loadROM) return false;
-  const std::string path = plat_resourcesDir() + "Halvex65.obj";
+  const std::string path = (cpu65_ROMFolder.empty() ? plat_resourcesDir() : cpu65_ROMFolder) + "Halvex65.obj";
   if (testpath(path) == 1) {
     // A file that is there but does not load is a failure, not a start.
     const cpu_LoadedBinary r = cpu_LoadBinary(path, 0xF800, 5);

@@ -80,6 +80,7 @@ inline int64_t cpu65_IRQLastLog = 0;        // time stamp of the IRQ report in m
 inline int64_t cpu65_CurrentOpcode = 0;     // opcode byte being executed
 inline bool cpu65_HaltedOnBRK = false;      // the last run stopped on a byte 0 or unreadable memory
 inline bool cpu65_SizedMnemonics = true;    // the listing shows sized mnemonics
+inline std::string cpu65_ROMFolder;          // folder of "Halvex65.obj"; empty: the resources folder
 
 // --- hooks ----------------------------------------------------------------------
 using cpu65_Hook = std::function<void()>;

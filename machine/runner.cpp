@@ -121,14 +121,26 @@ void restoreWindowState() {
   t_DisplayMode(w, 0);
 }
 
-// Runs the loop between two time stamps and reports the instructions and
-// the microseconds in between.
+// The object file's name with ".obj" made sure of; "" after the message
+// when no such file exists.
+std::string existingObject(const std::string& objectName, const char* notFound) {
+  std::string name = objectName;
+  if (!endsInObj(name)) name += ".obj";
+  if (testpath(name) == 1) return name;
+  failure(notFound);
+  return "";
+}
+
+// Times the run loop, then puts the window back and prints the speed line.
 template <typename Loop>
-std::pair<int64_t, int64_t> timedRun(Loop loop) {
+void runAndReport(Loop loop, RunTitle& title, const char* cpuName) {
   const auto t0 = std::chrono::steady_clock::now();
   const int64_t n = loop();
   const auto t1 = std::chrono::steady_clock::now();
-  return {n, std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count()};
+  const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count();
+  restoreWindowState();
+  title.restore();
+  printstring(std::string("CPU ") + cpuName + ": " + run_SpeedFigures(n, us));
 }
 
 void printStartLine(const std::string& baseName, int64_t start, HexFormatter digits) {
@@ -166,12 +178,9 @@ void run(const std::string& objectName, const run_MenuHandler& menuHandler) {
 }
 
 void run65x(const std::string& objectName, const run_MenuHandler& menuHandler) {
-  std::string name = objectName;
-  if (!endsInObj(name)) name += ".obj";
-  if (testpath(name) != 1) {
-    failure("*** Could not run 65x program, object file not found");
-    return;
-  }
+  const std::string name =
+      existingObject(objectName, "*** Could not run 65x program, object file not found");
+  if (name.empty()) return;
   RunTitle title(pathtobasename(name));
   clearTerminalMemory();
   if (!cpu65_Init(5, true)) {
@@ -194,19 +203,13 @@ void run65x(const std::string& objectName, const run_MenuHandler& menuHandler) {
   if ((program.Start & ~int64_t{0x7FF}) != k65RomStart) patch65RunPath(program.Start);
   cpu65_MenuEventHook = menuHandler;
   cpu65_Reset();
-  const auto [n, us] = timedRun([] { return cpu65_Run(); });
-  restoreWindowState();
-  title.restore();
-  printstring("CPU 65VU24: " + run_SpeedFigures(n, us));
+  runAndReport([] { return cpu65_Run(); }, title, "65VU24");
 }
 
 void run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler) {
-  std::string name = objectName;
-  if (!endsInObj(name)) name += ".obj";
-  if (testpath(name) != 1) {
-    failure("*** Could not run 68QZ64 program, object file not found");
-    return;
-  }
+  const std::string name =
+      existingObject(objectName, "*** Could not run 68QZ64 program, object file not found");
+  if (name.empty()) return;
   RunTitle title(pathtobasename(name));
   clearTerminalMemory();
   mmu_ClearCpuMemory();
@@ -225,10 +228,7 @@ void run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler
   if ((program.Start & ~int64_t{0x3FFF}) != k68RomArea) patch68RunPath(program.Start);
   cpu68_MenuEventHook = menuHandler;
   cpu68_Reset();
-  const auto [n, us] = timedRun([] { return cpu68_Run(); });
-  restoreWindowState();
-  title.restore();
-  printstring("CPU 68QZ64: " + run_SpeedFigures(n, us));
+  runAndReport([] { return cpu68_Run(); }, title, "68QZ64");
   cpu68_StopAllCores();
 }
 

@@ -15,6 +15,7 @@
 #include "assembler/state.h"
 #include "cpu65/run.h"
 #include "cpu65/state.h"
+#include "cpu68/state.h"
 #include "machine/cop65.h"
 #include "machine/runner.h"
 #include "screen/events.h"
@@ -213,6 +214,14 @@ TEST_F(Runner, FailuresAreOneLineInTheWindowAndKeepTheTitle) {
        "*** Could not run 65x program, program has wrong cpu-type"},
       {"above $FFFF", [&] { run(object("far.obj", "65x", 0x10000), runExecutionMenuHandler); },
        "*** Could not run 65x program, start address above $FFFF"},
+      {"missing 68QZ64 object", [&] { run68QZ64(dir_ + "nothing", runExecutionMenuHandler); },
+       "*** Could not run 68QZ64 program, object file not found"},
+      {"missing 68QZ64 ROM",
+       [&] {
+         cpu68_ROMFolder = dir_;
+         run(object("q.obj", "68QZ64", 0x1000), runExecutionMenuHandler);
+       },
+       "*** Could not run 68QZ64 program, Halvex68 file not found"},
   };
   for (const Row& row : rows) {
     t_Print(0, std::string("\x0C"));

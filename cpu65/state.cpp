@@ -97,7 +97,7 @@ bool cpu65_Init(int64_t cpuType, bool loadROM) {
   }
   t_MenuItemTitle("Execution", cpu65_BRKMenuItem, "BRK-Calls Trace");
   if (!loadROM) return false;
-  return cpu65_LoadROM(plat_resourcesDir() + "Halvex65.obj");
+  return cpu65_LoadROM((cpu65_ROMFolder.empty() ? plat_resourcesDir() : cpu65_ROMFolder) + "Halvex65.obj");
 }
 
 // A ROM file that exists but cannot be loaded is a failure too: the runner
@@ -133,6 +133,7 @@ void cpu65_ResetState() {
   cpu65_COPNames.fill(std::string());
   cpu65_BRKMenuItem = 0;
   cpu65_BRKMenuItemKnown = false;
+  cpu65_ROMFolder.clear();
   cpu65_Breakpoints.Bits.reset();
   cpu65_Breakpoints.Count = 0;
 }

@@ -86,6 +86,7 @@ inline bool cpu65_SizedMnemonics = true;    // the listing shows sized mnemonics
 // of an instruction or the run loop (COP, menu and mouse hooks), the only
 // ways in which the page size can change under a running program.
 inline uint8_t* cpu65_DirectMemory = nullptr;
+inline std::string cpu65_ROMFolder;          // folder of "Halvex65.obj"; empty: the resources folder
 
 // --- hooks ----------------------------------------------------------------------
 using cpu65_Hook = std::function<void()>;

@@ -62,6 +62,8 @@ TEST(Cpu65Init, ResetsTheFileSlotsAndTheTextBuffer) {
 }
 
 TEST(Cpu65Init, MissingRomPrintsItsLineAfterInitialisingEverything) {
+  // A folder without the ROM (the build puts one into the resources folder).
+  cpu65_ROMFolder = ::testing::TempDir() + "no_rom_here/";
   CaptureOutput out;
   cpu65_SP = 5;
   EXPECT_FALSE(cpu65_Init(5, true));

@@ -1,0 +1,87 @@
+// The program runner's own speed figure: whole runs of run65x (memory
+// cleared, ROM loaded, program run to its end) on a page-0 loop and on a
+// loop of 65VU24 .L instructions; the counter "MIPS" is the figure the
+// runner prints in its speed line.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assembler/driver.h"
+#include "assembler/runstate.h"
+#include "assembler/state.h"
+#include "cpu65/state.h"
+#include "machine/runner.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "tools/diag.h"
+
+namespace tav {
+namespace {
+
+// 16 x 256 x 256 passes of the body, counted by page-0 instructions only.
+std::vector<std::string> loopSource(const std::string& body) {
+  return {"CPU 65VU24", "ORG $0300",  "LDA #16", "STA $80", "LBL OUTER", "LDY #0", "LBL MID",
+          "LDX #0",     "LBL INNER", body,      "DEX",      "BNE INNER", "DEY",    "BNE MID",
+          "DEC $80",    "BNE OUTER", "RTS"};
+}
+
+// The object file of the loop, assembled once per name; "" when it fails.
+std::string loopObject(const std::string& name, const std::string& body) {
+  static HeadlessBackend* backend = [] {
+    auto* b = new HeadlessBackend;
+    platform_setbackend(std::unique_ptr<PlatformBackend>(b));
+    b->startMainThread();
+    return b;
+  }();
+  (void)backend;
+  const std::string dir = std::filesystem::temp_directory_path().string() + "/";
+  std::string source;
+  for (const std::string& l : loopSource(body)) source += l + "\r";
+  CaptureOutput quiet;
+  asm_ResetDefaults();
+  asm_OptPrinter = 0;
+  asm_OptBinarySave = 1;
+  const asm_AssembleResult r = asm_Assemble(Text(source), dir + name + ".asm", 139);
+  return asm_ErrorCount == 0 ? r.ObjectPath : std::string();
+}
+
+// The MIPS figure of the speed line ("CPU 65VU24: 123,4 MIPS, ...").
+double printedMips(const std::string& output) {
+  const std::size_t at = output.find("CPU 65VU24: ");
+  if (at == std::string::npos) return 0;
+  std::string figure;
+  for (std::size_t i = at + 12; i < output.size() && output[i] != ' '; ++i) {
+    if (output[i] == ',') figure += '.';
+    else if (output[i] != '.') figure += output[i];
+  }
+  return std::atof(figure.c_str());
+}
+
+void runLoop(benchmark::State& state, const std::string& name, const std::string& body) {
+  const std::string object = loopObject(name, body);
+  if (object.empty()) {
+    state.SkipWithError("the loop does not assemble");
+    return;
+  }
+  cpu65_ROMFolder = std::string(TAVOLIA_BUILT_ROMS) + "/test/";
+  double mips = 0;
+  for (auto _ : state) {
+    CaptureOutput out;
+    run65x(object, [] {});
+    mips += printedMips(out.text());
+  }
+  state.counters["MIPS"] = mips / static_cast<double>(state.iterations());
+}
+
+void BM_RunnerPageZeroLoop(benchmark::State& state) { runLoop(state, "bench_page0", "ADC #$01"); }
+BENCHMARK(BM_RunnerPageZeroLoop)->Unit(benchmark::kMillisecond);
+
+void BM_RunnerLongLoop(benchmark::State& state) { runLoop(state, "bench_long", "ADC.L #$01020304"); }
+BENCHMARK(BM_RunnerLongLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tav

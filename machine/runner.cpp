@@ -1,0 +1,255 @@
+// The program runner; see runner.h.
+#include "machine/runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+
+#include "cpu65/run.h"
+#include "cpu65/state.h"
+#include "cpu68/exceptions.h"
+#include "cpu68/machine.h"
+#include "cpu68/run.h"
+#include "cpu68/state.h"
+#include "machine/cop65.h"
+#include "screen/dialogs.h"
+#include "screen/events.h"
+#include "screen/output.h"
+#include "screen/window.h"
+#include "tools/diag.h"
+#include "tools/hostpaths.h"
+#include "tools/numbers.h"
+#include "tools/textcase.h"
+#include "vm/mmu.h"
+#include "vm/programfiles.h"
+
+namespace tav {
+
+namespace {
+
+constexpr const char* kRunningTitle = " (Zum Abbrechen bitte Befehlstaste-[Esc] drücken)";
+constexpr const char* kExecutionMenu = "Ausführung";
+
+// The memory both machines' windows live in: the 65's whole address space.
+constexpr int64_t kTerminalBytes = 0x1000000;
+
+// The ROM's reset path that a 65 run patches.
+constexpr int64_t k65RomStart = 0xF800;
+constexpr int64_t k65SkippedCode = 0xFA43;   // three NOPs
+constexpr int64_t k65RunPath = 0xFA9E;       // JSR $FC58, JSR start, STP
+constexpr int64_t k65TextScreen = 0xFC58;
+
+// The 68QZ64 ROM's start-up code that a run patches.
+constexpr int64_t k68RomArea = 0xC000;
+constexpr int64_t k68RunPath = 0xC03B;  // JSR.X start, STOP
+
+void failure(const char* message) {
+  const uint8_t w = t_DefaultWindow.load();
+  t_Print(w, std::string(message));
+  t_Cr(w);
+}
+
+// The last four characters of the name (all of a shorter name than five),
+// in lower case, are ".obj".
+bool endsInObj(const std::string& name) {
+  const std::string tail = name.size() < 5 ? name : name.substr(name.size() - 4);
+  return lowertext(Text(tail)).Elements == ".obj";
+}
+
+// Window 0's title for the time of a run: set on construction, put back on
+// every way out.
+class RunTitle {
+ public:
+  explicit RunTitle(const std::string& baseName) : saved_(t_WindowTitle(0)) {
+    t_WindowTitle(0, baseName + kRunningTitle);
+  }
+  ~RunTitle() { restore(); }
+  RunTitle(const RunTitle&) = delete;
+  RunTitle& operator=(const RunTitle&) = delete;
+  void restore() {
+    if (restored_) return;
+    restored_ = true;
+    t_WindowTitle(0, saved_);
+  }
+
+ private:
+  std::string saved_;
+  bool restored_ = false;
+};
+
+// Clears the first 16 MiB of t_memory, which blanks every window too.
+void clearTerminalMemory() {
+  t_EnsureInitMemory();
+  t_VideoGuard guard(t_VideoLock);
+  const auto n = static_cast<std::ptrdiff_t>(std::min<std::size_t>(kTerminalBytes, t_memory.size()));
+  std::fill(t_memory.begin(), t_memory.begin() + n, uint8_t{0});
+}
+
+// The 65 ROM's run path: skip the monitor, prepare the text screen, call
+// the program, stop when it returns. Written straight into t_memory, which
+// the 65 sees one to one (the MMU keeps the ROM from being written).
+void patch65RunPath(int64_t start) {
+  const uint8_t stub[] = {
+      0xEA, 0xEA, 0xEA,                                        // at $FA43
+      0x20, static_cast<uint8_t>(k65TextScreen & 0xFF), static_cast<uint8_t>(k65TextScreen >> 8),
+      0x20, static_cast<uint8_t>(start & 0xFF), static_cast<uint8_t>((start >> 8) & 0xFF),
+      0x42, 0x40,                                              // STP of the 65VU24
+  };
+  t_VideoGuard guard(t_VideoLock);
+  if (t_memory.size() < static_cast<std::size_t>(k65RunPath + 8)) return;
+  std::copy(stub, stub + 3, t_memory.begin() + k65SkippedCode);
+  std::copy(stub + 3, std::end(stub), t_memory.begin() + k65RunPath);
+}
+
+void patch68RunPath(int64_t start) {
+  mmu_SetWord(k68RunPath, 0x80DE, 1);       // JSR.X with a 64-bit address
+  mmu_SetExtended(k68RunPath + 2, start, 1);
+  mmu_SetWord(k68RunPath + 10, 0x0102, 1);  // STOP
+}
+
+// Window 0 and the default window as the word processor expects them back.
+void restoreWindowState() {
+  if (t_WideMode)
+    t_Color(0, 0, 15);
+  else
+    t_Color(0, 12, 0);
+  t_ColorBorder(0, 5);
+  const uint8_t w = t_DefaultWindow.load();
+  t_FullArea(w);
+  t_Normal(w);
+  t_CursorReset(w);
+  t_DisplayMode(w, 0);
+}
+
+// The object file's name with ".obj" made sure of; "" after the message
+// when no such file exists.
+std::string existingObject(const std::string& objectName, const char* notFound) {
+  std::string name = objectName;
+  if (!endsInObj(name)) name += ".obj";
+  if (testpath(name) == 1) return name;
+  failure(notFound);
+  return "";
+}
+
+// Times the run loop, then puts the window back and prints the speed line.
+template <typename Loop>
+void runAndReport(Loop loop, RunTitle& title, const char* cpuName) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const int64_t n = loop();
+  const auto t1 = std::chrono::steady_clock::now();
+  const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count();
+  restoreWindowState();
+  title.restore();
+  printstring(std::string("CPU ") + cpuName + ": " + run_SpeedFigures(n, us));
+}
+
+void printStartLine(const std::string& baseName, int64_t start, HexFormatter digits) {
+  printparts(baseName, " starting at address $", hexstring(digits, start),
+             ", end of corvanic-memory = $", hexstring(digits, t_param_highmemory.load()));
+}
+
+}  // namespace
+
+std::string run_SpeedFigures(int64_t instructions, int64_t microseconds) {
+  const int64_t us = std::max<int64_t>(microseconds, 1);
+  return formatreal(32, 1, 1, true, static_cast<double>(instructions) / static_cast<double>(us)) +
+         " MIPS, " + formatnumber(instructions, 32, 1, true) + " instructions, " +
+         formatnumber(std::max<int64_t>(microseconds, 0) / 1000, 32, 1, true) + " ms. ";
+}
+
+void run(const std::string& objectName, const run_MenuHandler& menuHandler) {
+  std::string name = objectName;
+  if (endsInObj(name)) name.resize(name.size() - 4);
+  name += ".obj";
+  if (testpath(name) != 1) {
+    failure("*** run: Object file does not exist");
+    return;
+  }
+  const std::string cpu = cpu_LoadBinary(name, -1, 6).CPUName;
+  if (cpu == "65x") {
+    run65x(name, menuHandler);
+  } else if (cpu == "68QZ64") {
+    run68QZ64(name, menuHandler);
+    const uint8_t w = t_DefaultWindow.load();
+    if (t_Hpos(w) != 1) t_Cr(w);
+  } else {
+    failure("*** run: Object file with unknown cpu-type");
+  }
+}
+
+void run65x(const std::string& objectName, const run_MenuHandler& menuHandler) {
+  const std::string name =
+      existingObject(objectName, "*** Could not run 65x program, object file not found");
+  if (name.empty()) return;
+  RunTitle title(pathtobasename(name));
+  clearTerminalMemory();
+  if (!cpu65_Init(5, true)) {
+    failure("*** Could not run 65x program, Halvex65 file not found");
+    return;
+  }
+  cpu65_COPInstall();
+  const cpu_LoadedBinary program = cpu_LoadBinary(name, -1, 5);
+  // A file that does not load whole is no program of any processor.
+  if (program.CPUName != "65x" || program.End < 0) {
+    failure("*** Could not run 65x program, program has wrong cpu-type");
+    return;
+  }
+  // The ROM calls the program with a 16-bit JSR.
+  if (program.Start > 0xFFFF) {
+    failure("*** Could not run 65x program, start address above $FFFF");
+    return;
+  }
+  printStartLine(pathtobasename(name), program.Start, hex6text);
+  if ((program.Start & ~int64_t{0x7FF}) != k65RomStart) patch65RunPath(program.Start);
+  cpu65_MenuEventHook = menuHandler;
+  cpu65_Reset();
+  runAndReport([] { return cpu65_Run(); }, title, "65VU24");
+}
+
+void run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler) {
+  const std::string name =
+      existingObject(objectName, "*** Could not run 68QZ64 program, object file not found");
+  if (name.empty()) return;
+  RunTitle title(pathtobasename(name));
+  clearTerminalMemory();
+  mmu_ClearCpuMemory();
+  if (!cpu68_Init(true)) {
+    failure("*** Could not run 68QZ64 program, Halvex68 file not found");
+    return;
+  }
+  // TODO(68QZ64 BIOS): install the 68QZ64 services here (cpu68_COPInstall)
+  // once they exist; until then COP keeps whatever hook it had.
+  const cpu_LoadedBinary program = cpu_LoadBinary(name, -1, 6);
+  if (program.CPUName != "68QZ64" || program.End < 0) {
+    failure("*** Could not run 68QZ64 program, program has wrong cpu-type");
+    return;
+  }
+  printStartLine(pathtobasename(name), program.Start, hex8text);
+  if ((program.Start & ~int64_t{0x3FFF}) != k68RomArea) patch68RunPath(program.Start);
+  cpu68_MenuEventHook = menuHandler;
+  cpu68_Reset();
+  runAndReport([] { return cpu68_Run(); }, title, "68QZ64");
+  cpu68_StopAllCores();
+}
+
+void runExecutionMenuHandler() {
+  const t_MenuEvent event = t_MenuEventCurrentCopy();
+  if (event.MenuTitle != kExecutionMenu) return;
+  if (event.ItemTitle == "Stop") {
+    cpu65_Running = false;
+    cpu68_StopAllCores();
+  } else if (event.ItemTitle == "Reset") {
+    cpu65_Reset();
+    cpu68_Reset();
+  } else if (event.ItemTitle == "NMI") {
+    // The two machines share one memory map, set for the one that runs: the
+    // other's interrupt frame would be pushed into the running program's
+    // memory. Only the running machine takes the interrupt.
+    if (cpu65_Running)
+      cpu65_NMI();
+    else
+      cpu68_Exception(47);
+  }
+}
+
+}  // namespace tav

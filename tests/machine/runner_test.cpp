@@ -1,0 +1,336 @@
+// The program runner end to end on a headless window 0: programs assembled
+// by Pelzar, run on the tests' tiny ROM (exact instruction counts) or on the
+// product ROM; the menu "Ausführung" during an endless loop; the failure
+// messages; and the product ROM's fixed entry points and monitor loop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "assembler/driver.h"
+#include "assembler/runstate.h"
+#include "assembler/state.h"
+#include "cpu65/run.h"
+#include "cpu65/state.h"
+#include "cpu68/state.h"
+#include "machine/cop65.h"
+#include "machine/runner.h"
+#include "screen/events.h"
+#include "tests/screen/textwindow_fixture.h"
+#include "tools/hostfiles.h"
+#include "tools/numbers.h"
+#include "vm/mmu.h"
+#include "vm/programfiles.h"
+#include "vm/vmstrings.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTestRom = std::string(TAVOLIA_BUILT_ROMS) + "/test/";
+const std::string kProductRom = std::string(TAVOLIA_SOURCE_DIR) + "/resources/";
+const std::string kRunningTitle = " (Zum Abbrechen bitte Befehlstaste-[Esc] drücken)";
+
+// The HELLO program: five characters through COP $23 (PutSlot#3), a
+// forward LDA MSG,X and BEQ DONE.
+const std::vector<std::string> kHello = {
+    "CPU 65VU24", "ORG $1000", "LBL START", "LDX #0", "LBL LOOP", "LDA MSG,X", "BEQ DONE",
+    "COP #$23", "INX", "BNE LOOP", "LBL DONE", "RTS", "LBL MSG", "BCH \"HELLO\"", "DCB 0"};
+
+int64_t count(const std::string& text, const std::string& what) {
+  int64_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class Runner : public TextWindowTest {
+ protected:
+  void SetUp() override {
+    TextWindowTest::SetUp();
+    char name[] = "/tmp/runner_test_XXXXXX";
+    dir_ = std::string(mkdtemp(name)) + "/";
+    cpu65_ROMFolder = kTestRom;
+    t_WindowTitle(0, "Dokument");
+    t_Print(0, std::string("\x0C"));
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    TextWindowTest::TearDown();
+  }
+
+  // Assembles the lines as dir/<name>.asm; the object's path.
+  std::string assemble(const std::string& name, const std::vector<std::string>& lines) {
+    std::string source;
+    for (const std::string& l : lines) source += l + "\r";
+    CaptureOutput quiet;
+    asm_ResetDefaults();
+    asm_OptPrinter = 0;
+    asm_OptBinarySave = 1;
+    const asm_AssembleResult r = asm_Assemble(Text(source), dir_ + name + ".asm", 139);
+    EXPECT_EQ(asm_ErrorCount, 0) << r.Report.Elements;
+    return r.ObjectPath;
+  }
+
+  // A BinHex object file written by hand: any processor name, any start.
+  std::string object(const std::string& name, const std::string& cpu, int64_t start) {
+    const std::string text = "Filename: " + name + "\rStart   : " + hex8text(start).Elements +
+                             "\rEnd     : " + hex8text(start).Elements + "\rLength  : 00000001\rCPU     : " +
+                             cpu + "\r\r" + hex8text(start).Elements + ": 60 ";
+    std::ofstream(dir_ + name, std::ios::binary) << text;
+    return dir_ + name;
+  }
+
+  std::string title() { return t_WindowTitle(0); }
+  // A row's text without the blanks and the cleared (0) cells behind it.
+  std::string shown(int64_t row) {
+    std::string s = cells(row, 1, kColumns);
+    s.erase(s.find_last_not_of(std::string(" \0", 2)) + 1);
+    return s;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(Runner, HelloThroughStandardOutputWithAnExactInstructionCount) {
+  const std::string obj = assemble("hello", kHello);
+  ASSERT_EQ(obj, dir_ + "hello.obj");
+  CaptureOutput out;
+  // The name without ".obj" and in upper case finds the same file.
+  program([&] { run(dir_ + "hello.OBJ", runExecutionMenuHandler); });
+  const std::string text = out.text();
+  EXPECT_NE(text.find("hello starting at address $001000, end of corvanic-memory = $" +
+                      hexstring(hex6text, t_param_highmemory.load()) + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("CPU Reset. PC = "), std::string::npos);
+  EXPECT_NE(text.find(", Reset vector = 00FA41\n"), std::string::npos);
+  EXPECT_EQ(count(text, "HELLO"), 1);
+  // ROM: 9 instructions before the program; the program: LDX, five times
+  // LDA BEQ COP INX BNE, then LDA BEQ RTS; then the STP. A processor whose
+  // STP does not stop runs one more, the ROM's COP $7F behind it.
+  const bool stoppedOnStp = cpu65_PC < 0xFAA6;
+  const std::regex speed("CPU 65VU24: [0-9.]+,[0-9] MIPS, " + std::string(stoppedOnStp ? "39" : "40") +
+                         " instructions, [0-9.]+ ms\\. \n");
+  EXPECT_TRUE(std::regex_search(text, speed)) << text;
+  EXPECT_EQ(cpu65_PC, stoppedOnStp ? 0xFAA5 : 0xFAA8);
+  EXPECT_LT(text.find("HELLO"), text.find("CPU 65VU24: "));
+  EXPECT_EQ(title(), "Dokument");
+  EXPECT_FALSE(cpu65_Running);
+}
+
+TEST_F(Runner, ProductRomPreparesTheScreenForPrintChar) {
+  std::vector<std::string> lines = kHello;
+  lines[7] = "COP #$02";  // PrintChar
+  const std::string obj = assemble("hello", lines);
+  cpu65_ROMFolder = kProductRom;
+  t_Print(0, std::string("old text"));
+  CaptureOutput out;
+  program([&] { run(obj, runExecutionMenuHandler); });
+  EXPECT_EQ(shown(1), "HELLO");
+  EXPECT_EQ(shown(2), "");
+  // The text window of the ROM: 80 x 25, black on white, the cursor after
+  // the last character.
+  EXPECT_EQ(cpu65_GetDPByte(0x21), 80);
+  EXPECT_EQ(cpu65_GetDPByte(0x23), 25);
+  EXPECT_EQ(cpu65_GetDPByte(0x24), 5);
+  EXPECT_EQ(cpu65_GetDPByte(0x25), 0);
+  EXPECT_EQ(cpu65_GetDPByte(0x30), 0xF0);
+  EXPECT_EQ(cpu65_GetDPByte(0x36) + 256 * cpu65_GetDPByte(0x37), 0xFDF0);
+  EXPECT_EQ(cpu65_GetDPByte(0x38) + 256 * cpu65_GetDPByte(0x39), 0xFD1B);
+  EXPECT_NE(out.text().find("CPU 65VU24: "), std::string::npos);
+  EXPECT_EQ(title(), "Dokument");
+}
+
+// An endless loop after one "@": Stop, Reset and NMI from the menu
+// "Ausführung" reach it between two instructions; other menus do nothing.
+TEST_F(Runner, MenuEventsDuringAnEndlessLoop) {
+  const std::string obj =
+      assemble("loop", {"CPU 65VU24", "ORG $0300", "LDA #$40", "COP #$23", "LBL LOOP", "BRA LOOP"});
+  CaptureOutput out;
+  auto running = start([&] { run(obj, runExecutionMenuHandler); });
+  const auto choose = [](const std::string& menu, const std::string& item) {
+    t_MenuEvent e;
+    e.Kind = 3;
+    e.MenuTitle = menu;
+    e.ItemTitle = item;
+    t_AppendMenuEvent(e);
+  };
+  const auto seen = [&](const std::string& what, int64_t n) {
+    return waitFor([&] { return count(out.text(), what) >= n; });
+  };
+  ASSERT_TRUE(seen("@", 1));
+  EXPECT_EQ(title(), "loop" + kRunningTitle);
+
+  choose("Ausführung", "NMI");
+  ASSERT_TRUE(seen("CPU NMI. PC = 000304, NMI vector = 00F802\nN", 1)) << out.text();
+
+  choose("Ausführung", "Reset");
+  ASSERT_TRUE(seen("CPU Reset. PC = ", 2));
+  ASSERT_TRUE(seen("@", 2)) << out.text();
+
+  choose("Fenster", "Stop");
+  choose("Ausführung", "Pause");
+  ASSERT_TRUE(waitFor([] { return t_MenuQueueLength() == 0; }));
+  EXPECT_EQ(running.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+
+  choose("Ausführung", "Stop");
+  finish(running);
+  const std::string text = out.text();
+  EXPECT_EQ(count(text, "CPU Reset. PC = "), 2);
+  EXPECT_EQ(count(text, "CPU NMI."), 1);
+  EXPECT_EQ(count(text, "CPU 65VU24: "), 1);
+  EXPECT_EQ(title(), "Dokument");
+}
+
+TEST_F(Runner, FailuresAreOneLineInTheWindowAndKeepTheTitle) {
+  fs::create_directory(dir_ + "folder.obj");
+  const std::string hello = assemble("hello", kHello);
+  struct Row {
+    const char* what;
+    std::function<void()> call;
+    std::string message;
+  };
+  const std::vector<Row> rows = {
+      {"missing object", [&] { run(dir_ + "nothing", runExecutionMenuHandler); },
+       "*** run: Object file does not exist"},
+      {"folder", [&] { run(dir_ + "folder", runExecutionMenuHandler); },
+       "*** run: Object file does not exist"},
+      {"unknown cpu", [&] { run(object("z.obj", "Z80", 0x1000), runExecutionMenuHandler); },
+       "*** run: Object file with unknown cpu-type"},
+      {"missing 65 object", [&] { run65x(dir_ + "nothing", runExecutionMenuHandler); },
+       "*** Could not run 65x program, object file not found"},
+      {"missing ROM",
+       [&] {
+         cpu65_ROMFolder = dir_;
+         run(hello, runExecutionMenuHandler);
+         cpu65_ROMFolder = kTestRom;
+       },
+       "*** Could not run 65x program, Halvex65 file not found"},
+      {"wrong cpu", [&] { run65x(object("q.obj", "68QZ64", 0x1000), runExecutionMenuHandler); },
+       "*** Could not run 65x program, program has wrong cpu-type"},
+      {"above $FFFF", [&] { run(object("far.obj", "65x", 0x10000), runExecutionMenuHandler); },
+       "*** Could not run 65x program, start address above $FFFF"},
+      {"missing 68QZ64 object", [&] { run68QZ64(dir_ + "nothing", runExecutionMenuHandler); },
+       "*** Could not run 68QZ64 program, object file not found"},
+      {"missing 68QZ64 ROM",
+       [&] {
+         cpu68_ROMFolder = dir_;
+         run(object("q.obj", "68QZ64", 0x1000), runExecutionMenuHandler);
+       },
+       "*** Could not run 68QZ64 program, Halvex68 file not found"},
+  };
+  for (const Row& row : rows) {
+    t_Print(0, std::string("\x0C"));
+    CaptureOutput out;
+    program(row.call);
+    EXPECT_EQ(shown(1), row.message) << row.what;
+    EXPECT_EQ(t_Vpos(0), 2) << row.what;
+    EXPECT_EQ(title(), "Dokument") << row.what;
+    EXPECT_EQ(out.text().find("CPU 65VU24: "), std::string::npos) << row.what;
+    EXPECT_EQ(out.text().find("starting at address"), std::string::npos) << row.what;
+  }
+}
+
+TEST(RunnerSpeed, FiguresOfTheSpeedLine) {
+  struct Row {
+    int64_t instructions, microseconds;
+    std::string text;
+  };
+  const std::vector<Row> rows = {
+      {2500000, 1000000, "2,5 MIPS, 2.500.000 instructions, 1.000 ms. "},
+      {39, 999, "0,0 MIPS, 39 instructions, 0 ms. "},
+      // Shorter than a microsecond: counted as one, never a division by zero.
+      {39, 0, "39,0 MIPS, 39 instructions, 0 ms. "},
+      {0, 0, "0,0 MIPS, 0 instructions, 0 ms. "},
+      {123456000, 2000, "61.728,0 MIPS, 123.456.000 instructions, 2 ms. "},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(run_SpeedFigures(row.instructions, row.microseconds), row.text) << row.text;
+}
+
+// The committed ROM is the one the build assembles from its source, and its
+// fixed entry points hold what the runner and the services rely on.
+TEST(RunnerRom, CommittedRomIsTheAssembledOneWithItsEntryPoints) {
+  const std::string committed = getstringfromfile(kProductRom + "Halvex65.obj");
+  ASSERT_FALSE(committed.empty());
+  EXPECT_EQ(committed, getstringfromfile(std::string(TAVOLIA_BUILT_ROMS) + "/Halvex65.obj"));
+  EXPECT_EQ(committed.substr(0, committed.find("\r\r")),
+            "Filename: Halvex65.obj\rStart   : 0000F800\rEnd     : 0000FFFF\rLength  : 00000800\r"
+            "CPU     : 65x");
+
+  CaptureOutput quiet;
+  cpu65_ROMFolder = kProductRom;
+  ASSERT_TRUE(cpu65_Init(5, true));
+  const auto bytes = [](int64_t address, int64_t n) {
+    std::string s;
+    for (int64_t i = 0; i < n; ++i) s += (i ? " " : "") + hex2text(mmu_GetByte(address + i, 1)).Elements;
+    return s;
+  };
+  struct Row {
+    int64_t address;
+    std::string bytes;
+  };
+  const std::vector<Row> rows = {
+      {0xF973, "02 21 60"}, {0xF976, "02 22 60"}, {0xF979, "02 23 60"}, {0xF985, "02 27 60"},
+      {0xF9A3, "02 31 60"}, {0xF9A6, "02 32 60"}, {0xF9B5, "02 37 60"},
+      {0xFDF0, "02 02 60"},                         // screen output
+      {0xFA43, "4C 00 F8"},                         // the jump a run replaces: to the monitor
+      {0xFA9E, "20 58 FC 20 2B F8 42 40"},          // text screen, monitor, STP
+      {0xFC58, "02 11"},                            // TEXT first
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(bytes(row.address, static_cast<int64_t>(row.bytes.size() + 1) / 3), row.bytes)
+        << hex4text(row.address).Elements;
+  // Reset, NMI and IRQ vectors point into the ROM.
+  for (int64_t v : {0xFFFA, 0xFFFC, 0xFFFE})
+    EXPECT_GE(mmu_GetByte(v + 1, 1), 0xF8) << v;
+}
+
+// Without a run's patch, reset shows the banner and the monitor prompt; a
+// typed line goes to COP $1A, its answer is printed, and a set V continues
+// at the PC cell.
+TEST_F(Runner, ProductRomMonitorPromptLoop) {
+  CaptureOutput quiet;
+  cpu65_ROMFolder = kProductRom;
+  ASSERT_TRUE(cpu65_Init(5, true));
+  cpu65_COPInstall();
+  cpu65_COPServices[0x1A] = [] {
+    std::string typed;
+    for (int64_t a = 0x200; mmu_GetByte(a, 1) != 13 && a < 0x300; ++a)
+      typed += static_cast<char>(mmu_GetByte(a, 1));
+    cpu_TextBufferReplace("\r=" + typed);
+    if (typed == "GO") {
+      cpu65_SetDP24(0x3A, 0x0300);
+      cpu65_FlagV = true;
+    }
+  };
+  mmu_SetByte(0x300, 0x02, 1);  // COP $7F: the BIOS's STP
+  mmu_SetByte(0x301, 0x7F, 1);
+  cpu65_Reset();
+  EXPECT_GT(cpu65_RunFor(20000), 0);
+  EXPECT_EQ(shown(1), "Halvex65");
+  EXPECT_EQ(shown(2), "*");
+  type("AX");
+  key("\x08", 51);  // backspace takes the X back
+  type("B");
+  ret();
+  settle();
+  cpu65_RunFor(20000);
+  EXPECT_EQ(shown(2), "*AB");
+  EXPECT_EQ(shown(3), "=AB");
+  EXPECT_EQ(shown(4), "*");
+  type("GO");
+  ret();
+  settle();
+  cpu65_RunFor(20000);
+  EXPECT_EQ(shown(5), "=GO");
+  EXPECT_FALSE(cpu65_Running);
+  EXPECT_EQ(cpu65_PC, 0x302);
+}
+
+}  // namespace
+}  // namespace tav

@@ -110,13 +110,11 @@ TEST_F(Runner, HelloThroughStandardOutputWithAnExactInstructionCount) {
   EXPECT_NE(text.find(", Reset vector = 00FA41\n"), std::string::npos);
   EXPECT_EQ(count(text, "HELLO"), 1);
   // ROM: 9 instructions before the program; the program: LDX, five times
-  // LDA BEQ COP INX BNE, then LDA BEQ RTS; then the STP. A processor whose
-  // STP does not stop runs one more, the ROM's COP $7F behind it.
-  const bool stoppedOnStp = cpu65_PC < 0xFAA6;
-  const std::regex speed("CPU 65VU24: [0-9.]+,[0-9] MIPS, " + std::string(stoppedOnStp ? "39" : "40") +
-                         " instructions, [0-9.]+ ms\\. \n");
+  // LDA BEQ COP INX BNE, then LDA BEQ RTS; then the STP of the start stub,
+  // which stops on itself.
+  const std::regex speed("CPU 65VU24: [0-9.]+,[0-9] MIPS, 39 instructions, [0-9.]+ ms\\. \n");
   EXPECT_TRUE(std::regex_search(text, speed)) << text;
-  EXPECT_EQ(cpu65_PC, stoppedOnStp ? 0xFAA5 : 0xFAA8);
+  EXPECT_EQ(cpu65_PC, 0xFAA4);
   EXPECT_LT(text.find("HELLO"), text.find("CPU 65VU24: "));
   EXPECT_EQ(title(), "Dokument");
   EXPECT_FALSE(cpu65_Running);

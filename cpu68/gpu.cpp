@@ -1,13 +1,16 @@
 // Graphics handlers of core 0 (secondary.h): text cells, cursor, lo-res
-// blocks and the settings of window 0 through the screen toolkit. Every one
+// blocks, pixels, lines, rectangles and ovals, and the settings of window 0
+// through the screen toolkit. Every one
 // decodes its operands first and then raises GPU Exception while window 0
 // is not initialised; a selector outside the tables raises it too.
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "cpu68/decode.h"
 #include "cpu68/exceptions.h"
 #include "cpu68/secondary.h"
+#include "screen/graphics.h"
 #include "screen/output.h"
 #include "screen/window.h"
 #include "vm/mmu.h"
@@ -36,6 +39,21 @@ bool operands(int64_t access, Form form, cpu68_Operands& o) {
     cpu68_Exception(kGPUException);
     return false;
   }
+  return true;
+}
+
+// The pen of window 0 as it stands before a drawing.
+std::pair<int64_t, int64_t> pen() {
+  std::lock_guard lock(t_VideoLock);
+  return {t_WindowTable[0].PositionX, t_WindowTable[0].PositionY};
+}
+
+// The x, y operands of the pixel forms (0-65535); false when an exception was raised.
+bool point(int64_t& x, int64_t& y) {
+  cpu68_Operands o;
+  if (!operands(cpu68_AccessMode(), cpu68_DecodeSourceSource<cpu68_SizeW>, o)) return false;
+  x = o.Value[0];
+  y = o.Value[1];
   return true;
 }
 
@@ -176,6 +194,62 @@ void cpu68_CMD00_139() {
   cpu68_Operands o;
   if (!operands(access, cpu68_DecodeSourceSourceDestination<cpu68_SizeB>, o)) return;
   cpu68_Raise(cpu68_SetResultByteNZ(colourOr255(t_Scrn(0, o.Value[0], o.Value[1])), o.Location[2], access));
+}
+
+void cpu68_CMD00_140() {
+  int64_t x, y;
+  if (point(x, y)) g_Plot(0, x, y);
+}
+
+void cpu68_CMD00_141() {
+  int64_t x, y;
+  if (point(x, y)) g_LineTo(0, x, y);
+}
+
+void cpu68_CMD00_142() {
+  int64_t x, y;
+  if (!point(x, y)) return;
+  const auto [px, py] = pen();
+  g_Line(0, px, py, x, py);
+  g_LineTo(0, x, y);
+  g_LineTo(0, px, y);
+  g_LineTo(0, px, py);
+}
+
+void cpu68_CMD00_143() {
+  int64_t x, y;
+  if (!point(x, y)) return;
+  const auto [px, py] = pen();
+  int64_t height = 0;
+  {
+    std::lock_guard lock(t_VideoLock);
+    height = t_WindowTable[0].Height;
+  }
+  // The pen may come from anywhere; rows outside the block neither draw nor
+  // move the pen, so only the block's rows are walked.
+  const int64_t last = std::min(std::max(y, py), height - 1);
+  for (int64_t r = std::max<int64_t>(std::min(y, py), 0); r <= last; ++r) g_Line(0, px, r, x, r);
+}
+
+void cpu68_CMD00_144() {
+  int64_t x, y;
+  if (!point(x, y)) return;
+  const auto [px, py] = pen();
+  g_DrawOval(0, px, py, x, y);
+}
+
+void cpu68_CMD00_145() {
+  int64_t x, y;
+  if (!point(x, y)) return;
+  const auto [px, py] = pen();
+  g_FillOval(0, px, py, x, y);
+}
+
+void cpu68_CMD00_146() {
+  const int64_t access = cpu68_AccessMode();
+  cpu68_Operands o;
+  if (!operands(access, cpu68_DecodeSourceSourceDestination<cpu68_SizeW>, o)) return;
+  cpu68_Raise(cpu68_SetResultByteNZ(colourOr255(g_Scrn(0, o.Value[0], o.Value[1])), o.Location[2], access));
 }
 
 }  // namespace tav

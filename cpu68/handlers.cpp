@@ -168,7 +168,7 @@ constexpr cpu68_Handler handlerFor() {
   else if constexpr (E.Op == O::RANDOM) return &cpu68_CMD00_126;
   else if constexpr (E.Op == O::RANDSEED) return &cpu68_CMD00_127;
   else if constexpr (E.Op == O::SUSPEND) return &cpu68_CMD00_128;
-  // graphics: the text-cell group (the bitmap group waits for the toolkit's pixel graphics)
+  // graphics in window 0
   else if constexpr (E.Op == O::GPUSET) return &cpu68_CMD00_130;
   else if constexpr (E.Op == O::GPUGET) return &cpu68_CMD00_131;
   else if constexpr (E.Op == O::GPUCSET) return &cpu68_CMD00_132;
@@ -179,6 +179,13 @@ constexpr cpu68_Handler handlerFor() {
   else if constexpr (E.Op == O::GPUCHLIN) return &cpu68_CMD00_137;
   else if constexpr (E.Op == O::GPUCVLIN) return &cpu68_CMD00_138;
   else if constexpr (E.Op == O::GPUCSCRN) return &cpu68_CMD00_139;
+  else if constexpr (E.Op == O::GPUPLOT) return &cpu68_CMD00_140;
+  else if constexpr (E.Op == O::GPULINE) return &cpu68_CMD00_141;
+  else if constexpr (E.Op == O::GPURECT) return &cpu68_CMD00_142;
+  else if constexpr (E.Op == O::GPUFRECT) return &cpu68_CMD00_143;
+  else if constexpr (E.Op == O::GPUOVAL) return &cpu68_CMD00_144;
+  else if constexpr (E.Op == O::GPUFOVAL) return &cpu68_CMD00_145;
+  else if constexpr (E.Op == O::GPUSCRN) return &cpu68_CMD00_146;
   // core control
   else if constexpr (E.Op == O::CORERUN) return &cpu68_CMD00_160;
   else if constexpr (E.Op == O::CORESTOP) return &coreRoutineEntry<&cpu68_CORESTOP>;

@@ -70,6 +70,13 @@ void cpu68_CMD00_136();  // GPUCPLOT
 void cpu68_CMD00_137();  // GPUCHLIN
 void cpu68_CMD00_138();  // GPUCVLIN
 void cpu68_CMD00_139();  // GPUCSCRN
+void cpu68_CMD00_140();  // GPUPLOT
+void cpu68_CMD00_141();  // GPULINE
+void cpu68_CMD00_142();  // GPURECT
+void cpu68_CMD00_143();  // GPUFRECT
+void cpu68_CMD00_144();  // GPUOVAL
+void cpu68_CMD00_145();  // GPUFOVAL
+void cpu68_CMD00_146();  // GPUSCRN
 
 // --- floating point (fp.cpp) ---
 // INTTOFP, FPTOINT and every FP operation of two operands, a function, FPCMP

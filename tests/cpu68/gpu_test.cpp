@@ -1,9 +1,15 @@
 // Graphics instructions on a headless window 0: the settings and values of
-// GPUSET and GPUGET, cells, cursor and lo-res blocks, and the GPU exception
-// while window 0 is not initialised or a selector is unknown.
+// GPUSET and GPUGET, cells, cursor, lo-res blocks, pixels, lines,
+// rectangles and ovals, and the GPU exception while window 0 is not
+// initialised or a selector is unknown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <utility>
+
 #include "cpu68_fixture.h"
+#include "screen/graphics.h"
 #include "tests/screen/output_testing.h"
 
 namespace tav {
@@ -20,11 +26,15 @@ class Cpu68GPU : public Cpu68Test {
 TEST_F(Cpu68GPU, EveryInstructionNeedsWindowZero) {
   const std::vector<std::vector<uint8_t>> programs = {
       {0x01, 0x35}, {0x01, 0x34, 0x05}, {0x01, 0x30, 0x01, 0xAE, 0x04}, {0x01, 0x31, 0xAE, 0x02, 0x11},
-      {0x01, 0x36, 0x01, 0x01}, {0x01, 0x39, 0x01, 0x01, 0x11}};
+      {0x01, 0x36, 0x01, 0x01}, {0x01, 0x39, 0x01, 0x01, 0x11}, {0x01, 0x40, 0x01, 0x01},
+      {0x01, 0x41, 0x01, 0x01}, {0x01, 0x42, 0x01, 0x01}, {0x01, 0x43, 0x01, 0x01},
+      {0x01, 0x44, 0x01, 0x01}, {0x01, 0x45, 0x01, 0x01}, {0x01, 0x46, 0x01, 0x01, 0x11}};
   for (const auto& p : programs) {
     resetCore();
+    cpu68_SetReg(1, 0x77);
     exec(p);
     EXPECT_TRUE(took(0xFFA8)) << ::testing::PrintToString(p);
+    EXPECT_EQ(reg(1), 0x77) << ::testing::PrintToString(p);
   }
 }
 
@@ -83,6 +93,119 @@ TEST_F(Cpu68GPU, LoResRunsRiseOrDrawNothing) {
   exec({0x01, 0x36, 0x02, 0x03});  // GPUCPLOT 2,3
   exec({0x01, 0x39, 0x02, 0x03, 0x11});
   EXPECT_EQ(reg(1), t_Scrn(0, 2, 3) >= 0 && t_Scrn(0, 2, 3) <= 15 ? t_Scrn(0, 2, 3) : 255);
+}
+
+// ---- pixels, lines, rectangles, ovals --------------------------------------------
+
+using Points = std::set<std::pair<int64_t, int64_t>>;
+
+// #word v as an operand.
+std::vector<uint8_t> imm(uint16_t v) { return {0x2F, static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
+
+// A 4-bit window 0 of 8 x 4 cells (64 x 64 pixels) cleared to 0, drawing in
+// colour 9, the pen at (px, py).
+void paletteWindow(int64_t px, int64_t py) {
+  testing::initTestWindow(0, 4, 8, 4);
+  t_Color(0, 9, 0);
+  t_VideoGuard g(t_VideoLock);
+  t_Window& w = testing::win(0);
+  std::fill(t_memory.begin() + w.MemoryStart, t_memory.begin() + w.MemoryStart + w.Width * w.Height / 2, 0);
+  w.PositionX = px;
+  w.PositionY = py;
+}
+
+Points drawn() {
+  Points out;
+  for (int64_t y = 0; y < testing::win(0).Height; ++y)
+    for (int64_t x = 0; x < testing::win(0).Width; ++x)
+      if (testing::pixel(0, x, y) != 0) out.insert({x, y});
+  return out;
+}
+
+std::pair<int64_t, int64_t> pen() {
+  t_VideoGuard g(t_VideoLock);
+  return {testing::win(0).PositionX, testing::win(0).PositionY};
+}
+
+// Every pixel of the box x0..x1, y0..y1 for which keep(x, y) holds.
+template <typename F>
+Points box(int64_t x0, int64_t y0, int64_t x1, int64_t y1, F keep) {
+  Points out;
+  for (int64_t y = y0; y <= y1; ++y)
+    for (int64_t x = x0; x <= x1; ++x)
+      if (keep(x, y)) out.insert({x, y});
+  return out;
+}
+
+struct ShapeRow {
+  const char* name;
+  uint8_t index;  // the instruction's second byte
+  std::pair<int64_t, int64_t> from;
+  std::pair<int64_t, int64_t> to;
+  Points expected;
+  std::pair<int64_t, int64_t> penAfter;
+};
+
+void PrintTo(const ShapeRow& r, std::ostream* os) { *os << r.name; }
+
+class Cpu68GPUShapes : public Cpu68Test, public ::testing::WithParamInterface<ShapeRow> {};
+
+TEST_P(Cpu68GPUShapes, DrawFromThePen) {
+  const ShapeRow& r = GetParam();
+  paletteWindow(r.from.first, r.from.second);
+  exec(cat({{0x01, r.index}, imm(static_cast<uint16_t>(r.to.first)), imm(static_cast<uint16_t>(r.to.second))}));
+  EXPECT_EQ(reg(cpu68_RegLastException), 0);
+  EXPECT_EQ(drawn(), r.expected);
+  EXPECT_EQ(pen(), r.penAfter);
+  EXPECT_EQ(testing::pixel(0, r.expected.begin()->first, r.expected.begin()->second), 9u);
+}
+
+const auto kAll = [](int64_t, int64_t) { return true; };
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Cpu68GPUShapes,
+    ::testing::Values(
+        ShapeRow{"plot", 0x40, {20, 20}, {3, 5}, {{3, 5}}, {3, 5}},
+        ShapeRow{"line", 0x41, {1, 1}, {4, 1}, box(1, 1, 4, 1, kAll), {4, 1}},
+        ShapeRow{"line to the far corner", 0x41, {0, 0}, {0xFFFF, 0xFFFF},
+                 box(0, 0, 63, 63, [](int64_t x, int64_t y) { return x == y; }), {63, 63}},
+        ShapeRow{"rectangle", 0x42, {1, 1}, {4, 3},
+                 box(1, 1, 4, 3, [](int64_t x, int64_t y) { return x == 1 || x == 4 || y == 1 || y == 3; }),
+                 {1, 1}},
+        ShapeRow{"filled rectangle upwards", 0x43, {4, 3}, {1, 1}, box(1, 1, 4, 3, kAll), {1, 3}},
+        ShapeRow{"filled rectangle past the block", 0x43, {60, 62}, {0xFFFF, 0xFFFF}, box(60, 62, 63, 63, kAll),
+                 {63, 63}}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      std::replace(n.begin(), n.end(), ' ', '_');
+      return n;
+    });
+
+// The ellipse's geometry is the toolkit's: the instruction must hand it the
+// box between the pen and its operands.
+TEST_F(Cpu68GPU, OvalsUseTheBoxFromThePen) {
+  for (uint8_t index : {0x44, 0x45}) {
+    paletteWindow(2, 3);
+    (index == 0x44 ? g_DrawOval : g_FillOval)(0, 2, 3, 20, 12);
+    const Points expected = drawn();
+    paletteWindow(2, 3);
+    exec(cat({{0x01, index}, imm(20), imm(12)}));
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(drawn(), expected) << int{index};
+  }
+}
+
+TEST_F(Cpu68GPU, PixelColourAndFlags) {
+  paletteWindow(0, 0);
+  exec(cat({{0x01, 0x40}, imm(30), imm(40)}));  // GPUPLOT 30,40
+  cpu68_SetReg(1, -1);
+  exec(cat({{0x01, 0x46}, imm(30), imm(40), {0x11}}));  // GPUSCRN 30,40,R1
+  EXPECT_EQ(reg(1) & 0xFF, 9);
+  EXPECT_EQ(flags(), 0);
+  exec(cat({{0x01, 0x46}, imm(0xFFFF), imm(40), {0x11}}));  // outside the block
+  EXPECT_EQ(reg(1) & 0xFF, 0);
+  EXPECT_EQ(flags(), cpu68_SR_Z);
+  EXPECT_EQ(reg(cpu68_RegLastException), 0);
 }
 
 }  // namespace

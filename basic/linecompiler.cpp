@@ -335,13 +335,6 @@ void compileStatement() {
 
 }  // namespace
 
-void bas_CompileSimpleStatement() {
-  const Text statement = bas_ScanText;
-  if (statement.Elements == voc::NEXT) return bas_CompileFOR();
-  bas_CompileAssignment();
-  if (bas_ScanText == statement) bas_Error(bas_ErrSyntax);
-}
-
 int64_t bas_AddressValue(const Text& text) {
   if (textbyte(text, 1) == '$') return dectext(midtextfrom(text, 2));
   return texttoint(text);

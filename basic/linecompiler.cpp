@@ -11,6 +11,7 @@
 #include "basic/expression.h"
 #include "basic/forloop.h"
 #include "basic/meta.h"
+#include "basic/procedures.h"
 #include "basic/scanner.h"
 #include "basic/statements.h"
 #include "basic/store.h"
@@ -46,10 +47,6 @@ Text concat(std::string_view a, const Text& b) {
 }
 
 void emit(std::string_view a, const Text& b = Text()) { bas_EmitLine(concat(a, b)); }
-
-// Statements whose compilers are not part of the compiler yet answer like
-// any line that is no statement.
-void notCompiledYet() { bas_Error(bas_ErrSyntax); }
 
 // Back to no procedure: locals gone, no frame, registers from the start.
 void resetProcedureState() {
@@ -98,10 +95,7 @@ void compileProgramHeader(bool command) {
 }
 
 void compileBegin() {
-  if (bas_BlockKind == 1 || bas_BlockKind == 2) {
-    notCompiledYet();  // a procedure's BEGIN
-    return;
-  }
+  if (bas_BlockKind == 1 || bas_BlockKind == 2) return bas_CompileBEGIN();
   if (bas_BlockKind == 3 || bas_ProgramState == 2) bas_Error(bas_ErrDuplicateBegin);
   emit(voc::LBL, Text("PROGRAM"));
   bas_ProgramState = 2;
@@ -246,7 +240,14 @@ void compileResult() {
 }
 
 void compileStatement() {
-  if (begins(voc::PROCEDURE) || begins(voc::FUNCTION)) return notCompiledYet();
+  if (begins(voc::PROCEDURE)) {
+    bas_ScanText = from(10);
+    return bas_CompileProcHeader(bas_HeaderProcedure);
+  }
+  if (begins(voc::FUNCTION)) {
+    bas_ScanText = from(9);
+    return bas_CompileProcHeader(bas_HeaderFunction);
+  }
   if (is(voc::DATAMEM)) return compileDatamem();
   if (begins(voc::REGISTER)) {
     if (bas_BlockKind != 1 && bas_BlockKind != 2) bas_Error(bas_ErrRegisterPlace);
@@ -333,13 +334,6 @@ void compileStatement() {
 }
 
 }  // namespace
-
-void bas_CompileSimpleStatement() {
-  const Text statement = bas_ScanText;
-  if (statement.Elements == voc::NEXT) return bas_CompileFOR();
-  bas_CompileAssignment();
-  if (bas_ScanText == statement) bas_Error(bas_ErrSyntax);
-}
 
 int64_t bas_AddressValue(const Text& text) {
   if (textbyte(text, 1) == '$') return dectext(midtextfrom(text, 2));

@@ -26,8 +26,10 @@ namespace tav {
 void bas_CompileLine(const Text& line);
 
 // A statement that is no keyword statement and no declaration (also the
-// parts of a single-line IF). Of the simple statements NEXT and the
-// assignment are compiled so far; any other text is a syntax error.
+// parts of a single-line IF): procedure calls, INLINE, PRINT, GOSUB, GOTO,
+// NEXT, RETURN and the EXIT statements, POP, comments and the assignment
+// (simplestatements.cpp). A reference argument of a call is not compiled
+// yet and is a syntax error.
 void bas_CompileSimpleStatement();
 
 // The address of VARMEM, ARRMEM and ROMCALL: "$" and hex digits, else decimal.

@@ -76,7 +76,7 @@ TEST_F(StatementsTest, SingleLineIf) {
   EXPECT_EQ(bas_If.Count, 4);
   EXPECT_TRUE(errors().empty());
   line("IF F THEN PRINT 1");
-  EXPECT_EQ(errors(), std::vector<int64_t>{100});
+  EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(StatementsTest, NestedIfsKeepTheirNumbers) {

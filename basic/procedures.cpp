@@ -1,0 +1,344 @@
+// Corvanic's procedure headers and frames; see procedures.h.
+#include "basic/procedures.h"
+
+#include <cstdio>
+#include <string>
+
+#include "basic/declarations.h"
+#include "basic/emit.h"
+#include "basic/errors.h"
+#include "basic/linecompiler.h"
+#include "basic/scanner.h"
+#include "basic/state.h"
+#include "basic/store.h"
+#include "basic/vocabulary.h"
+
+namespace tav {
+
+namespace {
+
+constexpr int64_t kErrNested = 108;
+constexpr int64_t kErrNoMoreProcs = 128;
+constexpr int64_t kErrColonExpected = 106;
+constexpr int64_t kErrRedeclared = 141;
+constexpr int64_t kErrRedeclaredExternal = 142;
+constexpr int64_t kErrRedeclaredRomcall = 143;
+constexpr int64_t kErrOpenBracket = 122;
+constexpr int64_t kErrRegisterTypeExpected = 151;
+
+// A name at the start of the scanned text: the name, and the byte that
+// stopped it (0 at the end); bas_ScanText keeps the text from that byte on.
+struct NameRead {
+  std::string Name;
+  int Stop = 0;
+};
+NameRead readName() {
+  const std::string& s = bas_ScanText.Elements;
+  std::size_t i = 0;
+  while (i < s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[i]))) ++i;
+  NameRead r{s.substr(0, i), i < s.size() ? static_cast<uint8_t>(s[i]) : 0};
+  bas_ScanText = Text(s.substr(i));
+  return r;
+}
+
+// Drops the stopping byte the scanned text starts with.
+void skipStop() {
+  if (!bas_ScanText.empty()) bas_ScanText.Elements.erase(0, 1);
+}
+
+bool cut(std::string& s, std::string_view prefix) {
+  if (s.compare(0, prefix.size(), prefix) != 0) return false;
+  s.erase(0, prefix.size());
+  return true;
+}
+
+// The type of a parameter group, behind its ":". False when the header ends.
+bool readType(int64_t& type, int64_t& size, int& stop) {
+  NameRead t = readName();
+  const Text rest = bas_ParseTypeName(Text(t.Name));
+  (void)rest;
+  type = bas_CurrentType;
+  size = 0;
+  if (type == 0) bas_Error(bas_ErrTypeNotImplemented);
+  stop = t.Stop;
+  if (type == bas_String) {
+    size = 255;
+    if (stop == '(') {
+      skipStop();
+      const std::string& s = bas_ScanText.Elements;
+      std::size_t i = 0;
+      int64_t length = 0;
+      while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        if (length <= 255) length = length * 10 + (s[i] - '0');
+        ++i;
+      }
+      if (i == 0) {
+        bas_Error(bas_ErrMissing);
+        return false;
+      }
+      if (i >= s.size() || s[i] != ')') {
+        bas_Error(bas_ErrParenthesis);
+        return false;
+      }
+      size = length;
+      bas_ScanText = Text(s.substr(i + 1));
+      stop = bas_ScanText.empty() ? 0 : bas_ScanText.at0(0);
+    }
+  }
+  skipStop();
+  return true;
+}
+
+// The parameter list behind "(": false when the header ends early.
+bool readParameters(bas_Procedure& proc, int64_t& count) {
+  int64_t p = 1;
+  for (;;) {
+    bas_FrameKind = 0;
+    int64_t reference = 0;
+    int64_t g = 1;
+    int64_t type = 0;
+    int64_t size = 0;
+    bool typed = false;
+    int stop = 0;
+    for (;;) {
+      NameRead n = readName();
+      if (n.Name.empty()) bas_Error(bas_ErrParameterDefinition);
+      if (cut(n.Name, voc::PRIVATE)) {
+        bas_FrameKind = 2;
+      } else if (cut(n.Name, voc::REGISTER)) {
+        bas_FrameKind = 3;
+      } else if (bas_FrameKind == 0) {
+        bas_FrameKind = 1;
+      }
+      if (reference == 0) {
+        if (cut(n.Name, "PTR")) reference = 100;
+        else if (cut(n.Name, "VAR")) reference = 200;
+      }
+      const int64_t slot = p + g - 1;
+      if (slot > bas_MaxParams) {
+        // The parameter tables end here.
+        bas_Error(bas_ErrTooComplex);
+        return false;
+      }
+      bas_ParamNames[static_cast<std::size_t>(slot)] = Text(n.Name);
+      skipStop();
+      stop = n.Stop;
+      if (stop == ',') {
+        ++g;
+        continue;
+      }
+      if (stop == ':') {
+        typed = true;
+      } else if (stop == ')' || stop == ';') {
+        typed = false;
+      } else {
+        bas_Error(kErrColonExpected);
+        typed = true;
+      }
+      break;
+    }
+    if (typed && !readType(type, size, stop)) return false;
+    for (int64_t k = p; k < p + g; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      if (typed) {
+        proc.ParamTypes[i] = type + reference + 256 * bas_FrameKind;
+        proc.ParamSizes[i] = size;
+        continue;
+      }
+      if (bas_FrameKind == 2) bas_Error(bas_ErrLocalType);
+      if (bas_FrameKind == 3) bas_Error(kErrRegisterTypeExpected);
+      if (reference != 0) {
+        // A reference needs a type of its own: the bound global holds a value.
+        bas_Error(bas_ErrTypeNotImplemented);
+        return false;
+      }
+      const int64_t global = bas_FindGlobal(bas_ParamNames[i]);
+      if (global >= static_cast<int64_t>(bas_GlobalTable.size())) {
+        bas_Error(bas_ErrNotDefined);
+        return false;
+      }
+      const bas_GlobalVariable& gv = bas_GlobalTable[static_cast<std::size_t>(global)];
+      proc.ParamTypes[i] = gv.Type;
+      proc.ParamSizes[i] = gv.ElementSize;
+    }
+    p += g;
+    if (stop == ';') continue;
+    if (stop != ')') {
+      bas_Error(bas_ErrParenthesis);
+      return false;
+    }
+    count = p - 1;
+    return true;
+  }
+}
+
+std::string fit(std::string s, std::size_t width) {
+  s.resize(width, ' ');
+  return s;
+}
+
+void listLine(std::string line) {
+  bas_SourceLines.Done.push_back(Text(std::move(line)));
+}
+
+// The locals of the procedure, below its BEGIN in the report.
+void listLocals(const bas_Procedure& proc) {
+  const std::string equals(65, '='), dashes(65, '-');
+  listLine(equals);
+  listLine("Lokale Variable   Typ        Bytes  Adresse");
+  listLine(dashes);
+  int64_t frame = 0, priv = 0, registers = 0;
+  for (const bas_LocalVariable& l : bas_LocalTable) {
+    std::string address;
+    if (l.Class == 0) {
+      address = "StackFrame+" + std::to_string(l.Address);
+      frame += l.Size;
+    } else if (l.Class == 1) {
+      if (bas_VarMemory >= 1) {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "$%04llX", static_cast<unsigned long long>(bas_VarMemory + l.Address));
+        address = hex;
+      } else {
+        address = "VAR+" + std::to_string(l.Address);
+      }
+      priv += l.Size;
+    } else {
+      address = bas_Target68() ? "Register R" + std::to_string(l.Address) : "Register+" + std::to_string(l.Address);
+      registers += bas_Target68() ? 1 : l.Size;
+    }
+    listLine(fit(l.Name.Elements, 18) + fit(std::string(bas_TypeName(l.Type)), 11) + fit(std::to_string(l.Size), 7) + address);
+  }
+  listLine(dashes);
+  listLine(proc.Name.Elements + " benutzt:");
+  std::string ending;
+  if (bas_Target68())
+    ending = registers == 1 ? " Register-Variable" : " Register-Variablen";
+  else
+    ending = registers == 1 ? " Byte Register-Variable" : " Bytes Register-Variablen";
+  listLine(std::to_string(frame) + "  Bytes lokale, " + std::to_string(priv) + " Bytes globale und " +
+           std::to_string(registers) + ending);
+  listLine(equals);
+}
+
+}  // namespace
+
+void bas_CompileProcHeader(int64_t kind) {
+  if (static_cast<int64_t>(bas_ProcTable.size()) >= bas_MaxProcs) return bas_Error(kErrNoMoreProcs);
+  if (bas_BlockKind != 0) return bas_Error(kErrNested);
+  NameRead n = readName();
+  Text name(n.Name);
+  bas_ProcIndex = static_cast<int64_t>(bas_ProcTable.size());
+  auto found = bas_ProcIndexByName.find(name);
+  if (found != bas_ProcIndexByName.end()) {
+    const int64_t target = bas_ProcTable[static_cast<std::size_t>(found->second)].CallTarget;
+    if (target != bas_CallForward) {
+      return bas_Error(target == bas_CallExternal  ? kErrRedeclaredExternal
+                       : target == bas_CallDefined ? kErrRedeclared
+                                                   : kErrRedeclaredRomcall);
+    }
+    bas_ProcIndex = found->second;
+  } else {
+    bas_ProcIndexByName.emplace(name, bas_ProcIndex);
+    bas_ProcTable.emplace_back();
+  }
+  bas_Procedure& proc = bas_ProcTable[static_cast<std::size_t>(bas_ProcIndex)];
+  proc.Name = name;
+  proc.CallTarget = bas_CallDefined;
+
+  int64_t count = 0;
+  if (n.Stop == 0 || n.Stop == '(') {
+    if (n.Stop == '(') {
+      skipStop();
+      if (!readParameters(proc, count)) return;
+    }
+  } else if (!(n.Stop == ':' && kind == bas_HeaderFunction)) {
+    return bas_Error(kErrOpenBracket);
+  }
+  if (kind == bas_HeaderFunction) {
+    skipStop();
+    bas_ScanText = bas_ParseTypeName(bas_ScanText);
+    if (bas_CurrentType == 0) bas_Error(bas_ErrTypeNotImplemented);
+    proc.ParamTypes[0] = bas_CurrentType;
+    bas_BlockKind = 2;
+  } else {
+    proc.ParamTypes[0] = 0;
+    bas_BlockKind = 1;
+  }
+  proc.ParamCount = count;
+  if (!bas_ScanText.empty()) bas_Error(bas_ErrSyntax);
+}
+
+void bas_CompileBEGIN() {
+  const int64_t n = bas_ProcIndex;
+  if (n < 0 || n >= static_cast<int64_t>(bas_ProcTable.size())) return;
+  const bas_Procedure proc = bas_ProcTable[static_cast<std::size_t>(n)];
+  const int64_t params = std::min<int64_t>(proc.ParamCount, bas_MaxParams);
+  bas_CallProc = n;
+  bas_Emit(std::string(voc::LBL) + proc.Name.Elements);
+
+  if (bas_FrameKind != 0) {
+    for (int64_t p = params; p >= 1; --p) {
+      const int64_t code = proc.ParamTypes[static_cast<std::size_t>(p)];
+      if (code < 256) continue;
+      const int64_t low = code & 0xFF;
+      std::string decl(bas_TypeName(low));
+      if (low == bas_String && proc.ParamSizes[static_cast<std::size_t>(p)] != 255)
+        decl += "(" + std::to_string(proc.ParamSizes[static_cast<std::size_t>(p)]) + ")";
+      decl += bas_ParamNames[static_cast<std::size_t>(p)].Elements;
+      bas_ScanText = Text(decl);
+      bas_CompileLocalDecl((code >> 8) - 1);
+    }
+    int64_t frame = 0;
+    for (const bas_LocalVariable& l : bas_LocalTable)
+      if (l.Class == 0) frame += l.Size;
+    if (!bas_LocalTable.empty()) listLocals(proc);
+    if (!bas_LocalTable.empty() && frame != 0) {
+      if (bas_Target68()) {
+        bas_Emit("LINK#" + std::to_string(frame) + ",RD,RC");
+        bas_Emit("EXG.XRD,-8(RC)");
+      } else {
+        bas_Emit("JSRLINK.NEWFRAME");
+        bas_Emit(std::string(voc::DCW) + std::to_string(frame));
+      }
+    } else {
+      bas_FrameKind = 0;
+    }
+  }
+
+  for (int64_t p = params; p >= 1; --p) {
+    const auto i = static_cast<std::size_t>(p);
+    const int64_t code = proc.ParamTypes[i];
+    const int64_t low = code & 0xFF;
+    if (p == params) bas_EmitTypedPlain(bas_PushText(), low);
+    const Text& name = bas_ParamNames[i];
+    int64_t entry = 0;
+    if (code > 255) {
+      entry = bas_FindLocal(name);
+    } else {
+      entry = bas_FindGlobal(name);
+      if (entry >= static_cast<int64_t>(bas_GlobalTable.size())) {
+        // The global a parameter is bound to is declared at main level.
+        const int64_t block = bas_BlockKind;
+        bas_BlockKind = 0;
+        bas_ScanText = Text(std::string(bas_TypeName(low)) + name.Elements);
+        bas_CompileVAR();
+        bas_BlockKind = block;
+        entry = bas_FindGlobal(name);
+      }
+    }
+    bas_CurrentType = code > 255 && low > 99 ? (code & ~int64_t{0xFF}) | bas_Pointer : code;
+    bas_CompileStore(Text(), entry);
+  }
+
+  if (bas_FrameKind != 0 && !bas_LocalTable.empty()) {
+    if (bas_Target68()) {
+      bas_Emit("EXG.XRD,-8(RC)");
+      if (bas_OptCheckStack == 1) bas_Emit("JSRCHECKSTACK");
+    } else {
+      bas_Emit("JSRLINK.SAVEPTR");
+    }
+  }
+  bas_BlockKind = 3;
+}
+
+}  // namespace tav

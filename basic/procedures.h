@@ -1,0 +1,33 @@
+// Corvanic's procedure and function headers and their entry code: the
+// header fills an entry of bas_ProcTable with the parameters' codes; BEGIN
+// declares the typed parameters as locals, lists the locals in the report,
+// makes the stack frame and copies the arguments into the parameters.
+//
+// Contract
+// - bas_CompileProcHeader reads the header behind its keyword from
+//   bas_ScanText (kind 0 PROCEDURE, 255 FUNCTION). A header that ends early
+//   keeps what it stored but leaves bas_BlockKind as it was.
+// - A parameter's code is its type + 100 (PTR) or + 200 (VAR) + 256 x its
+//   class (1 plain, 2 PRIVATE, 3 REGISTER); an untyped group is bound to the
+//   globals of the same names and has no class part. An untyped VAR or PTR
+//   group is error 109 and more than 30 parameters error 119; both end the
+//   header.
+// - bas_CompileBEGIN compiles BEGIN of procedure bas_ProcIndex; its
+//   listing block goes into the compiler's copy of the source behind the
+//   BEGIN line.
+//
+//   bas_ScanText = Text("P(A,B:INTEGER)"); bas_CompileProcHeader(0);
+//   bas_ScanText = Text("BEGIN"); bas_CompileBEGIN();   // LBLP, LINK#4,RD,RC, ...
+#pragma once
+
+#include <cstdint>
+
+namespace tav {
+
+inline constexpr int64_t bas_HeaderProcedure = 0;
+inline constexpr int64_t bas_HeaderFunction = 255;
+
+void bas_CompileProcHeader(int64_t kind);
+void bas_CompileBEGIN();
+
+}  // namespace tav

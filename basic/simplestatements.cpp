@@ -1,0 +1,144 @@
+// Corvanic's simple statements; see bas_CompileSimpleStatement in linecompiler.h.
+#include <string>
+#include <string_view>
+
+#include "basic/emit.h"
+#include "basic/errors.h"
+#include "basic/expression.h"
+#include "basic/forloop.h"
+#include "basic/linecompiler.h"
+#include "basic/scanner.h"
+#include "basic/state.h"
+#include "basic/store.h"
+#include "basic/vocabulary.h"
+#include "tools/diag.h"
+
+namespace tav {
+
+namespace {
+
+bool startsWith(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0 && s.size() >= p.size(); }
+
+void popTyped(int64_t type) { bas_EmitTypedPlain(bas_PopText(), type); }
+
+void compileCall(int64_t index) {
+  const bas_Procedure& proc = bas_ProcTable[static_cast<std::size_t>(index)];
+  bas_CallProc = index;
+  bas_CallArgCount = 0;
+  bas_ScanText = Text(bas_ScanText.Elements.substr(proc.Name.Elements.size()));
+  const int64_t count = std::min<int64_t>(proc.ParamCount, bas_MaxParams);
+  int64_t expected = 0;
+  for (int64_t k = 1; k <= count; ++k) {
+    bas_CallArgCount = k;
+    expected = proc.ParamTypes[static_cast<std::size_t>(k)] & 0xFF;
+    auto [rest, kind] = bas_SplitAtSeparator();
+    if (kind == bas_SepSemicolon || kind == bas_SepColon) return bas_Error(bas_ErrCommaExpected);
+    if (expected >= 100) return bas_Error(bas_ErrSyntax);  // reference arguments come with their compiler
+    bas_CurrentType = 0;
+    bas_CompileExpression();
+    const int64_t t = bas_CurrentType;
+    if (t != expected) {
+      if (expected == bas_Pointer) {
+        if (bas_Target68()) {
+          bas_Emit("CLR.XR0");
+          bas_EmitTypedPlain(voc::POPD, t);
+          const int64_t z = t >= 0 && t < bas_TypeCount ? bas_TypeSizes[static_cast<std::size_t>(t)] : 0;
+          bas_Emit("MOVE.X#" + std::to_string((static_cast<uint64_t>(z) << 32) + 1) + ",R1");
+          bas_Emit("MOVE.X#:W:" + std::to_string(t) + ",R2");
+        } else {
+          bas_EmitTypedPlain(voc::JSRPOP_, t);
+          bas_Emit("STZZP.LONGINT+2");
+          bas_Emit("LDX#" + std::to_string(t));
+        }
+        bas_Emit("JSRPUSH.POINTER");
+      } else {
+        bas_EmitConversion(t, expected);
+      }
+    }
+    if (k < count) bas_ScanText = rest;
+  }
+  if (count > 0) popTyped(expected < 100 ? expected : bas_Pointer);
+  if (proc.CallTarget < 0xFFF8)
+    bas_Emit("JSR" + std::to_string(proc.CallTarget));
+  else
+    bas_Emit("JSR" + proc.Name.Elements);
+}
+
+void compilePrint() {
+  bas_ScanText = Text(bas_ScanText.Elements.substr(voc::PRINT.size()));
+  for (;;) {
+    const std::size_t n = bas_ScanText.Elements.size();
+    auto [rest, kind] = bas_SplitAtSeparator();
+    if (n > 0 && !bas_ScanText.empty()) {
+      bas_CurrentType = 0;
+      bas_CompileExpression();
+      popTyped(bas_CurrentType);
+      switch (kind) {
+        case bas_SepSemicolon: bas_EmitTypedPlain("JSRPRINT.", bas_CurrentType); break;
+        case bas_SepComma: bas_EmitTypedPlain("JSRPRINTC.", bas_CurrentType); break;
+        case bas_SepNone: bas_EmitTypedPlain("JSRPRINTL.", bas_CurrentType); break;
+        default: bas_Error(bas_ErrSyntax); break;
+      }
+    } else {
+      switch (kind) {
+        case bas_SepNone: bas_Emit(bas_Target68() ? "JSRBIOS_PrintReturn" : "JSRPRINT.CR"); break;
+        case bas_SepComma: bas_Emit("JSRPRINT.COMMA"); break;
+        case bas_SepSemicolon: break;
+        default: bas_Error(bas_ErrSyntax); break;
+      }
+    }
+    if (rest.empty()) return;
+    bas_ScanText = std::move(rest);
+  }
+}
+
+void jumpTo(std::string_view jump, const std::string& target) {
+  bool digits = true;
+  for (char c : target) digits = digits && c >= '0' && c <= '9';
+  bas_Emit(std::string(jump) + (digits ? "LINE." : "") + target);
+}
+
+template <typename Nesting>
+void leave(const Nesting& n, int64_t index, std::string_view label, int64_t error) {
+  if (n.Depth <= 0 || index < 0 || index >= bas_NestSlots) return bas_Error(error);
+  bas_Emit(std::string("JMP").append(label) + std::to_string(n.Stack[static_cast<std::size_t>(index)].Number));
+}
+
+}  // namespace
+
+void bas_CompileSimpleStatement() {
+  const Text statement = bas_ScanText;
+  const std::string& s = statement.Elements;
+  for (std::size_t i = 0; i < bas_ProcTable.size(); ++i) {
+    const std::string& name = bas_ProcTable[i].Name.Elements;
+    if (!name.empty() && startsWith(s, name)) return compileCall(static_cast<int64_t>(i));
+  }
+  if (startsWith(s, voc::INLINE)) return bas_EmitLine(Text(s.substr(voc::INLINE.size())));
+  if (startsWith(s, voc::PRINT)) return compilePrint();
+  if (startsWith(s, voc::GOSUB)) return jumpTo("JSR", s.substr(voc::GOSUB.size()));
+  if (startsWith(s, "GOTO")) return jumpTo("JMP", s.substr(4));
+  if (s == voc::NEXT) return bas_CompileFOR();
+  if (s == "RETURN" || s == voc::EXITFUNCTION || s == voc::EXITPROCEDURE) {
+    printstring("RETURN: bas_BlockKind = " + std::to_string(bas_BlockKind));
+    if (bas_FrameKind != 0) {
+      if (!bas_Target68()) return bas_Emit("JMPLINK.DISPOSE");
+      bas_Emit("UNLINKRD,RC");
+    }
+    return bas_Emit(std::string(voc::RTS));
+  }
+  if (s == voc::EXITPROGRAM || s == voc::EXITCOMMAND) {
+    if (bas_ProgramKind == 1) return bas_Emit(bas_Target68() ? "JMP$F100" : "JMP$1000");
+    return bas_Emit(std::string(voc::JMPEXITTOSHELL));
+  }
+  if (s == voc::EXITCASE) return leave(bas_Case, bas_Case.Depth, "ENDCASE.", bas_ErrEndcaseWithoutCase);
+  if (s == voc::EXITIF) return leave(bas_If, bas_If.Depth - 1, "ENDIF.", bas_ErrEndifWithoutIf);
+  if (s == voc::EXITFOR) return leave(bas_For, bas_For.Depth - 1, "NEXT.", bas_ErrNextWithoutFor);
+  if (s == voc::EXITWHILE) return leave(bas_While, bas_While.Depth - 1, "ENDWHILE.", bas_ErrEndwhileWithoutWhile);
+  if (s == voc::EXITREPEAT) return leave(bas_Repeat, bas_Repeat.Depth - 1, "UNTIL.", bas_ErrUntilWithoutRepeat);
+  if (s == voc::POP) return bas_Emit(bas_Target68() ? std::string(voc::POP_XR0) : "PLI");
+  if (startsWith(s, ";") || startsWith(s, "//") || startsWith(s, "REM")) return;
+  bas_CompileAssignment();
+  if (bas_ScanText == statement) bas_Error(bas_ErrSyntax);
+}
+
+}  // namespace tav

@@ -1,0 +1,240 @@
+// Procedure and function headers: the parameter codes they enter, the
+// entry code BEGIN compiles on both targets, the listing block of the
+// locals and the header errors.
+#include <gtest/gtest.h>
+
+#include "basic/linecompiler.h"
+#include "basic/scanner.h"
+#include "basic/state.h"
+#include "basic_fixture.h"
+
+namespace tav {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ProceduresTest : public BasicTest {
+ protected:
+  static Lines line(const std::string& source) {
+    bas_SourceLine = Text(source);
+    bas_NormalLine = bas_NormalizeLine(bas_SourceLine);
+    bas_SourceLines.Done.push_back(bas_SourceLine);
+    bas_LineErrorCount = 0;
+    bas_CompileLine(bas_NormalLine);
+    Lines v;
+    for (int64_t i = 0; i < bas_StatementLineCount; ++i) v.push_back(bas_StatementLines[i].Elements);
+    return v;
+  }
+  void fresh(int64_t target = 2) {
+    useTarget(target);
+    bas_Reset();
+    bas_NextRegister = target == 3 ? 3 : 0;  // as the driver starts a compilation
+  }
+  // The statement lines of all the given lines, one after another.
+  static Lines run(std::initializer_list<std::string> source) {
+    Lines all;
+    for (const std::string& s : source) {
+      Lines l = line(s);
+      all.insert(all.end(), l.begin(), l.end());
+    }
+    return all;
+  }
+  static const bas_Procedure& last() { return bas_ProcTable.back(); }
+};
+
+TEST_F(ProceduresTest, TwoIntegerParametersOnBothTargets) {
+  fresh(3);
+  line("PROCEDURE P(A,B:INTEGER)");
+  EXPECT_EQ(last().ParamTypes[1], 258);
+  EXPECT_EQ(last().ParamTypes[2], 258);
+  EXPECT_EQ(last().ParamSizes[1], 0);
+  EXPECT_EQ(last().ParamCount, 2);
+  EXPECT_EQ(bas_BlockKind, 1);
+  EXPECT_EQ(line("BEGIN"), (Lines{"LBLP", "LINK#4,RD,RC", "EXG.XRD,-8(RC)", "PUSHD.WR0", "POPD.WR0", "MOVE.WR0,0(RC)",
+                                  "POPD.WR0", "MOVE.WR0,2(RC)", "EXG.XRD,-8(RC)", "JSRCHECKSTACK"}));
+  EXPECT_EQ(bas_BlockKind, 3);
+  ASSERT_EQ(bas_LocalTable.size(), 2u);
+  EXPECT_EQ(bas_LocalTable[0].Name, Text("B"));
+  EXPECT_EQ(bas_LocalTable[1].Name, Text("A"));
+  EXPECT_EQ(line("END"), (Lines{"UNLINKRD,RC", "RTS"}));
+  EXPECT_EQ(bas_BlockKind, 0);
+  EXPECT_TRUE(errors().empty());
+
+  fresh(2);
+  EXPECT_EQ(run({"PROCEDURE P(A,B:INTEGER)", "BEGIN"}),
+            (Lines{"LBLP", "JSRLINK.NEWFRAME", "DCW4", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "JSRSTLOC.INTEGER", "DCW0",
+                   "JSRPOP.INTEGER", "JSRSTLOC.INTEGER", "DCW2", "JSRLINK.SAVEPTR"}));
+  EXPECT_EQ(line("END"), Lines{"JMPLINK.DISPOSE"});
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ProceduresTest, ParameterCodesAndSizes) {
+  struct Case {
+    std::string header;
+    std::vector<int64_t> types, sizes;
+    int64_t result, block;
+  };
+  const std::vector<Case> cases = {
+      {"FUNCTION F(VAR X:LONGINT):BOOLEAN", {460}, {0}, 5, 2},
+      {"PROCEDURE P(PTR A,B:BYTE;C:INTEGER)", {357, 357, 258}, {0, 0, 0}, 0, 1},
+      {"PROCEDURE P(S:STRING;T:STRING(10))", {262, 262}, {255, 10}, 0, 1},
+      {"PROCEDURE P(PRIVATE A:INTEGER;REGISTER B,C:BYTE;D:LONGINT)", {514, 769, 769, 260}, {0, 0, 0, 0}, 0, 1},
+      {"PROCEDURE P(PRIVATE A,REGISTER B:INTEGER)", {770, 770}, {0, 0}, 0, 1},  // the group's last class
+      {"PROCEDURE P(VARIABLE:INTEGER)", {458}, {0}, 0, 1},  // VAR then the name IABLE
+      {"PROCEDURE P(G,H)", {2, 6}, {2, 21}, 0, 1},          // bound to the globals
+      {"FUNCTION F:EXTENDED", {}, {}, 7, 2},
+      {"PROCEDURE P", {}, {}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    line("INTEGER G");
+    line("STRING(20) H");
+    line(c.header);
+    EXPECT_TRUE(errors().empty()) << c.header;
+    ASSERT_EQ(last().ParamCount, static_cast<int64_t>(c.types.size())) << c.header;
+    for (std::size_t k = 0; k < c.types.size(); ++k) {
+      EXPECT_EQ(last().ParamTypes[k + 1], c.types[k]) << c.header << " " << k;
+      EXPECT_EQ(last().ParamSizes[k + 1], c.sizes[k]) << c.header << " " << k;
+    }
+    EXPECT_EQ(last().ParamTypes[0], c.result) << c.header;
+    EXPECT_EQ(last().CallTarget, bas_CallDefined);
+    EXPECT_EQ(bas_BlockKind, c.block) << c.header;
+  }
+  fresh();
+  line("PROCEDURE P(VARIABLE:INTEGER)");
+  EXPECT_EQ(bas_ParamNames[1], Text("IABLE"));
+}
+
+TEST_F(ProceduresTest, EntryCodeOfReferenceRegisterStringAndBoundParameters) {
+  fresh(2);
+  line("FUNCTION F(VAR X:LONGINT):BOOLEAN");
+  EXPECT_EQ(line("BEGIN"), (Lines{"LBLF", "JSRLINK.NEWFRAME", "DCW8", "JSRPUSH.POINTER", "JSRPOP.POINTER",
+                                  "JSRSTLOC.POINTER", "DCW0", "JSRLINK.SAVEPTR"}));
+  ASSERT_EQ(bas_LocalTable.size(), 1u);
+  EXPECT_EQ(bas_LocalTable[0].Type, bas_Pointer);
+
+  // A REGISTER parameter alone makes no frame.
+  fresh(3);
+  line("PROCEDURE P(REGISTER I:INTEGER)");
+  EXPECT_EQ(line("BEGIN"), (Lines{"LBLP", "PUSHD.WR0", "POPD.WR0", "MOVE.WR0,R3"}));
+  EXPECT_EQ(bas_FrameKind, 0);
+  EXPECT_EQ(line("END"), Lines{"RTS"});
+
+  fresh(2);
+  line("PROCEDURE P(S:STRING;T:STRING(10))");
+  line("BEGIN");
+  ASSERT_EQ(bas_LocalTable.size(), 2u);
+  EXPECT_EQ(bas_LocalTable[0].Size, 11);  // T, declared first
+  EXPECT_EQ(bas_LocalTable[1].Size, 256);
+  EXPECT_EQ(bas_LocalSize, 267);
+
+  // A parameter bound to a global stores into the global itself.
+  fresh(2);
+  line("INTEGER X,Y");
+  line("PROCEDURE Q(Y)");
+  EXPECT_EQ(bas_ProcTable.back().ParamTypes[1], 2);
+  EXPECT_EQ(line("BEGIN"), (Lines{"LBLQ", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "STIVAR+2"}));
+  EXPECT_TRUE(bas_LocalTable.empty());
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ProceduresTest, ForwardIsReusedAndRedeclarationsAreErrors) {
+  fresh();
+  line("PROCEDURE P(A:INTEGER)");
+  line("FORWARD");
+  line("PROCEDURE P(A:INTEGER)");
+  EXPECT_EQ(bas_ProcTable.size(), 1u);
+  EXPECT_EQ(bas_ProcIndex, 0);
+  EXPECT_EQ(last().CallTarget, bas_CallDefined);
+  EXPECT_TRUE(errors().empty());
+
+  const std::vector<std::pair<std::string, int64_t>> cases = {
+      {"", 141}, {"EXTERNAL", 142}, {"ROMCALL $FFD2", 143}};
+  for (const auto& [bodyless, code] : cases) {
+    fresh();
+    line("PROCEDURE P");
+    if (!bodyless.empty()) line(bodyless);
+    else bas_BlockKind = 0;
+    line("PROCEDURE P(A:INTEGER)");
+    EXPECT_EQ(errors(), std::vector<int64_t>{code}) << bodyless;
+    EXPECT_EQ(bas_ProcTable.size(), 1u);
+    EXPECT_EQ(last().ParamCount, 0) << "the existing entry stays";
+  }
+}
+
+TEST_F(ProceduresTest, HeaderErrors) {
+  std::string many = "PROCEDURE P(";
+  for (int i = 1; i <= 31; ++i) many += (i > 1 ? "," : "") + std::string("A") + std::to_string(i);
+  many += ":INTEGER)";
+  struct Case {
+    std::string header;
+    std::vector<int64_t> codes;
+    int64_t block;  // bas_BlockKind after the header
+  };
+  const std::vector<Case> cases = {
+      {"FUNCTION F", {109}, 2},
+      {"FUNCTION F;INTEGER", {122}, 0},
+      {"PROCEDURE P:INTEGER", {122}, 0},
+      {"PROCEDURE P(A:FOO)", {109}, 1},
+      {"PROCEDURE P(A:STRING()", {120}, 0},
+      {"PROCEDURE P(A:STRING(5)", {107}, 0},   // the list is not closed
+      {"PROCEDURE P(A:STRING(5)", {107}, 0},
+      {"PROCEDURE P(A:INTEGER", {107}, 0},
+      {"PROCEDURE P(A=INTEGER)", {106}, 1},
+      {"PROCEDURE P(:INTEGER)", {149}, 1},
+      {"PROCEDURE P(PRIVATE A)", {147, 111}, 0},
+      {"PROCEDURE P(REGISTER A)", {151, 111}, 0},
+      {"PROCEDURE P(NOSUCH)", {111}, 0},
+      {"PROCEDURE P(VAR G)", {109}, 0},  // an untyped reference
+      {"PROCEDURE P(A:INTEGER)X", {100}, 1},
+      {many, {119}, 0},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    line("INTEGER G");
+    line(c.header);
+    EXPECT_EQ(errors(), c.codes) << c.header;
+    EXPECT_EQ(bas_BlockKind, c.block) << c.header;
+  }
+  // Thirty fit.
+  fresh();
+  many = "PROCEDURE P(";
+  for (int i = 1; i <= 30; ++i) many += (i > 1 ? "," : "") + std::string("A") + std::to_string(i);
+  line(many + ":BYTE)");
+  EXPECT_TRUE(errors().empty());
+  EXPECT_EQ(last().ParamCount, 30);
+
+  fresh();
+  line("PROCEDURE P");
+  line("BEGIN");
+  line("PROCEDURE Q");
+  EXPECT_EQ(errors(), std::vector<int64_t>{108});
+}
+
+TEST_F(ProceduresTest, ListingBlockOfTheLocals) {
+  for (int64_t target : {2, 3}) {
+    fresh(target);
+    line("VARMEM $4000");
+    line("INTEGER G");
+    line("PROCEDURE Demo(A:INTEGER;PRIVATE S:STRING(10);REGISTER R:BYTE)");
+    line("LONGINT L");
+    line("BEGIN");
+    EXPECT_TRUE(errors().empty());
+    const Lines all = listing();
+    const Lines block(all.end() - 12, all.end());
+    const std::string reg = target == 3 ? "Register R3" : "Register+0";
+    const std::string sum = target == 3 ? "6  Bytes lokale, 11 Bytes globale und 1 Register-Variable"
+                                        : "6  Bytes lokale, 11 Bytes globale und 1 Byte Register-Variable";
+    EXPECT_EQ(block, (Lines{"BEGIN", std::string(65, '='), "Lokale Variable   Typ        Bytes  Adresse",
+                            std::string(65, '-'),
+                            "L                 LONGINT    4      StackFrame+0",
+                            "R                 BYTE       1      " + reg,
+                            "S                 STRING     11     $4002",
+                            "A                 INTEGER    2      StackFrame+4",
+                            std::string(65, '-'), "Demo benutzt:", sum, std::string(65, '=')}))
+        << target;
+  }
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,138 @@
+// Simple statements: procedure calls, PRINT forms, jumps, returns, the
+// EXIT statements, POP, INLINE and comments, on both targets.
+#include <gtest/gtest.h>
+
+#include "basic/linecompiler.h"
+#include "basic/scanner.h"
+#include "basic/state.h"
+#include "basic_fixture.h"
+
+namespace tav {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class SimpleStatementsTest : public BasicTest {
+ protected:
+  static Lines line(const std::string& source) {
+    bas_SourceLine = Text(source);
+    bas_NormalLine = bas_NormalizeLine(bas_SourceLine);
+    bas_SourceLines.Done.push_back(bas_SourceLine);
+    bas_LineErrorCount = 0;
+    bas_CompileLine(bas_NormalLine);
+    Lines v;
+    for (int64_t i = 0; i < bas_StatementLineCount; ++i) v.push_back(bas_StatementLines[i].Elements);
+    return v;
+  }
+  void fresh(int64_t target = 2) {
+    useTarget(target);
+    bas_Reset();
+    bas_NextRegister = target == 3 ? 3 : 0;
+    line("INTEGER A,B");
+  }
+};
+
+TEST_F(SimpleStatementsTest, StatementsOnBothTargets) {
+  struct Case {
+    std::string source;
+    Lines on65, on68;
+  };
+  const std::vector<Case> cases = {
+      {"PRINT", {"JSRPRINT.CR"}, {"JSRBIOS_PrintReturn"}},
+      {"PRINT;", {}, {}},
+      {"PRINT,", {"JSRPRINT.COMMA"}, {"JSRPRINT.COMMA"}},
+      {"GOTO 100", {"JMPLINE.100"}, {"JMPLINE.100"}},
+      {"GOTO 1A", {"JMP1A"}, {"JMP1A"}},
+      {"GOSUB SUB1", {"JSRSUB1"}, {"JSRSUB1"}},
+      {"GOSUB 20", {"JSRLINE.20"}, {"JSRLINE.20"}},
+      {"POP", {"PLI"}, {"POP.XR0"}},
+      {"RETURN", {"RTS"}, {"RTS"}},
+      {"EXITPROGRAM", {"JMPEXITTOSHELL"}, {"JMPEXITTOSHELL"}},
+      {"INLINE LDA #1", {"LDA#1"}, {"LDA#1"}},
+      {"INLINE DCB \"a b\"", {"DCB\"a b\""}, {"DCB\"a b\""}},
+      {"REM anything", {}, {}},
+      {"; anything", {}, {}},
+  };
+  for (const Case& c : cases) {
+    fresh(2);
+    EXPECT_EQ(line(c.source), c.on65) << c.source;
+    EXPECT_TRUE(errors().empty()) << c.source;
+    fresh(3);
+    EXPECT_EQ(line(c.source), c.on68) << c.source;
+    EXPECT_TRUE(errors().empty()) << c.source;
+  }
+  fresh(2);
+  EXPECT_EQ(line("PRINT A;B"), (Lines{"LDIVAR+0", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "JSRPRINT.INTEGER",
+                                      "LDIVAR+2", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "JSRPRINTL.INTEGER"}));
+  EXPECT_EQ(line("PRINT A,").back(), "JSRPRINTC.INTEGER");
+  fresh(3);
+  EXPECT_EQ(line("PRINT A,").back(), "JSRPRINTC.INTEGER");
+}
+
+TEST_F(SimpleStatementsTest, ExitsJumpToTheInnermostConstruct) {
+  fresh();
+  line("WHILE A<1");
+  line("WHILE B<1");
+  EXPECT_EQ(line("EXITWHILE"), Lines{"JMPENDWHILE.1"});
+  line("ENDWHILE");
+  EXPECT_EQ(line("EXITWHILE"), Lines{"JMPENDWHILE.0"});
+  line("CASEOF");
+  line("CASEOF");
+  EXPECT_EQ(line("EXITCASE"), Lines{"JMPENDCASE.2"});
+  EXPECT_TRUE(errors().empty());
+
+  const std::vector<std::pair<std::string, int64_t>> none = {
+      {"EXITIF", 113}, {"EXITCASE", 137}, {"EXITFOR", 121}, {"EXITWHILE", 116}, {"EXITREPEAT", 124}, {"FOO", 100},
+      {"PRINT A:B", 100}};
+  for (const auto& [source, code] : none) {
+    fresh();
+    const Lines l = line(source);
+    if (source != "PRINT A:B") {
+      EXPECT_TRUE(l.empty()) << source;
+    }
+    EXPECT_EQ(errors(), std::vector<int64_t>{code}) << source;
+  }
+}
+
+TEST_F(SimpleStatementsTest, ReturnReleasesTheFrameAndReportsTheBlock) {
+  fresh(3);
+  line("PROCEDURE P(X:INTEGER)");
+  line("BEGIN");
+  EXPECT_EQ(line("RETURN"), (Lines{"UNLINKRD,RC", "RTS"}));
+  EXPECT_EQ(line("EXITPROCEDURE"), (Lines{"UNLINKRD,RC", "RTS"}));
+  fresh(2);
+  line("PROCEDURE P(X:INTEGER)");
+  line("BEGIN");
+  EXPECT_EQ(line("EXITPROCEDURE"), Lines{"JMPLINK.DISPOSE"});
+  EXPECT_NE(out_.text().find("RETURN: bas_BlockKind = 3"), std::string::npos);
+  fresh(3);
+  line("COMMAND C");
+  EXPECT_EQ(line("EXITCOMMAND"), Lines{"JMP$F100"});
+}
+
+TEST_F(SimpleStatementsTest, ProcedureCalls) {
+  fresh(2);
+  line("PROCEDURE TWO(X:BYTE;Y:LONGINT)");
+  line("EXTERNAL");
+  line("PROCEDURE CHROUT(C:BYTE)");
+  line("ROMCALL $FFD2");
+  line("PROCEDURE Q(P:POINTER)");
+  line("EXTERNAL");
+  EXPECT_EQ(line("TWO 65,A"), (Lines{"LDA#65", "JSRPUSH.BYTE", "LDIVAR+0", "JSRPUSH.INTEGER", "JSRINTEGER2LONGINT",
+                                     "JSRPOP.LONGINT", "JSRTWO"}));
+  EXPECT_EQ(line("CHROUT 65"), (Lines{"LDA#65", "JSRPUSH.BYTE", "JSRPOP.BYTE", "JSR65490"}));
+  EXPECT_EQ(line("Q A"), (Lines{"LDIVAR+0", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "STZZP.LONGINT+2", "LDX#2",
+                                "JSRPUSH.POINTER", "JSRPOP.POINTER", "JSRQ"}));
+  EXPECT_TRUE(errors().empty());
+  line("TWO 1;2");
+  EXPECT_EQ(errors(), std::vector<int64_t>{117});
+
+  // Procedure names are tried before the keywords.
+  fresh(2);
+  line("PROCEDURE PRI");
+  line("EXTERNAL");
+  EXPECT_EQ(line("PRINT"), Lines{"JSRPRI"});
+}
+
+}  // namespace
+}  // namespace tav

@@ -18,6 +18,8 @@
 #include "assembler/state.h"
 #include "basic/driver.h"
 #include "basic/state.h"
+#include "basic/scanner.h"
+#include "basic/linecompiler.h"
 #include "tools/diag.h"
 #include "text_printer.h"
 #include "tools/text.h"
@@ -48,6 +50,24 @@ class BasicTest : public ::testing::Test {
     asm_LibraryPath65x = folder() + "lib/";
     bas_OptOptimize = 0;
     bas_OptPrinter = 0;
+  }
+
+  // One source line through the line compiler; the statement's lines.
+  static std::vector<std::string> line(const std::string& source) {
+    bas_SourceLine = Text(source);
+    bas_NormalLine = bas_NormalizeLine(bas_SourceLine);
+    bas_SourceLines.Done.push_back(bas_SourceLine);
+    bas_LineErrorCount = 0;
+    bas_CompileLine(bas_NormalLine);
+    std::vector<std::string> v;
+    for (int64_t i = 0; i < bas_StatementLineCount; ++i) v.push_back(bas_StatementLines[i].Elements);
+    return v;
+  }
+  // A fresh compiler for the target, as the driver starts a compilation.
+  void freshTarget(int64_t target) {
+    useTarget(target);
+    bas_Reset();
+    bas_NextRegister = target == 3 ? 3 : 0;
   }
 
   std::string folder() const { return dir_.string() + "/"; }

@@ -15,20 +15,8 @@ using Lines = std::vector<std::string>;
 
 class ProceduresTest : public BasicTest {
  protected:
-  static Lines line(const std::string& source) {
-    bas_SourceLine = Text(source);
-    bas_NormalLine = bas_NormalizeLine(bas_SourceLine);
-    bas_SourceLines.Done.push_back(bas_SourceLine);
-    bas_LineErrorCount = 0;
-    bas_CompileLine(bas_NormalLine);
-    Lines v;
-    for (int64_t i = 0; i < bas_StatementLineCount; ++i) v.push_back(bas_StatementLines[i].Elements);
-    return v;
-  }
   void fresh(int64_t target = 2) {
-    useTarget(target);
-    bas_Reset();
-    bas_NextRegister = target == 3 ? 3 : 0;  // as the driver starts a compilation
+    freshTarget(target);
   }
   // The statement lines of all the given lines, one after another.
   static Lines run(std::initializer_list<std::string> source) {

@@ -11,6 +11,7 @@
 
 #include "cpu65/state.h"
 #include "machine/cop65.h"
+#include "machine_testing.h"
 #include "screen/catalog.h"
 #include "tools/diag.h"
 #include "vm/filesystem.h"
@@ -21,12 +22,6 @@ namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string takeBuffer() {
-  std::string bytes;
-  for (int64_t b = cpu_TextBufferTake(); b >= 0; b = cpu_TextBufferTake()) bytes.push_back(static_cast<char>(b));
-  return bytes;
-}
 
 class Cop65Basic : public ::testing::Test {
  protected:
@@ -104,13 +99,13 @@ TEST_F(Cop65Basic, BannerErrorsAndTokens) {
   cpu65_SetDPByte(0x67, 0x01);
   cpu65_SetDPByte(0x68, 0x08);  // $0801
   cop(0x19);
-  EXPECT_EQ(takeBuffer(), "QZ65x Basic Interpreter\r65VU24 CPU \x14" "7\x13 16.384K RAM\r14.332 Basic Bytes frei\r");
+  EXPECT_EQ(takeTextBuffer(), "QZ65x Basic Interpreter\r65VU24 CPU \x14" "7\x13 16.384K RAM\r14.332 Basic Bytes frei\r");
   struct Row { uint8_t x; std::string text; };
   for (const Row& r : {Row{6, "File not found Error"}, Row{60, "Path not found"}, Row{254, "Unknown (254) Error"},
                        Row{0, "NEXT without FOR Error"}}) {
     cpu65_X = r.x;
     cop(0x42);
-    EXPECT_EQ(takeBuffer(), r.text + "\x07");
+    EXPECT_EQ(takeTextBuffer(), r.text + "\x07");
   }
   mmu_SetByte(0xD002, 0x34, 1);
   mmu_SetByte(0xD003, 0x12, 1);
@@ -161,7 +156,7 @@ TEST_F(Cop65Basic, CatalogFoldersNeverAboveTheRoot) {
   argument("");
   cop(0x1F);
   EXPECT_TRUE(cpu65_FlagV);
-  EXPECT_EQ(takeBuffer().substr(0, root.size() + 2), root + "\r\r");
+  EXPECT_EQ(takeTextBuffer().substr(0, root.size() + 2), root + "\r\r");
 }
 
 TEST_F(Cop65Basic, SaveAndLoadAProgram) {

@@ -14,17 +14,6 @@ const std::string col(9, ' ');
 
 class LineCompilerTest : public BasicTest {
  protected:
-  // Compiles one line on the current state and gives its statement lines.
-  static std::vector<std::string> line(const std::string& source) {
-    bas_SourceLine = Text(source);
-    bas_NormalLine = bas_NormalizeLine(bas_SourceLine);
-    bas_SourceLines.Done.push_back(bas_SourceLine);
-    bas_LineErrorCount = 0;
-    bas_CompileLine(bas_NormalLine);
-    std::vector<std::string> v;
-    for (int64_t i = 0; i < bas_StatementLineCount; ++i) v.push_back(bas_StatementLines[i].Elements);
-    return v;
-  }
   void fresh(int64_t target = 2) {
     useTarget(target);
     bas_Reset();

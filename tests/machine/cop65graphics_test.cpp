@@ -6,6 +6,7 @@
 
 #include "cpu65/state.h"
 #include "machine/cop65.h"
+#include "machine_testing.h"
 #include "screen/graphics.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "vm/mmu.h"
@@ -17,11 +18,7 @@ class Cop65Graphics : public TextWindowTest {
  protected:
   void SetUp() override {
     TextWindowTest::SetUp();
-    CaptureOutput quiet;
-    cpu65_Init(5, false);
-    cpu65_COPServices.fill(nullptr);
-    cpu65_COPInstall();
-    cpu65_D = 0x4000;
+    cop65TestMachine();
     for (int64_t o = 0; o < 256; ++o) cpu65_SetDPByte(o, 0);
     t_Color(0, 9, 0);  // foreground 9: blocks take colour 9
   }

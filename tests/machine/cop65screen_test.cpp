@@ -6,6 +6,7 @@
 
 #include "cpu65/state.h"
 #include "machine/cop65.h"
+#include "machine_testing.h"
 #include "screen/events.h"
 #include "screen/printer.h"
 #include "tests/screen/textwindow_fixture.h"
@@ -19,11 +20,7 @@ class Cop65Screen : public TextWindowTest {
  protected:
   void SetUp() override {
     TextWindowTest::SetUp();
-    CaptureOutput quiet;
-    cpu65_Init(5, false);
-    cpu65_COPServices.fill(nullptr);
-    cpu65_COPInstall();
-    cpu65_D = 0x4000;
+    cop65TestMachine();
     for (int64_t o = 0; o < 256; ++o) cpu65_SetDPByte(o, 0);
     // A text window of columns 3-40 and rows 2-10, cursor at its start.
     cpu65_SetDPByte(0x20, 2);

@@ -78,6 +78,15 @@ void TavoliaInsertText(const Text& text, bool redraw) {
   }
 }
 
+Text TavoliaDocumentText() {
+  Text out;
+  for (int64_t line = 1; line <= TavoliaLineCount; ++line) {
+    out.Elements += TavoliaLines[static_cast<size_t>(line)].Elements;
+    if (line < TavoliaLineCount && TavoliaLineLength(line) < TavoliaTextWidth) out.Elements += '\r';
+  }
+  return out;
+}
+
 std::string TavoliaDocumentString() {
   std::string out;
   for (int64_t line = 1; line <= TavoliaLineCount; ++line) {

@@ -20,7 +20,10 @@ void TavoliaNewText();
 void TavoliaLoadText(const Text& text, bool redraw);
 // Inserts the Text at the cursor; CR and LF break the paragraph.
 void TavoliaInsertText(const Text& text, bool redraw);
-// The lines as characters, one CR after every short line but the last.
+// The lines as bytes, one CR after every short line but the last: the form
+// in which the document goes to a file and to the development tools.
+Text TavoliaDocumentText();
+// The same joining with each line turned into characters.
 std::string TavoliaDocumentString();
 
 }  // namespace tav

@@ -27,8 +27,9 @@ TEST_P(SampleTest, CompilesToItsGoldenText) {
   asm_LibraryPath68x = std::string(TAVOLIA_TEST_DATA) + "/runtime/";
   asm_LibraryPath65x = asm_LibraryPath68x;
   compileText(dataFile("sample.bas"), "sample.bas");
-  EXPECT_EQ(bas_ErrorCount, 0);
-  if (bas_ErrorCount != 0) for (const std::string& l : listing()) std::printf("%s\n", l.c_str());
+  std::string source;
+  for (const std::string& l : listing()) source += l + "\n";
+  EXPECT_EQ(bas_ErrorCount, 0) << source;
   const std::string golden = target == 3 ? "sample_68QZ64.asm" : "sample_65VU24.asm";
   EXPECT_EQ(withLineFeeds(readFile("sample.asm")), dataText(golden));
 }

@@ -7,10 +7,12 @@ BAS
 BAS  ; The runtime's procedures and functions for the 65VU24, as the sample
 BAS  ; program calls them; the routines themselves are the runtime library's.
 BAS  UNIT RUNTIME65VU24
-BAS  PROCEDURE CLEARSCREEN
-BAS  EXTERNAL
 BAS  PROCEDURE BELL
 BAS  ROMCALL $FF3A
+BAS  USES RuntimeCalls
+BAS  ; The runtime routines both targets share.
+BAS  PROCEDURE CLEARSCREEN
+BAS  EXTERNAL
 BAS  PROCEDURE SWAP(VAR A,B:INTEGER)
 BAS  EXTERNAL
 BAS  PROCEDURE FILLMEM(PTR DEST:BYTE; COUNT:INTEGER; VALUE:BYTE)

@@ -93,7 +93,7 @@ void compileGlobal(const bas_GlobalVariable& g, int64_t kind) {
     return emitPointer({std::string(voc::VARplus) + std::to_string(g.Address), 0, g.Type, g.ElementSize, 1}, kind);
   }
   note("Found GLOBAL ARRAY VAR = '" + g.Name.Elements + "'");
-  // Declarations bound an array's bytes (4 GB), so these products stay small.
+  // Declarations enter no array beyond 2^48 bytes, so the product cannot overflow.
   const int64_t elements = g.Type == bas_Boolean ? (g.ElementCount + 7) / 8 : g.ElementCount;
   PointerParts p{std::string(), 0, g.Type, elements * g.ElementSize, g.ElementCount};
   if (bas_Target68()) {

@@ -1,6 +1,7 @@
 // Printing and the print preview.
 #include "wordprocessor/printing.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 

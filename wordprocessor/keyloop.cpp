@@ -9,6 +9,7 @@
 #include "wordprocessor/display.h"
 #include "wordprocessor/editkeys.h"
 #include "wordprocessor/input.h"
+#include "wordprocessor/macros.h"
 #include "wordprocessor/menus.h"
 #include "wordprocessor/state.h"
 #include "wordprocessor/statusline.h"
@@ -68,7 +69,10 @@ void TavoliaKeyLoop() {
     if (t_MouseEventPending) takeClick();
 
     const int64_t passed = dispatch(key);
-    if (passed != 0 && TavoliaMenuState != kTavoliaMacro) TavoliaControlKey(passed);
+    if (passed != 0) {
+      if (TavoliaMenuState == kTavoliaMacro) TavoliaMacroList();
+      else TavoliaControlKey(passed);
+    }
     if (TavoliaQuitRequested) break;
     TavoliaStatusPositions();
     if (TavoliaQuitRequested) break;

@@ -14,6 +14,7 @@
 #include "wordprocessor/document.h"
 #include "wordprocessor/helprows.h"
 #include "wordprocessor/keyloop.h"
+#include "wordprocessor/macros.h"
 #include "wordprocessor/menus.h"
 #include "wordprocessor/startup.h"
 #include "wordprocessor/state.h"
@@ -68,6 +69,7 @@ void TavoliaMain(const std::string& document) {
   TavoliaSetWindowTitle();
   createpreferencesfolder("Tavolia");
   p_InitPrinter();
+  TavoliaMacroStartUp();
   TavoliaStartMachines();
   firstDocument(document);
 
@@ -76,6 +78,7 @@ void TavoliaMain(const std::string& document) {
   if (TavoliaHeaderRows == 9) TavoliaHelpMain();
   TavoliaRedraw();
   TavoliaKeyLoop();
+  TavoliaMacroFinish();
 }
 
 void TavoliaAbout() {

@@ -5,6 +5,7 @@
 #include "tools/textcase.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/helprows.h"
+#include "wordprocessor/macros.h"
 #include "wordprocessor/state.h"
 #include "wordprocessor/statusline.h"
 
@@ -34,6 +35,7 @@ void TavoliaEnterMenu(int64_t state) {
       TavoliaMacroFirstRow = TavoliaHeaderRows + 1;
       TavoliaRulerLine = padcentertext(Text(" Macro Editor "), TavoliaScreenColumns, 156);
       if (shown) TavoliaHelpMacro();
+      TavoliaMacroList();
       break;
     default:
       break;

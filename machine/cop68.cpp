@@ -7,6 +7,7 @@
 
 #include "cpu68/exceptions.h"
 #include "cpu68/state.h"
+#include "machine/cop65.h"
 #include "machine/asmline68.h"
 #include "machine/disasm68.h"
 #include "machine/monitor.h"
@@ -142,20 +143,13 @@ const std::array<const char*, 256>& cpu68_COPNameTable() {
     n.fill("");
     const char* first[] = {"Monitor", "ReadText", "WriteText", "HexDump", "DisAsm", "Assemble", "RegInfo"};
     for (std::size_t i = 0; i < std::size(first); ++i) n[i] = first[i];
-    const char* put[] = {"PutSlot#1", "PutSlot#2", "PutSlot#3", "PutSlot#4", "PutSlot#5", "PutSlot#6", "PutSlot#7"};
-    const char* get[] = {"GetSlot#1", "GetSlot#2", "GetSlot#3", "GetSlot#4", "GetSlot#5", "GetSlot#6", "GetSlot#7"};
-    for (std::size_t i = 0; i < 7; ++i) {
-      n[0x21 + i] = put[i];
-      n[0x31 + i] = get[i];
-    }
-    const char* files[] = {"FSGetError",   "FSGetPrefix",   "FSSetPrefix",   "FSCatLoad",    "FSCatToBuf",
-                           "FSCatInfo",    "FSOpenDialog",  "FSSaveDialog",  "FSFileDialog", "FSCreate",
-                           "FSOpen",       "FSClose",       "FSFlush",       "FSGetInfo",    "FSSetInfo",
-                           "FSFreNextBuf", "FSReadByte",    "FSWriteByte",   "FSInsertBytes", "FSDeleteBytes",
-                           "FSReadStr",    "FSWriteStr",    "FSInsertStr",   "FSSearchStr",  "FSDelete",
-                           "FSRename",     "FSLock",        "FSBinInfo",     "FSBinLoad",    "FSBinSave",
-                           "FSBinRun",     "FSFileInfo"};
-    for (std::size_t i = 0; i < std::size(files); ++i) n[0x80 + i] = files[i];
+    // The numbers both machines serve carry the same names: the slots and
+    // the file system, whose $80 alone is named apart.
+    const auto& shared = cpu65_COPNameTable();
+    for (std::size_t i = 0x21; i <= 0x27; ++i) n[i] = shared[i];
+    for (std::size_t i = 0x31; i <= 0x37; ++i) n[i] = shared[i];
+    for (std::size_t i = 0x81; i <= 0x9F; ++i) n[i] = shared[i];
+    n[0x80] = "FSGetError";
     return n;
   }();
   return names;

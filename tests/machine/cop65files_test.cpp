@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "cpu65/state.h"
 #include "machine/cop65.h"
+#include "machine_testing.h"
 #include "tools/diag.h"
 #include "vm/filesystem.h"
 #include "vm/fsservices.h"
@@ -30,15 +30,8 @@ class Cop65Files : public ::testing::Test {
     cpu65_Init(5, false);
     cpu65_COPServices.fill(nullptr);
     cpu65_COPInstall();
-    root_ = fs::temp_directory_path() /
-            ("tav_cop65_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    FSRootFolder = root_.string() + "/";
-    FSPrefix = FSRootFolder;
-    FSPickedFolders.clear();
-    FSResetFileTable();
+    root_ = freshTestFolder("tav_cop65");
+    useFileSystemRoot(root_);
     cpu65_D = 0x4000;
   }
   void TearDown() override { fs::remove_all(root_); }

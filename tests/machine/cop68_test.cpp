@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "assembler/driver.h"
 #include "assembler/runstate.h"
@@ -387,11 +386,7 @@ class Cop68Files : public Cop68 {
  protected:
   void SetUp() override {
     Cop68::SetUp();
-    root_ = fs::temp_directory_path() /
-            ("tav_cop68_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = freshTestFolder("tav_cop68");
     useRoot();
   }
   void TearDown() override {
@@ -399,12 +394,7 @@ class Cop68Files : public Cop68 {
     fs::remove_all(root_);
     Cop68::TearDown();
   }
-  void useRoot() {
-    FSRootFolder = root_.string() + "/";
-    FSPrefix = FSRootFolder;
-    FSPickedFolders.clear();
-    FSResetFileTable();
-  }
+  void useRoot() { useFileSystemRoot(root_); }
   static int64_t name(int64_t address, const std::string& text) {
     mmu_SetString(address, text);
     return address;

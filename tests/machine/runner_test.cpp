@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -94,6 +95,29 @@ class Runner : public TextWindowTest {
   }
 
   std::string title() { return t_WindowTitle(0); }
+  // The prompt loop both product ROMs keep: the banner and "*"; a line typed
+  // with a correction and answered by the test's Monitor service ("=" and
+  // the line); then "GO", after which the ROM leaves the loop. runSome runs
+  // the processor a bounded while.
+  void monitorSession(const std::string& banner, const std::function<void()>& runSome) {
+    runSome();
+    EXPECT_EQ(shown(1), banner);
+    EXPECT_EQ(shown(2), "*");
+    type("AX");
+    key("\x08", 51);  // backspace takes the X back
+    type("B");
+    ret();
+    settle();
+    runSome();
+    EXPECT_EQ(shown(2), "*AB");
+    EXPECT_EQ(shown(3), "=AB");
+    EXPECT_EQ(shown(4), "*");
+    type("GO");
+    ret();
+    settle();
+    runSome();
+    EXPECT_EQ(shown(5), "=GO");
+  }
   // A row's text without the blanks and the cleared (0) cells behind it.
   std::string shown(int64_t row) {
     std::string s = cells(row, 1, kColumns);
@@ -318,23 +342,7 @@ TEST_F(Runner, ProductRomMonitorPromptLoop) {
   mmu_SetByte(0x300, 0x02, 1);  // COP $7F: the BIOS's STP
   mmu_SetByte(0x301, 0x7F, 1);
   cpu65_Reset();
-  EXPECT_GT(cpu65_RunFor(20000), 0);
-  EXPECT_EQ(shown(1), "Halvex65");
-  EXPECT_EQ(shown(2), "*");
-  type("AX");
-  key("\x08", 51);  // backspace takes the X back
-  type("B");
-  ret();
-  settle();
-  cpu65_RunFor(20000);
-  EXPECT_EQ(shown(2), "*AB");
-  EXPECT_EQ(shown(3), "=AB");
-  EXPECT_EQ(shown(4), "*");
-  type("GO");
-  ret();
-  settle();
-  cpu65_RunFor(20000);
-  EXPECT_EQ(shown(5), "=GO");
+  monitorSession("Halvex65", [] { EXPECT_GT(cpu65_RunFor(20000), 0); });
   EXPECT_FALSE(cpu65_Running);
   EXPECT_EQ(cpu65_PC, 0x302);
 }
@@ -489,23 +497,7 @@ TEST_F(Runner68, ProductRomMonitorPromptLoop) {
   };
   mmu_SetWord(0x5000, 0x0102, 1);  // STOP
   cpu68_Reset();
-  EXPECT_GT(cpu68_RunFor(20000), 0);
-  EXPECT_EQ(shown(1), "Halvex68");
-  EXPECT_EQ(shown(2), "*");
-  type("AX");
-  key("\x08", 51);  // backspace takes the X back
-  type("B");
-  ret();
-  settle();
-  cpu68_RunFor(20000);
-  EXPECT_EQ(shown(2), "*AB");
-  EXPECT_EQ(shown(3), "=AB");
-  EXPECT_EQ(shown(4), "*");
-  type("GO");
-  ret();
-  settle();
-  cpu68_RunFor(20000);
-  EXPECT_EQ(shown(5), "=GO");
+  monitorSession("Halvex68", [] { EXPECT_GT(cpu68_RunFor(20000), 0); });
   EXPECT_EQ(cpu68_GetCoreRegister(0, cpu68_RegPC), 0x5002);
   EXPECT_FALSE(cpu68_GetCoreRegister(0, cpu68_RegSR) & cpu68_SR_R);
 }

@@ -47,14 +47,8 @@ class Cop65Files : public ::testing::Test {
   }
   static void dpLong(int64_t offset, int64_t value) { cpu65_SetDPLong(offset, value); }
   static void dpByte(int64_t offset, int64_t value) { cpu65_SetDPByte(offset, value); }
-  static int64_t name(int64_t address, const std::string& text) {
-    mmu_SetString(address, text);
-    return address;
-  }
-  std::string host(const std::string& n) {
-    std::ifstream in(root_ / n, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static int64_t name(int64_t address, const std::string& text) { return vmString(address, text); }
+  std::string host(const std::string& n) { return hostFile(root_ / n); }
 
   fs::path root_;
 };

@@ -395,14 +395,8 @@ class Cop68Files : public Cop68 {
     Cop68::TearDown();
   }
   void useRoot() { useFileSystemRoot(root_); }
-  static int64_t name(int64_t address, const std::string& text) {
-    mmu_SetString(address, text);
-    return address;
-  }
-  std::string host(const std::string& n) {
-    std::ifstream in(root_ / n, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static int64_t name(int64_t address, const std::string& text) { return vmString(address, text); }
+  std::string host(const std::string& n) { return hostFile(root_ / n); }
   fs::path root_;
 };
 

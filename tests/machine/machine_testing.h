@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "cpu65/state.h"
@@ -40,6 +42,18 @@ inline void useFileSystemRoot(const std::filesystem::path& root) {
   FSPrefix = FSRootFolder;
   FSPickedFolders.clear();
   FSResetFileTable();
+}
+
+// Writes text as a VM string at address; the address.
+inline int64_t vmString(int64_t address, const std::string& text) {
+  mmu_SetString(address, text);
+  return address;
+}
+
+// The bytes of a host file; "" when it cannot be read.
+inline std::string hostFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A 65VU24 without ROM, its services installed, D = $4000, data bank 0.

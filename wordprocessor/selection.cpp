@@ -133,14 +133,14 @@ void convertSelection(const std::function<Text(const Text&)>& convert) {
       paragraph.clear();
     }
   }
+  const int64_t delta = static_cast<int64_t>(rebuilt.size()) - (last - first + 1);
+  for (const Position& p : tracked)
+    if (*p.line > last) *p.line += delta;
   for (size_t k = 0; k < inside.size(); ++k) {
     const int64_t o = std::max<int64_t>(offset[k], 1) - 1;
     *inside[k].line = startLine[k] + o / width;
     *inside[k].column = o % width + 1;
   }
-  const int64_t delta = static_cast<int64_t>(rebuilt.size()) - (last - first + 1);
-  for (const Position& p : tracked)
-    if (*p.line > last) *p.line += delta;
   replaceLines(first, last, rebuilt);
   TavoliaModified = true;
 }

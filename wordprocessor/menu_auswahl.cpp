@@ -25,6 +25,7 @@ void redrawn(void (*command)()) {
 
 int64_t TavoliaAuswahlMenu(int64_t key) {
   const int64_t k = TavoliaMenuKey(key);
+  if (TavoliaMenuSwitch(k)) return 0;
   switch (k) {
     case 0:
     case 13:
@@ -104,18 +105,6 @@ int64_t TavoliaAuswahlMenu(int64_t key) {
       if (code >= 0) TavoliaTypeChar(code);
       break;
     }
-    case 16:
-      TavoliaEnterMenu(kTavoliaDrucken);
-      return 0;
-    case 17:
-      TavoliaEnterMenu(kTavoliaAblage);
-      return 0;
-    case 26:
-      TavoliaEnterMenu(kTavoliaSuchen);
-      return 0;
-    case 28:
-      TavoliaEnterMenu(kTavoliaMacro);
-      return 0;
     case '?':
       TavoliaHeaderRows = 9;
       TavoliaHelpAuswahl();

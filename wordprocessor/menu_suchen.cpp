@@ -75,6 +75,7 @@ int64_t toEditing(int64_t key) {
 
 int64_t TavoliaSearchMenu(int64_t key) {
   const int64_t k = TavoliaMenuKey(key);
+  if (TavoliaMenuSwitch(k)) return 0;
   switch (k) {
     case 0:
     case 13:
@@ -84,18 +85,6 @@ int64_t TavoliaSearchMenu(int64_t key) {
     case 'S':
       TavoliaFindNext();
       break;
-    case 15:
-      TavoliaEnterMenu(kTavoliaAuswahl);
-      return 0;
-    case 16:
-      TavoliaEnterMenu(kTavoliaDrucken);
-      return 0;
-    case 17:
-      TavoliaEnterMenu(kTavoliaAblage);
-      return 0;
-    case 28:
-      TavoliaEnterMenu(kTavoliaMacro);
-      return 0;
     case '?':
       TavoliaHeaderRows = 9;
       TavoliaHelpSuchen();

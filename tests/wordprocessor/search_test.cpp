@@ -198,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchMenuTest,
                                            MenuCase{"ToAuswahl", 15, 9, 0, 2},
                                            MenuCase{"ToDrucken", 16, 2, 0, 4},
                                            MenuCase{"ToAblage", 17, 9, 0, 1},
+                                           MenuCase{"OwnMenuKeyStays", 26, 9, 26, 3},
                                            MenuCase{"TextInputWithoutHelpRowsCloses", 'F', 2, 'F', 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -25,13 +25,8 @@ void redrawn(void (*command)()) {
 
 int64_t TavoliaAuswahlMenu(int64_t key) {
   const int64_t k = TavoliaMenuKey(key);
-  if (TavoliaMenuSwitch(k)) return 0;
+  if (TavoliaLeaveMenu(k)) return 0;
   switch (k) {
-    case 0:
-    case 13:
-    case 27:
-      TavoliaEndMenu();
-      return 0;
     case 'A':
       TavoliaSelBeginLine = TavoliaCursorLine;
       TavoliaSelBeginColumn = TavoliaCursorColumn;

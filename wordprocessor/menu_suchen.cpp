@@ -75,12 +75,8 @@ int64_t toEditing(int64_t key) {
 
 int64_t TavoliaSearchMenu(int64_t key) {
   const int64_t k = TavoliaMenuKey(key);
-  if (TavoliaMenuSwitch(k)) return 0;
+  if (TavoliaLeaveMenu(k)) return 0;
   switch (k) {
-    case 0:
-    case 13:
-    case 27:
-      return toEditing(0);
     case 14:
     case 'S':
       TavoliaFindNext();

@@ -62,9 +62,14 @@ int64_t TavoliaMenuWithoutCommands(int64_t key) {
   return TavoliaMenuRule(k);
 }
 
-bool TavoliaMenuSwitch(int64_t key) {
+bool TavoliaLeaveMenu(int64_t key) {
   int64_t state = -1;
   switch (key) {
+    case 0:
+    case 13:
+    case 27:
+      TavoliaEndMenu();
+      return true;
     case 15: state = kTavoliaAuswahl; break;
     case 16: state = kTavoliaDrucken; break;
     case 17: state = kTavoliaAblage; break;

@@ -10,43 +10,17 @@
 #include <random>
 #include <string>
 
-#include "platform/headless/headless.h"
-#include "screen/dialogs.h"
-#include "screen/font.h"
-#include "screen/output.h"
-#include "screen/window.h"
 #include "tools/diag.h"
 #include "wordprocessor/document.h"
 #include "wordprocessor/documentfiles.h"
-#include "wordprocessor/ruler.h"
 #include "wordprocessor/state.h"
+#include "wordprocessor_window.h"
 
 namespace {
 
 using namespace tav;
 
 constexpr size_t kDocumentBytes = 10 * 1000 * 1000;
-
-// Window 0 as the word processor's 120 x 50 text window (opening redraws it).
-bool documentWindow() {
-  static bool backend = (platform_setbackend(std::make_unique<HeadlessBackend>()), true);
-  (void)backend;
-  t_AutoUpdateRunning = true;  // no redisplay task competing for the lock
-  t_Font font = t_EmptyFont();
-  font.Identifier = t_FontIdentifier();
-  font.Format = 2;
-  font.Start = 0;
-  font.End = 255;
-  font.Width = 8;
-  font.Height = 16;
-  font.Data.assign(256 * 8 * 16, 0x80);
-  t_InitWindow(0, 24, false, 120 * 8, 50 * 16, 8, 8, font, true);
-  t_Color(0, 0, 15);
-  t_WideMode = true;
-  TavoliaResetState();
-  TavoliaBuildRuler();
-  return t_WindowReady(0);
-}
 
 // The folder of the benchmark's files: made on first use, removed at exit.
 struct BenchFolder {
@@ -90,7 +64,7 @@ Text prose() {
 // The document loaded and saved as `name` in the folder; false without a window.
 bool prepare(benchmark::State& state, const std::string& name) {
   CaptureOutput quiet;
-  if (!documentWindow()) {
+  if (!wordProcessorWindow()) {
     state.SkipWithError("window 0 could not be initialised");
     return false;
   }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <fstream>
 
+#include "files.h"
 #include "program_fixture.h"
 #include "screen/dialogs.h"
 #include "tools/diag.h"
@@ -19,16 +20,6 @@
 
 namespace tav {
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 bool immutable(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY);

@@ -15,6 +15,7 @@
 #include <regex>
 
 #include "editor_fixture.h"
+#include "files.h"
 #include "tools/diag.h"
 #include "tools/lzw.h"
 #include "wordprocessor/document.h"
@@ -22,20 +23,7 @@
 namespace tav {
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(TAVOLIA_TEST_DATA) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+std::string fixture(const std::string& name) { return readFile(std::string(TAVOLIA_TEST_DATA) + "/" + name); }
 
 std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
@@ -96,6 +84,14 @@ class DocumentFilesTest : public EditorTest {
     --TavoliaLineCount;
   }
 
+  // The captured lines of one command (other threads may print between them).
+  std::vector<std::string> logOf(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& line : out_.lines())
+      if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+  }
+
   CaptureOutput out_;
   std::string dir_;
 };
@@ -151,8 +147,8 @@ TEST_F(DocumentFilesTest, OpeningSplitsAtLineEndsAndWidthAndSetsNameFolderCursor
   EXPECT_EQ(cursor(), pos(1, 1));
   EXPECT_FALSE(TavoliaModified);
   EXPECT_EQ(hb_->windowTitle(0), "t.txt");
-  const std::vector<std::string> log = out_.lines();
-  ASSERT_GE(log.size(), 2u);
+  const std::vector<std::string> log = logOf("TavoliaOpen: ");
+  ASSERT_EQ(log.size(), 2u);
   EXPECT_TRUE(std::regex_match(log[0], std::regex("TavoliaOpen: Load text from disk, encoding = NSUTF8StringEncoding, [0-9]+ ms\\.")))
       << log[0];
   EXPECT_TRUE(std::regex_match(log[1], std::regex("TavoliaOpen: Read text in memory, [0-9]+ ms\\."))) << log[1];
@@ -352,10 +348,10 @@ TEST_F(DocumentFilesTest, SaveReplacesTheFileKeepingItsPermissionBits) {
   struct stat st;
   ASSERT_EQ(::stat((dir_ + "p.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  const std::vector<std::string> log = out_.lines();
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_TRUE(std::regex_match(log[log.size() - 2], std::regex("TavoliaSaveText: Write memory to text, [0-9]+ ms\\.")));
-  EXPECT_TRUE(std::regex_match(log.back(), std::regex("TavoliaSaveText: Write text to disk, [0-9]+ ms\\.")));
+  const std::vector<std::string> log = logOf("TavoliaSaveText: ");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_TRUE(std::regex_match(log[0], std::regex("TavoliaSaveText: Write memory to text, [0-9]+ ms\\.")));
+  EXPECT_TRUE(std::regex_match(log[1], std::regex("TavoliaSaveText: Write text to disk, [0-9]+ ms\\.")));
 }
 
 // --- the save question ------------------------------------------------------

@@ -129,7 +129,9 @@ void TavoliaCatalog() {
     t_Print(0, f_CatHeader(true, 80, false));
     t_Cr(0);
     t_Area(0, 1, TavoliaHeaderRows + 3, TavoliaScreenColumns, TavoliaScreenRows);
-    // The first screen holds two rows of titles; every further one is all entries.
+    // A screen holds as many entries as the rows below the titles, less the
+    // cursor's row. Each further screen starts the count where the first did:
+    // two rows more would scroll entries away before anyone saw them.
     const int64_t page = TavoliaScreenRows - TavoliaHeaderRows - 1;
     int64_t counter = 2;
     for (size_t i = 0; i < f_CatItems.size(); ++i) {
@@ -137,7 +139,7 @@ void TavoliaCatalog() {
       t_Cr(0);
       if (++counter == page) {
         t_GetKey(0);
-        if (i + 1 < f_CatItems.size()) counter = 0;
+        counter = 2;
       }
     }
   }

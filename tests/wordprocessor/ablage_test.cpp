@@ -338,17 +338,17 @@ TEST_F(AblageTest, SetFolderTakesTheChosenFolderAndEscKeepsIt) {
   EXPECT_EQ(TavoliaFileName, "doc.txt");
 }
 
-// The first screen of the listing holds 38 entries (50 rows, 9 header rows);
-// each further screen 40. After each full screen and at the end the listing
-// waits for a key; the key after the last wait ("Y") toggles the line-end
-// marks, so it shows how many keys the listing took.
+// A screen of the listing holds 38 entries (50 rows, 9 header rows, two
+// rows of titles, the cursor's row). After each full screen and at the end
+// the listing waits for a key; the key after the last wait ("Y") toggles the
+// line-end marks, so it shows how many keys the listing took.
 TEST_F(AblageTest, CatalogListsTheFolderAScreenAtATime) {
   start();
   struct Row {
     int entries;
     int waits;
   };
-  for (const Row& r : {Row{37, 1}, Row{38, 2}, Row{39, 2}, Row{78, 3}}) {
+  for (const Row& r : {Row{37, 1}, Row{38, 2}, Row{39, 2}, Row{76, 3}, Row{77, 3}}) {
     SCOPED_TRACE(r.entries);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
@@ -362,7 +362,7 @@ TEST_F(AblageTest, CatalogListsTheFolderAScreenAtATime) {
   // The listing stays until something redraws: titles, rule, the last entries.
   ASSERT_TRUE(ablage(with("c", Keys(3, key(" ")))));
   EXPECT_EQ(screenRows(10, 10).substr(0, 5), " Name");
-  EXPECT_NE(screenRows(48, 49).find("f177.txt"), std::string::npos) << screenRows(10, 50);
+  EXPECT_NE(screenRows(48, 49).find("f176.txt"), std::string::npos) << screenRows(10, 50);
   EXPECT_EQ(TavoliaMenuState, kTavoliaAblage);
 }
 

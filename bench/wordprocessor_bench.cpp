@@ -5,7 +5,6 @@
 // match of a word in documents of up to 10 MB (linear in their size).
 #include <benchmark/benchmark.h>
 
-#include "platform/headless/headless.h"
 #include "screen/dialogs.h"
 #include "screen/font.h"
 #include "screen/output.h"
@@ -18,33 +17,11 @@
 #include "wordprocessor/state.h"
 #include "wordprocessor/statusline.h"
 #include "wordprocessor/typing.h"
+#include "wordprocessor_window.h"
 
 namespace {
 
 using namespace tav;
-
-// Window 0 as the word processor's 120 x 80 text window with an 8 x 16 font.
-bool wordProcessorWindow() {
-  CaptureOutput quiet;
-  static bool backend = (platform_setbackend(std::make_unique<HeadlessBackend>()), true);
-  (void)backend;
-  t_AutoUpdateRunning = true;  // no redisplay task competing for the lock
-  t_Font font = t_EmptyFont();
-  font.Identifier = t_FontIdentifier();
-  font.Format = 2;
-  font.Start = 0;
-  font.End = 255;
-  font.Width = 8;
-  font.Height = 16;
-  font.Data.assign(256 * 8 * 16, 0x80);
-  t_InitWindow(0, 24, false, 120 * 8, 80 * 16, 8, 8, font, true);
-  t_Color(0, 0, 15);
-  t_WideMode = true;
-  TavoliaResetState();
-  TavoliaScreenRows = 80;
-  TavoliaBuildRuler();
-  return t_WindowReady(0);
-}
 
 // A document of `lines` full lines and a short last one (one paragraph).
 void paragraph(int64_t lines) {

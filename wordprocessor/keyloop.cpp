@@ -7,6 +7,7 @@
 #include "screen/output.h"
 #include "wordprocessor/cursorkeys.h"
 #include "wordprocessor/display.h"
+#include "wordprocessor/documentfiles.h"
 #include "wordprocessor/editkeys.h"
 #include "wordprocessor/input.h"
 #include "wordprocessor/macros.h"
@@ -65,7 +66,7 @@ void TavoliaKeyLoop() {
         t_KeyEventPostString(texttostring(TavoliaMacros[static_cast<size_t>(entry)]));
       key = 0;
     }
-    if (t_EventFilePending) t_GetEventFile();
+    if (t_EventFilePending) TavoliaOpen(t_GetEventFile());
     if (t_MouseEventPending) takeClick();
 
     const int64_t passed = dispatch(key);

@@ -6,6 +6,7 @@
 #include "tools/hostpaths.h"
 #include "tools/textcase.h"
 #include "wordprocessor/display.h"
+#include "wordprocessor/documentfiles.h"
 #include "wordprocessor/helprows.h"
 #include "wordprocessor/macros.h"
 #include "wordprocessor/menus.h"
@@ -15,12 +16,6 @@
 namespace tav {
 
 namespace {
-
-// The document's folder when it is one, else the Desktop.
-std::string dialogFolder() {
-  if (testpath(TavoliaFolder) == 2) return TavoliaFolder;
-  return userfolder("DESKTOP") + "/";
-}
 
 int64_t dialogRows() { return TavoliaScreenRows - 10; }
 
@@ -77,7 +72,7 @@ int64_t TavoliaMacroMenu(int64_t key) {
         TavoliaMacros[static_cast<size_t>(TavoliaMacroCurrent)] = Text();
       break;
     case 9: {
-      const std::string path = f_OpenDialog(0, dialogFolder(), "Macro importieren", "DIR,txt,text", 5,
+      const std::string path = f_OpenDialog(0, TavoliaDialogFolder(), "Macro importieren", "DIR,txt,text", 5,
                                             dialogRows(), TavoliaDialogWidth, false, false);
       if (!path.empty()) TavoliaMacroLoad(path);
       repaint();
@@ -103,7 +98,7 @@ int64_t TavoliaMacroMenu(int64_t key) {
     case 18: moveBoth(-pageRows()); break;
     case 19: TavoliaMacroSave(TavoliaMacroFile()); break;
     case 21: {
-      const std::string path = f_SaveDialog(0, dialogFolder(), "Macro exportieren", "Exportieren:", "", 5,
+      const std::string path = f_SaveDialog(0, TavoliaDialogFolder(), "Macro exportieren", "Exportieren:", "", 5,
                                             dialogRows(), TavoliaDialogWidth, false);
       if (!path.empty()) TavoliaMacroSave(path);
       repaint();

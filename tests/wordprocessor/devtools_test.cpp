@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "convert4d/convert4d.h"
@@ -41,11 +42,6 @@ const std::vector<std::string> kHelloAndWait = {
     "CPU 65VU24", "ORG $1000",   "LBL START", "LDX #0",     "LBL LOOP", "LDA MSG,X",   "BEQ WAIT",
     "COP #$02",   "INX",         "BNE LOOP",  "LBL WAIT",   "COP #$06", "CMP #$FF",    "BEQ WAIT",
     "RTS",        "LBL MSG",     "BCH \"HELLO\"", "DCB 0"};
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class DevTools : public TextWindowTest {
  protected:

@@ -109,3 +109,37 @@ void BM_GermanMidAtTheEnd(benchmark::State& state) {
 BENCHMARK(BM_GermanMidAtTheEnd);
 
 }  // namespace
+
+// ---- position: the cost follows the part of the text the search touches ------------------
+
+namespace {
+
+// The German paragraph or a plain ASCII one, repeated to about `bytes`.
+std::string longtext(bool german, std::size_t bytes) {
+  const std::string sentence =
+      german ? germantext().substr(0, germantext().find(". ") + 2)
+             : "Die Gruesse aus Muenchen erreichten Tavolia spaet, doch die Strassenbahn fuhr puenktlich. ";
+  std::string s;
+  while (s.size() < bytes) s += sentence;
+  return s;
+}
+
+// A match in the first sentence of texts from 4 KB to 4 MB: the time
+// should not grow with the text.
+void BM_PositionEarlyMatch(benchmark::State& state) {
+  const std::string text = longtext(state.range(0) != 0, static_cast<std::size_t>(state.range(1)));
+  const char* needle = state.range(0) != 0 ? "M\u00fcnchen" : "Muenchen";
+  for (auto _ : state) benchmark::DoNotOptimize(tav::position(text, needle, 1));
+}
+BENCHMARK(BM_PositionEarlyMatch)->ArgsProduct({{0, 1}, {4000, 400000, 4000000}});
+
+// No match: the search covers the whole German paragraph, against the ICU
+// walk over the same text above.
+void BM_GermanPositionNoMatch(benchmark::State& state) {
+  const std::string& text = germantext();
+  for (auto _ : state) benchmark::DoNotOptimize(tav::position(text, "Z\u00fcrich", 1));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_GermanPositionNoMatch);
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tav {
@@ -60,10 +61,32 @@ struct PlatformMouseEvent {
 };
 
 // An image of 32-bit pixels 0xAARRGGBB, row 0 at the top.
+// Leaves new elements of trivial types uninitialised: an image's maker
+// writes every pixel, so clearing the buffer first would only cost time.
+template <typename T>
+struct PlatformUninitialisedAllocator : std::allocator<T> {
+  using value_type = T;
+  template <typename U>
+  struct rebind {
+    using other = PlatformUninitialisedAllocator<U>;
+  };
+  PlatformUninitialisedAllocator() = default;
+  template <typename U>
+  PlatformUninitialisedAllocator(const PlatformUninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 struct PlatformImage {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> pixels;
+  std::vector<uint32_t, PlatformUninitialisedAllocator<uint32_t>> pixels;
 };
 
 // One item of the main menu, as a tree.

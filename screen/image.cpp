@@ -6,6 +6,10 @@
 #include <chrono>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "screen/events.h"
 #include "screen/window.h"
 #include "tools/diag.h"
@@ -19,6 +23,52 @@ constexpr uint32_t opaque(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 uint32_t palettepixel(int i) { return opaque(t_Palette.Red[i], t_Palette.Green[i], t_Palette.Blue[i]); }
+
+#if defined(__x86_64__)
+// The deep images are one byte shuffle per pixel group: with AVX2 eight
+// pixels take one or two loads, a shuffle, an or and a store, which keeps
+// the conversion near the speed of copying the block.
+bool hasavx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// Each 4-byte lane of the result takes red, green, blue from the lane's
+// three source bytes, alpha from the or; -1 gives a zero byte.
+[[gnu::target("avx2")]] void convert24avx2(const uint8_t* src, int64_t count, uint32_t* out) {
+  const __m256i shuffle = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1,  //
+                                           2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int64_t p = 0;
+  // Eight pixels from two 16-byte loads at 0 and 12; the second reads four
+  // bytes past the eight pixels, so two more pixels must follow.
+  for (; p + 10 <= count; p += 8, src += 24) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 12));
+    const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + p), _mm256_or_si256(_mm256_shuffle_epi8(v, shuffle), alpha));
+  }
+  for (; p < count; ++p, src += 3) out[p] = opaque(src[0], src[1], src[2]);
+}
+
+// Each 4-byte lane reversed: the pixel's first byte lands on top, where the
+// alpha replaces it.
+[[gnu::target("avx2")]] void convert32avx2(const uint8_t* src, int64_t count, uint32_t* out) {
+  const __m256i shuffle = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,  //
+                                           3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int64_t p = 0;
+  for (; p + 8 <= count; p += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * p));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + p), _mm256_or_si256(_mm256_shuffle_epi8(v, shuffle), alpha));
+  }
+  for (; p < count; ++p) out[p] = opaque(src[4 * p + 1], src[4 * p + 2], src[4 * p + 3]);
+}
+#else
+bool hasavx2() { return false; }
+void convert24avx2(const uint8_t*, int64_t, uint32_t*) {}
+void convert32avx2(const uint8_t*, int64_t, uint32_t*) {}
+#endif
 
 // Converts `count` pixels of one depth; src points at the block's first byte.
 void convert(int64_t depth, const uint8_t* src, int64_t width, int64_t height, uint32_t* out) {
@@ -48,7 +98,9 @@ void convert(int64_t depth, const uint8_t* src, int64_t width, int64_t height, u
       }
       break;
     case 24:
-      if constexpr (std::endian::native == std::endian::little) {
+      if (hasavx2()) {
+        convert24avx2(src, count, out);
+      } else if constexpr (std::endian::native == std::endian::little) {
         // One 4-byte load per pixel: red, green, blue and the next byte,
         // swapped so that red lands on top; the last pixel reads exactly three.
         for (int64_t p = 0; p + 1 < count; ++p, src += 3) {
@@ -62,7 +114,9 @@ void convert(int64_t depth, const uint8_t* src, int64_t width, int64_t height, u
       }
       break;
     case 32:
-      if constexpr (std::endian::native == std::endian::little) {
+      if (hasavx2()) {
+        convert32avx2(src, count, out);
+      } else if constexpr (std::endian::native == std::endian::little) {
         // One load and a byte swap: the first byte of a pixel lands on top,
         // where the opaque alpha replaces it.
         for (int64_t p = 0; p < count; ++p) {

@@ -1,16 +1,22 @@
 // LZW coder. The encoder's dictionary keeps the children of the single
 // bytes (where every string starts, so the hottest entries) in a direct
-// table and the rest in one flat hash table sized once from the input's
-// length, 8 bytes a slot holding key and code, so a lookup touches one cache
-// line and the table never has to be rebuilt for ordinary text. The
-// decoder's dictionary holds where each entry already stands in its own
-// output, so entries cost constant memory and decoding is copying; the
-// decoder measures a list's text before writing it, so a hostile list cannot
-// make it allocate more than its bound.
+// table and the rest in one flat hash table sized from the input's length,
+// 8 bytes a slot holding key and code. A slot is found from a hash of the
+// string's bytes rather than of its code, so the slots of the next bytes
+// are fetched while the walk is still on the current one: in a large table
+// nearly every lookup would otherwise wait on memory. The decoder's
+// dictionary holds where each entry already stands in its own output, so
+// entries cost constant memory and decoding is copying; the decoder
+// measures a list's text before writing it, so a hostile list cannot make
+// it allocate more than its bound.
 #include "tools/lzw.h"
 
-#include <cstring>
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -54,56 +60,130 @@ struct NarrowSlots {
   static Slot make(uint64_t key, int64_t code) { return (key << kCodeBits) | static_cast<uint64_t>(code); }
 };
 
-// (prefix code, next byte) -> code, with linear probing. Keys are stored
-// plus one, so a zero slot is free. The size is any number of slots, mapped
-// to by the high half of a 128-bit product, so it can follow the input.
+// The hash of a string of the dictionary, built byte by byte from the input
+// itself. Because it needs no code, the slots of the bytes still ahead can
+// be computed, and fetched, before the walk gets there.
+constexpr uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t hashstart(uint8_t byte) { return (uint64_t{byte} + 0x100) * kHashFactor; }
+constexpr uint64_t hashstep(uint64_t hash, uint8_t byte) { return ((hash >> 29 ^ hash) + byte + 1) * kHashFactor; }
+
+// Zeroed memory straight from the kernel, in huge pages where it gives
+// them: the table is touched at random, and with small pages nearly every
+// lookup of a large table would miss the TLB as well.
+class ZeroedMemory {
+ public:
+  explicit ZeroedMemory(std::size_t bytes) {
+    constexpr std::size_t kHuge = std::size_t{1} << 21;
+    mapped_ = bytes + kHuge;
+    void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    base_ = p;
+    const uintptr_t aligned = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    data_ = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    if (bytes >= kHuge) madvise(data_, bytes, MADV_HUGEPAGE);
+#endif
+  }
+  ~ZeroedMemory() { munmap(base_, mapped_); }
+  ZeroedMemory(const ZeroedMemory&) = delete;
+  ZeroedMemory& operator=(const ZeroedMemory&) = delete;
+  void* data() const { return data_; }
+
+ private:
+  void* base_ = nullptr;
+  void* data_ = nullptr;
+  std::size_t mapped_ = 0;
+};
+
+// Large buffers of the coder are written once from end to end or at
+// random; each of their small pages costs the kernel a fault, which
+// outweighs the work done on it. Asks for huge pages for the whole 2 MiB
+// pages inside [data, data + bytes), before the buffer is first touched.
+void advisehugepages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHuge = uintptr_t{1} << 21;
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
+// A vector of `count` zeros whose pages are advised as above.
+template <typename T>
+std::vector<T> hugezeros(std::size_t count) {
+  std::vector<T> v;
+  v.reserve(count);
+  advisehugepages(v.data(), count * sizeof(T));
+  v.resize(count);
+  return v;
+}
+
+// (prefix code, next byte) -> code, with linear probing from the slot of the
+// string's hash. Keys are stored plus one, so a zero slot is free. The size
+// is any number of slots, mapped to by the high half of a 128-bit product,
+// so it can follow the input.
 template <typename Traits>
 class PairTable {
  public:
   using Slot = typename Traits::Slot;
-  explicit PairTable(std::size_t capacity) { resize(std::max<std::size_t>(capacity, 1024)); }
+  explicit PairTable(std::size_t capacity) { allocate(std::max<std::size_t>(capacity, 1024)); }
 
-  // The code under (prefix, byte); when there is none, `code` is entered
-  // under it and -1 returned.
-  int64_t findorinsert(uint64_t prefix, uint8_t byte, int64_t code) {
+  void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[slot(hash)]); }
+
+  // The code under (prefix, byte), whose string has `hash`; when there is
+  // none, `code` is entered under it and -1 returned. `full` is called when
+  // the table has grown past three quarters full.
+  template <typename Full>
+  int64_t findorinsert(uint64_t hash, uint64_t prefix, uint8_t byte, int64_t code, Full&& full) {
     const uint64_t key = ((prefix << 8) | byte) + 1;
-    std::size_t i = slot(key);
+    std::size_t i = slot(hash);
     for (;;) {
       const Slot s = slots_[i];
       const uint64_t k = Traits::keyof(s);
       if (k == key) return Traits::codeof(s);
       if (k == 0) break;
-      if (++i == slots_.size()) i = 0;
+      if (++i == size_) i = 0;
     }
     slots_[i] = Traits::make(key, code);
-    if (++count_ * 4 > slots_.size() * 3) grow();  // past three quarters full
+    if (++count_ * 4 > size_ * 3) full();
     return -1;
   }
 
+  // Every entry as (key, code).
+  template <typename Visit>
+  void each(Visit&& visit) const {
+    for (std::size_t i = 0; i < size_; ++i)
+      if (Traits::keyof(slots_[i]) != 0) visit(Traits::keyof(slots_[i]) - 1, Traits::codeof(slots_[i]));
+  }
+  std::size_t size() const { return size_; }
+
+  // Empties the table and makes it `capacity` slots large.
+  void reset(std::size_t capacity) {
+    memory_.reset();
+    allocate(capacity);
+  }
+
  private:
-  std::size_t slot(uint64_t key) const {
-    const uint64_t hash = key * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_.size()) >> 64);
+  void allocate(std::size_t capacity) {
+    memory_ = std::make_unique<ZeroedMemory>(capacity * sizeof(Slot));
+    slots_ = static_cast<Slot*>(memory_->data());
+    size_ = capacity;
+    count_ = 0;
   }
-  void resize(std::size_t capacity) { slots_.assign(capacity, Slot{}); }
-  void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    resize(old.size() * 2);
-    for (const Slot& s : old) {
-      const uint64_t key = Traits::keyof(s);
-      if (key == 0) continue;
-      std::size_t i = slot(key);
-      while (Traits::keyof(slots_[i]) != 0)
-        if (++i == slots_.size()) i = 0;
-      slots_[i] = s;
-    }
+  std::size_t slot(uint64_t hash) const {
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * size_) >> 64);
   }
-  std::vector<Slot> slots_;
+  std::unique_ptr<ZeroedMemory> memory_;
+  Slot* slots_ = nullptr;
+  std::size_t size_ = 0;
   std::size_t count_ = 0;
 };
 
 // Inputs below this give codes of at most 28 bits: narrow slots hold them.
 constexpr std::size_t kNarrowInput = (std::size_t{1} << 28) - 256;
+
+// How many slots ahead of the walk are fetched.
+constexpr std::size_t kLookahead = 16;
 
 // Codes of `in` (not empty) handed to `emit` in order; the largest code
 // emitted.
@@ -111,16 +191,53 @@ template <typename Traits, typename Emit>
 int64_t encode(const std::string& in, Emit&& emit) {
   constexpr bool narrow = std::is_same_v<Traits, NarrowSlots>;
   const std::size_t length = in.size();
-  // Ordinary text gives an entry every three bytes or more: then the table
-  // stays below three quarters full and never grows.
-  PairTable<Traits> dictionary(length / 3);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(in.data());
+  // Text gives an entry every six bytes or more: a table this large then
+  // stays below three quarters full, small enough to stay mostly in cache.
+  // Denser inputs make it grow.
+  PairTable<Traits> dictionary(length / 6);
   // Children of the single bytes: 0 = none (codes from 256 on).
   std::vector<uint32_t> rootchildren(narrow ? 65536 : 0);
   int64_t nextcode = 256;
   int64_t largest = 0;
-  int64_t w = static_cast<uint8_t>(in[0]);
+
+  // The table grown to twice its size: each entry's string hash again, in
+  // the order of the codes, since a prefix always has the smaller code.
+  auto grow = [&] {
+    std::vector<uint64_t> keys(static_cast<std::size_t>(nextcode) + 1);
+    dictionary.each([&keys](uint64_t key, int64_t code) { keys[static_cast<std::size_t>(code)] = key; });
+    for (std::size_t k = 0; k < rootchildren.size(); ++k)
+      if (rootchildren[k] != 0) keys[rootchildren[k]] = k;
+    std::vector<uint64_t> hashes(keys.size());
+    for (std::size_t b = 0; b < 256; ++b) hashes[b] = hashstart(static_cast<uint8_t>(b));
+    dictionary.reset(dictionary.size() * 2);
+    auto none = [] {};
+    for (std::size_t c = 256; c <= static_cast<std::size_t>(nextcode); ++c) {
+      const uint64_t prefix = keys[c] >> 8;
+      const uint8_t byte = static_cast<uint8_t>(keys[c]);
+      hashes[c] = hashstep(hashes[prefix], byte);
+      if (!narrow || prefix >= 256) dictionary.findorinsert(hashes[c], prefix, byte, static_cast<int64_t>(c), none);
+    }
+  };
+
+  // ahead[j % kLookahead] is the hash of the current string continued up to
+  // byte j, for j up to `filled`.
+  uint64_t ahead[kLookahead];
+  std::size_t filled = 0;
+  auto restart = [&](std::size_t from) {
+    uint64_t hash = hashstart(bytes[from]);
+    ahead[from % kLookahead] = hash;
+    filled = std::min(from + kLookahead - 1, length - 1);
+    for (std::size_t j = from + 1; j <= filled; ++j) {
+      hash = hashstep(hash, bytes[j]);
+      ahead[j % kLookahead] = hash;
+      if (!narrow || j > from + 1) dictionary.prefetch(hash);
+    }
+  };
+
+  int64_t w = bytes[0];
+  restart(0);
   int64_t clock = absolutemilliseconds();
-  const auto* bytes = reinterpret_cast<const uint8_t*>(in.data());
   for (std::size_t i = 1; i < length; ++i) {
     if (i % kProgressStep == 0) {
       int64_t now = absolutemilliseconds();
@@ -132,13 +249,20 @@ int64_t encode(const std::string& in, Emit&& emit) {
       }
     }
     const uint8_t b = bytes[i];
+    const uint64_t hash = ahead[i % kLookahead];
+    if (filled + 1 < length) {
+      ++filled;
+      const uint64_t further = hashstep(ahead[(filled - 1) % kLookahead], bytes[filled]);
+      ahead[filled % kLookahead] = further;
+      dictionary.prefetch(further);
+    }
     int64_t found;
     if (narrow && w < 256) {
       uint32_t& child = rootchildren[static_cast<std::size_t>(w) << 8 | b];
       found = child != 0 ? static_cast<int64_t>(child) : -1;
       if (found < 0) child = static_cast<uint32_t>(nextcode);
     } else {
-      found = dictionary.findorinsert(static_cast<uint64_t>(w), b, nextcode);
+      found = dictionary.findorinsert(hash, static_cast<uint64_t>(w), b, nextcode, grow);
     }
     if (found >= 0) {
       w = found;
@@ -148,6 +272,7 @@ int64_t encode(const std::string& in, Emit&& emit) {
     if (w > largest) largest = w;
     ++nextcode;
     w = b;
+    restart(i);
   }
   emit(w);
   if (w > largest) largest = w;
@@ -206,6 +331,17 @@ std::vector<int64_t> lzwunpackcodes(const std::vector<uint8_t>& bytes, int64_t w
 
 namespace {
 
+// The codes are all known before decoding starts, so the table entries and
+// the earlier output that later codes refer to are fetched this many codes
+// ahead; in a long text they lie far apart.
+constexpr std::size_t kDecodeAhead = 16;
+
+template <typename Position, typename Code>
+void prefetchentry(const Position* start, Code code, std::size_t count) {
+  const uint64_t c = static_cast<uint64_t>(code);
+  if (c >= 256 && c - 256 < count) __builtin_prefetch(start + (c - 256));
+}
+
 // The text of `count` codes (not none). Step k writes the text of codes[k]
 // at start[k]; entry 256 + k is the text of step k followed by the first
 // byte of step k + 1, which stand side by side in the output: the bytes from
@@ -214,12 +350,13 @@ namespace {
 template <typename Position, typename Code>
 Text decodeat(const Code* codes, std::size_t count, int64_t maxoutput) {
   Text out;
-  std::vector<Position> start(count + 1);
+  std::vector<Position> start = hugezeros<Position>(count + 1);
   // First pass: check every code and measure the text, writing nothing.
   start[0] = 0;
   uint64_t pos = 1;  // the first code stands for its low byte
   for (std::size_t i = 1; i < count; ++i) {
     start[i] = static_cast<Position>(pos);
+    if (i + kDecodeAhead < count) prefetchentry(start.data(), codes[i + kDecodeAhead], count);
     const uint64_t c = static_cast<uint64_t>(codes[i]);
     if (c > 256 + (i - 1)) return out;  // neither known nor the next free one (or negative)
     pos += c < 256 ? 1 : start[c - 256 + 1] - start[c - 256] + 1;
@@ -231,10 +368,17 @@ Text decodeat(const Code* codes, std::size_t count, int64_t maxoutput) {
   // output. Sixteen bytes of room past the end let short entries be copied
   // as one 16-byte block; what lands beyond an entry is overwritten by the
   // next one.
+  out.Elements.reserve(static_cast<std::size_t>(pos) + 16);
+  advisehugepages(out.Elements.data(), out.Elements.capacity());
   out.Elements.resize(static_cast<std::size_t>(pos) + 16);
   char* dest = out.Elements.data();
   dest[0] = static_cast<char>(codes[0] & 0xFF);
   for (std::size_t i = 1; i < count; ++i) {
+    if (i + 2 * kDecodeAhead < count) prefetchentry(start.data(), codes[i + 2 * kDecodeAhead], count);
+    if (i + kDecodeAhead < count) {
+      const uint64_t ahead = static_cast<uint64_t>(codes[i + kDecodeAhead]);
+      if (ahead >= 256) __builtin_prefetch(dest + start[ahead - 256]);
+    }
     const uint64_t c = static_cast<uint64_t>(codes[i]);
     char* to = dest + start[i];
     if (c < 256) {
@@ -285,9 +429,13 @@ std::vector<uint8_t> lzwpackstream(const Text& text) {
   // Codes below 2^28 in 4 bytes each, packed straight into the stream.
   std::vector<uint32_t> codes;
   codes.reserve(in.size() / 4);
+  advisehugepages(codes.data(), codes.capacity() * sizeof(uint32_t));
   const int64_t width =
       widthfor(encode<NarrowSlots>(in, [&codes](int64_t code) { codes.push_back(static_cast<uint32_t>(code)); }));
-  stream.resize(1 + (codes.size() * static_cast<std::size_t>(width) + 7) / 8);
+  const std::size_t streambytes = 1 + (codes.size() * static_cast<std::size_t>(width) + 7) / 8;
+  stream.reserve(streambytes);
+  advisehugepages(stream.data(), streambytes);
+  stream.resize(streambytes);
   stream[0] = static_cast<uint8_t>(width);
   uint8_t* out = stream.data() + 1;
   uint64_t pending = 0;  // fewer than 8 + 28 bits that matter
@@ -314,7 +462,7 @@ Text lzwunpackstream(const std::vector<uint8_t>& stream, int64_t maxoutput) {
   }
   // Codes of at most 32 bits, read straight from the stream.
   const std::size_t count = (stream.size() - 1) * 8 / static_cast<std::size_t>(width);
-  std::vector<uint32_t> codes(count);
+  std::vector<uint32_t> codes = hugezeros<uint32_t>(count);
   const uint64_t mask = lowbits(width);
   uint64_t pending = 0;  // fewer than 8 + 32 bits that matter
   int64_t bits = 0;

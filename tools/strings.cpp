@@ -174,6 +174,58 @@ struct Searchable {
   }
 };
 
+// The character index (from 0) at which the decomposed needle first
+// matches whole characters of s, or -1. The text is decomposed character by
+// character only as far as the search has got, so an early match costs
+// little however long the text is.
+int64_t firstmatch(std::string_view s, const std::string& needle) {
+  if (needle.empty()) return -1;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* normalizer = icu::Normalizer2::getNFDInstance(status);
+  if (U_FAILURE(status)) normalizer = nullptr;
+  std::string decomposed;
+  icu::StringByteSink<std::string> sink(&decomposed);
+  std::vector<std::size_t> dstart;  // offset in decomposed at which each character begins
+  std::size_t searched = 0;         // no match starts before this offset in decomposed
+  ClusterWalker walker(s);
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = walker.next();
+    if (end != std::string_view::npos) {
+      dstart.push_back(decomposed.size());
+      const std::string_view character = s.substr(begin, end - begin);
+      begin = end;
+      if (character.size() == 1 && static_cast<uint8_t>(character[0]) < 0x80) {
+        decomposed += character[0];
+      } else if (normalizer) {
+        normalizer->normalizeUTF8(0, icu::StringPiece(character.data(), static_cast<int32_t>(character.size())),
+                                  sink, nullptr, status);
+        if (U_FAILURE(status)) {
+          status = U_ZERO_ERROR;
+          decomposed.append(character);
+        }
+      } else {
+        decomposed.append(character);
+      }
+      // Searching after every character would rescan the needle's length
+      // each time; a batch of characters amortises it.
+      if (decomposed.size() < searched + needle.size() + 64) continue;
+    }
+    // Characters are decomposed whole, so the end of what is decomposed so
+    // far is a boundary too, and every match found is final.
+    for (std::size_t p = decomposed.find(needle, searched); p != std::string::npos;
+         p = decomposed.find(needle, p + 1)) {
+      const std::size_t e = p + needle.size();
+      auto a = std::lower_bound(dstart.begin(), dstart.end(), p);
+      const bool endsatboundary =
+          e == decomposed.size() || std::binary_search(dstart.begin(), dstart.end(), e);
+      if (a != dstart.end() && *a == p && endsatboundary) return a - dstart.begin();
+    }
+    if (end == std::string_view::npos) return -1;
+    searched = decomposed.size() + 1 >= needle.size() ? decomposed.size() + 1 - needle.size() : 0;
+  }
+}
+
 bool ishorizontalspace(char32_t c) {
   return c == 9 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
@@ -210,11 +262,16 @@ int64_t position(std::string_view s, std::string_view search, int64_t start) {
   if (search.empty()) return 0;
   int64_t from = std::max<int64_t>(start, 1);
   std::string_view t = s.substr(offsetafter(s, from - 1));
-  if (isbytewise(t) && isascii(search)) {
-    std::size_t p = t.find(search);
-    return p == std::string_view::npos ? 0 : static_cast<int64_t>(p) + from;
+  if (isbytewise(search)) {
+    // A byte match is the answer when everything up to it is plain ASCII
+    // and the byte after it cannot join its last character: there bytes
+    // are characters and their own decomposition.
+    const std::size_t p = t.find(search);
+    const std::size_t end = p == std::string_view::npos ? t.size() : p + search.size();
+    if (asciiprefix(t, static_cast<int64_t>(end)) == end)
+      return p == std::string_view::npos ? 0 : static_cast<int64_t>(p) + from;
   }
-  int64_t k = Searchable(t).find(nfd(search), 0).first;
+  const int64_t k = firstmatch(t, nfd(search));
   return k < 0 ? 0 : k + from;
 }
 

@@ -15,7 +15,8 @@
 // - Only the first byte's address is translated; the further bytes of a
 //   value follow in the same physical memory. A failed write writes nothing.
 // - Memory bytes and page-table entries are read and written with relaxed
-//   atomic accesses (plain moves on x86-64), so the program thread, the
+//   atomic accesses (plain moves on x86-64; a value on a multiple of its
+//   width as one access of the whole word), so the program thread, the
 //   further processor cores and the main thread's drawing may touch them at
 //   the same time. The page size and mmu_topVM change only through mmu_Init,
 //   which callers run while no other core executes.
@@ -25,8 +26,10 @@
 //   int64_t b = mmu_GetByte(0x1003, 1);    // 0x44
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace tav {
@@ -169,11 +172,69 @@ template <int Width, bool Big, std::size_t... I>
   (StoreByte(p + I, static_cast<uint8_t>(v >> (8 * (Big ? Width - 1 - I : I)))), ...);
 }
 
+// A value whose bytes lie on a multiple of its width is one relaxed atomic
+// load or store of the whole word and a byte swap where the host's order
+// differs: as free of races as the byte accesses, since an aligned word
+// access is one access for the other cores. Values off their alignment
+// keep the byte loops.
+template <int Width>
+using Word = std::conditional_t<Width == 2, uint16_t, std::conditional_t<Width == 4, uint32_t, uint64_t>>;
+// The memories are byte arrays: their words are read through types that may
+// alias them.
+typedef uint16_t __attribute__((may_alias)) AliasedWord2;
+typedef uint32_t __attribute__((may_alias)) AliasedWord4;
+typedef uint64_t __attribute__((may_alias)) AliasedWord8;
+template <int Width>
+[[gnu::always_inline]] inline Word<Width> LoadWord(const uint8_t* p) {
+  if constexpr (Width == 2) return __atomic_load_n(reinterpret_cast<const AliasedWord2*>(p), __ATOMIC_RELAXED);
+  else if constexpr (Width == 4) return __atomic_load_n(reinterpret_cast<const AliasedWord4*>(p), __ATOMIC_RELAXED);
+  else return __atomic_load_n(reinterpret_cast<const AliasedWord8*>(p), __ATOMIC_RELAXED);
+}
+template <int Width>
+[[gnu::always_inline]] inline void StoreWord(uint8_t* p, Word<Width> v) {
+  if constexpr (Width == 2) __atomic_store_n(reinterpret_cast<AliasedWord2*>(p), v, __ATOMIC_RELAXED);
+  else if constexpr (Width == 4) __atomic_store_n(reinterpret_cast<AliasedWord4*>(p), v, __ATOMIC_RELAXED);
+  else __atomic_store_n(reinterpret_cast<AliasedWord8*>(p), v, __ATOMIC_RELAXED);
+}
+
+template <int Width, bool Big>
+[[gnu::always_inline]] inline Word<Width> ToMemoryOrder(Word<Width> v) {
+  if constexpr (Big == (std::endian::native == std::endian::big)) return v;
+  else if constexpr (Width == 2) return __builtin_bswap16(v);
+  else if constexpr (Width == 4) return __builtin_bswap32(v);
+  else return __builtin_bswap64(v);
+}
+
+template <int Width>
+[[gnu::always_inline]] inline bool Aligned(const uint8_t* p) {
+  return (reinterpret_cast<uintptr_t>(p) & (Width - 1)) == 0;
+}
+
+template <int Width, bool Big>
+[[gnu::always_inline]] inline uint64_t LoadValue(const uint8_t* p) {
+  if constexpr (Width > 1) {
+    if (Aligned<Width>(p)) [[likely]]
+      return ToMemoryOrder<Width, Big>(LoadWord<Width>(p));
+  }
+  return Load<Width, Big>(p, std::make_index_sequence<Width>{});
+}
+
+template <int Width, bool Big>
+[[gnu::always_inline]] inline void StoreValue(uint8_t* p, uint64_t v) {
+  if constexpr (Width > 1) {
+    if (Aligned<Width>(p)) [[likely]] {
+      StoreWord<Width>(p, ToMemoryOrder<Width, Big>(static_cast<Word<Width>>(v)));
+      return;
+    }
+  }
+  Store<Width, Big>(p, v, std::make_index_sequence<Width>{});
+}
+
 template <int Width, bool Big>
 [[gnu::always_inline]] inline int64_t Read(int64_t address, int64_t mode, const char* name) {
   const Place place = Locate<Width, false>(address, mode, name);
   if (place.Status != 0) return place.Status;
-  return static_cast<int64_t>(Load<Width, Big>(place.Bytes, std::make_index_sequence<Width>{}));
+  return static_cast<int64_t>(LoadValue<Width, Big>(place.Bytes));
 }
 
 template <int Width, bool Big>
@@ -181,7 +242,7 @@ template <int Width, bool Big>
                                             const char* name) {
   const Place place = Locate<Width, true>(address, mode, name);
   if (place.Status != 0) return place.Status;
-  Store<Width, Big>(place.Bytes, static_cast<uint64_t>(value), std::make_index_sequence<Width>{});
+  StoreValue<Width, Big>(place.Bytes, static_cast<uint64_t>(value));
   return 0;
 }
 
@@ -210,9 +271,7 @@ inline mmu_ExtendedValue mmu_GetExtended(int64_t address, int64_t mode) {
   const mmu_detail::Place place =
       mmu_detail::Locate<8, false>(address, mode, "mmu_GetExtended");
   if (place.Status != 0) return {place.Status, place.Status};
-  return {static_cast<int64_t>(
-              mmu_detail::Load<8, true>(place.Bytes, std::make_index_sequence<8>{})),
-          0};
+  return {static_cast<int64_t>(mmu_detail::LoadValue<8, true>(place.Bytes)), 0};
 }
 inline int64_t mmu_SetByte(int64_t address, int64_t value, int64_t mode) {
   return mmu_detail::Write<1, true>(address, value, mode, "mmu_SetByte");

@@ -7,6 +7,7 @@
 #include "assembler/state.h"
 #include "assembler/symbols.h"
 #include "cpu68/state.h"
+#include "machine/asmtable68.h"
 #include "tools/numbers.h"
 #include "vm/mmu.h"
 
@@ -235,13 +236,7 @@ std::string asm_Asm68QZ64KindName(int kind) {
   return kind >= 0 && kind <= 4 ? names[kind] : "";
 }
 
-int asm_Asm68QZ64Register(std::string_view text) {
-  const std::string u = upper(text);
-  if (u == "SP") return 14;
-  if (u == "PC") return 15;
-  if (u.empty() || u[0] != 'R') return -3;
-  return numbered(u, 1);
-}
+int asm_Asm68QZ64Register(std::string_view text) { return cpu68_AsmRegister(text); }
 
 int asm_Asm68QZ64FPRegister(std::string_view text) {
   const std::string u = upper(text);
@@ -250,40 +245,11 @@ int asm_Asm68QZ64FPRegister(std::string_view text) {
 }
 
 std::pair<std::string, int> asm_Asm68QZ64SizeSuffix(std::string_view text, int defaultSize) {
-  const std::string u = upper(trim(text));
-  if (u.empty() || u[0] != '.') return {u, defaultSize};
-  if (u.size() == 1) return {"", -1};
-  const int code = u[1] == 'B' ? 0 : u[1] == 'W' ? 64 : u[1] == 'L' ? 128 : u[1] == 'X' ? 192 : -1;
-  return {u.substr(2), code};
+  return cpu68_AsmSizeSuffix(text, defaultSize);
 }
 
-namespace {
-int64_t mask(std::string_view text, bool fp) {
-  std::string t = trim(text);
-  if (!fp) t = upper(t);
-  if (t.size() < 2 || t.front() != '<' || t.back() != '>') return -3;
-  std::string s;
-  for (char c : t.substr(1, t.size() - 2))
-    if (c != ',') s += c;
-  if (!fp) {
-    for (std::size_t at; (at = s.find("SP")) != std::string::npos;) s.replace(at, 2, "E");
-    for (std::size_t at; (at = s.find("PC")) != std::string::npos;) s.replace(at, 2, "F");
-    if (!s.empty() && s[0] == 'R') s.erase(0, 1);
-  } else if (s.starts_with("FP")) {
-    s.erase(0, 2);
-  }
-  int64_t m = 0;
-  for (char c : s) {
-    const int d = hexDigit(c);
-    if (d < 0) return -3;
-    m |= int64_t{1} << d;
-  }
-  return m;
-}
-}  // namespace
-
-int64_t asm_Asm68QZ64RegisterMask(std::string_view text) { return mask(text, false); }
-int64_t asm_Asm68QZ64FPRegisterMask(std::string_view text) { return mask(text, true); }
+int64_t asm_Asm68QZ64RegisterMask(std::string_view text) { return cpu68_AsmRegisterMask(text); }
+int64_t asm_Asm68QZ64FPRegisterMask(std::string_view text) { return cpu68_AsmFPRegisterMask(text); }
 
 std::size_t asm_Asm68QZ64FindComma(std::string_view text) {
   bool quoted = false;
@@ -354,20 +320,7 @@ asm_Operand68 asm_Asm68QZ64EffectiveAddress(std::string_view t, int kind, int si
 }
 
 int asm_Asm68QZ64StoreArgument(int64_t value, int64_t address, int sizeCode) {
-  if (value >= 0 && value < 0x100 && sizeCode == 0) {
-    mmu_SetByte(address, value, 1);
-    return 1;
-  }
-  if (value >= 0 && value <= 0xFFFF && sizeCode <= 64) {
-    mmu_SetWord(address, value, 1);
-    return 2;
-  }
-  if (value >= 0 && value <= 0xFFFFFFFF && sizeCode <= 128) {
-    mmu_SetLong(address, value, 1);
-    return 4;
-  }
-  mmu_SetExtended(address, value, 1);
-  return 8;
+  return cpu68_AsmStoreExtension(value, address, sizeCode);
 }
 
 std::string asm_Asm68QZ64Constant(std::string_view text, int code, int64_t limit, int64_t address) {

@@ -39,9 +39,23 @@ struct Answer {
   }
 };
 
+// The bytes from a to the end of its page when that page is unmapped (or
+// lies above the top of virtual memory), else 0.
+uint64_t unmappedRest(uint64_t a) {
+  const uint64_t page = tounsigned(mmu_PageMask) + 1;
+  const uint64_t rest = page - (a & tounsigned(mmu_PageMask));
+  if (a > tounsigned(mmu_topVM)) return rest;
+  return (mmu_GetEntry(tosigned(a >> mmu_PageBits)) & 7) == 0 ? rest : 0;
+}
+
 // The range commands' common frame: start, end and the walk over them.
+// Where the source lies in an unmapped page no search finds and no move
+// writes anything, nor does a verify report anything where the destination
+// (compared) is unmapped as well; the walk runs over such stretches after
+// their first address, so a range of the whole 40-bit address space costs
+// what its mapped memory costs.
 template <typename Each>
-void rangeCommand(Each each) {
+void rangeCommand(bool compared, Each each) {
   if (cpu_MonitorParam3 >= 0) {
     int64_t start = cpu_MonitorDumpAdr;
     if (cpu_MonitorParam2 >= 0) start = cpu_MonitorDumpAdr = cpu_MonitorParam2;
@@ -53,6 +67,12 @@ void rangeCommand(Each each) {
       if (!each(a, cpu_MonitorParam3)) break;
       cpu_MonitorParam3 = tosigned(tounsigned(cpu_MonitorParam3) + 1);
       if (a == last) break;
+      const uint64_t there = compared ? unmappedRest(tounsigned(cpu_MonitorParam3) - 1) : ~uint64_t{0};
+      const uint64_t skip = std::min({unmappedRest(tounsigned(a)), there, tounsigned(last) - tounsigned(a)});
+      if (skip > 1) {
+        a += tosigned(skip - 1);
+        cpu_MonitorParam3 = tosigned(tounsigned(cpu_MonitorParam3) + skip - 1);
+      }
     }
     cpu_MonitorParam2 = kNone;
     cpu_MonitorParam3 = kNone;
@@ -277,7 +297,7 @@ void cpu_Monitor_3C() {
 void cpu_Monitor_13() {
   const int64_t wanted = cpu_MonitorParam3 & 0xFF;
   Answer answer;
-  rangeCommand([&](int64_t a, int64_t) {
+  rangeCommand(false, [&](int64_t a, int64_t) {
     if (mmu_GetByte(a, 1) == wanted) return answer.add("\r" + hex8(a) + ":");
     return true;
   });
@@ -286,20 +306,21 @@ void cpu_Monitor_13() {
 
 void cpu_Monitor_4D() {
   bool beeped = false;
-  rangeCommand([&](int64_t a, int64_t p) {
+  rangeCommand(false, [&](int64_t a, int64_t p) {
     const int64_t b = mmu_GetByte(a, 1);
     const bool failed = b < 0 || mmu_SetByte(p, b, 1) != 0;
     if (failed && !beeped) {
       sysbeep();
       beeped = true;
     }
-    return true;
+    // Past the top of memory every further write fails too.
+    return tounsigned(p) <= tounsigned(mmu_topVM);
   });
 }
 
 void cpu_Monitor_56() {
   Answer answer;
-  rangeCommand([&](int64_t a, int64_t p) {
+  rangeCommand(true, [&](int64_t a, int64_t p) {
     const int64_t here = mmu_GetByte(a, 1);
     const int64_t there = mmu_GetByte(p, 1);
     if (here == there) return true;

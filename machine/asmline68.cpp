@@ -41,38 +41,7 @@ std::string trim(std::string_view t) {
 
 int64_t here(int64_t n) { return cpu68_AsmAt(cpu_Monitor_SetAdr, n); }
 
-uint64_t ones(int sizeCode) {
-  const int bytes = 1 << ((sizeCode >> 6) & 3);
-  return bytes == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
-}
-
 cpu68_AsmOperand illegal() { return {}; }
-
-// First positions (1-based, 0 absent) of the characters that shape an
-// operand; quotes play no part here.
-struct Marks {
-  std::size_t Plus = 0, Minus = 0, Star = 0, Hash = 0, Comma = 0, Open = 0, Close = 0;
-};
-
-Marks marks(std::string_view t) {
-  Marks m;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    std::size_t* slot = c == '+' ? &m.Plus : c == '-' ? &m.Minus : c == '*' ? &m.Star : c == '#' ? &m.Hash
-                      : c == ',' ? &m.Comma : c == '(' ? &m.Open : c == ')' ? &m.Close : nullptr;
-    if (slot && *slot == 0) *slot = i + 1;
-  }
-  return m;
-}
-
-// An absolute (base $AE) or memory-indirect (base $AF) address: hex digits only.
-cpu68_AsmOperand absoluteAddress(std::string_view digits, int base) {
-  if (!ishexstring(digits)) return illegal();
-  const int64_t v = dec(digits);
-  if (v < 0) return illegal();
-  const int w = v < 0x100 ? 0 : v < 0x10000 ? 64 : v <= 0xFFFFFFFF ? 128 : 192;
-  return {base + 16 * (w >> 6), v, w};
-}
 
 // A displacement: one optional sign, then hex digits; empty (or a lone
 // sign) only where allowed, as 0. False when the text is none.
@@ -93,42 +62,6 @@ bool displacement(std::string_view text, bool emptyIsZero, int64_t& d) {
   return true;
 }
 
-cpu68_AsmOperand displaced(int64_t d, int n) {
-  const int w = (d >= -0x80 && d <= 0x7F) ? 0 : (d >= -0x8000 && d <= 0x7FFF) ? 64
-              : (d >= -0x80000000LL && d <= 0x7FFFFFFF) ? 128 : 192;
-  return {0x60 + 16 * (w >> 6) + n, tosigned(tounsigned(d) & ones(w)), w};
-}
-
-// d(Rb,Rx): the base register in the top nibble, d below it.
-cpu68_AsmOperand indexed(int64_t d, int b, int x) {
-  const int w = (d >= -8 && d <= 7) ? 0 : (d >= -2048 && d <= 2047) ? 64
-              : (d >= -0x8000000 && d <= 0x7FFFFFF) ? 128 : 192;
-  const int bits = 8 * (1 << (w >> 6)) - 4;
-  const uint64_t field = tounsigned(d) & (ones(w) >> 4);
-  const uint64_t value = (static_cast<uint64_t>(b) << bits) | field;
-  if (w == 64)
-    printparts("EA: offset = ", static_cast<int64_t>(field), ", reg1 = ", b, "full = ", static_cast<int64_t>(value));
-  return {0xA0 + 16 * (w >> 6) + x, tosigned(value), w};
-}
-
-// (Rb,Rx*s): s a register 0-13 or #k with k read up to its first non-digit.
-cpu68_AsmOperand scaled(std::string_view t, const Marks& m) {
-  if (m.Star < m.Comma) return illegal();
-  const int b = cpu68_AsmRegister(t.substr(1, m.Comma - 2));
-  const int x = cpu68_AsmRegister(t.substr(m.Comma, m.Star - m.Comma - 1));
-  if (b < 0 || x < 0 || x > 13) return illegal();
-  const std::string_view s = t.substr(m.Star, t.size() - m.Star - 1);
-  if (!s.empty() && s[0] == '#') {
-    const uint64_t k = tounsigned(dec(s.substr(1)));
-    if (k <= 0xFF) return {0x50 + x, tosigned(uint64_t(b) * 0x1000 + 0xE00 + k), 64};
-    if (k <= 0xFFFFFF) return {0x50 + x, tosigned(uint64_t(b) * 0x10000000 + 0xF000000 + k), 128};
-    return illegal();
-  }
-  const int y = cpu68_AsmRegister(s);
-  if (y < 0 || y > 13) return illegal();
-  return {0x50 + x, b * 16 + y, 0};
-}
-
 // #v: the instruction's size plays the part of a width override, for
 // negative and positive values alike.
 cpu68_AsmOperand immediate(std::string_view text, int sizeCode) {
@@ -145,12 +78,12 @@ cpu68_AsmOperand immediate(std::string_view text, int sizeCode) {
   uint64_t v = m;
   if (negative && m != 0) {
     if (m <= 8) return {tosigned(16 - m), 0, -1};
-    v = sizeCode == kSizeX ? 0 - m : (m - 1) ^ ones(sizeCode);
+    v = sizeCode == kSizeX ? 0 - m : (m - 1) ^ cpu68_AsmOnes(sizeCode);
   } else if (negative) {
     v = 0;
   }
   if (sizeCode < kSizeX) {
-    const uint64_t top = ones(sizeCode);
+    const uint64_t top = cpu68_AsmOnes(sizeCode);
     if (v > top) return illegal();
     if (v >= top - 7) return {tosigned((v ^ (top - 15)) & 0xFF), 0, -1};
   } else {
@@ -158,12 +91,32 @@ cpu68_AsmOperand immediate(std::string_view text, int sizeCode) {
     if (s >= -8 && s <= -1) return {s + 16, 0, -1};
     if (s < -8) return {0x4F, s, 192};
   }
-  if (v < 8) return {tosigned(v), 0, -1};
-  if (v < 0x100) return {0x1F, tosigned(v), 0};
-  if (v < 0x10000) return {0x2F, tosigned(v), 64};
-  if (v <= 0xFFFFFFFF) return {0x3F, tosigned(v), 128};
-  return {0x4F, tosigned(v), 192};
+  return cpu68_AsmImmediateOperand(v);
 }
+
+// The values of the monitor's dialect: hexadecimal digits only.
+struct LineDialect {
+  static constexpr bool Quotes = false;
+  int FPRegister(std::string_view t) const { return cpu68_AsmFPRegister(t); }
+  cpu68_AsmOperand Address(std::string_view t, int base) const {
+    return ishexstring(t) ? cpu68_AsmAddressOperand(dec(t), base) : illegal();
+  }
+  cpu68_AsmOperand Immediate(std::string_view t, int sizeCode) const { return immediate(t, sizeCode); }
+  cpu68_AsmOperand Displaced(std::string_view t, int n) const {
+    int64_t d = 0;
+    return displacement(t, false, d) ? cpu68_AsmDisplacedOperand(d, n) : illegal();
+  }
+  cpu68_AsmOperand Indexed(std::string_view t, int b, int x) const {
+    int64_t d = 0;
+    if (!displacement(t, true, d)) return illegal();
+    const cpu68_AsmOperand op = cpu68_AsmIndexedOperand(d, b, x);
+    if (op.ExtensionSize == 64)
+      printparts("EA: offset = ", op.Value & 0xFFF, ", reg1 = ", b, "full = ", op.Value);
+    return op;
+  }
+  // #k: the hexadecimal digits up to the first other character.
+  int64_t Scale(std::string_view t) const { return dec(t); }
+};
 
 // Whether a plain operand of this kind may carry the byte: VOID is a
 // destination only where a family leaves it room (the third operand).
@@ -396,51 +349,9 @@ std::size_t cpu68_AsmFindComma(std::string_view text) {
 }
 
 cpu68_AsmOperand cpu68_AsmEffectiveAddress(std::string_view t, int kind, int sizeCode, bool sr) {
+  // Blanks stand only between operands, never inside one.
   if (t.find(' ') != std::string_view::npos) return illegal();
-  const std::size_t L = t.size();
-  const int r = cpu68_AsmRegister(t);
-  if (r >= 0 && r <= 14) return kind == 3 ? illegal() : cpu68_AsmOperand{0x10 + r, 0, -1};
-  const int f = cpu68_AsmFPRegister(t);
-  if (f >= 0) return kind == 3 ? illegal() : cpu68_AsmOperand{0xE0 + f, 0, -1};
-  if (t == "VOID") return kind == 2 ? cpu68_AsmOperand{0x1F, 0, -1} : illegal();
-  if (t == "SR" || t == "CCR") {
-    const bool ok = kind == 1 || (kind != 3 && (sizeCode < 128 || sr));
-    return ok ? cpu68_AsmOperand{0x5E, 0, -1} : illegal();
-  }
-  if (t == "USP") return kind == 3 ? illegal() : cpu68_AsmOperand{0x5F, 0, -1};
-  const Marks m = marks(t);
-  if (m.Open == 1) {
-    if (m.Comma == 0 && m.Star == 0 && m.Close == L) {
-      const std::string_view inside = t.substr(1, L - 2);
-      const int n = cpu68_AsmRegister(inside);
-      if (n >= 0 && n <= 14) return {0x20 + n, 0, -1};
-      return absoluteAddress(inside, 0xAF);
-    }
-    if (L >= 3 && m.Plus == L && m.Close == L - 1) {
-      const int n = cpu68_AsmRegister(t.substr(1, L - 3));
-      return n >= 0 && n <= 14 ? cpu68_AsmOperand{0x30 + n, 0, -1} : illegal();
-    }
-  }
-  if (m.Minus == 1 && m.Open == 2 && m.Close == L && L >= 4) {
-    const int n = cpu68_AsmRegister(t.substr(2, L - 3));
-    return n >= 0 && n <= 14 ? cpu68_AsmOperand{0x40 + n, 0, -1} : illegal();
-  }
-  if (m.Hash == 1) return kind == 1 ? immediate(t.substr(1), sizeCode) : illegal();
-  if (!m.Hash && !m.Comma && !m.Open && !m.Close && !m.Star) return absoluteAddress(t, 0xAE);
-  int64_t d = 0;
-  if (m.Open > 1 && m.Close == L && !m.Comma && !m.Star) {
-    const int n = cpu68_AsmRegister(t.substr(m.Open, L - m.Open - 1));
-    if (n < 0 || !displacement(t.substr(0, m.Open - 1), false, d)) return illegal();
-    return displaced(d, n);
-  }
-  if (m.Open && m.Close == L && m.Comma > m.Open && !m.Star) {
-    const int b = cpu68_AsmRegister(t.substr(m.Open, m.Comma - m.Open - 1));
-    const int x = cpu68_AsmRegister(t.substr(m.Comma, L - m.Comma - 1));
-    if (b < 0 || x < 0 || x > 13 || !displacement(t.substr(0, m.Open - 1), true, d)) return illegal();
-    return indexed(d, b, x);
-  }
-  if (m.Open == 1 && m.Close == L && m.Comma && m.Star) return scaled(t, m);
-  return illegal();
+  return cpu68_AsmRecognise(t, kind, sizeCode, sr, LineDialect{});
 }
 
 std::string cpu68_AsmConstant(std::string_view text, int code, int64_t limit, int64_t address) {

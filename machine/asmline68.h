@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/asmtable68.h"
 #include "tools/text.h"
 
 namespace tav {
@@ -38,14 +39,6 @@ inline uint8_t cpu68_MonitorSavedPrompt = 0;
 
 // Assembles one line; the result is empty or one short message.
 Text cpu68_AsmCommand(const Text& line);
-
-// One operand: its byte (-3 when refused), the extension value and the
-// extension's size code (-1 without one).
-struct cpu68_AsmOperand {
-  int64_t Byte = -3;
-  int64_t Value = 0;
-  int64_t ExtensionSize = -1;
-};
 
 // The readers of the monitor's dialect (upper-case text).
 cpu68_AsmOperand cpu68_AsmEffectiveAddress(std::string_view text, int kind, int sizeCode, bool srPermission);

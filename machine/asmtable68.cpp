@@ -181,12 +181,17 @@ bool cpu68_AsmSRPermission(const cpu68_AsmRow& row) {
   return cpu68_TakesSRPermission(cpu68_EntryTable[row.Entry].Op);
 }
 
+int cpu68_AsmNumbered(std::string_view text, std::string_view prefix) {
+  const std::string u = upper(text);
+  if (u.size() <= prefix.size() || !u.starts_with(prefix)) return -3;
+  return numbered(u, prefix.size());
+}
+
 int cpu68_AsmRegister(std::string_view text) {
   const std::string u = upper(text);
   if (u == "SP") return 14;
   if (u == "PC") return 15;
-  if (u.empty() || u[0] != 'R') return -3;
-  return numbered(u, 1);
+  return cpu68_AsmNumbered(u, "R");
 }
 
 std::pair<std::string, int> cpu68_AsmSizeSuffix(std::string_view text, int defaultSize) {
@@ -234,6 +239,62 @@ int cpu68_AsmStoreExtension(int64_t value, int64_t address, int sizeCode) {
 int cpu68_AsmStoreArgument(int64_t value, int64_t address, int sizeCode) {
   if (cpu68_AsmExtensionBytes(value, sizeCode) == 8) printstring("cpu68_AsmStoreArgument: " + hextext(value).Elements);
   return cpu68_AsmStoreExtension(value, address, sizeCode);
+}
+
+uint64_t cpu68_AsmOnes(int sizeCode) {
+  const int bytes = 1 << ((sizeCode >> 6) & 3);
+  return bytes == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
+}
+
+cpu68_AsmOperand cpu68_AsmAddressOperand(int64_t v, int base) {
+  if (v < 0) return {};
+  const int w = v < 0x100 ? 0 : v < 0x10000 ? 64 : v <= 0xFFFFFFFF ? 128 : 192;
+  return {base + 16 * (w >> 6), v, w};
+}
+
+cpu68_AsmOperand cpu68_AsmDisplacedOperand(int64_t d, int n) {
+  const int w = (d >= -0x80 && d <= 0x7F) ? 0 : (d >= -0x8000 && d <= 0x7FFF) ? 64
+              : (d >= -0x80000000LL && d <= 0x7FFFFFFF) ? 128 : 192;
+  return {0x60 + 16 * (w >> 6) + n, static_cast<int64_t>(static_cast<uint64_t>(d) & cpu68_AsmOnes(w)), w};
+}
+
+cpu68_AsmOperand cpu68_AsmIndexedOperand(int64_t d, int b, int x) {
+  const int w = (d >= -8 && d <= 7) ? 0 : (d >= -2048 && d <= 2047) ? 64
+              : (d >= -0x8000000 && d <= 0x7FFFFFF) ? 128 : 192;
+  const int bits = 8 * (1 << (w >> 6)) - 4;
+  const uint64_t value =
+      (static_cast<uint64_t>(b) << bits) | (static_cast<uint64_t>(d) & (cpu68_AsmOnes(w) >> 4));
+  return {0xA0 + 16 * (w >> 6) + x, static_cast<int64_t>(value), w};
+}
+
+cpu68_AsmOperand cpu68_AsmScaledOperand(int64_t k, int b, int x) {
+  if (k < 0) return {};
+  if (k <= 0xFF) return {0x50 + x, b * 0x1000 + 0xE00 + k, 64};
+  if (k <= 0xFFFFFF) return {0x50 + x, b * 0x10000000LL + 0xF000000 + k, 128};
+  return {};
+}
+
+cpu68_AsmOperand cpu68_AsmImmediateOperand(uint64_t v) {
+  const int64_t s = static_cast<int64_t>(v);
+  if (v < 8) return {s, 0, -1};
+  if (v < 0x100) return {0x1F, s, 0};
+  if (v < 0x10000) return {0x2F, s, 64};
+  if (v <= 0xFFFFFFFF) return {0x3F, s, 128};
+  return {0x4F, s, 192};
+}
+
+cpu68_AsmMarks cpu68_AsmFindMarks(std::string_view t, bool quotes) {
+  cpu68_AsmMarks m;
+  bool quoted = false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (quotes && c == '"') quoted = !quoted;
+    if (quoted) continue;
+    std::size_t* slot = c == '+' ? &m.Plus : c == '-' ? &m.Minus : c == '*' ? &m.Star : c == '#' ? &m.Hash
+                      : c == ',' ? &m.Comma : c == '(' ? &m.Open : c == ')' ? &m.Close : nullptr;
+    if (slot && *slot == 0) *slot = i + 1;
+  }
+  return m;
 }
 
 }  // namespace tav

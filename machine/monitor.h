@@ -10,7 +10,9 @@
 // - One command's answer is at most cpu_MonitorAnswerLimit bytes: a longer
 //   dump, listing or search ends with CR, "*** Range too large" and BEL.
 //   Commands that answer little (move, verify of equal ranges) work over
-//   any range.
+//   any range; search, move and verify pass over unmapped pages a page at
+//   a time, so their time follows the mapped memory in the range, and a
+//   move ends once its destination passes the top of virtual memory.
 // - Numbers are 64-bit and wrap; nothing a typed line holds fails otherwise.
 //
 //   cpu_MonitorNumberEntry(1); cpu_MonitorNumberEntry(0);  // P1 = $10

@@ -190,21 +190,7 @@ std::pair<std::string, int> asm_Asm68QZ64SizeSuffix(std::string_view text, int d
 int64_t asm_Asm68QZ64RegisterMask(std::string_view text) { return cpu68_AsmRegisterMask(text); }
 int64_t asm_Asm68QZ64FPRegisterMask(std::string_view text) { return cpu68_AsmFPRegisterMask(text); }
 
-std::size_t asm_Asm68QZ64FindComma(std::string_view text) {
-  bool quoted = false;
-  int paren = 0, angle = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '(') ++paren;
-    else if (c == ')') --paren;
-    else if (c == '<') ++angle;
-    else if (c == '>') --angle;
-    else if (c == ',' && paren == 0 && angle == 0) return i + 1;
-  }
-  return 0;
-}
+std::size_t asm_Asm68QZ64FindComma(std::string_view text) { return cpu68_AsmCommaPosition(text, true); }
 
 asm_Value asm_Asm68QZ64Value(std::string_view text, int sizeCode, int pcRelative, int64_t operandAddress) {
   const asm_Value v = asm_Evaluate(text, true);

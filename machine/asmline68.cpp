@@ -335,18 +335,7 @@ int cpu68_AsmFPRegister(std::string_view text) {
   return v >= 0 && v < 16 ? static_cast<int>(v) : -3;
 }
 
-std::size_t cpu68_AsmFindComma(std::string_view text) {
-  int paren = 0, angle = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '(') ++paren;
-    else if (c == ')') --paren;
-    else if (c == '<') ++angle;
-    else if (c == '>') --angle;
-    else if (c == ',' && paren == 0 && angle == 0) return i + 1;
-  }
-  return 0;
-}
+std::size_t cpu68_AsmFindComma(std::string_view text) { return cpu68_AsmCommaPosition(text, false); }
 
 cpu68_AsmOperand cpu68_AsmEffectiveAddress(std::string_view t, int kind, int sizeCode, bool sr) {
   // Blanks stand only between operands, never inside one.

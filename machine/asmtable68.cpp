@@ -205,6 +205,22 @@ std::pair<std::string, int> cpu68_AsmSizeSuffix(std::string_view text, int defau
 int64_t cpu68_AsmRegisterMask(std::string_view text) { return mask(text, false); }
 int64_t cpu68_AsmFPRegisterMask(std::string_view text) { return mask(text, true); }
 
+std::size_t cpu68_AsmCommaPosition(std::string_view text, bool quotes) {
+  bool quoted = false;
+  int paren = 0, angle = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quotes && c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++paren;
+    else if (c == ')') --paren;
+    else if (c == '<') ++angle;
+    else if (c == '>') --angle;
+    else if (c == ',' && paren == 0 && angle == 0) return i + 1;
+  }
+  return 0;
+}
+
 std::pair<int, int> cpu68_AsmCondition(std::string_view text, int form) {
   const std::string u = upper(text.substr(0, 2));
   if (!u.empty() && u[0] == 'T') return {0, 1};

@@ -56,6 +56,9 @@ int cpu68_AsmNumbered(std::string_view text, std::string_view prefix);
 std::pair<std::string, int> cpu68_AsmSizeSuffix(std::string_view text, int defaultSize);
 int64_t cpu68_AsmRegisterMask(std::string_view text);    // 16-bit mask or -3
 int64_t cpu68_AsmFPRegisterMask(std::string_view text);  // or -3
+// 1-based position of the first comma outside ( ) and < > (and outside
+// double quotes when quotes count); 0 when there is none.
+std::size_t cpu68_AsmCommaPosition(std::string_view text, bool quotes);
 // (condition number or -3, letters used); form 0 SET, 1 B, 2 DB.
 std::pair<int, int> cpu68_AsmCondition(std::string_view text, int form);
 

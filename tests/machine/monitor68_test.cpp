@@ -47,6 +47,8 @@ class Monitor68 : public TextWindowTest {
   void SetUp() override {
     TextWindowTest::SetUp();
     CaptureOutput quiet;
+    // 64 KiB pages from an empty table, whatever ran before in this process.
+    mmu_ResetMap();
     mmu_Init(6, 16);
     mmu_ClearCpuMemory();
     cpu68_ResetState();

@@ -8,6 +8,7 @@
 #include "cpu65/state.h"
 #include "cpu68/machine.h"
 #include "machine/cop65.h"
+#include "machine/cop68.h"
 #include "tools/diag.h"
 #include "vm/mmu.h"
 
@@ -35,6 +36,7 @@ std::string asm_CPUDirectiveCommand(const std::string& name) {
     cpu65_SizedMnemonics = row->Type == 5;
   } else {
     cpu68_Init(false);
+    cpu68_COPInstall();
   }
   asm_CPUType = row->Type;
   asm_CPUName = Text(row->Shown);

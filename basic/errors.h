@@ -67,12 +67,15 @@ enum bas_ErrorCode : int64_t {
   bas_ErrParameterDefinition = 149,
   bas_ErrNoMoreRegisters = 150,
   bas_ErrRegisterPlace = 152,
+  bas_ErrNumberForVar = 154,
   bas_ErrArray64K = 155,
   bas_ErrArray4G = 156,
+  bas_ErrRegisterReference = 157,
   bas_ErrPointerOperation = 158,
   bas_ErrStringOperation = 159,
   bas_ErrIllegalMeta = 160,
   bas_ErrRegisterType = 161,
+  bas_ErrElementReference = 163,
 };
 
 // Messages of codes 100 to 163, in code order.

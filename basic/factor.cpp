@@ -7,6 +7,7 @@
 #include "basic/emit.h"
 #include "basic/errors.h"
 #include "basic/expression.h"
+#include "basic/reference.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
@@ -368,7 +369,7 @@ void compileCall(int64_t p) {
       if (kind == bas_SepSemicolon || kind == bas_SepColon) bas_Error(bas_ErrCommaExpected);
       arguments = std::move(rest);
       if (code > 99) {
-        bas_Error(bas_ErrSyntax);  // reference arguments are not compiled yet
+        bas_CompileVARPTR();
       } else {
         bas_CurrentType = 0;
         bas_ScanPos = 1;

@@ -7,6 +7,7 @@
 #include "basic/expression.h"
 #include "basic/forloop.h"
 #include "basic/linecompiler.h"
+#include "basic/reference.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
 #include "basic/store.h"
@@ -33,9 +34,13 @@ void compileCall(int64_t index) {
     expected = proc.ParamTypes[static_cast<std::size_t>(k)] & 0xFF;
     auto [rest, kind] = bas_SplitAtSeparator();
     if (kind == bas_SepSemicolon || kind == bas_SepColon) return bas_Error(bas_ErrCommaExpected);
-    if (expected >= 100) return bas_Error(bas_ErrSyntax);  // reference arguments come with their compiler
-    bas_CurrentType = 0;
-    bas_CompileExpression();
+    if (expected >= 100) {
+      bas_CurrentType = expected;
+      bas_CompileVARPTR();
+    } else {
+      bas_CurrentType = 0;
+      bas_CompileExpression();
+    }
     const int64_t t = bas_CurrentType;
     if (t != expected) {
       if (expected == bas_Pointer) {

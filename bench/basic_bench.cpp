@@ -1,8 +1,12 @@
-// Corvanic speed: source lines per second compiling a generated program of
-// 10,000 lines with 500 procedures and 2,000 global variables, without the
-// optimizer, the printer or the .asm file.
+// Corvanic speed, without the optimizer, the printer or the .asm file:
+// source lines per second compiling a generated program of 10,000 lines
+// with 500 procedures and 2,000 global variables; and a whole generated
+// program of 10,000 lines that uses procedures and functions with value,
+// VAR and PTR parameters, their calls, PRINT, the structured statements,
+// FOR loops and jumps, for each target (goal: below 500 ms each).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,7 +18,7 @@
 
 namespace {
 
-const tav::Text& program() {
+const tav::Text& linesProgram() {
   static const tav::Text text = [] {
     std::string s = "PROGRAM BENCH\r";
     int lines = 1;
@@ -33,22 +37,107 @@ const tav::Text& program() {
   return text;
 }
 
-void BM_CompileLines(benchmark::State& state) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tavolia_basic_bench";
+// A compiler set up for the target with empty runtime headers in a folder
+// of its own; the folder, removed by the caller.
+std::filesystem::path quietCompiler(int64_t target, const char* folder) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / folder;
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "Runtime65VU24.hdr.bas").flush();
-  tav::bas_SetStandardOptions(2);
+  std::ofstream(dir / "Runtime68QZ64.hdr.bas").flush();
+  tav::bas_SetStandardOptions(target);
   tav::asm_LibraryPath68x = dir.string() + "/";
   tav::bas_OptOptimize = 0;
   tav::bas_OptPrinter = 0;
   tav::bas_OptAssemblySave = 0;
+  return dir;
+}
+
+void BM_CompileLines(benchmark::State& state) {
+  const std::filesystem::path dir = quietCompiler(2, "tavolia_basic_bench");
   tav::CaptureOutput quiet;
-  const tav::Text& source = program();
+  const tav::Text& source = linesProgram();
   for (auto _ : state) benchmark::DoNotOptimize(tav::bas_Compile(source, (dir / "bench.bas").string(), 139));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 10000);
   state.counters["errors"] = static_cast<double>(tav::bas_ErrorCount);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_CompileLines)->Unit(benchmark::kMillisecond);
+
+constexpr int kLines = 10000;
+
+// Names of a fixed width, so that no procedure's name begins another's.
+std::string numbered(char letter, int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%c%04d", letter, n);
+  return name;
+}
+
+const tav::Text& wholeProgram() {
+  static const tav::Text text = [] {
+    std::string s;
+    int lines = 0;
+    auto add = [&](const std::string& line) {
+      s += line + "\r";
+      ++lines;
+    };
+    add("PROGRAM BENCH");
+    add("INTEGER I,N,K");
+    add("BYTE CH");
+    add("STRING(40) TXT");
+    add("ARRAY INTEGER T(99)");
+    for (int g = 0; g < 200; ++g) add("INTEGER " + numbered('G', g));
+    const int blockLines = 26;  // a procedure, a function and one call of each
+    const int blocks = (kLines - lines - 3) / blockLines;
+    for (int b = 0; b < blocks; ++b) {
+      const std::string p = numbered('P', b), f = numbered('F', b);
+      const std::string g1 = numbered('G', b % 200), g2 = numbered('G', (b + 1) % 200);
+      add("PROCEDURE " + p + "(A,B:INTEGER; VAR R:INTEGER; S:STRING(20))");
+      add("PRIVATE INTEGER C");
+      add("BEGIN");
+      add("  C=A+B*2");
+      add("  IF C>10");
+      add("    PRINT S;C");
+      add("  ELSE");
+      add("    PRINT \"SMALL\",");
+      add("  ENDIF");
+      add("  WHILE C>0");
+      add("    C=C-1");
+      add("    IF C=5 THEN EXITWHILE");
+      add("  ENDWHILE");
+      add("  FOR I=0 TO 9");
+      add("    T(I)=I*C");
+      add("  NEXT");
+      add("  RETURN");
+      add("END");
+      add("FUNCTION " + f + "(VAR X:INTEGER; PTR Y:BYTE):INTEGER");
+      add("BEGIN");
+      add("  RESULT K+1");
+      add("END");
+      add(p + " " + g1 + "," + g2 + ",K,\"TEXT\"");
+      add(g1 + "=" + f + "(" + g2 + ",CH)");
+      add("GOSUB " + std::to_string(b));
+      add(std::to_string(b) + " RETURN");
+    }
+    add("BEGIN");
+    while (lines < kLines - 1) add("  N=N+1");
+    add("END");
+    return tav::Text(s);
+  }();
+  return text;
+}
+
+void BM_CompileProgram(benchmark::State& state) {
+  const std::filesystem::path dir = quietCompiler(state.range(0), "tavolia_basic_program_bench");
+  tav::CaptureOutput quiet;
+  const tav::Text& source = wholeProgram();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tav::bas_Compile(source, (dir / "bench.bas").string(), 139));
+    quiet.clear();  // the diagnostic lines of reference arguments and returns
+  }
+  state.counters["errors"] = static_cast<double>(tav::bas_ErrorCount);
+  state.counters["outputLines"] = static_cast<double>(tav::bas_OutputLines.size());
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CompileProgram)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The program runner's own speed figure: whole runs of run65x (memory
-// cleared, ROM loaded, program run to its end) on a page-0 loop and on a
-// loop of 65VU24 .L instructions; the counter "MIPS" is the figure the
-// runner prints in its speed line.
+// The program runner's own speed figure: whole runs of run65x and
+// run68QZ64 (memory cleared, ROM loaded, program run to its end) on a
+// page-0 loop, on a loop of 65VU24 .L instructions and on a 68QZ64 loop
+// over registers; the counter "MIPS" is the figure the runner prints in its
+// speed line.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "cpu65/state.h"
+#include "cpu68/machine.h"
+#include "cpu68/state.h"
 #include "machine/runner.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -29,8 +32,13 @@ std::vector<std::string> loopSource(const std::string& body) {
           "DEC $80",    "BNE OUTER", "RTS"};
 }
 
-// The object file of the loop, assembled once per name; "" when it fails.
-std::string loopObject(const std::string& name, const std::string& body) {
+// 4,000,000 passes of two register instructions, the count and the branch.
+const std::vector<std::string> kLoop68 = {"CPU 68QZ64",  "ORG $1000",   "MOVE.X #4000000,R1", "CLR.X R2",
+                                          "LBL LOOP",    "ADD.X R1,R2", "EOR.X R2,R3",        "SUB.X #1,R1",
+                                          "BNE LOOP",    "RTS"};
+
+// The object file of the source, assembled once per name; "" when it fails.
+std::string sourceObject(const std::string& name, const std::vector<std::string>& lines) {
   static HeadlessBackend* backend = [] {
     auto* b = new HeadlessBackend;
     platform_setbackend(std::unique_ptr<PlatformBackend>(b));
@@ -40,7 +48,7 @@ std::string loopObject(const std::string& name, const std::string& body) {
   (void)backend;
   const std::string dir = std::filesystem::temp_directory_path().string() + "/";
   std::string source;
-  for (const std::string& l : loopSource(body)) source += l + "\r";
+  for (const std::string& l : lines) source += l + "\r";
   CaptureOutput quiet;
   asm_ResetDefaults();
   asm_OptPrinter = 0;
@@ -49,12 +57,17 @@ std::string loopObject(const std::string& name, const std::string& body) {
   return asm_ErrorCount == 0 ? r.ObjectPath : std::string();
 }
 
+std::string loopObject(const std::string& name, const std::string& body) {
+  return sourceObject(name, loopSource(body));
+}
+
 // The MIPS figure of the speed line ("CPU 65VU24: 123,4 MIPS, ...").
-double printedMips(const std::string& output) {
-  const std::size_t at = output.find("CPU 65VU24: ");
+double printedMips(const std::string& output, const std::string& cpu) {
+  const std::string head = "CPU " + cpu + ": ";
+  const std::size_t at = output.find(head);
   if (at == std::string::npos) return 0;
   std::string figure;
-  for (std::size_t i = at + 12; i < output.size() && output[i] != ' '; ++i) {
+  for (std::size_t i = at + head.size(); i < output.size() && output[i] != ' '; ++i) {
     if (output[i] == ',') figure += '.';
     else if (output[i] != '.') figure += output[i];
   }
@@ -72,7 +85,7 @@ void runLoop(benchmark::State& state, const std::string& name, const std::string
   for (auto _ : state) {
     CaptureOutput out;
     run65x(object, [] {});
-    mips += printedMips(out.text());
+    mips += printedMips(out.text(), "65VU24");
   }
   state.counters["MIPS"] = mips / static_cast<double>(state.iterations());
 }
@@ -82,6 +95,24 @@ BENCHMARK(BM_RunnerPageZeroLoop)->Unit(benchmark::kMillisecond);
 
 void BM_RunnerLongLoop(benchmark::State& state) { runLoop(state, "bench_long", "ADC.L #$01020304"); }
 BENCHMARK(BM_RunnerLongLoop)->Unit(benchmark::kMillisecond);
+
+void BM_Runner68QZ64RegisterLoop(benchmark::State& state) {
+  const std::string object = sourceObject("bench_68", kLoop68);
+  if (object.empty()) {
+    state.SkipWithError("the loop does not assemble");
+    return;
+  }
+  cpu68_ROMFolder = std::string(TAVOLIA_BUILT_ROMS) + "/";
+  double mips = 0;
+  for (auto _ : state) {
+    CaptureOutput out;
+    run68QZ64(object, [] {});
+    mips += printedMips(out.text(), "68QZ64");
+  }
+  state.counters["MIPS"] = mips / static_cast<double>(state.iterations());
+  cpu68_JoinCoreThreads();
+}
+BENCHMARK(BM_Runner68QZ64RegisterLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tav

@@ -1,47 +1,27 @@
 // Speed of the word processor's hot paths: one keystroke at the start of a
 // long paragraph (rewrap of every following line, then the redraw), a full
-// redraw of window 0 on a tall screen (120 x 80 cells at 24 bit), and the
-// character count that runs before every key wait.
+// redraw of window 0 on a tall screen (120 x 80 cells at 24 bit), the
+// character count that runs before every key wait, and replacing every
+// match of a word in documents of up to 10 MB (linear in their size).
 #include <benchmark/benchmark.h>
 
-#include "platform/headless/headless.h"
 #include "screen/dialogs.h"
 #include "screen/font.h"
 #include "screen/output.h"
 #include "screen/window.h"
 #include "tools/diag.h"
 #include "wordprocessor/display.h"
+#include "wordprocessor/document.h"
 #include "wordprocessor/ruler.h"
+#include "wordprocessor/search.h"
 #include "wordprocessor/state.h"
 #include "wordprocessor/statusline.h"
 #include "wordprocessor/typing.h"
+#include "wordprocessor_window.h"
 
 namespace {
 
 using namespace tav;
-
-// Window 0 as the word processor's 120 x 80 text window with an 8 x 16 font.
-bool wordProcessorWindow() {
-  CaptureOutput quiet;
-  static bool backend = (platform_setbackend(std::make_unique<HeadlessBackend>()), true);
-  (void)backend;
-  t_AutoUpdateRunning = true;  // no redisplay task competing for the lock
-  t_Font font = t_EmptyFont();
-  font.Identifier = t_FontIdentifier();
-  font.Format = 2;
-  font.Start = 0;
-  font.End = 255;
-  font.Width = 8;
-  font.Height = 16;
-  font.Data.assign(256 * 8 * 16, 0x80);
-  t_InitWindow(0, 24, false, 120 * 8, 80 * 16, 8, 8, font, true);
-  t_Color(0, 0, 15);
-  t_WideMode = true;
-  TavoliaResetState();
-  TavoliaScreenRows = 80;
-  TavoliaBuildRuler();
-  return t_WindowReady(0);
-}
 
 // A document of `lines` full lines and a short last one (one paragraph).
 void paragraph(int64_t lines) {
@@ -85,5 +65,44 @@ void BM_CharacterCountOfAMillionLines(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(TavoliaCountChars(0, 0));
 }
 BENCHMARK(BM_CharacterCountOfAMillionLines)->Unit(benchmark::kMillisecond);
+
+// A document of about `bytes` bytes of prose: paragraphs of 100 words
+// (about 6 lines each), every tenth word "Tisch".
+void prose(int64_t bytes) {
+  static const char* const words[] = {"Tisch", "und", "ein", "alter", "Stuhl", "stehen", "seit", "Jahren", "im", "Haus"};
+  std::string text;
+  text.reserve(static_cast<size_t>(bytes) + 1000);
+  for (int64_t word = 0; static_cast<int64_t>(text.size()) < bytes; ++word) {
+    text += words[word % 10];
+    text += word % 100 == 99 ? '\r' : ' ';
+  }
+  TavoliaLines.assign(1, Text());
+  TavoliaLineCount = 0;
+  TavoliaCursorLine = 0;
+  TavoliaLoadText(Text(std::move(text)), false);
+  TavoliaCursorLine = TavoliaCursorColumn = TavoliaTopLine = 1;
+}
+
+void BM_ReplaceAllOfAFiveLetterWord(benchmark::State& state) {
+  if (!wordProcessorWindow()) {
+    state.SkipWithError("window 0 could not be initialised");
+    return;
+  }
+  TavoliaSearchText = Text("tisch");
+  TavoliaReplaceText = Text("Sessel");  // longer: every paragraph rewraps behind each match
+  for (auto _ : state) {
+    state.PauseTiming();
+    prose(state.range(0));
+    state.ResumeTiming();
+    TavoliaReplaceAll();
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReplaceAllOfAFiveLetterWord)
+    ->RangeMultiplier(2)
+    ->Range(1 << 20, 10 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

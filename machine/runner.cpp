@@ -12,6 +12,7 @@
 #include "cpu68/run.h"
 #include "cpu68/state.h"
 #include "machine/cop65.h"
+#include "machine/cop68.h"
 #include "screen/dialogs.h"
 #include "screen/events.h"
 #include "screen/output.h"
@@ -213,12 +214,16 @@ void run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler
   RunTitle title(pathtobasename(name));
   clearTerminalMemory();
   mmu_ClearCpuMemory();
+  // Every core stops on every way out once the machine has started, so no
+  // core that the program set running goes on after its run.
+  struct StopCores {
+    ~StopCores() { cpu68_StopAllCores(); }
+  } stopCores;
   if (!cpu68_Init(true)) {
     failure("*** Could not run 68QZ64 program, Halvex68 file not found");
     return;
   }
-  // TODO(68QZ64 BIOS): install the 68QZ64 services here (cpu68_COPInstall)
-  // once they exist; until then COP keeps whatever hook it had.
+  cpu68_COPInstall();
   const cpu_LoadedBinary program = cpu_LoadBinary(name, -1, 6);
   if (program.CPUName != "68QZ64" || program.End < 0) {
     failure("*** Could not run 68QZ64 program, program has wrong cpu-type");
@@ -229,7 +234,6 @@ void run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler
   cpu68_MenuEventHook = menuHandler;
   cpu68_Reset();
   runAndReport([] { return cpu68_Run(); }, title, "68QZ64");
-  cpu68_StopAllCores();
 }
 
 void runExecutionMenuHandler() {

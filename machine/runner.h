@@ -14,6 +14,8 @@
 // - A 65 program must start inside the first 64 KiB: the ROM calls it with a
 //   16-bit JSR, so a start above $FFFF is refused instead of being entered
 //   at the wrong address.
+// - A 68QZ64 run installs the 68QZ64 BIOS after the machine's start, and
+//   every way out of it after that start stops all four cores.
 // - The speed line measures only the run loop, on the monotonic clock; a run
 //   shorter than a microsecond counts as one microsecond for the MIPS figure.
 //

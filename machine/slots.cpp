@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 #include "screen/printer.h"
@@ -28,15 +29,32 @@ void setPasteboardText(const std::string& text) {
   plat_runOnMainSync([&text] { platform_backend()->clipboardSetText(text); });
 }
 
+// The character of code c (0-255) as UTF-8.
+std::string character(int64_t c) {
+  std::string s;
+  utf8append(s, static_cast<char32_t>(c & 0xFF));
+  return s;
+}
+
+// The first character's code AND mask (a line feed as CR) and the rest of
+// the text after it; none: $FF.
+std::pair<int64_t, std::string> firstCharacter(const std::string& text, int64_t mask) {
+  if (text.empty()) return {0xFF, text};
+  std::size_t i = 0;
+  const char32_t first = utf8decode(text, i);
+  const int64_t c = static_cast<int64_t>(first) & mask;
+  return {c == 10 ? 13 : c, text.substr(i)};
+}
+
 }  // namespace
 
-void slot_PutPrinter(int64_t value) {
-  const char c = static_cast<char>(value & 0x7F);
+void slot_PutPrinter(int64_t value, int64_t mask) {
+  const int64_t c = value & mask;
   {
     std::lock_guard<std::mutex> guard(p_PrinterMutex);
     std::string& b = p_PrinterBuffer.Elements;
     if (c >= 32 || c == 13) {
-      b.push_back(c);
+      b += character(c);
     } else if (c == 12) {
       if (b.empty() || b.back() != '\r') b.push_back('\r');
       b += kPageBreakPrinter;
@@ -45,13 +63,13 @@ void slot_PutPrinter(int64_t value) {
   p_PrinterModified = true;
 }
 
-void slot_PutPasteboard(int64_t value) {
-  setPasteboardText(pasteboardText() + static_cast<char>(value & 0x7F));
+void slot_PutPasteboard(int64_t value, int64_t mask) {
+  setPasteboardText(pasteboardText() + character(value & mask));
 }
 
-void slot_PutStandardOutput(int64_t value) {
-  const char c = static_cast<char>(value & 0x7F);
-  if (c >= 32) printraw(std::string(1, c));
+void slot_PutStandardOutput(int64_t value, int64_t mask) {
+  const int64_t c = value & mask;
+  if (c >= 32) printraw(character(c));
   else if (c == 13) printraw("\n");
   else if (c == 12) printraw("\n" + kPageBreakOutput + "\n");
   else printraw(std::string("^") + static_cast<char>(c + 64));
@@ -66,14 +84,32 @@ int64_t slot_GetPrinter() {
   return c == 10 ? 13 : c;
 }
 
-int64_t slot_GetPasteboard() {
+namespace {
+
+int64_t takePasteboard(int64_t mask) {
   const std::string text = pasteboardText();
   if (text.empty()) return 0xFF;
-  std::size_t i = 0;
-  const char32_t first = utf8decode(text, i);
-  setPasteboardText(text.substr(i));
-  const int64_t c = static_cast<int64_t>(first) % 128;
-  return c == 10 ? 13 : c;
+  const auto [c, rest] = firstCharacter(text, mask);
+  setPasteboardText(rest);
+  return c;
+}
+
+}  // namespace
+
+int64_t slot_GetPasteboard() { return takePasteboard(0x7F); }
+int64_t slot_GetPasteboardByte() { return takePasteboard(0xFF); }
+
+// A whole character is taken, so the rest stays valid UTF-8 for the view.
+int64_t slot_TakePrinterText() {
+  const std::string text = p_GetPrinter();
+  const auto [c, rest] = firstCharacter(text, 0xFF);
+  if (text.empty()) return c;
+  {
+    std::lock_guard<std::mutex> guard(p_PrinterMutex);
+    p_PrinterBuffer.Elements = rest;
+  }
+  p_SetPrinter(rest);
+  return c;
 }
 
 }  // namespace tav

@@ -9,6 +9,8 @@
 #include "wordprocessor/pasteboard.h"
 #include "wordprocessor/cursorkeys.h"
 #include "wordprocessor/ruler.h"
+#include "wordprocessor/search.h"
+#include "wordprocessor/selection.h"
 #include "wordprocessor/state.h"
 #include "wordprocessor/statusline.h"
 #include "wordprocessor/typing.h"
@@ -22,8 +24,6 @@ int64_t digitKey() {
   return code >= '0' && code <= '9' ? code - '0' : -1;
 }
 
-void clearSelection() { TavoliaSelBeginLine = TavoliaSelBeginColumn = TavoliaSelEndLine = TavoliaSelEndColumn = 0; }
-
 // Esc: 9 header rows, then 2, 1, 0 and 9 again.
 void cycleHeader() {
   TavoliaHeaderRows = TavoliaHeaderRows == 0 ? 9 : TavoliaHeaderRows == 9 ? 2 : TavoliaHeaderRows - 1;
@@ -36,15 +36,20 @@ void cycleHeader() {
 
 }  // namespace
 
-void TavoliaCharacterByCode() {
+int64_t TavoliaDecimalKeys() {
   int64_t number = digitKey();
-  if (number < 0) return;
+  if (number < 0) return -1;
   for (int more = 0; more < 2; ++more) {
     const int64_t digit = digitKey();
     if (digit < 0) break;
     number = number * 10 + digit;
   }
-  if (number > 255) return;
+  return number;
+}
+
+void TavoliaCharacterByCode() {
+  const int64_t number = TavoliaDecimalKeys();
+  if (number < 0 || number > 255) return;
   TavoliaTypeChar(number);
 }
 
@@ -59,11 +64,14 @@ int64_t TavoliaEditKey(int64_t key) {
       return 0;
     case 12:
       TavoliaCopy();
-      clearSelection();
+      TavoliaClearSelection();
       TavoliaDrawTextRows();
       return 0;
     case 13:
       TavoliaReturn();
+      return 0;
+    case 14:
+      TavoliaFindNext();
       return 0;
     case 15:
       TavoliaEnterMenu(kTavoliaAuswahl);
@@ -79,7 +87,7 @@ int64_t TavoliaEditKey(int64_t key) {
       else TavoliaTabLeft();
       return 0;
     case 22:
-      clearSelection();
+      TavoliaClearSelection();
       TavoliaInsertPasteboard();
       return 0;
     case 24:

@@ -13,6 +13,11 @@ namespace tav {
 // cursor keys (which ignore the menu keys' results and typed codes).
 int64_t TavoliaEditKey(int64_t key);
 
+// Up to three digit keys read as one decimal number, 0-999: -1 when the
+// first key is no digit; a later key that is no digit ends the number and is
+// used up.
+int64_t TavoliaDecimalKeys();
+
 // ^^: up to three decimal digits read as keys give one byte to type; a first
 // key that is no digit types nothing, a later one ends the number and is
 // used up; a number above 255 types nothing.

@@ -7,8 +7,10 @@
 #include "screen/output.h"
 #include "wordprocessor/cursorkeys.h"
 #include "wordprocessor/display.h"
+#include "wordprocessor/documentfiles.h"
 #include "wordprocessor/editkeys.h"
 #include "wordprocessor/input.h"
+#include "wordprocessor/macros.h"
 #include "wordprocessor/menus.h"
 #include "wordprocessor/state.h"
 #include "wordprocessor/statusline.h"
@@ -64,11 +66,14 @@ void TavoliaKeyLoop() {
         t_KeyEventPostString(texttostring(TavoliaMacros[static_cast<size_t>(entry)]));
       key = 0;
     }
-    if (t_EventFilePending) t_GetEventFile();
+    if (t_EventFilePending) TavoliaOpen(t_GetEventFile());
     if (t_MouseEventPending) takeClick();
 
     const int64_t passed = dispatch(key);
-    if (passed != 0 && TavoliaMenuState != kTavoliaMacro) TavoliaControlKey(passed);
+    if (passed != 0) {
+      if (TavoliaMenuState == kTavoliaMacro) TavoliaMacroList();
+      else TavoliaControlKey(passed);
+    }
     if (TavoliaQuitRequested) break;
     TavoliaStatusPositions();
     if (TavoliaQuitRequested) break;

@@ -12,8 +12,10 @@
 #include "tools/hostpaths.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/document.h"
+#include "wordprocessor/documentfiles.h"
 #include "wordprocessor/helprows.h"
 #include "wordprocessor/keyloop.h"
+#include "wordprocessor/macros.h"
 #include "wordprocessor/menus.h"
 #include "wordprocessor/startup.h"
 #include "wordprocessor/state.h"
@@ -37,14 +39,18 @@ void startValues() {
   TavoliaMacroLastRow = t_WindowPos(0, 7);
 }
 
-// The first document: a key on the title screen gives a new text.
+// The first document: one handed over by the desktop, the argument, or,
+// after a key on the title screen, a new text. A document that cannot be
+// read leaves the new text.
 void firstDocument(const std::string& document) {
-  if (t_EventFilePending) t_GetEventFile();
-  if (document.empty()) {
-    t_Cr(0);
-    t_Print(0, std::string("Bitte irgendeine Taste drücken "));
-    t_GetKey(0);
+  if (t_EventFilePending || !document.empty()) {
+    TavoliaNewText();
+    TavoliaOpen(t_EventFilePending ? t_GetEventFile() : document);
+    return;
   }
+  t_Cr(0);
+  t_Print(0, std::string("Bitte irgendeine Taste drücken "));
+  t_GetKey(0);
   TavoliaNewText();
   TavoliaSetWindowTitle();
 }
@@ -68,6 +74,7 @@ void TavoliaMain(const std::string& document) {
   TavoliaSetWindowTitle();
   createpreferencesfolder("Tavolia");
   p_InitPrinter();
+  TavoliaMacroStartUp();
   TavoliaStartMachines();
   firstDocument(document);
 
@@ -76,6 +83,7 @@ void TavoliaMain(const std::string& document) {
   if (TavoliaHeaderRows == 9) TavoliaHelpMain();
   TavoliaRedraw();
   TavoliaKeyLoop();
+  TavoliaMacroFinish();
 }
 
 void TavoliaAbout() {

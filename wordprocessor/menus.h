@@ -32,6 +32,11 @@ int64_t TavoliaMenuRule(int64_t key);
 // A key as the menus read it: upper-cased as a character ('ä' acts as 'Ä'),
 // 0 for a code that is no character (also -1).
 int64_t TavoliaMenuKey(int64_t key);
+// The keys that leave a menu, as a menu reads them (TavoliaMenuKey): Return,
+// Esc and 0 go back to editing; ^O 15, ^P 16, ^Q 17, ^Z 26 and 28 enter that
+// other menu. True when the menu was left; false for any other key and for
+// the open menu's own key.
+bool TavoliaLeaveMenu(int64_t key);
 
 // A menu's end rule alone: Return, Esc and 0 go back to editing; any other
 // key keeps the menu open while the help rows are shown.

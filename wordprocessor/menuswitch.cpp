@@ -5,6 +5,7 @@
 #include "tools/textcase.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/helprows.h"
+#include "wordprocessor/macros.h"
 #include "wordprocessor/state.h"
 #include "wordprocessor/statusline.h"
 
@@ -34,6 +35,7 @@ void TavoliaEnterMenu(int64_t state) {
       TavoliaMacroFirstRow = TavoliaHeaderRows + 1;
       TavoliaRulerLine = padcentertext(Text(" Macro Editor "), TavoliaScreenColumns, 156);
       if (shown) TavoliaHelpMacro();
+      TavoliaMacroList();
       break;
     default:
       break;
@@ -60,6 +62,26 @@ int64_t TavoliaMenuWithoutCommands(int64_t key) {
     return 0;
   }
   return TavoliaMenuRule(k);
+}
+
+bool TavoliaLeaveMenu(int64_t key) {
+  int64_t state = -1;
+  switch (key) {
+    case 0:
+    case 13:
+    case 27:
+      TavoliaEndMenu();
+      return true;
+    case 15: state = kTavoliaAuswahl; break;
+    case 16: state = kTavoliaDrucken; break;
+    case 17: state = kTavoliaAblage; break;
+    case 26: state = kTavoliaSuchen; break;
+    case 28: state = kTavoliaMacro; break;
+    default: return false;
+  }
+  if (state == TavoliaMenuState) return false;
+  TavoliaEnterMenu(state);
+  return true;
 }
 
 int64_t TavoliaMenuKey(int64_t key) { return key < 0 ? 0 : upperchar(key); }

@@ -34,7 +34,9 @@ void TavoliaCopy() {
     const int64_t a = std::min(std::max<int64_t>(from, 1), length + 1);
     const int64_t b = std::min(to, length);
     if (b >= a) bytes += text.substr(static_cast<size_t>(a - 1), static_cast<size_t>(b - a + 1));
-    if (to > length) bytes += '\r';
+    // Only a paragraph end gives a CR: a full line runs on into the next, and
+    // a copied paragraph pastes back as one.
+    if (to > length && length < TavoliaTextWidth) bytes += '\r';
   }
   TavoliaSetPasteboardString(texttostring(Text(bytes)));
 }

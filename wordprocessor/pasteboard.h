@@ -9,8 +9,8 @@
 
 namespace tav {
 
-// Copies the selection to the clipboard; nothing without a selection. The
-// selection stays.
+// Copies the selection to the clipboard, a CR for each selected paragraph
+// end; nothing without a selection. The selection stays.
 void TavoliaCopy();
 // Inserts the clipboard's string (characters above 255 as escapes) at the
 // cursor with TavoliaInsertText and redraw.

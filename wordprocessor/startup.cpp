@@ -1,17 +1,26 @@
 // Machine start-up of the word processor.
 #include "wordprocessor/startup.h"
 
+#include "assembler/state.h"
 #include "cpu65/state.h"
 #include "cpu68/machine.h"
+#include "machine/cop65.h"
+#include "machine/cop68.h"
+#include "vm/filesystem.h"
 
 namespace tav {
 
 // The 65 family first, then the 68QZ64, whose start also starts the loops
 // of its cores 1-3. Neither loads its ROM: that happens only when a program
-// is run.
+// is run. Each initialisation chooses the file system's root for its
+// processor, so the assembler's library folder is taken right after it.
 void TavoliaStartMachines() {
   cpu65_Init(5, false);
+  cpu65_COPInstall();
+  asm_LibraryPath65x = FSPrefix;
   cpu68_Init(false);
+  cpu68_COPInstall();
+  asm_LibraryPath68x = FSPrefix;
 }
 
 }  // namespace tav

@@ -7,8 +7,9 @@
 
 namespace tav {
 
-// The 65-family processor as a 65VU24 (which also chooses the file system's
-// root folder).
+// The 65-family processor as a 65VU24, then the 68QZ64, each with its BIOS
+// services installed and its file-system root taken as the assembler's
+// library folder for that processor.
 void TavoliaStartMachines();
 
 }  // namespace tav

@@ -122,5 +122,27 @@ TEST_F(SimpleStatementsTest, ProcedureCalls) {
   EXPECT_EQ(line("PRINT"), Lines{"JSRPRI"});
 }
 
+TEST_F(SimpleStatementsTest, AProcedureNameCapturesEveryStatementItBegins) {
+  fresh(2);
+  line("PROCEDURE P(X:INTEGER)");
+  line("EXTERNAL");
+  line("PROCEDURE PRINTER");
+  line("EXTERNAL");
+  // The rest behind the name is the argument list, letters or not.
+  EXPECT_EQ(line("PA"), (Lines{"LDIVAR+0", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "JSRP"}));
+  EXPECT_TRUE(errors().empty());
+  // The first entry that fits wins, even over a longer name that fits better.
+  // RINTER is no variable, and the expression stops at the name.
+  line("PRINTER");
+  EXPECT_EQ(errors(), (std::vector<int64_t>{111, 119}));
+
+  // A header without a name enters an empty name, which captures nothing.
+  fresh(3);
+  line("PROCEDURE (X:INTEGER)");
+  line("EXTERNAL");
+  EXPECT_EQ(line("A=1"), (Lines{"MOVE.W#1,R0", "PUSHD.WR0", "POPD.WR0", "MOVE.WR0,VAR+0"}));
+  EXPECT_TRUE(errors().empty());
+}
+
 }  // namespace
 }  // namespace tav

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "cpu65/state.h"
 #include "machine/cop65.h"
+#include "machine_testing.h"
 #include "tools/diag.h"
 #include "vm/filesystem.h"
 #include "vm/fsservices.h"
@@ -30,15 +30,8 @@ class Cop65Files : public ::testing::Test {
     cpu65_Init(5, false);
     cpu65_COPServices.fill(nullptr);
     cpu65_COPInstall();
-    root_ = fs::temp_directory_path() /
-            ("tav_cop65_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    FSRootFolder = root_.string() + "/";
-    FSPrefix = FSRootFolder;
-    FSPickedFolders.clear();
-    FSResetFileTable();
+    root_ = freshTestFolder("tav_cop65");
+    useFileSystemRoot(root_);
     cpu65_D = 0x4000;
   }
   void TearDown() override { fs::remove_all(root_); }
@@ -54,14 +47,8 @@ class Cop65Files : public ::testing::Test {
   }
   static void dpLong(int64_t offset, int64_t value) { cpu65_SetDPLong(offset, value); }
   static void dpByte(int64_t offset, int64_t value) { cpu65_SetDPByte(offset, value); }
-  static int64_t name(int64_t address, const std::string& text) {
-    mmu_SetString(address, text);
-    return address;
-  }
-  std::string host(const std::string& n) {
-    std::ifstream in(root_ / n, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static int64_t name(int64_t address, const std::string& text) { return vmString(address, text); }
+  std::string host(const std::string& n) { return hostFile(root_ / n); }
 
   fs::path root_;
 };

@@ -2,12 +2,19 @@
 // machine with its BIOS services and the direct page at $4000.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "cpu65/state.h"
 #include "machine/cop65.h"
 #include "tools/diag.h"
+#include "vm/filesystem.h"
 #include "vm/vmstrings.h"
 
 namespace tav {
@@ -17,6 +24,36 @@ inline std::string takeTextBuffer() {
   std::string bytes;
   for (int64_t b = cpu_TextBufferTake(); b >= 0; b = cpu_TextBufferTake()) bytes.push_back(static_cast<char>(b));
   return bytes;
+}
+
+// A fresh, empty folder named after the running test (tag, process, test).
+inline std::filesystem::path freshTestFolder(const std::string& tag) {
+  const std::filesystem::path p = std::filesystem::temp_directory_path() /
+                                  (tag + "_" + std::to_string(::getpid()) + "_" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+// The file system with root as its root and prefix and no open files.
+inline void useFileSystemRoot(const std::filesystem::path& root) {
+  FSRootFolder = root.string() + "/";
+  FSPrefix = FSRootFolder;
+  FSPickedFolders.clear();
+  FSResetFileTable();
+}
+
+// Writes text as a VM string at address; the address.
+inline int64_t vmString(int64_t address, const std::string& text) {
+  mmu_SetString(address, text);
+  return address;
+}
+
+// The bytes of a host file; "" when it cannot be read.
+inline std::string hostFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A 65VU24 without ROM, its services installed, D = $4000, data bank 0.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,8 +16,12 @@
 #include "assembler/state.h"
 #include "cpu65/run.h"
 #include "cpu65/state.h"
+#include "cpu68/machine.h"
+#include "cpu68/run.h"
 #include "cpu68/state.h"
 #include "machine/cop65.h"
+#include "machine/cop68.h"
+#include "machine/disasm68.h"
 #include "machine/runner.h"
 #include "screen/events.h"
 #include "tests/screen/textwindow_fixture.h"
@@ -40,6 +45,11 @@ const std::string kRunningTitle = " (Zum Abbrechen bitte Befehlstaste-[Esc] drü
 const std::vector<std::string> kHello = {
     "CPU 65VU24", "ORG $1000", "LBL START", "LDX #0", "LBL LOOP", "LDA MSG,X", "BEQ DONE",
     "COP #$23", "INX", "BNE LOOP", "LBL DONE", "RTS", "LBL MSG", "BCH \"HELLO\"", "DCB 0"};
+
+// The 68QZ64 HELLO: LEA, a MOVE.B (R1)+ loop, COP PutSlot#3, RTS.
+const std::vector<std::string> kHello68 = {
+    "CPU 68QZ64", "ORG $1000",    "LEA MSG,R1",       "LBL LOOP", "MOVE.B (R1)+,R0", "BEQ DONE",
+    "COP PutSlot#3", "BRA LOOP", "LBL DONE",         "RTS",      "LBL MSG",         "BCH \"HELLO\"", "DCB 0"};
 
 int64_t count(const std::string& text, const std::string& what) {
   int64_t n = 0;
@@ -85,6 +95,29 @@ class Runner : public TextWindowTest {
   }
 
   std::string title() { return t_WindowTitle(0); }
+  // The prompt loop both product ROMs keep: the banner and "*"; a line typed
+  // with a correction and answered by the test's Monitor service ("=" and
+  // the line); then "GO", after which the ROM leaves the loop. runSome runs
+  // the processor a bounded while.
+  void monitorSession(const std::string& banner, const std::function<void()>& runSome) {
+    runSome();
+    EXPECT_EQ(shown(1), banner);
+    EXPECT_EQ(shown(2), "*");
+    type("AX");
+    key("\x08", 51);  // backspace takes the X back
+    type("B");
+    ret();
+    settle();
+    runSome();
+    EXPECT_EQ(shown(2), "*AB");
+    EXPECT_EQ(shown(3), "=AB");
+    EXPECT_EQ(shown(4), "*");
+    type("GO");
+    ret();
+    settle();
+    runSome();
+    EXPECT_EQ(shown(5), "=GO");
+  }
   // A row's text without the blanks and the cleared (0) cells behind it.
   std::string shown(int64_t row) {
     std::string s = cells(row, 1, kColumns);
@@ -309,25 +342,164 @@ TEST_F(Runner, ProductRomMonitorPromptLoop) {
   mmu_SetByte(0x300, 0x02, 1);  // COP $7F: the BIOS's STP
   mmu_SetByte(0x301, 0x7F, 1);
   cpu65_Reset();
-  EXPECT_GT(cpu65_RunFor(20000), 0);
-  EXPECT_EQ(shown(1), "Halvex65");
-  EXPECT_EQ(shown(2), "*");
-  type("AX");
-  key("\x08", 51);  // backspace takes the X back
-  type("B");
-  ret();
-  settle();
-  cpu65_RunFor(20000);
-  EXPECT_EQ(shown(2), "*AB");
-  EXPECT_EQ(shown(3), "=AB");
-  EXPECT_EQ(shown(4), "*");
-  type("GO");
-  ret();
-  settle();
-  cpu65_RunFor(20000);
-  EXPECT_EQ(shown(5), "=GO");
+  monitorSession("Halvex65", [] { EXPECT_GT(cpu65_RunFor(20000), 0); });
   EXPECT_FALSE(cpu65_Running);
   EXPECT_EQ(cpu65_PC, 0x302);
+}
+
+// The 68QZ64 road: the product ROM's start-up calls the program through
+// the patched $C03B and stops the core when it returns; the BIOS is
+// installed; every core is stopped when the run ends.
+class Runner68 : public Runner {
+ protected:
+  void SetUp() override {
+    Runner::SetUp();
+    cpu68_ROMFolder = kProductRom;
+  }
+  void TearDown() override {
+    cpu68_JoinCoreThreads();
+    Runner::TearDown();
+  }
+  static bool anyCoreRunning() {
+    for (uint64_t core = 0; core < 4; ++core)
+      if (cpu68_GetCoreRegister(core, cpu68_RegSR) & cpu68_SR_R) return true;
+    return false;
+  }
+};
+
+TEST_F(Runner68, HelloPrintsItsOutputAndTheSpeedLine) {
+  const std::string obj = assemble("hello", kHello68);
+  ASSERT_EQ(obj, dir_ + "hello.obj");
+  cpu68_COPHook = [](int64_t) {};  // the run installs the services itself
+  CaptureOutput out;
+  program([&] { run(dir_ + "hello", runExecutionMenuHandler); });
+  const std::string text = out.text();
+  EXPECT_NE(text.find("hello starting at address $00001000, end of corvanic-memory = $" +
+                      hexstring(hex8text, t_param_highmemory.load()) + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(count(text, "HELLO"), 1);
+  // ROM: MOVE SP, JSR INIT, the nine instructions of INIT, BRA, JSR.X;
+  // the program: LEA, five times MOVE.B BEQ COP BRA, then MOVE.B BEQ RTS;
+  // then the STOP of the start stub.
+  const std::regex speed("CPU 68QZ64: [0-9.]+,[0-9] MIPS, 38 instructions, [0-9.]+ ms\\. \n");
+  EXPECT_TRUE(std::regex_search(text, speed)) << text;
+  EXPECT_LT(text.find("HELLO"), text.find("CPU 68QZ64: "));
+  EXPECT_EQ(cpu68_GetCoreRegister(0, cpu68_RegPC), 0xC047);  // after the stub's STOP
+  EXPECT_EQ(cpu68_COPNames[0x23], "PutSlot#3");
+  EXPECT_EQ(title(), "Dokument");
+  EXPECT_FALSE(anyCoreRunning());
+  EXPECT_EQ(t_Hpos(0), 1);
+}
+
+// A program that leaves core 1 running (20 ms are time enough for its
+// thread to take it up): the run's end stops it too.
+TEST_F(Runner68, EveryCoreStopsWhenTheRunEnds) {
+  const std::string obj = assemble("cores", {"CPU 68QZ64", "ORG $1000", "CORERUN #1,SPIN", "SUSPEND #20000000",
+                                             "RTS", "LBL SPIN", "BRA SPIN"});
+  CaptureOutput out;
+  program([&] { run(obj, runExecutionMenuHandler); });
+  EXPECT_NE(out.text().find("cpu68_CORERUN: Starting _Core01"), std::string::npos) << out.text();
+  EXPECT_NE(out.text().find("CPU 68QZ64: "), std::string::npos);
+  EXPECT_FALSE(anyCoreRunning());
+  EXPECT_NE(out.text().find("cpu68_Core01: Core started"), std::string::npos);
+  EXPECT_TRUE(waitFor([&] { return out.text().find("cpu68_Core01: Core stopped") != std::string::npos; }));
+}
+
+// Stop from the menu "Ausführung" ends an endless 68QZ64 loop.
+TEST_F(Runner68, StopFromTheMenuEndsTheRun) {
+  const std::string obj =
+      assemble("loop", {"CPU 68QZ64", "ORG $2000", "MOVE.B #$40,R0", "COP #$23", "LBL LOOP", "BRA LOOP"});
+  CaptureOutput out;
+  auto running = start([&] { run(obj, runExecutionMenuHandler); });
+  ASSERT_TRUE(waitFor([&] { return count(out.text(), "@") >= 1; }));
+  t_MenuEvent e;
+  e.Kind = 3;
+  e.MenuTitle = "Ausführung";
+  e.ItemTitle = "Stop";
+  t_AppendMenuEvent(e);
+  finish(running);
+  EXPECT_EQ(count(out.text(), "CPU 68QZ64: "), 1);
+  EXPECT_FALSE(anyCoreRunning());
+  EXPECT_EQ(title(), "Dokument");
+}
+
+TEST_F(Runner68, FailuresStopTheCoresToo) {
+  CaptureOutput out;
+  program([&] { run68QZ64(object("z.obj", "65x", 0x1000), runExecutionMenuHandler); });
+  EXPECT_EQ(shown(1), "*** Could not run 68QZ64 program, program has wrong cpu-type");
+  EXPECT_FALSE(anyCoreRunning());
+  EXPECT_EQ(title(), "Dokument");
+}
+
+// The committed 68QZ64 ROM is the one the build assembles, and its fixed
+// addresses hold what the runner and the monitor rely on.
+TEST(RunnerRom, Committed68QZ64RomIsTheAssembledOneWithItsEntryPoints) {
+  const std::string committed = getstringfromfile(kProductRom + "Halvex68.obj");
+  ASSERT_FALSE(committed.empty());
+  EXPECT_EQ(committed, getstringfromfile(std::string(TAVOLIA_BUILT_ROMS) + "/Halvex68.obj"));
+  EXPECT_EQ(committed.substr(0, committed.find("\r\r")),
+            "Filename: Halvex68.obj\rStart   : 0000C000\rEnd     : 0000FFFF\rLength  : 00004000\r"
+            "CPU     : 68QZ64");
+
+  CaptureOutput quiet;
+  cpu68_ROMFolder = kProductRom;
+  ASSERT_TRUE(cpu68_Init(true));
+  cpu68_JoinCoreThreads();
+  const auto bytes = [](int64_t address, int64_t n) {
+    std::string s;
+    for (int64_t i = 0; i < n; ++i) s += (i ? " " : "") + hex2text(mmu_GetByte(address + i, 1)).Elements;
+    return s;
+  };
+  const auto word = [](int64_t address) { return mmu_GetExtended(address, 1).Value; };
+  EXPECT_EQ(word(0xFFF8), 0xC000);
+  EXPECT_EQ(bytes(0xC000, 5), "D3 2F C0 00 1E");  // MOVE.X #$C000,SP first
+  EXPECT_EQ(bytes(0xC03B, 2), "80 DE");            // JSR.X with a 64-bit address ...
+  EXPECT_EQ(bytes(0xC045, 2), "01 02");            // ... and STOP
+  EXPECT_GE(word(0xC03D), 0xC047);
+  EXPECT_LT(word(0xC03D), 0xF200);
+  // The slots: a JMP with a word address into the ROM at every 4 bytes.
+  for (int64_t a = 0xF200; a < 0xF2A0; a += a == 0xF21C ? 0x64 : 4) {
+    EXPECT_EQ(bytes(a, 2), "C0 BE") << hex4text(a).Elements;
+    EXPECT_GE(mmu_GetWord(a + 2, 1), 0xC000) << hex4text(a).Elements;
+  }
+  // Every exception vector (interrupts, TRAPs, faults, reset) points at
+  // code in the ROM.
+  for (int64_t v = 0xFE00; v < 0x10000; v += 8) {
+    EXPECT_GE(word(v), 0xC000) << hex4text(v).Elements;
+    EXPECT_LT(word(v), 0xF200) << hex4text(v).Elements;
+  }
+  // The supervisor stack is set before anything is pushed.
+  cpu68_Reset();
+  cpu68_Step();
+  EXPECT_EQ(cpu68_GetCoreRegister(0, cpu68_RegSP), 0xC000);
+}
+
+// Without a run's patch, reset shows the banner and the prompt; a typed
+// line goes to COP $00, its answer is printed, and a set V calls the
+// procedure pointer at $38.
+TEST_F(Runner68, ProductRomMonitorPromptLoop) {
+  CaptureOutput quiet;
+  ASSERT_TRUE(cpu68_Init(true));
+  cpu68_COPInstall();
+  cpu68_COPHook = [](int64_t core) {
+    const int64_t pc = cpu68_GetCoreRegister(0, cpu68_RegPC);
+    if (mmu_GetByte(pc, 1) != 0x00) return cpu68_Coprocessor(core);
+    cpu68_SetCoreRegister(0, cpu68_RegPC, pc + 1);
+    std::string typed;
+    for (int64_t a = 0x200; mmu_GetByte(a, 1) != 13 && a < 0x300; ++a)
+      typed += static_cast<char>(mmu_GetByte(a, 1));
+    cpu_TextBufferReplace("\r=" + typed);
+    if (typed == "GO") {
+      mmu_SetExtended(0x38, 0x5000, 1);
+      cpu68_SetCoreRegister(0, cpu68_RegSR, cpu68_GetCoreRegister(0, cpu68_RegSR) | cpu68_SR_V);
+    }
+  };
+  mmu_SetWord(0x5000, 0x0102, 1);  // STOP
+  cpu68_Reset();
+  monitorSession("Halvex68", [] { EXPECT_GT(cpu68_RunFor(20000), 0); });
+  EXPECT_EQ(cpu68_GetCoreRegister(0, cpu68_RegPC), 0x5002);
+  EXPECT_FALSE(cpu68_GetCoreRegister(0, cpu68_RegSR) & cpu68_SR_R);
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"TabInsertsBlanks", kAbc, 1, 1, true, 9, "", {"    abc", "def"}, 1, 5, 0, 0},
         EditCase{"TabInOverwriteModeMoves", kAbc, 1, 1, false, 9, "", kAbc, 2, 1, 0, 0},
         EditCase{"ReturnSplits", kAbc, 1, 2, true, 13, "", {"a", "bc", "def"}, 2, 1, 0, 0},
-        EditCase{"FindNextWaitsForTheSearch", kAbc, 1, 2, true, 14, "", kAbc, 1, 2, 14, 0},
+        EditCase{"FindNextWithNothingToFindTakesAKey", kAbc, 1, 2, true, 14, "x", kAbc, 1, 2, 0, 0},
         EditCase{"Auswahl", kAbc, 1, 2, true, 15, "", kAbc, 1, 2, 15, 2},
         EditCase{"Drucken", kAbc, 1, 2, true, 16, "", kAbc, 1, 2, 16, 4},
         EditCase{"Ablage", kAbc, 1, 2, true, 17, "", kAbc, 1, 2, 17, 1},

@@ -32,6 +32,8 @@ class ProgramTest : public ::testing::Test {
 
   // Screen height in pixels: up to 1400 gives 50 rows.
   virtual double screenHeight() const { return 1200; }
+  // Runs with HOME set, before the program starts (files it reads at start-up).
+  virtual void prepareHome() {}
 
   void SetUp() override {
     // The preferences folder goes to a home of the test's own.
@@ -39,6 +41,7 @@ class ProgramTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(folder), nullptr);
     home_ = folder;
     ::setenv("HOME", folder, 1);
+    prepareHome();
     hb_ = new HeadlessBackend;
     platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
     hb_->setScreenFrame({0, 0, 2560, screenHeight()});

@@ -1,0 +1,149 @@
+// Corvanic's VAR and PTR arguments; see reference.h.
+#include "basic/reference.h"
+
+#include <cstdint>
+#include <string>
+
+#include "basic/declarations.h"
+#include "basic/emit.h"
+#include "basic/errors.h"
+#include "basic/state.h"
+#include "basic/vocabulary.h"
+#include "tools/diag.h"
+#include "tools/numbers.h"
+#include "tools/text.h"
+
+namespace tav {
+
+namespace {
+
+constexpr std::string_view kDiag = "bas_CompileVARPTR: ";
+
+// What a POINTER is made of: the operand text of the address, the 65 bank,
+// the pointed-to type, its size in bytes and its element count.
+struct PointerParts {
+  std::string Address;
+  int64_t Bank = 0;
+  int64_t Type = 0;
+  int64_t Size = 0;
+  int64_t Count = 0;
+};
+
+void note(const std::string& text) { printstring(std::string(kDiag) + text); }
+
+// The size and count words travel as one 64-bit word on the 68QZ64: size
+// in the high half, count in the low half, in the machine's wrap-around.
+std::string sizeAndCount(int64_t size, int64_t count) {
+  return std::to_string((static_cast<uint64_t>(size) << 32) + static_cast<uint64_t>(count));
+}
+
+void emitPointer(const PointerParts& p, int64_t kind) {
+  const std::string type = std::to_string(p.Type + kind);
+  if (bas_Target68()) {
+    bas_Emit(std::string(voc::MOVE_Ximm) + p.Address + std::string(voc::commaR0));
+    bas_Emit(std::string(voc::MOVE_Ximm) + sizeAndCount(p.Size, p.Count) + std::string(voc::commaR1));
+    bas_Emit(std::string(voc::MOVE_Ximm) + ":W:" + type + std::string(voc::commaR2));
+  } else {
+    bas_Emit("JSRLDNUM.POINTER");
+    bas_Emit(std::string(voc::DCW) + p.Address);
+    bas_Emit(std::string(voc::DCB) + std::to_string(p.Bank));
+    bas_Emit(std::string(voc::DCB) + type);
+    bas_Emit(std::string(voc::DCW) + std::to_string(p.Size));
+    bas_Emit(std::string(voc::DCW) + std::to_string(p.Count));
+  }
+  bas_Emit("JSRPUSH.POINTER");
+}
+
+// A variable of the procedure's stack frame: its address is taken at run
+// time from the frame.
+void emitFramePointer(const bas_LocalVariable& l, int64_t kind) {
+  const std::string type = std::to_string(l.Type + kind);
+  if (bas_Target68()) {
+    bas_Emit("LEA" + std::to_string(l.Address) + "(RC)" + std::string(voc::commaR0));
+    bas_Emit(std::string(voc::MOVE_Ximm) + "0" + std::string(voc::commaR1));
+    bas_Emit(std::string(voc::MOVE_Ximm) + ":W:" + type + std::string(voc::commaR2));
+  } else {
+    bas_Emit("JSRLDNUM.LOCAL.PTR");
+    bas_Emit(std::string(voc::DCW) + std::to_string(l.Address));
+    bas_Emit(std::string(voc::DCB) + "0");
+    bas_Emit(std::string(voc::DCB) + type);
+    bas_Emit(std::string(voc::DCW) + std::to_string(l.Size));
+    bas_Emit(std::string(voc::DCW) + "1");
+  }
+  bas_Emit("JSRPUSH.POINTER");
+}
+
+void compileLocal(const bas_LocalVariable& l, int64_t kind) {
+  switch (l.Class) {
+    case 0: return emitFramePointer(l, kind);
+    case 1: return emitPointer({std::string(voc::VARplus) + std::to_string(l.Address), 0, l.Type, l.Size, 1}, kind);
+    case 2:
+      // A register has no address on the 68QZ64.
+      if (bas_Target68()) return bas_Error(bas_ErrRegisterReference);
+      return emitPointer({"ZP.REGISTER+" + std::to_string(l.Address), 0, l.Type, l.Size, 1}, kind);
+    default:
+      note("Unbekannter Variablentyp: " + std::to_string(l.Class));
+      return emitPointer({std::string(), 0, l.Type, l.Size, 1}, kind);
+  }
+}
+
+void compileGlobal(const bas_GlobalVariable& g, int64_t kind) {
+  if (g.ElementCount == 0) {
+    note("Found GLOBAL VAR = '" + g.Name.Elements + "'");
+    return emitPointer({std::string(voc::VARplus) + std::to_string(g.Address), 0, g.Type, g.ElementSize, 1}, kind);
+  }
+  note("Found GLOBAL ARRAY VAR = '" + g.Name.Elements + "'");
+  // Declarations enter no array beyond 2^48 bytes, so the product cannot overflow.
+  const int64_t elements = g.Type == bas_Boolean ? (g.ElementCount + 7) / 8 : g.ElementCount;
+  PointerParts p{std::string(), 0, g.Type, elements * g.ElementSize, g.ElementCount};
+  if (bas_Target68()) {
+    if (bas_ArrayMemory >= 0) {
+      p.Address = "$" + hextext(bas_ArrayMemory + g.ArrayOffset).Elements;
+      note("'" + hextext(bas_ArrayMemory + g.ArrayOffset).Elements + "'");
+    } else {
+      p.Address = std::string(voc::ARRAYplusHex) + hextext(g.ArrayOffset).Elements;
+      note("ARRAY+$'" + hextext(g.ArrayOffset).Elements + "'");
+    }
+  } else {
+    p.Address = "$" + hex4text(g.ArrayOffset).Elements;
+    p.Bank = g.Address;
+    // The count word of a 65 POINTER holds 16 bits.
+    if (g.ElementCount >= 65536) bas_Error(bas_ErrElementReference);
+  }
+  emitPointer(p, kind);
+}
+
+bool isDecimalNumber(const Text& t) { return !t.empty() && t == inttotext(texttoint(t)); }
+
+}  // namespace
+
+void bas_CompileVARPTR() {
+  const Text argument = bas_ScanText;
+  const int64_t kind = bas_CurrentType / 100 * 100;
+  // Errors point at the argument's first byte.
+  bas_ScanPos = 1;
+  bas_ScanChar = argument.empty() ? 0 : static_cast<uint8_t>(argument.Elements[0]);
+
+  const int64_t local = bas_FindLocal(argument);
+  if (local < static_cast<int64_t>(bas_LocalTable.size()))
+    return compileLocal(bas_LocalTable[static_cast<std::size_t>(local)], kind);
+  const int64_t global = bas_FindGlobal(argument);
+  if (global < static_cast<int64_t>(bas_GlobalTable.size()))
+    return compileGlobal(bas_GlobalTable[static_cast<std::size_t>(global)], kind);
+
+  if (kind >= 200) return bas_Error(isDecimalNumber(argument) ? bas_ErrNumberForVar : bas_ErrNotDefined);
+
+  note("Looking for PROC/FUNC");
+  if (!argument.empty()) {
+    auto found = bas_ProcIndexByName.find(argument);
+    if (found != bas_ProcIndexByName.end()) {
+      note("PTR PROCEDURE/FUNCTION Pointer: '" + argument.Elements + "'");
+      return emitPointer({argument.Elements, 0, 0, 0, 0}, kind);
+    }
+  }
+  note("Variable not found: '" + argument.Elements + "'");
+  if (isDecimalNumber(argument)) return emitPointer({argument.Elements, 0, 0, 0, 0}, kind);
+  bas_Error(argument.Elements.find('(') != std::string::npos ? bas_ErrElementReference : bas_ErrNotDefined);
+}
+
+}  // namespace tav

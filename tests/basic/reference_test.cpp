@@ -1,0 +1,189 @@
+// VAR and PTR arguments: the POINTER each kind of argument makes on both
+// targets, the diagnostic lines on standard output, the errors, and the
+// two callers (procedure-call statements and FUNCTION calls).
+#include <gtest/gtest.h>
+
+#include "basic/reference.h"
+#include "basic/state.h"
+#include "basic_fixture.h"
+
+namespace tav {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ReferenceTest : public BasicTest {
+ protected:
+  // Globals: three LONGINTs first, so that A is the INTEGER at VAR+12.
+  void fresh(int64_t target) {
+    freshTarget(target);
+    for (const char* d : {"LONGINT L1,L2,L3", "INTEGER A", "BYTE C", "ARRAY BOOLEAN FLAGS(19)", "ARRAY INTEGER T(99)"})
+      line(d);
+    ASSERT_TRUE(errors().empty());
+    out_.clear();
+  }
+  // One argument of a parameter with that low code byte.
+  static Lines ref(const std::string& argument, int64_t code) {
+    bas_StatementLineCount = 0;
+    bas_ScanText = Text(argument);
+    bas_CurrentType = code;
+    bas_CompileVARPTR();
+    EXPECT_EQ(bas_CurrentType, code) << argument;
+    Lines v;
+    for (int64_t i = 0; i < bas_StatementLineCount; ++i) v.push_back(bas_StatementLines[i].Elements);
+    return v;
+  }
+  static Lines pointer65(const std::string& address, int bank, int type, int size, int count) {
+    return {"JSRLDNUM.POINTER",
+            "DCW" + address,
+            "DCB" + std::to_string(bank),
+            "DCB" + std::to_string(type),
+            "DCW" + std::to_string(size),
+            "DCW" + std::to_string(count),
+            "JSRPUSH.POINTER"};
+  }
+  static Lines pointer68(const std::string& address, const std::string& sizeCount, int type) {
+    return {"MOVE.X#" + address + ",R0", "MOVE.X#" + sizeCount + ",R1", "MOVE.X#:W:" + std::to_string(type) + ",R2",
+            "JSRPUSH.POINTER"};
+  }
+};
+
+TEST_F(ReferenceTest, GlobalsOnBothTargets) {
+  fresh(2);
+  EXPECT_EQ(ref("A", 102), pointer65("VAR+12", 0, 102, 2, 1));
+  EXPECT_EQ(ref("A", 202), pointer65("VAR+12", 0, 202, 2, 1));
+  // The type part is the variable's own, not the parameter's.
+  EXPECT_EQ(ref("C", 102), pointer65("VAR+14", 0, 101, 1, 1));
+  // Arrays live in bank 1 from offset 2048; BOOLEAN bits are packed.
+  EXPECT_EQ(ref("FLAGS", 105), pointer65("$0800", 1, 105, 3, 20));
+  EXPECT_EQ(ref("T", 202), pointer65("$0803", 1, 202, 200, 100));
+  EXPECT_TRUE(errors().empty());
+  EXPECT_EQ(out_.lines(), (Lines{"bas_CompileVARPTR: Found GLOBAL VAR = 'A'", "bas_CompileVARPTR: Found GLOBAL VAR = 'A'",
+                                 "bas_CompileVARPTR: Found GLOBAL VAR = 'C'",
+                                 "bas_CompileVARPTR: Found GLOBAL ARRAY VAR = 'FLAGS'",
+                                 "bas_CompileVARPTR: Found GLOBAL ARRAY VAR = 'T'"}));
+
+  fresh(3);
+  EXPECT_EQ(ref("A", 102), pointer68("VAR+12", "8589934593", 102));
+  EXPECT_EQ(ref("FLAGS", 105), pointer68("ARRAY+$0", std::to_string((3ULL << 32) + 20), 105));
+  EXPECT_EQ(ref("T", 202), pointer68("ARRAY+$3", std::to_string((200ULL << 32) + 100), 202));
+  EXPECT_EQ(out_.lines(), (Lines{"bas_CompileVARPTR: Found GLOBAL VAR = 'A'",
+                                 "bas_CompileVARPTR: Found GLOBAL ARRAY VAR = 'FLAGS'",
+                                 "bas_CompileVARPTR: ARRAY+$'0'", "bas_CompileVARPTR: Found GLOBAL ARRAY VAR = 'T'",
+                                 "bas_CompileVARPTR: ARRAY+$'3'"}));
+  // With an ARRMEM address the array's address is absolute: W follows
+  // the 20 bytes of U.
+  freshTarget(3);
+  line("ARRMEM $20000");
+  line("ARRAY INTEGER U(9)");
+  line("ARRAY BYTE W(4)");
+  out_.clear();
+  EXPECT_EQ(ref("W", 101), pointer68("$20014", std::to_string((5ULL << 32) + 5), 101));
+  EXPECT_EQ(out_.lines(), (Lines{"bas_CompileVARPTR: Found GLOBAL ARRAY VAR = 'W'", "bas_CompileVARPTR: '20014'"}));
+  EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ReferenceTest, LocalsByClass) {
+  fresh(2);
+  line("PROCEDURE P(X:INTEGER)");
+  line("LONGINT F");
+  line("PRIVATE INTEGER V");
+  line("REGISTER BYTE R");
+  line("BEGIN");
+  ASSERT_TRUE(errors().empty());
+  // F is the first frame variable, X follows it.
+  EXPECT_EQ(ref("F", 204), (Lines{"JSRLDNUM.LOCAL.PTR", "DCW0", "DCB0", "DCB204", "DCW4", "DCW1", "JSRPUSH.POINTER"}));
+  EXPECT_EQ(ref("X", 102), (Lines{"JSRLDNUM.LOCAL.PTR", "DCW4", "DCB0", "DCB102", "DCW2", "DCW1", "JSRPUSH.POINTER"}));
+  EXPECT_EQ(ref("V", 202), pointer65("VAR+15", 0, 202, 2, 1));
+  EXPECT_EQ(ref("R", 201), pointer65("ZP.REGISTER+0", 0, 201, 1, 1));
+  EXPECT_TRUE(errors().empty());
+
+  fresh(3);
+  line("PROCEDURE P(X:INTEGER)");
+  line("LONGINT F");
+  line("PRIVATE INTEGER V");
+  line("REGISTER BYTE R");
+  line("BEGIN");
+  EXPECT_EQ(ref("X", 102), (Lines{"LEA4(RC),R0", "MOVE.X#0,R1", "MOVE.X#:W:102,R2", "JSRPUSH.POINTER"}));
+  EXPECT_EQ(ref("V", 202), pointer68("VAR+15", "8589934593", 202));
+  // A register has no address.
+  EXPECT_EQ(ref("R", 201), Lines{});
+  EXPECT_EQ(errors(), std::vector<int64_t>{157});
+}
+
+TEST_F(ReferenceTest, ProceduresNumbersAndErrors) {
+  fresh(2);
+  line("PROCEDURE DRAW");
+  line("EXTERNAL");
+  out_.clear();
+  EXPECT_EQ(ref("DRAW", 100), pointer65("DRAW", 0, 100, 0, 0));
+  EXPECT_EQ(out_.lines(), (Lines{"bas_CompileVARPTR: Looking for PROC/FUNC",
+                                 "bas_CompileVARPTR: PTR PROCEDURE/FUNCTION Pointer: 'DRAW'"}));
+  out_.clear();
+  EXPECT_EQ(ref("49152", 100), pointer65("49152", 0, 100, 0, 0));
+  EXPECT_EQ(out_.lines(),
+            (Lines{"bas_CompileVARPTR: Looking for PROC/FUNC", "bas_CompileVARPTR: Variable not found: '49152'"}));
+  EXPECT_TRUE(errors().empty());
+  freshTarget(3);
+  EXPECT_EQ(ref("49152", 101), pointer68("49152", "0", 100));
+
+  struct Case {
+    std::string argument;
+    int64_t code;
+    int64_t error;
+  };
+  const std::vector<Case> cases = {
+      {"5", 202, 154},      // a VAR needs a variable
+      {"NOPE", 202, 111},   //
+      {"NOPE", 102, 111},   // neither variable, procedure nor number
+      {"T(3)", 102, 163},   // an element has no POINTER of its own
+      {"T(3)", 202, 111},   //
+      {"", 102, 111},       //
+      {"1E3", 102, 111},    // not a decimal number
+  };
+  for (const Case& c : cases) {
+    fresh(2);
+    EXPECT_EQ(ref(c.argument, c.code), Lines{}) << c.argument;
+    EXPECT_EQ(errors(), std::vector<int64_t>{c.error}) << c.argument;
+  }
+  // The diagnostic lines come whether or not an error follows.
+  fresh(2);
+  ref("T(3)", 102);
+  EXPECT_EQ(out_.lines(),
+            (Lines{"bas_CompileVARPTR: Looking for PROC/FUNC", "bas_CompileVARPTR: Variable not found: 'T(3)'"}));
+}
+
+TEST_F(ReferenceTest, LargeArraysOnA65TargetStillGetTheirPointer) {
+  freshTarget(2);
+  line("ARRAY BYTE BIG(65535)");
+  ASSERT_TRUE(errors().empty());
+  EXPECT_EQ(ref("BIG", 101).front(), "JSRLDNUM.POINTER");
+  EXPECT_EQ(errors(), std::vector<int64_t>{163});
+}
+
+TEST_F(ReferenceTest, CallsPassTheirReferences) {
+  fresh(2);
+  line("PROCEDURE SWAP(VAR X,Y:INTEGER)");
+  line("EXTERNAL");
+  line("FUNCTION LEN(PTR P:BYTE):INTEGER");
+  line("EXTERNAL");
+  Lines expected = pointer65("VAR+12", 0, 202, 2, 1);
+  const Lines second = pointer65("VAR+14", 0, 201, 1, 1);
+  expected.insert(expected.end(), second.begin(), second.end());
+  expected.insert(expected.end(), {"JSRPOP.POINTER", "JSRSWAP"});
+  EXPECT_EQ(line("SWAP A,C"), expected);
+
+  Lines call = pointer65("VAR+14", 0, 101, 1, 1);
+  call.insert(call.end(), {"JSRPOP.POINTER", "JSRLEN", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "STIVAR+12"});
+  EXPECT_EQ(line("A=LEN(C)"), call);
+  EXPECT_TRUE(errors().empty());
+
+  fresh(3);
+  line("PROCEDURE SWAP(VAR X,Y:INTEGER)");
+  line("EXTERNAL");
+  const Lines l = line("SWAP A,5");
+  EXPECT_EQ(errors(), std::vector<int64_t>{154});
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,415 @@
+// The Ablage menu end to end: the real program thread, keys typed as
+// scripts into the menu, its questions and its file dialogs, and the files
+// in a temporary folder afterwards.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "files.h"
+#include "program_fixture.h"
+#include "screen/dialogs.h"
+#include "tools/diag.h"
+#include "tools/qztools.h"
+#include "wordprocessor/document.h"
+#include "wordprocessor/menus.h"
+#include "wordprocessor/state.h"
+
+namespace tav {
+namespace {
+
+bool immutable(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  int flags = 0;
+  const bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (fd >= 0) ::close(fd);
+  return ok && (flags & FS_IMMUTABLE_FL) != 0;
+}
+
+class AblageTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    dir_ = home_ + "/docs/";
+    std::filesystem::create_directories(dir_);
+    setsoundhooks(SoundHooks{nullptr, nullptr, [this] { ++bells_; }, nullptr});
+  }
+  void TearDown() override {
+    setsoundhooks(SoundHooks{});
+    ProgramTest::TearDown();
+  }
+
+  // A document handed over by the desktop: the key loop opens it.
+  void handOver(const std::string& path) {
+    hb_->injectOpenFile(path);
+    hb_->runOnMainSync([] {});
+    ASSERT_TRUE(hb_->waitUntil([] { return !t_EventFilePending && caughtUp(); }, 20000));
+  }
+  // The document "doc.txt" in the temporary folder, opened and then typed into.
+  void modifiedDocument(const std::string& typed = "neu ") {
+    if (TavoliaModified) {
+      ASSERT_TRUE(ablage(with("n", {key("n")})));
+    }
+    writeFile(dir_ + "doc.txt", "alt");
+    handOver(dir_ + "doc.txt");
+    ASSERT_TRUE(keys(typed));
+    ASSERT_TRUE(TavoliaModified);
+  }
+  // The Ablage menu's key `k` and what follows it.
+  [[nodiscard]] bool ablage(const Keys& then) {
+    Keys script = {ctrl('q')};
+    script.insert(script.end(), then.begin(), then.end());
+    return keys(script);
+  }
+  static Keys with(const std::string& menuKey, Keys then = {}) {
+    Keys script = text(menuKey);
+    script.insert(script.end(), then.begin(), then.end());
+    return script;
+  }
+  static Keys plus(Keys a, const Keys& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  static std::vector<std::string> documentLines() {
+    std::vector<std::string> out;
+    for (int64_t l = 1; l <= TavoliaLineCount; ++l) out.push_back(TavoliaLines[static_cast<size_t>(l)].Elements);
+    return out;
+  }
+  // Waits for the end of the program after a quit.
+  void expectProgramEnd() {
+    ASSERT_TRUE(hb_->waitUntil([] { return t_GetScreen(0, "\n").find("(Programm Ende)") != std::string::npos; },
+                               20000));
+    // The key loop is over; nothing draws any more.
+    TavoliaWaitingForInput = true;
+  }
+
+  std::string dir_;
+  std::atomic<int> bells_{0};
+};
+
+// --- opening ------------------------------------------------------------------
+
+TEST_F(AblageTest, HandedOverDocumentOpensWithItsNameAndFolder) {
+  start();
+  writeFile(dir_ + "brief.txt", "Hallo\rWelt");
+  handOver(dir_ + "brief.txt");
+  EXPECT_EQ(documentLines(), (std::vector<std::string>{"Hallo", "Welt"}));
+  EXPECT_EQ(TavoliaFileName, "brief.txt");
+  EXPECT_EQ(TavoliaFolder, dir_);
+  EXPECT_EQ(hb_->windowTitle(0), "brief.txt");
+  EXPECT_EQ(screenRows(10, 10).substr(0, 6), "Hallo ");
+  EXPECT_EQ(screenRows(11, 11).substr(0, 5), "Welt ");
+}
+
+TEST_F(AblageTest, OpenDialogStartsInTheDocumentFolder) {
+  start();
+  writeFile(dir_ + "a.txt", "erstes");
+  writeFile(dir_ + "zz.tavo", std::string("\x09\x30\xC0\x0C\x20", 5));
+  handOver(dir_ + "a.txt");
+  ASSERT_TRUE(ablage(with("o", {key("z"), ret()})));
+  EXPECT_EQ(documentLines(), std::vector<std::string>{"aaaa"});
+  EXPECT_EQ(TavoliaFileName, "zz.tavo");
+  EXPECT_EQ(TavoliaMenuState, kTavoliaEditing);
+}
+
+TEST_F(AblageTest, WindowsTextIsReadAsLatin1) {
+  start();
+  CaptureOutput out;
+  std::filesystem::copy_file(std::string(TAVOLIA_TEST_DATA) + "/german_latin1.txt", dir_ + "german.txt");
+  handOver(dir_ + "german.txt");  // as Mac OS Roman: other letters
+  const std::vector<std::string> roman = documentLines();
+  ASSERT_TRUE(ablage(with("k", {key("g"), ret()})));
+  EXPECT_NE(documentLines(), roman);
+  EXPECT_EQ(TavoliaDocumentString(), readFile(std::string(TAVOLIA_TEST_DATA) + "/german_utf8.txt"));
+  EXPECT_EQ(TavoliaFileName, "german.txt");
+  EXPECT_EQ(TavoliaFolder, dir_);
+  EXPECT_NE(out.text().find("TavoliaOpenWin: Load text from disk, encoding = NSISOLatin1StringEncoding, "),
+            std::string::npos);
+  EXPECT_NE(out.text().find("TavoliaOpenWin: Read text in memory, "), std::string::npos);
+}
+
+TEST_F(AblageTest, UnreadableDocumentKeepsTheOneShown) {
+  start();
+  writeFile(dir_ + "doc.txt", "gut");
+  writeFile(dir_ + "kaputt.tavo", std::string("\x28\x00\x61", 3));
+  handOver(dir_ + "doc.txt");
+  ASSERT_TRUE(ablage(with("o", {key("k"), ret(), key(" ")})));  // the message wants a key
+  EXPECT_EQ(documentLines(), std::vector<std::string>{"gut"});
+  EXPECT_EQ(TavoliaFileName, "doc.txt");
+  // Saving now writes the document it shows, not an empty one.
+  ASSERT_TRUE(ablage(with("s")));
+  EXPECT_EQ(readFile(dir_ + "doc.txt"), "gut");
+  EXPECT_EQ(readFile(dir_ + "kaputt.tavo"), std::string("\x28\x00\x61", 3));
+}
+
+// --- the save question ------------------------------------------------------
+
+// Each row: the command, its keys after the answer, the answer, and what
+// follows: whether the old document is still shown and what doc.txt holds.
+TEST_F(AblageTest, SaveQuestionOfNewOpenAndWindowsText) {
+  struct Row {
+    std::string command;
+    Keys after;  // the keys of the command's dialog once it goes on
+    std::string answer;
+    bool kept;
+    std::string file;
+  };
+  const std::vector<Row> rows = {
+      {"n", {}, "\x1b", true, "alt"},  {"n", {}, "n", false, "alt"},       {"n", {}, "j", false, "neu alt"},
+      {"o", {}, "\x1b", true, "alt"},  {"o", {esc()}, "n", true, "alt"},    {"o", {esc()}, "j", true, "neu alt"},
+      {"k", {}, "\x1b", true, "alt"},  {"k", {esc()}, "n", true, "alt"},    {"k", {esc()}, "j", true, "neu alt"},
+  };
+  start();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.command + " " + r.answer);
+    modifiedDocument();
+    const PlatformKeyEvent answer = r.answer == "\x1b" ? esc() : key(r.answer);
+    ASSERT_TRUE(ablage(plus(with(r.command, {answer}), r.after)));
+    EXPECT_EQ(TavoliaFileName == "doc.txt", r.kept);
+    if (r.kept) {
+      EXPECT_EQ(documentLines(), std::vector<std::string>{"neu alt"});
+    }
+    EXPECT_EQ(TavoliaModified, r.kept && r.answer != "j");
+    EXPECT_EQ(readFile(dir_ + "doc.txt"), r.file);
+    EXPECT_EQ(TavoliaMenuState, kTavoliaEditing);
+  }
+}
+
+TEST_F(AblageTest, QuitWithEscAtTheQuestionKeepsRunning) {
+  start();
+  modifiedDocument();
+  ASSERT_TRUE(ablage(with("q", {esc()})));
+  EXPECT_FALSE(TavoliaQuitRequested);
+  EXPECT_EQ(documentLines(), std::vector<std::string>{"neu alt"});
+}
+
+TEST_F(AblageTest, QuitWithNoEndsWithoutSaving) {
+  start();
+  modifiedDocument();
+  for (const PlatformKeyEvent& k : {ctrl('q'), key("q"), key("n")}) hb_->injectKey(0, k);
+  expectProgramEnd();
+  EXPECT_EQ(readFile(dir_ + "doc.txt"), "alt");
+}
+
+TEST_F(AblageTest, QuitWithYesSavesFirst) {
+  start();
+  modifiedDocument();
+  for (const PlatformKeyEvent& k : {ctrl('q'), key("q"), ret()}) hb_->injectKey(0, k);
+  expectProgramEnd();
+  EXPECT_EQ(readFile(dir_ + "doc.txt"), "neu alt");
+}
+
+TEST_F(AblageTest, QuitWhoseSaveFailsKeepsRunning) {
+  start();
+  modifiedDocument();
+  std::filesystem::create_directory(dir_ + "doc.txt.d");
+  // The document's file has become a folder: the save cannot write it.
+  std::filesystem::remove(dir_ + "doc.txt");
+  std::filesystem::rename(dir_ + "doc.txt.d", dir_ + "doc.txt");
+  ASSERT_TRUE(ablage(with("q", {ret(), key(" ")})));
+  EXPECT_FALSE(TavoliaQuitRequested);
+  EXPECT_TRUE(TavoliaModified);
+  EXPECT_EQ(documentLines(), std::vector<std::string>{"neu alt"});
+}
+
+// --- saving -------------------------------------------------------------------
+
+TEST_F(AblageTest, SaveAsTextTakesTheNewName) {
+  start();
+  CaptureOutput out;
+  modifiedDocument();
+  ASSERT_TRUE(ablage(with("u", plus({ctrl('z')}, plus(text("zweit.txt"), {ret()})))));
+  EXPECT_EQ(readFile(dir_ + "zweit.txt"), "neu alt");
+  EXPECT_EQ(readFile(dir_ + "doc.txt"), "alt");
+  EXPECT_EQ(TavoliaFileName, "zweit.txt");
+  EXPECT_EQ(TavoliaFolder, dir_);
+  EXPECT_FALSE(TavoliaModified);
+  EXPECT_EQ(hb_->windowTitle(0), "zweit.txt");
+  EXPECT_NE(out.text().find("TavoliaSaveAs: Write memory to text, "), std::string::npos);
+  EXPECT_NE(out.text().find("TavoliaSaveAs: Write text to disk, "), std::string::npos);
+}
+
+TEST_F(AblageTest, SaveAsTavoOffersTheNameWithTavo) {
+  start();
+  CaptureOutput out;
+  writeFile(dir_ + "report.txt", "aaaa");
+  handOver(dir_ + "report.txt");
+  ASSERT_TRUE(ablage(with("w", {esc()})));
+  EXPECT_EQ(TavoliaFileName, "report.tavo");  // although nothing was written
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "report.tavo"));
+  ASSERT_TRUE(ablage(with("w", {ret()})));
+  EXPECT_EQ(readFile(dir_ + "report.tavo"), std::string("\x09\x30\xC0\x0C\x20", 5));
+  for (const char* step : {"Load Text in variable, ", "Compress text, ", "Write text to disk, "})
+    EXPECT_NE(out.text().find(std::string("TavoliaSaveAsTavoKompressed: ") + step), std::string::npos) << step;
+}
+
+// --- appending and inserting ----------------------------------------------------
+
+TEST_F(AblageTest, AppendPutsTheFileAfterTheLastLineAndInsertAtTheCursor) {
+  start();
+  writeFile(dir_ + "doc.txt", "eins\rzwei");
+  writeFile(dir_ + "mehr.txt", "drei\rvier");
+  handOver(dir_ + "doc.txt");
+  ASSERT_TRUE(ablage(with("h", {key("m"), ret()})));
+  EXPECT_EQ(documentLines(), (std::vector<std::string>{"eins", "zwei", "drei", "vier"}));
+  EXPECT_EQ(TavoliaCursorLine, 4);
+  EXPECT_EQ(TavoliaCursorColumn, 5);
+  EXPECT_EQ(TavoliaFileName, "doc.txt");
+  ASSERT_TRUE(keys({ctrl('b'), ctrl('u')}));  // line 1, column 2
+  ASSERT_TRUE(ablage(with("i", {key("m"), ret()})));
+  EXPECT_EQ(documentLines(), (std::vector<std::string>{"edrei", "vierins", "zwei", "drei", "vier"}));
+  EXPECT_TRUE(TavoliaModified);
+}
+
+// --- text width -------------------------------------------------------------------
+
+TEST_F(AblageTest, TextWidthFromTenToTheScreenColumns) {
+  start();
+  struct Row {
+    std::string typed;
+    int64_t width;
+    int bells;
+  };
+  for (const Row& r : {Row{"9", 120, 1}, Row{"121", 120, 1}, Row{"", 120, 1}, Row{"10", 10, 0}, Row{"120", 120, 0}}) {
+    SCOPED_TRACE(r.typed);
+    ASSERT_TRUE(keys("abc"));
+    const int before = bells_;
+    ASSERT_TRUE(ablage(with("t", plus(plus({key("n"), ctrl('z')}, text(r.typed)), {ret()}))));
+    EXPECT_EQ(TavoliaTextWidth, r.width);
+    EXPECT_EQ(bells_ - before, r.bells);
+    if (r.bells == 0) {
+      EXPECT_EQ(documentLines(), std::vector<std::string>{""});
+      EXPECT_EQ(TavoliaLeftOffset, (120 - r.width) / 2);
+    } else {
+      EXPECT_NE(documentLines(), std::vector<std::string>{""});
+    }
+  }
+}
+
+// --- host files -------------------------------------------------------------------
+
+TEST_F(AblageTest, RenameAndDeleteAFile) {
+  start();
+  writeFile(dir_ + "doc.txt", "x");
+  writeFile(dir_ + "alt.txt", "umbenannt");
+  writeFile(dir_ + "weg.txt", "weg");
+  handOver(dir_ + "doc.txt");
+  ASSERT_TRUE(ablage(with("d", plus({key("a"), ret(), ctrl('z')}, plus(text("neu.txt"), {ret()})))));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "alt.txt"));
+  EXPECT_EQ(readFile(dir_ + "neu.txt"), "umbenannt");
+  EXPECT_EQ(TavoliaMenuState, kTavoliaAblage);  // the help rows are shown: the menu stays
+  // A name that is taken: a message, and both files stay.
+  ASSERT_TRUE(keys(plus(with("d", {key("n"), ret(), ctrl('z')}), plus(text("weg.txt"), {ret(), key(" ")}))));
+  EXPECT_EQ(readFile(dir_ + "neu.txt"), "umbenannt");
+  EXPECT_EQ(readFile(dir_ + "weg.txt"), "weg");
+  // Esc in the browser changes nothing.
+  ASSERT_TRUE(keys(with("x", {esc()})));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "weg.txt"));
+  ASSERT_TRUE(keys(with("x", {key("w"), ret()})));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "weg.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "neu.txt"));
+}
+
+TEST_F(AblageTest, LockAndUnlockAFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the immutable flag needs root";
+  start();
+  writeFile(dir_ + "doc.txt", "x");
+  writeFile(dir_ + "fest.txt", "x");
+  handOver(dir_ + "doc.txt");
+  ASSERT_TRUE(ablage(with("+", {key("f"), ret()})));
+  EXPECT_TRUE(immutable(dir_ + "fest.txt"));
+  EXPECT_FALSE(immutable(dir_ + "doc.txt"));
+  ASSERT_TRUE(keys(with("-", {key("f"), ret()})));
+  EXPECT_FALSE(immutable(dir_ + "fest.txt"));
+}
+
+TEST_F(AblageTest, SetFolderTakesTheChosenFolderAndEscKeepsIt) {
+  start();
+  std::filesystem::create_directories(dir_ + "sub");
+  writeFile(dir_ + "doc.txt", "x");
+  handOver(dir_ + "doc.txt");
+  ASSERT_TRUE(ablage(with("p", {esc()})));
+  EXPECT_EQ(TavoliaFolder, dir_);
+  ASSERT_TRUE(keys(with("p", {key("s"), ret()})));
+  EXPECT_EQ(TavoliaFolder, dir_ + "sub/");
+  EXPECT_EQ(TavoliaFileName, "doc.txt");
+}
+
+// A screen of the listing holds 38 entries (50 rows, 9 header rows, two
+// rows of titles, the cursor's row). After each full screen and at the end
+// the listing waits for a key; the key after the last wait ("Y") toggles the
+// line-end marks, so it shows how many keys the listing took.
+TEST_F(AblageTest, CatalogListsTheFolderAScreenAtATime) {
+  start();
+  struct Row {
+    int entries;
+    int waits;
+  };
+  for (const Row& r : {Row{37, 1}, Row{38, 2}, Row{39, 2}, Row{76, 3}, Row{77, 3}}) {
+    SCOPED_TRACE(r.entries);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    for (int i = 1; i < r.entries; ++i) writeFile(dir_ + "f" + std::to_string(100 + i) + ".txt", "");
+    writeFile(dir_ + "doc.txt", "");
+    handOver(dir_ + "doc.txt");
+    const bool marks = TavoliaShowLineEnds;
+    ASSERT_TRUE(ablage(with("c", plus(Keys(static_cast<size_t>(r.waits), key(" ")), {key("y"), esc()}))));
+    EXPECT_EQ(TavoliaShowLineEnds, !marks);
+  }
+  // The listing stays until something redraws: titles, rule, the last entries.
+  ASSERT_TRUE(ablage(with("c", Keys(3, key(" ")))));
+  EXPECT_EQ(screenRows(10, 10).substr(0, 5), " Name");
+  EXPECT_NE(screenRows(48, 49).find("f176.txt"), std::string::npos) << screenRows(10, 50);
+  EXPECT_EQ(TavoliaMenuState, kTavoliaAblage);
+}
+
+// --- the menu itself -------------------------------------------------------------
+
+TEST_F(AblageTest, MenuStaysOpenAfterADisplaySwitchOnlyWhileTheHelpRowsShow) {
+  start();
+  ASSERT_TRUE(ablage(with("r")));
+  EXPECT_FALSE(TavoliaShowMargins);
+  EXPECT_EQ(TavoliaMenuState, kTavoliaAblage);
+  ASSERT_TRUE(keys({esc()}));  // Esc ends the menu
+  EXPECT_EQ(TavoliaMenuState, kTavoliaEditing);
+  ASSERT_TRUE(keys({esc()}));  // two header rows
+  ASSERT_TRUE(ablage(with("R")));
+  EXPECT_TRUE(TavoliaShowMargins);
+  EXPECT_EQ(TavoliaMenuState, kTavoliaEditing);
+  // "?" shows the help rows again and goes back to editing.
+  ASSERT_TRUE(ablage(with("?")));
+  EXPECT_EQ(TavoliaHeaderRows, 9);
+  EXPECT_EQ(TavoliaMenuState, kTavoliaEditing);
+  EXPECT_NE(screenRows(3, 3).find("Hauptmenü"), std::string::npos);
+}
+
+TEST_F(AblageTest, LineEndMarksAndAboutScreen) {
+  start();
+  ASSERT_TRUE(ablage(with("y")));
+  EXPECT_FALSE(TavoliaShowLineEnds);
+  EXPECT_EQ(TavoliaLineEndMark, ' ');
+  ASSERT_TRUE(keys(with("Y", {esc()})));
+  EXPECT_TRUE(TavoliaShowLineEnds);
+  EXPECT_EQ(TavoliaLineEndMark, '<');
+  // "ü" as "Ü": the title screen until a key.
+  ASSERT_TRUE(ablage(with("ü", {key(" ")})));
+  EXPECT_EQ(TavoliaMenuState, kTavoliaEditing);
+  EXPECT_EQ(t_ProgramName, "Tavolia");
+}
+
+TEST_F(AblageTest, ControlKeysSwitchToTheOtherMenus) {
+  start();
+  for (auto [letter, state] : {std::pair{'o', kTavoliaAuswahl}, std::pair{'z', kTavoliaSuchen},
+                               std::pair{'p', kTavoliaDrucken}}) {
+    ASSERT_TRUE(ablage({ctrl(letter)}));
+    EXPECT_EQ(TavoliaMenuState, state);
+    ASSERT_TRUE(keys({esc()}));
+    ASSERT_EQ(TavoliaMenuState, kTavoliaEditing);
+  }
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,339 @@
+// The development-tool keys on a headless window 0: "A" from the document
+// to the statistics, the run question and the running program; names that
+// fail the check; assemblies that must not offer a run; "4" with its two
+// headings; and the start-up that installs the BIOS and the library folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "assembler/runstate.h"
+#include "assembler/state.h"
+#include "convert4d/convert4d.h"
+#include "cpu65/state.h"
+#include "cpu68/machine.h"
+#include "machine/cop65.h"
+#include "screen/dialogs.h"
+#include "screen/printer.h"
+#include "tests/screen/textwindow_fixture.h"
+#include "tools/diag.h"
+#include "vm/filesystem.h"
+#include "wordprocessor/devtools.h"
+#include "wordprocessor/document.h"
+#include "wordprocessor/ruler.h"
+#include "wordprocessor/startup.h"
+#include "wordprocessor/state.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRunQuestion = "Assembliertes Programm starten   <J/N>";
+
+// Prints HELLO in window 0 through the ROM's PrintChar, then waits for a
+// key, so its output can be seen while it runs.
+const std::vector<std::string> kHelloAndWait = {
+    "CPU 65VU24", "ORG $1000",   "LBL START", "LDX #0",     "LBL LOOP", "LDA MSG,X",   "BEQ WAIT",
+    "COP #$02",   "INX",         "BNE LOOP",  "LBL WAIT",   "COP #$06", "CMP #$FF",    "BEQ WAIT",
+    "RTS",        "LBL MSG",     "BCH \"HELLO\"", "DCB 0"};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class DevTools : public TextWindowTest {
+ protected:
+  void SetUp() override {
+    TextWindowTest::SetUp();
+    t_Color(0, 0, 15);
+    t_WideMode = true;
+    TavoliaResetState();
+    TavoliaNewText();
+    p_ResetPrinterState();
+    char name[] = "/tmp/devtools_test_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = std::string(name) + "/";
+    TavoliaFolder = dir_;
+    cpu65_ROMFolder = std::string(TAVOLIA_SOURCE_DIR) + "/resources/";
+    t_WindowTitle(0, "Tavolia");
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    TextWindowTest::TearDown();
+  }
+
+  // A document of these lines, cursor at line 1, column 1.
+  static void setLines(const std::vector<std::string>& lines) {
+    TavoliaLines.assign(1, Text());
+    for (const std::string& l : lines) TavoliaLines.emplace_back(l);
+    TavoliaLineCount = static_cast<int64_t>(lines.size());
+    TavoliaCursorLine = TavoliaCursorColumn = 1;
+    TavoliaTopLine = 1;
+    TavoliaBuildRuler();
+  }
+  static std::vector<std::string> lines() {
+    std::vector<std::string> out;
+    for (int64_t l = 1; l <= TavoliaLineCount; ++l) out.push_back(TavoliaLines[static_cast<size_t>(l)].Elements);
+    return out;
+  }
+  std::vector<std::string> screen() {
+    std::vector<std::string> rows;
+    for (int64_t r = 1; r <= kRows; ++r) rows.push_back(rowText(r));
+    return rows;
+  }
+  // A row without the blanks and cleared cells behind its text.
+  std::string shown(int64_t row) {
+    std::string s = cells(row, 1, kColumns);
+    s.erase(s.find_last_not_of(std::string(" \0", 2)) + 1);
+    return s;
+  }
+  bool shows(const std::string& text) {
+    for (const std::string& r : screen())
+      if (r.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // Back in the document: its first line in the first text row, the cursor
+  // at its start and the file's name as the title.
+  void expectDocument(const std::string& firstLine) {
+    EXPECT_EQ(rowText(10).substr(0, firstLine.size()), firstLine);
+    EXPECT_EQ(TavoliaCursorLine, 1);
+    EXPECT_EQ(TavoliaCursorColumn, 1);
+    EXPECT_EQ(t_WindowTitle(0), TavoliaFileName);
+  }
+
+  std::string dir_;
+};
+
+TEST(DevToolNames, ExtensionCheckAndObjectFile) {
+  struct Row {
+    std::string name;
+    bool assembles;
+    std::string object;
+  };
+  const std::vector<Row> rows = {
+      {"x.asm", true, "/f/x.obj"},
+      {"x.ASM", true, "/f/x.obj"},
+      {"prog.AsM", true, "/f/prog.obj"},
+      {".asm", true, "/f/.obj"},
+      {"asm", false, "/f/.obj"},
+      {"", false, "/f/.obj"},
+      {"x.asm.txt", false, "/f/x.asm.obj"},
+      {"x.bas", false, "/f/x.obj"},
+      {"x.asmx", false, "/f/x..obj"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(TavoliaHasExtension(row.name, ".asm"), row.assembles) << row.name;
+    EXPECT_EQ(TavoliaObjectPath("/f/", row.name), row.object) << row.name;
+  }
+  EXPECT_TRUE(TavoliaHasExtension("Prog.BAS", ".bas"));
+}
+
+// Source in the document, statistics and run question in window 0, J runs
+// the object, its output shows, and the document comes back.
+TEST_F(DevTools, AssembleShowsStatisticsAndRunsTheProgramOnJ) {
+  setLines(kHelloAndWait);
+  TavoliaFileName = "x.asm";
+  CaptureOutput out;
+  auto running = start([] { TavoliaAssemble(); });
+  ASSERT_TRUE(waitFor([&] { return shows(kRunQuestion); })) << testing::PrintToString(screen());
+
+  // The title screen names the assembler; the statistics follow from their
+  // second line on, the folder line left out.
+  EXPECT_EQ(t_ProgramName, "Pelzar");
+  EXPECT_EQ(t_ProgramVersion, 411);
+  EXPECT_FALSE(shows("Verzeichnis"));
+  const std::vector<std::string> rows = screen();
+  size_t first = 0;
+  while (first < rows.size() && rows[first] != "Pelzar Datei     = x.asm") ++first;
+  ASSERT_LT(first, rows.size()) << testing::PrintToString(rows);
+  EXPECT_EQ(rows[first - 1], "");
+  EXPECT_EQ(rows[first + 1], "Pelzar Fehler    = 0");
+  EXPECT_TRUE(std::regex_match(rows[first + 2], std::regex("Pelzar Dauer     = [0-9.]+ ms\\.")));
+  EXPECT_EQ(rows[first + 3], "Pelzar CPU       = 65VU24");
+  size_t question = first;
+  while (question < rows.size() && rows[question] != kRunQuestion) ++question;
+  ASSERT_LT(question, rows.size());
+  EXPECT_EQ(rows[question - 2].substr(0, 19), "Programm Ende    = ");
+  EXPECT_EQ(rows[question - 1], "");
+
+  // The object file is there before the answer.
+  const std::string object = readFile(dir_ + "x.obj");
+  EXPECT_NE(object.find("CPU     : 65x"), std::string::npos) << object;
+  EXPECT_NE(p_GetPrinter().find(" Pelzar Statistik "), std::string::npos);
+
+  key("J");
+  ASSERT_TRUE(waitFor([&] { return shown(1) == "HELLO"; })) << testing::PrintToString(screen());
+  key("x");
+  finish(running);
+  EXPECT_NE(out.text().find("x starting at address $001000"), std::string::npos) << out.text();
+  EXPECT_NE(out.text().find("CPU 65VU24: "), std::string::npos);
+  expectDocument("CPU 65VU24");
+}
+
+TEST_F(DevTools, AssembleAnsweredNReturnsToTheDocumentWithoutARun) {
+  setLines(kHelloAndWait);
+  TavoliaFileName = "x.asm";
+  CaptureOutput out;
+  auto running = start([] { TavoliaAssemble(); });
+  ASSERT_TRUE(waitFor([&] { return shows(kRunQuestion); }));
+  key("n");
+  finish(running);
+  EXPECT_EQ(out.text().find("CPU 65VU24: "), std::string::npos);
+  EXPECT_FALSE(t_KeyEventPending.load());
+  EXPECT_TRUE(fs::exists(dir_ + "x.obj"));
+  EXPECT_FALSE(shows(kRunQuestion));
+  expectDocument("CPU 65VU24");
+  EXPECT_EQ(lines(), kHelloAndWait);
+  EXPECT_FALSE(TavoliaModified);
+}
+
+TEST_F(DevTools, AssemblyErrorsGoToThePrinterAndWriteNoObject) {
+  setLines({"CPU 65VU24", "ORG $1000", "LDA #1", "FROB #2", "RTS"});
+  TavoliaFileName = "bad.asm";
+  CaptureOutput out;
+  program([] { TavoliaAssemble(); });
+  EXPECT_NE(p_GetPrinter().find("*** Error: "), std::string::npos) << p_GetPrinter();
+  EXPECT_FALSE(fs::exists(dir_ + "bad.obj"));
+  EXPECT_FALSE(shows("Pelzar Fehler"));
+  EXPECT_FALSE(shows("Assembliertes Programm"));
+  expectDocument("CPU 65VU24");
+}
+
+// Names without ".asm": the dialog, any key, nothing assembled.
+TEST_F(DevTools, WrongExtensionShowsTheDialogAndAssemblesNothing) {
+  for (const std::string name : {"x.txt", "", "asm"}) {
+    setLines(kHelloAndWait);
+    TavoliaFileName = name;
+    auto running = start([] { TavoliaAssemble(); });
+    ASSERT_TRUE(waitFor([&] {
+      return shows("Assembler-Datei muss Endung [.asm] haben.") && shows("Bitte irgendeine Taste drücken");
+    })) << name << testing::PrintToString(screen());
+    key(" ");
+    finish(running);
+    EXPECT_EQ(p_GetPrinter(), "") << name;
+    EXPECT_TRUE(fs::is_empty(dir_)) << name;
+    EXPECT_FALSE(shows("Assembler-Datei")) << name;
+    expectDocument("CPU 65VU24");
+  }
+}
+
+// A clean assembly that wrote no object at the offered place asks nothing:
+// a J typed ahead stays in the queue and no program runs, not even the
+// stale one lying there.
+TEST_F(DevTools, NoRunQuestionWithoutAFreshObjectFile) {
+  struct Row {
+    const char* what;
+    std::string folder, name;
+    std::vector<std::string> source;
+  };
+  const std::vector<Row> rows = {
+      {"name .asm alone", dir_, ".asm", kHelloAndWait},
+      {"missing folder", dir_ + "gone/", "x.asm", kHelloAndWait},
+      {"OBJ names another file", dir_, "x.asm", {"OBJ other", "CPU 65VU24", "ORG $1000", "RTS"}},
+  };
+  // A runnable program that the question would otherwise start.
+  std::ofstream(dir_ + ".obj") << "stale";
+  std::ofstream(dir_ + "x.obj") << "stale";
+  for (const Row& row : rows) {
+    setLines(row.source);
+    TavoliaFolder = row.folder;
+    TavoliaFileName = row.name;
+    t_ResetEvents();
+    key("J");
+    settle();
+    CaptureOutput out;
+    program([] { TavoliaAssemble(); });
+    EXPECT_TRUE(t_KeyEventPending.load()) << row.what;
+    EXPECT_EQ(out.text().find("run:"), std::string::npos) << row.what;
+    EXPECT_EQ(out.text().find("CPU 65VU24: "), std::string::npos) << row.what;
+    EXPECT_EQ(asm_ErrorCount, 0) << row.what;
+    EXPECT_EQ(readFile(dir_ + ".obj"), "stale") << row.what;
+    EXPECT_EQ(readFile(dir_ + "x.obj"), "stale") << row.what;
+    expectDocument(row.source[0]);
+  }
+  EXPECT_TRUE(fs::exists(dir_ + "other.obj"));
+}
+
+TEST_F(DevTools, CompileSaysItIsNotThereYetAndChangesNothing) {
+  setLines({"PRINT 1"});
+  TavoliaFileName = "x.bas";
+  auto running = start([] { TavoliaCompile(); });
+  ASSERT_TRUE(waitFor([&] { return shows("Dieses Werkzeug ist noch nicht eingebaut."); }));
+  key(" ");
+  finish(running);
+  EXPECT_EQ(lines(), std::vector<std::string>{"PRINT 1"});
+  EXPECT_FALSE(TavoliaModified);
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+const std::string k4DHeading = std::string(54, '-') + " 4D Source " + std::string(54, '-');
+const std::string kSwiftHeading = std::string(52, '-') + " Swift Source " + std::string(53, '-');
+
+TEST_F(DevTools, Convert4DOnAnEmptyDocument) {
+  TavoliaFileName = "leer.txt";
+  CaptureOutput out;
+  const Text swift = Convert4DToSwift(Text());
+  TavoliaConvert4D();
+  std::vector<std::string> expected = {k4DHeading, "", "", "", kSwiftHeading, ""};
+  // The converter's lines, CR-separated, with the rest as a last line.
+  std::string rest = swift.Elements;
+  for (size_t cr = rest.find('\r'); cr != std::string::npos; cr = rest.find('\r')) {
+    expected.push_back(rest.substr(0, cr));
+    rest.erase(0, cr + 1);
+  }
+  expected.push_back(rest);
+  EXPECT_EQ(lines(), expected);
+  EXPECT_EQ(k4DHeading.size(), 119u);
+  EXPECT_EQ(kSwiftHeading.size(), 119u);
+  EXPECT_EQ(TavoliaCursorLine, 1);
+  EXPECT_EQ(TavoliaCursorColumn, 1);
+  EXPECT_TRUE(TavoliaModified);
+  EXPECT_EQ(rowText(10), k4DHeading + "<");
+  EXPECT_EQ(t_WindowTitle(0), "leer.txt");
+}
+
+TEST_F(DevTools, Convert4DAppendsTheSwiftTextBelowTheCode) {
+  setLines({"If (a=1)", "b:=2 // two", "End if"});
+  TavoliaCursorLine = 3;
+  TavoliaCursorColumn = 4;
+  TavoliaFileName = "m.4d";
+  CaptureOutput out;
+  const Text swift = Convert4DToSwift(Text("If (a=1)\rb:=2 // two\rEnd if"));
+  TavoliaConvert4D();
+  const std::vector<std::string> all = lines();
+  ASSERT_GE(all.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 7),
+            (std::vector<std::string>{k4DHeading, "", "If (a=1)", "b:=2 // two", "End if", "", kSwiftHeading}));
+  EXPECT_EQ(all[7], "");
+  std::string appended;
+  for (size_t i = 8; i < all.size(); ++i) appended += all[i] + (i + 1 < all.size() ? "\r" : "");
+  EXPECT_EQ(appended, swift.Elements);
+  EXPECT_NE(appended.find("b = 2 // two"), std::string::npos) << appended;
+  EXPECT_EQ(TavoliaCursorLine, 1);
+  EXPECT_EQ(TavoliaCursorColumn, 1);
+  EXPECT_TRUE(TavoliaModified);
+}
+
+TEST(DevToolStartUp, MachinesComeUpWithTheirServicesAndLibraryFolders) {
+  asm_LibraryPath65x = asm_LibraryPath68x = "/stale/";
+  cpu65_COPHook = [] {};
+  CaptureOutput quiet;
+  TavoliaStartMachines();
+  EXPECT_EQ(cpu65_CPUType, 5);
+  ASSERT_NE(cpu65_COPHook.target<void (*)()>(), nullptr);
+  EXPECT_EQ(*cpu65_COPHook.target<void (*)()>(), &cpu65_Coprocessor);
+  EXPECT_EQ(cpu65_COPNames[0x02], "PrintChar");
+  EXPECT_FALSE(FSRootFolder.empty());
+  EXPECT_EQ(asm_LibraryPath65x, FSRootFolder);
+  EXPECT_EQ(asm_LibraryPath68x, FSRootFolder);
+  cpu68_Shutdown();
+}
+
+}  // namespace
+}  // namespace tav

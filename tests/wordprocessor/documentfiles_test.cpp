@@ -1,0 +1,395 @@
+// The document and its files, called directly on the test's thread: the
+// plain form and its encodings, the Tavo form and its checks, the log lines,
+// and what a file that cannot be read or written does to the document.
+#include "wordprocessor/documentfiles.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+
+#include "editor_fixture.h"
+#include "files.h"
+#include "tools/diag.h"
+#include "tools/lzw.h"
+#include "wordprocessor/document.h"
+
+namespace tav {
+namespace {
+
+std::string fixture(const std::string& name) { return readFile(std::string(TAVOLIA_TEST_DATA) + "/" + name); }
+
+std::vector<uint8_t> bytesOf(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// A file or folder nobody may write: mode bits, and for root (whom the bits
+// do not stop) the immutable flag.
+void setReadOnly(const std::string& path, bool on) {
+  if (::geteuid() == 0) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    ASSERT_EQ(::ioctl(fd, FS_IOC_GETFLAGS, &flags), 0);
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ASSERT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0) << "no immutable flag on this file system";
+    ::close(fd);
+  }
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  ::chmod(path.c_str(), on ? st.st_mode & ~0222 : st.st_mode | 0200);
+}
+
+class DocumentFilesTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    char folder[] = "/tmp/tavolia-docs-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    dir_ = std::string(folder) + "/";
+    TavoliaNewText();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    EditorTest::TearDown();
+  }
+
+  // A key waiting for the next dialog.
+  static void ahead(int64_t code) {
+    t_Event e;
+    e.Kind = 1;
+    e.Value = code;
+    e.Description = std::string(1, static_cast<char>(code));
+    t_AppendKeyEvent(e);
+  }
+  // Saves the document as `name` in the temporary folder.
+  bool saveAs(const std::string& name) {
+    TavoliaFolder = dir_;
+    TavoliaFileName = name;
+    return TavoliaSave();
+  }
+  // Opens `name` from the temporary folder.
+  void open(const std::string& name) { TavoliaOpen(dir_ + name); }
+
+  // The document of a Text as opening a file would make it.
+  static void load(const Text& text) {
+    TavoliaNewText();
+    TavoliaLoadText(text, false);
+    TavoliaLines.erase(TavoliaLines.begin() + 1);
+    --TavoliaLineCount;
+  }
+
+  // The captured lines of one command (other threads may print between them).
+  std::vector<std::string> logOf(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& line : out_.lines())
+      if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+  }
+
+  CaptureOutput out_;
+  std::string dir_;
+};
+
+// --- the plain form --------------------------------------------------------
+
+TEST_F(DocumentFilesTest, PlainFileIsUtf8WithCrBetweenParagraphsAndNoneAtTheEnd) {
+  struct Row {
+    std::vector<std::string> lines;
+    int64_t width;
+    std::string bytes;
+  };
+  const std::string full(120, 'x');
+  const std::vector<Row> rows = {
+      {{full, std::string(10, 'x'), "Gr\xFC\xDF" "e"}, 120, std::string(130, 'x') + "\rGr\u00fc\u00dfe"},
+      {{"a", "b"}, 120, "a\rb"},
+      {{"abcde", "b"}, 5, "abcdeb"},
+      {{"a", ""}, 120, "a\r"},
+      {{""}, 120, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.bytes);
+    setLines(r.lines, r.width);
+    TavoliaModified = true;
+    ASSERT_TRUE(saveAs("plain.txt"));
+    EXPECT_FALSE(TavoliaModified);
+    EXPECT_EQ(readFile(dir_ + "plain.txt"), r.bytes);
+  }
+}
+
+TEST_F(DocumentFilesTest, EmptyFilesOpenAsOneEmptyLine) {
+  for (const char* name : {"empty.txt", "empty.tavo"}) {
+    SCOPED_TRACE(name);
+    writeFile(dir_ + name, "");
+    setLines({"old", "text"});
+    open(name);
+    EXPECT_EQ(lines(), std::vector<std::string>{""});
+    EXPECT_EQ(TavoliaFileName, name);
+    EXPECT_EQ(TavoliaFolder, dir_);
+  }
+}
+
+TEST_F(DocumentFilesTest, OpeningSplitsAtLineEndsAndWidthAndSetsNameFolderCursor) {
+  writeFile(dir_ + "t.txt", std::string(13, 'a') + "\rb\nc\r");
+  TavoliaTextWidth = 10;
+  TavoliaCursorLine = 1;
+  TavoliaCursorColumn = 1;
+  out_.clear();
+  open("t.txt");
+  EXPECT_EQ(lines(), (std::vector<std::string>{std::string(10, 'a'), "aaa", "b", "c", ""}));
+  EXPECT_EQ(TavoliaFileName, "t.txt");
+  EXPECT_EQ(TavoliaFolder, dir_);
+  EXPECT_EQ(cursor(), pos(1, 1));
+  EXPECT_FALSE(TavoliaModified);
+  EXPECT_EQ(hb_->windowTitle(0), "t.txt");
+  const std::vector<std::string> log = logOf("TavoliaOpen: ");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_TRUE(std::regex_match(log[0], std::regex("TavoliaOpen: Load text from disk, encoding = NSUTF8StringEncoding, [0-9]+ ms\\.")))
+      << log[0];
+  EXPECT_TRUE(std::regex_match(log[1], std::regex("TavoliaOpen: Read text in memory, [0-9]+ ms\\."))) << log[1];
+}
+
+TEST_F(DocumentFilesTest, MacRomanFallbackGivesTheSameDocumentAsUtf8) {
+  writeFile(dir_ + "utf8.txt", fixture("german_utf8.txt"));
+  writeFile(dir_ + "mac.txt", fixture("german_macroman.txt"));
+  open("utf8.txt");
+  const std::vector<std::string> expected = lines();
+  ASSERT_EQ(expected.size(), 3u);
+  EXPECT_EQ(expected[0], "Gr\xFC\xDF" "e aus K\xF6ln");
+  out_.clear();
+  open("mac.txt");
+  EXPECT_EQ(lines(), expected);
+  EXPECT_NE(out_.text().find("TavoliaOpen: Load text from disk, encoding = NSMacOSRomanStringEncoding, "),
+            std::string::npos)
+      << out_.text();
+  // Saved again it is UTF-8.
+  ASSERT_TRUE(saveAs("mac.txt"));
+  EXPECT_EQ(readFile(dir_ + "mac.txt"), fixture("german_utf8.txt"));
+}
+
+TEST_F(DocumentFilesTest, CharactersBeyondLatin1AndAboveFfffSurviveOpenAndSave) {
+  const std::string text = "a\u20ac b\U0001F600c";
+  writeFile(dir_ + "wide.txt", text);
+  open("wide.txt");
+  // The euro as one escape, the emoji as its surrogate pair.
+  EXPECT_EQ(lines(), std::vector<std::string>{"a\x1B" "20AC\x1D b\x1B" "D83D\x1D\x1B" "DE00\x1D" "c"});
+  TavoliaModified = true;
+  ASSERT_TRUE(saveAs("wide.txt"));
+  EXPECT_EQ(readFile(dir_ + "wide.txt"), text);
+}
+
+// --- the Tavo form ---------------------------------------------------------
+
+TEST_F(DocumentFilesTest, TavoNamesEndInTavoIgnoringCase) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"X.TAVO", true}, {"x.Tavo", true}, {"/a/b/report.tavo", true}, {".tavo", true},
+      {"xtavo", false}, {"x.tavo.txt", false}, {"tavo", false}, {"", false}, {"x.tav", false}};
+  for (const auto& [path, tavo] : cases) EXPECT_EQ(TavoliaIsTavoPath(path), tavo) << path;
+}
+
+TEST_F(DocumentFilesTest, TavoFilesHaveTheKnownBytes) {
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+      {"aaaa", {0x09, 0x30, 0xC0, 0x0C, 0x20}},
+      {"TOBEORNOTTOBEORTOBEORNOT",
+       {0x09, 0x2a, 0x13, 0xc8, 0x44, 0x52, 0x79, 0x48, 0x9c, 0x4f, 0x2a, 0x40, 0x20, 0x50, 0x48, 0x4c, 0x0e, 0x0b,
+        0x07}},
+      {"", {}},
+  };
+  for (const auto& [text, bytes] : cases) {
+    SCOPED_TRACE(text);
+    setLines({text});
+    TavoliaModified = true;
+    ASSERT_TRUE(saveAs("k.tavo"));
+    EXPECT_EQ(bytesOf(readFile(dir_ + "k.tavo")), bytes);
+    setLines({"other"});
+    open("k.tavo");
+    EXPECT_EQ(lines(), std::vector<std::string>{text});
+  }
+  EXPECT_NE(out_.text().find("TavoliaSaveTavoKompressed: Write memory to text, "), std::string::npos);
+  EXPECT_NE(out_.text().find("TavoliaSaveTavoKompressed: Write text to disk, "), std::string::npos);
+  EXPECT_NE(out_.text().find("TavoliaOpen: Load compressed text from disk, "), std::string::npos);
+  EXPECT_NE(out_.text().find("TavoliaOpen: Read compressed text in memory, "), std::string::npos);
+}
+
+TEST_F(DocumentFilesTest, RandomDocumentsRoundTripThroughTavoFiles) {
+  std::mt19937 random(16);
+  for (int round = 0; round < 20; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 3000);
+    // Few distinct bytes make long dictionary strings; CR and LF break lines.
+    const int alphabet = round % 2 == 0 ? 4 : 256;
+    for (int i = 0; i < length; ++i) bytes.push_back(static_cast<char>(random() % alphabet + (alphabet == 4 ? 10 : 0)));
+    load(Text(bytes));
+    const Text document = TavoliaDocumentText();
+    ASSERT_TRUE(saveAs("r.tavo"));
+    setLines({"x"});
+    open("r.tavo");
+    ASSERT_EQ(TavoliaDocumentText(), document) << "round " << round;
+  }
+}
+
+TEST_F(DocumentFilesTest, CorruptTavoFilesAreReadErrors) {
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+      {"width 0", {0x00, 0x61}},
+      {"width 7", {0x07, 0x61}},
+      {"width 33", {0x21, 0x00, 0x00, 0x00, 0x61, 0x00}},
+      {"width 40", {0x28, 0x00, 0x00, 0x00, 0x00, 0x61}},
+      {"width byte alone", {0x09}},
+      {"too few bits for a code", {0x10, 0x61}},
+      // 97, then 300: neither known nor the next free code (256)
+      {"invalid code", {0x09, 0x30, 0xCB, 0x00}},
+      // "aaaa" with a one in the padding
+      {"padding not zero", {0x09, 0x30, 0xC0, 0x0C, 0x21}},
+      // one 16-bit code and a whole byte more
+      {"padding of 8 bits", {0x10, 0x00, 0x61, 0x00}},
+      // a first code above 255 has nothing to stand for
+      {"first code 256", {0x09, 0x80, 0x00}},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    Text document(std::string("left over"));
+    EXPECT_FALSE(TavoliaTavoText(bytes, document));
+    EXPECT_TRUE(document.empty());
+  }
+  Text sound;
+  EXPECT_TRUE(TavoliaTavoText({0x09, 0x30, 0xC0, 0x0C, 0x20}, sound));
+  EXPECT_EQ(sound, Text("aaaa"));
+}
+
+// 23,171 codes that each add one byte to the last string describe
+// 268,446,906 bytes in 43 KB: more than a document may hold.
+TEST_F(DocumentFilesTest, TavoTextBeyondTheBoundIsAReadError) {
+  std::vector<int64_t> codes = {97};
+  for (int64_t k = 0; k < 23170; ++k) codes.push_back(256 + k);
+  std::vector<uint8_t> stream = {15};
+  const std::vector<uint8_t> packed = lzwpackcodes(codes, 15);
+  stream.insert(stream.end(), packed.begin(), packed.end());
+  EXPECT_LT(stream.size(), 44000u);
+  Text document;
+  EXPECT_FALSE(TavoliaTavoText(stream, document));
+  EXPECT_TRUE(document.empty());
+  // A little less is a document (about 256 KB).
+  codes.resize(724);
+  stream.resize(1);
+  const std::vector<uint8_t> small = lzwpackcodes(codes, 10);
+  stream[0] = 10;
+  stream.insert(stream.end(), small.begin(), small.end());
+  ASSERT_TRUE(TavoliaTavoText(stream, document));
+  EXPECT_EQ(document.size(), 724 * 725 / 2);
+}
+
+// --- files that cannot be read ---------------------------------------------
+
+TEST_F(DocumentFilesTest, UnreadableOrCorruptFilesLeaveTheDocumentAndItsName) {
+  writeFile(dir_ + "bad.tavo", std::string("\x28\x00\x00\x00\x00\x61", 6));
+  writeFile(dir_ + "odd.TAVO", std::string("\x09\x30\xCB\x00", 4));
+  std::filesystem::create_directory(dir_ + "folder.txt");
+  for (const char* name : {"bad.tavo", "odd.TAVO", "missing.txt", "folder.txt", "missing.tavo"}) {
+    SCOPED_TRACE(name);
+    setLines({"keep", "me"});
+    TavoliaFileName = "original.txt";
+    TavoliaFolder = "/elsewhere/";
+    ahead(' ');  // the message
+    open(name);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"keep", "me"}));
+    EXPECT_EQ(TavoliaFileName, "original.txt");
+    EXPECT_EQ(TavoliaFolder, "/elsewhere/");
+    EXPECT_FALSE(t_KeyEventPending) << "the message waits for its key";
+  }
+}
+
+// --- saves that fail ----------------------------------------------------------
+
+TEST_F(DocumentFilesTest, FailedSaveKeepsModifiedShowsTheMessageAndTheOldFile) {
+  writeFile(dir_ + "a.txt", "old");
+  setReadOnly(dir_ + "a.txt", true);
+  setReadOnly(dir_, true);
+  for (const char* name : {"a.txt", "new.txt", "new.tavo"}) {
+    SCOPED_TRACE(name);
+    setLines({"new text"});
+    TavoliaModified = true;
+    ahead(' ');
+    EXPECT_FALSE(saveAs(name));
+    EXPECT_TRUE(TavoliaModified);
+    EXPECT_FALSE(t_KeyEventPending);
+    EXPECT_NE(t_GetScreen(0, "\n").find("Der Text wurde nicht gesichert:"), std::string::npos);
+  }
+  setReadOnly(dir_, false);
+  setReadOnly(dir_ + "a.txt", false);
+  EXPECT_EQ(readFile(dir_ + "a.txt"), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "new.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "new.tavo"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "no temporary file left";
+}
+
+TEST_F(DocumentFilesTest, SavingAnUnnamedTextSaysSoAndFails) {
+  setLines({"text"});
+  TavoliaModified = true;
+  TavoliaFolder = dir_;
+  TavoliaFileName.clear();
+  ahead(' ');
+  EXPECT_FALSE(TavoliaSave());
+  EXPECT_TRUE(TavoliaModified);
+  EXPECT_NE(t_GetScreen(0, "\n").find("Der Text hat noch keinen Namen."), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 0);
+}
+
+TEST_F(DocumentFilesTest, SaveReplacesTheFileKeepingItsPermissionBits) {
+  writeFile(dir_ + "p.txt", "old");
+  ASSERT_EQ(::chmod((dir_ + "p.txt").c_str(), 0640), 0);
+  setLines({"new"});
+  ASSERT_TRUE(saveAs("p.txt"));
+  EXPECT_EQ(readFile(dir_ + "p.txt"), "new");
+  struct stat st;
+  ASSERT_EQ(::stat((dir_ + "p.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  const std::vector<std::string> log = logOf("TavoliaSaveText: ");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_TRUE(std::regex_match(log[0], std::regex("TavoliaSaveText: Write memory to text, [0-9]+ ms\\.")));
+  EXPECT_TRUE(std::regex_match(log[1], std::regex("TavoliaSaveText: Write text to disk, [0-9]+ ms\\.")));
+}
+
+// --- the save question ------------------------------------------------------
+
+TEST_F(DocumentFilesTest, SaveQuestionGoesOnOnlyWhenTheTextIsSafeOrGivenUp) {
+  struct Row {
+    int64_t key;
+    bool writable;
+    int64_t result;
+    bool modifiedAfter;
+    std::string file;
+  };
+  const std::vector<Row> rows = {
+      {'j', true, 1, false, "asked"},   // saved
+      {'n', true, 1, true, "before"},   // given up
+      {27, true, 0, true, "before"},    // cancelled
+      {13, false, 0, true, "before"},   // the save failed: stop
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.key);
+    writeFile(dir_ + "q.txt", "before");
+    setLines({"asked"});
+    TavoliaFolder = dir_;
+    TavoliaFileName = "q.txt";
+    TavoliaModified = true;
+    if (!r.writable) setReadOnly(dir_ + "q.txt", true);
+    ahead(r.key);
+    if (!r.writable) ahead(' ');  // the failure's message
+    EXPECT_EQ(TavoliaSaveQuestion("Beenden"), r.result);
+    if (!r.writable) setReadOnly(dir_ + "q.txt", false);
+    EXPECT_EQ(TavoliaModified, r.modifiedAfter);
+    EXPECT_EQ(readFile(dir_ + "q.txt"), r.file);
+    EXPECT_FALSE(t_KeyEventPending);
+  }
+  // Without changes there is no question.
+  TavoliaModified = false;
+  EXPECT_EQ(TavoliaSaveQuestion("Beenden"), 1);
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,258 @@
+// The macro table: its file (format, loader, start-up read and the write at
+// the end), the macro editor's list and keys, and a macro typed after a restart.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "editor_fixture.h"
+#include "program_fixture.h"
+#include "screen/lineinput.h"
+#include "tools/diag.h"
+#include "tools/hostpaths.h"
+#include "wordprocessor/macros.h"
+#include "wordprocessor/menus.h"
+
+namespace tav {
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The file of an otherwise empty table whose entry `n` holds `hex`.
+std::string fileWith(int n, const std::string& hex) {
+  std::string out;
+  for (int k = 1; k <= 95; ++k) {
+    char number[4];
+    std::snprintf(number, sizeof number, "%03d", k);
+    out += std::string("Macro ") + number + " = " + (k == n ? hex : "") + "\r";
+  }
+  return out;
+}
+
+class MacroTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    char folder[] = "/tmp/tavolia-macros-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    home_ = folder;
+    ::setenv("HOME", folder, 1);
+    ASSERT_TRUE(createpreferencesfolder("Tavolia"));
+    // The list as it stands below nine header rows of window 0.
+    TavoliaMacroFirstRow = 10;
+    TavoliaMacroLastRow = 50;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+    EditorTest::TearDown();
+  }
+  std::string path(const std::string& name) const { return home_ + "/" + name; }
+
+  std::string home_;
+};
+
+TEST_F(MacroTest, FileIsNinetyFiveCrLinesOfHexPairs) {
+  TavoliaMacros[65] = Text("Hallo\r");
+  ASSERT_EQ(TavoliaMacroSave(path("m.txt")), 0);
+  EXPECT_EQ(readFile(path("m.txt")), fileWith(65, "48616C6C6F0D"));
+
+  TavoliaMacros.assign(96, Text());
+  ASSERT_TRUE(TavoliaMacroLoad(path("m.txt")));
+  EXPECT_EQ(TavoliaMacros[65], Text("Hallo\r"));
+  for (size_t n = 1; n < 96; ++n) {
+    EXPECT_TRUE(n == 65 || TavoliaMacros[n].empty()) << n;
+  }
+}
+
+TEST_F(MacroTest, EmptyTableWrittenAndReadBackStaysEmpty) {
+  ASSERT_EQ(TavoliaMacroSave(path("m.txt")), 0);
+  EXPECT_EQ(readFile(path("m.txt")), fileWith(0, ""));
+  ASSERT_TRUE(TavoliaMacroLoad(path("m.txt")));
+  EXPECT_EQ(TavoliaMacros, std::vector<Text>(96, Text()));
+}
+
+// Files the loader must get through: what each entry holds afterwards.
+struct LoadCase {
+  const char* name;
+  std::string file;
+  std::vector<std::pair<size_t, std::string>> entries;  // the entries that change
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class MacroLoadTest : public MacroTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(MacroLoadTest, LoaderEndsAndStoresOnlyNamedEntries) {
+  // Every entry starts non-empty, so a change anywhere else shows.
+  TavoliaMacros.assign(96, Text("old"));
+  writeFile(path("m.txt"), GetParam().file);
+  ASSERT_TRUE(TavoliaMacroLoad(path("m.txt")));
+  std::vector<Text> want(96, Text("old"));
+  for (const auto& [n, value] : GetParam().entries) want[n] = Text(value);
+  EXPECT_EQ(TavoliaMacros, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MacroLoadTest,
+    ::testing::Values(
+        LoadCase{"OnlyMacroFive", "Macro 005 = 4142\r", {{5, "AB"}}},
+        LoadCase{"LastLineWithoutCr", "Macro 001 = 41\rMacro 002 = 42", {{1, "A"}, {2, "B"}}},
+        LoadCase{"LfEnds", "Macro 001 = 41\nMacro 002 = 42\n", {{1, "A"}, {2, "B"}}},
+        LoadCase{"CrLfEnds", "Macro 001 = 41\r\nMacro 002 = 42\r\n", {{1, "A"}, {2, "B"}}},
+        LoadCase{"NumbersOutsideTheTable", "Macro 200 = 41\rMacro 000 = 41\rMacro 096 = 41\rMacro 095 = 5A\r",
+                 {{95, "Z"}}},
+        LoadCase{"QuoteDoesNotSwallowLines", "Macro 003 = 22\r\"\rMacro 004 = 44", {{3, "\""}, {4, "D"}}},
+        LoadCase{"OtherLinesSkipped", "# Macros\r\rMacr 001 = 41\rMacro 007 = \r", {{7, ""}}},
+        LoadCase{"OddHexGivesEmpty", "Macro 008 = 414\r", {{8, ""}}},
+        LoadCase{"ShortLines", "Macro\rMacro 0\rMacro 009\r", {{9, ""}}},
+        LoadCase{"EmptyFile", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MacroTest, MissingFileAtStartUpIsWrittenAtTheEnd) {
+  TavoliaMacroStartUp();
+  EXPECT_FALSE(TavoliaMacroFileKept);
+  TavoliaMacros[1] = Text("x");
+  TavoliaMacroFinish();
+  EXPECT_EQ(readFile(TavoliaMacroFile()), fileWith(1, "78"));
+}
+
+TEST_F(MacroTest, FileThatFailedToLoadIsNotOverwritten) {
+  // A folder in the file's place cannot be read; writing over it would fail
+  // too, so what counts is that no write is tried and the reason is logged.
+  std::filesystem::create_directory(TavoliaMacroFile());
+  CaptureOutput out;
+  TavoliaMacroStartUp();
+  EXPECT_TRUE(TavoliaMacroFileKept);
+  TavoliaMacroFinish();
+  EXPECT_NE(out.text().find("TavoliaMacroSave: „" + TavoliaMacroFile() + "“ could not be read at start"),
+            std::string::npos)
+      << out.text();
+  EXPECT_EQ(out.text().find("setstringtofile"), std::string::npos) << out.text();
+}
+
+TEST_F(MacroTest, UnreadableFileIsNotOverwritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  writeFile(TavoliaMacroFile(), fileWith(3, "41"));
+  std::filesystem::permissions(TavoliaMacroFile(), std::filesystem::perms::none);
+  TavoliaMacroStartUp();
+  TavoliaMacroFinish();
+  std::filesystem::permissions(TavoliaMacroFile(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(readFile(TavoliaMacroFile()), fileWith(3, "41"));
+}
+
+// Keys of the macro menu from a start position: where the selection and
+// the first shown macro end (41 list rows, rows 10 to 50).
+struct MoveCase {
+  const char* name;
+  std::vector<int64_t> keys;
+  int64_t current, top;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
+class MacroMoveTest : public MacroTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MacroMoveTest, SelectionStaysInRange) {
+  TavoliaMenuState = kTavoliaMacro;
+  for (int64_t k : GetParam().keys) TavoliaMacroMenu(k);
+  EXPECT_EQ(TavoliaMacroCurrent, GetParam().current);
+  EXPECT_EQ(TavoliaMacroTop, GetParam().top);
+  EXPECT_EQ(TavoliaMenuState, kTavoliaMacro);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MacroMoveTest,
+    ::testing::Values(MoveCase{"EndThenDown", {5, 10}, 95, 55}, MoveCase{"BeginThenUp", {2, 11}, 1, 1},
+                      MoveCase{"DownPastTheLastRow", std::vector<int64_t>(41, 10), 42, 2},
+                      MoveCase{"PageDownTwice", {3, 3}, 83, 55}, MoveCase{"PageDownThenUp", {3, 18}, 1, 1},
+                      MoveCase{"ScrollDownAndUp", {25, 25, 23}, 2, 2}, MoveCase{"ScrollUpAtTheTop", {23}, 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MacroTest, ListShowsKeysAndTextsWithTheSelectionInverse) {
+  TavoliaMacros[1] = Text("\x01" "eins");
+  TavoliaMacros[65] = Text("Hallo");
+  TavoliaMacroCurrent = TavoliaMacroTop = 32;
+  TavoliaMacroList();
+  EXPECT_EQ(row(10).substr(0, 10), "Cmd- :    ");
+  EXPECT_TRUE(colour(1, 10) != colour(1, 11)) << "the selected row is inverse";
+  EXPECT_EQ(row(43).substr(0, 14), "Cmd-A: Hallo  ");
+
+  TavoliaMacroCurrent = TavoliaMacroTop = 1;
+  TavoliaMacroList();
+  // Control codes show as their letters: the key Ctrl-A and the byte 1.
+  EXPECT_EQ(row(10).substr(0, 14), "Cmd-A: Aeins  ");
+  EXPECT_EQ(row(11).substr(0, 8), "Cmd-B:  ");
+}
+
+TEST_F(MacroTest, DeleteOneAndAll) {
+  TavoliaMacros.assign(96, Text("m"));
+  TavoliaMenuState = kTavoliaMacro;
+  TavoliaMacroCurrent = 4;
+  TavoliaMacroMenu(127);
+  EXPECT_TRUE(TavoliaMacros[4].empty());
+  EXPECT_EQ(TavoliaMacros[3], Text("m"));
+  TavoliaMacroMenu(24);
+  EXPECT_EQ(TavoliaMacros, std::vector<Text>(96, Text()));
+}
+
+// Return opens the selected macro's input line; the keys are queued first.
+struct EditCase {
+  const char* name;
+  std::string before;
+  std::string typed;  // keys, ending with Return or Esc
+  std::string after;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class MacroEditTest : public MacroTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(MacroEditTest, InputLineReplacesOrKeeps) {
+  TavoliaMenuState = kTavoliaMacro;
+  TavoliaMacroCurrent = 2;
+  TavoliaMacros[2] = Text(GetParam().before);
+  t_KeyEventPostString(GetParam().typed);
+  TavoliaMacroMenu(13);
+  EXPECT_EQ(TavoliaMacros[2], Text(GetParam().after));
+  EXPECT_FALSE(t_KeyEventPending) << "the input line took every key";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, MacroEditTest,
+    ::testing::Values(EditCase{"EmptyStaysEmpty", "", "\r", ""}, EditCase{"TypedText", "", "Gruß\r", "Gru\xDF"},
+                      EditCase{"ClearedInputKeepsTheOld", "abc", "\x7F\x7F\x7F\r", "abc"},
+                      EditCase{"EscKeeps", "abc", "xy\x1B", "abc"}, EditCase{"Appended", "ab", "c\r", "abc"},
+                      EditCase{"EscapeKept", "a\x1B" "20AC\x1D", "\r", "a\x1B" "20AC\x1D"},
+                      EditCase{"TypedEuroEscaped", "", "€\r", "\x1B" "20AC\x1D"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The whole program: a Macro.txt from an earlier run is read at start-up.
+class MacroRestartTest : public ProgramTest {
+ protected:
+  void prepareHome() override {
+    ASSERT_TRUE(createpreferencesfolder("Tavolia"));
+    writeFile(preferencesfolder() + "Macro.txt", fileWith(65, "48616C6C6F"));
+  }
+};
+
+TEST_F(MacroRestartTest, CommandATypesTheMacroFromTheFile) {
+  start();
+  ASSERT_TRUE(keys({key("a", 0, kModCommand)}));
+  EXPECT_EQ(screenRows(10, 10).substr(0, 6), "Hallo ");
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,377 @@
+// Printing into the virtual printer's text, the print preview's pixels in
+// window 1, and the keys of the Drucken & Lineal menu.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "editor_fixture.h"
+#include "program_fixture.h"
+#include "screen/graphics.h"
+#include "screen/lineinput.h"
+#include "screen/printer.h"
+#include "wordprocessor/menus.h"
+#include "wordprocessor/printing.h"
+
+namespace tav {
+namespace {
+
+class PrintTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    // Window 1 as the main program sets it up for the preview.
+    t_InitWindow(1, 4, true, 200, 368, 16, 16, t_EmptyFont(), true);
+    p_SetPrinter("");
+    TavoliaPrintLeftMargin = 0;
+    TavoliaPrintTopMargin = 0;
+  }
+  void printLines(const std::vector<std::string>& document) {
+    setLines(document);
+    TavoliaPrintFromLine = 1;
+    TavoliaPrintToLine = TavoliaLineCount;
+    TavoliaPrint();
+  }
+  static bool screenHas(const std::string& text) { return t_GetScreen(0, "\r").find(text) != std::string::npos; }
+
+  // Runs the preview on a thread of its own (it waits for keys in its
+  // dialogs); `atEnd` looks at window 1 while the final dialog waits.
+  void preview(const std::function<void()>& atEnd) {
+    std::thread run([] { TavoliaPrintPreview(); });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!screenHas("Druckvorschau fertig.") && std::chrono::steady_clock::now() < until) {
+      if (screenHas("Bitte neues Blatt einlegen.") && !t_KeyEventPending) {
+        ++sheetDialogs_;
+        t_KeyEventPostString(" ");
+        hb_->waitUntil([] { return !screenHas("Bitte neues Blatt einlegen."); }, 5000);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const bool reached = screenHas("Druckvorschau fertig.");
+    if (reached) atEnd();
+    t_KeyEventPostString(" ");
+    run.join();
+    ASSERT_TRUE(reached) << "the preview did not reach its final dialog";
+  }
+  // Pixels set (ink, colour 0) in the cell of printed column c, row r, as "a0 b0 ..." in
+  // the order a0-a3, b0-b3; with `below` also "a4"/"b4", the first row of the cell below.
+  static std::string cell(int64_t c, int64_t r, bool below = false) {
+    std::string out;
+    for (int side = 0; side < 2; ++side) {
+      for (int y = 0; y < (below ? 5 : 4); ++y) {
+        if (g_Scrn(1, 2 * c + side, 4 * r + y) != 0) continue;
+        if (!out.empty()) out += ' ';
+        out += (side == 0 ? 'a' : 'b');
+        out += static_cast<char>('0' + y);
+      }
+    }
+    return out;
+  }
+
+  int sheetDialogs_ = 0;
+};
+
+// A document printed with options: the printer text.
+struct PrintCase {
+  const char* name;
+  std::vector<std::string> document;
+  std::function<void()> options;
+  std::string printed;
+};
+
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintTextTest : public PrintTest, public ::testing::WithParamInterface<PrintCase> {};
+
+TEST_P(PrintTextTest, PrinterText) {
+  setLines(GetParam().document);
+  TavoliaPrintFromLine = 1;
+  TavoliaPrintToLine = TavoliaLineCount;
+  if (GetParam().options) GetParam().options();
+  TavoliaPrint();
+  EXPECT_EQ(p_GetPrinter(), GetParam().printed);
+}
+
+std::string letters(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + i % 26));
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintTextTest,
+    ::testing::Values(
+        // A row wraps only once more than the width is printed: 81, 81, 38.
+        PrintCase{"TwoHundredAtWidthEighty", {letters(200)}, nullptr,
+                  letters(200).substr(0, 81) + "\r" + letters(200).substr(81, 81) + "\r" + letters(200).substr(162)},
+        PrintCase{"ControlBytesAsThey", {"A\x02" "BC"}, [] { TavoliaPrintWidth = 2; }, "A\x02" "BC"},
+        PrintCase{"ControlBytesAsCaretLetter", {"A\x02" "BC"},
+                  [] {
+                    TavoliaPrintWidth = 2;
+                    TavoliaPrintControlChars = 0;
+                  },
+                  "A^B\rBC"},
+        PrintCase{"ThreeLinesPerSheetEndless", {"L1", "L2", "L3", "L4"},
+                  [] {
+                    TavoliaLinesPerSheet = 3;
+                    TavoliaPrintTopMargin = 1;
+                  },
+                  "\rL1\rL2\rL3\r\f\rL4"},
+        PrintCase{"WrapBeginsASheet", {"abcdefghij"},
+                  [] {
+                    TavoliaLinesPerSheet = 2;
+                    TavoliaPrintTopMargin = 1;
+                    TavoliaPrintWidth = 3;
+                  },
+                  "\rabcd\refgh\r\f\rij"},
+        PrintCase{"MarginsAndLineFeed", {"ab", "", "c"},
+                  [] {
+                    TavoliaPrintLeftMargin = 2;
+                    TavoliaPrintTopMargin = 1;
+                    TavoliaPrintLineFeed = 1;
+                  },
+                  "\r\n  ab\r\n\r\n  c"},
+        PrintCase{"Latin1BytesAsCharacters", {"\xE4\x7F"}, nullptr, "\xC3\xA4\x7F"},
+        PrintCase{"ReversedRange", {"1", "2", "3"},
+                  [] {
+                    TavoliaPrintFromLine = 3;
+                    TavoliaPrintToLine = 2;
+                  },
+                  "2\r3"},
+        PrintCase{"RangeBeyondTheDocument", {"1", "2", "3"},
+                  [] {
+                    TavoliaPrintFromLine = -4;
+                    TavoliaPrintToLine = 99;
+                  },
+                  "1\r2\r3"},
+        PrintCase{"RangeOutsideTheDocument", {"1", "2", "3"},
+                  [] {
+                    TavoliaPrintFromLine = 7;
+                    TavoliaPrintToLine = 9;
+                  },
+                  ""},
+        PrintCase{"UnsetRange", {"1"}, [] { TavoliaPrintFromLine = TavoliaPrintToLine = 0; }, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrintTest, AppendsToWhatThePrinterHolds) {
+  p_SetPrinter("Bericht\r");
+  printLines({"x"});
+  EXPECT_EQ(p_GetPrinter(), "Bericht\rx");
+}
+
+TEST_F(PrintTest, SingleSheetsAskOncePerFullSheet) {
+  TavoliaLinesPerSheet = 3;
+  TavoliaPrintTopMargin = 1;
+  TavoliaPrintPaper = 1;
+  t_KeyEventPostString("   ");
+  printLines({"L1", "L2", "L3", "L4"});
+  EXPECT_EQ(p_GetPrinter(), "\rL1\rL2\rL3\r\f\rL4");
+  EXPECT_EQ(t_KeyQueueLength(), 2) << "one new-sheet dialog took one key";
+  EXPECT_FALSE(screenHas("Bitte neues Blatt")) << "the dialog is painted over";
+}
+
+// The preview's glyphs, as the pixels each cell gets.
+TEST_F(PrintTest, PreviewGlyphPixels) {
+  const std::vector<std::pair<char, std::string>> glyphs = {
+      {' ', ""},
+      {'!', "a0 a1 a3"},
+      {'"', "a0 b0"},
+      {'^', "a0 b0"},
+      {'#', "a0 a1 a2 a3 b0 b1 b2 b3"},
+      {'7', "a0 a1 a2 a3 b0 b1 b2 b3"},
+      {'@', "a0 a1 a2 a3 b0 b1 b2 b3"},
+      {'q', "a0 a1 a2 a3 b0 b1 b2 b3"},
+      {'\x7F', "a0 a1 a2 a3 b0 b1 b2 b3"},
+      {'\xE9', "a0 a1 a2 a3 b0 b1 b2 b3"},
+      {'\x01', ""},
+      {'\'', "a0"},
+      {'`', "a0"},
+      {'(', "a1 a2 b0 b3"},
+      {')', "a0 a3 b1 b2"},
+      {'*', "a0 a1 b0 b1"},
+      {'+', "a1 a2 b1 b2"},
+      {',', "a3"},
+      {'.', "a3"},
+      {'-', "a2 b2"},
+      {'~', "a2 b2"},
+      {':', "a1 a3"},
+      {';', "a1 a3"},
+      {'<', "a2 b1 b3"},
+      {'=', "a1 a3 b1 b3"},
+      {'>', "a1 a3 b2"},
+      {'?', "a0 a2 a3 b1"},
+      {'[', "a0 a1 a2 a3 b0 b3"},
+      {'{', "a0 a1 a2 a3 b0 b3"},
+      {']', "a0 a3 b0 b1 b2 b3"},
+      {'}', "a0 a3 b0 b1 b2 b3"},
+      {'_', "a3 b3"},
+      {'|', "a0 a1 a2 a3"},
+  };
+  std::string line;
+  for (const auto& [ch, pixels] : glyphs) line.push_back(ch);
+  setLines({line, "/", "\\"});
+  TavoliaPrintWidth = 100;
+  TavoliaPrintFromLine = 1;
+  TavoliaPrintToLine = 3;
+  preview([&] {
+    for (size_t i = 0; i < glyphs.size(); ++i)
+      EXPECT_EQ(cell(static_cast<int64_t>(i), 0), glyphs[i].second) << "byte " << int(uint8_t(glyphs[i].first));
+    // The slashes are the toolkit's lines from one top corner to the other
+    // side's corner of the cell below.
+    EXPECT_EQ(cell(0, 1, true), "a3 a4 b0 b1 b2");
+    EXPECT_EQ(cell(0, 2, true), "a0 a1 b2 b3 b4");
+    EXPECT_EQ(t_WindowTitle(1), "Druckvorschau - Seite 1");
+    EXPECT_TRUE(hb_->windowVisible(1));
+  });
+  EXPECT_EQ(sheetDialogs_, 0) << "one sheet: only the final dialog";
+  EXPECT_FALSE(hb_->windowVisible(1));
+  EXPECT_EQ(cell(0, 0), "") << "window 1 is cleared at the end";
+}
+
+TEST_F(PrintTest, PreviewOfAFullStopBetweenLetters) {
+  setLines({"A.b"});
+  TavoliaPrintLeftMargin = 3;
+  TavoliaPrintTopMargin = 2;
+  TavoliaPrintFromLine = 1;
+  TavoliaPrintToLine = 1;
+  preview([&] {
+    EXPECT_EQ(cell(3, 2), "a0 a1 a2 a3 b0 b1 b2 b3");
+    EXPECT_EQ(cell(4, 2), "a3");
+    EXPECT_EQ(cell(5, 2), "a0 a1 a2 a3 b0 b1 b2 b3");
+    EXPECT_EQ(cell(2, 2) + cell(6, 2) + cell(3, 1) + cell(3, 3), "");
+  });
+}
+
+TEST_F(PrintTest, PreviewAsksForEachNewSheetWhateverThePaper) {
+  setLines({"a", "b", "c"});
+  TavoliaLinesPerSheet = 2;
+  TavoliaPrintPaper = 0;
+  TavoliaPrintFromLine = 1;
+  TavoliaPrintToLine = 3;
+  preview([&] {
+    EXPECT_EQ(t_WindowTitle(1), "Druckvorschau - Seite 2");
+    EXPECT_EQ(cell(0, 0), "a0 a1 a2 a3 b0 b1 b2 b3") << "line 3 on the new sheet";
+    EXPECT_EQ(cell(0, 1), "");
+  });
+  EXPECT_EQ(sheetDialogs_, 1);
+}
+
+// --- the menu ---
+
+class DruckenMenuTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    setLines({"eins", "zwei", "drei"});
+    TavoliaEnterMenu(kTavoliaDrucken);
+  }
+};
+
+TEST_F(DruckenMenuTest, TogglesStayInTheMenuWithHelpRows) {
+  TavoliaDruckenMenu('f');
+  TavoliaDruckenMenu('c');
+  TavoliaDruckenMenu('r');
+  EXPECT_EQ(TavoliaPrintLineFeed, 1);
+  EXPECT_EQ(TavoliaPrintControlChars, 0);
+  EXPECT_EQ(TavoliaPrintPaper, 1);
+  TavoliaDruckenMenu('D');
+  EXPECT_EQ(TavoliaPrinterChoice, 1);
+  TavoliaDruckenMenu('D');
+  EXPECT_EQ(TavoliaPrinterChoice, 0) << "D twice is the preview again";
+  EXPECT_EQ(TavoliaMenuState, kTavoliaDrucken);
+}
+
+TEST_F(DruckenMenuTest, LineFeedWithoutHelpRowsEndsTheMenuUntouched) {
+  TavoliaHeaderRows = 2;
+  EXPECT_EQ(TavoliaDruckenMenu('F'), 'F');
+  EXPECT_EQ(TavoliaPrintLineFeed, 0);
+  EXPECT_EQ(TavoliaMenuState, kTavoliaEditing);
+}
+
+// An option's input line: what is typed after the preset is cleared, and the value after.
+struct InputCase {
+  const char* name;
+  char key;
+  std::string typed;
+  int64_t* option;
+  int64_t before, after;
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
+class DruckenInputTest : public DruckenMenuTest, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(DruckenInputTest, TakesOnlyValidValues) {
+  *GetParam().option = GetParam().before;
+  t_KeyEventPostString(std::string(5, '\x7F') + GetParam().typed + "\r");
+  TavoliaDruckenMenu(GetParam().key);
+  EXPECT_EQ(*GetParam().option, GetParam().after);
+  EXPECT_FALSE(t_KeyEventPending);
+  EXPECT_EQ(TavoliaMenuState, kTavoliaDrucken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, DruckenInputTest,
+    ::testing::Values(InputCase{"LinesPerSheet", 'Z', "66", &TavoliaLinesPerSheet, 80, 66},
+                      InputCase{"LinesPerSheetZero", 'Z', "0", &TavoliaLinesPerSheet, 80, 80},
+                      InputCase{"LeftMargin", 'L', "5", &TavoliaPrintLeftMargin, 9, 5},
+                      InputCase{"LeftMarginEmpty", 'L', "", &TavoliaPrintLeftMargin, 9, 9},
+                      InputCase{"TopMarginZero", 'T', "0", &TavoliaPrintTopMargin, 6, 0},
+                      InputCase{"Width", 'B', "255", &TavoliaPrintWidth, 80, 255},
+                      InputCase{"WidthTooWide", 'B', "256", &TavoliaPrintWidth, 80, 80},
+                      InputCase{"WidthZero", 'B', "0", &TavoliaPrintWidth, 80, 80}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DruckenMenuTest, RangeFromCursorThenPrintResetsIt) {
+  EXPECT_EQ(TavoliaPrintFromLine, 1) << "entering sets the whole document";
+  EXPECT_EQ(TavoliaPrintToLine, 3);
+  TavoliaCursorLine = 3;
+  TavoliaDruckenMenu('a');
+  TavoliaCursorLine = 2;
+  TavoliaDruckenMenu('e');
+  TavoliaDruckenMenu('D');
+  EXPECT_EQ(TavoliaDruckenMenu('P'), 'P');
+  EXPECT_EQ(p_GetPrinter(), "zwei\rdrei") << "the reversed range";
+  EXPECT_EQ(TavoliaPrintFromLine, 0);
+  EXPECT_EQ(TavoliaPrintToLine, 0);
+  EXPECT_EQ(TavoliaMenuState, kTavoliaEditing);
+}
+
+TEST_F(DruckenMenuTest, RulerModeAndTabStops) {
+  TavoliaCursorColumn = 3;
+  TavoliaDruckenMenu('+');
+  EXPECT_EQ(textbyte(TavoliaTabRuler, 3), '!');
+  EXPECT_EQ(TavoliaMenuState, kTavoliaEditing);
+  TavoliaEnterMenu(kTavoliaDrucken);
+  TavoliaDruckenMenu('X');
+  EXPECT_EQ(TavoliaRulerMode, 1);
+  EXPECT_EQ(TavoliaRulerLine, TavoliaTabRuler);
+  TavoliaEnterMenu(kTavoliaDrucken);
+  TavoliaDruckenMenu('-');
+  EXPECT_EQ(textbyte(TavoliaTabRuler, 3), '.');
+  EXPECT_EQ(TavoliaRulerLine, TavoliaTabRuler);
+}
+
+// The whole program: the three-lines-per-sheet example typed and set in the menu.
+class PrintProgramTest : public ProgramTest {};
+
+TEST_F(PrintProgramTest, SingleSheetsThroughTheMenu) {
+  start();
+  const std::string clear(5, '\x7F');
+  Keys script = text("L1\rL2\rL3\rL4");
+  script.push_back(ctrl('P'));
+  for (const std::string& k : {"Z" + clear + "3\r", "T" + clear + "1\r", "L" + clear + "0\r", std::string("RDP")}) {
+    Keys more = text(k);
+    script.insert(script.end(), more.begin(), more.end());
+  }
+  script.push_back(key(" "));  // the one new-sheet dialog
+  ASSERT_TRUE(keys(script)) << screenRows(1, 50);
+  EXPECT_EQ(hb_->textViewText(9), "\rL1\rL2\rL3\r\f\rL4");
+  // The dialog is painted over, and its key typed no blank.
+  for (int line = 1; line <= 4; ++line)
+    EXPECT_EQ(screenRows(9 + line, 9 + line).substr(0, 3), "L" + std::to_string(line) + " ");
+  EXPECT_EQ(screenRows(14, 14), "\n");
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,332 @@
+// Search and replace: finding from the cursor, replacing at the cursor and
+// everywhere, tab conversion, the markers and jumps of the Suchen menu, and
+// the search and replacement texts typed in the menu on the running program.
+#include "editor_fixture.h"
+#include "program_fixture.h"
+#include "screen/lineinput.h"
+#include "wordprocessor/document.h"
+#include "wordprocessor/menus.h"
+#include "wordprocessor/search.h"
+
+namespace tav {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Pos = std::pair<int64_t, int64_t>;
+
+// --- find ---
+
+struct FindCase {
+  const char* name;
+  Lines doc;
+  int64_t width;
+  std::string search;
+  bool ignoreCase;
+  Pos from;
+  bool found;
+  Pos at;  // the cursor afterwards
+};
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+
+class FindTest : public EditorTest, public ::testing::WithParamInterface<FindCase> {};
+
+TEST_P(FindTest, FindsTheNextMatchAfterTheCursor) {
+  const FindCase& c = GetParam();
+  setLines(c.doc, c.width);
+  TavoliaSearchText = Text(c.search);
+  TavoliaIgnoreCase = c.ignoreCase;
+  TavoliaCursorLine = c.from.first;
+  TavoliaCursorColumn = c.from.second;
+  EXPECT_EQ(TavoliaFind(), c.found);
+  EXPECT_EQ(cursor(), c.at);
+  EXPECT_EQ(Pos(TavoliaFoundLine, TavoliaFoundColumn), c.found ? c.at : Pos(0, 0));
+  EXPECT_EQ(lines(), c.doc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindTest,
+    ::testing::Values(FindCase{"PassesOverTheMatchAtTheCursor", {"ab ab"}, 120, "ab", true, {1, 1}, true, {1, 4}},
+                      FindCase{"StartsOneAfterTheCursor", {"xab"}, 120, "ab", true, {1, 1}, true, {1, 2}},
+                      FindCase{"LinesBelowFromColumnOne", {"ab", "ab"}, 120, "ab", true, {1, 1}, true, {2, 1}},
+                      FindCase{"IgnoreCaseFindsAnyCase", {"xx aB AB"}, 120, "Ab", true, {1, 1}, true, {1, 4}},
+                      FindCase{"CaseSensitiveOnlyTheSame", {"ab Ab AB"}, 120, "AB", false, {1, 1}, true, {1, 7}},
+                      FindCase{"AccentedCapitalsFold", {"x \xC4RGER"}, 120, "\xE4rger", true, {1, 1}, true, {1, 3}},
+                      FindCase{"NotAcrossAParagraphEnd", {"xa", "b"}, 120, "ab", true, {1, 1}, false, {1, 1}},
+                      FindCase{"NotAcrossAWrappedLine", {"xxa", "b"}, 3, "ab", true, {1, 1}, false, {1, 1}},
+                      FindCase{"NoStartingAgainAtTheTop", {"ab", "x"}, 120, "ab", true, {2, 1}, false, {2, 1}},
+                      FindCase{"EmptySearchFindsNothing", {"ab"}, 120, "", true, {1, 1}, false, {1, 1}},
+                      FindCase{"FromAParagraphEnd", {"ab", "cab"}, 120, "ab", true, {1, 3}, true, {2, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, FindNextWithoutMatchTakesAKeyAndRestoresTheWindow) {
+  setLines({"abc"}, 120);
+  TavoliaSearchText = Text("zzz");
+  TavoliaRedraw();
+  const std::string before = row(13);
+  t_KeyEventPostString("x");
+  TavoliaFindNext();
+  EXPECT_FALSE(t_KeyEventPending);  // the key was taken by the message
+  EXPECT_EQ(row(13), before);
+  EXPECT_EQ(cursor(), pos(1, 1));
+}
+
+// --- replace ---
+
+struct ReplaceCase {
+  const char* name;
+  Lines doc;
+  int64_t width;
+  std::string search, replacement;
+  Pos from;
+  bool onMatch;  // the found position is the cursor
+  Lines after;
+};
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplaceAllTest : public EditorTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplaceAllTest, ReplacesEveryMatchFromTheCursorOn) {
+  const ReplaceCase& c = GetParam();
+  setLines(c.doc, c.width);
+  TavoliaSearchText = Text(c.search);
+  TavoliaReplaceText = Text(c.replacement);
+  TavoliaCursorLine = c.from.first;
+  TavoliaCursorColumn = c.from.second;
+  if (c.onMatch) {
+    TavoliaFoundLine = c.from.first;
+    TavoliaFoundColumn = c.from.second;
+  }
+  TavoliaReplaceAll();
+  EXPECT_EQ(lines(), c.after);
+  EXPECT_EQ(Pos(TavoliaFoundLine, TavoliaFoundColumn), Pos(0, 0));
+  for (const std::string& l : lines()) EXPECT_LE(static_cast<int64_t>(l.size()), c.width);
+}
+
+const std::string kEuro = "\x1b" "20AC\x1d";
+const std::string kFace = "\x1b" "D83D\x1d\x1b" "DE00\x1d";  // U+1F600 as its surrogate pair
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceAllTest,
+    ::testing::Values(
+        ReplaceCase{"StartsAfterTheCursor", {"aa"}, 120, "a", "b", {1, 1}, false, {"ab"}},
+        ReplaceCase{"ResumesOneByteBehindEachReplacement", {"", "aa"}, 120, "a", "b", {1, 1}, false, {"", "ba"}},
+        ReplaceCase{"TheMatchAtTheCursorFirst", {"aa"}, 120, "a", "b", {1, 1}, true, {"ba"}},
+        ReplaceCase{"EmptyReplacementDeletes", {"a-b-c", "-"}, 120, "-", "", {1, 1}, false, {"abc", ""}},
+        ReplaceCase{"IgnoringCase", {"x Ab AB ab"}, 120, "aB", "cd", {1, 1}, false, {"x cd cd cd"}},
+        ReplaceCase{"WithTheEuro", {"5 EUR, 7 EUR"}, 120, "EUR", kEuro, {1, 1}, false, {"5 " + kEuro + ", 7 " + kEuro}},
+        ReplaceCase{"WithACharacterBeyondSixteenBits", {"ein smiley"}, 120, "smiley", kFace, {1, 1}, false,
+                    {"ein " + kFace}},
+        ReplaceCase{"LongerReplacementsRewrap", {"ab ab", "ab"}, 6, "ab", "xyz", {1, 1}, true, {"xyz xy", "z", "xyz"}},
+        // A replacement that runs into the next line is not searched again,
+        // so one that contains the search text ends.
+        ReplaceCase{"AReplacementContainingTheSearchTextEnds", {"xxxa"}, 5, "a", "aaaa", {1, 1}, false,
+                    {"xxxaa", "aa"}},
+        ReplaceCase{"NothingToFind", {"abc"}, 120, "zz", "y", {1, 1}, false, {"abc"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, ReplaceFoundOnlyOnTheMatch) {
+  setLines({"ein Tisch, ein Tisch"}, 120);
+  TavoliaSearchText = Text("Tisch");
+  TavoliaReplaceText = Text("Stuhl");
+  EXPECT_FALSE(TavoliaReplaceFound());  // nothing found yet
+  ASSERT_TRUE(TavoliaFind());
+  TavoliaCursorColumn = 1;  // moved away: the match is stale
+  EXPECT_FALSE(TavoliaReplaceFound());
+  EXPECT_EQ(lines(), Lines{"ein Tisch, ein Tisch"});
+  ASSERT_TRUE(TavoliaFind());
+  EXPECT_TRUE(TavoliaReplaceFound());
+  EXPECT_EQ(lines(), Lines{"ein Stuhl, ein Tisch"});
+  EXPECT_EQ(cursor(), pos(1, 10));
+  EXPECT_EQ(TavoliaFoundLine, 0);
+  EXPECT_FALSE(TavoliaReplaceFound());  // only once
+}
+
+TEST_F(EditorTest, ReplaceAtCursorOffTheMatchShowsAMessageAndChangesNothing) {
+  setLines({"Tisch"}, 120);
+  TavoliaSearchText = Text("Tisch");
+  TavoliaReplaceText = Text("Stuhl");
+  t_KeyEventPostString("x");
+  TavoliaReplaceAtCursor();
+  EXPECT_FALSE(t_KeyEventPending);
+  EXPECT_EQ(lines(), Lines{"Tisch"});
+}
+
+// --- tabs ---
+
+TEST_F(EditorTest, ConvertTabsTurnsTabsAfterTheCursorIntoBlanks) {
+  setLines({"\ta\tb", "c\td"}, 120);
+  TavoliaSearchText = Text("x");
+  TavoliaConvertTabs();
+  // The tab at the cursor itself stays; the others go to the next stops.
+  EXPECT_EQ(lines(), (Lines{"\ta  b", "c   d"}));
+  EXPECT_EQ(TavoliaSearchText, Text("x"));
+}
+
+// --- the menu ---
+
+struct MenuCase {
+  const char* name;
+  int64_t key;
+  int64_t headerRows;
+  int64_t result;
+  int64_t stateAfter;
+};
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class SearchMenuTest : public EditorTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(SearchMenuTest, StaysOpenOnlyWithTheHelpRows) {
+  const MenuCase& c = GetParam();
+  setLines({"abc abc"}, 120);
+  TavoliaSearchText = Text("abc");
+  TavoliaHeaderRows = c.headerRows;
+  TavoliaEnterMenu(kTavoliaSuchen);
+  EXPECT_EQ(TavoliaSearchMenu(c.key), c.result);
+  EXPECT_EQ(TavoliaMenuState, c.stateAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SearchMenuTest,
+                         ::testing::Values(MenuCase{"FindStays", 's', 9, 'S', 3},
+                                           MenuCase{"FindWithoutHelpRowsCloses", 'S', 2, 'S', 0},
+                                           MenuCase{"CtrlNFinds", 14, 9, 14, 3},
+                                           MenuCase{"CaseOptionStays", 'g', 9, 'G', 3},
+                                           MenuCase{"UnknownKeyStays", 'q', 9, 'Q', 3},
+                                           MenuCase{"CursorKeyPassedOn", 8, 9, 8, 3},
+                                           MenuCase{"EscEnds", 27, 9, 0, 0},
+                                           MenuCase{"ClickEnds", -1, 9, 0, 0},
+                                           MenuCase{"MarkerJumpEnds", '5', 9, '5', 0},
+                                           MenuCase{"ToAuswahl", 15, 9, 0, 2},
+                                           MenuCase{"ToDrucken", 16, 2, 0, 4},
+                                           MenuCase{"ToAblage", 17, 9, 0, 1},
+                                           MenuCase{"OwnMenuKeyStays", 26, 9, 26, 3},
+                                           MenuCase{"TextInputWithoutHelpRowsCloses", 'F', 2, 'F', 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, CaseOptionAndPageBreaksToggle) {
+  setLines({"abc"}, 120);
+  TavoliaEnterMenu(kTavoliaSuchen);
+  TavoliaSearchMenu('g');
+  EXPECT_FALSE(TavoliaIgnoreCase);
+  EXPECT_EQ(row(7).substr(16, 3), "ein");  // "Groß/Klein" shows the case option the other way round
+  TavoliaSearchMenu('U');
+  EXPECT_TRUE(TavoliaShowPageBreaks);
+}
+
+TEST_F(EditorTest, MarkersKeepTheirLineNumber) {
+  std::vector<std::string> many(60, "z");
+  setLines(many, 120);
+  TavoliaEnterMenu(kTavoliaSuchen);
+  TavoliaCursorLine = 40;
+  t_KeyEventPostString("3");
+  EXPECT_EQ(TavoliaSearchMenu('m'), 'M');
+  EXPECT_EQ(TavoliaMarkers[3], 40);
+  EXPECT_EQ(TavoliaMenuState, 0);
+  TavoliaLines.insert(TavoliaLines.begin() + 1, Text("neu"));
+  ++TavoliaLineCount;
+  TavoliaCursorLine = 1;
+  TavoliaEnterMenu(kTavoliaSuchen);
+  TavoliaSearchMenu('3');
+  EXPECT_EQ(cursor(), pos(40, 1));
+  // An unset marker leaves the cursor; "M" with no digit sets nothing.
+  TavoliaEnterMenu(kTavoliaSuchen);
+  TavoliaSearchMenu('7');
+  EXPECT_EQ(cursor(), pos(40, 1));
+  t_KeyEventPostString("x");
+  TavoliaSearchMenu('M');
+  EXPECT_EQ(TavoliaMarkers, (std::array<int64_t, 10>{0, 0, 0, 40, 0, 0, 0, 0, 0, 0}));
+}
+
+struct JumpCase {
+  const char* name;
+  int64_t key;
+  std::string typed;  // after the preset is deleted
+  Pos at;
+};
+void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.name; }
+
+class JumpTest : public EditorTest, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(JumpTest, GoesToAColumnLineOrSheet) {
+  const JumpCase& c = GetParam();
+  std::vector<std::string> many(200, std::string(110, 'x'));
+  setLines(many, 120);
+  TavoliaLinesPerSheet = 80;
+  TavoliaCursorLine = 80;
+  TavoliaCursorColumn = 3;
+  TavoliaEnterMenu(kTavoliaSuchen);
+  // Delete keys empty the preset field, then the number and Return.
+  t_KeyEventPostString(std::string(5, '\x7f') + c.typed + "\r");
+  EXPECT_EQ(TavoliaSearchMenu(c.key), c.key);
+  EXPECT_EQ(cursor(), c.at);
+  EXPECT_EQ(TavoliaMenuState, 0);
+  EXPECT_FALSE(t_KeyEventPending);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JumpTest,
+                         ::testing::Values(JumpCase{"Column", 'P', "50", {80, 50}},
+                                           JumpCase{"ColumnTooLarge", 'P', "0", {80, 3}},
+                                           JumpCase{"Line", 'Z', "150", {150, 1}},
+                                           JumpCase{"LineBeyondTheDocument", 'Z', "201", {80, 3}},
+                                           JumpCase{"Sheet", '#', "3", {161, 1}},
+                                           JumpCase{"SheetBeyondTheLast", '#', "4", {80, 3}},
+                                           JumpCase{"NotANumber", 'Z', "x", {80, 3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, SheetInputPresetIsTheLineOverTheSheetLengthPlusOne) {
+  std::vector<std::string> many(100, "z");
+  setLines(many, 120);
+  TavoliaLinesPerSheet = 80;
+  TavoliaCursorLine = 80;
+  TavoliaEnterMenu(kTavoliaSuchen);
+  t_KeyEventPostString("\r");  // the preset unchanged: sheet 2, line 81
+  TavoliaSearchMenu('#');
+  EXPECT_EQ(cursor(), pos(81, 1));
+}
+
+// --- the texts typed in the menu, on the running program ---
+
+TEST_F(ProgramTest, ReplaceAllWithTextsBeyondLatin1TypedInTheMenu) {
+  start();
+  ASSERT_TRUE(keys("Ein Tisch und ein tisch"));
+  ASSERT_TRUE(keys({ret(), key("T"), key("I"), key("S"), key("C"), key("H"), ctrl('b')}));
+  // The inputs wait for their keys in the field: each script runs to its Return.
+  Keys search = {ctrl('z'), key("f")};
+  for (const PlatformKeyEvent& k : text("tisch")) search.push_back(k);
+  search.push_back(ret());
+  ASSERT_TRUE(keys(search));
+  // Keys give no characters above U+00FF: they come in through the clipboard.
+  hb_->clipboardSetText("€😀");
+  ASSERT_TRUE(keys({key("c"), ctrl('v'), ret()}));
+  EXPECT_EQ(TavoliaSearchText, Text("tisch"));
+  EXPECT_EQ(TavoliaReplaceText, Text(kEuro + kFace));
+  ASSERT_TRUE(keys({key("a"), ret()}));  // "Wirklich alles ändern?" Ja
+  EXPECT_EQ(TavoliaDocumentString(), "Ein €😀 und ein €😀\r€😀");
+  EXPECT_EQ(TavoliaMenuState, 3);
+  // The texts shown again in the field keep their characters.
+  ASSERT_TRUE(keys({key("c"), ret()}));
+  EXPECT_EQ(TavoliaReplaceText, Text(kEuro + kFace));
+}
+
+TEST_F(ProgramTest, ReplaceAllAnsweredNoChangesNothing) {
+  start();
+  ASSERT_TRUE(keys("abc abc"));
+  TavoliaSearchText = Text("abc");
+  TavoliaReplaceText = Text("x");
+  ASSERT_TRUE(keys({ctrl('b'), ctrl('z'), key("A"), key("n")}));
+  EXPECT_EQ(TavoliaDocumentString(), "abc abc");
+}
+
+TEST_F(ProgramTest, FindNextNotFoundShowsItsMessageUntilAKey) {
+  start();
+  ASSERT_TRUE(keys("abc"));
+  TavoliaSearchText = Text("zzz");
+  const auto message = [] { return screenRows(12, 16).find("Text nicht gefunden.") != std::string::npos; };
+  ASSERT_TRUE(hb_->runKeyScript(0, {ctrl('n')}, message, 20000));
+  EXPECT_NE(screenRows(12, 16).find("Bitte irgendeine Taste drücken"), std::string::npos);
+  ASSERT_TRUE(keys({key(" ")}));
+  EXPECT_FALSE(message());
+  EXPECT_EQ(TavoliaDocumentString(), "abc");  // the key only closed the message
+}
+
+}  // namespace
+}  // namespace tav

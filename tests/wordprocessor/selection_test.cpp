@@ -1,0 +1,287 @@
+// The selection: its end, copying and deleting it, paste over it, the three
+// case changes (with the rewrap of lines that grow) and the four alignments,
+// as tables of a small document, a selection and the document afterwards.
+#include "editor_fixture.h"
+#include "wordprocessor/menus.h"
+#include "wordprocessor/pasteboard.h"
+#include "wordprocessor/selection.h"
+
+namespace tav {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Selection {
+  int64_t beginLine, beginColumn, endLine, endColumn;
+};
+
+void select(const Selection& s) {
+  TavoliaSelBeginLine = s.beginLine;
+  TavoliaSelBeginColumn = s.beginColumn;
+  TavoliaSelEndLine = s.endLine;
+  TavoliaSelEndColumn = s.endColumn;
+}
+
+Selection selection() {
+  return {TavoliaSelBeginLine, TavoliaSelBeginColumn, TavoliaSelEndLine, TavoliaSelEndColumn};
+}
+
+bool operator==(const Selection& a, const Selection& b) {
+  return a.beginLine == b.beginLine && a.beginColumn == b.beginColumn && a.endLine == b.endLine &&
+         a.endColumn == b.endColumn;
+}
+void PrintTo(const Selection& s, std::ostream* os) {
+  *os << "(" << s.beginLine << "," << s.beginColumn << ")-(" << s.endLine << "," << s.endColumn << ")";
+}
+
+// --- the selection's end ---
+
+TEST_F(EditorTest, SelectionEndBeforeTheBeginSwapsTheEnds) {
+  setLines({"abcdef", "ghij", "kl"}, 120);
+  select({2, 3, 0, 0});
+  TavoliaSetSelectionEnd(1, 2);  // same line, earlier column: the columns swap
+  EXPECT_EQ(selection(), (Selection{2, 1, 2, 3}));
+  TavoliaSetSelectionEnd(5, 1);  // earlier line: lines and columns swap
+  EXPECT_EQ(selection(), (Selection{1, 5, 2, 1}));
+  TavoliaSetSelectionEnd(2, 3);  // behind the begin: only the end moves
+  EXPECT_EQ(selection(), (Selection{1, 5, 3, 2}));
+}
+
+// --- copy ---
+
+struct CopyCase {
+  const char* name;
+  Lines doc;
+  int64_t width;
+  Selection sel;
+  std::string clipboard;
+};
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
+class CopyTest : public EditorTest, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(CopyTest, PutsTheSelectedBytesWithCrAtParagraphEnds) {
+  const CopyCase& c = GetParam();
+  setLines(c.doc, c.width);
+  hb_->clipboardSetText("alt");
+  select(c.sel);
+  TavoliaCopy();
+  EXPECT_EQ(hb_->clipboardText(), c.clipboard);
+  EXPECT_EQ(selection(), c.sel);  // the selection stays
+  EXPECT_EQ(lines(), c.doc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyTest,
+    ::testing::Values(CopyCase{"AcrossAParagraphEnd", {"abc", "def"}, 120, {1, 2, 2, 2}, "bc\rde"},
+                      CopyCase{"WithItsParagraphEnd", {"abc", "def"}, 120, {1, 1, 1, 4}, "abc\r"},
+                      CopyCase{"WholeLinesBetween", {"ab", "cd", "ef"}, 120, {1, 2, 3, 3}, "b\rcd\ref\r"},
+                      // A wrapped paragraph is one paragraph on the clipboard.
+                      CopyCase{"AWrappedParagraphHasNoCrInside", {"abcde", "fghij", "k", "l"}, 5, {1, 2, 3, 2},
+                               "bcdefghijk\r"},
+                      CopyCase{"NoSelection", {"abc"}, 120, {0, 0, 0, 0}, "alt"},
+                      CopyCase{"EndBeforeBeginIsNoSelection", {"abc"}, 120, {1, 3, 1, 2}, "alt"},
+                      CopyCase{"EscapesBecomeTheirCharacters", {"a\x1b" "20AC\x1d" "b"}, 120, {1, 1, 1, 8}, "a€b"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- delete ---
+
+struct DeleteCase {
+  const char* name;
+  Lines doc;
+  int64_t width;
+  Selection sel;
+  Lines after;
+  std::pair<int64_t, int64_t> cursor;
+};
+void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
+
+class DeleteTest : public EditorTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteTest, RemovesTheSelectionAndJoinsAtSelectedParagraphEnds) {
+  const DeleteCase& c = GetParam();
+  setLines(c.doc, c.width);
+  TavoliaCursorLine = static_cast<int64_t>(c.doc.size());
+  select(c.sel);
+  TavoliaDeleteSelection();
+  EXPECT_EQ(lines(), c.after);
+  EXPECT_EQ(cursor(), c.cursor);
+  EXPECT_FALSE(TavoliaHasSelection());
+  EXPECT_EQ(TavoliaSelBeginLine, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeleteTest,
+    ::testing::Values(
+        DeleteCase{"ThroughTheParagraphEnd", {"abc", "def"}, 120, {1, 2, 1, 4}, {"adef"}, {1, 2}},
+        DeleteCase{"IntoTheNextLine", {"abc", "def"}, 120, {1, 2, 2, 1}, {"aef"}, {1, 2}},
+        DeleteCase{"InsideOneLine", {"abcdef"}, 120, {1, 2, 1, 3}, {"adef"}, {1, 2}},
+        DeleteCase{"LinesBetweenGo", {"abc", "def", "ghi", "jkl"}, 120, {1, 2, 3, 2}, {"ai", "jkl"}, {1, 2}},
+        DeleteCase{"LastParagraphEndOfTheDocument", {"abc"}, 120, {1, 1, 1, 4}, {""}, {1, 1}},
+        // A full begin line has no paragraph end of its own: nothing after the
+        // selection is lost.
+        DeleteCase{"FromAFullLine", {"abcde", "fgh"}, 5, {1, 3, 2, 1}, {"abgh"}, {1, 3}},
+        // The rest of a wrapped paragraph flows back up.
+        DeleteCase{"ParagraphRewraps", {"abcde", "fghij", "k", "l"}, 5, {1, 1, 1, 2}, {"cdefg", "hijk", "l"}, {1, 1}},
+        DeleteCase{"JoinedParagraphsRewrap", {"abc", "defgh", "ij", "x"}, 5, {1, 3, 1, 4}, {"abdef", "ghij", "x"}, {1, 3}},
+        DeleteCase{"EmptyDocumentEnd", {""}, 120, {1, 1, 1, 1}, {""}, {1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, SelectAllAndDeleteLeavesOneEmptyLine) {
+  std::vector<std::string> many(300, "Zeile");
+  setLines(many, 120);
+  select({1, 1, 300, 6});
+  TavoliaDeleteSelection();
+  EXPECT_EQ(lines(), Lines{""});
+  EXPECT_EQ(TavoliaLineCount, 1);
+  EXPECT_EQ(TavoliaTopLine, 1);
+}
+
+// --- cut, paste and the clipboard ---
+
+TEST_F(EditorTest, CutAndPasteRoundTripThroughTheClipboard) {
+  const Lines doc = {"Eins zwei", "abcdefghij", "klmno", "Ende"};
+  setLines(doc, 10);
+  select({1, 6, 3, 6});  // "zwei", its paragraph end, the wrapped paragraph and its end
+  TavoliaCopy();
+  TavoliaDeleteSelection();
+  EXPECT_EQ(hb_->clipboardText(), "zwei\rabcdefghijklmno\r");
+  EXPECT_EQ(lines(), (Lines{"Eins Ende"}));
+  EXPECT_EQ(cursor(), pos(1, 6));
+  TavoliaPaste();
+  EXPECT_EQ(lines(), doc);
+  EXPECT_EQ(cursor(), pos(4, 1));
+}
+
+TEST_F(EditorTest, PasteReplacesTheSelectionAndKeepsCharactersBeyondLatin1) {
+  setLines({"Preis: 5 EUR"}, 120);
+  hb_->clipboardSetText("€ und 😀");
+  select({1, 10, 1, 12});
+  TavoliaPaste();
+  // The euro as one escape, the face as a surrogate pair of two.
+  EXPECT_EQ(lines(), (Lines{"Preis: 5 \x1b" "20AC\x1d und \x1b" "D83D\x1d\x1b" "DE00\x1d"}));
+  EXPECT_FALSE(TavoliaHasSelection());
+  select({1, 10, 1, 32});
+  TavoliaCopy();
+  EXPECT_EQ(hb_->clipboardText(), "€ und 😀");
+}
+
+// --- case ---
+
+struct CaseCase {
+  const char* name;
+  void (*convert)();
+  Lines doc;
+  int64_t width;
+  Selection sel;
+  Lines after;
+  Selection selAfter;
+};
+void PrintTo(const CaseCase& c, std::ostream* os) { *os << c.name; }
+
+class CaseTest : public EditorTest, public ::testing::WithParamInterface<CaseCase> {};
+
+TEST_P(CaseTest, ConvertsTheSelectedBytesOnly) {
+  const CaseCase& c = GetParam();
+  setLines(c.doc, c.width);
+  select(c.sel);
+  c.convert();
+  EXPECT_EQ(lines(), c.after);
+  EXPECT_EQ(selection(), c.selAfter);
+  EXPECT_TRUE(TavoliaModified);
+  for (const std::string& l : lines()) EXPECT_LE(static_cast<int64_t>(l.size()), c.width) << l;
+}
+
+const std::string kStrasse = "stra\xDF" "e";  // "straße" in the 8-bit set
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaseTest,
+    ::testing::Values(
+        CaseCase{"Upper", TavoliaUpperSelection, {"abc def"}, 120, {1, 5, 1, 7}, {"abc DEF"}, {1, 5, 1, 7}},
+        CaseCase{"Lower", TavoliaLowerSelection, {"ABC", "DEF", "GHI"}, 120, {1, 2, 3, 1}, {"Abc", "def", "gHI"},
+                 {1, 2, 3, 1}},
+        CaseCase{"Capitalize", TavoliaCapitalizeSelection, {"hallo welt und mehr"}, 120, {1, 1, 1, 10},
+                 {"Hallo Welt und mehr"}, {1, 1, 1, 10}},
+        CaseCase{"SharpSGrowsTheLine", TavoliaUpperSelection, {kStrasse, "x"}, 120, {1, 1, 1, 7}, {"STRASSE", "x"},
+                 {1, 1, 1, 8}},
+        // Longer than the width: the paragraph is rewrapped, and the
+        // selection still covers the converted bytes.
+        CaseCase{"SharpSRewrapsAtTheWidth", TavoliaUpperSelection, {kStrasse, "", "x"}, 6, {1, 1, 1, 6},
+                 {"STRASS", "E", "x"}, {1, 1, 2, 1}},
+        // A short line that grows to the full width runs on: an empty line ends its paragraph.
+        CaseCase{"SharpSFillsTheLineExactly", TavoliaUpperSelection, {kStrasse, "x"}, 7, {1, 1, 1, 7},
+                 {"STRASSE", "", "x"}, {1, 1, 2, 1}},
+        CaseCase{"AFullLineInsideAParagraph", TavoliaUpperSelection, {"a\xDF" "a\xDF" "a\xDF", "bc", "z"}, 6,
+                 {1, 1, 1, 6}, {"ASSASS", "ASSbc", "z"}, {1, 1, 2, 3}},
+        CaseCase{"SeveralLinesGrow", TavoliaUpperSelection, {"\xDF\xDF\xDF", "\xDF\xDF\xDF", "q"}, 5, {1, 1, 2, 4},
+                 {"SSSSS", "S", "SSSSS", "S", "q"}, {1, 1, 4, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, CaseWithoutSelectionChangesNothing) {
+  setLines({"abc"}, 120);
+  TavoliaUpperSelection();
+  EXPECT_EQ(lines(), Lines{"abc"});
+  EXPECT_FALSE(TavoliaModified);
+}
+
+TEST_F(EditorTest, RewrapMovesTheCursorBelowWithItsLine) {
+  setLines({kStrasse, "x", "Ende"}, 7);
+  TavoliaCursorLine = 3;
+  TavoliaCursorColumn = 2;
+  select({1, 1, 1, 7});
+  TavoliaUpperSelection();
+  EXPECT_EQ(lines(), (Lines{"STRASSE", "", "x", "Ende"}));
+  EXPECT_EQ(cursor(), pos(4, 2));
+}
+
+// --- alignment ---
+
+struct AlignCase {
+  const char* name;
+  void (*align)();
+  std::string line;
+  std::string after;
+};
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
+
+class AlignTest : public EditorTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(AlignTest, AlignsTheCursorLineWithoutSelection) {
+  const AlignCase& c = GetParam();
+  setLines({c.line, "x"}, 10);
+  c.align();
+  EXPECT_EQ(lines(), (Lines{c.after, "x"}));
+  EXPECT_EQ(cursor(), pos(1, static_cast<int64_t>(c.after.size()) + 1));
+  EXPECT_TRUE(TavoliaModified);
+}
+
+TEST_P(AlignTest, AlignsEverySelectedShortLine) {
+  const AlignCase& c = GetParam();
+  setLines({"0123456789", c.line, c.line}, 10);
+  select({1, 4, 3, 2});
+  c.align();
+  EXPECT_EQ(lines(), (Lines{"0123456789", c.after, c.after}));
+  // The begin goes to column 1, the end to the end line's old length.
+  EXPECT_EQ(selection(), (Selection{1, 1, 3, static_cast<int64_t>(c.line.size())}));
+  EXPECT_EQ(cursor(), pos(1, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AlignTest,
+                         ::testing::Values(AlignCase{"Right", TavoliaAlignRight, " ab ", "       ab"},
+                                           AlignCase{"Center", TavoliaAlignCenter, " ab ", "   ab"},
+                                           AlignCase{"Left", TavoliaAlignLeft, "  a  b ", "a  b"},
+                                           AlignCase{"Normal", TavoliaAlignNormal, "  a  b ", "a b"},
+                                           AlignCase{"RightOfANineByteLine", TavoliaAlignRight, "abcdefghi", "abcdefghi"},
+                                           AlignCase{"CenterOfBlanks", TavoliaAlignCenter, "   ", "    "}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, AligningAFullLineChangesNothing) {
+  setLines({" bcdefghij", "x"}, 10);
+  TavoliaAlignRight();
+  EXPECT_EQ(lines(), (Lines{" bcdefghij", "x"}));
+  EXPECT_EQ(cursor(), pos(1, 1));
+  EXPECT_FALSE(TavoliaModified);
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,324 @@
+// Reading and writing the document, and the commands built on them.
+//
+// Every read happens before the document is touched, so that a file that
+// cannot be read or decoded never replaces the document or lends it its
+// name: a later save would otherwise write an empty text over the original.
+#include "wordprocessor/documentfiles.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "screen/dialogs.h"
+#include "screen/filebrowser.h"
+#include "screen/lineinput.h"
+#include "screen/output.h"
+#include "screen/savedialog.h"
+#include "screen/window.h"
+#include "tools/diag.h"
+#include "tools/hostfiles.h"
+#include "tools/hostpaths.h"
+#include "tools/lzw.h"
+#include "tools/qztools.h"
+#include "tools/strings.h"
+#include "wordprocessor/display.h"
+#include "wordprocessor/document.h"
+#include "wordprocessor/ruler.h"
+#include "wordprocessor/state.h"
+
+namespace tav {
+
+namespace {
+
+constexpr const char* kAnyKey = "Bitte irgendeine Taste drücken";
+constexpr const char* kUnknownEncoding = "Error: Unknown Encoding";
+
+// --- the stopwatch -----------------------------------------------------------
+
+void startwatch() { stopwatchstart = absolutemilliseconds(); }
+
+// One log line: the command's prefix, the step's words and the time since
+// the stopwatch started.
+void logstep(const char* prefix, const std::string& step) {
+  printparts(prefix, step, absolutemilliseconds() - stopwatchstart, " ms.");
+}
+
+// --- messages ----------------------------------------------------------------
+
+// A message box that waits for any key; the caller redraws.
+void tell(const std::string& title, const std::string& line1, const std::string& line2) {
+  t_DialogMessage(0, title, line1, line2, kAnyKey, "!");
+  t_GetKey(0);
+}
+
+void tellunreadable(const std::string& title, const std::string& path, bool corrupt) {
+  tell(title, corrupt ? "Die Datei ist beschädigt:" : "Die Datei kann nicht gelesen werden:", pathtofilename(path));
+  TavoliaRedraw();
+}
+
+// --- reading -----------------------------------------------------------------
+
+// An empty read result of a file that is there, may be read and has no
+// bytes is an empty document, not a failure.
+bool emptyfile(const std::string& path) {
+  return testpath(path) == 1 && ::access(path.c_str(), R_OK) == 0 && filesize(path) == 0;
+}
+
+enum class ReadResult { kRead, kUnreadable, kCorrupt };
+
+// A plain text file as a document Text (characters above U+00FF escaped).
+// `windows` reads the fallback as Latin-1 instead of Mac OS Roman.
+ReadResult readplain(const std::string& path, bool windows, const char* prefix, Text& text) {
+  startwatch();
+  const std::string s = windows ? getstringfromwindowsfile(path) : getstringfromfile(path);
+  const std::string encoding = lastencoding();
+  logstep(prefix, "Load text from disk, encoding = " + encoding + ", ");
+  if (encoding == kUnknownEncoding) return ReadResult::kUnreadable;
+  startwatch();
+  text = stringtotext(s, true);
+  return ReadResult::kRead;
+}
+
+ReadResult readtavo(const std::string& path, const char* prefix, Text& text) {
+  startwatch();
+  const Text bytes = gettextfromfile(path);
+  logstep(prefix, "Load compressed text from disk, ");
+  if (bytes.empty()) {
+    text = Text();
+    return emptyfile(path) ? ReadResult::kRead : ReadResult::kUnreadable;
+  }
+  startwatch();
+  const std::vector<uint8_t> stream(bytes.Elements.begin(), bytes.Elements.end());
+  return TavoliaTavoText(stream, text) ? ReadResult::kRead : ReadResult::kCorrupt;
+}
+
+// Replaces the document by `text` under `folder` + `name`, cursor at the start.
+void adopt(const Text& text, const std::string& folder, const std::string& name) {
+  TavoliaNewText();
+  TavoliaLoadText(text, false);
+  if (TavoliaLineCount >= 2) {
+    TavoliaLines.erase(TavoliaLines.begin() + 1);
+    --TavoliaLineCount;
+  }
+  TavoliaFileName = name;
+  TavoliaFolder = folder;
+  TavoliaCursorLine = 1;
+  TavoliaCursorColumn = 1;
+  t_WindowTitle(0, TavoliaFileName);
+}
+
+// Opens the document at `path` without asking; on failure the user is told
+// and the document stays as it was.
+void opendocument(const std::string& path) {
+  const bool tavo = TavoliaIsTavoPath(path);
+  Text text;
+  const ReadResult result = tavo ? readtavo(path, "TavoliaOpen: ", text) : readplain(path, false, "TavoliaOpen: ", text);
+  if (result != ReadResult::kRead) {
+    tellunreadable("Text öffnen", path, result == ReadResult::kCorrupt);
+    return;
+  }
+  adopt(text, pathtofolderpath(path), pathtofilename(path));
+  logstep("TavoliaOpen: ", tavo ? "Read compressed text in memory, " : "Read text in memory, ");
+  TavoliaRedraw();
+}
+
+// The open dialog of the document-file commands.
+std::string openfiledialog(const std::string& title, const std::string& types) {
+  return f_OpenDialog(0, TavoliaDialogFolder(), title, types, 5, TavoliaScreenRows - 10, TavoliaDialogWidth, false,
+                      false);
+}
+
+// "H" and "I": a chosen text file read in; false when nothing was read.
+bool readchosen(const std::string& title, const char* prefix, Text& text) {
+  const std::string path = openfiledialog(title, "DIR,txt,text,asm,bin,bas");
+  if (path.empty()) return false;
+  if (readplain(path, false, prefix, text) == ReadResult::kRead) return true;
+  tellunreadable(title, path, false);
+  return false;
+}
+
+// --- writing -----------------------------------------------------------------
+
+void tellunsaved(const std::string& title, const std::string& path, int64_t error) {
+  tell(title, "Der Text wurde nicht gesichert:",
+       "Fehler #" + hosterrordescription(static_cast<int>(error), pathtofilename(path)));
+}
+
+// Writes the document to `path`, compressed or plain, with the log lines of
+// `prefix`; 0 or the system's error code, after telling the user.
+int64_t writedocument(const std::string& path, bool tavo, const char* prefix, const std::string& title) {
+  int64_t error = 0;
+  startwatch();
+  if (tavo) {
+    const std::vector<uint8_t> bytes = TavoliaTavoBytes(TavoliaDocumentText());
+    logstep(prefix, "Write memory to text, ");
+    startwatch();
+    error = setbinarytofile(path, bytes);
+  } else {
+    const std::string s = TavoliaDocumentString();
+    logstep(prefix, "Write memory to text, ");
+    startwatch();
+    error = setstringtofile(path, s);
+  }
+  logstep(prefix, "Write text to disk, ");
+  if (error != 0) tellunsaved(title, path, error);
+  return error;
+}
+
+// After a save under a new path: the document now is that file.
+void renamed(const std::string& path) {
+  TavoliaModified = false;
+  TavoliaFileName = pathtofilename(path);
+  TavoliaFolder = pathtofolderpath(path);
+  t_WindowTitle(0, TavoliaFileName);
+}
+
+std::string savefiledialog(const std::string& title) {
+  return f_SaveDialog(0, TavoliaDialogFolder(), title, "Sichern unter:", TavoliaFileName, 5, TavoliaScreenRows - 10,
+                      TavoliaDialogWidth, false);
+}
+
+}  // namespace
+
+// --- the Tavo form -------------------------------------------------------------
+
+bool TavoliaIsTavoPath(const std::string& path) { return lowercasestring(right(path, 5)) == ".tavo"; }
+
+std::vector<uint8_t> TavoliaTavoBytes(const Text& document) { return lzwpackstream(document); }
+
+bool TavoliaTavoText(const std::vector<uint8_t>& bytes, Text& document) {
+  document = Text();
+  if (bytes.empty()) return true;
+  const uint64_t width = bytes[0];
+  if (width < 8 || width > 32) return false;
+  // The writer fills only the last byte: at most 7 bits, all zero.
+  const uint64_t bits = (static_cast<uint64_t>(bytes.size()) - 1) * 8;
+  const uint64_t codes = bits / width, padding = bits - codes * width;
+  if (codes == 0 || padding > 7 || (bytes.back() & ((1u << padding) - 1)) != 0) return false;
+  // The first code must be a single byte; the decoder checks the others.
+  uint64_t first = 0;
+  for (size_t i = 1; i <= 5 && i < bytes.size(); ++i) first = first << 8 | bytes[i];
+  const uint64_t available = std::min<uint64_t>(bytes.size() - 1, 5) * 8;
+  if ((first >> (available - width)) > 255) return false;
+  document = lzwunpackstream(bytes, kTavoliaMaxTavoText);
+  return !document.empty();
+}
+
+// --- commands ------------------------------------------------------------------
+
+std::string TavoliaDialogFolder() {
+  return testpath(TavoliaFolder) == 2 ? TavoliaFolder : userfolder("DESKTOP") + "/";
+}
+
+int64_t TavoliaSaveQuestion(const std::string& title) {
+  if (!TavoliaModified) return 1;
+  const uint8_t answer = t_DialogYesNoCancel(0, title, "Aktuellen Text vorher speichern?", "");
+  // A save that failed keeps the question open: going on would lose the text.
+  const bool saved = answer != 1 || TavoliaSave();
+  TavoliaRedraw();
+  return answer != 0 && saved ? 1 : 0;
+}
+
+void TavoliaOpen(const std::string& path) {
+  if (TavoliaSaveQuestion("Text öffnen") == 0) return;
+  if (path.empty()) return;
+  opendocument(path);
+}
+
+void TavoliaOpenDialog() {
+  if (TavoliaSaveQuestion("Text öffnen") == 0) return;
+  const std::string path = openfiledialog("Textdatei öffnen", "DIR,txt,text,asm,bin,bas,tavo");
+  if (!path.empty()) opendocument(path);
+}
+
+void TavoliaOpenWin() {
+  if (TavoliaSaveQuestion("Windows-Text öffnen") == 0) return;
+  const std::string path = openfiledialog("Windows-Textdatei öffnen", "DIR,txt,text");
+  if (path.empty()) return;
+  Text text;
+  if (readplain(path, true, "TavoliaOpenWin: ", text) != ReadResult::kRead) {
+    tellunreadable("Windows-Text öffnen", path, false);
+    return;
+  }
+  adopt(text, f_CatSelectedPath(), f_CatSelectedName());
+  logstep("TavoliaOpenWin: ", "Read text in memory, ");
+  TavoliaRedraw();
+}
+
+void TavoliaAppend() {
+  Text text;
+  if (!readchosen("Textdatei anhängen", "TavoliaAppend: ", text)) return;
+  TavoliaLoadText(text, true);
+  // The document has grown: quitting must ask before the lines are lost.
+  TavoliaModified = true;
+  logstep("TavoliaAppend: ", "Read text in memory, ");
+  TavoliaPlaceCursor(TavoliaLineLength(TavoliaLineCount) + 1, TavoliaLineCount, true);
+}
+
+void TavoliaInsert() {
+  Text text;
+  if (!readchosen("Textdatei einfügen", "TavoliaInsert: ", text)) return;
+  TavoliaInsertText(text, true);
+  logstep("TavoliaInsert: ", "Read text in memory, ");
+}
+
+bool TavoliaSave() {
+  if (TavoliaFileName.empty()) {
+    // Without a name there is nowhere to write; saying so keeps the save
+    // question from discarding the text.
+    tell("Text sichern", "Der Text hat noch keinen Namen.", "Bitte mit U oder W sichern.");
+    return false;
+  }
+  const std::string path = TavoliaFolder + TavoliaFileName;
+  const bool tavo = TavoliaIsTavoPath(path);
+  if (writedocument(path, tavo, tavo ? "TavoliaSaveTavoKompressed: " : "TavoliaSaveText: ", "Text sichern") != 0)
+    return false;
+  TavoliaModified = false;
+  return true;
+}
+
+void TavoliaSaveAs() {
+  const std::string path = savefiledialog("Textdatei sichern");
+  if (path.empty()) return;
+  if (writedocument(path, false, "TavoliaSaveAs: ", "Textdatei sichern") == 0) renamed(path);
+}
+
+void TavoliaSaveAsTavoKompressed() {
+  TavoliaFileName = pathtobasename(TavoliaFileName) + ".tavo";
+  const std::string path = savefiledialog("Tavodatei sichern");
+  if (path.empty()) return;
+  constexpr const char* kPrefix = "TavoliaSaveAsTavoKompressed: ";
+  startwatch();
+  const Text document = TavoliaDocumentText();
+  logstep(kPrefix, "Load Text in variable, ");
+  startwatch();
+  const std::vector<uint8_t> bytes = TavoliaTavoBytes(document);
+  logstep(kPrefix, "Compress text, ");
+  startwatch();
+  const int64_t error = setbinarytofile(path, bytes);
+  logstep(kPrefix, "Write text to disk, ");
+  if (error != 0) {
+    tellunsaved("Tavodatei sichern", path, error);
+    return;
+  }
+  renamed(path);
+}
+
+void TavoliaChangeTextWidth() {
+  if (TavoliaHeaderRows != 9) return;
+  if (TavoliaSaveQuestion("Textrand ändern (Neuer Text)") == 0) return;
+  t_Vtab(0, 7);
+  t_Htab(0, t_WideMode ? 47 : 37);
+  const std::string input = t_InputForm(0, "", std::to_string(TavoliaTextWidth), false, 0, 3);
+  const int64_t width = texttoint(stringtotext(input, true));
+  if (width < 10 || width > TavoliaScreenColumns) {
+    sysbeep();
+    return;
+  }
+  TavoliaTextWidth = width;
+  TavoliaBuildRuler();
+  TavoliaNewText();
+  t_WindowTitle(0, t_ProgramName + " " + t_ProgramCopyright);
+}
+
+}  // namespace tav

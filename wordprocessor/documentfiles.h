@@ -1,0 +1,71 @@
+// The document and its host files: opening (plain text in UTF-8 with a
+// Mac OS Roman or Latin-1 fallback, or the compressed Tavo form), appending
+// and inserting a file, saving, saving under a new name, and the change of
+// the text width that starts a new text. Every command logs the time of
+// each step on standard output ("TavoliaOpen: Load text from disk, ...").
+//
+// A Tavo file is the document's bytes (TavoliaDocumentText), LZW-coded: one
+// byte with the code width (8-32), then the codes packed most significant
+// bit first; an empty document is a file of zero bytes.
+//
+// The document's name and folder change only when a file was read or
+// written whole: a file that cannot be read or decoded shows a message and
+// leaves the document as it was; a failed save shows a message and leaves
+// the document modified and the old file intact.
+//
+//   TavoliaOpen("/home/ute/Brief.txt");
+//   if (!TavoliaSave()) ...;   // the user has been told; nothing was lost
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/text.h"
+
+namespace tav {
+
+// The most text a Tavo file may decode to: a few kilobytes of codes can
+// describe far more, and the document must fit in memory.
+inline constexpr int64_t kTavoliaMaxTavoText = int64_t{256} << 20;
+
+// A path naming a compressed document: it ends in ".tavo", ignoring case.
+bool TavoliaIsTavoPath(const std::string& path);
+// The file bytes of a document in the Tavo form (none for an empty one).
+std::vector<uint8_t> TavoliaTavoBytes(const Text& document);
+// The document of Tavo file bytes; false when they are no sound Tavo file
+// (a width outside 8-32, padding that is not 0-7 zero bits, an invalid code,
+// no code at all, or more than kTavoliaMaxTavoText bytes of text).
+bool TavoliaTavoText(const std::vector<uint8_t>& bytes, Text& document);
+
+// Where the document-file dialogs start: TavoliaFolder when it is a folder,
+// otherwise the user's Desktop folder followed by "/".
+std::string TavoliaDialogFolder();
+
+// When the document is modified, asks whether to save it first (title of
+// the question): 1 to go on, 0 when the user cancelled or the save failed.
+int64_t TavoliaSaveQuestion(const std::string& title);
+
+// Opens a document after the save question (a document handed over by the
+// desktop, or "" for nothing).
+void TavoliaOpen(const std::string& path);
+// "O": the save question, the open dialog, then the chosen document.
+void TavoliaOpenDialog();
+// "K": a plain text read as UTF-8, else as ISO Latin-1.
+void TavoliaOpenWin();
+// "H": a text file's lines after the last line; the cursor goes to the end.
+void TavoliaAppend();
+// "I": a text file at the cursor.
+void TavoliaInsert();
+// "S": writes the document to TavoliaFolder + TavoliaFileName, compressed
+// when the name ends in ".tavo". True when it was written; false (and a
+// message) for an unnamed text or a failed write.
+bool TavoliaSave();
+// "U": as plain text under a name chosen in the save dialog.
+void TavoliaSaveAs();
+// "W": compressed, under the document's name with ".tavo".
+void TavoliaSaveAsTavoKompressed();
+// "T": a new text of another width (10 to the screen's columns).
+void TavoliaChangeTextWidth();
+
+}  // namespace tav

@@ -1,0 +1,30 @@
+// Searching forwards from the cursor for TavoliaSearchText and replacing
+// matches with TavoliaReplaceText. A match lies inside one line; the search
+// starts one byte after the cursor, so a match at the cursor itself is
+// passed over; while TavoliaIgnoreCase is on both sides are compared in
+// small letters. A replacement happens only while the cursor stands exactly
+// on the last match found (TavoliaFoundLine, TavoliaFoundColumn).
+//
+//   TavoliaSearchText = Text("Tisch");
+//   TavoliaReplaceText = Text("Stuhl");
+//   TavoliaReplaceAll();   // every match from the cursor to the document's end
+#pragma once
+
+namespace tav {
+
+// Moves the cursor to the next match (with redraw); false when there is none.
+bool TavoliaFind();
+// ^N: TavoliaFind, with a message when nothing is found.
+void TavoliaFindNext();
+// Replaces the match under the cursor; the cursor goes behind the
+// replacement. False, with nothing changed, when the cursor is not on it.
+bool TavoliaReplaceFound();
+// TavoliaReplaceFound with redraw, with a message when the cursor is not on the match.
+void TavoliaReplaceAtCursor();
+// Replaces every match from the cursor to the end of the document. The
+// search goes on behind each replacement, never inside it.
+void TavoliaReplaceAll();
+// Every tab character after the cursor becomes blanks up to the next tab stop.
+void TavoliaConvertTabs();
+
+}  // namespace tav

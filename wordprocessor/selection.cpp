@@ -1,0 +1,244 @@
+// Selection end, deletion, paste, case and alignment.
+//
+// Deleting and changing case work on whole paragraphs: the affected lines
+// are joined, changed as one byte string and cut at the text width again in
+// one pass, so that a selection over a long document costs one walk over it
+// and no line ever ends up longer than the width.
+#include "wordprocessor/selection.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/textcase.h"
+#include "wordprocessor/display.h"
+#include "wordprocessor/pasteboard.h"
+#include "wordprocessor/state.h"
+
+namespace tav {
+
+namespace {
+
+std::string& lineBytes(int64_t line) { return TavoliaLines[static_cast<size_t>(line)].Elements; }
+
+bool isShort(int64_t line) { return TavoliaLineLength(line) < TavoliaTextWidth; }
+
+// The last line of the paragraph that `line` belongs to: the first line from
+// there on that is shorter than the width, or the document's last line.
+int64_t paragraphEnd(int64_t line) {
+  while (line < TavoliaLineCount && !isShort(line)) ++line;
+  return line;
+}
+
+// A paragraph's bytes cut into lines: full lines, then a shorter one (maybe
+// empty) that ends it. A paragraph that the document's last, full line leaves
+// open gets no empty line added.
+void cutParagraph(const std::string& bytes, bool ends, std::vector<Text>& out) {
+  const size_t width = static_cast<size_t>(TavoliaTextWidth);
+  size_t from = 0;
+  for (;;) {
+    const size_t take = std::min(width, bytes.size() - from);
+    if (take < width && !ends && take == 0 && from > 0) return;
+    out.emplace_back(bytes.substr(from, take));
+    from += take;
+    if (take < width) return;
+  }
+}
+
+// Lines first..last become `lines`; the line count follows.
+void replaceLines(int64_t first, int64_t last, std::vector<Text>& lines) {
+  const auto begin = TavoliaLines.begin() + first;
+  const int64_t old = last - first + 1;
+  const int64_t common = std::min<int64_t>(old, static_cast<int64_t>(lines.size()));
+  std::move(lines.begin(), lines.begin() + common, begin);
+  if (old > common) {
+    TavoliaLines.erase(begin + common, begin + old);
+  } else {
+    TavoliaLines.insert(begin + common, std::make_move_iterator(lines.begin() + common),
+                        std::make_move_iterator(lines.end()));
+  }
+  TavoliaLineCount += static_cast<int64_t>(lines.size()) - old;
+}
+
+// A document position that a rewrap carries along.
+struct Position {
+  int64_t* line;
+  int64_t* column;
+};
+
+// The selection begin and end, the cursor and the found position.
+std::vector<Position> trackedPositions() {
+  return {{&TavoliaSelBeginLine, &TavoliaSelBeginColumn},
+          {&TavoliaSelEndLine, &TavoliaSelEndColumn},
+          {&TavoliaCursorLine, &TavoliaCursorColumn},
+          {&TavoliaFoundLine, &TavoliaFoundColumn}};
+}
+
+// The selected column range of a line: 1-based first and last column, last
+// possibly beyond the bytes (a selected paragraph end).
+std::pair<int64_t, int64_t> selectedColumns(int64_t line) {
+  const int64_t first = line == TavoliaSelBeginLine ? TavoliaSelBeginColumn : 1;
+  const int64_t last = line == TavoliaSelEndLine ? TavoliaSelEndColumn : TavoliaLineLength(line) + 1;
+  return {std::max<int64_t>(first, 1), last};
+}
+
+// Replaces the selected bytes of every selected line by their conversion and
+// rewraps the paragraphs they belong to from the first selected line on.
+void convertSelection(const std::function<Text(const Text&)>& convert) {
+  if (!TavoliaHasSelection()) return;
+  const int64_t first = std::min(TavoliaSelBeginLine, TavoliaLineCount);
+  const int64_t lastSelected = std::min(TavoliaSelEndLine, TavoliaLineCount);
+  const int64_t last = paragraphEnd(lastSelected);
+  const int64_t width = TavoliaTextWidth;
+
+  std::vector<Position> tracked = trackedPositions();
+  std::vector<Position> inside;  // positions in first..last, mapped below
+  for (const Position& p : tracked)
+    if (*p.line >= first && *p.line <= last) inside.push_back(p);
+  // Offsets inside the rebuilt paragraphs, and the new line of each paragraph's start.
+  std::vector<int64_t> offset(inside.size(), 0), startLine(inside.size(), 0);
+
+  std::vector<Text> rebuilt;
+  std::string paragraph;
+  for (int64_t line = first; line <= last; ++line) {
+    const std::string& old = lineBytes(line);
+    const int64_t length = static_cast<int64_t>(old.size());
+    std::string now = old;
+    int64_t from = length + 1, to = length;  // converted columns from..to; none
+    if (line <= lastSelected) {
+      auto [a, b] = selectedColumns(line);
+      from = std::min(a, length + 1);
+      to = std::min(b, length);
+      if (to >= from) {
+        const Text changed = convert(Text(old.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1))));
+        now = old.substr(0, static_cast<size_t>(from - 1)) + changed.Elements + old.substr(static_cast<size_t>(to));
+      }
+    }
+    const int64_t growth = static_cast<int64_t>(now.size()) - length;
+    for (size_t k = 0; k < inside.size(); ++k) {
+      if (*inside[k].line != line) continue;
+      int64_t column = *inside[k].column;
+      // The selection's end stays on the last converted byte; other positions
+      // behind the converted bytes move with them.
+      const bool isEnd = inside[k].line == &TavoliaSelEndLine;
+      if (isEnd ? column >= from : column > to) column += growth;
+      offset[k] = static_cast<int64_t>(paragraph.size()) + column;
+      startLine[k] = first + static_cast<int64_t>(rebuilt.size());
+    }
+    paragraph += now;
+    const bool ends = length < width;
+    if (ends || line == last) {
+      cutParagraph(paragraph, ends, rebuilt);
+      paragraph.clear();
+    }
+  }
+  const int64_t delta = static_cast<int64_t>(rebuilt.size()) - (last - first + 1);
+  for (const Position& p : tracked)
+    if (*p.line > last) *p.line += delta;
+  for (size_t k = 0; k < inside.size(); ++k) {
+    const int64_t o = std::max<int64_t>(offset[k], 1) - 1;
+    *inside[k].line = startLine[k] + o / width;
+    *inside[k].column = o % width + 1;
+  }
+  replaceLines(first, last, rebuilt);
+  TavoliaModified = true;
+}
+
+// The aligned form of one short line.
+using Aligner = Text (*)(const Text& trimmed);
+
+Text alignRight(const Text& t) {
+  const int64_t target = TavoliaTextWidth - 1;
+  if (t.size() >= target) return t;
+  return Text(std::string(static_cast<size_t>(target - t.size()), ' ') + t.Elements);
+}
+
+Text alignCenter(const Text& t) {
+  const int64_t target = TavoliaTextWidth - 1;
+  if (t.size() >= target) return t;
+  return Text(std::string(static_cast<size_t>((target - t.size()) / 2), ' ') + t.Elements);
+}
+
+Text alignLeft(const Text& t) { return t; }
+
+Text alignNormal(const Text& t) { return compacttext(t); }
+
+void align(Aligner form) {
+  auto alignLine = [form](int64_t line) {
+    Text& text = TavoliaLines[static_cast<size_t>(line)];
+    if (text.size() < TavoliaTextWidth) text = form(trimtext(text));
+  };
+  if (TavoliaHasSelection()) {
+    const int64_t last = std::min(TavoliaSelEndLine, TavoliaLineCount);
+    TavoliaSelBeginColumn = 1;
+    const int64_t endLength = TavoliaLineLength(last);
+    for (int64_t line = TavoliaSelBeginLine; line <= last; ++line) alignLine(line);
+    TavoliaSelEndColumn = endLength;
+    TavoliaModified = true;
+    return;
+  }
+  const int64_t line = TavoliaCursorLine;
+  if (!isShort(line)) return;
+  alignLine(line);
+  TavoliaDrawLine(line);
+  TavoliaModified = true;
+  TavoliaPlaceCursor(TavoliaLineLength(line) + 1, line, true);
+}
+
+}  // namespace
+
+void TavoliaClearSelection() {
+  TavoliaSelBeginLine = TavoliaSelBeginColumn = TavoliaSelEndLine = TavoliaSelEndColumn = 0;
+}
+
+void TavoliaSetSelectionEnd(int64_t column, int64_t line) {
+  TavoliaSelEndLine = line;
+  TavoliaSelEndColumn = column;
+  if (line < TavoliaSelBeginLine || (line == TavoliaSelBeginLine && column < TavoliaSelBeginColumn)) {
+    std::swap(TavoliaSelBeginLine, TavoliaSelEndLine);
+    std::swap(TavoliaSelBeginColumn, TavoliaSelEndColumn);
+  }
+}
+
+void TavoliaDeleteSelection() {
+  if (!TavoliaHasSelection()) return;
+  const int64_t beginLine = std::min(TavoliaSelBeginLine, TavoliaLineCount);
+  const int64_t endLine = std::min(TavoliaSelEndLine, TavoliaLineCount);
+  const int64_t beginColumn = std::clamp<int64_t>(TavoliaSelBeginColumn, 1, TavoliaLineLength(beginLine) + 1);
+  const int64_t endLength = TavoliaLineLength(endLine);
+  const int64_t endColumn = std::min(TavoliaSelEndColumn, endLength + 1);
+  TavoliaClearSelection();
+  if (endLine == beginLine && endColumn < beginColumn) return;
+
+  // What stays joins into one paragraph: the begin line's bytes before the
+  // selection, the end line's bytes after it, and the rest of the end line's
+  // paragraph; a selected paragraph end brings in the next paragraph too.
+  int64_t last = paragraphEnd(endLine);
+  if (endColumn > endLength && isShort(endLine) && endLine < TavoliaLineCount) last = paragraphEnd(endLine + 1);
+  std::string joined = lineBytes(beginLine).substr(0, static_cast<size_t>(beginColumn - 1));
+  if (endColumn < endLength) joined += lineBytes(endLine).substr(static_cast<size_t>(endColumn));
+  for (int64_t line = endLine + 1; line <= last; ++line) joined += lineBytes(line);
+  std::vector<Text> rebuilt;
+  cutParagraph(joined, isShort(last), rebuilt);
+  replaceLines(beginLine, last, rebuilt);
+  TavoliaModified = true;
+  TavoliaPlaceCursor(beginColumn, beginLine, true);
+  TavoliaDrawTextRows();
+}
+
+void TavoliaPaste() {
+  TavoliaDeleteSelection();
+  TavoliaInsertPasteboard();
+}
+
+void TavoliaUpperSelection() { convertSelection(uppertext); }
+void TavoliaLowerSelection() { convertSelection(lowertext); }
+void TavoliaCapitalizeSelection() { convertSelection(capitalizetext); }
+
+void TavoliaAlignNormal() { align(alignNormal); }
+void TavoliaAlignLeft() { align(alignLeft); }
+void TavoliaAlignRight() { align(alignRight); }
+void TavoliaAlignCenter() { align(alignCenter); }
+
+}  // namespace tav

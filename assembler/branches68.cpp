@@ -5,6 +5,7 @@
 #include "assembler/operands68.h"
 #include "assembler/runstate.h"
 #include "assembler/state.h"
+#include "machine/asmtable68.h"
 #include "tools/diag.h"
 #include "tools/numbers.h"
 #include "vm/mmu.h"
@@ -12,17 +13,7 @@
 namespace tav {
 
 std::pair<int, int> asm_Asm68QZ64Condition(std::string_view text, int form) {
-  std::string u(text.substr(0, 2));
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (!u.empty() && u[0] == 'T') return {0, 1};
-  if (!u.empty() && u[0] == 'F') return {form == 1 ? -3 : 1, 1};
-  static const char* const names[16] = {"", "", "CC", "CS", "EQ", "NE", "LS", "HI",
-                                        "PL", "MI", "VC", "VS", "GE", "LT", "GT", "LE"};
-  for (int c = 2; c < 16; ++c)
-    if (u == names[c]) return {c, 2};
-  if (u == "RA") return {form == 1 ? 0 : form == 2 ? 1 : -3, 2};
-  if (u == "SR") return {form == 1 ? 1 : -3, 2};
-  return {-3, 0};
+  return cpu68_AsmCondition(text, form);
 }
 
 namespace {

@@ -23,12 +23,14 @@
 #include <utility>
 
 #include "assembler/hooks.h"
+#include "machine/monitor.h"
 #include "tools/text.h"
 
 namespace tav {
 
-// The address the family encoders write at.
-inline int64_t asm_Asm68QZ64Address = 0;
+// The address the family encoders write at: the monitor's store address,
+// which both 68QZ64 assemblers share.
+inline int64_t& asm_Asm68QZ64Address = cpu_Monitor_SetAdr;
 
 asm_LineResult asm_Asm68QZ64Command(int64_t address, const Text& mnemonic, const Text& operand);
 

@@ -23,14 +23,13 @@
 #include <utility>
 
 #include "assembler/expr.h"
+#include "machine/asmtable68.h"
 
 namespace tav {
 
-struct asm_Operand68 {
-  int64_t Byte = -3;           // operand byte, -3 when illegal
-  int64_t Value = 0;           // extension value
-  int64_t ExtensionSize = -1;  // size code of the extension, -1 without one
-};
+// Operand byte (-3 when illegal), extension value and its size code (-1
+// without one).
+using asm_Operand68 = cpu68_AsmOperand;
 
 int asm_Asm68QZ64Register(std::string_view text);    // 0-15 or -3
 int asm_Asm68QZ64FPRegister(std::string_view text);  // 0-15 or -3

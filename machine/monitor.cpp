@@ -33,15 +33,32 @@ struct Answer {
     Bytes += s;
     return true;
   }
-  void finish() {
+  void finish(bool cut = false) {
     append(Bytes);
-    if (Full) append(cpu_MonitorTooLarge);
+    if (Full || cut) append(cpu_MonitorTooLarge);
   }
 };
 
+// The bytes from a to the end of its page when that page is unmapped (or
+// lies above the top of virtual memory), else 0.
+uint64_t unmappedRest(uint64_t a) {
+  const uint64_t page = tounsigned(mmu_PageMask) + 1;
+  const uint64_t rest = page - (a & tounsigned(mmu_PageMask));
+  if (a > tounsigned(mmu_topVM)) return rest;
+  return (mmu_GetEntry(tosigned(a >> mmu_PageBits)) & 7) == 0 ? rest : 0;
+}
+
 // The range commands' common frame: start, end and the walk over them.
+// Where the source lies in an unmapped page no search finds and no move
+// writes anything, nor does a verify report anything where the destination
+// (compared) is unmapped as well; the walk runs over such stretches after
+// their first address, so a range of the whole 40-bit address space costs
+// what its mapped memory costs. At most cpu_MonitorWalkLimit addresses are
+// visited besides (more than all memory there is, unless a program mapped
+// pages many times over); true when the walk stopped there.
 template <typename Each>
-void rangeCommand(Each each) {
+bool rangeCommand(bool compared, Each each) {
+  bool cut = false;
   if (cpu_MonitorParam3 >= 0) {
     int64_t start = cpu_MonitorDumpAdr;
     if (cpu_MonitorParam2 >= 0) start = cpu_MonitorDumpAdr = cpu_MonitorParam2;
@@ -49,15 +66,27 @@ void rangeCommand(Each each) {
     cpu_MonitorParam2 = end;
     // No address lies above the top of virtual memory: the walk ends there.
     const int64_t last = std::min(end, mmu_topVM);
+    int64_t visited = 0;
     for (int64_t a = start; a <= last; ++a) {
       if (!each(a, cpu_MonitorParam3)) break;
       cpu_MonitorParam3 = tosigned(tounsigned(cpu_MonitorParam3) + 1);
       if (a == last) break;
+      if (++visited == cpu_MonitorWalkLimit) {
+        cut = true;
+        break;
+      }
+      const uint64_t there = compared ? unmappedRest(tounsigned(cpu_MonitorParam3) - 1) : ~uint64_t{0};
+      const uint64_t skip = std::min({unmappedRest(tounsigned(a)), there, tounsigned(last) - tounsigned(a)});
+      if (skip > 1) {
+        a += tosigned(skip - 1);
+        cpu_MonitorParam3 = tosigned(tounsigned(cpu_MonitorParam3) + skip - 1);
+      }
     }
     cpu_MonitorParam2 = kNone;
     cpu_MonitorParam3 = kNone;
   }
   cpu_MonitorCommandReset();
+  return cut;
 }
 
 }  // namespace
@@ -277,35 +306,37 @@ void cpu_Monitor_3C() {
 void cpu_Monitor_13() {
   const int64_t wanted = cpu_MonitorParam3 & 0xFF;
   Answer answer;
-  rangeCommand([&](int64_t a, int64_t) {
+  const bool cut = rangeCommand(false, [&](int64_t a, int64_t) {
     if (mmu_GetByte(a, 1) == wanted) return answer.add("\r" + hex8(a) + ":");
     return true;
   });
-  answer.finish();
+  answer.finish(cut);
 }
 
 void cpu_Monitor_4D() {
   bool beeped = false;
-  rangeCommand([&](int64_t a, int64_t p) {
+  const bool cut = rangeCommand(false, [&](int64_t a, int64_t p) {
     const int64_t b = mmu_GetByte(a, 1);
     const bool failed = b < 0 || mmu_SetByte(p, b, 1) != 0;
     if (failed && !beeped) {
       sysbeep();
       beeped = true;
     }
-    return true;
+    // Past the top of memory every further write fails too.
+    return tounsigned(p) <= tounsigned(mmu_topVM);
   });
+  if (cut) append(cpu_MonitorTooLarge);
 }
 
 void cpu_Monitor_56() {
   Answer answer;
-  rangeCommand([&](int64_t a, int64_t p) {
+  const bool cut = rangeCommand(true, [&](int64_t a, int64_t p) {
     const int64_t here = mmu_GetByte(a, 1);
     const int64_t there = mmu_GetByte(p, 1);
     if (here == there) return true;
     return answer.add("\r" + hex8(a) + ": " + hex2(here) + " (" + hex2(there) + ")");
   });
-  answer.finish();
+  answer.finish(cut);
 }
 
 void cpu_MonitorIllegalChar() {

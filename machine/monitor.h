@@ -10,7 +10,10 @@
 // - One command's answer is at most cpu_MonitorAnswerLimit bytes: a longer
 //   dump, listing or search ends with CR, "*** Range too large" and BEL.
 //   Commands that answer little (move, verify of equal ranges) work over
-//   any range.
+//   any range; search, move and verify pass over unmapped pages a page at
+//   a time, so their time follows the mapped memory in the range, and a
+//   move ends once its destination passes the top of virtual memory;
+//   none visits more than cpu_MonitorWalkLimit mapped addresses.
 // - Numbers are 64-bit and wrap; nothing a typed line holds fails otherwise.
 //
 //   cpu_MonitorNumberEntry(1); cpu_MonitorNumberEntry(0);  // P1 = $10
@@ -39,6 +42,10 @@ inline int64_t cpu_MonitorChar = 0;           // the character being processed
 
 // The largest answer of one command, in bytes (1 MiB).
 inline constexpr int64_t cpu_MonitorAnswerLimit = int64_t{1} << 20;
+// The most addresses in mapped pages that one search, move or verify
+// visits (256 Mi, above all memory of both machines); a walk cut there
+// ends its answer as a range that is too large does.
+inline constexpr int64_t cpu_MonitorWalkLimit = int64_t{1} << 28;
 // What ends an answer that would grow beyond the limit.
 inline constexpr const char* cpu_MonitorTooLarge = "\r*** Range too large\x07";
 

@@ -1,0 +1,245 @@
+// The 68QZ64 line assembler: its dialect (bare hex, blanks, FP registers
+// with one digit, immediates sized by the instruction, absolute branch
+// targets), the bytes it stores, every message, the address prefix with the
+// end of the monitor's assembler mode, and its trace lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "machine/asmline68.h"
+#include "machine/disasm68.h"
+#include "machine/monitor.h"
+#include "tools/diag.h"
+#include "vm/mmu.h"
+
+namespace tav {
+namespace {
+
+constexpr int kFill = 0xEE;
+
+struct Case {
+  const char* line;
+  std::vector<int> bytes;  // stored at the address, then a byte left as it was
+  const char* message = "";
+  int64_t address = 0x2000;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.line; }
+
+class AsmLine68 : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    CaptureOutput quiet;
+    mmu_Init(6, 8);
+    cpu68_COPNames[0x21] = "PutSlot1";
+  }
+};
+
+TEST_P(AsmLine68, StoresOrFails) {
+  const Case& c = GetParam();
+  for (int64_t i = 0; i < 16; ++i) mmu_SetByte(c.address + i, kFill, 1);
+  cpu_Monitor_SetAdr = c.address;
+  CaptureOutput quiet;
+  EXPECT_EQ(cpu68_AsmCommand(Text(c.line)).Elements, c.message);
+  EXPECT_EQ(cpu_Monitor_SetAdr, c.address) << "the store address never moves";
+  std::vector<int> stored;
+  for (std::size_t i = 0; i <= c.bytes.size(); ++i)
+    stored.push_back(static_cast<int>(mmu_GetByte(c.address + static_cast<int64_t>(i), 1)));
+  std::vector<int> expected = c.bytes;
+  if (std::string(c.message).empty()) {
+    expected.push_back(kFill);
+    EXPECT_EQ(stored, expected);
+  } else {
+    stored.resize(c.bytes.size());
+    EXPECT_EQ(stored, expected) << "bytes written before the error stay";
+  }
+}
+
+const char* const kParam1 = "*** illegal adressing-mode for parameter 1";
+const char* const kParam2 = "*** illegal adressing-mode for parameter 2";
+const char* const kBranch = "*** illegal address for branch";
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialect, AsmLine68,
+    ::testing::Values(
+        Case{"NOP", {0x00}},
+        Case{"move.l r1,r2", {0x93, 0x11, 0x12}},
+        Case{"MOVE R1,R2", {0xD3, 0x11, 0x12}},
+        Case{"MOVER1,R2", {0xD3, 0x11, 0x12}},
+        Case{"MOVE R1, R2", {0xD3, 0x11, 0x12}},
+        Case{"MOVE R1 ,R2", {0xD3}, kParam1},
+        Case{"MOVE ( R1 ),R2", {0xD3}, kParam1},
+        Case{"MOVE #$5,R1", {0xD3}, kParam1},
+        Case{"MOVE #LABEL,R1", {0xD3}, kParam1},
+        Case{"MOVE #5,R1", {0xD3, 0x05, 0x11}},
+        Case{"MOVE.B #F8,R1", {0x13, 0x08, 0x11}},
+        Case{"MOVE.B #12C,R1", {0x13}, kParam1},
+        Case{"MOVE.W #-9,R1", {0x53, 0x2F, 0xFF, 0xF7, 0x11}},
+        Case{"MOVE.B #-100,R1", {0x13, 0x00, 0x11}},
+        Case{"MOVE #-9,R1", {0xD3, 0x4F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7, 0x11}},
+        Case{"MOVE #-1,R1", {0xD3, 0x0F, 0x11}},
+        Case{"MOVE.L #+C8,R1", {0x93, 0x1F, 0xC8, 0x11}},
+        Case{"CMP R1,#5", {0xC9, 0x11, 0x05}},
+        Case{"TST #3", {0xDF, 0x03}},
+        Case{"BITTST #1,#2", {0xC7, 0x01, 0x02}},
+        Case{"MOVE FPA,FP1", {0xD3, 0xEA, 0xE1}},
+        Case{"MOVE FP10,FP1", {0xD3}, kParam1},
+        Case{"MOVE (1234),R1", {0xD3, 0xBF, 0x12, 0x34, 0x11}},
+        Case{"MOVE (R1,R2*#4),R3", {0xD3, 0x52, 0x1E, 0x04, 0x13}},
+        Case{"MOVE -64(R3,R1),R2", {0xD3, 0xB1, 0x3F, 0x9C, 0x12}},
+        Case{"MOVE (R1,R2),R3", {0xD3, 0xA2, 0x10, 0x13}},
+        Case{"MOVE -4(R2),R3", {0xD3, 0x62, 0xFC, 0x13}},
+        Case{"MOVE +(R2),R3", {0xD3}, kParam1},
+        Case{"MOVE R1,VOID", {0xD3, 0x11}, kParam2},
+        Case{"JSR 1000", {0x80, 0xBE, 0x10, 0x00}},
+        Case{"LEA 4(R1,R2),R3", {0x40, 0xA2, 0x14, 0x13}},
+        Case{"DIVS R1,R2", {0xCB, 0x11, 0x12, 0x1F}},
+        Case{"DIVS R1,R2,VOID", {0xCB, 0x11, 0x12, 0x1F}},
+        Case{"MODS R1,R2", {0xCB, 0x11, 0x12, 0x12}},
+        Case{"INC.B R1", {0x02, 0x01, 0x11}},
+        Case{"DEC.L SR", {0x9C, 0x01, 0x5E}},
+        Case{"CLRC", {0x47, 0x00, 0x5E, 0x5E}},
+        Case{"CLRE", {0x47, 0x1F, 0x18, 0x5E, 0x5E}},
+        Case{"PUSH R1", {0xD3, 0x11, 0x4E}},
+        Case{"POP.W R1", {0x53, 0x3E, 0x11}},
+        Case{"PEA 10(R1)", {0x40, 0x61, 0x10, 0x4E}},
+        Case{"MOVEM.L (SP)+,<R0,SP>", {0x95, 0x3E, 0x40, 0x01}},
+        Case{"MOVEM.W (SP)+,<R0,SP>", {0x55, 0x3E}, "*** illegal adressing-mode for register-list"},
+        Case{"MOVEM <R0,3>,-(SP)", {0xD4, 0x00, 0x09, 0x4E}},
+        Case{"MOVEM <R0,R3>,-(SP)", {0xD4}, "*** illegal adressing-mode for register-list"},
+        Case{"MOVEM <R0>,R1", {0xD4, 0x00, 0x01}, kParam2},
+        Case{"MOVEM R1,<R0>", {0xD5}, kParam1},
+        Case{"FPMOVEM <FP0,1>,-(SP)", {0x01, 0x82, 0x00, 0x03, 0x4E}},
+        Case{"FPPOPM <FP1>", {0x01, 0x83, 0x3E, 0x00, 0x02}},
+        Case{"FPMOVEM (SP)+,<FP8>", {0x01, 0x83, 0x3E},
+             "*** illegal adressing-mode for floating point register-list"},
+        Case{"FPSQRTFP1", {0x01, 0xB0, 0xE1, 0xE1}},
+        Case{"FPSINH FP1", {0x01, 0xA6, 0xE1, 0xE1}},
+        Case{"FPSQR FP2", {0x01, 0x8B, 0xE2, 0xE2}},
+        Case{"FPSQR FP2,FP3", {}, "*** too much parameter"},
+        Case{"INTTOFP R1,FP2", {0x01, 0x80, 0x11, 0xE2}},
+        Case{"GPUSET R1", {0x01, 0x30}, "*** missing second argument"},
+        Case{"SETBLK R1,R2", {0x01, 0x0E, 0x11, 0x12}, "*** missing third argument"},
+        Case{"WAIT", {0x06, 0x00, 0xFD}},
+        Case{"BRA 2000", {0x06, 0x00, 0xFD}},
+        Case{"BRA 2002", {0x06, 0x00, 0xFF}},
+        Case{"BRA 2082", {0x06, 0x00, 0x7F}},
+        Case{"BRA 2083", {0x46, 0x00, 0x00, 0x7F}},
+        Case{"BEQ.W 200A", {0x46, 0x04, 0x00, 0x06}},
+        Case{"BNE.L 200A", {0x86, 0x05, 0x00, 0x00, 0x00, 0x04}},
+        Case{"BSR 2000", {0x06, 0x01, 0xFD}},
+        Case{"BRA 8003", {0x86, 0x00, 0xFF, 0xFF, 0x7F, 0xFD}, "", 0x10000},
+        Case{"BEQ.X 2000", {0xEE, 0x04}, kBranch},
+        Case{"BEQ LOOP", {0xEE, 0x04}, kBranch},
+        Case{"BEQ.Q 2000", {0xEE, 0x04}, "*** illegal argument length"},
+        Case{"BXX 2000", {}, "*** illegal condition for branch"},
+        Case{"BF 2000", {}, "*** illegal condition for branch"},
+        Case{"DBRA R3,2000", {0x0A, 0x31, 0xFD}},
+        Case{"DBEQ R14,2000", {0xEE, 0x04}, "*** illegal register"},
+        Case{"DBNE R3", {0xEE, 0x05}, "*** missing second argument"},
+        Case{"SETEQ R1", {0x0F, 0x04, 0x11}},
+        Case{"SETEQ.B R1", {0x0F, 0x04, 0x11}},
+        Case{"SETEQ VOID", {0x0F, 0x04, 0x1F}},
+        Case{"SETEQ.W R1", {}, "*** illegal argument length"},
+        Case{"SETRA R1", {}, "*** illegal condition"},
+        Case{"SETEQ #1", {0x0F, 0x04}, "*** illegal adressing-mode for destination"},
+        Case{"TRAP #5", {0x01, 0x00, 0x05}},
+        Case{"TRAP #10", {0x01, 0x00}, "*** constant must be in range from 0...F"},
+        Case{"TRAP #G", {0x01, 0x00}, "*** illegal constant"},
+        Case{"TRAP 5", {0x01, 0x00}, "*** '#' expected"},
+        Case{"RTD #FFFF", {0x01, 0x09, 0xFF, 0xFF}},
+        Case{"cop putslot1", {0x01, 0x01, 0x21}},
+        Case{"LINK #10", {0x01, 0x05}, "*** missing second argument"},
+        Case{"LINK #10,R13", {0x01, 0x05, 0x1F, 0x10, 0xDD}},
+        Case{"LINK G,R13", {0x01, 0x05}, "*** illegal adressing-mode for displacement"},
+        Case{"LINK 0,R14", {0x01, 0x05, 0xAE, 0x00}, "*** illegal frame-register"},
+        Case{"UNLINK R3", {0x01, 0x06, 0x33}},
+        Case{"CLR VOID", {0xC8}, "*** illegal adressing-mode for parameter"},
+        Case{"MOVE.Q R1,R2", {}, "*** illegal argument length"},
+        Case{"ADD R1", {0xC2}, "*** missing second argument"},
+        Case{"XYZ", {}, "*** Unknown mnemonic"},
+        Case{"NOP.B", {}, "*** Unknown mnemonic"},
+        Case{"FPFOO FP1", {}, "*** Unknown floating point mnemonic"}));
+
+class AsmLine68Lines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CaptureOutput quiet;
+    mmu_Init(6, 8);
+    cpu68_MonitorAsmMode = false;
+  }
+};
+
+TEST_F(AsmLine68Lines, AddressPrefixSetsTheStoreAddressAndEmptyLinesEndTheMode) {
+  cpu_Monitor_SetAdr = 0x2000;
+  EXPECT_EQ(cpu68_AsmCommand(Text("1000: nop")).Elements, "");
+  EXPECT_EQ(cpu_Monitor_SetAdr, 0x1000);
+  EXPECT_EQ(mmu_GetByte(0x1000, 1), 0x00);
+
+  mmu_SetByte(0x33, '!', 1);
+  cpu68_MonitorAsmMode = true;
+  cpu68_MonitorSavedPrompt = ']';
+  EXPECT_EQ(cpu68_AsmCommand(Text("3000:")).Elements, "");
+  EXPECT_EQ(cpu_Monitor_SetAdr, 0x3000);
+  EXPECT_FALSE(cpu68_MonitorAsmMode);
+  EXPECT_EQ(mmu_GetByte(0x33, 1), ']');
+
+  mmu_SetByte(0x33, '!', 1);
+  cpu68_MonitorAsmMode = true;
+  EXPECT_EQ(cpu68_AsmCommand(Text("   ")).Elements, "");
+  EXPECT_EQ(cpu_Monitor_SetAdr, 0x3000);
+  EXPECT_FALSE(cpu68_MonitorAsmMode);
+  EXPECT_EQ(mmu_GetByte(0x33, 1), ']');
+
+  // Outside the mode an empty line leaves the prompt alone.
+  mmu_SetByte(0x33, '*', 1);
+  EXPECT_EQ(cpu68_AsmCommand(Text("")).Elements, "");
+  EXPECT_EQ(mmu_GetByte(0x33, 1), '*');
+}
+
+TEST_F(AsmLine68Lines, HostileAddressesWrapInsteadOfOverflowing) {
+  // The largest address: every byte of the instruction lies outside memory.
+  CaptureOutput quiet;
+  EXPECT_EQ(cpu68_AsmCommand(Text("7FFFFFFFFFFFFFFF: LINK #10,R13")).Elements, "");
+  EXPECT_EQ(cpu_Monitor_SetAdr, INT64_MAX);
+  EXPECT_EQ(cpu68_AsmCommand(Text("FFFFFFFFFFFFFFFF: BRA 0")).Elements, "");
+  EXPECT_EQ(cpu68_AsmCommand(Text("12345678901234567890: GPUSET R1,(R2)")).Elements, "");
+}
+
+TEST_F(AsmLine68Lines, TraceLines) {
+  cpu_Monitor_SetAdr = 0x2000;
+  CaptureOutput cap;
+  cpu68_AsmCommand(Text("MOVE -64(R3,R1),R2"));
+  cpu68_AsmCommand(Text("MOVE.X #-9,R1"));
+  cpu68_AsmCommand(Text("DIVU R1,R2"));
+  cpu68_AsmCommand(Text("SETEQ R1"));
+  cpu68_AsmCommand(Text("DBNE R3,2000"));
+  const std::vector<std::string> lines = cap.lines();
+  for (const char* expected : {
+           "EA: offset = 3996, reg1 = 3full = 16284",
+           "cpu68_Asm2Param: datalen = C0",
+           "cpu68_Asm2Param: Source Zeile = -64(R3,R1)",
+           "cpu68_Asm2Param: Source arg = 16284 = 0000000000003F9C",
+           "cpu68_AsmStoreArgument: FFFFFFFFFFFFFFF7",
+           "cpu68_Asm3Param: length = -1, longSR = false",
+           "cpu68_AsmConditionDestination: EA = 11",
+           "cpu68_AsmConditionBranch: Zeile = R3,2000",
+           "cpu68_AsmConditionBranch: Zeile = 2000",
+       })
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+}
+
+TEST_F(AsmLine68Lines, EmptiesTheDisassemblerTextsFirst) {
+  cpu68_DisAsmHexText = "01 02";
+  cpu68_DisAsmComment = "{+4}";
+  CaptureOutput quiet;
+  cpu68_AsmCommand(Text("XYZ"));
+  EXPECT_EQ(cpu68_DisAsmHexText, "");
+  EXPECT_EQ(cpu68_DisAsmComment, "");
+}
+
+}  // namespace
+}  // namespace tav

@@ -87,9 +87,13 @@ JSR (OUTVEC)
 BRA BANNERLOOP
 
 ; MONITOR: prompt, line, COP Monitor, its answer, the procedure when V.
+; The prompt starts a row of its own.
 LBL MONITOR
+TST.B CURSORX
+BEQ MONPROMPT
 MOVE.B #13,R0
 JSR (OUTVEC)
+LBL MONPROMPT
 MOVE.B PROMPT,R0
 JSR (OUTVEC)
 JSR GETLN
@@ -131,16 +135,26 @@ JSR (OUTVEC)
 MOVE.B #8,R0
 JSR (OUTVEC)
 BRA GETKEY
+; Return moves below the typed line, so an answer that begins with the
+; cursor-up code writes over the line it answers.
 LBL GOTLINE
 MOVE.B #13,INBUF(R1)
+JSR (OUTVEC)
 RTS
 
-; PRBUF: the text buffer through the output vector until it is empty.
+; PRBUF: the text buffer through the output vector until it is empty. An
+; answer's leading CR is skipped: Return has already ended the typed line.
 LBL PRBUF
 COP #$01            ; ReadText: V set when empty
 BVS PRDONE
+CMP.B #13,R0
+BEQ PRNEXT
+LBL PROUT
 JSR (OUTVEC)
-BRA PRBUF
+LBL PRNEXT
+COP #$01
+BVS PRDONE
+BRA PROUT
 LBL PRDONE
 RTS
 

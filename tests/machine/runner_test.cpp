@@ -502,5 +502,37 @@ TEST_F(Runner68, ProductRomMonitorPromptLoop) {
   EXPECT_FALSE(cpu68_GetCoreRegister(0, cpu68_RegSR) & cpu68_SR_R);
 }
 
+// The ROM's prompt loop with the real BIOS and monitor: a dump line and a
+// line assembled in "!" mode, whose typed text the listing replaces.
+TEST_F(Runner68, ProductRomMonitorAnswersThroughTheBios) {
+  CaptureOutput quiet;
+  cpu68_ROMFolder = kProductRom;
+  ASSERT_TRUE(cpu68_Init(true));
+  cpu68_COPInstall();
+  cpu68_Reset();
+  for (int64_t i = 0; i < 4; ++i) mmu_SetByte(0x3000 + i, 0x41 + i, 1);
+  const auto runSome = [] { EXPECT_GT(cpu68_RunFor(200000), 0); };
+  runSome();
+  type("3000.3003");
+  ret();
+  settle();
+  runSome();
+  EXPECT_EQ(shown(2), "*3000.3003");
+  EXPECT_EQ(shown(3).substr(0, 23), "0000003000: 41 42 43 44");
+  EXPECT_EQ(shown(3).substr(shown(3).size() - 4), "ABCD");
+  type("!");
+  ret();
+  settle();
+  runSome();
+  type("1000:NOP");
+  ret();
+  settle();
+  runSome();
+  EXPECT_EQ(shown(4), "*!");
+  EXPECT_EQ(shown(5), "0000001000: 00                                       NOP");
+  EXPECT_EQ(shown(6), "!");
+  EXPECT_EQ(mmu_GetByte(0x1000, 1), 0);
+}
+
 }  // namespace
 }  // namespace tav

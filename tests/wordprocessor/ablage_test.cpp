@@ -99,7 +99,7 @@ TEST_F(AblageTest, HandedOverDocumentOpensWithItsNameAndFolder) {
   EXPECT_EQ(documentLines(), (std::vector<std::string>{"Hallo", "Welt"}));
   EXPECT_EQ(TavoliaFileName, "brief.txt");
   EXPECT_EQ(TavoliaFolder, dir_);
-  EXPECT_EQ(hb_->windowTitle(0), "brief.txt");
+  EXPECT_EQ(t_WindowTitle(0), "brief.txt");
   EXPECT_EQ(screenRows(10, 10).substr(0, 6), "Hallo ");
   EXPECT_EQ(screenRows(11, 11).substr(0, 5), "Welt ");
 }
@@ -227,7 +227,7 @@ TEST_F(AblageTest, SaveAsTextTakesTheNewName) {
   EXPECT_EQ(TavoliaFileName, "zweit.txt");
   EXPECT_EQ(TavoliaFolder, dir_);
   EXPECT_FALSE(TavoliaModified);
-  EXPECT_EQ(hb_->windowTitle(0), "zweit.txt");
+  EXPECT_EQ(t_WindowTitle(0), "zweit.txt");
   EXPECT_NE(out.text().find("TavoliaSaveAs: Write memory to text, "), std::string::npos);
   EXPECT_NE(out.text().find("TavoliaSaveAs: Write text to disk, "), std::string::npos);
 }

@@ -78,7 +78,7 @@ TEST_F(AssembleFromTheDocument, A65VU24ProgramRunsOnJAndTheDocumentComesBack) {
       << screenRows(1, 50);
   ASSERT_TRUE(keys({key("x")}));
   EXPECT_EQ(screenRows(10, 10).substr(0, 10), "CPU 65VU24");
-  EXPECT_EQ(hb_->windowTitle(0), "x.asm");
+  EXPECT_EQ(t_WindowTitle(0), "x.asm");
   EXPECT_FALSE(TavoliaModified);
 }
 

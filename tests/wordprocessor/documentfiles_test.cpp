@@ -146,7 +146,7 @@ TEST_F(DocumentFilesTest, OpeningSplitsAtLineEndsAndWidthAndSetsNameFolderCursor
   EXPECT_EQ(TavoliaFolder, dir_);
   EXPECT_EQ(cursor(), pos(1, 1));
   EXPECT_FALSE(TavoliaModified);
-  EXPECT_EQ(hb_->windowTitle(0), "t.txt");
+  EXPECT_EQ(t_WindowTitle(0), "t.txt");
   const std::vector<std::string> log = logOf("TavoliaOpen: ");
   ASSERT_EQ(log.size(), 2u);
   EXPECT_TRUE(std::regex_match(log[0], std::regex("TavoliaOpen: Load text from disk, encoding = NSUTF8StringEncoding, [0-9]+ ms\\.")))

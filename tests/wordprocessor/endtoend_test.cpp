@@ -13,7 +13,7 @@ TEST_F(ProgramTest, StartsWithTheTitleScreenAndAnyKeyOpensAnEmptyDocument) {
   // The prompt keeps its trailing blank: the cursor waits behind it.
   const std::string prompt = "Bitte irgendeine Taste drücken ";
   EXPECT_NE(t_GetScreen(0, "\n").find(prompt + " "), std::string::npos);
-  EXPECT_EQ(hb_->windowTitle(0), "Tavolia © 2026 Tavolia-Team");
+  EXPECT_EQ(t_WindowTitle(0), "Tavolia © 2026 Tavolia-Team");
   start();
   expectGolden("empty_document.txt", screenRows(1, 50));
   // The status row is inverse in colour 5 on white.

@@ -33,6 +33,7 @@ QKeySequence shortcutFor(const PlatformMenuItem& it) {
   if (mods & kModControl) combo |= Qt::CTRL;
   if ((mods & kModShift) || c.isUpper()) combo |= Qt::SHIFT;
   int code = c.toUpper().unicode();
+  if (code == 0x1B) return QKeySequence(combo | Qt::Key_Escape);
   if (code < 0x20 || code == 0x7F) return {};
   return QKeySequence(combo | code);
 }

@@ -113,5 +113,14 @@ TEST(MainMenu, EveryBuiltInItemCarriesATagWithARowAndNoCtrlShortcut) {
   EXPECT_GE(tagged, 30);
 }
 
+// The runner knows a running program's controls only by these titles.
+TEST(MainMenu, ExecutionMenuHoldsStopResetAndNmi) {
+  std::vector<std::string> titles;
+  for (const PlatformMenuItem& menu : t_MainMenuDefinition())
+    if (menu.title == "Ausführung")
+      for (const PlatformMenuItem& item : menu.items) titles.push_back(item.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Stop", "Reset", "NMI"}));
+}
+
 }  // namespace
 }  // namespace tav

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <fstream>
 
+#include "document_lines.h"
 #include "files.h"
 #include "program_fixture.h"
 #include "screen/dialogs.h"
@@ -72,11 +73,6 @@ class AblageTest : public ProgramTest {
   static Keys plus(Keys a, const Keys& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-  }
-  static std::vector<std::string> documentLines() {
-    std::vector<std::string> out;
-    for (int64_t l = 1; l <= TavoliaLineCount; ++l) out.push_back(TavoliaLines[static_cast<size_t>(l)].Elements);
-    return out;
   }
   // Waits for the end of the program after a quit.
   void expectProgramEnd() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document_lines.h"
 #include "files.h"
 #include "assembler/runstate.h"
 #include "assembler/state.h"
@@ -65,19 +66,8 @@ class DevTools : public TextWindowTest {
   }
 
   // A document of these lines, cursor at line 1, column 1.
-  static void setLines(const std::vector<std::string>& lines) {
-    TavoliaLines.assign(1, Text());
-    for (const std::string& l : lines) TavoliaLines.emplace_back(l);
-    TavoliaLineCount = static_cast<int64_t>(lines.size());
-    TavoliaCursorLine = TavoliaCursorColumn = 1;
-    TavoliaTopLine = 1;
-    TavoliaBuildRuler();
-  }
-  static std::vector<std::string> lines() {
-    std::vector<std::string> out;
-    for (int64_t l = 1; l <= TavoliaLineCount; ++l) out.push_back(TavoliaLines[static_cast<size_t>(l)].Elements);
-    return out;
-  }
+  static void setLines(const std::vector<std::string>& lines) { setDocumentLines(lines, TavoliaTextWidth); }
+  static std::vector<std::string> lines() { return documentLines(); }
   std::vector<std::string> screen() {
     std::vector<std::string> rows;
     for (int64_t r = 1; r <= kRows; ++r) rows.push_back(rowText(r));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document_lines.h"
 #include "platform/headless/headless.h"
 #include "screen/dialogs.h"
 #include "screen/events.h"
@@ -56,20 +57,8 @@ class EditorTest : public ::testing::Test {
   }
 
   // A document of these lines at this text width, cursor at line 1, column 1.
-  void setLines(const std::vector<std::string>& lines, int64_t width = 120) {
-    TavoliaTextWidth = width;
-    TavoliaLines.assign(1, Text());
-    for (const std::string& l : lines) TavoliaLines.emplace_back(l);
-    TavoliaLineCount = static_cast<int64_t>(lines.size());
-    TavoliaCursorLine = TavoliaCursorColumn = 1;
-    TavoliaTopLine = 1;
-    TavoliaBuildRuler();
-  }
-  static std::vector<std::string> lines() {
-    std::vector<std::string> out;
-    for (int64_t l = 1; l <= TavoliaLineCount; ++l) out.push_back(TavoliaLines[static_cast<size_t>(l)].Elements);
-    return out;
-  }
+  void setLines(const std::vector<std::string>& lines, int64_t width = 120) { setDocumentLines(lines, width); }
+  static std::vector<std::string> lines() { return documentLines(); }
   static std::pair<int64_t, int64_t> pos(int64_t line, int64_t column) { return {line, column}; }
   static std::pair<int64_t, int64_t> cursor() { return {TavoliaCursorLine, TavoliaCursorColumn}; }
 

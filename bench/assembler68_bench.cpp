@@ -5,10 +5,7 @@
 
 #include <string>
 
-#include "assembler/driver.h"
-#include "assembler/state.h"
-#include "tools/diag.h"
-#include "vm/mmu.h"
+#include "assemble_run.h"
 
 namespace {
 
@@ -33,26 +30,7 @@ Text generate(int64_t lines) {
   return Text(s);
 }
 
-void BM_Assemble68QZ64(benchmark::State& state) {
-  static const bool mapped = [] {
-    CaptureOutput quiet;
-    return mmu_Init(6, 8);
-  }();
-  benchmark::DoNotOptimize(mapped);
-  const Text source = generate(state.range(0));
-  for (auto _ : state) {
-    CaptureOutput quiet;
-    asm_ResetDefaults();
-    asm_Family65 = false;
-    asm_CPUType = 6;
-    asm_OptPrinter = 0;
-    asm_OptBinarySave = 0;
-    asm_AssembleResult r = asm_Assemble(source, "/tmp/bench68.asm", 139);
-    benchmark::DoNotOptimize(r.Report.Elements.data());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetLabel("lines");
-}
+void BM_Assemble68QZ64(benchmark::State& state) { benchAssemble(state, generate(state.range(0)), 6, "/tmp/bench68.asm"); }
 BENCHMARK(BM_Assemble68QZ64)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

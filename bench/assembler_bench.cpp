@@ -6,10 +6,7 @@
 
 #include <string>
 
-#include "assembler/driver.h"
-#include "assembler/state.h"
-#include "tools/diag.h"
-#include "vm/mmu.h"
+#include "assemble_run.h"
 
 namespace {
 
@@ -35,26 +32,7 @@ Text generate(int64_t lines) {
   return Text(s);
 }
 
-void BM_AssembleDirectivesAndData(benchmark::State& state) {
-  static const bool mapped = [] {
-    CaptureOutput quiet;
-    return mmu_Init(5, 8);
-  }();
-  benchmark::DoNotOptimize(mapped);
-  const Text source = generate(state.range(0));
-  for (auto _ : state) {
-    CaptureOutput quiet;
-    asm_ResetDefaults();
-    asm_Family65 = true;
-    asm_CPUType = 5;
-    asm_OptPrinter = 0;
-    asm_OptBinarySave = 0;
-    asm_AssembleResult r = asm_Assemble(source, "/tmp/bench.asm", 139);
-    benchmark::DoNotOptimize(r.Report.Elements.data());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetLabel("lines");
-}
+void BM_AssembleDirectivesAndData(benchmark::State& state) { benchAssemble(state, generate(state.range(0)), 5, "/tmp/bench.asm"); }
 BENCHMARK(BM_AssembleDirectivesAndData)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -82,19 +60,7 @@ Text generate65(int64_t lines) {
   return Text(s);
 }
 
-void BM_Assemble65Instructions(benchmark::State& state) {
-  const Text source = generate65(state.range(0));
-  for (auto _ : state) {
-    CaptureOutput quiet;
-    asm_ResetDefaults();
-    asm_OptPrinter = 0;
-    asm_OptBinarySave = 0;
-    asm_AssembleResult r = asm_Assemble(source, "/tmp/bench65.asm", 139);
-    benchmark::DoNotOptimize(r.Report.Elements.data());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetLabel("lines");
-}
+void BM_Assemble65Instructions(benchmark::State& state) { benchAssemble(state, generate65(state.range(0)), 0, "/tmp/bench65.asm"); }
 BENCHMARK(BM_Assemble65Instructions)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

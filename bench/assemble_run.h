@@ -15,7 +15,8 @@ namespace tav {
 
 // `cpuType` 0 leaves the processor to the source's own CPU line; otherwise
 // memory is laid out for that processor once and the run starts on it.
-inline void benchAssemble(benchmark::State& state, const Text& source, int64_t cpuType, const std::string& path) {
+inline void benchAssemble(benchmark::State& state, const Text& source, int64_t cpuType,
+                          const std::string& path) {
   static int64_t mappedFor = -1;
   if (cpuType != 0 && mappedFor != cpuType) {
     CaptureOutput quiet;

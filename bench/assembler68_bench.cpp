@@ -30,7 +30,9 @@ Text generate(int64_t lines) {
   return Text(s);
 }
 
-void BM_Assemble68QZ64(benchmark::State& state) { benchAssemble(state, generate(state.range(0)), 6, "/tmp/bench68.asm"); }
+void BM_Assemble68QZ64(benchmark::State& state) {
+  benchAssemble(state, generate(state.range(0)), 6, "/tmp/bench68.asm");
+}
 BENCHMARK(BM_Assemble68QZ64)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

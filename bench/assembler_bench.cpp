@@ -32,7 +32,9 @@ Text generate(int64_t lines) {
   return Text(s);
 }
 
-void BM_AssembleDirectivesAndData(benchmark::State& state) { benchAssemble(state, generate(state.range(0)), 5, "/tmp/bench.asm"); }
+void BM_AssembleDirectivesAndData(benchmark::State& state) {
+  benchAssemble(state, generate(state.range(0)), 5, "/tmp/bench.asm");
+}
 BENCHMARK(BM_AssembleDirectivesAndData)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -60,7 +62,9 @@ Text generate65(int64_t lines) {
   return Text(s);
 }
 
-void BM_Assemble65Instructions(benchmark::State& state) { benchAssemble(state, generate65(state.range(0)), 0, "/tmp/bench65.asm"); }
+void BM_Assemble65Instructions(benchmark::State& state) {
+  benchAssemble(state, generate65(state.range(0)), 0, "/tmp/bench65.asm");
+}
 BENCHMARK(BM_Assemble65Instructions)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -42,6 +42,7 @@ void toggle(uint8_t& option) {
 
 int64_t TavoliaDruckenMenu(int64_t key) {
   const int64_t k = TavoliaMenuKey(key);
+  if (TavoliaLeaveMenu(k)) return 0;
   const bool shown = TavoliaHeaderRows == 9;
   switch (k) {
     case 'X':
@@ -100,15 +101,6 @@ int64_t TavoliaDruckenMenu(int64_t key) {
       TavoliaHelpDrucken();
       TavoliaRedraw();
       break;
-    case 15: TavoliaEnterMenu(kTavoliaAuswahl); return 0;
-    case 17: TavoliaEnterMenu(kTavoliaAblage); return 0;
-    case 26: TavoliaEnterMenu(kTavoliaSuchen); return 0;
-    case 28: TavoliaEnterMenu(kTavoliaMacro); return 0;
-    case 0:
-    case 13:
-    case 27:
-      TavoliaEndMenu();
-      return 0;
     default: break;
   }
   return TavoliaMenuRule(k);

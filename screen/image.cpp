@@ -25,11 +25,24 @@ constexpr uint32_t opaque(uint8_t r, uint8_t g, uint8_t b) {
 uint32_t palettepixel(int i) { return opaque(t_Palette.Red[i], t_Palette.Green[i], t_Palette.Blue[i]); }
 
 #if defined(__x86_64__)
-// The deep images are one byte shuffle per pixel group: with AVX2 eight
-// pixels take one or two loads, a shuffle, an or and a store, which keeps
-// the conversion near the speed of copying the block.
+// The deep images are one byte shuffle per pixel group. With AVX-512 a
+// whole group of sixteen pixels is one masked load, one shuffle that also
+// merges the alpha, and one store; with AVX2, eight pixels take one or two
+// loads, a shuffle, an or and a store. Either keeps the conversion near the
+// speed of copying the block, where a pixel at a time is several times
+// slower. The instruction set is chosen once, at run time.
 bool hasavx2() {
   static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+bool hasavx512bw() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has;
+}
+
+bool hasavx512vbmi() {
+  static const bool has = hasavx512bw() && __builtin_cpu_supports("avx512vbmi");
   return has;
 }
 
@@ -51,6 +64,30 @@ bool hasavx2() {
   for (; p < count; ++p, src += 3) out[p] = opaque(src[0], src[1], src[2]);
 }
 
+// Sixteen pixels' 48 bytes spread over the register's 64: lane i takes
+// bytes 3i + 2, 3i + 1, 3i; its top byte keeps the alpha it is merged into.
+// The masked load reads exactly the 48 bytes, so no pixel must follow.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void convert24vbmi(const uint8_t* src, int64_t count,
+                                                                  uint32_t* out) {
+  alignas(64) uint8_t order[64];
+  for (int i = 0; i < 16; ++i) {
+    order[4 * i] = static_cast<uint8_t>(3 * i + 2);
+    order[4 * i + 1] = static_cast<uint8_t>(3 * i + 1);
+    order[4 * i + 2] = static_cast<uint8_t>(3 * i);
+    order[4 * i + 3] = 0;
+  }
+  const __m512i index = _mm512_load_si512(order);
+  const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+  constexpr __mmask64 kColours = 0x7777777777777777ull;  // the three low bytes of each lane
+  constexpr __mmask64 kFortyEight = (__mmask64{1} << 48) - 1;
+  int64_t p = 0;
+  for (; p + 16 <= count; p += 16, src += 48) {
+    const __m512i v = _mm512_maskz_loadu_epi8(kFortyEight, src);
+    _mm512_storeu_si512(out + p, _mm512_mask_permutexvar_epi8(alpha, kColours, index, v));
+  }
+  for (; p < count; ++p, src += 3) out[p] = opaque(src[0], src[1], src[2]);
+}
+
 // Each 4-byte lane reversed: the pixel's first byte lands on top, where the
 // alpha replaces it.
 [[gnu::target("avx2")]] void convert32avx2(const uint8_t* src, int64_t count, uint32_t* out) {
@@ -64,10 +101,25 @@ bool hasavx2() {
   }
   for (; p < count; ++p) out[p] = opaque(src[4 * p + 1], src[4 * p + 2], src[4 * p + 3]);
 }
+
+// As above, sixteen pixels a step, the alpha merged by the shuffle's mask.
+[[gnu::target("avx512f,avx512bw")]] void convert32avx512(const uint8_t* src, int64_t count, uint32_t* out) {
+  const __m512i shuffle = _mm512_set4_epi32(0x0C0D0E0F, 0x08090A0B, 0x04050607, 0x00010203);
+  const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+  constexpr __mmask64 kColours = 0x7777777777777777ull;
+  int64_t p = 0;
+  for (; p + 16 <= count; p += 16)
+    _mm512_storeu_si512(out + p, _mm512_mask_shuffle_epi8(alpha, kColours, _mm512_loadu_si512(src + 4 * p), shuffle));
+  for (; p < count; ++p) out[p] = opaque(src[4 * p + 1], src[4 * p + 2], src[4 * p + 3]);
+}
 #else
 bool hasavx2() { return false; }
+bool hasavx512bw() { return false; }
+bool hasavx512vbmi() { return false; }
 void convert24avx2(const uint8_t*, int64_t, uint32_t*) {}
+void convert24vbmi(const uint8_t*, int64_t, uint32_t*) {}
 void convert32avx2(const uint8_t*, int64_t, uint32_t*) {}
+void convert32avx512(const uint8_t*, int64_t, uint32_t*) {}
 #endif
 
 // Converts `count` pixels of one depth; src points at the block's first byte.
@@ -98,7 +150,9 @@ void convert(int64_t depth, const uint8_t* src, int64_t width, int64_t height, u
       }
       break;
     case 24:
-      if (hasavx2()) {
+      if (hasavx512vbmi()) {
+        convert24vbmi(src, count, out);
+      } else if (hasavx2()) {
         convert24avx2(src, count, out);
       } else if constexpr (std::endian::native == std::endian::little) {
         // One 4-byte load per pixel: red, green, blue and the next byte,
@@ -114,7 +168,9 @@ void convert(int64_t depth, const uint8_t* src, int64_t width, int64_t height, u
       }
       break;
     case 32:
-      if (hasavx2()) {
+      if (hasavx512bw()) {
+        convert32avx512(src, count, out);
+      } else if (hasavx2()) {
         convert32avx2(src, count, out);
       } else if constexpr (std::endian::native == std::endian::little) {
         // One load and a byte swap: the first byte of a pixel lands on top,

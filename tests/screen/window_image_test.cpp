@@ -60,6 +60,27 @@ TEST_F(WindowImageTest, RowsFollowEachOtherTopRowFirst) {
   EXPECT_EQ(image->pixels[0], 0xFF000000u);
 }
 
+// Every pixel of deep images whose pixel counts leave every remainder of the
+// wide conversion steps (8 and 16 pixels), filled with varied bytes.
+TEST_F(WindowImageTest, DeepImagesConvertEveryPixelUpToTheLast) {
+  for (int64_t depth : {24, 32}) {
+    for (int64_t width : {32, 33, 35, 39, 41, 47}) {  // times 33 rows: remainders 0, 1, 3, 7, 9, 15 of 16
+      t_InitWindow(1, depth, true, width, 33, 0, 0, t_EmptyFont(), true);
+      t_WindowVisible(1, true);
+      const int64_t pixels = width * 33, m = record(1).MemoryStart, bytes = pixels * depth / 8;
+      for (int64_t i = 0; i < bytes; ++i) t_memory[m + i] = static_cast<uint8_t>(i * 151 + depth + width);
+      std::optional<PlatformImage> image = t_WindowImage(1);
+      ASSERT_TRUE(image);
+      ASSERT_EQ(image->pixels.size(), static_cast<std::size_t>(pixels));
+      for (int64_t p = 0; p < pixels; ++p) {
+        const uint8_t* px = &t_memory[m + p * depth / 8 + (depth == 32 ? 1 : 0)];
+        const uint32_t want = 0xFF000000u | uint32_t{px[0]} << 16 | uint32_t{px[1]} << 8 | px[2];
+        ASSERT_EQ(image->pixels[p], want) << "depth " << depth << ", width " << width << ", pixel " << p;
+      }
+    }
+  }
+}
+
 TEST_F(WindowImageTest, NoImageBeforeMemoryHiddenOrUninitialised) {
   CaptureOutput out;
   EXPECT_FALSE(t_WindowImage(0));

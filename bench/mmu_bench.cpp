@@ -22,13 +22,17 @@ void mapCpuMemory() {
 constexpr int64_t kBase = 0x100000;
 constexpr int64_t kWindow = 0xFFF8;  // room for the widest value
 
+// Steps of 8 keep every value on its alignment; steps of 7 put it at every
+// distance from an 8-byte boundary in turn.
 template <typename Read>
 void readLoop(benchmark::State& state, Read read) {
   mapCpuMemory();
+  const int64_t step = state.range(0);
   int64_t offset = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(read(kBase + offset));
-    offset = (offset + 7) & kWindow;
+    offset += step;
+    if (offset >= kWindow) offset -= kWindow;
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -52,13 +56,13 @@ void BM_SetLong(benchmark::State& s) {
   readLoop(s, [](int64_t a) { return mmu_SetLong(a, a, 1); });
 }
 
-BENCHMARK(BM_GetByte);
-BENCHMARK(BM_GetWord);
-BENCHMARK(BM_GetLong);
-BENCHMARK(BM_GetExtended);
-BENCHMARK(BM_GetWordLittleEndin);
-BENCHMARK(BM_GetLongLittleEndian);
-BENCHMARK(BM_SetByte);
-BENCHMARK(BM_SetLong);
+BENCHMARK(BM_GetByte)->Arg(8)->Arg(7);
+BENCHMARK(BM_GetWord)->Arg(8)->Arg(7);
+BENCHMARK(BM_GetLong)->Arg(8)->Arg(7);
+BENCHMARK(BM_GetExtended)->Arg(8)->Arg(7);
+BENCHMARK(BM_GetWordLittleEndin)->Arg(8)->Arg(7);
+BENCHMARK(BM_GetLongLittleEndian)->Arg(8)->Arg(7);
+BENCHMARK(BM_SetByte)->Arg(8)->Arg(7);
+BENCHMARK(BM_SetLong)->Arg(8)->Arg(7);
 
 }  // namespace

@@ -55,6 +55,11 @@ int64_t GetByteOther(uint32_t entry, uint64_t offset, int64_t mode) {
 
 }  // namespace mmu_detail
 
+// 8-byte values off their alignment are read as the aligned words around
+// them, so every memory starts and ends on a multiple of 8.
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ % 8 == 0);
+static_assert(mmu_CpuMemorySize % 8 == 0 && mmu_RomMemorySize % 8 == 0 && mmu_TerminalMemoryServed % 8 == 0);
+
 void mmu_EnsureCpuMemory() {
   std::call_once(cpuMemoryOnce, [] {
     cpu_memory = new uint8_t[mmu_CpuMemorySize];

@@ -175,8 +175,8 @@ template <int Width, bool Big, std::size_t... I>
 // A value whose bytes lie on a multiple of its width is one relaxed atomic
 // load or store of the whole word and a byte swap where the host's order
 // differs: as free of races as the byte accesses, since an aligned word
-// access is one access for the other cores. Values off their alignment
-// keep the byte loops.
+// access is one access for the other cores. Values off their alignment keep
+// the byte loops, but for 8-byte reads.
 template <int Width>
 using Word = std::conditional_t<Width == 2, uint16_t, std::conditional_t<Width == 4, uint32_t, uint64_t>>;
 // The memories are byte arrays: their words are read through types that may
@@ -210,11 +210,26 @@ template <int Width>
   return (reinterpret_cast<uintptr_t>(p) & (Width - 1)) == 0;
 }
 
+// An 8-byte value off its alignment: the two aligned words that hold its
+// bytes, each read as one relaxed access, shifted together; the eight byte
+// loads cost half again as much. (For narrower values the byte loads are as
+// cheap.) The words stay inside the memory, whose start and size are
+// multiples of 8.
+template <bool Big>
+[[gnu::always_inline]] inline uint64_t LoadSplit8(const uint8_t* p) {
+  const unsigned skew = static_cast<unsigned>(reinterpret_cast<uintptr_t>(p) & 7);  // 1..7
+  const uint8_t* word = p - skew;
+  // On this little-endian host the value's first byte ends up the lowest.
+  const uint64_t v = LoadWord<8>(word) >> (8 * skew) | LoadWord<8>(word + 8) << (64 - 8 * skew);
+  return ToMemoryOrder<8, Big>(v);
+}
+
 template <int Width, bool Big>
 [[gnu::always_inline]] inline uint64_t LoadValue(const uint8_t* p) {
   if constexpr (Width > 1) {
     if (Aligned<Width>(p)) [[likely]]
       return ToMemoryOrder<Width, Big>(LoadWord<Width>(p));
+    if constexpr (Width == 8 && std::endian::native == std::endian::little) return LoadSplit8<Big>(p);
   }
   return Load<Width, Big>(p, std::make_index_sequence<Width>{});
 }

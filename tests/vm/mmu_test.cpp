@@ -280,6 +280,35 @@ TEST_F(MmuTest, WritersAndReadersAgreeOnByteOrderAtEachWidth) {
   EXPECT_EQ(mmu_GetExtended(a, 1).Status, 0);
 }
 
+// Every reader at every distance from an 8-byte boundary, including values
+// that straddle one and the last ones before the memory's end, against the
+// bytes as written one at a time.
+TEST_F(MmuTest, ReadersAgreeWithTheBytesAtEveryAlignment) {
+  init68();
+  auto fill = [](int64_t from) {
+    for (int64_t i = 0; i < 24; ++i) mmu_SetByte(from + i, 0x81 + i * 13, 1);
+  };
+  auto composed = [](int64_t at, int width, bool big) {
+    uint64_t v = 0;
+    for (int i = 0; i < width; ++i) {
+      const uint64_t b = static_cast<uint64_t>(mmu_GetByte(at + i, 1));
+      v |= b << (8 * (big ? width - 1 - i : i));
+    }
+    return static_cast<int64_t>(v);
+  };
+  for (int64_t base : {int64_t{0x20000}, int64_t{0x3FFFFE8}}) {
+    fill(base);
+    for (int64_t skew = 0; skew < 16; ++skew) {
+      const int64_t at = base + skew;
+      EXPECT_EQ(mmu_GetWord(at, 1), composed(at, 2, true)) << at;
+      EXPECT_EQ(mmu_GetWordLittleEndin(at, 1), composed(at, 2, false)) << at;
+      EXPECT_EQ(mmu_GetLong(at, 1), composed(at, 4, true)) << at;
+      EXPECT_EQ(mmu_GetLongLittleEndian(at, 1), composed(at, 4, false)) << at;
+      EXPECT_EQ(mmu_GetExtended(at, 1).Value, composed(at, 8, true)) << at;
+    }
+  }
+}
+
 TEST_F(MmuTest, ValuesMustFitBeforeTheEndOfTheirMemory) {
   init68();
   CaptureOutput cap;

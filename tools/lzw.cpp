@@ -136,10 +136,8 @@ class PairTable {
   void prefetch(std::size_t at) const { __builtin_prefetch(&slots_[at]); }
 
   // The code under (prefix, byte), whose string's probes start at `at`;
-  // when there is none, `code` is entered under it and -1 returned. `full`
-  // is called when the table has grown past three quarters full.
-  template <typename Full>
-  int64_t findorinsert(std::size_t at, uint64_t prefix, uint8_t byte, int64_t code, Full&& full) {
+  // when there is none, `code` is entered under it and -1 returned.
+  int64_t findorinsert(std::size_t at, uint64_t prefix, uint8_t byte, int64_t code) {
     const uint64_t key = ((prefix << 8) | byte) + 1;
     std::size_t i = at;
     for (;;) {
@@ -150,7 +148,7 @@ class PairTable {
       if (++i == size_) i = 0;
     }
     slots_[i] = Traits::make(key, code);
-    if (++count_ * 4 > size_ * 3) full();
+    ++count_;
     return -1;
   }
 
@@ -161,6 +159,8 @@ class PairTable {
       if (Traits::keyof(slots_[i]) != 0) visit(Traits::keyof(slots_[i]) - 1, Traits::codeof(slots_[i]));
   }
   std::size_t size() const { return size_; }
+  // More than three quarters full: time to grow.
+  bool full() const { return count_ * 4 > size_ * 3; }
 
   // Empties the table and makes it `capacity` slots large.
   void reset(std::size_t capacity) {
@@ -213,94 +213,93 @@ int64_t encode(const std::string& in, Emit&& emit) {
   // The table grown to twice its size: each entry's string hash again, in
   // the order of the codes, since a prefix always has the smaller code.
   auto grow = [&] {
-    std::vector<uint64_t> keys(static_cast<std::size_t>(nextcode) + 1);
+    std::vector<uint64_t> keys(static_cast<std::size_t>(nextcode));
     dictionary.each([&keys](uint64_t key, int64_t code) { keys[static_cast<std::size_t>(code)] = key; });
     for (std::size_t k = 0; k < rootchildren.size(); ++k)
       if (rootchildren[k] != 0) keys[rootchildren[k]] = k;
     std::vector<uint64_t> hashes(keys.size());
     for (std::size_t b = 0; b < 256; ++b) hashes[b] = hashstart(static_cast<uint8_t>(b));
     dictionary.reset(dictionary.size() * 2);
-    auto none = [] {};
-    for (std::size_t c = 256; c <= static_cast<std::size_t>(nextcode); ++c) {
+    for (std::size_t c = 256; c < static_cast<std::size_t>(nextcode); ++c) {
       const uint64_t prefix = keys[c] >> 8;
       const uint8_t byte = static_cast<uint8_t>(keys[c]);
       hashes[c] = hashstep(hashes[prefix], byte);
       if (prefix >= 256)
-        dictionary.findorinsert(dictionary.slot(hashes[c]), prefix, byte, static_cast<int64_t>(c), none);
+        dictionary.findorinsert(dictionary.slot(hashes[c]), prefix, byte, static_cast<int64_t>(c));
     }
   };
 
-  // The walk: the current string has code `w` and ends before byte `i`.
-  int64_t w = 0;
-  std::size_t i = 0;
   // ahead[j % kLookahead] is the slot of the current string continued up to
-  // byte j, for j from i up to `filled`; `tail` is the hash of the string up
-  // to `filled`. Slots change when the table grows, but it only grows when
-  // a code ends, and then the walk starts over.
+  // byte j, for j from the next byte up to `filled`. Slots change when the
+  // table grows, but it only grows when a code ends, and then the walk
+  // starts over.
   std::size_t ahead[kLookahead];
-  std::size_t filled = 0;
-  uint64_t tail = 0;
+  // Where the walk stands: the current string has code `w` and ends before
+  // byte `i`; `tail` is the hash of the string continued up to `filled`.
+  // Kept apart from the lambdas so that the loop holds it in registers.
+  struct Walk {
+    int64_t w;
+    std::size_t i;
+    std::size_t filled;
+    uint64_t tail;
+  };
 
   // Starts the walk at byte `from`. Its first step, to a pair, goes through
   // the direct table: pairs not known yet end a code of one byte at once.
-  auto startat = [&](std::size_t from) {
+  auto startat = [&](std::size_t from) -> Walk {
     for (; from + 1 < length; ++from) {
       Code& child = rootchildren[std::size_t{bytes[from]} << 8 | bytes[from + 1]];
       if (child != 0) break;
       child = static_cast<Code>(nextcode++);
       give(bytes[from]);
     }
-    if (from + 1 == length) {  // the last byte alone
-      w = bytes[from];
-      i = length;
-      return;
-    }
-    w = static_cast<int64_t>(rootchildren[std::size_t{bytes[from]} << 8 | bytes[from + 1]]);
-    i = from + 2;
+    if (from + 1 == length) return {bytes[from], length, 0, 0};  // the last byte alone
+    const int64_t w = static_cast<int64_t>(rootchildren[std::size_t{bytes[from]} << 8 | bytes[from + 1]]);
     uint64_t hash = hashstep(hashstart(bytes[from]), bytes[from + 1]);
-    filled = std::min(from + kLookahead, length - 1);
-    for (std::size_t j = i; j <= filled; ++j) {
+    const std::size_t filled = std::min(from + kLookahead, length - 1);
+    for (std::size_t j = from + 2; j <= filled; ++j) {
       hash = hashstep(hash, bytes[j]);
       const std::size_t at = dictionary.slot(hash);
       ahead[j % kLookahead] = at;
       dictionary.prefetch(at);
     }
-    tail = hash;
+    return {w, from + 2, filled, hash};
   };
 
-  startat(0);
+  Walk walk = startat(0);
   std::size_t report = kProgressStep;
   int64_t clock = absolutemilliseconds();
-  while (i < length) {
-    const std::size_t at = ahead[i % kLookahead];
-    if (filled + 1 < length) {
-      ++filled;
-      tail = hashstep(tail, bytes[filled]);
-      const std::size_t further = dictionary.slot(tail);
-      ahead[filled % kLookahead] = further;
+  while (walk.i < length) {
+    const std::size_t at = ahead[walk.i % kLookahead];
+    if (walk.filled + 1 < length) {
+      ++walk.filled;
+      walk.tail = hashstep(walk.tail, bytes[walk.filled]);
+      const std::size_t further = dictionary.slot(walk.tail);
+      ahead[walk.filled % kLookahead] = further;
       dictionary.prefetch(further);
     }
-    const int64_t found = dictionary.findorinsert(at, static_cast<uint64_t>(w), bytes[i], nextcode, grow);
+    const int64_t found = dictionary.findorinsert(at, static_cast<uint64_t>(walk.w), bytes[walk.i], nextcode);
     if (found >= 0) {
-      w = found;
-      ++i;
+      walk.w = found;
+      ++walk.i;
       continue;
     }
-    give(w);
+    give(walk.w);
     ++nextcode;
-    if (i >= report) {
-      report = (i / kProgressStep + 1) * kProgressStep;
+    if (dictionary.full()) grow();
+    if (walk.i >= report) {
+      report = (walk.i / kProgressStep + 1) * kProgressStep;
       const int64_t now = absolutemilliseconds();
       if (now - clock > 1000) {
-        int64_t percent = static_cast<int64_t>(static_cast<double>(i) / static_cast<double>(length) * 100.0);
+        int64_t percent = static_cast<int64_t>(static_cast<double>(walk.i) / static_cast<double>(length) * 100.0);
         printparts("texttolzwunpacked: ", percent, "% of ", formatnumber(static_cast<int64_t>(length), ' ', 1, true),
                    " Bytes.");
         clock = now;
       }
     }
-    startat(i);
+    walk = startat(walk.i);
   }
-  give(w);
+  give(walk.w);
   return largest;
 }
 

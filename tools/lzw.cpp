@@ -128,15 +128,18 @@ class PairTable {
   using Slot = typename Traits::Slot;
   explicit PairTable(std::size_t capacity) { allocate(std::max<std::size_t>(capacity, 1024)); }
 
-  void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[slot(hash)]); }
+  // Where the probes for a string with `hash` start; valid until the table
+  // grows.
+  std::size_t slot(uint64_t hash) const {
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * size_) >> 64);
+  }
+  void prefetch(std::size_t at) const { __builtin_prefetch(&slots_[at]); }
 
-  // The code under (prefix, byte), whose string has `hash`; when there is
-  // none, `code` is entered under it and -1 returned. `full` is called when
-  // the table has grown past three quarters full.
-  template <typename Full>
-  int64_t findorinsert(uint64_t hash, uint64_t prefix, uint8_t byte, int64_t code, Full&& full) {
+  // The code under (prefix, byte), whose string's probes start at `at`;
+  // when there is none, `code` is entered under it and -1 returned.
+  int64_t findorinsert(std::size_t at, uint64_t prefix, uint8_t byte, int64_t code) {
     const uint64_t key = ((prefix << 8) | byte) + 1;
-    std::size_t i = slot(hash);
+    std::size_t i = at;
     for (;;) {
       const Slot s = slots_[i];
       const uint64_t k = Traits::keyof(s);
@@ -145,7 +148,7 @@ class PairTable {
       if (++i == size_) i = 0;
     }
     slots_[i] = Traits::make(key, code);
-    if (++count_ * 4 > size_ * 3) full();
+    ++count_;
     return -1;
   }
 
@@ -156,6 +159,8 @@ class PairTable {
       if (Traits::keyof(slots_[i]) != 0) visit(Traits::keyof(slots_[i]) - 1, Traits::codeof(slots_[i]));
   }
   std::size_t size() const { return size_; }
+  // More than three quarters full: time to grow.
+  bool full() const { return count_ * 4 > size_ * 3; }
 
   // Empties the table and makes it `capacity` slots large.
   void reset(std::size_t capacity) {
@@ -170,9 +175,6 @@ class PairTable {
     size_ = capacity;
     count_ = 0;
   }
-  std::size_t slot(uint64_t hash) const {
-    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * size_) >> 64);
-  }
   std::unique_ptr<ZeroedMemory> memory_;
   Slot* slots_ = nullptr;
   std::size_t size_ = 0;
@@ -182,100 +184,122 @@ class PairTable {
 // Inputs below this give codes of at most 28 bits: narrow slots hold them.
 constexpr std::size_t kNarrowInput = (std::size_t{1} << 28) - 256;
 
-// How many slots ahead of the walk are fetched.
-constexpr std::size_t kLookahead = 16;
+// How many slots ahead of the walk are fetched. Each code wastes this many
+// fetches past its end, where the walk starts over; more no longer hides
+// any more of the wait.
+constexpr std::size_t kLookahead = 8;
 
 // Codes of `in` (not empty) handed to `emit` in order; the largest code
 // emitted.
 template <typename Traits, typename Emit>
 int64_t encode(const std::string& in, Emit&& emit) {
-  constexpr bool narrow = std::is_same_v<Traits, NarrowSlots>;
+  using Code = std::conditional_t<std::is_same_v<Traits, NarrowSlots>, uint32_t, uint64_t>;
   const std::size_t length = in.size();
   const auto* bytes = reinterpret_cast<const uint8_t*>(in.data());
   // Text gives an entry every six bytes or more: a table this large then
   // stays below three quarters full, small enough to stay mostly in cache.
   // Denser inputs make it grow.
   PairTable<Traits> dictionary(length / 6);
-  // Children of the single bytes: 0 = none (codes from 256 on).
-  std::vector<uint32_t> rootchildren(narrow ? 65536 : 0);
+  // Children of the single bytes, where every string starts, so the hottest
+  // entries: 0 = none (codes from 256 on). The table holds the rest.
+  std::vector<Code> rootchildren(65536);
   int64_t nextcode = 256;
   int64_t largest = 0;
+  auto give = [&](int64_t code) {
+    emit(code);
+    if (code > largest) largest = code;
+  };
 
   // The table grown to twice its size: each entry's string hash again, in
   // the order of the codes, since a prefix always has the smaller code.
   auto grow = [&] {
-    std::vector<uint64_t> keys(static_cast<std::size_t>(nextcode) + 1);
+    std::vector<uint64_t> keys(static_cast<std::size_t>(nextcode));
     dictionary.each([&keys](uint64_t key, int64_t code) { keys[static_cast<std::size_t>(code)] = key; });
     for (std::size_t k = 0; k < rootchildren.size(); ++k)
       if (rootchildren[k] != 0) keys[rootchildren[k]] = k;
     std::vector<uint64_t> hashes(keys.size());
     for (std::size_t b = 0; b < 256; ++b) hashes[b] = hashstart(static_cast<uint8_t>(b));
     dictionary.reset(dictionary.size() * 2);
-    auto none = [] {};
-    for (std::size_t c = 256; c <= static_cast<std::size_t>(nextcode); ++c) {
+    for (std::size_t c = 256; c < static_cast<std::size_t>(nextcode); ++c) {
       const uint64_t prefix = keys[c] >> 8;
       const uint8_t byte = static_cast<uint8_t>(keys[c]);
       hashes[c] = hashstep(hashes[prefix], byte);
-      if (!narrow || prefix >= 256) dictionary.findorinsert(hashes[c], prefix, byte, static_cast<int64_t>(c), none);
+      if (prefix >= 256)
+        dictionary.findorinsert(dictionary.slot(hashes[c]), prefix, byte, static_cast<int64_t>(c));
     }
   };
 
-  // ahead[j % kLookahead] is the hash of the current string continued up to
-  // byte j, for j up to `filled`.
-  uint64_t ahead[kLookahead];
-  std::size_t filled = 0;
-  auto restart = [&](std::size_t from) {
-    uint64_t hash = hashstart(bytes[from]);
-    ahead[from % kLookahead] = hash;
-    filled = std::min(from + kLookahead - 1, length - 1);
-    for (std::size_t j = from + 1; j <= filled; ++j) {
+  // ahead[j % kLookahead] is the slot of the current string continued up to
+  // byte j, for j from the next byte up to `filled`. Slots change when the
+  // table grows, but it only grows when a code ends, and then the walk
+  // starts over.
+  std::size_t ahead[kLookahead];
+  // Where the walk stands: the current string has code `w` and ends before
+  // byte `i`; `tail` is the hash of the string continued up to `filled`.
+  // Kept apart from the lambdas so that the loop holds it in registers.
+  struct Walk {
+    int64_t w;
+    std::size_t i;
+    std::size_t filled;
+    uint64_t tail;
+  };
+
+  // Starts the walk at byte `from`. Its first step, to a pair, goes through
+  // the direct table: pairs not known yet end a code of one byte at once.
+  auto startat = [&](std::size_t from) -> Walk {
+    for (; from + 1 < length; ++from) {
+      Code& child = rootchildren[std::size_t{bytes[from]} << 8 | bytes[from + 1]];
+      if (child != 0) break;
+      child = static_cast<Code>(nextcode++);
+      give(bytes[from]);
+    }
+    if (from + 1 == length) return {bytes[from], length, 0, 0};  // the last byte alone
+    const int64_t w = static_cast<int64_t>(rootchildren[std::size_t{bytes[from]} << 8 | bytes[from + 1]]);
+    uint64_t hash = hashstep(hashstart(bytes[from]), bytes[from + 1]);
+    const std::size_t filled = std::min(from + kLookahead, length - 1);
+    for (std::size_t j = from + 2; j <= filled; ++j) {
       hash = hashstep(hash, bytes[j]);
-      ahead[j % kLookahead] = hash;
-      if (!narrow || j > from + 1) dictionary.prefetch(hash);
+      const std::size_t at = dictionary.slot(hash);
+      ahead[j % kLookahead] = at;
+      dictionary.prefetch(at);
     }
+    return {w, from + 2, filled, hash};
   };
 
-  int64_t w = bytes[0];
-  restart(0);
+  Walk walk = startat(0);
+  std::size_t report = kProgressStep;
   int64_t clock = absolutemilliseconds();
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i % kProgressStep == 0) {
-      int64_t now = absolutemilliseconds();
+  while (walk.i < length) {
+    const std::size_t at = ahead[walk.i % kLookahead];
+    if (walk.filled + 1 < length) {
+      ++walk.filled;
+      walk.tail = hashstep(walk.tail, bytes[walk.filled]);
+      const std::size_t further = dictionary.slot(walk.tail);
+      ahead[walk.filled % kLookahead] = further;
+      dictionary.prefetch(further);
+    }
+    const int64_t found = dictionary.findorinsert(at, static_cast<uint64_t>(walk.w), bytes[walk.i], nextcode);
+    if (found >= 0) {
+      walk.w = found;
+      ++walk.i;
+      continue;
+    }
+    give(walk.w);
+    ++nextcode;
+    if (dictionary.full()) grow();
+    if (walk.i >= report) {
+      report = (walk.i / kProgressStep + 1) * kProgressStep;
+      const int64_t now = absolutemilliseconds();
       if (now - clock > 1000) {
-        int64_t percent = static_cast<int64_t>(static_cast<double>(i) / static_cast<double>(length) * 100.0);
+        int64_t percent = static_cast<int64_t>(static_cast<double>(walk.i) / static_cast<double>(length) * 100.0);
         printparts("texttolzwunpacked: ", percent, "% of ", formatnumber(static_cast<int64_t>(length), ' ', 1, true),
                    " Bytes.");
         clock = now;
       }
     }
-    const uint8_t b = bytes[i];
-    const uint64_t hash = ahead[i % kLookahead];
-    if (filled + 1 < length) {
-      ++filled;
-      const uint64_t further = hashstep(ahead[(filled - 1) % kLookahead], bytes[filled]);
-      ahead[filled % kLookahead] = further;
-      dictionary.prefetch(further);
-    }
-    int64_t found;
-    if (narrow && w < 256) {
-      uint32_t& child = rootchildren[static_cast<std::size_t>(w) << 8 | b];
-      found = child != 0 ? static_cast<int64_t>(child) : -1;
-      if (found < 0) child = static_cast<uint32_t>(nextcode);
-    } else {
-      found = dictionary.findorinsert(hash, static_cast<uint64_t>(w), b, nextcode, grow);
-    }
-    if (found >= 0) {
-      w = found;
-      continue;
-    }
-    emit(w);
-    if (w > largest) largest = w;
-    ++nextcode;
-    w = b;
-    restart(i);
+    walk = startat(walk.i);
   }
-  emit(w);
-  if (w > largest) largest = w;
+  give(walk.w);
   return largest;
 }
 

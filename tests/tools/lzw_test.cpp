@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
+#include <string>
 
 #include "tools/diag.h"
 #include "tools/lzw.h"
@@ -126,6 +128,57 @@ TEST(Lzw, RandomInputsRoundTripThroughEveryRoute) {
     ASSERT_EQ(lzwunpackcodes(packed, width), codes);
     ASSERT_EQ(lzwunpackstream(stream), text);
     ASSERT_EQ(lzwunpackedtotext(codes), text);
+  }
+}
+
+TEST(Lzw, CodesAreTheLongestKnownStringsAsAPlainDictionaryFindsThem) {
+  // A coder that missed a known string would still round-trip (the decoder
+  // follows whatever entries the codes make) but write other codes. So the
+  // codes are compared with a plain ordered map's walk: alphabets from two
+  // letters (long strings) to all bytes (table growth), words repeated with
+  // changes, and runs of one byte.
+  auto plain = [](const std::string& in) {
+    Codes codes;
+    std::map<std::pair<int64_t, uint8_t>, int64_t> known;
+    int64_t w = static_cast<uint8_t>(in[0]);
+    for (std::size_t i = 1; i < in.size(); ++i) {
+      const uint8_t b = static_cast<uint8_t>(in[i]);
+      auto it = known.find({w, b});
+      if (it != known.end()) {
+        w = it->second;
+        continue;
+      }
+      known.emplace(std::make_pair(w, b), static_cast<int64_t>(256 + known.size()));
+      codes.push_back(w);
+      w = b;
+    }
+    codes.push_back(w);
+    return codes;
+  };
+  std::mt19937_64 random(35);
+  const std::vector<std::string> words = {"Zug ", "nach ", "Tavolia ", "fährt ", "um ", "12:05 ", "ab. ", "\n"};
+  for (int round = 0; round < 16; ++round) {
+    const std::size_t length = 1 + random() % 200000;
+    std::string input;
+    switch (round % 4) {
+      case 0:
+      case 1: {
+        const unsigned alphabet = round % 8 < 4 ? 2 + round : 256;
+        for (std::size_t k = 0; k < length; ++k) input.push_back(static_cast<char>('a' + random() % alphabet));
+        break;
+      }
+      case 2:
+        while (input.size() < length) {
+          input += words[random() % words.size()];
+          if (random() % 8 == 0) input.back() = static_cast<char>(random());
+        }
+        break;
+      case 3:
+        input.assign(length, static_cast<char>(random()));
+        break;
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + ", length " + std::to_string(input.size()));
+    ASSERT_EQ(texttolzwunpacked(Text(input)).first, plain(input));
   }
 }
 

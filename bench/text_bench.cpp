@@ -143,3 +143,36 @@ void BM_GermanPositionNoMatch(benchmark::State& state) {
 BENCHMARK(BM_GermanPositionNoMatch);
 
 }  // namespace
+
+// ---- the same paragraph decomposed (NFD), as some systems store it -------------------------
+
+namespace {
+
+const std::string& decomposedgerman() {
+  static const std::string text = tav::canonicalform(germantext());
+  return text;
+}
+
+void BM_DecomposedIcuWalk(benchmark::State& state) {
+  const std::string& text = decomposedgerman();
+  UErrorCode status = U_ZERO_ERROR;
+  UBreakIterator* iter = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+  UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+  for (auto _ : state) {
+    ubrk_setUText(iter, utext, &status);
+    int64_t n = 0;
+    while (ubrk_next(iter) != UBRK_DONE) ++n;
+    benchmark::DoNotOptimize(n);
+  }
+  utext_close(utext);
+  ubrk_close(iter);
+}
+BENCHMARK(BM_DecomposedIcuWalk);
+
+void BM_DecomposedCharcount(benchmark::State& state) {
+  const std::string& text = decomposedgerman();
+  for (auto _ : state) benchmark::DoNotOptimize(tav::charcount(text));
+}
+BENCHMARK(BM_DecomposedCharcount);
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "tools/text.h"
@@ -28,11 +29,12 @@ bool isascii(std::string_view s) {
   return true;
 }
 
-// ASCII without CR: every byte is one character.
-bool isbytewise(std::string_view s) {
-  for (char c : s)
-    if (static_cast<uint8_t>(c) >= 0x80 || c == '\r') return false;
-  return true;
+// The length of the leading run of ASCII other than CR: every byte of it is
+// one character, though the last may be extended by what follows.
+std::size_t bytewiseprefix(std::string_view s) {
+  std::size_t m = 0;
+  while (m < s.size() && static_cast<uint8_t>(s[m]) < 0x80 && s[m] != '\r') ++m;
+  return m;
 }
 
 // One break iterator and UText per thread; opening them is the costly part.
@@ -57,40 +59,104 @@ IcuBreaker& breaker() {
   return b;
 }
 
-// Walks the character boundaries of a string from its start: next() gives the
-// byte offset after the following character, or npos at the end.
+// The length (1 or 2) of the well-formed scalar below U+0300 at s[i], 0 for
+// anything else. Such scalars are plain for grapheme clusters: none extends,
+// joins or prepends, none is a Hangul jamo or regional indicator, so between
+// two of them there is always a boundary, except inside CR LF. (© and ® are
+// pictographs, but those join only after a ZWJ, which lies above U+0300.)
+std::size_t plainlength(std::string_view s, std::size_t i) {
+  const uint8_t b = static_cast<uint8_t>(s[i]);
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xCB && i + 1 < s.size() && (static_cast<uint8_t>(s[i + 1]) & 0xC0) == 0x80)
+    return 2;
+  return 0;
+}
+
+// Whether the plain scalar at s[i] is a control (C0, DEL, C1, soft hyphen,
+// CR, LF): a character of its own that no mark extends.
+bool plaincontrol(std::string_view s, std::size_t i) {
+  const uint8_t b = static_cast<uint8_t>(s[i]);
+  if (b < 0x80) return b < 0x20 || b == 0x7F;
+  const uint8_t t = static_cast<uint8_t>(s[i + 1]);
+  return b == 0xC2 && (t < 0xA0 || t == 0xAD);
+}
+
+// Whether a combining diacritical mark (U+0300..U+036F) begins at s[i]. All
+// of them extend the character before them unless that is a control; none
+// joins what follows.
+bool latinmark(std::string_view s, std::size_t i) {
+  if (i + 1 >= s.size()) return false;
+  const uint8_t b = static_cast<uint8_t>(s[i]), t = static_cast<uint8_t>(s[i + 1]);
+  return (b == 0xCC && t >= 0x80 && t <= 0xBF) || (b == 0xCD && t >= 0x80 && t <= 0xAF);
+}
+
+// Walks the character boundaries of a string from its start, or from a
+// boundary known already: next() gives the byte offset after the following
+// character, or npos at the end. Pairs of
+// plain scalars are stepped over here; ICU decides wherever something else
+// (a mark, an emoji, a jamo, an ill-formed byte) is involved, from the last
+// boundary on, so the result is ICU's own.
 class ClusterWalker {
  public:
-  explicit ClusterWalker(std::string_view s) : s_(s), ascii_(isascii(s)) {
-    if (ascii_ || s.empty()) return;
-    IcuBreaker& b = breaker();
-    UErrorCode status = U_ZERO_ERROR;
-    b.text = utext_openUTF8(b.text, s.data(), static_cast<int64_t>(s.size()), &status);
-    if (U_SUCCESS(status) && b.iter) {
-      ubrk_setUText(b.iter, b.text, &status);
-      if (U_SUCCESS(status)) iter_ = b.iter;
-    }
-    if (!iter_) ascii_ = true;  // no ICU: fall back to bytes rather than fail
-  }
+  explicit ClusterWalker(std::string_view s, std::size_t from = 0) : s_(s), pos_(from) {}
   ClusterWalker(const ClusterWalker&) = delete;
   ClusterWalker& operator=(const ClusterWalker&) = delete;
 
   std::size_t next() {
     if (pos_ >= s_.size()) return std::string_view::npos;
-    if (ascii_) {
-      pos_ += (s_[pos_] == '\r' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '\n') ? 2 : 1;
-    } else {
-      int32_t b = ubrk_next(iter_);  // the iterator walks along with pos_
-      pos_ = b == UBRK_DONE ? s_.size() : static_cast<std::size_t>(b);
+    if (const std::size_t a = plainlength(s_, pos_)) {
+      const std::size_t q = pos_ + a;
+      if (q == s_.size()) return pos_ = q;
+      if (plainlength(s_, q)) return pos_ = (s_[pos_] == '\r' && s_[q] == '\n') ? q + 1 : q;
+      // A letter with its marks, as decomposed Latin text spells it.
+      if (!plaincontrol(s_, pos_)) {
+        std::size_t r = q;
+        while (latinmark(s_, r)) r += 2;
+        if (r > q && (r == s_.size() || plainlength(s_, r))) return pos_ = r;
+      }
     }
-    return pos_;
+    return pos_ = icunext();
   }
 
  private:
+  // The boundary after pos_ as ICU finds it.
+  std::size_t icunext() {
+    if (!opened_) open();
+    if (!iter_) {  // no ICU: bytes rather than fail
+      return pos_ + ((s_[pos_] == '\r' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '\n') ? 2 : 1);
+    }
+    // A jump makes the iterator look back for a safe point and work out a
+    // batch of boundaries afresh; over a short way, stepping on from where
+    // it stands is cheaper, mostly from its cache.
+    if (pos_ - icupos_ > kCatchUp) return icustep(ubrk_following(iter_, static_cast<int32_t>(pos_)));
+    while (icupos_ < pos_) icustep(ubrk_next(iter_));
+    return icupos_ == pos_ ? icustep(ubrk_next(iter_)) : icupos_;
+  }
+
+  std::size_t icustep(int32_t b) {
+    icupos_ = b == UBRK_DONE ? s_.size() : static_cast<std::size_t>(b);
+    return icupos_;
+  }
+
+  static constexpr std::size_t kCatchUp = 8;  // bytes
+
+  // Plain text never needs ICU, so the iterator is set up on first use only.
+  void open() {
+    opened_ = true;
+    IcuBreaker& b = breaker();
+    UErrorCode status = U_ZERO_ERROR;
+    b.text = utext_openUTF8(b.text, s_.data(), static_cast<int64_t>(s_.size()), &status);
+    if (U_SUCCESS(status) && b.iter) {
+      ubrk_setUText(b.iter, b.text, &status);
+      if (U_SUCCESS(status)) iter_ = b.iter;
+    }
+  }
+
   std::string_view s_;
-  bool ascii_;
+  std::size_t pos_;
+  bool opened_ = false;
   UBreakIterator* iter_ = nullptr;
-  std::size_t pos_ = 0;
+  std::size_t icupos_ = 0;  // where the iterator stands
 };
 
 // The byte offset after the first n characters of s when they are plain
@@ -126,16 +192,77 @@ std::vector<std::size_t> boundaries(std::string_view s) {
   return out;
 }
 
-std::string nfd(std::string_view s) {
-  if (isascii(s)) return std::string(s);
+const icu::Normalizer2* nfdnormalizer() {
+  static const icu::Normalizer2* const n = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* got = icu::Normalizer2::getNFDInstance(status);
+    return U_FAILURE(status) ? nullptr : got;
+  }();
+  return n;
+}
+
+// Appends the NFD of s as ICU gives it; s itself where ICU cannot.
+void icunfd(std::string& out, std::string_view s) {
+  const icu::Normalizer2* n = nfdnormalizer();
+  if (!n || isascii(s)) {
+    out.append(s);
+    return;
+  }
+  const std::size_t before = out.size();
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* n = icu::Normalizer2::getNFDInstance(status);
-  if (U_FAILURE(status)) return std::string(s);
-  std::string out;
   icu::StringByteSink<std::string> sink(&out);
   n->normalizeUTF8(0, icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), sink, nullptr,
                    status);
-  if (U_FAILURE(status)) return std::string(s);
+  if (U_FAILURE(status)) {
+    out.resize(before);
+    out.append(s);
+  }
+}
+
+// The NFD of every scalar below U+0300, looked up instead of asked of ICU
+// for each character: Latin text is mostly such characters, and a call into
+// the normaliser costs far more than the lookup.
+struct PlainDecomposition {
+  uint8_t size = 0;  // 0: not kept here, ask ICU
+  char bytes[7] = {};
+};
+
+const std::array<PlainDecomposition, 0x300>& plaindecompositions() {
+  static const std::array<PlainDecomposition, 0x300> table = [] {
+    std::array<PlainDecomposition, 0x300> t;
+    for (char32_t c = 0; c < t.size(); ++c) {
+      std::string one, d;
+      utf8append(one, c);
+      icunfd(d, one);
+      if (d.size() > sizeof t[c].bytes) continue;
+      t[c].size = static_cast<uint8_t>(d.size());
+      std::copy(d.begin(), d.end(), t[c].bytes);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Appends the NFD of s (one character, or any text).
+void appendnfd(std::string& out, std::string_view s) {
+  if (s.size() == 1 && static_cast<uint8_t>(s[0]) < 0x80) {
+    out += s[0];
+    return;
+  }
+  if (s.size() == 2 && plainlength(s, 0) == 2) {
+    const char32_t c = (static_cast<char32_t>(s[0] & 0x1F) << 6) | static_cast<char32_t>(s[1] & 0x3F);
+    const PlainDecomposition& d = plaindecompositions()[c];
+    if (d.size != 0) {
+      out.append(d.bytes, d.size);
+      return;
+    }
+  }
+  icunfd(out, s);
+}
+
+std::string nfd(std::string_view s) {
+  std::string out;
+  appendnfd(out, s);
   return out;
 }
 
@@ -150,7 +277,7 @@ struct Searchable {
     dstart.reserve(bounds.size());
     for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
       dstart.push_back(decomposed.size());
-      decomposed += nfd(s.substr(bounds[k], bounds[k + 1] - bounds[k]));
+      appendnfd(decomposed, s.substr(bounds[k], bounds[k + 1] - bounds[k]));
     }
     dstart.push_back(decomposed.size());
   }
@@ -180,11 +307,7 @@ struct Searchable {
 // little however long the text is.
 int64_t firstmatch(std::string_view s, const std::string& needle) {
   if (needle.empty()) return -1;
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* normalizer = icu::Normalizer2::getNFDInstance(status);
-  if (U_FAILURE(status)) normalizer = nullptr;
   std::string decomposed;
-  icu::StringByteSink<std::string> sink(&decomposed);
   std::vector<std::size_t> dstart;  // offset in decomposed at which each character begins
   std::size_t searched = 0;         // no match starts before this offset in decomposed
   ClusterWalker walker(s);
@@ -193,20 +316,8 @@ int64_t firstmatch(std::string_view s, const std::string& needle) {
     const std::size_t end = walker.next();
     if (end != std::string_view::npos) {
       dstart.push_back(decomposed.size());
-      const std::string_view character = s.substr(begin, end - begin);
+      appendnfd(decomposed, s.substr(begin, end - begin));
       begin = end;
-      if (character.size() == 1 && static_cast<uint8_t>(character[0]) < 0x80) {
-        decomposed += character[0];
-      } else if (normalizer) {
-        normalizer->normalizeUTF8(0, icu::StringPiece(character.data(), static_cast<int32_t>(character.size())),
-                                  sink, nullptr, status);
-        if (U_FAILURE(status)) {
-          status = U_ZERO_ERROR;
-          decomposed.append(character);
-        }
-      } else {
-        decomposed.append(character);
-      }
       // Searching after every character would rescan the needle's length
       // each time; a batch of characters amortises it.
       if (decomposed.size() < searched + needle.size() + 64) continue;
@@ -245,9 +356,12 @@ std::string casemapped(std::string_view s, bool upper) {
 }  // namespace
 
 int64_t charcount(std::string_view s) {
-  if (isbytewise(s)) return static_cast<int64_t>(s.size());
-  ClusterWalker w(s);
-  int64_t n = 0;
+  // Leading ASCII counts by bytes; the walk starts at the last of them.
+  const std::size_t m = bytewiseprefix(s);
+  if (m == s.size()) return static_cast<int64_t>(m);
+  const std::size_t from = m == 0 ? 0 : m - 1;
+  ClusterWalker w(s, from);
+  int64_t n = static_cast<int64_t>(from);
   while (w.next() != std::string_view::npos) ++n;
   return n;
 }
@@ -262,7 +376,7 @@ int64_t position(std::string_view s, std::string_view search, int64_t start) {
   if (search.empty()) return 0;
   int64_t from = std::max<int64_t>(start, 1);
   std::string_view t = s.substr(offsetafter(s, from - 1));
-  if (isbytewise(search)) {
+  if (bytewiseprefix(search) == search.size()) {
     // A byte match is the answer when everything up to it is plain ASCII
     // and the byte after it cannot join its last character: there bytes
     // are characters and their own decomposition.

@@ -1,0 +1,156 @@
+// The string functions split text into characters partly on their own and
+// partly with ICU, and decompose common letters from a table. Here they are
+// held against ICU alone (a break iterator walking from the start, the
+// normaliser on every character) on exhaustive and on random text.
+#include <gtest/gtest.h>
+#include <unicode/brkiter.h>
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tools/strings.h"
+#include "tools/text.h"
+
+using namespace tav;
+
+namespace {
+
+// Every boundary ICU finds walking from the start: 0, then the end of each
+// character.
+std::vector<std::size_t> icuboundaries(const std::string& s) {
+  std::vector<std::size_t> out{0};
+  if (s.empty()) return out;
+  UErrorCode status = U_ZERO_ERROR;
+  UBreakIterator* iter = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+  UText* text = utext_openUTF8(nullptr, s.data(), static_cast<int64_t>(s.size()), &status);
+  ubrk_setUText(iter, text, &status);
+  EXPECT_TRUE(U_SUCCESS(status));
+  for (int32_t b = ubrk_next(iter); b != UBRK_DONE; b = ubrk_next(iter))
+    out.push_back(static_cast<std::size_t>(b));
+  utext_close(text);
+  ubrk_close(iter);
+  return out;
+}
+
+std::string icunfd(const std::string& s) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFDInstance(status);
+  std::string out;
+  icu::StringByteSink<std::string> sink(&out);
+  n->normalizeUTF8(0, icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), sink, nullptr,
+                   status);
+  return U_SUCCESS(status) ? out : s;
+}
+
+std::vector<std::size_t> starts(const std::vector<std::size_t>& bounds) {
+  return std::vector<std::size_t>(bounds.begin(), bounds.end() - 1);
+}
+
+// The first occurrence of search's decomposition as whole characters at or
+// after character `start`, as the plain search over ICU's characters of the
+// rest of the text finds it.
+int64_t icuposition(const std::string& s, const std::string& search, int64_t start) {
+  if (search.empty()) return 0;
+  const int64_t from = std::max<int64_t>(start, 1);
+  const std::vector<std::size_t> all = icuboundaries(s);
+  const std::size_t skip = static_cast<std::size_t>(std::min<int64_t>(from - 1, static_cast<int64_t>(all.size()) - 1));
+  const std::string rest = s.substr(all[skip]);
+  const std::vector<std::size_t> b = icuboundaries(rest);
+  const std::string needle = icunfd(search);
+  for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+    std::string d;
+    for (std::size_t j = i; j + 1 < b.size() && d.size() < needle.size(); ++j)
+      d += icunfd(rest.substr(b[j], b[j + 1] - b[j]));
+    if (d == needle) return static_cast<int64_t>(i) + from;
+  }
+  return 0;
+}
+
+std::string cp(char32_t c) {
+  std::string s;
+  utf8append(s, c);
+  return s;
+}
+
+}  // namespace
+
+// Below U+0300 every pair of scalars is split (CR LF excepted), and a Latin
+// mark joins the scalar before it unless that is a control: every such
+// pair, and every letter-mark-letter triple, split as ICU splits it.
+TEST(StringWalk, PlainScalarsAndLatinMarksSplitAsIcuDoes) {
+  for (char32_t c1 = 0; c1 < 0x300; ++c1) {
+    std::string pairs, marked;
+    for (char32_t c2 = 0; c2 < 0x300; ++c2) pairs += cp(c1) + cp(c2);
+    for (char32_t m = 0x300; m < 0x370; ++m) {
+      const char32_t after = (c1 + m) % 0x300;
+      marked += cp(c1) + cp(m) + cp(after);
+      marked += cp(c1) + cp(m) + cp(0x300 + (m + c1) % 0x70) + cp(after);
+    }
+    ASSERT_EQ(characterstarts(pairs), starts(icuboundaries(pairs))) << "U+" << std::hex << static_cast<uint32_t>(c1);
+    ASSERT_EQ(characterstarts(marked), starts(icuboundaries(marked))) << "U+" << std::hex << static_cast<uint32_t>(c1);
+    ASSERT_EQ(charcount(pairs), static_cast<int64_t>(icuboundaries(pairs).size()) - 1);
+    ASSERT_EQ(canonicalform(cp(c1)), icunfd(cp(c1))) << "U+" << std::hex << static_cast<uint32_t>(c1);
+  }
+}
+
+// Random text mixing everything that makes or breaks a character, and
+// ill-formed bytes: boundaries, counts, slices and searches as ICU alone
+// gives them.
+TEST(StringWalk, RandomTextAgreesWithIcu) {
+  const std::vector<std::string> pieces = {
+      "a", "Z", " ", "7", ".", "\r", "\n", "\r\n", "\t", std::string(1, '\0'), "\x7f",
+      "\u00e4", "\u00fc", "\u00df", "\u00e9", "\u00a9", "\u00ae", "\u00ad", "\u0085", "\u01d5",
+      "\u0308", "\u0301", "\u034f", "\u036f", "\u0370", "\u0483",       // marks in and beyond the Latin block
+      "\u200d", "\ufe0f", "\U0001F600", "\U0001F468", "\u2764", "\U0001F3FB",  // emoji parts
+      "\U0001F1E9", "\U0001F1EA", "\U0001F1FA",                           // regional indicators
+      "\u1100", "\u1161", "\u11a8", "\uac00", "\uac01",                   // Hangul jamo and syllables
+      "\u0915", "\u094d", "\u0937", "\u093f", "\u0930", "\u0600",          // Indic, a prepend
+      "\xcc", "\xcd", "\x80", "\xc0\x80", "\xc1\xbf", "\xe2\x82", "\xf0\x9f", "\xed\xa0\x80", "\xff",
+      "\xf8\x88\x80\x80\x80", "\xcc\xcc\x80"};  // ill-formed bytes
+  std::mt19937 rng(35);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  for (int round = 0; round < 3000; ++round) {
+    std::string s;
+    const std::size_t length = pick(40);
+    for (std::size_t k = 0; k < length; ++k) {
+      switch (pick(8)) {
+        case 0: s += cp(static_cast<char32_t>(0x80 + pick(0x280))); break;   // Latin-1 and Extended
+        case 1: s += cp(static_cast<char32_t>(0x300 + pick(0x70))); break;   // Latin marks
+        case 2: {                                                              // any scalar
+          char32_t c = static_cast<char32_t>(pick(0x110000));
+          s += cp(c >= 0xD800 && c < 0xE000 ? c - 0x800 : c);
+          break;
+        }
+        default: s += pieces[pick(pieces.size())];
+      }
+    }
+    const std::vector<std::size_t> b = icuboundaries(s);
+    const int64_t n = static_cast<int64_t>(b.size()) - 1;
+    ASSERT_EQ(characterstarts(s), starts(b)) << "round " << round;
+    ASSERT_EQ(charcount(s), n) << "round " << round;
+    for (int k = 0; k < 4; ++k) {
+      const int64_t start = static_cast<int64_t>(pick(static_cast<std::size_t>(n) + 3));
+      const int64_t count = static_cast<int64_t>(pick(static_cast<std::size_t>(n) + 3));
+      const std::size_t a = b[static_cast<std::size_t>(std::clamp<int64_t>(start - 1, 0, n))];
+      const std::size_t e = b[static_cast<std::size_t>(std::clamp<int64_t>(std::max<int64_t>(start, 1) - 1 + count, 0, n))];
+      ASSERT_EQ(mid(s, start, count), count <= 0 || a >= e ? "" : s.substr(a, e - a)) << "round " << round;
+      ASSERT_EQ(mid(s, start), s.substr(a)) << "round " << round;
+      ASSERT_EQ(left(s, count), s.substr(0, b[static_cast<std::size_t>(std::min(count, n))])) << "round " << round;
+      ASSERT_EQ(right(s, count), s.substr(b[static_cast<std::size_t>(n - std::min(count, n))])) << "round " << round;
+      // A stretch of the text itself, in either canonical spelling, or a piece.
+      const int64_t from = static_cast<int64_t>(pick(static_cast<std::size_t>(n) + 1));
+      const int64_t to = std::min<int64_t>(n, from + 1 + static_cast<int64_t>(pick(3)));
+      std::string search = s.substr(b[static_cast<std::size_t>(from)], b[static_cast<std::size_t>(to)] - b[static_cast<std::size_t>(from)]);
+      if (pick(3) == 0) search = icunfd(search);
+      if (search.empty() || pick(4) == 0) search = pieces[pick(pieces.size())];
+      ASSERT_EQ(position(s, search, start), icuposition(s, search, start))
+          << "round " << round << " start " << start;
+    }
+  }
+}

@@ -75,8 +75,7 @@ const std::string& germantext() {
 }
 
 // The anchor: every character boundary of the text found by ICU alone.
-void BM_GermanIcuWalk(benchmark::State& state) {
-  const std::string& text = germantext();
+void icuwalk(benchmark::State& state, const std::string& text) {
   UErrorCode status = U_ZERO_ERROR;
   UBreakIterator* iter = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
   UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
@@ -90,13 +89,16 @@ void BM_GermanIcuWalk(benchmark::State& state) {
   ubrk_close(iter);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_GermanIcuWalk);
 
-void BM_GermanCharcount(benchmark::State& state) {
-  const std::string& text = germantext();
+void charcount(benchmark::State& state, const std::string& text) {
   for (auto _ : state) benchmark::DoNotOptimize(tav::charcount(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
+
+void BM_GermanIcuWalk(benchmark::State& state) { icuwalk(state, germantext()); }
+BENCHMARK(BM_GermanIcuWalk);
+
+void BM_GermanCharcount(benchmark::State& state) { charcount(state, germantext()); }
 BENCHMARK(BM_GermanCharcount);
 
 // The last 100 characters: the walk covers the whole text.
@@ -144,35 +146,42 @@ BENCHMARK(BM_GermanPositionNoMatch);
 
 }  // namespace
 
-// ---- the same paragraph decomposed (NFD), as some systems store it -------------------------
+// ---- other spellings and scripts, each against the ICU walk over the same text -------------
 
 namespace {
 
+// The German paragraph decomposed (NFD), as some systems store file names
+// and text: every umlaut a letter and a combining mark.
 const std::string& decomposedgerman() {
   static const std::string text = tav::canonicalform(germantext());
   return text;
 }
 
-void BM_DecomposedIcuWalk(benchmark::State& state) {
-  const std::string& text = decomposedgerman();
-  UErrorCode status = U_ZERO_ERROR;
-  UBreakIterator* iter = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
-  UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-  for (auto _ : state) {
-    ubrk_setUText(iter, utext, &status);
-    int64_t n = 0;
-    while (ubrk_next(iter) != UBRK_DONE) ++n;
-    benchmark::DoNotOptimize(n);
-  }
-  utext_close(utext);
-  ubrk_close(iter);
+// A Russian paragraph of about 4,000 bytes: no Latin letters, but ASCII
+// spaces and punctuation between the words.
+const std::string& russiantext() {
+  static const std::string text = [] {
+    std::string s;
+    const char* sentence =
+        "Съешь же ещё этих "
+        "мягких французских "
+        "булок, да выпей чаю. ";
+    while (s.size() < 4000) s += sentence;
+    return s;
+  }();
+  return text;
 }
+
+void BM_DecomposedIcuWalk(benchmark::State& state) { icuwalk(state, decomposedgerman()); }
 BENCHMARK(BM_DecomposedIcuWalk);
 
-void BM_DecomposedCharcount(benchmark::State& state) {
-  const std::string& text = decomposedgerman();
-  for (auto _ : state) benchmark::DoNotOptimize(tav::charcount(text));
-}
+void BM_DecomposedCharcount(benchmark::State& state) { charcount(state, decomposedgerman()); }
 BENCHMARK(BM_DecomposedCharcount);
+
+void BM_RussianIcuWalk(benchmark::State& state) { icuwalk(state, russiantext()); }
+BENCHMARK(BM_RussianIcuWalk);
+
+void BM_RussianCharcount(benchmark::State& state) { charcount(state, russiantext()); }
+BENCHMARK(BM_RussianCharcount);
 
 }  // namespace

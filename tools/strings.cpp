@@ -59,43 +59,80 @@ IcuBreaker& breaker() {
   return b;
 }
 
-// The length (1 or 2) of the well-formed scalar below U+0300 at s[i], 0 for
-// anything else. Such scalars are plain for grapheme clusters: none extends,
-// joins or prepends, none is a Hangul jamo or regional indicator, so between
-// two of them there is always a boundary, except inside CR LF. (© and ® are
-// pictographs, but those join only after a ZWJ, which lies above U+0300.)
-std::size_t plainlength(std::string_view s, std::size_t i) {
+// How the scalars below U+0800 (ASCII and the two-byte ones: Latin, Greek,
+// Cyrillic, Armenian, Hebrew, Arabic, Syriac, Thaana, N'Ko) take part in
+// grapheme clusters.
+enum class Joining : uint8_t {
+  none,     // a character of its own, or the base of one
+  control,  // CR, LF and other controls: no mark extends them
+  mark,     // extends the character before it (Grapheme_Cluster_Break Extend)
+  ask,      // anything else (Prepend); ICU decides
+};
+
+struct JoiningRange {
+  char16_t first, last;
+  Joining joining;
+};
+
+// Everything below U+0800 whose Grapheme_Cluster_Break is not Other.
+constexpr JoiningRange kJoiningRanges[] = {
+    {0x0000, 0x001F, Joining::control}, {0x007F, 0x009F, Joining::control},
+    {0x00AD, 0x00AD, Joining::control}, {0x0300, 0x036F, Joining::mark},
+    {0x0483, 0x0489, Joining::mark},    {0x0591, 0x05BD, Joining::mark},
+    {0x05BF, 0x05BF, Joining::mark},    {0x05C1, 0x05C2, Joining::mark},
+    {0x05C4, 0x05C5, Joining::mark},    {0x05C7, 0x05C7, Joining::mark},
+    {0x0600, 0x0605, Joining::ask},     {0x0610, 0x061A, Joining::mark},
+    {0x061C, 0x061C, Joining::control}, {0x064B, 0x065F, Joining::mark},
+    {0x0670, 0x0670, Joining::mark},    {0x06D6, 0x06DC, Joining::mark},
+    {0x06DD, 0x06DD, Joining::ask},     {0x06DF, 0x06E4, Joining::mark},
+    {0x06E7, 0x06E8, Joining::mark},    {0x06EA, 0x06ED, Joining::mark},
+    {0x070F, 0x070F, Joining::ask},     {0x0711, 0x0711, Joining::mark},
+    {0x0730, 0x074A, Joining::mark},    {0x07A6, 0x07B0, Joining::mark},
+    {0x07EB, 0x07F3, Joining::mark},    {0x07FD, 0x07FD, Joining::mark},
+};
+
+constexpr std::array<Joining, 0x800> kJoining = [] {
+  std::array<Joining, 0x800> t{};
+  for (const JoiningRange& r : kJoiningRanges)
+    for (char32_t c = r.first; c <= r.last; ++c) t[c] = r.joining;
+  return t;
+}();
+
+// The well-formed scalar below U+0800 at s[i]: its code and length (1 or
+// 2); length 0 for anything else (longer or ill-formed sequences).
+struct ShortScalar {
+  char32_t code;
+  std::size_t size;
+};
+
+ShortScalar shortscalar(std::string_view s, std::size_t i) {
   const uint8_t b = static_cast<uint8_t>(s[i]);
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xCB && i + 1 < s.size() && (static_cast<uint8_t>(s[i + 1]) & 0xC0) == 0x80)
-    return 2;
-  return 0;
+  if (b < 0x80) return {b, 1};
+  if (b >= 0xC2 && b <= 0xDF && i + 1 < s.size()) {
+    const uint8_t t = static_cast<uint8_t>(s[i + 1]);
+    if ((t & 0xC0) == 0x80) return {(static_cast<char32_t>(b & 0x1F) << 6) | (t & 0x3F), 2};
+  }
+  return {0, 0};
 }
 
-// Whether the plain scalar at s[i] is a control (C0, DEL, C1, soft hyphen,
-// CR, LF): a character of its own that no mark extends.
-bool plaincontrol(std::string_view s, std::size_t i) {
-  const uint8_t b = static_cast<uint8_t>(s[i]);
-  if (b < 0x80) return b < 0x20 || b == 0x7F;
-  const uint8_t t = static_cast<uint8_t>(s[i + 1]);
-  return b == 0xC2 && (t < 0xA0 || t == 0xAD);
-}
-
-// Whether a combining diacritical mark (U+0300..U+036F) begins at s[i]. All
-// of them extend the character before them unless that is a control; none
-// joins what follows.
-bool latinmark(std::string_view s, std::size_t i) {
-  if (i + 1 >= s.size()) return false;
-  const uint8_t b = static_cast<uint8_t>(s[i]), t = static_cast<uint8_t>(s[i + 1]);
-  return (b == 0xCC && t >= 0x80 && t <= 0xBF) || (b == 0xCD && t >= 0x80 && t <= 0xAF);
+// The joining of the scalar at s[i] (i < s.size()) and its length.
+Joining joiningat(std::string_view s, std::size_t i, std::size_t& size) {
+  const ShortScalar c = shortscalar(s, i);
+  size = c.size;
+  return c.size == 0 ? Joining::ask : kJoining[c.code];
 }
 
 // Walks the character boundaries of a string from its start, or from a
 // boundary known already: next() gives the byte offset after the following
-// character, or npos at the end. Pairs of
-// plain scalars are stepped over here; ICU decides wherever something else
-// (a mark, an emoji, a jamo, an ill-formed byte) is involved, from the last
-// boundary on, so the result is ICU's own.
+// character, or npos at the end.
+//
+// Between two scalars below U+0800 that are neither marks nor prepended
+// there is always a boundary, except inside CR LF: none of them is a Hangul
+// jamo, a regional indicator, a ZWJ or an Indic consonant, and © and ®,
+// though pictographs, join only after a ZWJ. A base with marks of that range
+// is one character up to the next such scalar. The walker steps over those
+// cases itself; ICU decides wherever anything else is involved, from the
+// last boundary on, so the result is ICU's own.
 class ClusterWalker {
  public:
   explicit ClusterWalker(std::string_view s, std::size_t from = 0) : s_(s), pos_(from) {}
@@ -104,15 +141,19 @@ class ClusterWalker {
 
   std::size_t next() {
     if (pos_ >= s_.size()) return std::string_view::npos;
-    if (const std::size_t a = plainlength(s_, pos_)) {
+    std::size_t a = 0, b = 0;
+    const Joining first = joiningat(s_, pos_, a);
+    if (first == Joining::none || first == Joining::control) {
       const std::size_t q = pos_ + a;
       if (q == s_.size()) return pos_ = q;
-      if (plainlength(s_, q)) return pos_ = (s_[pos_] == '\r' && s_[q] == '\n') ? q + 1 : q;
-      // A letter with its marks, as decomposed Latin text spells it.
-      if (!plaincontrol(s_, pos_)) {
-        std::size_t r = q;
-        while (latinmark(s_, r)) r += 2;
-        if (r > q && (r == s_.size() || plainlength(s_, r))) return pos_ = r;
+      const Joining second = joiningat(s_, q, b);
+      if (second == Joining::none || second == Joining::control)
+        return pos_ = (s_[pos_] == '\r' && s_[q] == '\n') ? q + 1 : q;
+      if (first == Joining::none && second == Joining::mark) {
+        std::size_t r = q + b;
+        Joining after = Joining::mark;
+        while (r < s_.size() && (after = joiningat(s_, r, b)) == Joining::mark) r += b;
+        if (r == s_.size() || after == Joining::none || after == Joining::control) return pos_ = r;
       }
     }
     return pos_ = icunext();
@@ -219,17 +260,17 @@ void icunfd(std::string& out, std::string_view s) {
   }
 }
 
-// The NFD of every scalar below U+0300, looked up instead of asked of ICU
-// for each character: Latin text is mostly such characters, and a call into
-// the normaliser costs far more than the lookup.
-struct PlainDecomposition {
+// The NFD of every scalar below U+0800, looked up instead of asked of ICU
+// for each character: Latin, Greek or Cyrillic text is mostly such
+// characters, and a call into the normaliser costs far more than the lookup.
+struct ShortDecomposition {
   uint8_t size = 0;  // 0: not kept here, ask ICU
   char bytes[7] = {};
 };
 
-const std::array<PlainDecomposition, 0x300>& plaindecompositions() {
-  static const std::array<PlainDecomposition, 0x300> table = [] {
-    std::array<PlainDecomposition, 0x300> t;
+const std::array<ShortDecomposition, 0x800>& shortdecompositions() {
+  static const std::array<ShortDecomposition, 0x800> table = [] {
+    std::array<ShortDecomposition, 0x800> t;
     for (char32_t c = 0; c < t.size(); ++c) {
       std::string one, d;
       utf8append(one, c);
@@ -249,9 +290,8 @@ void appendnfd(std::string& out, std::string_view s) {
     out += s[0];
     return;
   }
-  if (s.size() == 2 && plainlength(s, 0) == 2) {
-    const char32_t c = (static_cast<char32_t>(s[0] & 0x1F) << 6) | static_cast<char32_t>(s[1] & 0x3F);
-    const PlainDecomposition& d = plaindecompositions()[c];
+  if (const ShortScalar c = shortscalar(s, 0); c.size == 2 && s.size() == 2) {
+    const ShortDecomposition& d = shortdecompositions()[c.code];
     if (d.size != 0) {
       out.append(d.bytes, d.size);
       return;

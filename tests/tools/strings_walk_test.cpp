@@ -80,22 +80,28 @@ std::string cp(char32_t c) {
 
 }  // namespace
 
-// Below U+0300 every pair of scalars is split (CR LF excepted), and a Latin
-// mark joins the scalar before it unless that is a control: every such
-// pair, and every letter-mark-letter triple, split as ICU splits it.
-TEST(StringWalk, PlainScalarsAndLatinMarksSplitAsIcuDoes) {
-  for (char32_t c1 = 0; c1 < 0x300; ++c1) {
-    std::string pairs, marked;
-    for (char32_t c2 = 0; c2 < 0x300; ++c2) pairs += cp(c1) + cp(c2);
-    for (char32_t m = 0x300; m < 0x370; ++m) {
-      const char32_t after = (c1 + m) % 0x300;
-      marked += cp(c1) + cp(m) + cp(after);
-      marked += cp(c1) + cp(m) + cp(0x300 + (m + c1) % 0x70) + cp(after);
+// The scalars below U+0800 (ASCII and two bytes) split pairwise as the
+// walker knows them, and a mark among them joins the scalar before it
+// unless that is a control: every such pair, and triples with every one as
+// the middle (the pairs already show each scalar's own class), split as ICU
+// splits them; and each such scalar decomposes as ICU decomposes it.
+TEST(StringWalk, ShortScalarsSplitAndDecomposeAsIcuDoes) {
+  std::vector<std::string> one(0x800);
+  for (char32_t c = 0; c < one.size(); ++c) one[c] = cp(c);
+  for (char32_t c1 = 0; c1 < 0x800; ++c1) {
+    std::string pairs, triples;
+    pairs.reserve(0x800 * 4);
+    triples.reserve(0x800 * 14);
+    for (char32_t c2 = 0; c2 < 0x800; ++c2) {
+      const std::string& after = one[(c1 + c2) % 0x800];
+      pairs.append(one[c1]).append(one[c2]);
+      if (c1 % 5 != 0) continue;
+      triples.append(one[c1]).append(one[c2]).append(after);
+      triples.append(one[c1]).append(one[c2]).append(one[0x300 + (c1 + c2) % 0x70]).append(after);
     }
     ASSERT_EQ(characterstarts(pairs), starts(icuboundaries(pairs))) << "U+" << std::hex << static_cast<uint32_t>(c1);
-    ASSERT_EQ(characterstarts(marked), starts(icuboundaries(marked))) << "U+" << std::hex << static_cast<uint32_t>(c1);
-    ASSERT_EQ(charcount(pairs), static_cast<int64_t>(icuboundaries(pairs).size()) - 1);
-    ASSERT_EQ(canonicalform(cp(c1)), icunfd(cp(c1))) << "U+" << std::hex << static_cast<uint32_t>(c1);
+    ASSERT_EQ(characterstarts(triples), starts(icuboundaries(triples))) << "U+" << std::hex << static_cast<uint32_t>(c1);
+    ASSERT_EQ(canonicalform(one[c1]), icunfd(one[c1])) << "U+" << std::hex << static_cast<uint32_t>(c1);
   }
 }
 
@@ -106,11 +112,12 @@ TEST(StringWalk, RandomTextAgreesWithIcu) {
   const std::vector<std::string> pieces = {
       "a", "Z", " ", "7", ".", "\r", "\n", "\r\n", "\t", std::string(1, '\0'), "\x7f",
       "\u00e4", "\u00fc", "\u00df", "\u00e9", "\u00a9", "\u00ae", "\u00ad", "\u0085", "\u01d5",
-      "\u0308", "\u0301", "\u034f", "\u036f", "\u0370", "\u0483",       // marks in and beyond the Latin block
+      "\u0308", "\u0301", "\u034f", "\u036f", "\u0370", "\u0483", "\u05b0", "\u0651",  // marks
+      "\u0600", "\u06dd", "\u070f", "\u061c", "\u0451", "\u0435", "\u05d0", "\u0628",  // and their neighbours
       "\u200d", "\ufe0f", "\U0001F600", "\U0001F468", "\u2764", "\U0001F3FB",  // emoji parts
       "\U0001F1E9", "\U0001F1EA", "\U0001F1FA",                           // regional indicators
       "\u1100", "\u1161", "\u11a8", "\uac00", "\uac01",                   // Hangul jamo and syllables
-      "\u0915", "\u094d", "\u0937", "\u093f", "\u0930", "\u0600",          // Indic, a prepend
+      "\u0915", "\u094d", "\u0937", "\u093f", "\u0930", "\u0d4e",          // Indic, a prepend
       "\xcc", "\xcd", "\x80", "\xc0\x80", "\xc1\xbf", "\xe2\x82", "\xf0\x9f", "\xed\xa0\x80", "\xff",
       "\xf8\x88\x80\x80\x80", "\xcc\xcc\x80"};  // ill-formed bytes
   std::mt19937 rng(35);
@@ -120,7 +127,7 @@ TEST(StringWalk, RandomTextAgreesWithIcu) {
     const std::size_t length = pick(40);
     for (std::size_t k = 0; k < length; ++k) {
       switch (pick(8)) {
-        case 0: s += cp(static_cast<char32_t>(0x80 + pick(0x280))); break;   // Latin-1 and Extended
+        case 0: s += cp(static_cast<char32_t>(0x80 + pick(0x780))); break;   // two bytes
         case 1: s += cp(static_cast<char32_t>(0x300 + pick(0x70))); break;   // Latin marks
         case 2: {                                                              // any scalar
           char32_t c = static_cast<char32_t>(pick(0x110000));

@@ -105,7 +105,7 @@ struct ShortScalar {
   std::size_t size;
 };
 
-ShortScalar shortscalar(std::string_view s, std::size_t i) {
+inline ShortScalar shortscalar(std::string_view s, std::size_t i) {
   const uint8_t b = static_cast<uint8_t>(s[i]);
   if (b < 0x80) return {b, 1};
   if (b >= 0xC2 && b <= 0xDF && i + 1 < s.size()) {
@@ -116,7 +116,7 @@ ShortScalar shortscalar(std::string_view s, std::size_t i) {
 }
 
 // The joining of the scalar at s[i] (i < s.size()) and its length.
-Joining joiningat(std::string_view s, std::size_t i, std::size_t& size) {
+inline Joining joiningat(std::string_view s, std::size_t i, std::size_t& size) {
   const ShortScalar c = shortscalar(s, i);
   size = c.size;
   return c.size == 0 ? Joining::ask : kJoining[c.code];
@@ -140,26 +140,35 @@ class ClusterWalker {
   ClusterWalker& operator=(const ClusterWalker&) = delete;
 
   std::size_t next() {
+    if (pos_ + 1 < s_.size()) {  // the common case first: ASCII, no CR, before ASCII
+      const uint8_t c = static_cast<uint8_t>(s_[pos_]), d = static_cast<uint8_t>(s_[pos_ + 1]);
+      if ((c | d) < 0x80 && c != '\r') return ++pos_;
+    }
     if (pos_ >= s_.size()) return std::string_view::npos;
+    return pos_ = boundaryafter();
+  }
+
+ private:
+  // The boundary after pos_ (< s_.size()) in all other cases.
+  std::size_t boundaryafter() {
     std::size_t a = 0, b = 0;
     const Joining first = joiningat(s_, pos_, a);
     if (first == Joining::none || first == Joining::control) {
       const std::size_t q = pos_ + a;
-      if (q == s_.size()) return pos_ = q;
+      if (q == s_.size()) return q;
       const Joining second = joiningat(s_, q, b);
       if (second == Joining::none || second == Joining::control)
-        return pos_ = (s_[pos_] == '\r' && s_[q] == '\n') ? q + 1 : q;
+        return (s_[pos_] == '\r' && s_[q] == '\n') ? q + 1 : q;
       if (first == Joining::none && second == Joining::mark) {
         std::size_t r = q + b;
         Joining after = Joining::mark;
         while (r < s_.size() && (after = joiningat(s_, r, b)) == Joining::mark) r += b;
-        if (r == s_.size() || after == Joining::none || after == Joining::control) return pos_ = r;
+        if (r == s_.size() || after == Joining::none || after == Joining::control) return r;
       }
     }
-    return pos_ = icunext();
+    return icunext();
   }
 
- private:
   // The boundary after pos_ as ICU finds it.
   std::size_t icunext() {
     if (!opened_) open();
@@ -284,12 +293,9 @@ const std::array<ShortDecomposition, 0x800>& shortdecompositions() {
   return table;
 }
 
-// Appends the NFD of s (one character, or any text).
-void appendnfd(std::string& out, std::string_view s) {
-  if (s.size() == 1 && static_cast<uint8_t>(s[0]) < 0x80) {
-    out += s[0];
-    return;
-  }
+// Appends the NFD of s (one character, or any text) when s is more than one
+// ASCII byte.
+void appendlongnfd(std::string& out, std::string_view s) {
   if (const ShortScalar c = shortscalar(s, 0); c.size == 2 && s.size() == 2) {
     const ShortDecomposition& d = shortdecompositions()[c.code];
     if (d.size != 0) {
@@ -298,6 +304,14 @@ void appendnfd(std::string& out, std::string_view s) {
     }
   }
   icunfd(out, s);
+}
+
+// Appends the NFD of s (one character, or any text).
+inline void appendnfd(std::string& out, std::string_view s) {
+  if (s.size() == 1 && static_cast<uint8_t>(s[0]) < 0x80)
+    out += s[0];
+  else
+    appendlongnfd(out, s);
 }
 
 std::string nfd(std::string_view s) {

@@ -74,7 +74,8 @@ struct JoiningRange {
   Joining joining;
 };
 
-// Everything below U+0800 whose Grapheme_Cluster_Break is not Other.
+// Everything below U+0800 whose Grapheme_Cluster_Break is not Other, as in
+// the Unicode data of the ICU in use; a test holds every entry against it.
 constexpr JoiningRange kJoiningRanges[] = {
     {0x0000, 0x001F, Joining::control}, {0x007F, 0x009F, Joining::control},
     {0x00AD, 0x00AD, Joining::control}, {0x0300, 0x036F, Joining::mark},
@@ -172,15 +173,21 @@ class ClusterWalker {
   // The boundary after pos_ as ICU finds it.
   std::size_t icunext() {
     if (!opened_) open();
-    if (!iter_) {  // no ICU: bytes rather than fail
-      return pos_ + ((s_[pos_] == '\r' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '\n') ? 2 : 1);
-    }
+    // Without ICU, or beyond the offsets it can name, bytes rather than fail.
+    const bool crlf = s_[pos_] == '\r' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '\n';
+    const std::size_t bytestep = pos_ + (crlf ? 2 : 1);
+    if (!iter_ || pos_ >= static_cast<std::size_t>(INT32_MAX) - 1) return bytestep;
     // A jump makes the iterator look back for a safe point and work out a
     // batch of boundaries afresh; over a short way, stepping on from where
     // it stands is cheaper, mostly from its cache.
-    if (pos_ - icupos_ > kCatchUp) return icustep(ubrk_following(iter_, static_cast<int32_t>(pos_)));
-    while (icupos_ < pos_) icustep(ubrk_next(iter_));
-    return icupos_ == pos_ ? icustep(ubrk_next(iter_)) : icupos_;
+    std::size_t b;
+    if (pos_ - icupos_ > kCatchUp) {
+      b = icustep(ubrk_following(iter_, static_cast<int32_t>(pos_)));
+    } else {
+      while (icupos_ < pos_) icustep(ubrk_next(iter_));
+      b = icupos_ == pos_ ? icustep(ubrk_next(iter_)) : icupos_;
+    }
+    return b > pos_ ? b : bytestep;  // the walk always moves on
   }
 
   std::size_t icustep(int32_t b) {

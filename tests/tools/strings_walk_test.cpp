@@ -53,23 +53,26 @@ std::vector<std::size_t> starts(const std::vector<std::size_t>& bounds) {
 }
 
 // The first occurrence of search's decomposition as whole characters at or
-// after character `start`, as the plain search over ICU's characters of the
-// rest of the text finds it.
-int64_t icuposition(const std::string& s, const std::string& search, int64_t start) {
-  if (search.empty()) return 0;
-  const int64_t from = std::max<int64_t>(start, 1);
+// after character `start` (from 1), as the plain search over ICU's
+// characters of the rest of the text finds it: the characters it covers,
+// [first, end) from 1, or {0, 0}.
+std::pair<int64_t, int64_t> icufind(const std::string& s, const std::string& search,
+                                    int64_t start) {
+  if (search.empty()) return {0, 0};
   const std::vector<std::size_t> all = icuboundaries(s);
-  const std::size_t skip = static_cast<std::size_t>(std::min<int64_t>(from - 1, static_cast<int64_t>(all.size()) - 1));
+  const std::size_t skip =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max<int64_t>(start, 1) - 1), all.size() - 1);
   const std::string rest = s.substr(all[skip]);
   const std::vector<std::size_t> b = icuboundaries(rest);
   const std::string needle = icunfd(search);
   for (std::size_t i = 0; i + 1 < b.size(); ++i) {
     std::string d;
-    for (std::size_t j = i; j + 1 < b.size() && d.size() < needle.size(); ++j)
+    std::size_t j = i;
+    for (; j + 1 < b.size() && d.size() < needle.size(); ++j)
       d += icunfd(rest.substr(b[j], b[j + 1] - b[j]));
-    if (d == needle) return static_cast<int64_t>(i) + from;
+    if (d == needle) return {static_cast<int64_t>(skip + i + 1), static_cast<int64_t>(skip + j + 1)};
   }
-  return 0;
+  return {0, 0};
 }
 
 std::string cp(char32_t c) {
@@ -99,9 +102,10 @@ TEST(StringWalk, ShortScalarsSplitAndDecomposeAsIcuDoes) {
       triples.append(one[c1]).append(one[c2]).append(after);
       triples.append(one[c1]).append(one[c2]).append(one[0x300 + (c1 + c2) % 0x70]).append(after);
     }
-    ASSERT_EQ(characterstarts(pairs), starts(icuboundaries(pairs))) << "U+" << std::hex << static_cast<uint32_t>(c1);
-    ASSERT_EQ(characterstarts(triples), starts(icuboundaries(triples))) << "U+" << std::hex << static_cast<uint32_t>(c1);
-    ASSERT_EQ(canonicalform(one[c1]), icunfd(one[c1])) << "U+" << std::hex << static_cast<uint32_t>(c1);
+    const std::string where = "code " + std::to_string(static_cast<uint32_t>(c1));
+    ASSERT_EQ(characterstarts(pairs), starts(icuboundaries(pairs))) << where;
+    ASSERT_EQ(characterstarts(triples), starts(icuboundaries(triples))) << where;
+    ASSERT_EQ(canonicalform(one[c1]), icunfd(one[c1])) << where;
   }
 }
 
@@ -113,7 +117,7 @@ TEST(StringWalk, RandomTextAgreesWithIcu) {
       "a", "Z", " ", "7", ".", "\r", "\n", "\r\n", "\t", std::string(1, '\0'), "\x7f",
       "\u00e4", "\u00fc", "\u00df", "\u00e9", "\u00a9", "\u00ae", "\u00ad", "\u0085", "\u01d5",
       "\u0308", "\u0301", "\u034f", "\u036f", "\u0370", "\u0483", "\u05b0", "\u0651",  // marks
-      "\u0600", "\u06dd", "\u070f", "\u061c", "\u0451", "\u0435", "\u05d0", "\u0628",  // and their neighbours
+      "\u0600", "\u06dd", "\u070f", "\u061c", "\u0451", "\u0435", "\u05d0", "\u0628",  // neighbours
       "\u200d", "\ufe0f", "\U0001F600", "\U0001F468", "\u2764", "\U0001F3FB",  // emoji parts
       "\U0001F1E9", "\U0001F1EA", "\U0001F1FA",                           // regional indicators
       "\u1100", "\u1161", "\u11a8", "\uac00", "\uac01",                   // Hangul jamo and syllables
@@ -139,25 +143,28 @@ TEST(StringWalk, RandomTextAgreesWithIcu) {
     }
     const std::vector<std::size_t> b = icuboundaries(s);
     const int64_t n = static_cast<int64_t>(b.size()) - 1;
+    // The byte offset before character k (from 0), k clamped to the text.
+    auto at = [&](int64_t k) { return b[static_cast<std::size_t>(std::clamp<int64_t>(k, 0, n))]; };
+    auto cut = [&](int64_t k, int64_t e) { return s.substr(at(k), at(e) - std::min(at(k), at(e))); };
     ASSERT_EQ(characterstarts(s), starts(b)) << "round " << round;
     ASSERT_EQ(charcount(s), n) << "round " << round;
     for (int k = 0; k < 4; ++k) {
-      const int64_t start = static_cast<int64_t>(pick(static_cast<std::size_t>(n) + 3));
-      const int64_t count = static_cast<int64_t>(pick(static_cast<std::size_t>(n) + 3));
-      const std::size_t a = b[static_cast<std::size_t>(std::clamp<int64_t>(start - 1, 0, n))];
-      const std::size_t e = b[static_cast<std::size_t>(std::clamp<int64_t>(std::max<int64_t>(start, 1) - 1 + count, 0, n))];
-      ASSERT_EQ(mid(s, start, count), count <= 0 || a >= e ? "" : s.substr(a, e - a)) << "round " << round;
-      ASSERT_EQ(mid(s, start), s.substr(a)) << "round " << round;
-      ASSERT_EQ(left(s, count), s.substr(0, b[static_cast<std::size_t>(std::min(count, n))])) << "round " << round;
-      ASSERT_EQ(right(s, count), s.substr(b[static_cast<std::size_t>(n - std::min(count, n))])) << "round " << round;
+      const int64_t start = static_cast<int64_t>(pick(b.size() + 2));
+      const int64_t count = static_cast<int64_t>(pick(b.size() + 2));
+      const int64_t first = std::max<int64_t>(start, 1) - 1;
+      ASSERT_EQ(mid(s, start, count), count <= 0 ? "" : cut(first, first + count)) << "round " << round;
+      ASSERT_EQ(mid(s, start), cut(first, n)) << "round " << round;
+      ASSERT_EQ(left(s, count), cut(0, count)) << "round " << round;
+      ASSERT_EQ(right(s, count), cut(n - count, n)) << "round " << round;
       // A stretch of the text itself, in either canonical spelling, or a piece.
-      const int64_t from = static_cast<int64_t>(pick(static_cast<std::size_t>(n) + 1));
-      const int64_t to = std::min<int64_t>(n, from + 1 + static_cast<int64_t>(pick(3)));
-      std::string search = s.substr(b[static_cast<std::size_t>(from)], b[static_cast<std::size_t>(to)] - b[static_cast<std::size_t>(from)]);
+      const int64_t from = static_cast<int64_t>(pick(b.size()));
+      std::string search = cut(from, from + 1 + static_cast<int64_t>(pick(3)));
       if (pick(3) == 0) search = icunfd(search);
       if (search.empty() || pick(4) == 0) search = pieces[pick(pieces.size())];
-      ASSERT_EQ(position(s, search, start), icuposition(s, search, start))
-          << "round " << round << " start " << start;
+      ASSERT_EQ(position(s, search, start), icufind(s, search, start).first) << "round " << round;
+      const auto [found, end] = icufind(s, search, 1);
+      const std::string replaced = found == 0 ? s : cut(0, found - 1) + "#" + cut(end - 1, n);
+      ASSERT_EQ(replace(s, search, "#", false), replaced) << "round " << round;
     }
   }
 }

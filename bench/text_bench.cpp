@@ -59,18 +59,20 @@ BENCHMARK(BM_MidMixed);
 
 namespace {
 
+// A sentence repeated to a paragraph of about 4,000 bytes.
+std::string paragraph(const char* sentence) {
+  std::string s;
+  while (s.size() < 4000) s += sentence;
+  return s;
+}
+
 // A German paragraph of about 4,000 characters with umlauts and ß, both
 // precomposed and with combining marks.
 const std::string& germantext() {
-  static const std::string text = [] {
-    std::string s;
-    const char* sentence =
-        "Die Gr\u00fc\u00dfe aus M\u00fcnchen erreichten Tavolia sp\u00e4t, "
-        "doch die Stra\u00dfenbahn fuhr p\u00fcnktlich \u00fcber die Br\u00fccke; "
-        "Ma\u0308dchen und Ju\u0308nglinge a\u00dfen K\u00e4se. ";
-    while (s.size() < 4000) s += sentence;
-    return s;
-  }();
+  static const std::string text = paragraph(
+      "Die Gr\u00fc\u00dfe aus M\u00fcnchen erreichten Tavolia sp\u00e4t, "
+      "doch die Stra\u00dfenbahn fuhr p\u00fcnktlich \u00fcber die Br\u00fccke; "
+      "Ma\u0308dchen und Ju\u0308nglinge a\u00dfen K\u00e4se. ");
   return text;
 }
 
@@ -160,15 +162,8 @@ const std::string& decomposedgerman() {
 // A Russian paragraph of about 4,000 bytes: no Latin letters, but ASCII
 // spaces and punctuation between the words.
 const std::string& russiantext() {
-  static const std::string text = [] {
-    std::string s;
-    const char* sentence =
-        "Съешь же ещё этих "
-        "мягких французских "
-        "булок, да выпей чаю. ";
-    while (s.size() < 4000) s += sentence;
-    return s;
-  }();
+  static const std::string text =
+      paragraph("Съешь же ещё этих мягких французских булок, да выпей чаю. ");
   return text;
 }
 

@@ -129,11 +129,11 @@ inline Joining joiningat(std::string_view s, std::size_t i, std::size_t& size) {
 //
 // Between two scalars below U+0800 that are neither marks nor prepended
 // there is always a boundary, except inside CR LF: none of them is a Hangul
-// jamo, a regional indicator, a ZWJ or an Indic consonant, and © and ®,
-// though pictographs, join only after a ZWJ. A base with marks of that range
-// is one character up to the next such scalar. The walker steps over those
-// cases itself; ICU decides wherever anything else is involved, from the
-// last boundary on, so the result is ICU's own.
+// jamo, a regional indicator, a ZWJ, a spacing mark or an Indic consonant,
+// and © and ®, though pictographs, join only after a ZWJ. A base with marks
+// of that range is one character up to the next such scalar. The walker
+// steps over those cases itself; ICU decides wherever anything else is
+// involved, from the last boundary on, so the result is ICU's own.
 class ClusterWalker {
  public:
   explicit ClusterWalker(std::string_view s, std::size_t from = 0) : s_(s), pos_(from) {}
@@ -300,7 +300,7 @@ const std::array<ShortDecomposition, 0x800>& shortdecompositions() {
   return table;
 }
 
-// Appends the NFD of s (one character, or any text) when s is more than one
+// Appends the NFD of s (one character, or any text) when s is not a single
 // ASCII byte.
 void appendlongnfd(std::string& out, std::string_view s) {
   if (const ShortScalar c = shortscalar(s, 0); c.size == 2 && s.size() == 2) {

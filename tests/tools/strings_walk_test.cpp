@@ -3,7 +3,6 @@
 // held against ICU alone (a break iterator walking from the start, the
 // normaliser on every character) on exhaustive and on random text.
 #include <gtest/gtest.h>
-#include <unicode/brkiter.h>
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/ubrk.h>
@@ -128,7 +127,7 @@ TEST(StringWalk, RandomTextAgreesWithIcu) {
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
   for (int round = 0; round < 3000; ++round) {
     std::string s;
-    const std::size_t length = pick(40);
+    const std::size_t length = pick(round % 10 == 0 ? 400 : 40);  // some long enough for ICU to jump
     for (std::size_t k = 0; k < length; ++k) {
       switch (pick(8)) {
         case 0: s += cp(static_cast<char32_t>(0x80 + pick(0x780))); break;   // two bytes

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "tools/text.h"
@@ -29,12 +30,21 @@ bool isascii(std::string_view s) {
   return true;
 }
 
-// The length of the leading run of ASCII other than CR: every byte of it is
-// one character, though the last may be extended by what follows.
-std::size_t bytewiseprefix(std::string_view s) {
-  std::size_t m = 0;
-  while (m < s.size() && static_cast<uint8_t>(s[m]) < 0x80 && s[m] != '\r') ++m;
-  return m;
+// The length of the leading run of ASCII other than CR among the first
+// `limit` bytes of s: every byte of it is one character, though the last may
+// be extended by what follows. Eight bytes at a time while none is either.
+std::size_t bytewiseprefix(std::string_view s, std::size_t limit) {
+  constexpr uint64_t kHigh = 0x8080808080808080u, kOnes = 0x0101010101010101u;
+  const std::size_t m = std::min(limit, s.size());
+  std::size_t i = 0;
+  for (; i + 8 <= m; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    const uint64_t cr = w ^ (kOnes * '\r');  // a zero byte where w has a CR
+    if ((w & kHigh) != 0 || ((cr - kOnes) & ~cr & kHigh) != 0) break;
+  }
+  while (i < m && static_cast<uint8_t>(s[i]) < 0x80 && s[i] != '\r') ++i;
+  return i;
 }
 
 // One break iterator and UText per thread; opening them is the costly part.
@@ -221,8 +231,7 @@ class ClusterWalker {
 // otherwise. Its cost follows n, not the length of s.
 std::size_t asciiprefix(std::string_view s, int64_t n) {
   const std::size_t m = static_cast<std::size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), s.size()));
-  for (std::size_t i = 0; i < m; ++i)
-    if (static_cast<uint8_t>(s[i]) >= 0x80 || s[i] == '\r') return std::string_view::npos;
+  if (bytewiseprefix(s, m) < m) return std::string_view::npos;
   if (m < s.size() && static_cast<uint8_t>(s[m]) >= 0x80) return std::string_view::npos;
   return m;
 }
@@ -418,7 +427,7 @@ std::string casemapped(std::string_view s, bool upper) {
 
 int64_t charcount(std::string_view s) {
   // Leading ASCII counts by bytes; the walk starts at the last of them.
-  const std::size_t m = bytewiseprefix(s);
+  const std::size_t m = bytewiseprefix(s, s.size());
   if (m == s.size()) return static_cast<int64_t>(m);
   const std::size_t from = m == 0 ? 0 : m - 1;
   ClusterWalker w(s, from);
@@ -437,7 +446,7 @@ int64_t position(std::string_view s, std::string_view search, int64_t start) {
   if (search.empty()) return 0;
   int64_t from = std::max<int64_t>(start, 1);
   std::string_view t = s.substr(offsetafter(s, from - 1));
-  if (bytewiseprefix(search) == search.size()) {
+  if (bytewiseprefix(search, search.size()) == search.size()) {
     // A byte match is the answer when everything up to it is plain ASCII
     // and the byte after it cannot join its last character: there bytes
     // are characters and their own decomposition.

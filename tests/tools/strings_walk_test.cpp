@@ -167,3 +167,26 @@ TEST(StringWalk, RandomTextAgreesWithIcu) {
     }
   }
 }
+
+// ASCII is scanned a word at a time: a CR, a CR LF, a non-ASCII letter or a
+// mark at every offset of a longer ASCII run, seen where ICU sees it.
+TEST(StringWalk, AsciiRunsBrokenAtEveryOffset) {
+  const std::string run = "Der Fuchs springt ueber den Hund";
+  for (const std::string inset : {"\r", "\r\n", "\n", "\u00fc", "\u0308", "\U0001F600"}) {
+    for (std::size_t at = 0; at <= run.size(); ++at) {
+      const std::string s = run.substr(0, at) + inset + run.substr(at);
+      const std::vector<std::size_t> b = icuboundaries(s);
+      const int64_t n = static_cast<int64_t>(b.size()) - 1;
+      ASSERT_EQ(charcount(s), n) << at;
+      for (int64_t k = 0; k <= n; ++k) {
+        ASSERT_EQ(left(s, k), s.substr(0, b[static_cast<std::size_t>(k)])) << at << " " << k;
+        ASSERT_EQ(mid(s, k + 1, 3), s.substr(b[static_cast<std::size_t>(k)],
+                                             b[static_cast<std::size_t>(std::min(k + 3, n))] -
+                                                 b[static_cast<std::size_t>(k)]))
+            << at << " " << k;
+      }
+      ASSERT_EQ(position(s, "Hund", 1), icufind(s, "Hund", 1).first) << at;
+      ASSERT_EQ(position(s, "d", 20), icufind(s, "d", 20).first) << at;
+    }
+  }
+}

@@ -59,24 +59,25 @@ BENCHMARK(BM_MidMixed);
 
 namespace {
 
+// A sentence repeated to a paragraph of about 4,000 bytes.
+std::string paragraph(const char* sentence) {
+  std::string s;
+  while (s.size() < 4000) s += sentence;
+  return s;
+}
+
 // A German paragraph of about 4,000 characters with umlauts and ß, both
 // precomposed and with combining marks.
 const std::string& germantext() {
-  static const std::string text = [] {
-    std::string s;
-    const char* sentence =
-        "Die Gr\u00fc\u00dfe aus M\u00fcnchen erreichten Tavolia sp\u00e4t, "
-        "doch die Stra\u00dfenbahn fuhr p\u00fcnktlich \u00fcber die Br\u00fccke; "
-        "Ma\u0308dchen und Ju\u0308nglinge a\u00dfen K\u00e4se. ";
-    while (s.size() < 4000) s += sentence;
-    return s;
-  }();
+  static const std::string text = paragraph(
+      "Die Gr\u00fc\u00dfe aus M\u00fcnchen erreichten Tavolia sp\u00e4t, "
+      "doch die Stra\u00dfenbahn fuhr p\u00fcnktlich \u00fcber die Br\u00fccke; "
+      "Ma\u0308dchen und Ju\u0308nglinge a\u00dfen K\u00e4se. ");
   return text;
 }
 
 // The anchor: every character boundary of the text found by ICU alone.
-void BM_GermanIcuWalk(benchmark::State& state) {
-  const std::string& text = germantext();
+void icuwalk(benchmark::State& state, const std::string& text) {
   UErrorCode status = U_ZERO_ERROR;
   UBreakIterator* iter = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
   UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
@@ -90,13 +91,16 @@ void BM_GermanIcuWalk(benchmark::State& state) {
   ubrk_close(iter);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_GermanIcuWalk);
 
-void BM_GermanCharcount(benchmark::State& state) {
-  const std::string& text = germantext();
+void charcount(benchmark::State& state, const std::string& text) {
   for (auto _ : state) benchmark::DoNotOptimize(tav::charcount(text));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
+
+void BM_GermanIcuWalk(benchmark::State& state) { icuwalk(state, germantext()); }
+BENCHMARK(BM_GermanIcuWalk);
+
+void BM_GermanCharcount(benchmark::State& state) { charcount(state, germantext()); }
 BENCHMARK(BM_GermanCharcount);
 
 // The last 100 characters: the walk covers the whole text.
@@ -141,5 +145,38 @@ void BM_GermanPositionNoMatch(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_GermanPositionNoMatch);
+
+}  // namespace
+
+// ---- other spellings and scripts, each against the ICU walk over the same text -------------
+
+namespace {
+
+// The German paragraph decomposed (NFD), as some systems store file names
+// and text: every umlaut a letter and a combining mark.
+const std::string& decomposedgerman() {
+  static const std::string text = tav::canonicalform(germantext());
+  return text;
+}
+
+// A Russian paragraph of about 4,000 bytes: no Latin letters, but ASCII
+// spaces and punctuation between the words.
+const std::string& russiantext() {
+  static const std::string text =
+      paragraph("Съешь же ещё этих мягких французских булок, да выпей чаю. ");
+  return text;
+}
+
+void BM_DecomposedIcuWalk(benchmark::State& state) { icuwalk(state, decomposedgerman()); }
+BENCHMARK(BM_DecomposedIcuWalk);
+
+void BM_DecomposedCharcount(benchmark::State& state) { charcount(state, decomposedgerman()); }
+BENCHMARK(BM_DecomposedCharcount);
+
+void BM_RussianIcuWalk(benchmark::State& state) { icuwalk(state, russiantext()); }
+BENCHMARK(BM_RussianIcuWalk);
+
+void BM_RussianCharcount(benchmark::State& state) { charcount(state, russiantext()); }
+BENCHMARK(BM_RussianCharcount);
 
 }  // namespace

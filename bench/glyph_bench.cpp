@@ -53,6 +53,20 @@ void fullRedraw(benchmark::State& state) {
 }
 BENCHMARK(fullRedraw)->Arg(24)->Arg(32)->Name("t_PrintSymbol/full_redraw_120x80")->Unit(benchmark::kMicrosecond);
 
+// The same redraw with the video lock held around it, as the toolkit's own
+// redraw loops and the word processor's screen redraw call it.
+void fullRedrawLocked(benchmark::State& state) {
+  setUp(state.range(0));
+  for (auto _ : state) {
+    tav::t_VideoGuard guard(tav::t_VideoLock);
+    for (int64_t r = 1; r <= 80; ++r)
+      for (int64_t c = 1; c <= 120; ++c)
+        tav::t_PrintSymbol(0, static_cast<uint8_t>(r * 120 + c), 0x0F, c, r);
+  }
+  state.SetItemsProcessed(state.iterations() * 120 * 80);
+}
+BENCHMARK(fullRedrawLocked)->Arg(24)->Arg(32)->Name("t_PrintSymbol/full_redraw_locked_120x80")->Unit(benchmark::kMicrosecond);
+
 // The anchor: a plain copy of as many bytes as the redraw writes.
 void redrawMemcpy(benchmark::State& state) {
   const std::size_t bytes = std::size_t{120 * 8} * (80 * 16) * static_cast<std::size_t>(state.range(0)) / 8;

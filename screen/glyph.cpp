@@ -151,9 +151,150 @@ void renderRows(uint8_t* cell, int64_t stride, int64_t x0, const uint8_t* glyph,
   }
 }
 
+// Rendered glyphs. At 8 bit and deeper a glyph's pixels depend only on its
+// grey bytes, its size, the two colours and the depth, so a glyph rendered
+// once can be copied row by row into any cell. A slot keeps the grey bytes
+// it was rendered from and is used only while they still equal the font's:
+// a font changed in place, replaced or belonging to another window can never
+// bring back stale pixels, and nothing has to be told when a font changes.
+// The palette is constant. Slots are guarded by t_VideoLock like t_memory.
+constexpr int64_t kCachedGreyBytes = 256;                    // 8 x 16 and 16 x 16 glyphs fit
+constexpr int64_t kCachedPixelBytes = 4 * kCachedGreyBytes;  // at 32 bit
+constexpr int kGlyphSlots = 2048;                            // 256 codes in 8 colour/depth ways
+
+struct GlyphSlotKey {
+  uint16_t width = 0, height = 0;
+  uint8_t depth = 0;  // 0: never filled
+  uint8_t colour = 0;  // foreground * 16 + background, after inverse
+  bool operator==(const GlyphSlotKey&) const = default;
+};
+
+struct GlyphSlot {
+  uint8_t grey[kCachedGreyBytes];    // the glyph's bytes the pixels came from
+  uint8_t pixels[kCachedPixelBytes];  // rows of width * bytes per pixel, no gaps
+};
+
+struct GlyphCache {
+  std::array<GlyphSlotKey, kGlyphSlots> keys;
+  // Left uninitialised: a slot's bytes are read only after its key is set.
+  std::unique_ptr<GlyphSlot[]> slots{new GlyphSlot[kGlyphSlots]};
+};
+
+// Never destroyed, like t_memory: a task still drawing at exit finds it intact.
+GlyphCache& glyphCache() {
+  static GlyphCache& cache = *new GlyphCache;
+  return cache;
+}
+
+int64_t bytesPerPixel(int64_t depth) { return depth / 8; }
+
+// Sixteen bytes as one value, which the compiler keeps in a vector register
+// where the target has them (and in two words where not).
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+Bytes16 load16(const uint8_t* p) {
+  Bytes16 v;
+  std::memcpy(&v, p, 16);
+  return v;
+}
+
+void store16(uint8_t* p, Bytes16 v) { std::memcpy(p, &v, 16); }
+
+// The bytes of a pixel row a glyph leaves as they were (0xFF), sixteen at a
+// time: the first byte of each pixel at 16 and 32 bit, none otherwise.
+Bytes16 keptBytes(int64_t depth) {
+  Bytes16 kept{};
+  if (depth == 16 || depth == 32)
+    for (int i = 0; i < 16; i += static_cast<int>(depth / 8)) kept[i] = 0xFF;
+  return kept;
+}
+
+// One cached row of `bytes` bytes into a cell row; with Keep the kept bytes
+// stay. From 16 bytes on the row goes in 16-byte pieces, the last one
+// overlapping its predecessor: the pixel size divides the row and 16, so
+// the kept bytes line up there too. Bytes, when not 0, is `bytes` known to
+// the compiler.
+template <bool Keep, int64_t Bytes>
+inline void putRow(uint8_t* dst, const uint8_t* src, int64_t bytes, Bytes16 kept, int64_t bpp) {
+  if constexpr (Bytes != 0) bytes = Bytes;
+  auto piece = [&](int64_t at) {
+    Bytes16 v = load16(src + at);
+    if constexpr (Keep) v |= load16(dst + at) & kept;
+    store16(dst + at, v);
+  };
+  if (bytes >= 16) {
+    int64_t at = 0;
+    for (; at + 16 <= bytes; at += 16) piece(at);
+    if (at < bytes) piece(bytes - 16);
+  } else {
+    for (int64_t i = 0; i < bytes; ++i)
+      if (!Keep || i % bpp != 0) dst[i] = src[i];
+  }
+}
+
+template <bool Keep, int64_t Bytes>
+void putRows(uint8_t* dst, int64_t stride, const uint8_t* src, int64_t bytes, int64_t rows, int64_t depth) {
+  const Bytes16 kept = keptBytes(depth);
+  const int64_t bpp = bytesPerPixel(depth);
+  for (int64_t y = 0; y < rows; ++y, dst += stride, src += bytes) putRow<Keep, Bytes>(dst, src, bytes, kept, bpp);
+}
+
+// The cached rows of a glyph, `bytes` bytes each, into the cell at dst.
+void putGlyph(uint8_t* dst, int64_t stride, const uint8_t* src, int64_t bytes, int64_t rows, int64_t depth) {
+  const bool keep = depth == 16 || depth == 32;
+  // Glyphs 8 pixels wide (the system font's) at 24 and 32 bit come first.
+  if (bytes == 24 && !keep) putRows<false, 24>(dst, stride, src, bytes, rows, depth);
+  else if (bytes == 32 && keep) putRows<true, 32>(dst, stride, src, bytes, rows, depth);
+  else if (keep) putRows<true, 0>(dst, stride, src, bytes, rows, depth);
+  else putRows<false, 0>(dst, stride, src, bytes, rows, depth);
+}
+
+// memcmp(a, b, n) == 0, sixteen bytes at a time: glyphs are short.
+bool sameBytes(const uint8_t* a, const uint8_t* b, std::size_t n) {
+  Bytes16 diff{};
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) diff |= load16(a + i) ^ load16(b + i);
+  uint64_t rest[2];
+  std::memcpy(rest, &diff, 16);
+  for (; i < n; ++i) rest[0] |= a[i] ^ b[i];
+  return (rest[0] | rest[1]) == 0;
+}
+
+// The cached pixels of a glyph at 8, 16, 24 or 32 bit, rendering them
+// first when the slot holds something else.
+const uint8_t* cachedGlyph(const uint8_t* glyph, int64_t fw, int64_t fh, int64_t depth, uint8_t symbol,
+                           unsigned fore, unsigned back, const BlendRow& blend) {
+  GlyphCache& cache = glyphCache();
+  const uint8_t colour = static_cast<uint8_t>(fore * 16 + back);
+  // Colours and depths share a code's slot at first by way of a small hash.
+  const unsigned way = (colour * 167u + static_cast<unsigned>(depth)) % (kGlyphSlots / 256);
+  const std::size_t index = way * 256 + symbol;
+  const GlyphSlotKey key{static_cast<uint16_t>(fw), static_cast<uint16_t>(fh), static_cast<uint8_t>(depth),
+                         colour};
+  GlyphSlot& slot = cache.slots[index];
+  const std::size_t greyBytes = static_cast<std::size_t>(fw * fh);
+  if (cache.keys[index] == key && sameBytes(slot.grey, glyph, greyBytes)) return slot.pixels;
+  const int64_t rowLength = fw * bytesPerPixel(depth);
+  std::memset(slot.pixels, 0, static_cast<std::size_t>(rowLength * fh));
+  switch (depth) {
+    case 24: renderRows<24>(slot.pixels, rowLength, 0, glyph, fw, fh, blend); break;
+    case 32: renderRows<32>(slot.pixels, rowLength, 0, glyph, fw, fh, blend); break;
+    case 8: renderRows<8>(slot.pixels, rowLength, 0, glyph, fw, fh, blend); break;
+    default: renderRows<16>(slot.pixels, rowLength, 0, glyph, fw, fh, blend); break;
+  }
+  std::memcpy(slot.grey, glyph, greyBytes);
+  cache.keys[index] = key;
+  return slot.pixels;
+}
+
+bool cacheable(int64_t depth, int64_t fw, int64_t fh) {
+  return (depth == 8 || depth == 16 || depth == 24 || depth == 32) && fw >= 1 && fh >= 1 &&
+         fw <= kCachedGreyBytes && fh <= kCachedGreyBytes && fw * fh <= kCachedGreyBytes;
+}
+
 // Draws the glyph's pixels; the cell lies inside the window (checked).
-void renderGlyph(const t_Window& w, const uint8_t* glyph, const BlendRow& blend, int64_t column,
-                 int64_t row) {
+void renderGlyph(const t_Window& w, const uint8_t* glyph, uint8_t symbol, unsigned fore, unsigned back,
+                 int64_t column, int64_t row) {
   const int64_t fw = w.Font.Width, fh = w.Font.Height;
   const int64_t x0 = fw * (column - 1), y0 = fh * (row - 1);
   const int64_t stride = rowBytes(w);
@@ -163,6 +304,13 @@ void renderGlyph(const t_Window& w, const uint8_t* glyph, const BlendRow& blend,
   const int64_t last = w.MemoryStart + (y0 + fh) * stride - 1;
   if (w.MemoryStart < 0 || first < 0 || last >= static_cast<int64_t>(t_memory.size())) return;
   uint8_t* cell = t_memory.data() + first;
+  const BlendRow& blend = blendRow(fore, back);
+  if (cacheable(w.BitDepth, fw, fh)) {
+    const uint8_t* pixels = cachedGlyph(glyph, fw, fh, w.BitDepth, symbol, fore, back, blend);
+    const int64_t bpp = bytesPerPixel(w.BitDepth);
+    putGlyph(cell + x0 * bpp, stride, pixels, fw * bpp, fh, w.BitDepth);
+    return;
+  }
   switch (w.BitDepth) {
     case 24: renderRows<24>(cell, stride, x0, glyph, fw, fh, blend); break;
     case 32: renderRows<32>(cell, stride, x0, glyph, fw, fh, blend); break;
@@ -251,8 +399,7 @@ void t_PrintSymbol(uint8_t window, uint8_t symbol, uint8_t colour, int64_t colum
       const uint64_t glyphSize = static_cast<uint64_t>(w.Font.Width * w.Font.Height);
       // Glyph bytes beyond the data are never read: such a code draws no pixels.
       if (glyphSize > 0 && (uint64_t(symbol) + 1) * glyphSize <= w.Font.Data.size())
-        renderGlyph(w, w.Font.Data.data() + symbol * glyphSize, blendRow(fore, back), column,
-                    row);
+        renderGlyph(w, w.Font.Data.data() + symbol * glyphSize, symbol, fore, back, column, row);
     }
   }
   t_memory[t_CharPlane(w) + off] = symbol;

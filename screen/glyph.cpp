@@ -12,9 +12,16 @@
 //
 //   t_PrintSymbol(0, 'A', 0x0F, 1, 1);   // black A on white in cell (1, 1)
 #include <array>
+#include <climits>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "screen/charconv.h"
 #include "screen/output.h"
@@ -188,69 +195,46 @@ GlyphCache& glyphCache() {
 
 int64_t bytesPerPixel(int64_t depth) { return depth / 8; }
 
+// Renders a glyph into its slot and marks the slot as holding it.
+[[gnu::noinline]] void fillSlot(GlyphSlot& slot, GlyphSlotKey& slotKey, const GlyphSlotKey& key,
+                                const uint8_t* glyph, unsigned fore, unsigned back) {
+  const int64_t fw = key.width, fh = key.height, depth = key.depth;
+  const BlendRow& blend = blendRow(fore, back);
+  const int64_t rowLength = fw * bytesPerPixel(depth);
+  std::memset(slot.pixels, 0, static_cast<std::size_t>(rowLength * fh));
+  switch (depth) {
+    case 24: renderRows<24>(slot.pixels, rowLength, 0, glyph, fw, fh, blend); break;
+    case 32: renderRows<32>(slot.pixels, rowLength, 0, glyph, fw, fh, blend); break;
+    case 8: renderRows<8>(slot.pixels, rowLength, 0, glyph, fw, fh, blend); break;
+    default: renderRows<16>(slot.pixels, rowLength, 0, glyph, fw, fh, blend); break;
+  }
+  std::memcpy(slot.grey, glyph, static_cast<std::size_t>(fw * fh));
+  slotKey = key;
+}
+
+// One cached glyph into one cell.
+struct CellDraw {
+  uint8_t* cell;          // the cell's first byte
+  int64_t stride;         // bytes from one pixel row to the next
+  const uint8_t* glyph;   // the font's grey bytes of the glyph
+  int64_t width, height;  // of the glyph, in pixels
+  int64_t depth;          // 8, 16, 24 or 32
+};
+
 // Sixteen bytes as one value, which the compiler keeps in a vector register
 // where the target has them (and in two words where not).
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
-Bytes16 load16(const uint8_t* p) {
+[[gnu::always_inline]] inline Bytes16 load16(const uint8_t* p) {
   Bytes16 v;
   std::memcpy(&v, p, 16);
   return v;
 }
 
-void store16(uint8_t* p, Bytes16 v) { std::memcpy(p, &v, 16); }
-
-// The bytes of a pixel row a glyph leaves as they were (0xFF), sixteen at a
-// time: the first byte of each pixel at 16 and 32 bit, none otherwise.
-Bytes16 keptBytes(int64_t depth) {
-  Bytes16 kept{};
-  if (depth == 16 || depth == 32)
-    for (int i = 0; i < 16; i += static_cast<int>(depth / 8)) kept[i] = 0xFF;
-  return kept;
-}
-
-// One cached row of `bytes` bytes into a cell row; with Keep the kept bytes
-// stay. From 16 bytes on the row goes in 16-byte pieces, the last one
-// overlapping its predecessor: the pixel size divides the row and 16, so
-// the kept bytes line up there too. Bytes, when not 0, is `bytes` known to
-// the compiler.
-template <bool Keep, int64_t Bytes>
-inline void putRow(uint8_t* dst, const uint8_t* src, int64_t bytes, Bytes16 kept, int64_t bpp) {
-  if constexpr (Bytes != 0) bytes = Bytes;
-  auto piece = [&](int64_t at) {
-    Bytes16 v = load16(src + at);
-    if constexpr (Keep) v |= load16(dst + at) & kept;
-    store16(dst + at, v);
-  };
-  if (bytes >= 16) {
-    int64_t at = 0;
-    for (; at + 16 <= bytes; at += 16) piece(at);
-    if (at < bytes) piece(bytes - 16);
-  } else {
-    for (int64_t i = 0; i < bytes; ++i)
-      if (!Keep || i % bpp != 0) dst[i] = src[i];
-  }
-}
-
-template <bool Keep, int64_t Bytes>
-void putRows(uint8_t* dst, int64_t stride, const uint8_t* src, int64_t bytes, int64_t rows, int64_t depth) {
-  const Bytes16 kept = keptBytes(depth);
-  const int64_t bpp = bytesPerPixel(depth);
-  for (int64_t y = 0; y < rows; ++y, dst += stride, src += bytes) putRow<Keep, Bytes>(dst, src, bytes, kept, bpp);
-}
-
-// The cached rows of a glyph, `bytes` bytes each, into the cell at dst.
-void putGlyph(uint8_t* dst, int64_t stride, const uint8_t* src, int64_t bytes, int64_t rows, int64_t depth) {
-  const bool keep = depth == 16 || depth == 32;
-  // Glyphs 8 pixels wide (the system font's) at 24 and 32 bit come first.
-  if (bytes == 24 && !keep) putRows<false, 24>(dst, stride, src, bytes, rows, depth);
-  else if (bytes == 32 && keep) putRows<true, 32>(dst, stride, src, bytes, rows, depth);
-  else if (keep) putRows<true, 0>(dst, stride, src, bytes, rows, depth);
-  else putRows<false, 0>(dst, stride, src, bytes, rows, depth);
-}
+[[gnu::always_inline]] inline void store16(uint8_t* p, Bytes16 v) { std::memcpy(p, &v, 16); }
 
 // memcmp(a, b, n) == 0, sixteen bytes at a time: glyphs are short.
-bool sameBytes(const uint8_t* a, const uint8_t* b, std::size_t n) {
+[[gnu::always_inline]] inline bool sameBytes(const uint8_t* a, const uint8_t* b, std::size_t n) {
   Bytes16 diff{};
   std::size_t i = 0;
   for (; i + 16 <= n; i += 16) diff |= load16(a + i) ^ load16(b + i);
@@ -260,67 +244,148 @@ bool sameBytes(const uint8_t* a, const uint8_t* b, std::size_t n) {
   return (rest[0] | rest[1]) == 0;
 }
 
-// The cached pixels of a glyph at 8, 16, 24 or 32 bit, rendering them
-// first when the slot holds something else.
-const uint8_t* cachedGlyph(const uint8_t* glyph, int64_t fw, int64_t fh, int64_t depth, uint8_t symbol,
-                           unsigned fore, unsigned back, const BlendRow& blend) {
-  GlyphCache& cache = glyphCache();
-  const uint8_t colour = static_cast<uint8_t>(fore * 16 + back);
-  // Colours and depths share a code's slot at first by way of a small hash.
-  const unsigned way = (colour * 167u + static_cast<unsigned>(depth)) % (kGlyphSlots / 256);
-  const std::size_t index = way * 256 + symbol;
-  const GlyphSlotKey key{static_cast<uint16_t>(fw), static_cast<uint16_t>(fh), static_cast<uint8_t>(depth),
-                         colour};
-  GlyphSlot& slot = cache.slots[index];
-  const std::size_t greyBytes = static_cast<std::size_t>(fw * fh);
-  if (cache.keys[index] == key && sameBytes(slot.grey, glyph, greyBytes)) return slot.pixels;
-  const int64_t rowLength = fw * bytesPerPixel(depth);
-  std::memset(slot.pixels, 0, static_cast<std::size_t>(rowLength * fh));
-  switch (depth) {
-    case 24: renderRows<24>(slot.pixels, rowLength, 0, glyph, fw, fh, blend); break;
-    case 32: renderRows<32>(slot.pixels, rowLength, 0, glyph, fw, fh, blend); break;
-    case 8: renderRows<8>(slot.pixels, rowLength, 0, glyph, fw, fh, blend); break;
-    default: renderRows<16>(slot.pixels, rowLength, 0, glyph, fw, fh, blend); break;
-  }
-  std::memcpy(slot.grey, glyph, greyBytes);
-  cache.keys[index] = key;
-  return slot.pixels;
+// The bytes of a pixel row a glyph leaves as they were (0xFF), sixteen at a
+// time: the first byte of each pixel at 16 and 32 bit.
+[[gnu::always_inline]] inline Bytes16 keptBytes(int64_t depth) {
+  Bytes16 kept{};
+  for (int i = 0; i < 16; i += static_cast<int>(depth / 8)) kept[i] = 0xFF;
+  return kept;
 }
+
+// The rows of a cached glyph, `bytes` bytes each, into a cell; with Keep the
+// kept bytes stay. From 16 bytes on a row goes in 16-byte pieces, the last
+// one overlapping its predecessor: the pixel size divides the row and 16,
+// so the kept bytes line up there too. Bytes and Rows, when not 0, are the
+// row length and the row count known to the compiler.
+template <bool Keep, int64_t Bytes, int64_t Rows>
+[[gnu::always_inline]] inline void putRows(uint8_t* dst, int64_t stride, const uint8_t* src, int64_t bytes,
+                                           int64_t rows, int64_t depth) {
+  if constexpr (Bytes != 0) bytes = Bytes;
+  if constexpr (Rows != 0) rows = Rows;
+  const Bytes16 kept = Keep ? keptBytes(depth) : Bytes16{};
+  const int64_t bpp = bytesPerPixel(depth);
+  auto piece = [&](uint8_t* to, const uint8_t* from) {
+    Bytes16 v = load16(from);
+    if constexpr (Keep) v |= load16(to) & kept;
+    store16(to, v);
+  };
+  for (int64_t y = 0; y < rows; ++y, dst += stride, src += bytes) {
+    if (bytes >= 16) {
+      int64_t at = 0;
+      for (; at + 16 <= bytes; at += 16) piece(dst + at, src + at);
+      if (at < bytes) piece(dst + bytes - 16, src + bytes - 16);
+    } else {
+      for (int64_t i = 0; i < bytes; ++i)
+        if (!Keep || i % bpp != 0) dst[i] = src[i];
+    }
+  }
+}
+
+// The slot's pixels into the cell, with the row length and count known to
+// the compiler for glyphs of 8 x 16 (the system font's).
+[[gnu::always_inline]] inline void putGlyph(const CellDraw& d, const uint8_t* pixels) {
+  const int64_t bytes = d.width * bytesPerPixel(d.depth);
+  const bool keep = d.depth == 16 || d.depth == 32;
+  if (d.height == 16 && bytes == 24 && !keep) putRows<false, 24, 16>(d.cell, d.stride, pixels, 0, 0, d.depth);
+  else if (d.height == 16 && bytes == 32 && keep) putRows<true, 32, 16>(d.cell, d.stride, pixels, 0, 0, d.depth);
+  else if (keep) putRows<true, 0, 0>(d.cell, d.stride, pixels, bytes, d.height, d.depth);
+  else putRows<false, 0, 0>(d.cell, d.stride, pixels, bytes, d.height, d.depth);
+}
+
+// Draws the slot into the cell when its grey bytes are the glyph's; false
+// when they are not.
+[[gnu::always_inline]] inline bool drawIfCurrent(const CellDraw& d, const GlyphSlot& slot) {
+  if (!sameBytes(slot.grey, d.glyph, static_cast<std::size_t>(d.width * d.height))) return false;
+  putGlyph(d, slot.pixels);
+  return true;
+}
+
+#if defined(__x86_64__)
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// The same with AVX2, and for 8 x 16 glyphs (the system font's) at 24 and
+// 32 bit without a loop: the grey bytes compared 32 at a time, each row of
+// 32 bytes one load, blend and store.
+[[gnu::target("avx2")]] inline __m256i load(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+[[gnu::target("avx2")]] bool drawIfCurrentAvx2(const CellDraw& d, const GlyphSlot& slot) {
+  if (d.width != 8 || d.height != 16 || (d.depth != 24 && d.depth != 32)) {
+    const std::size_t n = static_cast<std::size_t>(d.width * d.height);
+    __m256i diff = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) diff = _mm256_or_si256(diff, _mm256_xor_si256(load(slot.grey + i), load(d.glyph + i)));
+    if (!_mm256_testz_si256(diff, diff) || !sameBytes(slot.grey + i, d.glyph + i, n - i)) return false;
+    putGlyph(d, slot.pixels);
+    return true;
+  }
+  const __m256i diff = _mm256_or_si256(
+      _mm256_or_si256(_mm256_xor_si256(load(slot.grey), load(d.glyph)),
+                      _mm256_xor_si256(load(slot.grey + 32), load(d.glyph + 32))),
+      _mm256_or_si256(_mm256_xor_si256(load(slot.grey + 64), load(d.glyph + 64)),
+                      _mm256_xor_si256(load(slot.grey + 96), load(d.glyph + 96))));
+  if (!_mm256_testz_si256(diff, diff)) return false;
+  uint8_t* dst = d.cell;
+  const uint8_t* src = slot.pixels;
+  if (d.depth == 24) {
+#pragma GCC unroll 16
+    for (int y = 0; y < 16; ++y, dst += d.stride, src += 24) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8), high);
+    }
+  } else {
+    constexpr uint32_t first = std::endian::native == std::endian::little ? 0xFFu : 0xFF000000u;
+    const __m256i kept = _mm256_set1_epi32(static_cast<int>(first));
+#pragma GCC unroll 16
+    for (int y = 0; y < 16; ++y, dst += d.stride, src += 32) {
+      const __m256i old = load(dst);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(load(src), _mm256_and_si256(old, kept)));
+    }
+  }
+  return true;
+}
+#else
+bool hasAvx2() { return false; }
+bool drawIfCurrentAvx2(const CellDraw&, const GlyphSlot&) { return false; }
+#endif
 
 bool cacheable(int64_t depth, int64_t fw, int64_t fh) {
   return (depth == 8 || depth == 16 || depth == 24 || depth == 32) && fw >= 1 && fh >= 1 &&
          fw <= kCachedGreyBytes && fh <= kCachedGreyBytes && fw * fh <= kCachedGreyBytes;
 }
 
-// Draws the glyph's pixels; the cell lies inside the window (checked).
-void renderGlyph(const t_Window& w, const uint8_t* glyph, uint8_t symbol, unsigned fore, unsigned back,
-                 int64_t column, int64_t row) {
-  const int64_t fw = w.Font.Width, fh = w.Font.Height;
-  const int64_t x0 = fw * (column - 1), y0 = fh * (row - 1);
-  const int64_t stride = rowBytes(w);
-  if (stride == 0) return;
-  // The whole cell must lie inside t_memory; a damaged record draws nothing.
-  const int64_t first = w.MemoryStart + y0 * stride;
-  const int64_t last = w.MemoryStart + (y0 + fh) * stride - 1;
-  if (w.MemoryStart < 0 || first < 0 || last >= static_cast<int64_t>(t_memory.size())) return;
-  uint8_t* cell = t_memory.data() + first;
-  const BlendRow& blend = blendRow(fore, back);
-  if (cacheable(w.BitDepth, fw, fh)) {
-    const uint8_t* pixels = cachedGlyph(glyph, fw, fh, w.BitDepth, symbol, fore, back, blend);
-    const int64_t bpp = bytesPerPixel(w.BitDepth);
-    putGlyph(cell + x0 * bpp, stride, pixels, fw * bpp, fh, w.BitDepth);
-    return;
+// Draws glyphs at 8, 16, 24 or 32 bit in one size and colour pair from
+// their slots, rendering a glyph there first when its slot holds something
+// else.
+struct CachedGlyphs {
+  GlyphCache& cache = glyphCache();
+  bool avx2 = hasAvx2();
+  unsigned fore, back;
+  GlyphSlotKey key;
+  unsigned way;  // colours and depths share a code's slot at first by way of a small hash
+
+  CachedGlyphs(int64_t width, int64_t height, int64_t depth, unsigned f, unsigned b)
+      : fore(f),
+        back(b),
+        key{static_cast<uint16_t>(width), static_cast<uint16_t>(height), static_cast<uint8_t>(depth),
+            static_cast<uint8_t>(f * 16 + b)},
+        way((key.colour * 167u + key.depth) % (kGlyphSlots / 256)) {}
+
+  void draw(const CellDraw& d, uint8_t symbol) {
+    const std::size_t index = way * 256 + symbol;
+    GlyphSlot& slot = cache.slots[index];
+    if (cache.keys[index] == key && (avx2 ? drawIfCurrentAvx2(d, slot) : drawIfCurrent(d, slot))) return;
+    fillSlot(slot, cache.keys[index], key, d.glyph, fore, back);
+    if (avx2) drawIfCurrentAvx2(d, slot);
+    else drawIfCurrent(d, slot);
   }
-  switch (w.BitDepth) {
-    case 24: renderRows<24>(cell, stride, x0, glyph, fw, fh, blend); break;
-    case 32: renderRows<32>(cell, stride, x0, glyph, fw, fh, blend); break;
-    case 8: renderRows<8>(cell, stride, x0, glyph, fw, fh, blend); break;
-    case 16: renderRows<16>(cell, stride, x0, glyph, fw, fh, blend); break;
-    case 4: renderRows<4>(cell, stride, x0, glyph, fw, fh, blend); break;
-    case 1: renderRows<1>(cell, stride, x0, glyph, fw, fh, blend); break;
-    default: break;
-  }
-}
+};
 
 void writeRedirected(uint8_t symbol) {
   std::string ch;
@@ -328,32 +393,155 @@ void writeRedirected(uint8_t symbol) {
   printraw(ch);
 }
 
+// The lines of refused calls, kept apart from the drawing path.
+[[gnu::cold, gnu::noinline]] void refuseWindow(uint8_t window) {
+  printparts("t_PrintSymbol: Window #", window, " not initialized.");
+}
+
+[[gnu::cold, gnu::noinline]] void refuseCell(uint8_t window, int64_t column, int64_t row) {
+  printparts("t_PrintSymbol: Window #", window, " illegal coordinates (x = ", column, ", y = ", row, ").");
+}
+
+[[gnu::cold, gnu::noinline]] void refuseFont(const t_Font& font) {
+  const t_Font copy = t_UnpackFont(font);
+  if (copy.Format == 0 || copy.Format == 2)
+    printstring("t_PrintSymbol: Font format must be uncompressed grey for text-printing.");
+  else
+    printstring("t_PrintSymbol: Illegal font format.");
+}
+
+// A window's text block: both planes and the cells they hold.
+struct TextPlanes {
+  int64_t start, width, height, colours, plane, memory;
+
+  explicit TextPlanes(const t_Window& w)
+      : start(w.TextMemoryStart),
+        width(w.TextWidth),
+        height(w.TextHeight),
+        colours(w.TextMemoryStart + (w.TextMemoryEnd - w.TextMemoryStart + 1) / 2),
+        plane((w.TextMemoryEnd - w.TextMemoryStart + 1) / 2),
+        memory(static_cast<int64_t>(t_memory.size())) {}
+
+  // The cell's offset in each plane; -1 for a cell outside the window's
+  // cells or the block.
+  int64_t offset(int64_t column, int64_t row) const {
+    if (start < 0 || column < 1 || row < 1 || column > width || row > height) return -1;
+    const int64_t off = (row - 1) * width + (column - 1);
+    if (off >= plane || colours + off >= memory) return -1;
+    return off;
+  }
+};
+
+// The pixel row where row `row` of cells begins, or nothing when the
+// window's depth is unknown or the row's cells do not all lie inside
+// t_memory (a damaged record draws nothing).
+uint8_t* cellRow(const t_Window& w, int64_t row) {
+  const int64_t stride = rowBytes(w), fh = w.Font.Height;
+  if (stride == 0) return nullptr;
+  const int64_t first = w.MemoryStart + fh * (row - 1) * stride;
+  const int64_t last = w.MemoryStart + fh * row * stride - 1;
+  if (w.MemoryStart < 0 || first < 0 || last >= static_cast<int64_t>(t_memory.size())) return nullptr;
+  return t_memory.data() + first;
+}
+
+// What t_PrintSymbol does, for the codes of a run of cells (column + i,
+// row) of one window, the lock held: the window is looked at once, each
+// cell checked and drawn in turn, with every line a call per cell gives.
+// Inlined into both callers, so that a single cell needs no loop.
+[[gnu::always_inline]] inline void printCells(uint8_t window, const uint8_t* codes, int64_t count, uint8_t colour,
+                                               int64_t column, int64_t row) {
+  t_Window& w = t_WindowTable[window];
+  if (!t_MemoryInitialized || !w.Initialized || w.TextMemoryStart < 0) {
+    for (int64_t i = 0; i < count; ++i) {
+      if (w.TextRedirectOutput == 2) writeRedirected(codes[i]);
+      else if (w.TextRedirectOutput == 1) refuseWindow(window);
+    }
+    return;
+  }
+  if (w.TextRedirectOutput != 1) {
+    for (int64_t i = 0; i < count && w.TextRedirectOutput == 2; ++i) writeRedirected(codes[i]);
+    return;
+  }
+  const t_Font& font = w.Font;
+  if (font.Data.empty()) {
+    for (int64_t i = 0; i < count; ++i) refuseWindow(window);
+    return;
+  }
+  unsigned fore = colour >> 4, back = colour & 0x0F;
+  if (w.TextInverse) std::swap(fore, back);
+  const uint8_t stored = static_cast<uint8_t>(fore * 16 + back);
+  // Everything the loop reads, read once: its stores into t_memory might
+  // otherwise be taken to change the record.
+  const TextPlanes text(w);
+  const int64_t fw = font.Width, fh = font.Height, depth = w.BitDepth, width = w.Width;
+  const int64_t stride = rowBytes(w), bpp = bytesPerPixel(depth);
+  const uint8_t first = font.Start, last = font.End;
+  const bool grey = font.Format == 2;
+  const uint8_t* data = font.Data.data();
+  const uint64_t dataSize = font.Data.size();
+  uint8_t* memory = t_memory.data();
+  // Products in 128 bits: columns and rows from programs may be huge.
+  const bool rowFits = static_cast<__int128>(fh) * row <= w.Height;
+  const uint64_t glyphSize = static_cast<uint64_t>(fw) * static_cast<uint64_t>(fh);
+  std::optional<CachedGlyphs> cached;
+  if (cacheable(depth, fw, fh)) cached.emplace(fw, fh, depth, fore, back);
+  uint8_t* cells = nullptr;  // found with the first glyph drawn
+  for (int64_t i = 0; i < count; ++i) {
+    const uint8_t symbol = codes[i];
+    const int64_t c = column + i;
+    // Columns and rows below 1 would address bytes before the window's blocks.
+    const int64_t off = text.offset(c, row);
+    if (off < 0 || !rowFits || static_cast<__int128>(fw) * c > width) {
+      refuseCell(window, c, row);
+      continue;
+    }
+    if (symbol >= first && symbol <= last) {
+      if (!grey) {
+        refuseFont(font);
+      } else if (glyphSize > 0 && (uint64_t(symbol) + 1) * glyphSize <= dataSize) {
+        // Glyph bytes beyond the data are never read: such a code draws no pixels.
+        if (!cells) cells = cellRow(w, row);
+        const uint8_t* glyph = data + symbol * glyphSize;
+        const int64_t x0 = fw * (c - 1);
+        if (cells && cached) {
+          cached->draw(CellDraw{cells + x0 * bpp, stride, glyph, fw, fh, depth}, symbol);
+        } else if (cells) {
+          const BlendRow& blend = blendRow(fore, back);
+          switch (depth) {
+            case 24: renderRows<24>(cells, stride, x0, glyph, fw, fh, blend); break;
+            case 32: renderRows<32>(cells, stride, x0, glyph, fw, fh, blend); break;
+            case 8: renderRows<8>(cells, stride, x0, glyph, fw, fh, blend); break;
+            case 16: renderRows<16>(cells, stride, x0, glyph, fw, fh, blend); break;
+            case 4: renderRows<4>(cells, stride, x0, glyph, fw, fh, blend); break;
+            case 1: renderRows<1>(cells, stride, x0, glyph, fw, fh, blend); break;
+            default: break;
+          }
+        }
+      }
+    }
+    memory[text.start + off] = symbol;
+    memory[text.colours + off] = stored;
+  }
+}
+
 }  // namespace
 
 int64_t t_CharPlane(const t_Window& w) { return w.TextMemoryStart; }
 
-int64_t t_ColorPlane(const t_Window& w) {
-  return w.TextMemoryStart + (w.TextMemoryEnd - w.TextMemoryStart + 1) / 2;
-}
+int64_t t_ColorPlane(const t_Window& w) { return TextPlanes(w).colours; }
 
-int64_t t_CellOffset(const t_Window& w, int64_t column, int64_t row) {
-  if (w.TextMemoryStart < 0 || column < 1 || row < 1 || column > w.TextWidth ||
-      row > w.TextHeight)
-    return -1;
-  const int64_t plane = (w.TextMemoryEnd - w.TextMemoryStart + 1) / 2;
-  const int64_t off = (row - 1) * w.TextWidth + (column - 1);
-  if (off >= plane || t_ColorPlane(w) + off >= static_cast<int64_t>(t_memory.size())) return -1;
-  return off;
-}
+int64_t t_CellOffset(const t_Window& w, int64_t column, int64_t row) { return TextPlanes(w).offset(column, row); }
 
 uint8_t t_CellCode(const t_Window& w, int64_t column, int64_t row) {
-  int64_t off = t_CellOffset(w, column, row);
-  return off < 0 ? 0 : t_memory[t_CharPlane(w) + off];
+  const TextPlanes text(w);
+  const int64_t off = text.offset(column, row);
+  return off < 0 ? 0 : t_memory[text.start + off];
 }
 
 uint8_t t_CellColor(const t_Window& w, int64_t column, int64_t row) {
-  int64_t off = t_CellOffset(w, column, row);
-  return off < 0 ? 0 : t_memory[t_ColorPlane(w) + off];
+  const TextPlanes text(w);
+  const int64_t off = text.offset(column, row);
+  return off < 0 ? 0 : t_memory[text.colours + off];
 }
 
 void t_PrintSymbol(uint8_t window, uint8_t symbol, uint8_t colour, int64_t column, int64_t row) {
@@ -362,48 +550,29 @@ void t_PrintSymbol(uint8_t window, uint8_t symbol, uint8_t colour, int64_t colum
     return;
   }
   t_VideoGuard guard(t_VideoLock);
-  t_Window& w = t_WindowTable[window];
-  if (!t_MemoryInitialized || !w.Initialized || w.TextMemoryStart < 0) {
-    if (w.TextRedirectOutput == 2) writeRedirected(symbol);
-    else if (w.TextRedirectOutput == 1) printparts("t_PrintSymbol: Window #", window, " not initialized.");
+  printCells(window, &symbol, 1, colour, column, row);
+}
+
+void t_PrintSymbols(uint8_t window, const uint8_t* codes, int64_t count, uint8_t colour, int64_t column,
+                    int64_t row) {
+  if (count > 0 && column > INT64_MAX - (count - 1)) count = INT64_MAX - column + 1;
+  if (window >= t_GraphicWindowCount) {
+    for (int64_t i = 0; i < count; ++i) printstring("t_PrintSymbol: Window is not a graphic window.");
     return;
   }
-  if (w.TextRedirectOutput == 2) {
-    writeRedirected(symbol);
-    return;
+  t_VideoGuard guard(t_VideoLock);
+  printCells(window, codes, count, colour, column, row);
+}
+
+void t_FillRow(uint8_t window, uint8_t symbol, uint8_t colour, int64_t row, int64_t from, int64_t to) {
+  constexpr int64_t kPiece = 256;  // cells per call, so that no range needs a buffer of its size
+  std::array<uint8_t, kPiece> codes;
+  codes.fill(symbol);
+  for (int64_t c = from; c <= to; c += kPiece) {
+    const uint64_t left = static_cast<uint64_t>(to) - static_cast<uint64_t>(c);  // cells after c
+    t_PrintSymbols(window, codes.data(), left < kPiece ? static_cast<int64_t>(left) + 1 : kPiece, colour, c, row);
+    if (left < kPiece) break;
   }
-  if (w.TextRedirectOutput != 1) return;
-  if (w.Font.Data.empty()) {
-    printparts("t_PrintSymbol: Window #", window, " not initialized.");
-    return;
-  }
-  unsigned fore = colour >> 4, back = colour & 0x0F;
-  if (w.TextInverse) std::swap(fore, back);
-  // Columns and rows below 1 would address bytes before the window's blocks.
-  const int64_t off = t_CellOffset(w, column, row);
-  // The products in 128 bits: columns and rows from programs may be huge.
-  if (column < 1 || row < 1 || static_cast<__int128>(w.Font.Width) * column > w.Width ||
-      static_cast<__int128>(w.Font.Height) * row > w.Height || off < 0) {
-    printparts("t_PrintSymbol: Window #", window, " illegal coordinates (x = ", column, ", y = ",
-               row, ").");
-    return;
-  }
-  if (symbol >= w.Font.Start && symbol <= w.Font.End) {
-    if (w.Font.Format != 2) {
-      t_Font copy = t_UnpackFont(w.Font);
-      if (copy.Format == 0 || copy.Format == 2)
-        printstring("t_PrintSymbol: Font format must be uncompressed grey for text-printing.");
-      else
-        printstring("t_PrintSymbol: Illegal font format.");
-    } else {
-      const uint64_t glyphSize = static_cast<uint64_t>(w.Font.Width * w.Font.Height);
-      // Glyph bytes beyond the data are never read: such a code draws no pixels.
-      if (glyphSize > 0 && (uint64_t(symbol) + 1) * glyphSize <= w.Font.Data.size())
-        renderGlyph(w, w.Font.Data.data() + symbol * glyphSize, symbol, fore, back, column, row);
-    }
-  }
-  t_memory[t_CharPlane(w) + off] = symbol;
-  t_memory[t_ColorPlane(w) + off] = static_cast<uint8_t>(fore * 16 + back);
 }
 
 void t_PrintSymbol(uint8_t window, uint8_t symbol) {

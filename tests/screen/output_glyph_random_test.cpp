@@ -1,5 +1,6 @@
 // Glyph output against a plain rendering: random glyphs, colours, inverse
-// and cells (edges and refused cells included) at every depth and in fonts
+// and cells (edges and refused cells included), one per call or a row's
+// run per call, at every depth and in fonts
 // of several sizes, with two windows whose fonts share a size and glyph
 // bytes changed in place between draws. After every call both blocks of
 // both windows must equal a copy kept by drawing each pixel from the blend
@@ -58,9 +59,10 @@ void plainPixel(Copy& copy, const t_Window& w, int64_t x, int64_t y, unsigned g,
   }
 }
 
-// What t_PrintSymbol(window, symbol, colour, column, row) must do to the copy.
-void plainPrint(Copy& copy, const t_Window& w, uint8_t symbol, uint8_t colour, int64_t column, int64_t row) {
-  if (column < 1 || row < 1 || column > w.TextWidth || row > w.TextHeight) return;
+// What t_PrintSymbol(window, symbol, colour, column, row) must do to the
+// copy; false for a cell it refuses.
+bool plainPrint(Copy& copy, const t_Window& w, uint8_t symbol, uint8_t colour, int64_t column, int64_t row) {
+  if (column < 1 || row < 1 || column > w.TextWidth || row > w.TextHeight) return false;
   unsigned f = colour >> 4, b = colour & 0x0F;
   if (w.TextInverse) std::swap(f, b);
   const t_Font& font = w.Font;
@@ -73,6 +75,7 @@ void plainPrint(Copy& copy, const t_Window& w, uint8_t symbol, uint8_t colour, i
   const std::size_t cell = static_cast<std::size_t>((row - 1) * w.TextWidth + column - 1);
   copy.codes[cell] = symbol;
   copy.colours[cell] = static_cast<uint8_t>(f * 16 + b);
+  return true;
 }
 
 class GlyphAgainstPlainRendering : public ::testing::TestWithParam<int64_t> {};
@@ -126,7 +129,10 @@ TEST_P(GlyphAgainstPlainRendering, EveryCallLeavesBothWindowsAsThePlainRendering
             static_cast<uint8_t>(random());
       }
       w.TextInverse = below(4) == 0;
-      const uint8_t symbol = static_cast<uint8_t>(below(256));
+      // One cell, or a run of cells through the row form (past the edge at times).
+      const int64_t count = below(3) == 0 ? 1 + below(columns + 2) : 1;
+      std::vector<uint8_t> symbols;
+      for (int64_t i = 0; i < count; ++i) symbols.push_back(static_cast<uint8_t>(below(256)));
       // Few colour pairs, as real text uses, and now and then any.
       const uint8_t colour = static_cast<uint8_t>(below(4) == 0 ? below(256) : 0x0F + 0x10 * below(3));
       // Mostly cells inside, edges often, now and then one outside.
@@ -134,11 +140,17 @@ TEST_P(GlyphAgainstPlainRendering, EveryCallLeavesBothWindowsAsThePlainRendering
                              : below(4) == 0 ? columns
                                              : 1 + below(columns);
       const int64_t row = below(20) == 0 ? lines + 1 : below(4) == 0 ? lines : 1 + below(lines);
+      std::vector<std::string> refused;
+      for (int64_t i = 0; i < count; ++i)
+        if (!plainPrint(copies[window - 2], w, symbols[static_cast<std::size_t>(i)], colour, column + i, row))
+          refused.push_back("t_PrintSymbol: Window #" + std::to_string(window) + " illegal coordinates (x = " +
+                            std::to_string(column + i) + ", y = " + std::to_string(row) + ").");
       {
-        CaptureOutput quiet;
-        t_PrintSymbol(window, symbol, colour, column, row);
+        CaptureOutput output;
+        if (count == 1) t_PrintSymbol(window, symbols[0], colour, column, row);
+        else t_PrintSymbols(window, symbols.data(), count, colour, column, row);
+        ASSERT_EQ(output.lines(), refused) << "step " << step;
       }
-      plainPrint(copies[window - 2], w, symbol, colour, column, row);
       for (uint8_t v : {2, 3}) {
         const Copy now = snapshot(win(v));
         ASSERT_EQ(now.pixels, copies[v - 2].pixels) << "step " << step << ", window " << int(v);

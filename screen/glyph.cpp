@@ -1,5 +1,5 @@
-// Glyph output: one character code into one cell of an emulated window. The
-// code and its colour byte go into the text block, and the glyph of the
+// Glyph output: character codes into cells of an emulated window. The code
+// and its colour byte go into the text block, and the glyph of the
 // window's grey font is blended from the two palette colours into the
 // graphic block at the window's depth.
 //
@@ -7,21 +7,19 @@
 // not computed: for each of the 256 (foreground, background) pairs a row of
 // 256 entries holds, per grey level g, the finished pixel values of every
 // depth (red, green, blue; grey; the 1-bit bit; the 4-bit palette index).
-// A glyph then costs one table row and its 128 pixel writes. The table is
-// built once, on first use, with exactly the integer formulas of the blend.
+// The table is built once, on first use, with exactly the integer formulas
+// of the blend. At 8 bit and deeper a glyph rendered once with the table is
+// kept and then copied row by row; a run of cells of one row is drawn under
+// one hold of the video lock.
 //
 //   t_PrintSymbol(0, 'A', 0x0F, 1, 1);   // black A on white in cell (1, 1)
+//   t_PrintSymbols(0, codes, 80, 0x0F, 1, 2);   // 80 codes into row 2
 #include <array>
 #include <climits>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "screen/charconv.h"
 #include "screen/output.h"
@@ -221,59 +219,75 @@ struct CellDraw {
   int64_t depth;          // 8, 16, 24 or 32
 };
 
-// Sixteen bytes as one value, which the compiler keeps in a vector register
-// where the target has them (and in two words where not).
+// 16 and 32 bytes as one value, which the compiler keeps in a vector
+// register where the target has one that wide (and in several where not).
+// They are only ever copied through memory, never passed by value, so the
+// same code compiles with and without AVX2.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
 
-[[gnu::always_inline]] inline Bytes16 load16(const uint8_t* p) {
-  Bytes16 v;
-  std::memcpy(&v, p, 16);
-  return v;
-}
-
-[[gnu::always_inline]] inline void store16(uint8_t* p, Bytes16 v) { std::memcpy(p, &v, 16); }
-
-// memcmp(a, b, n) == 0, sixteen bytes at a time: glyphs are short.
+// memcmp(a, b, n) == 0 for the short runs of a glyph's bytes.
 [[gnu::always_inline]] inline bool sameBytes(const uint8_t* a, const uint8_t* b, std::size_t n) {
-  Bytes16 diff{};
+  Bytes32 diff{};
   std::size_t i = 0;
-  for (; i + 16 <= n; i += 16) diff |= load16(a + i) ^ load16(b + i);
-  uint64_t rest[2];
-  std::memcpy(rest, &diff, 16);
-  for (; i < n; ++i) rest[0] |= a[i] ^ b[i];
-  return (rest[0] | rest[1]) == 0;
+  for (; i + 32 <= n; i += 32) {
+    Bytes32 x, y;
+    std::memcpy(&x, a + i, 32);
+    std::memcpy(&y, b + i, 32);
+    diff |= x ^ y;
+  }
+  uint64_t words[4];
+  std::memcpy(words, &diff, 32);
+  uint64_t rest = words[0] | words[1] | words[2] | words[3];
+  for (; i < n; ++i) rest |= a[i] ^ b[i];
+  return rest == 0;
 }
 
-// The bytes of a pixel row a glyph leaves as they were (0xFF), sixteen at a
-// time: the first byte of each pixel at 16 and 32 bit.
-[[gnu::always_inline]] inline Bytes16 keptBytes(int64_t depth) {
-  Bytes16 kept{};
-  for (int i = 0; i < 16; i += static_cast<int>(depth / 8)) kept[i] = 0xFF;
-  return kept;
+// A piece of a row from src into dst; with Keep the bytes marked in `kept`
+// stay as they were.
+template <typename Piece, bool Keep>
+[[gnu::always_inline]] inline void putPiece(uint8_t* dst, const uint8_t* src, const Piece& kept) {
+  Piece v;
+  std::memcpy(&v, src, sizeof v);
+  if constexpr (Keep) {
+    Piece old;
+    std::memcpy(&old, dst, sizeof old);
+    v |= old & kept;
+  }
+  std::memcpy(dst, &v, sizeof v);
 }
 
-// The rows of a cached glyph, `bytes` bytes each, into a cell; with Keep the
-// kept bytes stay. From 16 bytes on a row goes in 16-byte pieces, the last
-// one overlapping its predecessor: the pixel size divides the row and 16,
-// so the kept bytes line up there too. Bytes and Rows, when not 0, are the
-// row length and the row count known to the compiler.
+// A row of `bytes` bytes in pieces of one size, the last overlapping its
+// predecessor: the pixel size divides the row and the piece, so the kept
+// bytes line up there too.
+template <typename Piece, bool Keep>
+[[gnu::always_inline]] inline void putPieces(uint8_t* dst, const uint8_t* src, int64_t bytes, const Piece& kept) {
+  constexpr int64_t size = sizeof(Piece);
+  int64_t at = 0;
+  for (; at + size <= bytes; at += size) putPiece<Piece, Keep>(dst + at, src + at, kept);
+  if (at < bytes) putPiece<Piece, Keep>(dst + bytes - size, src + bytes - size, kept);
+}
+
+// The rows of a cached glyph, `bytes` bytes each, into a cell; with Keep
+// the first byte of each pixel (at 16 and 32 bit) stays. Bytes and Rows,
+// when not 0, are the row length and the row count known to the compiler.
 template <bool Keep, int64_t Bytes, int64_t Rows>
 [[gnu::always_inline]] inline void putRows(uint8_t* dst, int64_t stride, const uint8_t* src, int64_t bytes,
                                            int64_t rows, int64_t depth) {
   if constexpr (Bytes != 0) bytes = Bytes;
   if constexpr (Rows != 0) rows = Rows;
-  const Bytes16 kept = Keep ? keptBytes(depth) : Bytes16{};
   const int64_t bpp = bytesPerPixel(depth);
-  auto piece = [&](uint8_t* to, const uint8_t* from) {
-    Bytes16 v = load16(from);
-    if constexpr (Keep) v |= load16(to) & kept;
-    store16(to, v);
-  };
+  Bytes32 kept32{};
+  if constexpr (Keep)
+    for (int i = 0; i < 32; i += static_cast<int>(bpp)) kept32[i] = 0xFF;
+  Bytes16 kept16;
+  std::memcpy(&kept16, &kept32, 16);
+#pragma GCC unroll 16
   for (int64_t y = 0; y < rows; ++y, dst += stride, src += bytes) {
-    if (bytes >= 16) {
-      int64_t at = 0;
-      for (; at + 16 <= bytes; at += 16) piece(dst + at, src + at);
-      if (at < bytes) piece(dst + bytes - 16, src + bytes - 16);
+    if (bytes >= 32) {
+      putPieces<Bytes32, Keep>(dst, src, bytes, kept32);
+    } else if (bytes >= 16) {
+      putPieces<Bytes16, Keep>(dst, src, bytes, kept16);
     } else {
       for (int64_t i = 0; i < bytes; ++i)
         if (!Keep || i % bpp != 0) dst[i] = src[i];
@@ -281,22 +295,20 @@ template <bool Keep, int64_t Bytes, int64_t Rows>
   }
 }
 
-// The slot's pixels into the cell, with the row length and count known to
-// the compiler for glyphs of 8 x 16 (the system font's).
-[[gnu::always_inline]] inline void putGlyph(const CellDraw& d, const uint8_t* pixels) {
-  const int64_t bytes = d.width * bytesPerPixel(d.depth);
-  const bool keep = d.depth == 16 || d.depth == 32;
-  if (d.height == 16 && bytes == 24 && !keep) putRows<false, 24, 16>(d.cell, d.stride, pixels, 0, 0, d.depth);
-  else if (d.height == 16 && bytes == 32 && keep) putRows<true, 32, 16>(d.cell, d.stride, pixels, 0, 0, d.depth);
-  else if (keep) putRows<true, 0, 0>(d.cell, d.stride, pixels, bytes, d.height, d.depth);
-  else putRows<false, 0, 0>(d.cell, d.stride, pixels, bytes, d.height, d.depth);
-}
-
 // Draws the slot into the cell when its grey bytes are the glyph's; false
-// when they are not.
+// when they are not. Rows of 8 x 16 glyphs (the system font's) at 24 and 32
+// bit have their length and count known to the compiler.
 [[gnu::always_inline]] inline bool drawIfCurrent(const CellDraw& d, const GlyphSlot& slot) {
+  if (d.width == 8 && d.height == 16 && (d.depth == 24 || d.depth == 32)) {
+    if (!sameBytes(slot.grey, d.glyph, 128)) return false;
+    if (d.depth == 24) putRows<false, 24, 16>(d.cell, d.stride, slot.pixels, 0, 0, d.depth);
+    else putRows<true, 32, 16>(d.cell, d.stride, slot.pixels, 0, 0, d.depth);
+    return true;
+  }
   if (!sameBytes(slot.grey, d.glyph, static_cast<std::size_t>(d.width * d.height))) return false;
-  putGlyph(d, slot.pixels);
+  const int64_t bytes = d.width * bytesPerPixel(d.depth);
+  if (d.depth == 16 || d.depth == 32) putRows<true, 0, 0>(d.cell, d.stride, slot.pixels, bytes, d.height, d.depth);
+  else putRows<false, 0, 0>(d.cell, d.stride, slot.pixels, bytes, d.height, d.depth);
   return true;
 }
 
@@ -306,49 +318,10 @@ bool hasAvx2() {
   return has;
 }
 
-// The same with AVX2, and for 8 x 16 glyphs (the system font's) at 24 and
-// 32 bit without a loop: the grey bytes compared 32 at a time, each row of
-// 32 bytes one load, blend and store.
-[[gnu::target("avx2")]] inline __m256i load(const uint8_t* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
+// The same code with AVX2: 32 bytes compared, and a row of 32 bytes
+// blended, by one instruction each.
 [[gnu::target("avx2")]] bool drawIfCurrentAvx2(const CellDraw& d, const GlyphSlot& slot) {
-  if (d.width != 8 || d.height != 16 || (d.depth != 24 && d.depth != 32)) {
-    const std::size_t n = static_cast<std::size_t>(d.width * d.height);
-    __m256i diff = _mm256_setzero_si256();
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) diff = _mm256_or_si256(diff, _mm256_xor_si256(load(slot.grey + i), load(d.glyph + i)));
-    if (!_mm256_testz_si256(diff, diff) || !sameBytes(slot.grey + i, d.glyph + i, n - i)) return false;
-    putGlyph(d, slot.pixels);
-    return true;
-  }
-  const __m256i diff = _mm256_or_si256(
-      _mm256_or_si256(_mm256_xor_si256(load(slot.grey), load(d.glyph)),
-                      _mm256_xor_si256(load(slot.grey + 32), load(d.glyph + 32))),
-      _mm256_or_si256(_mm256_xor_si256(load(slot.grey + 64), load(d.glyph + 64)),
-                      _mm256_xor_si256(load(slot.grey + 96), load(d.glyph + 96))));
-  if (!_mm256_testz_si256(diff, diff)) return false;
-  uint8_t* dst = d.cell;
-  const uint8_t* src = slot.pixels;
-  if (d.depth == 24) {
-#pragma GCC unroll 16
-    for (int y = 0; y < 16; ++y, dst += d.stride, src += 24) {
-      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), low);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8), high);
-    }
-  } else {
-    constexpr uint32_t first = std::endian::native == std::endian::little ? 0xFFu : 0xFF000000u;
-    const __m256i kept = _mm256_set1_epi32(static_cast<int>(first));
-#pragma GCC unroll 16
-    for (int y = 0; y < 16; ++y, dst += d.stride, src += 32) {
-      const __m256i old = load(dst);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_or_si256(load(src), _mm256_and_si256(old, kept)));
-    }
-  }
-  return true;
+  return drawIfCurrent(d, slot);
 }
 #else
 bool hasAvx2() { return false; }

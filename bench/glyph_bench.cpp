@@ -44,26 +44,26 @@ void glyphs(benchmark::State& state) {
 }
 BENCHMARK(glyphs)->Arg(24)->Arg(4)->Name("t_PrintSymbol/glyphs_at_depth");
 
+// Every cell of window 0 once, a call per cell.
+void redrawEveryCell() {
+  for (int64_t r = 1; r <= 80; ++r)
+    for (int64_t c = 1; c <= 120; ++c) tav::t_PrintSymbol(0, static_cast<uint8_t>(r * 120 + c), 0x0F, c, r);
+}
+
 void fullRedraw(benchmark::State& state) {
   setUp(state.range(0));
-  for (auto _ : state) {
-    for (int64_t r = 1; r <= 80; ++r)
-      for (int64_t c = 1; c <= 120; ++c)
-        tav::t_PrintSymbol(0, static_cast<uint8_t>(r * 120 + c), 0x0F, c, r);
-  }
+  for (auto _ : state) redrawEveryCell();
   state.SetItemsProcessed(state.iterations() * 120 * 80);
 }
 BENCHMARK(fullRedraw)->Arg(24)->Arg(32)->Name("t_PrintSymbol/full_redraw_120x80")->Unit(benchmark::kMicrosecond);
 
-// The same redraw with the video lock held around it, as the toolkit's own
-// redraw loops and the word processor's screen redraw call it.
+// The same redraw with the video lock held around it, as the word
+// processor's screen redraw calls it.
 void fullRedrawLocked(benchmark::State& state) {
   setUp(state.range(0));
   for (auto _ : state) {
     tav::t_VideoGuard guard(tav::t_VideoLock);
-    for (int64_t r = 1; r <= 80; ++r)
-      for (int64_t c = 1; c <= 120; ++c)
-        tav::t_PrintSymbol(0, static_cast<uint8_t>(r * 120 + c), 0x0F, c, r);
+    redrawEveryCell();
   }
   state.SetItemsProcessed(state.iterations() * 120 * 80);
 }

@@ -163,3 +163,21 @@ TEST_P(GlyphAgainstPlainRendering, EveryCallLeavesBothWindowsAsThePlainRendering
 
 INSTANTIATE_TEST_SUITE_P(Depths, GlyphAgainstPlainRendering, ::testing::Values(1, 4, 8, 16, 24, 32),
                          [](const auto& info) { return "Depth" + std::to_string(info.param); });
+
+TEST(GlyphRows, FillingARowReachesEveryCellOfTheRangeAndNoOther) {
+  initTestWindow(2, 8, 600, 2);  // wider than one piece of the filling
+  struct Range {
+    int64_t from, to;
+  };
+  for (Range r : {Range{2, 513}, Range{1, 600}, Range{5, 5}, Range{300, 299}, Range{257, 258}}) {
+    t_ClearGraphicBlock(2);
+    t_FillRow(2, 'x', 0x0F, 1, r.from, r.to);
+    std::string expected(600, ' ');
+    for (int64_t c = r.from; c <= r.to; ++c) expected[static_cast<std::size_t>(c - 1)] = 'x';
+    EXPECT_EQ(rowText(2, 1), expected) << r.from << ".." << r.to;
+    EXPECT_EQ(rowText(2, 2), std::string(600, ' '));
+    if (r.from <= r.to) {
+      EXPECT_EQ(cellPixels(2, r.to, 1), expectedCell(8, 'x', 0x0F));
+    }
+  }
+}

@@ -1,7 +1,7 @@
 // Cursor, scrolling and clearing inside a window's text area. Moves keep the
 // cursor in the area by scrolling it; a full-width area scrolls by moving
 // whole rows of both text planes and of the graphic block, a narrower one by
-// redrawing its cells through t_PrintSymbol. The cursor itself is one
+// redrawing its cells through t_PrintSymbol; blank rows go a row per call. The cursor itself is one
 // inverted cell, shown while TextCursorLevel is above 0.
 //
 //   t_Cr(0);            // first area column, next line, scrolling at the end
@@ -20,7 +20,7 @@ t_Window* checked(const char* routine, uint8_t window, bool needsText = true) {
 }
 
 void blankRow(uint8_t window, t_Window& w, int64_t row, int64_t from, int64_t to) {
-  for (int64_t c = from; c <= to; ++c) t_PrintSymbol(window, 32, w.TextColor, c, row);
+  t_FillRow(window, 32, w.TextColor, row, from, to);
 }
 
 // Redraws cell (c, r) with the code and colour stored in cell (c, source row).

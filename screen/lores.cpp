@@ -52,8 +52,7 @@ void t_Graphic(uint8_t window, bool full) {
   if (!w) return;
   if (full) t_FullArea(window);
   else t_MixedArea(window);
-  for (int64_t r = 1; r <= w->TextHeight; ++r)
-    for (int64_t c = 1; c <= w->TextWidth; ++c) t_PrintSymbol(window, kBlockGlyph, 0, c, r);
+  for (int64_t r = 1; r <= w->TextHeight; ++r) t_FillRow(window, kBlockGlyph, 0, r, 1, w->TextWidth);
 }
 
 void t_Plot(uint8_t window, int64_t x, int64_t y) {

@@ -32,6 +32,13 @@ void t_PrintSymbol(uint8_t window, uint8_t symbol, uint8_t colour, int64_t colum
 void t_PrintSymbol(uint8_t window, uint8_t symbol);
 // At the given cell with TextColor.
 void t_PrintSymbol(uint8_t window, uint8_t symbol, int64_t column, int64_t row);
+// The core form for `count` codes into cells (column + i, row), i from 0,
+// taking the video lock once: the same pixels, planes and lines as a call
+// per cell. Columns beyond the 64-bit range are left out.
+void t_PrintSymbols(uint8_t window, const uint8_t* codes, int64_t count, uint8_t colour, int64_t column,
+                    int64_t row);
+// The same symbol into cells from..to of one row (nothing when to < from).
+void t_FillRow(uint8_t window, uint8_t symbol, uint8_t colour, int64_t row, int64_t from, int64_t to);
 
 // --- cursor, scrolling and clearing ----------------------------------------
 void t_CursorHome(uint8_t window);

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <span>
 #include <thread>
+#include <vector>
 
 #include "screen/charconv.h"
 #include "screen/events.h"
@@ -364,11 +365,17 @@ void t_SetScreen(uint8_t window, const std::string& text) {
     width = t_WindowTable[window].TextWidth;
   }
   if (text.empty() || width < 1) return;
-  int64_t i = 0;
+  // Row by row: scalar i goes into cell (i % width + 1, i / width + 1).
+  std::vector<uint8_t> row;
+  int64_t line = 1;
   for (char32_t c : t_Utf8Scalars(text)) {
-    t_PrintSymbol(window, static_cast<uint8_t>(c % 256), colour, i % width + 1, i / width + 1);
-    ++i;
+    row.push_back(static_cast<uint8_t>(c % 256));
+    if (static_cast<int64_t>(row.size()) == width) {
+      t_PrintSymbols(window, row.data(), width, colour, 1, line++);
+      row.clear();
+    }
   }
+  t_PrintSymbols(window, row.data(), static_cast<int64_t>(row.size()), colour, 1, line);
 }
 
 }  // namespace tav

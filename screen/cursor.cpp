@@ -1,8 +1,9 @@
 // Cursor, scrolling and clearing inside a window's text area. Moves keep the
 // cursor in the area by scrolling it; a full-width area scrolls by moving
 // whole rows of both text planes and of the graphic block, a narrower one by
-// redrawing its cells through t_PrintSymbol; blank rows go a row per call. The cursor itself is one
-// inverted cell, shown while TextCursorLevel is above 0.
+// redrawing its cells through t_PrintSymbol; blank rows go a row per call.
+// The cursor itself is one inverted cell, shown while TextCursorLevel is
+// above 0.
 //
 //   t_Cr(0);            // first area column, next line, scrolling at the end
 //   t_CursorOn(0); ...; t_CursorOff(0);

@@ -64,11 +64,17 @@ void TavoliaPutCells(int64_t column, int64_t row, const std::string& codes, uint
   if (row < 1 || row > w.TextHeight) return;
   const bool was = w.TextInverse;
   w.TextInverse = inverse;
-  for (size_t i = 0; i < codes.size(); ++i) {
+  // The cells that lie inside the row, drawn as one run.
+  std::size_t first = 0, end = 0;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
     const int64_t c = column + static_cast<int64_t>(i);
     if (c > w.TextWidth) break;
-    if (c >= 1) t_PrintSymbol(0, static_cast<uint8_t>(codes[i]), colour, c, row);
+    if (c < 1) first = i + 1;
+    end = i + 1;
   }
+  if (end > first)
+    t_PrintSymbols(0, reinterpret_cast<const uint8_t*>(codes.data()) + first, static_cast<int64_t>(end - first),
+                   colour, column + static_cast<int64_t>(first), row);
   w.TextInverse = was;
 }
 

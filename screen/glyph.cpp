@@ -23,6 +23,7 @@
 
 #include "screen/charconv.h"
 #include "screen/output.h"
+#include "tools/cpufeatures.h"
 #include "tools/diag.h"
 
 namespace tav {
@@ -313,18 +314,12 @@ template <bool Keep, int64_t Bytes, int64_t Rows>
 }
 
 #if defined(__x86_64__)
-bool hasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
 // The same code with AVX2: 32 bytes compared, and a row of 32 bytes
 // blended, by one instruction each.
 [[gnu::target("avx2")]] bool drawIfCurrentAvx2(const CellDraw& d, const GlyphSlot& slot) {
   return drawIfCurrent(d, slot);
 }
 #else
-bool hasAvx2() { return false; }
 bool drawIfCurrentAvx2(const CellDraw&, const GlyphSlot&) { return false; }
 #endif
 
@@ -338,7 +333,7 @@ bool cacheable(int64_t depth, int64_t fw, int64_t fh) {
 // else.
 struct CachedGlyphs {
   GlyphCache& cache = glyphCache();
-  bool avx2 = hasAvx2();
+  bool avx2 = cpuhasavx2();
   unsigned fore, back;
   GlyphSlotKey key;
   unsigned way;  // colours and depths share a code's slot at first by way of a small hash

@@ -12,6 +12,7 @@
 
 #include "screen/events.h"
 #include "screen/window.h"
+#include "tools/cpufeatures.h"
 #include "tools/diag.h"
 
 namespace tav {
@@ -30,21 +31,7 @@ uint32_t palettepixel(int i) { return opaque(t_Palette.Red[i], t_Palette.Green[i
 // merges the alpha, and one store; with AVX2, eight pixels take one or two
 // loads, a shuffle, an or and a store. Either keeps the conversion near the
 // speed of copying the block, where a pixel at a time is several times
-// slower. The instruction set is chosen once, at run time.
-bool hasavx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
-bool hasavx512bw() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  return has;
-}
-
-bool hasavx512vbmi() {
-  static const bool has = hasavx512bw() && __builtin_cpu_supports("avx512vbmi");
-  return has;
-}
+// slower. The instruction set is chosen at run time.
 
 // Each 4-byte lane of the result takes red, green, blue from the lane's
 // three source bytes, alpha from the or; -1 gives a zero byte.
@@ -113,9 +100,6 @@ bool hasavx512vbmi() {
   for (; p < count; ++p) out[p] = opaque(src[4 * p + 1], src[4 * p + 2], src[4 * p + 3]);
 }
 #else
-bool hasavx2() { return false; }
-bool hasavx512bw() { return false; }
-bool hasavx512vbmi() { return false; }
 void convert24avx2(const uint8_t*, int64_t, uint32_t*) {}
 void convert24vbmi(const uint8_t*, int64_t, uint32_t*) {}
 void convert32avx2(const uint8_t*, int64_t, uint32_t*) {}
@@ -150,9 +134,9 @@ void convert(int64_t depth, const uint8_t* src, int64_t width, int64_t height, u
       }
       break;
     case 24:
-      if (hasavx512vbmi()) {
+      if (cpuhasavx512vbmi()) {
         convert24vbmi(src, count, out);
-      } else if (hasavx2()) {
+      } else if (cpuhasavx2()) {
         convert24avx2(src, count, out);
       } else if constexpr (std::endian::native == std::endian::little) {
         // One 4-byte load per pixel: red, green, blue and the next byte,
@@ -168,9 +152,9 @@ void convert(int64_t depth, const uint8_t* src, int64_t width, int64_t height, u
       }
       break;
     case 32:
-      if (hasavx512bw()) {
+      if (cpuhasavx512bw()) {
         convert32avx512(src, count, out);
-      } else if (hasavx2()) {
+      } else if (cpuhasavx2()) {
         convert32avx2(src, count, out);
       } else if constexpr (std::endian::native == std::endian::little) {
         // One load and a byte swap: the first byte of a pixel lands on top,

@@ -173,7 +173,8 @@ LBL RETURN          ; TRAPs and interrupts 0-30
 RTE
 
 LBL NMI             ; interrupt 31: the monitor prompt
-JMP MONITOR
+MOVE.X #$C000,SP    ; the monitor never returns to the interrupted code:
+JMP MONITOR         ; its frame is dropped, so repeated NMIs use no stack
 
 LBL ADDRESSERROR
 LEA MSGADDRESS,R1
@@ -198,6 +199,7 @@ JSR (OUTVEC)
 JSR PRTEXT
 MOVE.B #7,R0
 JSR (OUTVEC)
+MOVE.X #$C000,SP    ; as after an NMI: the faulting code's frame is dropped
 JMP MONITOR
 
 LBL GPUFAULT        ; no screen: the name on standard output, then stop

@@ -22,6 +22,7 @@
 #include "machine/cop65.h"
 #include "machine/cop68.h"
 #include "machine/disasm68.h"
+#include "cpu68/exceptions.h"
 #include "machine/runner.h"
 #include "screen/events.h"
 #include "tests/screen/textwindow_fixture.h"
@@ -532,6 +533,25 @@ TEST_F(Runner68, ProductRomMonitorAnswersThroughTheBios) {
   EXPECT_EQ(shown(5), "0000001000: 00                                       NOP");
   EXPECT_EQ(shown(6), "!");
   EXPECT_EQ(mmu_GetByte(0x1000, 1), 0);
+}
+
+// An NMI brings the prompt back without keeping the interrupted code's
+// frame: the stack stands where it stood, however many come.
+TEST_F(Runner68, ProductRomNmiLeavesTheStackAsItWas) {
+  CaptureOutput quiet;
+  cpu68_ROMFolder = kProductRom;
+  ASSERT_TRUE(cpu68_Init(true));
+  cpu68_COPInstall();
+  cpu68_Reset();
+  EXPECT_GT(cpu68_RunFor(200000), 0);
+  cpu68_Exception(47);
+  EXPECT_GT(cpu68_RunFor(200000), 0);
+  const int64_t sp = cpu68_GetCoreRegister(0, cpu68_RegSP);
+  for (int i = 0; i < 3; ++i) {
+    cpu68_Exception(47);
+    EXPECT_GT(cpu68_RunFor(200000), 0);
+    EXPECT_EQ(cpu68_GetCoreRegister(0, cpu68_RegSP), sp) << "NMI " << i;
+  }
 }
 
 }  // namespace

@@ -450,7 +450,8 @@ uint8_t* cellRow(const t_Window& w, int64_t row) {
   uint8_t* memory = t_memory.data();
   // Products in 128 bits: columns and rows from programs may be huge.
   const bool rowFits = static_cast<__int128>(fh) * row <= w.Height;
-  const uint64_t glyphSize = static_cast<uint64_t>(fw) * static_cast<uint64_t>(fh);
+  // A damaged record's sizes below 1 would pass the width tests: no pixels.
+  const uint64_t glyphSize = fw >= 1 && fh >= 1 ? static_cast<uint64_t>(fw) * static_cast<uint64_t>(fh) : 0;
   std::optional<CachedGlyphs> cached;
   if (cacheable(depth, fw, fh)) cached.emplace(fw, fh, depth, fore, back);
   uint8_t* cells = nullptr;  // found with the first glyph drawn

@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -69,11 +70,17 @@ constexpr uint64_t hashstep(uint64_t hash, uint8_t byte) { return ((hash >> 29 ^
 
 // Zeroed memory straight from the kernel, in huge pages where it gives
 // them: the table is touched at random, and with small pages nearly every
-// lookup of a large table would miss the TLB as well.
+// lookup of a large table would miss the TLB as well. A table smaller than
+// one huge page comes from the heap, without the system calls of a mapping.
 class ZeroedMemory {
  public:
   explicit ZeroedMemory(std::size_t bytes) {
     constexpr std::size_t kHuge = std::size_t{1} << 21;
+    if (bytes < kHuge) {
+      data_ = std::calloc(bytes, 1);
+      if (!data_) throw std::bad_alloc();
+      return;
+    }
     mapped_ = bytes + kHuge;
     void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
@@ -81,10 +88,13 @@ class ZeroedMemory {
     const uintptr_t aligned = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
     data_ = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-    if (bytes >= kHuge) madvise(data_, bytes, MADV_HUGEPAGE);
+    madvise(data_, bytes, MADV_HUGEPAGE);
 #endif
   }
-  ~ZeroedMemory() { munmap(base_, mapped_); }
+  ~ZeroedMemory() {
+    if (mapped_ != 0) munmap(base_, mapped_);
+    else std::free(data_);
+  }
   ZeroedMemory(const ZeroedMemory&) = delete;
   ZeroedMemory& operator=(const ZeroedMemory&) = delete;
   void* data() const { return data_; }

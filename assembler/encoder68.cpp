@@ -23,13 +23,6 @@ using Row = cpu68_AsmRow;
 
 bool srPermission(const Row& r) { return cpu68_AsmSRPermission(r); }
 
-std::string trim(std::string_view t) {
-  std::size_t a = 0, b = t.size();
-  while (a < b && t[a] == ' ') ++a;
-  while (b > a && t[b - 1] == ' ') --b;
-  return std::string(t.substr(a, b - a));
-}
-
 std::string illegalFor(int kind) { return "*** Illegal adressing-mode for " + asm_Asm68QZ64KindName(kind); }
 
 // A refused operand's message: the operand routine's or the evaluator's
@@ -90,7 +83,7 @@ std::string operandPair(const std::string& a, const std::string& b, int k1, int 
   std::string message;
   const int e = operandAt(a, k1, size, sr, asm_Asm68QZ64Address + 1, true, message);
   if (e < 0) return message;
-  if (operandAt(trim(b), k2, size, sr, asm_Asm68QZ64Address + 1 + e, true, message) < 0) return message;
+  if (operandAt(cpu68_AsmTrim(b), k2, size, sr, asm_Asm68QZ64Address + 1 + e, true, message) < 0) return message;
   return "";
 }
 
@@ -143,7 +136,7 @@ std::string threeParam(std::string_view text, int code, int k1, int k2, int k3, 
   const std::string rest = s.Rest.substr(c);
   const std::size_t c2 = asm_Asm68QZ64FindComma(rest);
   const std::string second = c2 == 0 ? rest : rest.substr(0, c2 - 1);
-  const std::string third = c2 == 0 ? "" : trim(rest.substr(c2));
+  const std::string third = c2 == 0 ? "" : cpu68_AsmTrim(rest.substr(c2));
   std::string message;
   int64_t at = asm_Asm68QZ64Address + 1;
   const int e1 = operandAt(s.Rest.substr(0, c - 1), k1, s.Size, sr, at, true, message);
@@ -216,7 +209,7 @@ std::string registerPair(const std::string& text, int64_t at) {
 
 std::string link(const std::string& operand, bool unlink) {
   const int64_t at = asm_Asm68QZ64Address;
-  const std::string text = trim(operand);
+  const std::string text = cpu68_AsmTrim(operand);
   mmu_SetByte(at, 0x01, 1);
   mmu_SetByte(at + 1, unlink ? 0x06 : 0x05, 1);
   if (unlink) return registerPair(text, at + 2);
@@ -231,7 +224,7 @@ std::string link(const std::string& operand, bool unlink) {
 }
 
 std::string constant(const std::string& operand, const Row& r) {
-  std::string text = trim(operand);
+  std::string text = cpu68_AsmTrim(operand);
   if (r.Entry == 0x101 && (text.empty() || text[0] != '#')) {
     std::string u = text;
     for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

@@ -15,13 +15,6 @@ namespace tav {
 
 namespace {
 
-std::string trim(std::string_view t) {
-  std::size_t a = 0, b = t.size();
-  while (a < b && t[a] == ' ') ++a;
-  while (b > a && t[b - 1] == ' ') --b;
-  return std::string(t.substr(a, b - a));
-}
-
 uint64_t ones(int sizeCode) { return cpu68_AsmOnes(sizeCode); }
 
 // Width reserved for an unresolved address or displacement without override.
@@ -56,7 +49,7 @@ struct Reserved {
 };
 
 Reserved reservedValue(std::string_view text, int64_t ext) {
-  std::string e = trim(text);
+  std::string e = cpu68_AsmTrim(text);
   const int ov = takeOverride(e);
   if (ov == -2) return {};
   const int reserved = ov >= 0 ? ov : placeholderWidth();
@@ -84,7 +77,7 @@ asm_Operand68 displaced(std::string_view dtext, int n, int64_t ext) {
 // d(Rb,Rx): the base register in the top nibble, d below it.
 asm_Operand68 indexed(std::string_view dtext, int b, int x, int64_t ext) {
   int64_t d = 0;
-  if (!trim(dtext).empty()) {
+  if (!cpu68_AsmTrim(dtext).empty()) {
     const Reserved r = reservedValue(dtext, ext);
     if (!r.Ok) return illegal();
     if (r.V.Unresolved) {
@@ -109,7 +102,7 @@ std::string rangeMessage(const char* word, const char* range, int64_t v) {
 }
 
 asm_Operand68 immediate(std::string_view text, int sizeCode, int64_t ext) {
-  std::string e = trim(text);
+  std::string e = cpu68_AsmTrim(text);
   const int ov = takeOverride(e);
   if (ov == -2) return illegal();
   const std::size_t entries = asm_UnresolvedTable.size();

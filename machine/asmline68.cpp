@@ -33,12 +33,6 @@ std::string leftTrim(std::string_view t) {
   return std::string(t.substr(a));
 }
 
-std::string trim(std::string_view t) {
-  std::string s = leftTrim(t);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 int64_t here(int64_t n) { return cpu68_AsmAt(cpu_Monitor_SetAdr, n); }
 
 cpu68_AsmOperand illegal() { return {}; }
@@ -46,7 +40,7 @@ cpu68_AsmOperand illegal() { return {}; }
 // A displacement: one optional sign, then hex digits; empty (or a lone
 // sign) only where allowed, as 0. False when the text is none.
 bool displacement(std::string_view text, bool emptyIsZero, int64_t& d) {
-  std::string t = trim(text);
+  std::string t = cpu68_AsmTrim(text);
   bool negative = false;
   if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
     negative = t[0] == '-';
@@ -65,7 +59,7 @@ bool displacement(std::string_view text, bool emptyIsZero, int64_t& d) {
 // #v: the instruction's size plays the part of a width override, for
 // negative and positive values alike.
 cpu68_AsmOperand immediate(std::string_view text, int sizeCode) {
-  std::string t = trim(text);
+  std::string t = cpu68_AsmTrim(text);
   bool negative = false;
   if (!t.empty() && t[0] == '+') {
     t.erase(0, 1);
@@ -177,13 +171,13 @@ std::string registerListForm(const std::string& rest, int k1, int size) {
 std::string registerPair(const std::string& text, int64_t at) {
   const std::size_t c = cpu68_AsmFindComma(text);
   if (c == 0) {
-    const int f = cpu68_AsmRegister(trim(text));
+    const int f = cpu68_AsmRegister(cpu68_AsmTrim(text));
     if (f < 0 || f > 13) return "*** illegal frame-register";
     mmu_SetByte(at, f * 17, 1);
     return "";
   }
-  const int s = cpu68_AsmRegister(trim(text.substr(0, c - 1)));
-  const int f = cpu68_AsmRegister(trim(text.substr(c)));
+  const int s = cpu68_AsmRegister(cpu68_AsmTrim(text.substr(0, c - 1)));
+  const int f = cpu68_AsmRegister(cpu68_AsmTrim(text.substr(c)));
   if (s < 0 || s > 14) return "*** illegal stack-register";
   if (f < 0 || f > 13) return "*** illegal frame-register";
   mmu_SetByte(at, s * 16 + f, 1);
@@ -191,13 +185,13 @@ std::string registerPair(const std::string& text, int64_t at) {
 }
 
 std::string link(const std::string& operand, bool unlink) {
-  const std::string text = trim(operand);
+  const std::string text = cpu68_AsmTrim(operand);
   mmu_SetByte(here(0), 0x01, 1);
   mmu_SetByte(here(1), unlink ? 0x06 : 0x05, 1);
   if (unlink) return registerPair(text, here(2));
   const std::size_t c = cpu68_AsmFindComma(text);
   if (c == 0) return kMissingSecond;
-  const cpu68_AsmOperand op = cpu68_AsmEffectiveAddress(trim(text.substr(0, c - 1)), 1, 128, false);
+  const cpu68_AsmOperand op = cpu68_AsmEffectiveAddress(cpu68_AsmTrim(text.substr(0, c - 1)), 1, 128, false);
   if (op.Byte < 0) return "*** illegal adressing-mode for displacement";
   const int64_t n = place(op, here(2));
   return registerPair(text.substr(c), here(2 + n));
@@ -205,7 +199,7 @@ std::string link(const std::string& operand, bool unlink) {
 
 // COP's operand written as a name of the BIOS name table: "#" and its number.
 std::string copOperand(const std::string& operand) {
-  const std::string text = trim(operand);
+  const std::string text = cpu68_AsmTrim(operand);
   if (!text.empty() && text[0] == '#') return text;
   for (int i = 0; i < 256; ++i)
     if (uppertext(Text(cpu68_COPNames[static_cast<std::size_t>(i)])).Elements == text) return "#" + hex2(i);
@@ -219,7 +213,7 @@ std::string rewritten(const cpu68_AsmRow& r, const std::string& rest, const std:
   const std::string n = r.Name;
   std::string suffix, x = rest;
   if (rest.size() >= 2 && rest[0] == '.') suffix = rest.substr(0, 2), x = rest.substr(2);
-  x = trim(x);
+  x = cpu68_AsmTrim(x);
   if (n == "INC") return encode("ADD" + suffix + " #1," + x, true);
   if (n == "DEC") return encode("SUB" + suffix + " #1," + x, true);
   if (n == "PEA" || n == "PEA.X") return encode("LEA" + rest + ",-(SP)", false);
@@ -230,16 +224,16 @@ std::string rewritten(const cpu68_AsmRow& r, const std::string& rest, const std:
   if (n == "POPD") return encode("MOVE" + suffix + " (RD)+," + x, false);
   if (n == "POPM") return encode("MOVEM" + suffix + " (SP)+," + x, false);
   if (n == "FPPUSHM") return encode("FPMOVEM" + rest + ",-(SP)", false);
-  if (n == "FPPOPM") return encode("FPMOVEM (SP)+," + trim(rest), false);
+  if (n == "FPPOPM") return encode("FPMOVEM (SP)+," + cpu68_AsmTrim(rest), false);
   if (n == "MODS" || n == "MODU") {
     const std::string div = n == "MODS" ? "DIVS" : "DIVU";
     const std::size_t c = cpu68_AsmFindComma(x);
     if (c == 0) return encode(div + rest, false);
-    return encode(div + suffix + " " + x + "," + trim(x.substr(c)), false);
+    return encode(div + suffix + " " + x + "," + cpu68_AsmTrim(x.substr(c)), false);
   }
   if (n == "FPSQR") {
     if (line.find(',') != std::string::npos) return "*** too much parameter";
-    return encode("FPMUL " + trim(rest) + "," + trim(rest), false);
+    return encode("FPMUL " + cpu68_AsmTrim(rest) + "," + cpu68_AsmTrim(rest), false);
   }
   static const char* const bits[] = {"#0", "#18", "#1F", "#1"};  // C, E, S, V
   const int flag = n[3] == 'C' ? 0 : n[3] == 'E' ? 1 : n[3] == 'S' ? 2 : 3;
@@ -297,7 +291,7 @@ std::string run(const cpu68_AsmRow& r, const std::string& rest, const std::strin
     case F::Link: return link(rest, false);
     case F::Unlink: return link(rest, true);
     case F::Constant: {
-      const std::string text = r.Entry == 0x101 ? copOperand(rest) : trim(rest);
+      const std::string text = r.Entry == 0x101 ? copOperand(rest) : cpu68_AsmTrim(rest);
       mmu_SetByte(here(0), 0x01, 1);
       return cpu68_AsmConstant(text, code, r.Limit, here(1));
     }
@@ -346,7 +340,7 @@ cpu68_AsmOperand cpu68_AsmEffectiveAddress(std::string_view t, int kind, int siz
 std::string cpu68_AsmConstant(std::string_view text, int code, int64_t limit, int64_t address) {
   mmu_SetByte(address, code, 1);
   if (text.empty() || text[0] != '#') return "*** '#' expected";
-  const std::string digits = trim(text.substr(1));
+  const std::string digits = cpu68_AsmTrim(text.substr(1));
   if (!ishexstring(digits)) return "*** illegal constant";
   const uint64_t v = tounsigned(dec(digits));
   if (v > tounsigned(limit)) return "*** constant must be in range from 0..." + hextext(limit).Elements;
@@ -415,7 +409,7 @@ std::string cpu68_Asm3Param(std::string_view text, int code, int kind1, int kind
   const std::string rest = s.Rest.substr(c);
   const std::size_t c2 = cpu68_AsmFindComma(rest);
   const std::string second = leftTrim(c2 == 0 ? rest : rest.substr(0, c2 - 1));
-  const std::string third = c2 == 0 ? "" : trim(rest.substr(c2));
+  const std::string third = c2 == 0 ? "" : cpu68_AsmTrim(rest.substr(c2));
   const cpu68_AsmOperand op1 = cpu68_AsmEffectiveAddress(leftTrim(s.Rest.substr(0, c - 1)), kind1, s.Size, sr);
   if (!usable(op1, kind1)) return illegalParameter(1);
   int64_t at = 1 + place(op1, here(1));
@@ -437,7 +431,7 @@ std::string cpu68_Asm3Param(std::string_view text, int code, int kind1, int kind
 std::string cpu68_AsmFPListStore(std::string_view text, int code) {
   mmu_SetByte(here(0), 0x01, 1);
   mmu_SetByte(here(1), code, 1);
-  const std::string t = trim(text);
+  const std::string t = cpu68_AsmTrim(text);
   const std::size_t c = cpu68_AsmFindComma(t);
   if (c == 0) return kMissingSecond;
   const int64_t mask = cpu68_AsmFPRegisterMask(t.substr(0, c - 1));
@@ -452,7 +446,7 @@ std::string cpu68_AsmFPListStore(std::string_view text, int code) {
 std::string cpu68_AsmFPListLoad(std::string_view text, int code) {
   mmu_SetByte(here(0), 0x01, 1);
   mmu_SetByte(here(1), code, 1);
-  const std::string t = trim(text);
+  const std::string t = cpu68_AsmTrim(text);
   const std::size_t c = cpu68_AsmFindComma(t);
   if (c == 0) return kMissingSecond;
   const cpu68_AsmOperand op = cpu68_AsmEffectiveAddress(t.substr(0, c - 1), 3, kSizeX, false);
@@ -473,18 +467,18 @@ std::string cpu68_AsmConditionBranch(std::string_view line, int code, bool decre
   const auto [condition, used] = cpu68_AsmCondition(line.substr(letters), decrement ? 2 : 1);
   if (condition < 0) return "*** illegal condition for branch";
   mmu_SetByte(here(1), condition, 1);
-  const auto [sized, size] = cpu68_AsmSizeSuffix(trim(line.substr(letters + static_cast<std::size_t>(used))), 0);
+  const auto [sized, size] = cpu68_AsmSizeSuffix(cpu68_AsmTrim(line.substr(letters + static_cast<std::size_t>(used))), 0);
   if (size < 0) return kIllegalLength;
-  const std::string text = trim(sized);
+  const std::string text = cpu68_AsmTrim(sized);
   printparts("cpu68_AsmConditionBranch: Zeile = ", text);
   std::string target = text;
   if (decrement) {
     const std::size_t comma = cpu68_AsmFindComma(text);
     if (comma == 0) return kMissingSecond;
-    const int r = cpu68_AsmRegister(trim(text.substr(0, comma - 1)));
+    const int r = cpu68_AsmRegister(cpu68_AsmTrim(text.substr(0, comma - 1)));
     if (r < 0 || r > 13) return "*** illegal register";
     mmu_SetByte(here(1), r * 16 + condition, 1);
-    target = trim(text.substr(comma));
+    target = cpu68_AsmTrim(text.substr(comma));
   }
   printparts("cpu68_AsmConditionBranch: Zeile = ", target);
   if (!ishexstring(target)) return kBadBranch;
@@ -506,17 +500,17 @@ std::string cpu68_AsmConditionBranch(std::string_view line, int code, bool decre
 std::string cpu68_AsmConditionDestination(std::string_view text, int code, bool takesSize) {
   const auto [condition, used] = cpu68_AsmCondition(text, 0);
   if (condition < 0) return "*** illegal condition";
-  std::string operand = trim(text.substr(static_cast<std::size_t>(used)));
+  std::string operand = cpu68_AsmTrim(text.substr(static_cast<std::size_t>(used)));
   int size = 0;
   if (takesSize) {
     auto [rest, s] = cpu68_AsmSizeSuffix(operand, 0);
     if (s < 0) return kIllegalLength;
     size = s;
-    operand = trim(rest);
+    operand = cpu68_AsmTrim(rest);
   } else if (!operand.empty() && operand[0] == '.') {
     // Only the byte size is SET's own.
     if (operand.size() < 2 || operand[1] != 'B') return kIllegalLength;
-    operand = trim(operand.substr(2));
+    operand = cpu68_AsmTrim(operand.substr(2));
   }
   mmu_SetByte(here(0), code + size, 1);
   mmu_SetByte(here(1), condition, 1);

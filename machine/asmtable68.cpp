@@ -105,13 +105,6 @@ std::string upper(std::string_view t) {
   return s;
 }
 
-std::string trim(std::string_view t) {
-  std::size_t a = 0, b = t.size();
-  while (a < b && t[a] == ' ') ++a;
-  while (b > a && t[b - 1] == ' ') --b;
-  return std::string(t.substr(a, b - a));
-}
-
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -130,7 +123,7 @@ int numbered(const std::string& u, std::size_t prefix) {
 }
 
 int64_t mask(std::string_view text, bool fp) {
-  std::string t = trim(text);
+  std::string t = cpu68_AsmTrim(text);
   if (!fp) t = upper(t);
   if (t.size() < 2 || t.front() != '<' || t.back() != '>') return -3;
   std::string s;
@@ -153,6 +146,13 @@ int64_t mask(std::string_view text, bool fp) {
 }
 
 }  // namespace
+
+std::string cpu68_AsmTrim(std::string_view t) {
+  std::size_t a = 0, b = t.size();
+  while (a < b && t[a] == ' ') ++a;
+  while (b > a && t[b - 1] == ' ') --b;
+  return std::string(t.substr(a, b - a));
+}
 
 const std::vector<const cpu68_AsmRow*>& cpu68_AsmSearchOrder() {
   static const std::vector<const cpu68_AsmRow*> order = [] {
@@ -195,7 +195,7 @@ int cpu68_AsmRegister(std::string_view text) {
 }
 
 std::pair<std::string, int> cpu68_AsmSizeSuffix(std::string_view text, int defaultSize) {
-  const std::string u = upper(trim(text));
+  const std::string u = upper(cpu68_AsmTrim(text));
   if (u.empty() || u[0] != '.') return {u, defaultSize};
   if (u.size() == 1) return {"", -1};
   const int code = u[1] == 'B' ? 0 : u[1] == 'W' ? 64 : u[1] == 'L' ? 128 : u[1] == 'X' ? 192 : -1;

@@ -48,6 +48,8 @@ const cpu68_AsmRow* cpu68_AsmMatch(std::string_view upperLine);
 // Whether the row's operands may name SR at every size.
 bool cpu68_AsmSRPermission(const cpu68_AsmRow& row);
 
+// The text without its leading and trailing blanks (tabs stay).
+std::string cpu68_AsmTrim(std::string_view text);
 int cpu68_AsmRegister(std::string_view text);  // 0-15 or -3
 // A register number behind a prefix ("R", "FP"), in any letter case: one
 // hex digit or two decimal digits below 16; -3 otherwise.

@@ -78,6 +78,16 @@ void TavoliaPutCells(int64_t column, int64_t row, const std::string& codes, uint
   w.TextInverse = was;
 }
 
+void TavoliaTell(const std::string& title, const std::string& line1, const std::string& line2) {
+  t_DialogMessage(0, title, line1, line2, "Bitte irgendeine Taste drücken", "!");
+  t_GetKey(0);
+}
+
+void TavoliaClearMessageBox() {
+  t_FullArea(0);
+  t_ClearRect(0, 18, 12, t_WindowPos(0, 4) - 18, 16);
+}
+
 bool TavoliaCurrentInverse() {
   t_VideoGuard guard(t_VideoLock);
   return t_WindowTable[0].TextInverse;

@@ -35,6 +35,12 @@ void TavoliaPlaceWindowCursor(bool redraw);
 // Status line, every text row, then the cursor (row 1, column 7 in the macro editor).
 void TavoliaRedraw();
 
+// A message box in window 0 with "Bitte irgendeine Taste drücken", and the
+// key that closes it. The box stays until the caller redraws.
+void TavoliaTell(const std::string& title, const std::string& line1, const std::string& line2 = "");
+// The rows a message box covered, cleared to the background in the full area.
+void TavoliaClearMessageBox();
+
 // The status style (foreground 5 in the wide layout, inverse) and the normal one.
 void TavoliaStatusStyle();
 void TavoliaNormalStyle();

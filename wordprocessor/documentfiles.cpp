@@ -30,7 +30,6 @@ namespace tav {
 
 namespace {
 
-constexpr const char* kAnyKey = "Bitte irgendeine Taste drücken";
 constexpr const char* kUnknownEncoding = "Error: Unknown Encoding";
 
 // --- the stopwatch -----------------------------------------------------------
@@ -46,13 +45,9 @@ void logstep(const char* prefix, const std::string& step) {
 // --- messages ----------------------------------------------------------------
 
 // A message box that waits for any key; the caller redraws.
-void tell(const std::string& title, const std::string& line1, const std::string& line2) {
-  t_DialogMessage(0, title, line1, line2, kAnyKey, "!");
-  t_GetKey(0);
-}
 
 void tellunreadable(const std::string& title, const std::string& path, bool corrupt) {
-  tell(title, corrupt ? "Die Datei ist beschädigt:" : "Die Datei kann nicht gelesen werden:", pathtofilename(path));
+  TavoliaTell(title, corrupt ? "Die Datei ist beschädigt:" : "Die Datei kann nicht gelesen werden:", pathtofilename(path));
   TavoliaRedraw();
 }
 
@@ -140,7 +135,7 @@ bool readchosen(const std::string& title, const char* prefix, Text& text) {
 // --- writing -----------------------------------------------------------------
 
 void tellunsaved(const std::string& title, const std::string& path, int64_t error) {
-  tell(title, "Der Text wurde nicht gesichert:",
+  TavoliaTell(title, "Der Text wurde nicht gesichert:",
        "Fehler #" + hosterrordescription(static_cast<int>(error), pathtofilename(path)));
 }
 
@@ -266,7 +261,7 @@ bool TavoliaSave() {
   if (TavoliaFileName.empty()) {
     // Without a name there is nowhere to write; saying so keeps the save
     // question from discarding the text.
-    tell("Text sichern", "Der Text hat noch keinen Namen.", "Bitte mit U oder W sichern.");
+    TavoliaTell("Text sichern", "Der Text hat noch keinen Namen.", "Bitte mit U oder W sichern.");
     return false;
   }
   const std::string path = TavoliaFolder + TavoliaFileName;

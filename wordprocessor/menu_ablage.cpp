@@ -32,12 +32,6 @@ std::string choosefile(const std::string& title) {
                       false);
 }
 
-// The host-file routines log their failures; the user sees them here.
-void tellfailed(const std::string& title, const std::string& line) {
-  t_DialogMessage(0, title, line, "", "Bitte irgendeine Taste drücken", "!");
-  t_GetKey(0);
-}
-
 // Control codes in a host name would act on the window when printed.
 std::string printable(const std::string& s) {
   std::string out;
@@ -97,7 +91,7 @@ void TavoliaLockFile(bool lock) {
   const std::string path = choosefile(title);
   if (path.empty()) return;
   if (lockfile(path, lock) != 1)
-    tellfailed(title, lock ? "Die Datei konnte nicht geschützt werden." : "Die Datei konnte nicht entschützt werden.");
+    TavoliaTell(title, lock ? "Die Datei konnte nicht geschützt werden." : "Die Datei konnte nicht entschützt werden.");
 }
 
 void TavoliaRenameFile() {
@@ -108,14 +102,14 @@ void TavoliaRenameFile() {
       f_NameDialog(0, "Neuer Name:", f_CompatibilityForm(f_CatSelectedName()), 12, TavoliaDialogWidth, false);
   if (name.empty()) return;
   const int64_t result = renamefile(path, name);
-  if (result == -2) tellfailed("Datei umbenennen", "Dieser Name ist schon vergeben.");
-  else if (result != 1) tellfailed("Datei umbenennen", "Die Datei konnte nicht umbenannt werden.");
+  if (result == -2) TavoliaTell("Datei umbenennen", "Dieser Name ist schon vergeben.");
+  else if (result != 1) TavoliaTell("Datei umbenennen", "Die Datei konnte nicht umbenannt werden.");
 }
 
 void TavoliaDeleteFile() {
   const std::string path = choosefile("Datei löschen");
   if (path.empty()) return;
-  if (deletefile(path) != 1) tellfailed("Datei löschen", "Die Datei konnte nicht gelöscht werden.");
+  if (deletefile(path) != 1) TavoliaTell("Datei löschen", "Die Datei konnte nicht gelöscht werden.");
 }
 
 void TavoliaCatalog() {

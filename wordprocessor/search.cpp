@@ -42,10 +42,8 @@ bool onMatch() {
 // The message box of a failed search or replacement, its key, and the
 // window as it was.
 void failure(const std::string& title, const std::string& line) {
-  t_DialogMessage(0, title, line, "", "Bitte irgendeine Taste drücken", "!");
-  t_GetKey(0);
-  t_FullArea(0);
-  t_ClearRect(0, 18, 12, t_WindowPos(0, 4) - 18, 16);
+  TavoliaTell(title, line);
+  TavoliaClearMessageBox();
   TavoliaRedraw();
 }
 

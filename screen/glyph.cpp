@@ -89,9 +89,11 @@ std::unique_ptr<std::array<BlendRow, 256>> buildBlendTable() {
   return table;
 }
 
+// Never destroyed, like the glyph cache: the program's task may still be
+// drawing while the process exits.
 const BlendRow& blendRow(unsigned fore, unsigned back) {
-  static const std::unique_ptr<std::array<BlendRow, 256>> table = buildBlendTable();
-  return (*table)[fore * 16 + back];
+  static const std::array<BlendRow, 256>& table = *buildBlendTable().release();
+  return table[fore * 16 + back];
 }
 
 // Bytes per pixel row of the graphic block, by depth (0 for an unknown depth).

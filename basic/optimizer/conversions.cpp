@@ -1,0 +1,8 @@
+// Optimizer rules: placeholder until the group is written; it never fires.
+#include "basic/optimizer/optimizer.h"
+
+namespace tav {
+
+bool bas_OptimizerConversions() { return false; }
+
+}  // namespace tav

@@ -2,6 +2,7 @@
 #include "assembler/report.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "assembler/listing.h"
 #include "assembler/runstate.h"
@@ -23,6 +24,56 @@ std::string decimal(int64_t v) { return formatnumber(v, ' ', 0, true); }
 std::string hex10(int64_t v) { return hex10text(v).Elements; }
 int64_t sub(int64_t a, int64_t b) {
   return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
+
+// A data line of the object text whose sixteen bytes are all 00:
+// "AAAAAAAA: 00 00 ... 00".
+bool isZeroDataLine(std::string_view line) {
+  static constexpr std::string_view kZeros = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
+  return line.size() == 10 + kZeros.size() && line.substr(8, 2) == ": " && line.substr(10) == kZeros;
+}
+
+// The object text for the report: a run of three or more all-zero data lines
+// (an ORG gap, a DSB area) becomes one line "AAAAAAAA-LLLLLLLL: 00" naming its
+// first and last address, so a mistyped ORG cannot fill the printer with
+// megabytes of zeros. The object file itself keeps every byte.
+void appendObjectData(std::string& report, const std::string& object) {
+  std::size_t from = 0;
+  while (from < object.size()) {
+    std::size_t end = object.find(CR, from);
+    if (end == std::string::npos) end = object.size();
+    std::string_view line(object.data() + from, end - from);
+    if (!isZeroDataLine(line)) {
+      report.append(line);
+      if (end < object.size()) report += CR;
+      from = end + 1;
+      continue;
+    }
+    // Count the run of zero lines that starts here.
+    std::size_t runEnd = end, lines = 1, lastStart = from;
+    while (runEnd < object.size()) {
+      const std::size_t next = runEnd + 1;
+      std::size_t nextEnd = object.find(CR, next);
+      if (nextEnd == std::string::npos) nextEnd = object.size();
+      if (!isZeroDataLine(std::string_view(object.data() + next, nextEnd - next))) break;
+      lastStart = next;
+      runEnd = nextEnd;
+      ++lines;
+    }
+    if (lines < 3) {
+      report.append(object, from, end - from);
+      if (end < object.size()) report += CR;
+      from = end + 1;
+      continue;
+    }
+    const int64_t last = dectext(Text(object.substr(lastStart, 8))) + 15;
+    report.append(object, from, 8);
+    report += '-';
+    report += hex8text(last).Elements;
+    report += ": 00";
+    if (runEnd < object.size()) report += CR;
+    from = runEnd + 1;
+  }
 }
 
 }  // namespace
@@ -145,7 +196,7 @@ Text asm_ReportText(const Text& source, const Text& objectText) {
     if (!report.empty()) report += CR;
     report += asm_TitleLine(Text(" Pelzar Bin\xE4rdaten ")).Elements;
     report += "\r\r";
-    report += objectText.Elements;
+    appendObjectData(report, objectText.Elements);
   }
   return Text(std::move(report));
 }

@@ -159,6 +159,36 @@ TEST(Report, NothingAssembled) {
   EXPECT_TRUE(r.ObjectText.empty());
 }
 
+// A mistyped ORG leaves a gap of megabytes of zeros in the object: the
+// report names each long run of zero lines in one line, while the object
+// text keeps every byte. Two zero lines in a row stay as they are.
+TEST(Report, RunsOfZeroLinesAreOneLineInTheObjectData) {
+  asmtest::machine(true);
+  asm_OptSource = asm_OptList = asm_OptSymbols = asm_OptStatistic = 0;
+  const asm_AssembleResult big =
+      asm_Assemble(Text("ORG $1000\rSTR \"HI\"\rORG $1000000\rDCB 7\r"), "/work/gap.asm", 139);
+  ASSERT_EQ(asm_ErrorCount, 0);
+  const std::string& object = big.ObjectText.Elements;
+  EXPECT_GT(object.size(), 40'000'000u);
+  const std::string report = readable(big.Report);
+  EXPECT_LT(report.size(), 2'000u);
+  EXPECT_NE(report.find("\n00001000: 02 C8 C9 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
+                        "00001010-00FFFFFF: 00\n01000000: 07 "),
+            std::string::npos)
+      << report;
+
+  // Exactly two zero lines are not worth a summary.
+  std::string zeros = "ORG $1000\rDCB ";
+  for (int i = 0; i < 32; ++i) zeros += "0,";
+  const asm_AssembleResult two = asm_Assemble(Text(zeros + "1\r"), "/work/two.asm", 139);
+  ASSERT_EQ(asm_ErrorCount, 0);
+  const std::string small = readable(two.Report);
+  EXPECT_NE(small.find("00001000: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
+                       "00001010: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n00001020: 01 "),
+            std::string::npos)
+      << small;
+}
+
 TEST(Report, SourceSectionFramesTheSourceAsGiven) {
   struct Row {
     std::string source;

@@ -121,6 +121,13 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
   const std::string source = sourceOf(element);
   asm_LinkerBranchSizeHint = u.ReservedSize;
   if (u.PCRelative == 0 && !instructionText(element).starts_with("DCD")) {
+    // Known at once, a negative value below -8 would have been refused; one
+    // that arrives later must not be cut to a field the processor reads
+    // zero-extended to a wider size.
+    if (value < 0 && u.ImmediateSize > u.ReservedSize) {
+      asm_InsertLinkerError("*** Linker Error: Illegal adressing-mode for source", Text(source), x);
+      return;
+    }
     if (!patch68(u, value)) {
       const int64_t width = (static_cast<int64_t>(hextext(value).Elements.size()) + 1) / 2;
       const char* room = u.ReservedSize == 128 ? "(4 bytes)" : u.ReservedSize == 64 ? "(2 bytes)" : "(1 byte)";

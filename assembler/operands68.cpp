@@ -114,7 +114,10 @@ asm_Operand68 immediate(std::string_view text, int sizeCode, int64_t ext) {
       if (asm_unresolvedBits == 24) return illegal();
       w = asm_unresolvedBits == 32 ? 128 : asm_unresolvedBits == 64 ? 192 : 64;
     }
-    if (asm_UnresolvedTable.size() > entries) asm_UnresolvedTable.back().ReservedSize = w;
+    if (asm_UnresolvedTable.size() > entries) {
+      asm_UnresolvedTable.back().ReservedSize = w;
+      if (ov < 0) asm_UnresolvedTable.back().ImmediateSize = sizeCode;
+    }
     return {0x1F + 16 * (w >> 6), static_cast<int64_t>(ones(w)), w};
   }
   int64_t value = v.Value;

@@ -83,6 +83,40 @@ TEST_F(Linker68, ForwardBranchesAreAssembledAgainWithTheirWidth) {
   EXPECT_EQ(e[0], "*** Illegal address for byte-branch: \"BNEFAR\"");
 }
 
+// A negative constant defined after its use: where the field reserved for
+// it is narrower than the size the processor reads the immediate at, the
+// value would arrive zero-extended, so the line is refused as it is when the
+// constant is known at once. Where it fits, the low bits are the value.
+TEST_F(Linker68, NegativeForwardImmediatesNeverChangeTheirValue) {
+  struct Row {
+    std::string line;
+    std::string refused;  // the refused statement, empty when it links
+    std::string bytes;    // the instruction when it links
+  };
+  const Row rows[] = {
+      {"MOVE.X #NEG,R1", "MOVE.X#NEG,R1", ""},
+      {"MOVE.X #MIN,R1", "MOVE.X#MIN,R1", ""},
+      {"ADD.X #MINUSONE,R1", "ADD.X#MINUSONE,R1", ""},
+      {"MOVE.X #:X:NEG,R1", "", "D3 4F FF FF FF FF FF FF FF 9C 11"},
+      {"MOVE.L #NEG,R1", "MOVE.L#NEG,R1", ""},  // a word field under 16-bit placeholders
+      {"MOVE.W #NEG,R1", "", "53 2F FF 9C 11"},
+      {"MOVE.L #:L:NEG,R1", "", "93 3F FF FF FF 9C 11"},
+      {"MOVE.X #POS,R1", "", "D3 2F 00 64 11"},
+  };
+  for (const Row& r : rows) {
+    assemble({r.line, "EQU NEG,-100", "EQU MIN,-$80000000", "EQU MINUSONE,-1", "EQU POS,100"});
+    const std::vector<std::string> e = errors();
+    if (r.refused.empty()) {
+      EXPECT_TRUE(e.empty()) << r.line << ": " << (e.empty() ? "" : e[0]);
+      EXPECT_EQ(memory(0x1000, static_cast<int>((r.bytes.size() + 1) / 3)), r.bytes) << r.line;
+    } else {
+      ASSERT_EQ(e.size(), 1u) << r.line;
+      EXPECT_EQ(e[0], "*** Linker Error: Illegal adressing-mode for source: \"" + r.refused + "\"");
+      EXPECT_EQ(asm_ErrorCount, 1) << r.line;
+    }
+  }
+}
+
 TEST_F(Linker68, UndefinedNamesAreUnresolved) {
   assemble({"MOVE.L NOWHERE,R1", "JMP NOWHERE"});
   const std::vector<std::string> e = errors();

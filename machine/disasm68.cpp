@@ -91,15 +91,17 @@ int kindOf(cpu68_Arg a) {
 
 // How operand i of an entry is shown. Mostly its signature; the listing
 // shows a few operands at another width or kind than the processor reads
-// them (the byte-sized source of ADD and SUB, the bit number of the bit
-// operations, TAS as an address, the sign extensions at their own size).
+// them (the bit number of the bit operations, TAS as an address, the sign
+// extensions at their own size). ADD and SUB are shown at the instruction's
+// size, as the processor reads them: a quick immediate is listed
+// sign-extended to the sum it adds, and CCR stands where a byte or word
+// destination names it, so the listed line assembles again to the same
+// behaviour.
 Shown shownOperand(const cpu68_Entry& e, int i) {
   const cpu68_Operand& o = e.Signature.Operands[i];
   Shown s{kindOf(o.Arg), o.Size};
   using O = cpu68_Op;
   switch (e.Op) {
-    case O::ADD:
-    case O::SUB: s.Size = i == 0 ? cpu68_SizeB : cpu68_SizeX; break;
     case O::BITCHG:
     case O::BITCLR:
     case O::BITSET:

@@ -13,9 +13,13 @@
 #include "assembler/operands68.h"
 #include "assembler/symbols.h"
 #include "assembler_testing.h"
+#include "cpu68/machine.h"
+#include "cpu68/run.h"
+#include "cpu68/state.h"
 #include "cpu68/table.h"
 #include "machine/disasm68.h"
 #include "tools/diag.h"
+#include "vm/mmu.h"
 
 namespace tav {
 namespace {
@@ -160,7 +164,10 @@ TEST_F(Encoder68, Instructions) {
       {"BSWAP.WR1", "5E 11"}, {"BSWAPR1", "C1 11"}, {"EXTB.WR1", "4F 11"}, {"SWAP.LR1", "9E 11"},
       {"JMP(R1)", "C0 21"}, {"LEA4(R1),R2", "40 61 04 12"}, {"ROL.BR1,R2", "1A 11 12"}, {"LSL.B#2,R1", "05 02 11"},
       {"SETBLK#0,(R1),(R2)", "01 0E 00 21 22"}, {"MMUINFO#1,R2", "01 14 01 12"}, {"CPUREVR1", "01 1F 11"},
-      {"GPUCSETR1,R2", "*** Missing third argument"}, {"SETBLK#0,,(R2)", "*** Error: Empty symbol"}, {"SETBLK#0,R1", "*** Missing third argument"},
+      {"GPUCSETR1,R2", "*** Missing third argument"}, {"SETBLK#0,,(R2)", "*** Error: Empty symbol"}, {"SETBLK#0,(R1)", "*** Missing third argument"},
+      {"SETBLK#0,#$1234,R2", "*** Illegal adressing-mode for address"}, {"GPUCSET#$41,#1,#2", "01 32 1F 41 01 02"},
+      {"GPUCHLIN#1,#10,#5", "01 37 01 1F 0A 05"}, {"GPUCHLINR1,R0,VOID", "*** Illegal adressing-mode for source"},
+      {"TSTVOID", "*** Illegal adressing-mode for source"},
       {"XYZ", "*** Unknown mnemonic"},
   };
   for (const Pair& c : cases) {
@@ -249,6 +256,46 @@ std::vector<std::string> operandPool() {
           "(R1,R2)",  "(R1,R2*R3)", "(R1,R2*#4)",   "(R1,R2*#$1234)", "-8(R1,R0)",     "(PC,R5*R6)"};
 }
 
+// What one instruction does from a fixed state: every register but PC, PC
+// counted from the instruction's end, and the bytes of the data and stack
+// areas that the registers point into.
+std::string behaviour(const std::string& hexBytes) {
+  CaptureOutput quiet;
+  std::vector<uint8_t> bytes;
+  for (std::size_t i = 0; i + 1 < hexBytes.size() + 1; i += 3)
+    bytes.push_back(static_cast<uint8_t>(std::stoul(hexBytes.substr(i, 2), nullptr, 16)));
+  for (int64_t a = 0x7000; a < 0xA000; ++a) mmu_SetByte(a, (a * 7) & 0xFF, 1);
+  for (int64_t a = 0x1FF00; a < 0x20100; ++a) mmu_SetByte(a, (a * 13) & 0xFF, 1);
+  cpu68_ResetState();
+  cpu68_BuildHandlers_Core00();
+  for (int64_t v = 0xFE00; v < 0x10000; v += 8) mmu_SetExtended(v, 0x40000 + v, 1);
+  for (int r = 0; r <= 12; ++r) cpu68_SetReg(r, 0x8000 + 0x100 * r + 3);
+  cpu68_SetReg(cpu68_RegSR, cpu68_SR_S);
+  cpu68_SetReg(cpu68_RegSP, 0x20000);
+  cpu68_SetReg(cpu68_RegUSP, 0x30000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) mmu_SetByte(kAt + static_cast<int64_t>(i), bytes[i], 1);
+  cpu68_SetReg(cpu68_RegPC, kAt);
+  cpu68_Step();
+  std::string state;
+  for (int r = 0; r < cpu68_RegisterWords; ++r) {
+    if (r == cpu68_RegPC || r == cpu68_RegOperandByte) continue;
+    state += std::to_string(cpu68_Reg(r)) + " ";
+  }
+  state += "PC+" + std::to_string(cpu68_Reg(cpu68_RegPC) - kAt - static_cast<int64_t>(bytes.size()));
+  for (int64_t a = 0x7000; a < 0xA000; ++a) state += static_cast<char>(mmu_GetByte(a, 1));
+  for (int64_t a = 0x1FF00; a < 0x20100; ++a) state += static_cast<char>(mmu_GetByte(a, 1));
+  return state;
+}
+
+// Instructions whose effect depends on the clock, on other cores or on the
+// host are compared by their bytes only.
+bool executable(const std::string& line) {
+  for (const char* m : {"SUSPEND", "STOP", "RESET", "CORE", "GETCLOCK", "SETCLOCK", "SECONDS", "MILLISEC",
+                        "MICROSEC", "NANOSEC", "RANDOM", "RANDSEED", "COP", "TRAP", "GPU", "MMU", "CPUREV"})
+    if (line.rfind(m, 0) == 0) return false;
+  return true;
+}
+
 TEST_F(Encoder68, RoundTripThroughTheDisassembler) {
   std::mt19937 random(6864);
   const std::vector<std::string> pool = operandPool();
@@ -276,25 +323,32 @@ TEST_F(Encoder68, RoundTripThroughTheDisassembler) {
                         "FPMOVEM<FP0,1,F>,$1234", "FPMOVEM(SP)+,<FP0,7>", "CLRS", "SETE", "PEA$12"})
     lines.push_back(l);
 
-  int accepted = 0;
+  // Quick immediates of every sign at every size, in the forms people write.
+  for (const char* op : {"ADD", "SUB", "MOVE", "CMP", "AND", "OR", "EOR", "ADDC", "SUBC"})
+    for (const char* size : {".B", ".W", ".L", ".X"})
+      for (const char* value : {"#-1", "#-8", "#7", "#:B:$FF", "#:W:$FFF9", "#:L:$FFFFFFF8"})
+        lines.push_back(std::string(op) + size + value + ",R2");
+
+  int accepted = 0, executed = 0;
   for (const std::string& line : lines) {
     asm_UnresolvedTable.clear();
     const std::string first = assemble(line);
     if (first.rfind("***", 0) == 0) continue;
-    // Quick immediates from 8 to 15 are shown sign-extended and come back
-    // as a wider immediate, and so is a negative extended immediate: not a
-    // round trip by design.
     const std::string shown = cpu68_DisAsmText;
-    if (std::regex_search(shown, std::regex("#F+[89A-F]\\b"))) continue;
-    // The listing reads some operands with other kinds than the encoder
-    // takes them (SUB.B R1,CCR; SETBLK's third operand) and shows "???";
-    // a branch to itself is WAIT.
-    if (shown.find("???") != std::string::npos || shown == "WAIT") continue;
+    if (shown == "WAIT") continue;  // a branch to itself
     ++accepted;
     const std::string again = assemble(asSource(shown));
+    // A quick immediate is listed as the value it stands for and comes back
+    // in a wider form: the bytes differ, what runs must not.
+    if (again != first && again.rfind("***", 0) != 0 && executable(line)) {
+      EXPECT_EQ(behaviour(again), behaviour(first)) << line << " -> " << shown << " -> " << asSource(shown);
+      ++executed;
+      continue;
+    }
     EXPECT_EQ(again, first) << line << " -> " << shown << " -> " << asSource(shown);
   }
   EXPECT_GT(accepted, 1000);
+  EXPECT_GT(executed, 20);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ TEST_P(AsmLine68, StoresOrFails) {
 
 const char* const kParam1 = "*** illegal adressing-mode for parameter 1";
 const char* const kParam2 = "*** illegal adressing-mode for parameter 2";
+const char* const kParam3 = "*** illegal adressing-mode for parameter 3";
 const char* const kBranch = "*** illegal address for branch";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FPSQR FP2,FP3", {}, "*** too much parameter"},
         Case{"INTTOFP R1,FP2", {0x01, 0x80, 0x11, 0xE2}},
         Case{"GPUSET R1", {0x01, 0x30}, "*** missing second argument"},
-        Case{"SETBLK R1,R2", {0x01, 0x0E, 0x11, 0x12}, "*** missing third argument"},
+        Case{"SETBLK R1,(R2)", {0x01, 0x0E, 0x11, 0x22}, "*** missing third argument"},
+        // Operand kinds are the ones the processor reads: no immediate or
+        // register where it reads an address, no VOID where it reads a source.
+        Case{"SETBLK R1,R2,(R3)", {0x01, 0x0E, 0x11}, kParam2},
+        Case{"MOVEBLK R1,(R2),#5", {0x01, 0x0F, 0x11, 0x22}, kParam3},
+        Case{"GPUCSET #41,#1,#2", {0x01, 0x32, 0x1F, 0x41, 0x01, 0x02}},
+        Case{"GPUCHLIN R1,R0,VOID", {0x01, 0x37, 0x11, 0x10}, kParam3},
         Case{"WAIT", {0x06, 0x00, 0xFD}},
         Case{"BRA 2000", {0x06, 0x00, 0xFD}},
         Case{"BRA 2002", {0x06, 0x00, 0xFF}},

@@ -1,7 +1,7 @@
 // 68QZ64 speed on core 0: instructions per second of a register loop (MOVE
 // between registers and DBcc), of a memory loop (MOVE (Rn)+ and DBcc), of
 // register-list stores and of 64-bit divisions, and the bytes per second of
-// MOVEBLK copying 64 KiB. The loops use forms that print no line per
+// MOVEBLK copying 64 KiB and 1 MiB. The loops use forms that print no line per
 // instruction, and the "lines" counter shows that they stay so.
 #include <benchmark/benchmark.h>
 
@@ -110,6 +110,20 @@ void BM_Cpu68MoveBlock64K(benchmark::State& state) {
   state.SetBytesProcessed(instructions / 2 * kBlock);
 }
 BENCHMARK(BM_Cpu68MoveBlock64K)->Unit(benchmark::kMillisecond);
+
+// A 1 MiB copy within RAM, the size the block instructions are measured at.
+void BM_Cpu68MoveBlock1M(benchmark::State& state) {
+  constexpr int64_t kBlock = 0x100000;
+  const int64_t instructions =
+      runLoop(state,
+              {
+                  0x01, 0x0F, 0x3F, 0x00, 0x10, 0x00, 0x00, 0x25, 0x26,  // $1000 MOVEBLK #$100000,(R5),(R6)
+                  0x06, 0x00, 0xF4,                                      // $1009 BRA.B $1000
+              },
+              {{5, 0x100000}, {6, 0x300000}}, 200);
+  state.SetBytesProcessed(instructions / 2 * kBlock);
+}
+BENCHMARK(BM_Cpu68MoveBlock1M)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tav

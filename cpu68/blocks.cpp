@@ -1,6 +1,7 @@
 // Block and memory-manager handlers of core 0 (secondary.h). The block
-// instructions move byte by byte through the MMU and stop at the first
-// failed access, which bounds them by the mapped memory; the memory-manager
+// instructions move as the byte-by-byte definition says, a page run at a time
+// where memory is plain, and stop at the first failed access, which bounds
+// them by the mapped memory; the memory-manager
 // instructions are privileged and test that before reading any operand.
 #include <algorithm>
 
@@ -14,15 +15,111 @@ namespace tav {
 
 namespace {
 
-// Writes the byte from the lower to the higher address, both included.
+// Other cores may touch the same memory, so a run is moved with relaxed
+// accesses: whole words where both ends share their alignment, else bytes.
+using Word = uint64_t __attribute__((may_alias));
+
+void storeByte(uint8_t* p, uint8_t v) { __atomic_store_n(p, v, __ATOMIC_RELAXED); }
+uint8_t loadByte(const uint8_t* p) { return __atomic_load_n(p, __ATOMIC_RELAXED); }
+bool wordAligned(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 7) == 0; }
+
+void fillRun(uint8_t* p, uint64_t n, uint8_t value) {
+  uint64_t i = 0;
+  for (; i < n && !wordAligned(p + i); ++i) storeByte(p + i, value);
+  const uint64_t word = value * 0x0101010101010101ULL;
+  for (; i + 8 <= n; i += 8) __atomic_store_n(reinterpret_cast<Word*>(p + i), word, __ATOMIC_RELAXED);
+  for (; i < n; ++i) storeByte(p + i, value);
+}
+
+// In the order the byte loop would take, so overlapping runs come out alike.
+void copyRun(uint8_t* to, const uint8_t* from, uint64_t n, bool backward) {
+  const bool words = ((reinterpret_cast<uintptr_t>(to) ^ reinterpret_cast<uintptr_t>(from)) & 7) == 0;
+  if (!backward) {
+    uint64_t i = 0;
+    if (words) {
+      for (; i < n && !wordAligned(from + i); ++i) storeByte(to + i, loadByte(from + i));
+      for (; i + 8 <= n; i += 8)
+        __atomic_store_n(reinterpret_cast<Word*>(to + i),
+                         __atomic_load_n(reinterpret_cast<const Word*>(from + i), __ATOMIC_RELAXED), __ATOMIC_RELAXED);
+    }
+    for (; i < n; ++i) storeByte(to + i, loadByte(from + i));
+    return;
+  }
+  uint64_t left = n;  // bytes 0 .. left-1 are still to move
+  if (words) {
+    for (; left > 0 && !wordAligned(from + left); --left) storeByte(to + left - 1, loadByte(from + left - 1));
+    for (; left >= 8; left -= 8)
+      __atomic_store_n(reinterpret_cast<Word*>(to + left - 8),
+                       __atomic_load_n(reinterpret_cast<const Word*>(from + left - 8), __ATOMIC_RELAXED),
+                       __ATOMIC_RELAXED);
+  }
+  for (; left > 0; --left) storeByte(to + left - 1, loadByte(from + left - 1));
+}
+
+// Writes the byte from the lower to the higher address, both included, a
+// page at a time where the memory is plain; a byte the accessor refuses
+// stops it with the bytes before it written.
 int64_t fill(int64_t a, int64_t b, int64_t value, int64_t access) {
   const uint64_t lo = std::min<uint64_t>(static_cast<uint64_t>(a), static_cast<uint64_t>(b));
   const uint64_t hi = std::max<uint64_t>(static_cast<uint64_t>(a), static_cast<uint64_t>(b));
-  for (uint64_t at = lo;; ++at) {
+  for (uint64_t at = lo;;) {
+    const mmu_Run run = mmu_DirectRun<true>(static_cast<int64_t>(at), access);
+    if (run.Count > 0) {
+      // hi - at + 1 cannot overflow unless the range is the whole 2^64,
+      // which no address space reaches.
+      const uint64_t n = std::min(run.Count, hi - at + 1);
+      fillRun(run.Bytes, n, static_cast<uint8_t>(value));
+      if (at + (n - 1) == hi) return 0;
+      at += n;
+      continue;
+    }
     const int64_t r = mmu_SetByte(static_cast<int64_t>(at), value, access);
     if (r != 0) return r;
     if (at == hi) return 0;
+    ++at;
   }
+}
+
+// Copies n bytes from `from` to `to`: backward when the target lies above,
+// so overlapping ranges copy correctly, in runs where both sides are plain
+// memory within one page, and byte by byte through the accessors elsewhere,
+// stopping at the first failed read or write.
+int64_t move(uint64_t from, uint64_t to, uint64_t n, int64_t access) {
+  const bool backward = from < to;
+  const uint64_t mask = static_cast<uint64_t>(mmu_PageMask);
+  uint64_t done = 0;
+  while (done < n) {
+    const uint64_t left = n - done;
+    if (!backward) {
+      const mmu_Run src = mmu_DirectRun<false>(static_cast<int64_t>(from + done), access);
+      const mmu_Run dst = mmu_DirectRun<true>(static_cast<int64_t>(to + done), access);
+      if (src.Count > 0 && dst.Count > 0) {
+        const uint64_t chunk = std::min({left, src.Count, dst.Count});
+        copyRun(dst.Bytes, src.Bytes, chunk, false);
+        done += chunk;
+        continue;
+      }
+    } else {
+      // The run that ends at the last byte still to move, within its page
+      // on both sides.
+      const uint64_t lastFrom = from + left - 1, lastTo = to + left - 1;
+      const uint64_t chunk = std::min({left, (lastFrom & mask) + 1, (lastTo & mask) + 1});
+      const mmu_Run src = mmu_DirectRun<false>(static_cast<int64_t>(lastFrom - (chunk - 1)), access);
+      const mmu_Run dst = mmu_DirectRun<true>(static_cast<int64_t>(lastTo - (chunk - 1)), access);
+      if (src.Count >= chunk && dst.Count >= chunk) {
+        copyRun(dst.Bytes, src.Bytes, chunk, true);
+        done += chunk;
+        continue;
+      }
+    }
+    const uint64_t k = backward ? left - 1 : done;
+    const int64_t b = mmu_GetByte(static_cast<int64_t>(from + k), access);
+    if (b < 0) return b;
+    const int64_t r = mmu_SetByte(static_cast<int64_t>(to + k), b, access);
+    if (r != 0) return r;
+    ++done;
+  }
+  return 0;
 }
 
 cpu68_Decoded first(int size, int kind, int64_t access) {
@@ -54,16 +151,9 @@ void cpu68_CMD00_10F() {
   if (o.Error) return cpu68_Exception(o.Error);
   const int64_t n = o.Value[0];
   if (n < 1) return;
-  const uint64_t from = static_cast<uint64_t>(o.Location[1]), to = static_cast<uint64_t>(o.Location[2]);
-  // Overlapping ranges copy correctly: backward when the target lies above.
-  const bool backward = from < to;
-  for (uint64_t i = 0; i < static_cast<uint64_t>(n); ++i) {
-    const uint64_t k = backward ? static_cast<uint64_t>(n) - 1 - i : i;
-    const int64_t b = mmu_GetByte(static_cast<int64_t>(from + k), access);
-    if (b < 0) return cpu68_Exception(b);
-    const int64_t r = mmu_SetByte(static_cast<int64_t>(to + k), b, access);
-    if (r != 0) return cpu68_Exception(r);
-  }
+  const int64_t r = move(static_cast<uint64_t>(o.Location[1]), static_cast<uint64_t>(o.Location[2]),
+                         static_cast<uint64_t>(n), access);
+  if (r != 0) cpu68_Exception(r);
 }
 
 void cpu68_CMD00_110() {

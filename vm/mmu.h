@@ -26,6 +26,7 @@
 //   int64_t b = mmu_GetByte(0x1003, 1);    // 0x44
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -309,6 +310,32 @@ inline int64_t mmu_GetLongLittleEndian(int64_t address, int64_t mode) {
 inline int64_t mmu_SetLongLittleEndian(int64_t address, int64_t value, int64_t mode) {
   return mmu_detail::Write<4, false>(address, value, mode, "mmu_SetLongLittleEndian");
 }
+// The bytes from address to the end of its page, when they are plain memory
+// that the mode may read (or, with Write, write): where they lie and how many
+// there are. Count 0 where a byte must go through the accessors instead
+// (outside the address space, unmapped, refused, page-table or I/O memory),
+// so that the accessor reports what is wrong. The block instructions move
+// such runs at once rather than looking up every byte.
+struct mmu_Run {
+  uint8_t* Bytes = nullptr;
+  uint64_t Count = 0;
+};
+template <bool Write>
+inline mmu_Run mmu_DirectRun(int64_t address, int64_t mode) {
+  if (static_cast<uint64_t>(address) > static_cast<uint64_t>(mmu_topVM)) return {};
+  const uint32_t entry = mmu_GetEntry(address >> mmu_PageBits);
+  const uint32_t kind = entry & 7;
+  const uint64_t size = mmu_KindSize[kind];
+  if (size == 0) return {};
+  const uint32_t allow = (Write ? mmu_UserWrite : mmu_UserRead) << ((mode & 1) * 2);
+  if ((entry & allow) == 0) return {};
+  const uint64_t inPage = static_cast<uint64_t>(address) & static_cast<uint64_t>(mmu_PageMask);
+  const uint64_t offset = (static_cast<uint64_t>(entry >> 8) << mmu_PageBits) | inPage;
+  if (offset >= size) return {};
+  const uint64_t toPageEnd = static_cast<uint64_t>(mmu_PageMask) - inPage + 1;
+  return {mmu_KindMemory[kind] + offset, std::min(toPageEnd, size - offset)};
+}
+
 inline int64_t mmu_PeekByte(int64_t address) {
   const int64_t b = mmu_GetByte(address, 1);
   return b > 0 ? b : 0;

@@ -2,9 +2,11 @@
 // suspend, and the core-control instructions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <thread>
 
 #include "cpu68/secondary.h"
@@ -50,6 +52,68 @@ TEST_F(Cpu68Blocks, MoveCopiesOverlappingRangesBothWays) {
   EXPECT_EQ(mmu_GetByte(0x3000, 1), 7);
   EXPECT_EQ(mmu_GetByte(0x3001, 1), 8);
   EXPECT_EQ(mmu_GetByte(0x3002, 1), 3);
+}
+
+// The block instructions move whole page runs where they can. Whatever the
+// pages are (small ones, unmapped, read-only, the end of the address space),
+// every byte must come out as the definition's byte-by-byte walk leaves it,
+// and a walk that fails must fail as well.
+TEST_F(Cpu68Blocks, PageRunsGiveWhatTheByteWalkGives) {
+  {
+    CaptureOutput quiet;
+    mmu_Init(6, 8);  // 256-byte pages, so runs end often
+  }
+  const int64_t kLow = 0x2000, kHigh = 0x3000;
+  mmu_SetEntry(0x28, 0);                                                  // $2800: unmapped
+  mmu_SetEntry(0x2A, mmu_GetEntry(0x2A) & ~(mmu_UserWrite * 5));          // $2A00: read-only
+  mmu_SetEntry(0x2C, mmu_GetEntry(0x2D));                                 // $2C00 shows $2D00's bytes
+  const auto seed = [&] {
+    for (int64_t a = kLow; a < kHigh; ++a) mmu_SetByte(a, (a * 37 + 11) & 0xFF, 1);
+  };
+  const auto snapshot = [&] {
+    std::string bytes;
+    for (int64_t a = kLow; a < kHigh; ++a) bytes += static_cast<char>(mmu_GetByte(a, 1) & 0xFF);
+    return bytes;
+  };
+  // The walk as defined: each byte read and then written, in the direction
+  // that copies overlapping ranges correctly.
+  const auto walk = [](int64_t from, int64_t to, int64_t n) -> int64_t {
+    const int64_t access = cpu68_AccessMode();
+    for (int64_t i = 0; i < n; ++i) {
+      const int64_t k = from < to ? n - 1 - i : i;
+      const int64_t b = mmu_GetByte(from + k, access);
+      if (b < 0) return b;
+      if (const int64_t r = mmu_SetByte(to + k, b, access); r != 0) return r;
+    }
+    return 0;
+  };
+  const auto fillWalk = [](int64_t a, int64_t b, int64_t v) -> int64_t {
+    for (int64_t at = std::min(a, b); at <= std::max(a, b); ++at)
+      if (const int64_t r = mmu_SetByte(at, v, cpu68_AccessMode()); r != 0) return r;
+    return 0;
+  };
+  const auto abs32 = [](int64_t a) {
+    return std::vector<uint8_t>{0xCE, static_cast<uint8_t>(a >> 24), static_cast<uint8_t>(a >> 16),
+                                static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a)};
+  };
+  std::srand(6868);
+  for (int round = 0; round < 400; ++round) {
+    const int64_t from = kLow + std::rand() % 0xE00, to = kLow + std::rand() % 0xE00;
+    const int64_t n = std::rand() % (round % 4 == 0 ? 0x180 : 0x30);
+    const bool isFill = round % 5 == 4;
+    seed();
+    CaptureOutput quiet;
+    const int64_t expected = isFill ? fillWalk(from, to, 0x5A) : walk(from, to, n);
+    const std::string after = snapshot();
+    seed();
+    resetCore();
+    if (isFill)
+      exec(cat({{0x01, 0x0E, 0x1F, 0x5A}, abs32(from), abs32(to)}));  // SETBLK #$5A,from,to
+    else
+      exec(cat({{0x01, 0x0F, 0x2F, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)}, abs32(from), abs32(to)}));
+    ASSERT_EQ(snapshot(), after) << (isFill ? "fill " : "move ") << from << " " << to << " " << n;
+    EXPECT_EQ(reg(cpu68_RegLastException) != 0, expected != 0) << from << " " << to << " " << n;
+  }
 }
 
 TEST_F(Cpu68Blocks, MemoryManagerInstructions) {

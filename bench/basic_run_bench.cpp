@@ -37,7 +37,7 @@ const std::vector<std::string> kSieve = {
 
 const std::vector<std::string> kFactorial = {
     "@OPTIMIZEREDUNDANT", "PROGRAM FACTORIAL", "FUNCTION FACT(N:LONGINT):LONGINT", "BEGIN",
-    "IF N<=1 THEN RESULT 1 ELSE RESULT N*FACT(N-1)", "END", "BEGIN", "PRINT FACT(10)", "END"};
+    "IF N<=1", "RESULT 1", "ELSE", "RESULT N*FACT(N-1)", "ENDIF", "END", "BEGIN", "PRINT FACT(10)", "END"};
 
 // A headless window 0 for the programs' output, made once.
 void headlessWindow() {

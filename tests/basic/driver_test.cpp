@@ -56,10 +56,17 @@ TEST_F(DriverTest, CommandProgramEndsWithTheJumpToItsStart) {
     compile({"COMMAND C", "BEGIN", "END"});
     EXPECT_EQ(bas_ErrorCount, 0);
     const std::vector<std::string> all = output();
-    EXPECT_EQ(body(), (std::vector<std::string>{"BAS  ", "BAS  COMMAND C", target == 3 ? col + "ORG$8000" : col + "ORG  $8000",
-                                                 target == 3 ? col + "JMPPROGRAM" : col + "JMP  PROGRAM", "BAS  BEGIN",
-                                                 target == 3 ? col + "LBLPROGRAM" : col + "LBL  PROGRAM", "BAS  END",
-                                                 target == 3 ? col + "JMP$1000" : col + "JMP  $1000"}));
+    std::vector<std::string> expected{"BAS  ", "BAS  COMMAND C", target == 3 ? col + "ORG$8000" : col + "ORG  $8000",
+                                      target == 3 ? col + "JMPPROGRAM" : col + "JMP  PROGRAM", "BAS  BEGIN",
+                                      target == 3 ? col + "LBLPROGRAM" : col + "LBL  PROGRAM", "BAS  END"};
+    // The 65VU24 ends a COMMAND's run in its runtime before the jump (the
+    // tail's own end too).
+    if (target == 2) {
+      for (const char* line : {"JSR  EXITTOSHELL", "JMP  $1000", "JSREXITTOSHELL"}) expected.push_back(col + line);
+    } else {
+      expected.push_back(col + "JMP$1000");
+    }
+    EXPECT_EQ(body(), expected);
     // The tail's jump is written compact on both targets.
     EXPECT_NE(std::find(all.begin(), all.end(), col + "JMP$1000"), all.end());
   }

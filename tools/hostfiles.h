@@ -7,7 +7,8 @@
 // the same folder is written, flushed and renamed over the target, which
 // keeps its owner and permission bits; a failed write leaves the old file as
 // it was. Pipes, devices, hard-linked files and files in a folder where no
-// temporary file can be made are written in place; links are followed.
+// temporary file can be made are written in place; links are followed
+// unless the caller asks for none (paths checked to lie inside a folder).
 //
 //   std::string doc = getstringfromfile(path);   // lastencoding() says how
 //   if (setstringtofile(path, doc) != 0) ...      // the old file is intact

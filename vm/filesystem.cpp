@@ -32,8 +32,7 @@ std::string withSlash(std::string path) {
 // taken in turn, and every link followed where it stands, a link to
 // nothing included (whoever writes there follows it and creates its
 // target). What does not exist is taken by name. "" when it cannot be
-// formed: a NUL, or more links than the system itself follows. Below a
-// place that does not exist nothing is found, so the rest goes by name.
+// formed: a NUL, or more links than the system itself follows.
 std::string resolvedPath(const std::string& path) {
   constexpr int kMostLinks = 40;
   if (path.empty() || path.find('\0') != std::string::npos) return "";
@@ -62,7 +61,7 @@ std::string resolvedPath(const std::string& path) {
     pending.pop_back();
     if (name == ".") continue;
     if (name == "..") {
-      done.erase(done.rfind('/') == std::string::npos ? 0 : done.rfind('/'));
+      done.erase(std::min(done.rfind('/'), done.size()));  // "/.." stays "/"
       continue;
     }
     const std::string next = done + "/" + name;

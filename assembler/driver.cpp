@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "assembler/expr.h"
 #include "assembler/hooks.h"
@@ -109,7 +111,7 @@ bool onchain(const std::string& path, int32_t file) {
   return false;
 }
 
-// ASM/INS name: inserts the file's lines behind line index.
+// ASM/INS name: the file's lines are read next, behind line index.
 void include(const Text& operand, std::size_t index) {
   Text name = operand;
   if (textbyte(operand, 1) == '"') {
@@ -117,13 +119,19 @@ void include(const Text& operand, std::size_t index) {
     name = n >= 2 && textbyte(operand, n) == '"' ? midtext(operand, 2, n - 2) : midtextfrom(operand, 2);
   }
   const std::string file = texttostring(name);
-  const std::string candidates[] = {
-      file,
-      asm_LibraryPath65x + file,
-      asm_LibraryPath65x + "CorvanicLibrary/" + file,
-      asm_LibraryPath68x + file,
-      asm_LibraryPath68x + "CorvanicLibrary/" + file,
-  };
+  const int32_t parent = asm_SourceLines[index].File;
+  const int32_t depth = asm_SourceFiles[static_cast<std::size_t>(parent)].Depth + 1;
+  // The folder of the file that holds the line comes first: the working
+  // directory of a desktop program says nothing about where a source is.
+  const std::string& holder = asm_SourceFiles[static_cast<std::size_t>(parent)].Path;
+  std::vector<std::string> candidates;
+  if (!holder.empty() && !file.empty() && file.front() != '/')
+    candidates.push_back(pathtofolderpath(holder) + file);
+  for (const std::string& c : {file, asm_LibraryPath65x + file,
+                               asm_LibraryPath65x + "CorvanicLibrary/" + file,
+                               asm_LibraryPath68x + file,
+                               asm_LibraryPath68x + "CorvanicLibrary/" + file})
+    candidates.push_back(c);
   const std::string* found = nullptr;
   for (const std::string& c : candidates) {
     if (testpath(c) == 1) {
@@ -133,15 +141,13 @@ void include(const Text& operand, std::size_t index) {
   }
   const std::string refused = "*** Error: Library could not be loaded: " + name.Elements;
   if (!found) {
-    printstring("INS-Path not found: '" + candidates[4] + "'");
+    printstring("INS-Path not found: '" + candidates.back() + "'");
     asm_ErrorMessage = refused;
     return;
   }
   std::error_code ec;
   std::string canonical = std::filesystem::weakly_canonical(*found, ec).string();
   if (ec) canonical = *found;
-  const int32_t parent = asm_SourceLines[index].File;
-  const int32_t depth = asm_SourceFiles[static_cast<std::size_t>(parent)].Depth + 1;
   // A file on its own include chain would include itself without end.
   if (depth > asm_MaxIncludeDepth || onchain(canonical, parent)) {
     asm_ErrorMessage = refused;
@@ -151,13 +157,10 @@ void include(const Text& operand, std::size_t index) {
   asm_SourceByteCount = addwrap(asm_SourceByteCount, contents.size());
   const int32_t id = static_cast<int32_t>(asm_SourceFiles.size());
   asm_SourceFiles.push_back({canonical, parent, depth});
-  std::vector<Text> lines = splitlines(contents);
-  std::vector<asm_SourceLine> inserted;
-  inserted.reserve(lines.size());
-  for (Text& line : lines) inserted.push_back({std::move(line), id});
-  asm_SourceLines.insert(asm_SourceLines.begin() + static_cast<std::ptrdiff_t>(index + 1),
-                         std::make_move_iterator(inserted.begin()),
-                         std::make_move_iterator(inserted.end()));
+  // Appended and read next, as though inserted behind the include line.
+  const std::size_t first = asm_SourceLines.size();
+  for (Text& line : splitlines(contents)) asm_SourceLines.push_back({std::move(line), id});
+  asm_Reading.push_back({first, asm_SourceLines.size()});
 }
 
 // MDL name: assembled when modules are not automatic, or when the name is
@@ -287,7 +290,14 @@ asm_AssembleResult asm_Assemble(const Text& source, const std::string& path, int
   cpu65_SizedMnemonics = true;
   asm_ResetRun(source, path, width);
   asm_ObjectName = pathtofilename(path);
-  for (std::size_t i = 0; i < asm_SourceLines.size(); ++i) assembleline(i);
+  while (!asm_Reading.empty()) {
+    asm_SourceStretch& stretch = asm_Reading.back();
+    if (stretch.Next == stretch.End) {
+      asm_Reading.pop_back();
+      continue;
+    }
+    assembleline(stretch.Next++);  // an include pushes its stretch on top
+  }
 
   if (!asm_UnresolvedTable.empty()) {
     if (asm_LinkerPass) asm_LinkerPass();

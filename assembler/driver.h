@@ -14,11 +14,13 @@
 // Contract
 // - The caller calls asm_ResetDefaults before a run; the run resets only its
 //   own state (runstate.h, symbols.h), never the options or the CPU.
-// - Includes are searched by their bare name, then in the 65 and the 68QZ64
-//   library folders (each also with "CorvanicLibrary/"); a file already on
-//   the include chain, or a 33rd level, is refused with the line's error.
+// - Includes are searched in the folder of the file that holds the line
+//   (unless the name is absolute), by their bare name, then in the 65 and
+//   the 68QZ64 library folders (each also with "CorvanicLibrary/"); a file
+//   already on the include chain, or a 33rd level, is refused with the
+//   line's error. An include costs its own lines, however many came before.
 // - No line does unbounded work: an ORG gap is at most 64 MiB inside the
-//   address space.
+//   address space; a data or string line costs time linear in its length.
 //
 //   asm_ResetDefaults();
 //   asm_AssembleResult r = asm_Assemble(source, "/home/a/prog.asm", 139);

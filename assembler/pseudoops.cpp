@@ -2,6 +2,7 @@
 #include "assembler/pseudoops.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assembler/expr.h"
@@ -148,17 +149,26 @@ asm_LineResult data(int64_t address, const Text& mnemonic, const Text& operand, 
   Text line, bytes, values;
   bool firstline = true;
   int64_t count = 0;
-  Text rest = operand;
+  // Elements are found by position: copying the rest of the line for each
+  // would make a long line cost the square of its length.
+  const std::string& op = operand.Elements;
+  std::size_t at = 0;  // where the rest of the line begins
   bool more = true;
   while (more) {
+    // The element ends at the next comma outside quotes; without one, or
+    // with one right at its start, the element is the whole rest.
+    std::size_t comma = at;
+    for (bool quoted = false; comma < op.size(); ++comma) {
+      if (op[comma] == '"') quoted = !quoted;
+      else if (op[comma] == ',' && !quoted) break;
+    }
     Text element;
-    auto [before, after] = splitunquoted(rest, kComma);
-    if (before.empty()) {
-      element = std::move(rest);
+    if (comma == op.size() || comma == at) {
+      element = Text(op.substr(at));
       more = false;
     } else {
-      element = std::move(before);
-      rest = std::move(after);
+      element = Text(op.substr(at, comma - at));
+      at = comma + 1;
     }
     if (count % perline == 0) {
       line = asm_ListingAddress(addwrap(address, count));
@@ -243,10 +253,18 @@ asm_LineResult strings(int64_t address, const Text& mnemonic, const Text& upper,
     firstline = false;
     listing += line.Elements;
   };
-  Text rest = operand;
+  // The texts are found by position: copying the rest of the line for each
+  // would make a long line cost the square of its length.
+  const std::string_view op = operand.Elements;
+  std::size_t at = 0;  // where the rest of the line begins
   while (true) {
-    auto [text, after] = splitatmatching(rest, quote, quote);
-    rest = std::move(after);
+    // A text in quotes at the start of the rest, else an empty one.
+    Text text;
+    if (const std::size_t end = matchingend(op.substr(at), quote.Elements, quote.Elements);
+        end != std::string_view::npos) {
+      text = Text(std::string(op.substr(at + 1, end - 2)));
+      at += end;
+    }
     if (text.size() >= 256) {
       asm_ErrorMessage = "*** Error: String too long";
       break;
@@ -274,12 +292,12 @@ asm_LineResult strings(int64_t address, const Text& mnemonic, const Text& upper,
       addline(std::move(line));
       if (start + 16 < text.size()) listing += '\r';
     }
-    if (rest.empty()) break;
-    if (textbyte(rest, 1) != ',') {
+    if (at == op.size()) break;
+    if (op[at] != ',') {
       asm_ErrorMessage = "*** Error: Comma separator expected";
       break;
     }
-    rest = midtextfrom(rest, 2);
+    at += 1;
     listing += '\r';
   }
   return {count, Text(std::move(listing)), true};

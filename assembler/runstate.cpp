@@ -15,6 +15,7 @@ void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
   std::vector<Text> lines = splitlines(source);
   asm_SourceLines.reserve(lines.size());
   for (Text& line : lines) asm_SourceLines.push_back({std::move(line), 0});
+  asm_Reading = {{0, asm_SourceLines.size()}};
   std::error_code ec;
   std::string canonical = path.empty() ? path : std::filesystem::weakly_canonical(path, ec).string();
   asm_SourceFiles = {{ec ? path : canonical, -1, 0}};

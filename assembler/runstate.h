@@ -13,6 +13,10 @@
 //
 //   asm_ResetRun(Text("ORG $1000\r"), "/tmp/demo.asm", 139);
 //   asm_SourceLines.size();   // 2: the line and the empty one behind the CR
+//
+// An included file's lines are appended to asm_SourceLines and read next
+// through asm_Reading, so an include costs its own lines, however many came
+// before (inserting them into the middle would move every line behind).
 #pragma once
 
 #include <cstdint>
@@ -37,7 +41,14 @@ struct asm_SourceFile {
   int32_t Depth = 0;
 };
 
-inline std::vector<asm_SourceLine> asm_SourceLines;  // the source; includes inserted behind their line
+// A stretch of asm_SourceLines still to be assembled: [Next, End).
+struct asm_SourceStretch {
+  std::size_t Next = 0;
+  std::size_t End = 0;
+};
+
+inline std::vector<asm_SourceLine> asm_SourceLines;  // the source, then each included file's lines as it is met
+inline std::vector<asm_SourceStretch> asm_Reading;   // the source and the includes being read, innermost last
 inline std::vector<asm_SourceFile> asm_SourceFiles;  // the source file and every file included
 inline std::vector<Text> asm_ListingLines;           // the listing, one element per listed statement
 inline int64_t asm_LocationCounter = 0;              // address of the next byte
@@ -53,7 +64,8 @@ inline int64_t asm_SourceByteCount = 0;              // bytes of the source and 
 inline constexpr int32_t asm_MaxIncludeDepth = 32;
 
 // Empties the run's tables (the symbol tables too), counters and slot and
-// fills asm_SourceLines from the source; the width goes to asm_ListingWidth.
+// fills asm_SourceLines from the source, which asm_Reading then reads whole;
+// the width goes to asm_ListingWidth.
 void asm_ResetRun(const Text& source, const std::string& path, int64_t width);
 
 }  // namespace tav

@@ -146,6 +146,15 @@ void BM_GermanPositionNoMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_GermanPositionNoMatch);
 
+// No match in German texts of 1 MB and 10 MB: the time grows with the text,
+// what the search holds at once does not.
+void BM_PositionNoMatchLongText(benchmark::State& state) {
+  const std::string text = longtext(true, static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(tav::position(text, "Z\u00fcrich", 1));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_PositionNoMatchLongText)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // ---- other spellings and scripts, each against the ICU walk over the same text -------------

@@ -219,13 +219,23 @@ void loadProgram() {
   cpu_TextBufferClear();
 }
 
+// Where a save of path goes: path checked once more with the extension the
+// save added (a name with it can be a link of its own) and its links
+// resolved, so the writer follows none; "" (after the check's line) when it
+// leads outside.
+std::string savePlace(const char* service, const std::string& name, const std::string& path) {
+  if (path.empty() || !FSCheckPath(service, name.empty() ? path : name, path)) return "";
+  return FSConfinedPath(path);
+}
+
 void saveProgram() {
   setError(0);
   const int64_t s = dpWord(0x67), e = dpWord(0xAF);
   const std::string name = cpu65_MemoryFileName(argumentAddress(), cpu65_A, "fpbas");
   const std::string path = withExtension(
       name.empty() ? saveDialog("Basicprogramm speichern") : insidePath("cpu65_COP_41", name), ".fpbas");
-  if (path.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, e - s, "65x", 5).empty()) setError(13);
+  const std::string place = savePlace("cpu65_COP_41", name, path);
+  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, e - s, "65x", 5, place).empty()) setError(13);
   cpu_TextBufferClear();
 }
 
@@ -302,7 +312,8 @@ void saveBinary() {
   const int64_t n = cpu65_Y * 256 + cpu65_X;
   const std::string path = withExtension(
       name.empty() ? saveDialog("Bin\xC3\xA4rdatei speichern") : insidePath("cpu65_COP_4C", name), ".bin");
-  if (path.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, n, "65x", 5).empty()) {
+  const std::string place = savePlace("cpu65_COP_4C", name, path);
+  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, n, "65x", 5, place).empty()) {
     setError(13);
   } else {
     cpu65_SetDPByte(0x3C, cpu65_A);

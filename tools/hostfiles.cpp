@@ -88,9 +88,11 @@ int writeall(int fd, const char* data, std::size_t size) {
 // Writes `size` bytes straight into the file at `target`, truncating it: the
 // way for what a rename would break (a pipe, a device, a hard-linked file, a
 // file in a folder we may not write). A pipe without a reader is an error,
-// not a wait. 0 or the system's error code.
-int writeinplace(const std::string& target, const char* data, std::size_t size) {
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+// not a wait. With `nofollow` a link at the target's place is refused
+// rather than followed. 0 or the system's error code.
+int writeinplace(const std::string& target, const char* data, std::size_t size, bool nofollow) {
+  int fd = ::open(target.c_str(),
+                  O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | (nofollow ? O_NOFOLLOW : 0), 0666);
   if (fd < 0) return errno;
   int err = 0;
   int flags = ::fcntl(fd, F_GETFL);
@@ -145,25 +147,33 @@ int writebyrename(const std::string& target, const struct stat* old, const char*
 // pipes and devices keep receiving what is written, hard links stay shared,
 // and a file in a folder where no temporary file can be made, or whose owner
 // we cannot give the new file, can still be saved. 0 or the system's error
-// code.
-int replacefile(const std::string& path, const char* data, std::size_t size) {
+// code. With `followlinks` clear a link at the path is refused (ELOOP),
+// and one put there meanwhile is replaced or refused, never followed: the
+// way for a path that was checked to lie inside some folder.
+int replacefile(const std::string& path, const char* data, std::size_t size, bool followlinks) {
   if (path.empty() || path.find('\0') != std::string::npos) return ENOENT;
   std::string target = path;
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (!followlinks) return ELOOP;
     // Write through a link to the file it names, and keep the link.
     // A link to nothing yet is written through too, as a plain write would.
     char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) return writeinplace(path, data, size);
+    if (::realpath(path.c_str(), resolved) == nullptr) return writeinplace(path, data, size, false);
     target = resolved;
   }
+  const bool nofollow = !followlinks;
   bool inplace = false;
-  if (::stat(target.c_str(), &st) != 0) return writebyrename(target, nullptr, data, size, inplace);
+  // Without links a new file comes into being by the rename, which replaces
+  // whatever stands there by then rather than following it.
+  if ((nofollow ? ::lstat(target.c_str(), &st) : ::stat(target.c_str(), &st)) != 0)
+    return writebyrename(target, nullptr, data, size, inplace);
+  if (nofollow && S_ISLNK(st.st_mode)) return ELOOP;
   if (S_ISDIR(st.st_mode)) return EISDIR;
-  if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return writeinplace(target, data, size);
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return writeinplace(target, data, size, nofollow);
   if (::access(target.c_str(), W_OK) != 0) return errno;  // a read-only file stays read-only
   int err = writebyrename(target, &st, data, size, inplace);
-  return err != 0 && inplace ? writeinplace(target, data, size) : err;
+  return err != 0 && inplace ? writeinplace(target, data, size, nofollow) : err;
 }
 
 }  // namespace
@@ -201,15 +211,28 @@ Text gettextfromfile(const std::string& path) {
   return Text(std::move(bytes));
 }
 
-int64_t setstringtofile(const std::string& path, const std::string& text) {
-  int err = replacefile(path, text.data(), text.size());
+int64_t setstringtofile(const std::string& path, const std::string& text, bool followlinks) {
+  int err = replacefile(path, text.data(), text.size(), followlinks);
   if (err != 0) printparts("setstringtofile: Error #", hosterrordescription(err, path));
   return err;
 }
 
-int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  int err = replacefile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes, bool followlinks) {
+  int err = replacefile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), followlinks);
   if (err != 0) printparts("setbinarytofile: Error #", hosterrordescription(err, path));
+  return err;
+}
+
+int64_t createnewfile(const std::string& path) {
+  int err = 0;
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    err = ENOENT;
+  } else {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) err = errno;
+    else if (::close(fd) != 0) err = errno;
+  }
+  if (err != 0) printparts("createnewfile: Error #", hosterrordescription(err, path));
   return err;
 }
 

@@ -7,7 +7,8 @@
 // the same folder is written, flushed and renamed over the target, which
 // keeps its owner and permission bits; a failed write leaves the old file as
 // it was. Pipes, devices, hard-linked files and files in a folder where no
-// temporary file can be made are written in place; links are followed.
+// temporary file can be made are written in place; links are followed
+// unless the caller asks for none (paths checked to lie inside a folder).
 //
 //   std::string doc = getstringfromfile(path);   // lastencoding() says how
 //   if (setstringtofile(path, doc) != 0) ...      // the old file is intact
@@ -37,9 +38,15 @@ std::vector<uint8_t> getbinaryfromfile(const std::string& path);
 // The whole file byte for byte; empty on failure.
 Text gettextfromfile(const std::string& path);
 // Writes the string as UTF-8 (path first): 0, else the system's error code.
-int64_t setstringtofile(const std::string& path, const std::string& text);
-// Writes the bytes: 0, else the system's error code.
-int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes);
+// With `followlinks` false a link at the path's end is refused (ELOOP) and
+// never followed, not even one put there while the file is written.
+int64_t setstringtofile(const std::string& path, const std::string& text, bool followlinks = true);
+// Writes the bytes: 0, else the system's error code (`followlinks` as above).
+int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes,
+                        bool followlinks = true);
+// Creates an empty file where nothing is, not even a link: 0, else the
+// system's error code (EEXIST when something is there) and a line.
+int64_t createnewfile(const std::string& path);
 // The file's size in bytes; -1 on failure.
 int64_t filesize(const std::string& path);
 

@@ -373,12 +373,17 @@ struct Searchable {
 
 // The character index (from 0) at which the decomposed needle first
 // matches whole characters of s, or -1. The text is decomposed character by
-// character only as far as the search has got, so an early match costs
-// little however long the text is.
+// character as the search gets on, into a window that keeps only what a
+// match could still start in: memory follows the needle, not the text, and
+// an early match costs little however long the text is.
 int64_t firstmatch(std::string_view s, const std::string& needle) {
   if (needle.empty()) return -1;
-  std::string decomposed;
-  std::vector<std::size_t> dstart;  // offset in decomposed at which each character begins
+  // Searching after every character would rescan the needle's length each
+  // time; a batch of at least that length keeps the whole search linear.
+  const std::size_t batch = needle.size() + 4096;
+  std::string decomposed;           // the window: NFD of the characters from `first` on
+  std::vector<std::size_t> dstart;  // offset in decomposed at which each of them begins
+  int64_t first = 0;                // index of the window's first character in s
   std::size_t searched = 0;         // no match starts before this offset in decomposed
   ClusterWalker walker(s);
   std::size_t begin = 0;
@@ -388,9 +393,7 @@ int64_t firstmatch(std::string_view s, const std::string& needle) {
       dstart.push_back(decomposed.size());
       appendnfd(decomposed, s.substr(begin, end - begin));
       begin = end;
-      // Searching after every character would rescan the needle's length
-      // each time; a batch of characters amortises it.
-      if (decomposed.size() < searched + needle.size() + 64) continue;
+      if (decomposed.size() < searched + needle.size() + batch) continue;
     }
     // Characters are decomposed whole, so the end of what is decomposed so
     // far is a boundary too, and every match found is final.
@@ -400,10 +403,18 @@ int64_t firstmatch(std::string_view s, const std::string& needle) {
       auto a = std::lower_bound(dstart.begin(), dstart.end(), p);
       const bool endsatboundary =
           e == decomposed.size() || std::binary_search(dstart.begin(), dstart.end(), e);
-      if (a != dstart.end() && *a == p && endsatboundary) return a - dstart.begin();
+      if (a != dstart.end() && *a == p && endsatboundary) return first + (a - dstart.begin());
     }
     if (end == std::string_view::npos) return -1;
     searched = decomposed.size() + 1 >= needle.size() ? decomposed.size() + 1 - needle.size() : 0;
+    // Characters that begin before `searched` can start no match: drop them.
+    const auto kept = std::lower_bound(dstart.begin(), dstart.end(), searched);
+    const std::size_t cut = kept == dstart.end() ? decomposed.size() : *kept;
+    first += kept - dstart.begin();
+    dstart.erase(dstart.begin(), kept);
+    for (std::size_t& d : dstart) d -= cut;
+    decomposed.erase(0, cut);
+    searched = searched > cut ? searched - cut : 0;
   }
 }
 

@@ -1,8 +1,14 @@
 // Virtual file system core (filesystem.h): slots, root choice, prefix commands.
 #include "vm/filesystem.h"
 
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/platform.h"
 #include "tools/diag.h"
@@ -22,16 +28,62 @@ std::string withSlash(std::string path) {
   return path;
 }
 
-// The normalised absolute form of a folder path, links resolved as far as
-// the path exists; "" when it cannot be formed.
-std::string normalisedFolder(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(folder), ec);
-  if (ec) return "";
-  std::string s = p.lexically_normal().string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
+// The place a path leads to, as the system would reach it: "." and ".."
+// taken in turn, and every link followed where it stands, a link to
+// nothing included (whoever writes there follows it and creates its
+// target). What does not exist is taken by name. "" when it cannot be
+// formed: a NUL, or more links than the system itself follows.
+std::string resolvedPath(const std::string& path) {
+  constexpr int kMostLinks = 40;
+  if (path.empty() || path.find('\0') != std::string::npos) return "";
+  std::string start = path;
+  if (start.front() != '/') {
+    std::error_code ec;
+    start = std::filesystem::current_path(ec).string() + "/" + start;
+    if (ec) return "";
+  }
+  // Names still to take, the next one last.
+  std::vector<std::string> pending;
+  auto push = [&pending](const std::string& p) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < p.size();) {
+      const std::size_t slash = std::min(p.find('/', i), p.size());
+      if (slash > i) names.push_back(p.substr(i, slash - i));
+      i = slash + 1;
+    }
+    pending.insert(pending.end(), names.rbegin(), names.rend());
+  };
+  push(start);
+  std::string done;  // the place so far, free of links: "" or "/a/b"
+  int links = 0;
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    if (name == ".") continue;
+    if (name == "..") {
+      done.erase(std::min(done.rfind('/'), done.size()));  // "/.." stays "/"
+      continue;
+    }
+    const std::string next = done + "/" + name;
+    struct stat st;
+    if (::lstat(next.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      if (++links > kMostLinks) return "";
+      std::string target(PATH_MAX, '\0');
+      const ssize_t n = ::readlink(next.c_str(), target.data(), target.size());
+      if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return "";
+      target.resize(static_cast<std::size_t>(n));
+      if (target.front() == '/') done.clear();
+      push(target);
+      continue;
+    }
+    done = next;
+  }
+  return done.empty() ? "/" : done;
 }
+
+// The normalised absolute form of a folder path, every link resolved; ""
+// when it cannot be formed.
+std::string normalisedFolder(const std::string& folder) { return resolvedPath(folder); }
 
 bool folderWithin(const std::string& folder, const std::string& root) {
   if (root.empty() || folder.empty()) return false;
@@ -83,6 +135,10 @@ bool FSPathInsideRoot(const std::string& path) {
     if (!inside) return false;
   }
   return true;
+}
+
+std::string FSConfinedPath(const std::string& path) {
+  return FSPathInsideRoot(path) ? resolvedPath(path) : std::string();
 }
 
 std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,

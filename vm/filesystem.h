@@ -61,9 +61,14 @@ void FSInitPrefix(uint8_t cpuType);
 
 // True when path (a folder, or a folder plus the start of a name) lies inside
 // the root or a picked folder once normalised (no ".." escape, links resolved,
-// a link at the end followed too). The one check of every host path that is
-// built from a program's data.
+// a link at the end followed too, also one to nothing). The one check of
+// every host path that is built from a program's data.
 bool FSPathInsideRoot(const std::string& path);
+// The place path leads to with every link resolved (links to nothing too),
+// when it lies inside (FSPathInsideRoot); "" otherwise. Writers write there,
+// without following a link at its end, so a link put in its place after
+// the check leads nowhere.
+std::string FSConfinedPath(const std::string& path);
 // path when it lies inside (FSPathInsideRoot); otherwise one line naming the
 // service and the name as the program gave it, and nullopt.
 std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,

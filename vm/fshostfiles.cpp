@@ -248,8 +248,12 @@ bool FSBinSave(int64_t nameAddress, int64_t start, int64_t end, int64_t cpuType)
   // The old file is replaced only once the new one is complete, so a failed
   // save leaves it as it was.
   const std::string cpuName = cpuType == 6 ? "68QZ64" : "65x";
-  const std::string saved =
-      cpu_SaveBinHex(*path, start, boundedCount, cpuName, static_cast<uint8_t>(cpuType & 0xFF));
+  // Written where the check found the path to lead, never through a link
+  // put there since.
+  const std::string place = FSConfinedPath(*path);
+  const std::string saved = place.empty() ? std::string()
+                                          : cpu_SaveBinHex(*path, start, boundedCount, cpuName,
+                                                           static_cast<uint8_t>(cpuType & 0xFF), place);
   if (!saved.empty() && testpath(*path) == 1) {
     FSError = 0;
     return true;

@@ -60,13 +60,14 @@ int64_t bufferLength(const cpu_File& f) { return static_cast<int64_t>(f.Buffer.E
 // place is checked again: a link swapped in meanwhile must not lead out.
 void writeBack(const cpu_File& f, const char* service) {
   const std::string path = f.Info.Path + f.Info.Name;
-  if (!FSPathInsideRoot(path)) {
+  const std::string place = FSConfinedPath(path);
+  if (place.empty()) {
     printparts(service, ": File ", kOpenQuote, path, kCloseQuote,
                " lies outside the file system's root folder.");
     return;
   }
   const std::string& b = f.Buffer.Elements;
-  setbinarytofile(path, std::vector<uint8_t>(b.begin(), b.end()));
+  setbinarytofile(place, std::vector<uint8_t>(b.begin(), b.end()), false);
 }
 
 // Strings written by the string services stop at the end of the file.
@@ -88,8 +89,10 @@ bool FSCreate(int64_t nameAddress) {
     printparts("FSCreate: File ", kOpenQuote, name, kCloseQuote, " already exists.");
     return false;
   }
-  setstringtofile(*path, "");
-  if (testpath(*path) == 1) {
+  // Created where the check found the name to lead; a link put there since
+  // is not followed.
+  const std::string place = FSConfinedPath(*path);
+  if (!place.empty() && createnewfile(place) == 0 && testpath(*path) == 1) {
     FSError = 0;
     return true;
   }

@@ -132,7 +132,7 @@ Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Te
 }
 
 std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t count,
-                           const std::string& cpuName, uint8_t cpuType) {
+                           const std::string& cpuName, uint8_t cpuType, const std::string& resolved) {
   const std::string name = pathtofilename(path);
   if (name.empty()) return "";
   if (!imageCountFits("cpu_SaveBinHex", count)) return "";
@@ -140,7 +140,8 @@ std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t count
   const Text text = cpu_BinHexText(stringtotext(name, true), start, count,
                                    stringtotext(cpuName, true), cpuType);
   // setstringtofile has said why; a file that was not written is no result.
-  if (setstringtofile(path, texttostring(text)) != 0) return "";
+  const bool followlinks = resolved.empty();
+  if (setstringtofile(followlinks ? path : resolved, texttostring(text), followlinks) != 0) return "";
   return name;
 }
 

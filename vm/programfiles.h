@@ -45,9 +45,12 @@ struct cpu_LoadedBinary {
 Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Text& cpuName,
                     uint8_t cpuType);
 // Writes the BinHex file; its file name, or "" for a path without one, a
-// count cpu_BinHexText refuses, or a failed write.
+// count cpu_BinHexText refuses, or a failed write. A `resolved` place (path
+// with its links resolved by the caller) is written instead of path, and a
+// link found there then is refused rather than followed.
 std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t count,
-                           const std::string& cpuName, uint8_t cpuType);
+                           const std::string& cpuName, uint8_t cpuType,
+                           const std::string& resolved = "");
 // Writes the raw bytes of a range inside the first 16 MiB; its file name, or
 // "" when nothing was written.
 std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t count,

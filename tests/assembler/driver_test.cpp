@@ -247,6 +247,56 @@ TEST_F(Driver, IncludesAreSearchedAndInsertedBehindTheirLine) {
   EXPECT_EQ(memory(0, 1), "CC");
 }
 
+// A document's includes beside it are found whatever the working directory
+// is; an included file's own includes are looked for beside it first.
+TEST_F(Driver, IncludesBesideTheirFileComeFirst) {
+  TempDir dir;
+  fs::create_directories(dir.path() + "doc/parts");
+  fs::create_directories(dir.path() + "elsewhere");
+  fs::create_directories(dir.path() + "lib65");
+  const std::string main = dir.write("doc/main.asm", "");
+  dir.write("doc/part.asm", "DCB $D1\rINS parts/inner.asm");
+  dir.write("doc/parts/inner.asm", "DCB $D2\rINS helper.asm");
+  dir.write("doc/parts/helper.asm", "DCB $D3");
+  dir.write("elsewhere/part.asm", "DCB $EE");
+  dir.write("elsewhere/helper.asm", "DCB $EE");
+  dir.write("lib65/helper.asm", "DCB $EE");
+  asm_LibraryPath65x = dir.path() + "lib65/";
+  asm_LibraryPath68x = dir.path() + "lib68/";
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path() + "elsewhere");
+  assemble({"INS part.asm", "INS \"part.asm\""}, main);
+  fs::current_path(before);
+  EXPECT_EQ(memory(0, 6), "D1 D2 D3 D1 D2 D3");
+  EXPECT_EQ(asm_ErrorCount, 0);
+  // Not found anywhere: the message still names the last place tried.
+  out_.clear();
+  assemble({"INS gone.asm"}, main);
+  EXPECT_EQ(out_.lines(), std::vector<std::string>{"INS-Path not found: '" + dir.path() +
+                                                   "lib68/CorvanicLibrary/gone.asm'"});
+}
+
+// Includes by the thousand, each with its own include, are read in order
+// behind their lines.
+TEST_F(Driver, ManyIncludesKeepTheirOrder) {
+  TempDir dir;
+  const std::string main = dir.write("main.asm", "");
+  const std::string a = "DCB $A1\rINS " + dir.path() + "b.asm\rDCB $A2", b = "DCB $B1";
+  dir.write("a.asm", a);
+  dir.write("b.asm", b);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i) {
+    lines.push_back("DCB " + std::to_string(i % 200));
+    lines.push_back("INS " + dir.path() + "a.asm");
+  }
+  assemble(lines, main);
+  EXPECT_EQ(asm_ErrorCount, 0);
+  EXPECT_EQ(asm_LocationCounter, 3000 * 4);
+  EXPECT_EQ(memory(0, 8), "00 A1 B1 A2 01 A1 B1 A2");
+  EXPECT_EQ(memory(4 * 2999, 4), hex2text(2999 % 200).Elements + " A1 B1 A2");
+  EXPECT_EQ(asm_SourceByteCount, static_cast<int64_t>(source(lines).size() + 3000 * (a.size() + b.size())));
+}
+
 TEST_F(Driver, IncludeCyclesAndDeepChainsAreRefused) {
   TempDir dir;
   const std::string main = dir.write("main.asm", "");

@@ -243,6 +243,16 @@ TEST_F(Cop65Basic, NamesLeadingOutsideFailAsMissing) {
   cpu_TextBufferReplace("../outside/y");
   cop(0x4C);
   EXPECT_EQ(error(), 13);
+  // A name that lies inside can still lead out once the save's extension
+  // is on: through a link to nothing outside.
+  fs::create_symlink("../outside/z.fpbas", sandbox_ / "root" / "z.fpbas");
+  fs::create_symlink(sandbox_ / "outside" / "w.bin", sandbox_ / "root" / "w.bin");
+  argument("z");
+  cop(0x41);
+  EXPECT_EQ(error(), 13);
+  cpu_TextBufferReplace("w");
+  cop(0x4C);
+  EXPECT_EQ(error(), 13);
   std::ifstream in(sandbox_ / "outside" / "x.fpbas");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(sandbox_ / "outside"), fs::directory_iterator()), 1);

@@ -306,6 +306,33 @@ TEST_F(HostFiles, PipesDevicesAndHardLinksAreWrittenInPlace) {
   EXPECT_TRUE(fs::is_character_file(dir + "null"));
 }
 
+// Writers told not to follow links refuse a link at the path, whatever it
+// names, and create new files without one: the way for paths checked to lie
+// inside a folder, where a link put in place later must lead nowhere.
+TEST_F(HostFiles, WritersThatFollowNoLinkRefuseThem) {
+  const std::string target = write("target", "alt");
+  fs::create_symlink(target, dir + "to-file");
+  fs::create_symlink(dir + "nothing", dir + "to-nothing");
+  CaptureOutput out;
+  for (const std::string& link : std::vector<std::string>{"to-file", "to-nothing"}) {
+    SCOPED_TRACE(link);
+    EXPECT_EQ(setstringtofile(dir + link, "neu", false), ELOOP);
+    EXPECT_EQ(setbinarytofile(dir + link, {'n'}, false), ELOOP);
+    EXPECT_EQ(createnewfile(dir + link), EEXIST);
+    EXPECT_TRUE(fs::is_symlink(dir + link));
+  }
+  EXPECT_EQ(content(target), "alt");
+  EXPECT_FALSE(fs::exists(dir + "nothing"));
+  EXPECT_EQ(out.lines().size(), 6u);
+  // Files without links are written as ever; a new one is created empty once.
+  EXPECT_EQ(setstringtofile(target, "neu", false), 0);
+  EXPECT_EQ(content(target), "neu");
+  EXPECT_EQ(createnewfile(dir + "neu"), 0);
+  EXPECT_TRUE(fs::is_regular_file(dir + "neu"));
+  EXPECT_EQ(createnewfile(dir + "neu"), EEXIST);
+  EXPECT_EQ(strays({"target", "to-file", "to-nothing", "neu"}), std::vector<std::string>{});
+}
+
 TEST(MacRoman, TheTablesSpecialPlaces) {
   EXPECT_EQ(macromantounicode(0x41), U'A');
   EXPECT_EQ(macromantounicode(0xC4), U'\u0192');

@@ -175,13 +175,64 @@ TEST_F(HostFiles, NamesThatLeadOutsideAreRefused) {
             "system's root folder.");
 }
 
+// A link to nothing leads where a writer would create its target: outside
+// the root that is refused like any other way out, inside it still works.
+TEST_F(HostFiles, LinksToNothingOutsideAreRefused) {
+  fs::create_symlink("../outside/c1", hostPath("d1"));
+  fs::create_symlink(sandbox_ / "outside" / "c2", hostPath("d2"));
+  fs::create_symlink("d1", hostPath("chain"));
+  fs::create_symlink("../outside/newdir", hostPath("mid"));
+  fs::create_symlink("sub/../../outside/c3", hostPath("up"));
+  const std::string before = outsideListing();
+  CaptureOutput out;
+  for (const std::string& name : std::vector<std::string>{"d1", "d2", "chain", "mid/x", "up"}) {
+    SCOPED_TRACE(name);
+    str(0x3000, name);
+    out.clear();
+    EXPECT_FALSE(FSCreate(0x3000));
+    EXPECT_EQ(FSError, 6);
+    EXPECT_EQ(out.lines(), std::vector<std::string>{"FSCreate: File \xE2\x80\x9E" + name +
+                                                    "\xE2\x80\x9C lies outside the file system's root folder."});
+    EXPECT_FALSE(FSBinSave(0x3000, 0x1000, 0x1010, 5));
+    EXPECT_EQ(FSError, 6);
+    EXPECT_FALSE(FSOpen(1, 1, 0x3000));
+    EXPECT_EQ(FSError, 6);
+  }
+  // A file opened inside and turned into such a link before it is written
+  // back is not written through the link.
+  writeHost("f", "old");
+  ASSERT_TRUE(FSOpen(1, 1, str(0x3000, "f")));
+  FSWriteByte(1, 'x');
+  fs::remove(hostPath("f"));
+  fs::create_symlink("../outside/c4", hostPath("f"));
+  FSClose(1);
+  EXPECT_EQ(outsideListing(), before);
+  // Links to nothing inside the root create their target, as before.
+  fs::create_symlink("sub/new.txt", hostPath("inner"));
+  fs::create_symlink("sub/new.obj", hostPath("inner.obj"));
+  EXPECT_TRUE(FSCreate(str(0x3000, "inner")));
+  EXPECT_TRUE(fs::is_regular_file(hostPath("sub/new.txt")));
+  EXPECT_TRUE(FSBinSave(str(0x3000, "inner.obj"), 0x1000, 0x1001, 5));
+  EXPECT_NE(readHost("sub/new.obj").find("Filename: inner.obj"), std::string::npos);
+  EXPECT_TRUE(fs::is_symlink(hostPath("inner.obj")));
+}
+
 // Random service sequences with random names, some of them hostile, never
-// reach anything outside the root.
+// reach anything outside the root, even with links to nothing, links in
+// the middle of a name and links put in place between two calls.
 TEST_F(HostFiles, RandomServiceSequencesStayInsideTheRoot) {
   fs::create_directory_symlink(sandbox_ / "outside", hostPath("out"));
+  fs::create_symlink("../outside/c1", hostPath("d1"));
+  fs::create_symlink("../outside/newdir", hostPath("mid"));
   const std::string before = outsideListing();
   const std::vector<std::string> parts = {"a", "b.txt", "..", ".", "sub", "out", "/", "x.obj", "",
-                                          "../outside", "secret.txt", "/etc", "\xC3\xA4"};
+                                          "../outside", "secret.txt", "/etc", "\xC3\xA4",
+                                          "d1", "mid", "new"};
+  // Where links appear between calls, and what they name.
+  const std::vector<std::string> linkPlaces = {"a", "b.txt", "x.obj", "sub/a", "new", "sub/new"};
+  const std::vector<fs::path> linkTargets = {
+      "../outside/c2", sandbox_ / "outside" / "c3", sandbox_ / "outside" / "secret.txt",
+      "../outside", "../outside/newdir", sandbox_ / "outside" / "newdir" / "c4", "sub"};
   std::mt19937_64 random(20261214);
   auto pick = [&](std::size_t n) { return static_cast<int64_t>(random() % n); };
   auto randomName = [&] {
@@ -198,7 +249,7 @@ TEST_F(HostFiles, RandomServiceSequencesStayInsideTheRoot) {
     str(0x3100, randomName());
     str(0x3200, std::to_string(pick(40)));
     const int64_t slot = pick(4);
-    switch (pick(16)) {
+    switch (pick(17)) {
       case 0: FSCreate(0x3000); break;
       case 1: FSOpen(slot, pick(2), 0x3000); break;
       case 2: FSClose(slot); break;
@@ -214,6 +265,13 @@ TEST_F(HostFiles, RandomServiceSequencesStayInsideTheRoot) {
       case 12: FSBinRun(0x3000, 0x1000, "65x", 5); break;
       case 13: FSBinInfo(0x3000, pick(5), 0x200); break;
       case 14: FSSetPrefix(str(0x3300, root_ + randomName())); break;
+      case 15: {
+        const std::string place = hostPath(linkPlaces[static_cast<std::size_t>(pick(linkPlaces.size()))]);
+        std::error_code ec;
+        if (!fs::is_directory(fs::symlink_status(place))) fs::remove(place, ec);
+        fs::create_symlink(linkTargets[static_cast<std::size_t>(pick(linkTargets.size()))], place, ec);
+        break;
+      }
       default: FSWriteByte(slot, pick(256)); break;
     }
   }

@@ -1,6 +1,7 @@
 // Corvanic's assignments and store code; see store.h.
 #include "basic/store.h"
 
+#include <algorithm>
 #include <string>
 
 #include "basic/declarations.h"
@@ -15,8 +16,21 @@ namespace tav {
 
 namespace {
 
-// A global scalar, PRIVATE or REGISTER variable at operand v.
-void storeDirect(int64_t vt, const std::string& v) {
+// The data byte behind a 65 STRING store: the variable's capacity (its size
+// less the length byte), so that the runtime cuts a longer value to it.
+void emitStringCapacity(int64_t size) {
+  bas_Emit(std::string(voc::DCB) + std::to_string(std::clamp<int64_t>(size - 1, 0, 255)));
+}
+
+// The 68QZ64 form: the capacity goes to the store routine in R2, a register
+// that no 68QZ64 optimizer rule rewrites.
+void emitStringCapacity68(int64_t size) {
+  bas_Emit(std::string(voc::MOVE_Bimm) + std::to_string(std::clamp<int64_t>(size - 1, 0, 255)) +
+           std::string(voc::commaR2));
+}
+
+// A global scalar, PRIVATE or REGISTER variable at operand v, of size bytes.
+void storeDirect(int64_t vt, const std::string& v, int64_t size) {
   if (!bas_Target68()) {
     bas_EmitTypedPlain(voc::JSRPOP_, vt);
     switch (vt) {
@@ -24,7 +38,11 @@ void storeDirect(int64_t vt, const std::string& v) {
       case bas_Boolean: bas_Emit("AND#1"); bas_Emit(std::string(voc::STA) + v); break;
       case bas_Integer: bas_Emit(std::string(voc::STI) + v); break;
       case 0: bas_Error(bas_ErrTypeNotImplemented); break;
-      default: bas_EmitTypedPlain("JSRSTMEM.", vt); bas_Emit(std::string(voc::DCW) + v); break;
+      default:
+        bas_EmitTypedPlain("JSRSTMEM.", vt);
+        bas_Emit(std::string(voc::DCW) + v);
+        if (vt == bas_String) emitStringCapacity(size);
+        break;
     }
     return;
   }
@@ -42,6 +60,7 @@ void storeDirect(int64_t vt, const std::string& v) {
       break;
     case bas_String:
       bas_Emit(std::string(voc::MOVE_Ximm) + (bas_OptVariables64 == 1 ? "" : ":L:") + v + std::string(voc::commaR1));
+      emitStringCapacity68(size);
       bas_Emit("JSRMOVE.STRING");
       break;
     case 0: bas_Error(bas_ErrTypeNotImplemented); break;
@@ -49,7 +68,7 @@ void storeDirect(int64_t vt, const std::string& v) {
   }
 }
 
-void storeFrame(int64_t vt, int64_t a) {
+void storeFrame(int64_t vt, int64_t a, int64_t size) {
   if (vt == 0 || vt > bas_Extended) {
     bas_Error(bas_ErrTypeNotImplemented);
     return;
@@ -58,6 +77,7 @@ void storeFrame(int64_t vt, int64_t a) {
     bas_EmitTypedPlain(voc::JSRPOP_, vt);
     bas_EmitTypedPlain("JSRSTLOC.", vt);
     bas_Emit(std::string(voc::DCW) + std::to_string(a));
+    if (vt == bas_String) emitStringCapacity(size);
     return;
   }
   bas_EmitTypedPlain(voc::POPD, vt);
@@ -72,7 +92,11 @@ void storeFrame(int64_t vt, int64_t a) {
       bas_Emit(std::string(voc::MOVE_XR1comma) + std::to_string(a + 8) + rc);
       bas_Emit(std::string(voc::MOVE_XR2comma) + std::to_string(a + 16) + rc);
       break;
-    default: bas_Emit(std::string(voc::LEA) + std::to_string(a) + "(RC),R1"); bas_Emit("JSRMOVE.STRING"); break;
+    default:
+      bas_Emit(std::string(voc::LEA) + std::to_string(a) + "(RC),R1");
+      emitStringCapacity68(size);
+      bas_Emit("JSRMOVE.STRING");
+      break;
   }
 }
 
@@ -97,7 +121,11 @@ void storeAux(const bas_GlobalVariable& g) {
       bas_Emit("MOVE.XR1,ARRAY+" + o + "+8");
       bas_Emit("MOVE.XR2,ARRAY+" + o + "+16");
       break;
-    case bas_String: bas_Emit("MOVE.X#ARRAY+" + o + std::string(voc::commaR1)); bas_Emit("JSRMOVE.STRING"); break;
+    case bas_String:
+      bas_Emit("MOVE.X#ARRAY+" + o + std::string(voc::commaR1));
+      emitStringCapacity68(g.ElementSize);
+      bas_Emit("JSRMOVE.STRING");
+      break;
     default: break;
   }
 }
@@ -132,7 +160,11 @@ void storeElement(const Text& index, const bas_GlobalVariable& g) {
     case bas_Pointer: bas_Emit("JSRSETPOINTERARRAY"); break;
     case bas_Longint: bas_Emit("POPD.L(R1,R0*#4)"); break;
     case bas_Boolean: bas_Emit("JSRSETBOOLEANARRAY"); break;
-    case bas_String: bas_Emit("LEA(R1,R0*#" + std::to_string(g.ElementSize) + "),R1"); bas_Emit("JSRPOP.MOVE.STRING"); break;
+    case bas_String:
+      bas_Emit("LEA(R1,R0*#" + std::to_string(g.ElementSize) + "),R1");
+      emitStringCapacity68(g.ElementSize);
+      bas_Emit("JSRPOP.MOVE.STRING");
+      break;
     default: bas_Emit("POPD.X(R1,R0*#8)"); break;
   }
 }
@@ -153,9 +185,9 @@ void bas_CompileStore(const Text& index, int64_t entry) {
       bas_Error(bas_ErrParameterDefinition);  // a local has no elements
       return;
     }
-    if (l.Class == 0) return storeFrame(l.Type, l.Address);
+    if (l.Class == 0) return storeFrame(l.Type, l.Address, l.Size);
     const std::string prefix = l.Class == 1 ? std::string(voc::VARplus) : bas_Target68() ? "R" : std::string(voc::ZP_REGISTERplus);
-    return storeDirect(l.Type, prefix + std::to_string(l.Address));
+    return storeDirect(l.Type, prefix + std::to_string(l.Address), l.Size);
   }
   const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(entry)];
   if (valueType != g.Type) bas_EmitConversion(valueType, g.Type);
@@ -166,7 +198,8 @@ void bas_CompileStore(const Text& index, int64_t entry) {
     }
     return storeElement(index, g);
   }
-  if (g.ElementCount == 0) return storeDirect(g.Type, std::string(voc::VARplus) + std::to_string(g.Address));
+  if (g.ElementCount == 0)
+    return storeDirect(g.Type, std::string(voc::VARplus) + std::to_string(g.Address), g.ElementSize);
   if (g.ElementCount == 1) return storeAux(g);
   bas_ScanText = bas_AssignName;
   bas_ScanPos = 1;

@@ -1,0 +1,93 @@
+// Corvanic programs compiled, assembled and run on the 68QZ64 through its
+// runtime library: the runtime's contracts on this target that the shared
+// table of programs does not show (program ends, stack overflow, division
+// by zero, stores cut to the capacity).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_harness.h"
+
+namespace tav {
+namespace {
+
+std::string joined68(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+class Run68 : public BasicRunTest {
+ protected:
+  // The program run on the 68QZ64; it must compile, assemble and end.
+  BasicRun ran(std::initializer_list<std::string> source) {
+    BasicRun r = compileAndRun(source, 3);
+    EXPECT_TRUE(r.Compiled) << r.Listing;
+    EXPECT_TRUE(r.Assembled) << r.AssemblyReport;
+    EXPECT_TRUE(r.Ran) << joined68(r.Screen);
+    return r;
+  }
+  static bool endsWithPrompt(const BasicRun& r) {
+    return !r.Screen.empty() && r.Screen.back().rfind(kRunEndPrompt, 0) == 0;
+  }
+};
+
+TEST_F(Run68, EmptyProgramEndsWithThePrompt) {
+  const BasicRun r = ran({"PROGRAM EMPTY", "BEGIN", "END"});
+  ASSERT_EQ(r.Screen.size(), 1u);
+  EXPECT_TRUE(endsWithPrompt(r)) << r.Screen[0];
+  EXPECT_GT(r.Instructions, 0);
+}
+
+// A COMMAND program's end jumps to $1000 and EXITCOMMAND to $F100: both end
+// the run with the prompt as EXITTOSHELL does.
+TEST_F(Run68, CommandEndsAndExitCommandEndTheRunCleanly) {
+  const BasicRun end = ran({"COMMAND C", "BEGIN", "PRINT 1", "END"});
+  EXPECT_EQ(end.Lines, std::vector<std::string>{"1"});
+  EXPECT_TRUE(endsWithPrompt(end)) << joined68(end.Screen);
+  const BasicRun exit = ran({"COMMAND C", "BYTE B", "BEGIN", "B=1", "PRINT 2", "IF B=1 THEN EXITCOMMAND",
+                             "PRINT 3", "END"});
+  EXPECT_EQ(exit.Lines, std::vector<std::string>{"2"});
+  EXPECT_TRUE(endsWithPrompt(exit)) << joined68(exit.Screen);
+}
+
+// A recursion 10,000 deep through a procedure with a parameter (so it has a
+// frame and calls CHECKSTACK) ends with the overflow message and the
+// prompt; nothing else is overwritten: the global printed before is intact.
+TEST_F(Run68, DeepRecursionEndsWithTheOverflowMessage) {
+  const BasicRun r = ran({"PROGRAM DEEP", "INTEGER MARK", "PROCEDURE DOWN(N:INTEGER)", "BEGIN",
+                          "IF N>0 THEN DOWN N-1", "END", "BEGIN", "MARK=4711", "PRINT MARK", "DOWN 10000",
+                          "PRINT \"NOT REACHED\"", "END"});
+  EXPECT_EQ(r.Lines, (std::vector<std::string>{"4711", "*** Stack Overflow"})) << joined68(r.Screen);
+  EXPECT_TRUE(endsWithPrompt(r));
+}
+
+// A recursion that fits runs to its end.
+TEST_F(Run68, RecursionWithinTheStacksRunsToTheEnd) {
+  const BasicRun r = ran({"PROGRAM DEEP", "INTEGER COUNT", "PROCEDURE DOWN(N:INTEGER)", "BEGIN",
+                          "COUNT=COUNT+1", "IF N>0 THEN DOWN N-1", "END", "BEGIN", "DOWN 1000", "PRINT COUNT",
+                          "END"});
+  EXPECT_EQ(r.Lines, std::vector<std::string>{"1001"});
+}
+
+// DIV by zero gives the type's largest value, MOD by zero the dividend; the
+// program goes on.
+TEST_F(Run68, DivisionByZeroHasItsDefinedResult) {
+  const BasicRun r = ran({"PROGRAM Z", "BYTE B,Z", "INTEGER I", "LONGINT L", "BEGIN", "B=7", "I=1234",
+                          "L=99", "PRINT B/Z;\" \";B MOD Z", "PRINT I DIV Z;\" \";I\\Z", "PRINT L/Z", "END"});
+  EXPECT_EQ(r.Lines, (std::vector<std::string>{"255 7", "65535 1234", "4294967295"})) << r.Assembly;
+}
+
+// A STRING store writes no byte behind the variable's capacity, for a
+// global, a frame variable and an array element.
+TEST_F(Run68, StringStoresAreCutToTheCapacity) {
+  const BasicRun r = ran({"PROGRAM FENCE", "STRING(3) S", "BYTE A,B", "ARRAY STRING(2) T(1)", "BYTE C",
+                          "PROCEDURE P(X:STRING(4))", "BEGIN", "PRINT X", "END", "BEGIN", "A=11", "B=22", "C=33",
+                          "S=\"LONGER TEXT\"", "T(0)=\"ABCDEF\"", "T(1)=\"XYZ\"", "PRINT S;\" \";A;\" \";B",
+                          "PRINT T(0);T(1);\" \";C", "P \"PARAMETER\"", "END"});
+  EXPECT_EQ(r.Lines, (std::vector<std::string>{"LON 11 22", "ABXY 33", "PARA"})) << r.Assembly;
+}
+
+}  // namespace
+}  // namespace tav

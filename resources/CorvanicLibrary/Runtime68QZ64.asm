@@ -26,11 +26,14 @@
 ; ============================================================================
 
 ; RT.START: called by the program's first instruction (the symbol file).
-; Plants the ends that the generated code jumps to: JMP.X EXITTOSHELL at
+; Clears the screen (the run leaves the ROM's own clearing out), plants the
+; ends that the generated code jumps to: JMP.X EXITTOSHELL at
 ; RT.COMMANDEND (a COMMAND program's end) and at RT.EXITCOMMAND
 ; (EXITCOMMAND), and points the division-by-zero vector at RT.DIVZERO.
 ; Clobbers R0. Memory: the 10 bytes at each end, the vector.
 MDL RT.START
+MOVE.X #12,R0                   ; form feed: blank screen, cursor home
+JSR (RT.OUTVEC)
 MOVE.W #$C0DE,RT.COMMANDEND     ; JMP.X with a 64-bit address
 MOVE.W #$C0DE,RT.EXITCOMMAND
 LEA EXITTOSHELL,R0

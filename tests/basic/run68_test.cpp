@@ -12,6 +12,21 @@
 namespace tav {
 namespace {
 
+// The assembler report's error lines, each with the line before it.
+std::string assemblyErrors(const std::string& report) {
+  std::string out, previous, line;
+  for (char c : report + "\r") {
+    if (c != '\r' && c != '\n') {
+      line += c;
+      continue;
+    }
+    if (line.find("*** ") != std::string::npos) out += previous + "\n" + line + "\n";
+    previous = line;
+    line.clear();
+  }
+  return out;
+}
+
 std::string joined68(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\n";
@@ -24,7 +39,7 @@ class Run68 : public BasicRunTest {
   BasicRun ran(std::initializer_list<std::string> source) {
     BasicRun r = compileAndRun(source, 3);
     EXPECT_TRUE(r.Compiled) << r.Listing;
-    EXPECT_TRUE(r.Assembled) << r.AssemblyReport;
+    EXPECT_TRUE(r.Assembled) << assemblyErrors(r.AssemblyReport);
     EXPECT_TRUE(r.Ran) << joined68(r.Screen);
     return r;
   }
@@ -35,7 +50,7 @@ class Run68 : public BasicRunTest {
 
 TEST_F(Run68, EmptyProgramEndsWithThePrompt) {
   const BasicRun r = ran({"PROGRAM EMPTY", "BEGIN", "END"});
-  ASSERT_EQ(r.Screen.size(), 1u);
+  ASSERT_EQ(r.Screen.size(), 1u) << joined68(r.Screen) << r.Output.substr(0, 3000);
   EXPECT_TRUE(endsWithPrompt(r)) << r.Screen[0];
   EXPECT_GT(r.Instructions, 0);
 }
@@ -83,9 +98,9 @@ TEST_F(Run68, DivisionByZeroHasItsDefinedResult) {
 // global, a frame variable and an array element.
 TEST_F(Run68, StringStoresAreCutToTheCapacity) {
   const BasicRun r = ran({"PROGRAM FENCE", "STRING(3) S", "BYTE A,B", "ARRAY STRING(2) T(1)", "BYTE C",
-                          "PROCEDURE P(X:STRING(4))", "BEGIN", "PRINT X", "END", "BEGIN", "A=11", "B=22", "C=33",
+                          "PROCEDURE SHOWIT(X:STRING(4))", "BEGIN", "PRINT X", "END", "BEGIN", "A=11", "B=22", "C=33",
                           "S=\"LONGER TEXT\"", "T(0)=\"ABCDEF\"", "T(1)=\"XYZ\"", "PRINT S;\" \";A;\" \";B",
-                          "PRINT T(0);T(1);\" \";C", "P \"PARAMETER\"", "END"});
+                          "PRINT T(0);T(1);\" \";C", "SHOWIT \"PARAMETER\"", "END"});
   EXPECT_EQ(r.Lines, (std::vector<std::string>{"LON 11 22", "ABXY 33", "PARA"})) << r.Assembly;
 }
 

@@ -43,6 +43,7 @@
 
 #include "assembler/driver.h"
 #include "assembler/hooks.h"
+#include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "basic/driver.h"
 #include "basic/state.h"
@@ -106,12 +107,13 @@ class BasicRunTest : public TextWindowTest {
     BasicRun r;
     CaptureOutput out;
     // As the word processor prepares a compilation.
-    asm_ResetDefaults();
+    // bas_SetStandardOptions resets the assembler's defaults too, its
+    // processor choice among them.
+    bas_SetStandardOptions(target);
+    bas_Target = target;
     asm_SetCPU(target == 3 ? "68QZ64" : "65VU24");
     asm_LibraryPath65x = libraryFolder();
     asm_LibraryPath68x = libraryFolder();
-    bas_SetStandardOptions(target);
-    bas_Target = target;
     bas_OptPrinter = 0;
     const std::string basPath = (dir_ / "prog.bas").string();
     bas_Compile(Text(source), basPath, 139);

@@ -2,6 +2,7 @@
 // runtime library, their screens compared with the expected lines; the
 // runtime's contracts that the table does not show (program end, stores
 // cut to the capacity) on their own.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,12 +66,11 @@ TEST_F(Run65, EmptyProgramEndsWithThePrompt) {
 // ran it fails instead of hanging.
 TEST_F(Run65, EndlessProgramIsStopped) {
   bool ran = true;
-  EXPECT_NONFATAL_FAILURE(
-      {
-        const BasicRun r = compileAndRun({"PROGRAM LOOP", "BEGIN", "1 GOTO 1", "END"}, 2, 500);
-        ran = r.Ran;
-      },
-      "did not end");
+  const auto endless = [&] {
+    const BasicRun r = compileAndRun({"PROGRAM LOOP", "BEGIN", "1 GOTO 1", "END"}, 2, 500);
+    ran = r.Ran;
+  };
+  EXPECT_NONFATAL_FAILURE(endless(), "did not end");
   EXPECT_FALSE(ran);
 }
 

@@ -1118,10 +1118,13 @@ RTS
 MDE
 
 ; DOKE(A:EXTENDED;V:INTEGER): the INTEGER R0 at the address on the data
-; stack (popped), high byte first as the 68QZ64 stores words. Clobbers R1.
+; stack (popped), low byte first as on every Corvanic target (so PEEK reads
+; the same bytes back everywhere). Clobbers R0, R1.
 MDL DOKE
 MOVE.X (RD)+,R1
-MOVE.W R0,(R1)
+MOVE.B R0,(R1)
+LSR.W #8,R0
+MOVE.B R0,1(R1)
 RTS
 MDE
 

@@ -18,7 +18,7 @@ EXTERNAL
 ; Writes the byte V at the address A.
 PROCEDURE POKE(A:EXTENDED;V:BYTE)
 EXTERNAL
-; Writes the INTEGER V at the address A, high byte first.
+; Writes the INTEGER V at the address A, low byte first.
 PROCEDURE DOKE(A:EXTENDED;V:INTEGER)
 EXTERNAL
 ; Calls the machine-code routine at the address A.

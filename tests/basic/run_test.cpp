@@ -56,7 +56,7 @@ TEST_F(Run65, EmptyProgramEndsWithThePrompt) {
   ASSERT_TRUE(r.Compiled) << r.Listing;
   ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
   EXPECT_TRUE(r.Ran);
-  ASSERT_EQ(r.Screen.size(), 1u);
+  ASSERT_EQ(r.Screen.size(), 1u) << joined(r.Screen) << r.Output;
   EXPECT_EQ(r.Screen[0].rfind(kRunEndPrompt, 0), 0u) << r.Screen[0];
   EXPECT_TRUE(r.Lines.empty());
   EXPECT_GT(r.Instructions, 0);

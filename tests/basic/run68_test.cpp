@@ -113,6 +113,16 @@ TEST_F(Run68, BooleanAndPointerArrays) {
   EXPECT_EQ(r.Lines, (std::vector<std::string>{"0 3 6 9 12 15 18", "GLEICH", "UNGLEICH"})) << r.Assembly;
 }
 
+// REGISTER variables (R3 and up) keep their values across runtime calls
+// that need registers of their own: string building and comparison,
+// printing, conversions.
+TEST_F(Run68, RegisterVariablesSurviveRuntimeCalls) {
+  const BasicRun r = ran({"PROGRAM KEEP", "STRING(20) S", "PROCEDURE SHOW(REGISTER A,B,C,D:INTEGER)", "BEGIN",
+                          "S=\"AB\"+CHAR(67)+REPEATASC(68,2)", "IF S>\"ABC\" THEN PRINT S;\" \";",
+                          "PRINT A;\" \";B;\" \";C;\" \";D", "END", "BEGIN", "SHOW 1111,2222,3333,4444", "END"});
+  EXPECT_EQ(r.Lines, std::vector<std::string>{"ABCDD 1111 2222 3333 4444"}) << r.Assembly;
+}
+
 // A COMMAND program's end jumps to $1000 and EXITCOMMAND to $F100: both end
 // the run with the prompt as EXITTOSHELL does.
 TEST_F(Run68, CommandEndsAndExitCommandEndTheRunCleanly) {

@@ -7,7 +7,7 @@
 ;   $00000-$001FF  the BIOS argument block; $24/$25 the ROM's cursor cells,
 ;                  $40 the output vector, $48 the input vector
 ;   $00200-$002FF  the ROM's input line
-;   $01000-$0100F  the COMMAND end: JMP.X EXITTOSHELL, written by RT.START
+;   $01000-$01009  the COMMAND end: JMP.X EXITTOSHELL, written by RT.START
 ;   $02000-$0BFFF  the processor stack SP (return addresses), set by the ROM
 ;                  to $C000 and growing down; CHECKSTACK keeps it above
 ;                  RT.SPFLOOR + RT.SPRESERVE

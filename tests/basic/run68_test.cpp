@@ -1,7 +1,8 @@
 // Corvanic programs compiled, assembled and run on the 68QZ64 through its
-// runtime library: the runtime's contracts on this target that the shared
-// table of programs does not show (program ends, stack overflow, division
-// by zero, stores cut to the capacity).
+// runtime library: the shared table of programs (run_programs.h) with the
+// same expected lines as on the 65VU24, and the runtime's contracts on this
+// target that the table does not show (program ends, stack overflow,
+// division by zero, stores cut to the capacity, registers kept).
 #include <gtest/gtest.h>
 
 #include <string>

@@ -58,6 +58,7 @@ void writeHeader(const TargetTexts& t, const std::string& outputName) {
 
 void writeTail(const TargetTexts& t) {
   const std::string& col = bas_LabelColumn.Elements;
+  if (bas_ProgramKind == 1 && bas_Target == bas_Target65VU24) out(col, voc::JSREXITTOSHELL);  // see the COMMAND's END
   out(col, bas_ProgramKind == 1 ? voc::JMPhex1000 : voc::JMPEXITTOSHELL);
   if (bas_DataMem != 1) {
     out("\r", col, "LBL  DATA");

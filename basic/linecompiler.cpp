@@ -70,7 +70,17 @@ void emitReturn() {
   resetProcedureState();
 }
 
-void emitProgramExit() { emit(bas_ProgramKind == 1 ? voc::JMPhex1000 : voc::JMPEXITTOSHELL); }
+// A COMMAND program jumps to $1000, where its shell would be; the 65VU24
+// runs it under the runner instead, with nothing of its own at $1000, so its
+// runtime's program end comes first and the run ends there.
+void emitCommandEnd65VU24() {
+  if (bas_Target == bas_Target65VU24) emit(voc::JSREXITTOSHELL);
+}
+
+void emitProgramExit() {
+  if (bas_ProgramKind == 1) emitCommandEnd65VU24();
+  emit(bas_ProgramKind == 1 ? voc::JMPhex1000 : voc::JMPEXITTOSHELL);
+}
 
 // PROGRAM name[,address] / COMMAND name[,address]
 void compileProgramHeader(bool command) {

@@ -132,7 +132,10 @@ void bas_CompileSimpleStatement() {
     return bas_Emit(std::string(voc::RTS));
   }
   if (s == voc::EXITPROGRAM || s == voc::EXITCOMMAND) {
-    if (bas_ProgramKind == 1) return bas_Emit(bas_Target68() ? "JMP$F100" : "JMP$1000");
+    if (bas_ProgramKind == 1) {
+      if (bas_Target == bas_Target65VU24) bas_Emit(std::string(voc::JSREXITTOSHELL));  // as the COMMAND's END
+      return bas_Emit(bas_Target68() ? "JMP$F100" : "JMP$1000");
+    }
     return bas_Emit(std::string(voc::JMPEXITTOSHELL));
   }
   if (s == voc::EXITCASE) return leave(bas_Case, bas_Case.Depth, "ENDCASE.", bas_ErrEndcaseWithoutCase);

@@ -161,6 +161,7 @@ inline constexpr std::string_view JSRPUSH_LONGINT = "JSRPUSH.LONGINT";
 inline constexpr std::string_view JSRSTR_NIL = "JSRSTR.NIL";
 inline constexpr std::string_view JSRVOID = "JSRVOID";
 inline constexpr std::string_view JMPEXITTOSHELL = "JMPEXITTOSHELL";
+inline constexpr std::string_view JSREXITTOSHELL = "JSREXITTOSHELL";
 inline constexpr std::string_view JMPhex1000 = "JMP$1000";
 inline constexpr std::string_view CMPimm0 = "CMP#0";
 inline constexpr std::string_view LDAimm = "LDA#";

@@ -45,6 +45,8 @@ EQU RT.P,$EA                ; pointers
 EQU RT.Q,$EC
 EQU RT.IP,$EE               ; return address of the routine that reads inline data
 EQU RT.KX,$F8               ; X kept across a frame call
+EQU RT.LP,$FA               ; 24-bit pointer into the array banks, 3 bytes
+EQU RT.BIT,$FD              ; bit mask of a BOOLEAN array element
 
 EQU ES.TOP,$10              ; high byte of the end of the evaluation stack ($1000)
 EQU FR.TOP,$0C              ; high byte of the end of the frame area ($0C00)
@@ -1496,6 +1498,194 @@ RTS
 MDE
 
 ; ============================================================================
+; Arrays and AUX variables in the array banks
+; ============================================================================
+; An ARRAY or AUX variable lies in bank B at offset O: address B * $10000 +
+; O; the call is followed by the data word O and the data byte B. Element k
+; of an array of BYTE, INTEGER or LONGINT lies k element sizes further;
+; BOOLEAN arrays hold 8 elements a byte, element k in bit k AND 7 of byte
+; k DIV 8. The index comes in A/Y; a store pops its value from the
+; evaluation stack.
+
+; LDARR.BYTE: the BYTE accumulator := element A/Y of the array at the data after the call.
+MDL LDARR.BYTE
+LBL LDARR.BYTE
+LDX #3
+JSR RT.INLINE
+STA RT.R
+STY RT.R+1
+LDX #1
+JSR RT.ARRADDR
+JMP RT.LLOAD1
+MDE
+
+; STARR.BYTE: element A/Y of the array at the data after the call := the BYTE popped from the evaluation stack.
+MDL STARR.BYTE
+LBL STARR.BYTE
+LDX #3
+JSR RT.INLINE
+STA RT.R
+STY RT.R+1
+LDX #1
+JSR RT.ARRADDR
+JSR POP.BYTE
+JMP RT.LSTORE1
+MDE
+
+; LDARR.INTEGER: the INTEGER accumulator := element A/Y of the array at the data after the call.
+MDL LDARR.INTEGER
+LBL LDARR.INTEGER
+LDX #3
+JSR RT.INLINE
+STA RT.R
+STY RT.R+1
+LDX #2
+JSR RT.ARRADDR
+JMP RT.LLOAD2
+MDE
+
+; STARR.INTEGER: element A/Y of the array at the data after the call := the INTEGER popped from the evaluation stack.
+MDL STARR.INTEGER
+LBL STARR.INTEGER
+LDX #3
+JSR RT.INLINE
+STA RT.R
+STY RT.R+1
+LDX #2
+JSR RT.ARRADDR
+JSR POP.INTEGER
+JMP RT.LSTORE2
+MDE
+
+; LDARR.LONGINT: the LONGINT accumulator := element A/Y of the array at the data after the call.
+MDL LDARR.LONGINT
+LBL LDARR.LONGINT
+LDX #3
+JSR RT.INLINE
+STA RT.R
+STY RT.R+1
+LDX #4
+JSR RT.ARRADDR
+JMP RT.LLOAD4
+MDE
+
+; STARR.LONGINT: element A/Y of the array at the data after the call := the LONGINT popped from the evaluation stack.
+MDL STARR.LONGINT
+LBL STARR.LONGINT
+LDX #3
+JSR RT.INLINE
+STA RT.R
+STY RT.R+1
+LDX #4
+JSR RT.ARRADDR
+JSR POP.LONGINT
+JMP RT.LSTORE4
+MDE
+
+; LDAUX.BYTE: the BYTE accumulator := the AUX variable at the data after the call.
+MDL LDAUX.BYTE
+LBL LDAUX.BYTE
+LDX #3
+JSR RT.INLINE
+JSR RT.AUXADDR
+JMP RT.LLOAD1
+MDE
+
+; STAUX.BYTE: the AUX variable at the data after the call := the BYTE accumulator.
+MDL STAUX.BYTE
+LBL STAUX.BYTE
+LDX #3
+JSR RT.INLINE
+JSR RT.AUXADDR
+JMP RT.LSTORE1
+MDE
+
+; LDAUX.BOOLEAN: the BOOLEAN accumulator := the AUX variable at the data after the call.
+MDL LDAUX.BOOLEAN
+LBL LDAUX.BOOLEAN
+LDX #3
+JSR RT.INLINE
+JSR RT.AUXADDR
+JMP RT.LLOAD1
+MDE
+
+; STAUX.BOOLEAN: the AUX variable at the data after the call := the BOOLEAN accumulator.
+MDL STAUX.BOOLEAN
+LBL STAUX.BOOLEAN
+LDX #3
+JSR RT.INLINE
+JSR RT.AUXADDR
+JMP RT.LSTORE1
+MDE
+
+; LDAUX.INTEGER: the INTEGER accumulator := the AUX variable at the data after the call.
+MDL LDAUX.INTEGER
+LBL LDAUX.INTEGER
+LDX #3
+JSR RT.INLINE
+JSR RT.AUXADDR
+JMP RT.LLOAD2
+MDE
+
+; STAUX.INTEGER: the AUX variable at the data after the call := the INTEGER accumulator.
+MDL STAUX.INTEGER
+LBL STAUX.INTEGER
+LDX #3
+JSR RT.INLINE
+JSR RT.AUXADDR
+JMP RT.LSTORE2
+MDE
+
+; LDAUX.LONGINT: the LONGINT accumulator := the AUX variable at the data after the call.
+MDL LDAUX.LONGINT
+LBL LDAUX.LONGINT
+LDX #3
+JSR RT.INLINE
+JSR RT.AUXADDR
+JMP RT.LLOAD4
+MDE
+
+; STAUX.LONGINT: the AUX variable at the data after the call := the LONGINT accumulator.
+MDL STAUX.LONGINT
+LBL STAUX.LONGINT
+LDX #3
+JSR RT.INLINE
+JSR RT.AUXADDR
+JMP RT.LSTORE4
+MDE
+
+; LDARR.BOOLEAN: A := element A/Y of the BOOLEAN array at the data after the call (0 or 1); Z clear when 1.
+MDL LDARR.BOOLEAN
+LBL LDARR.BOOLEAN
+LDX #3
+JSR RT.INLINE
+JSR RT.BITADDR
+LDA [RT.LP]
+AND RT.BIT
+JMP BOOL.BYTE
+MDE
+
+; STARR.BOOLEAN: element A/Y of the BOOLEAN array at the data after the call := the BOOLEAN popped from the evaluation stack.
+MDL STARR.BOOLEAN
+LBL STARR.BOOLEAN
+LDX #3
+JSR RT.INLINE
+JSR RT.BITADDR
+JSR POP.BYTE
+BEQ STARR.BOOLEAN.CLEAR
+LDA [RT.LP]
+ORA RT.BIT
+STA [RT.LP]
+RTS
+LBL STARR.BOOLEAN.CLEAR
+LDA RT.BIT
+EOR #$FF
+AND [RT.LP]
+STA [RT.LP]
+RTS
+MDE
+
+; ============================================================================
 ; Conversions
 ; ============================================================================
 ; A conversion works on the top of the evaluation stack: it pops a value
@@ -2620,6 +2810,143 @@ LDA (RT.P),Y
 TAY
 LDA RT.SA
 LDX RT.KX
+RTS
+MDE
+
+; RT.BITADDR: RT.LP := the byte of BOOLEAN element A/Y (index DIV 8) of the array at RT.W; RT.BIT := its bit (1 << (index AND 7)).
+MDL RT.BITADDR
+LBL RT.BITADDR
+PHA
+AND #7
+TAX
+LDA #1
+LBL RT.BITADDR.SHIFT
+CPX #0
+BEQ RT.BITADDR.MASK
+ASL
+DEX
+BRA RT.BITADDR.SHIFT
+LBL RT.BITADDR.MASK
+STA RT.BIT
+PLA
+STA RT.R
+STY RT.R+1
+LSR RT.R+1
+ROR RT.R
+LSR RT.R+1
+ROR RT.R
+LSR RT.R+1
+ROR RT.R
+LDX #1
+JMP RT.ARRADDR
+MDE
+
+; RT.ARRADDR: RT.LP := RT.W+2 * $10000 + RT.W + RT.R * X (X = 1, 2 or 4).
+MDL RT.ARRADDR
+LBL RT.ARRADDR
+STZ RT.R+2
+LBL RT.ARRADDR.SCALE
+CPX #1
+BEQ RT.ARRADDR.ADD
+ASL RT.R
+ROL RT.R+1
+ROL RT.R+2
+TXA
+LSR
+TAX
+BRA RT.ARRADDR.SCALE
+LBL RT.ARRADDR.ADD
+CLC
+LDA RT.W
+ADC RT.R
+STA RT.LP
+LDA RT.W+1
+ADC RT.R+1
+STA RT.LP+1
+LDA RT.W+2
+ADC RT.R+2
+STA RT.LP+2
+RTS
+MDE
+
+; RT.AUXADDR: RT.LP := RT.W+2 * $10000 + RT.W. Keeps A, Y.
+MDL RT.AUXADDR
+LBL RT.AUXADDR
+PHA
+LDA RT.W
+STA RT.LP
+LDA RT.W+1
+STA RT.LP+1
+LDA RT.W+2
+STA RT.LP+2
+PLA
+RTS
+MDE
+
+; RT.LLOAD1: A := the byte at RT.LP; Z from it.
+MDL RT.LLOAD1
+LBL RT.LLOAD1
+LDA [RT.LP]
+CMP #0
+RTS
+MDE
+
+; RT.LLOAD2: A/Y := the word at RT.LP.
+MDL RT.LLOAD2
+LBL RT.LLOAD2
+LDY #1
+LDA [RT.LP],Y
+TAY
+LDA [RT.LP]
+RTS
+MDE
+
+; RT.LLOAD4: the LONGINT accumulator := the long word at RT.LP.
+MDL RT.LLOAD4
+LBL RT.LLOAD4
+LDY #3
+LDA [RT.LP],Y
+STA ZP.LONGINT+3
+DEY
+LDA [RT.LP],Y
+STA ZP.LONGINT+2
+DEY
+LDA [RT.LP],Y
+TAY
+LDA [RT.LP]
+RTS
+MDE
+
+; RT.LSTORE1: the byte at RT.LP := A.
+MDL RT.LSTORE1
+LBL RT.LSTORE1
+STA [RT.LP]
+RTS
+MDE
+
+; RT.LSTORE2: the word at RT.LP := A/Y.
+MDL RT.LSTORE2
+LBL RT.LSTORE2
+STA [RT.LP]
+TYA
+LDY #1
+STA [RT.LP],Y
+RTS
+MDE
+
+; RT.LSTORE4: the long word at RT.LP := the LONGINT accumulator.
+MDL RT.LSTORE4
+LBL RT.LSTORE4
+STA [RT.LP]
+TYA
+LDY #1
+STA [RT.LP],Y
+LDA ZP.LONGINT+2
+INY
+STA [RT.LP],Y
+LDA ZP.LONGINT+3
+INY
+STA [RT.LP],Y
 RTS
 MDE
 

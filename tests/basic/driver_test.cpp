@@ -57,11 +57,17 @@ TEST_F(DriverTest, CommandProgramEndsWithTheJumpToItsStart) {
     EXPECT_EQ(bas_ErrorCount, 0);
     const std::vector<std::string> all = output();
     // The 68QZ64 command stays at the program's start: $8000 lies below it.
-    std::vector<std::string> expected = {"BAS  ", "BAS  COMMAND C", col + "ORG  $8000", col + "JMP  PROGRAM",
-                                         "BAS  BEGIN", col + "LBL  PROGRAM", "BAS  END", col + "JMP  $1000"};
+    std::vector<std::string> expected{"BAS  ", "BAS  COMMAND C", col + "ORG  $8000", col + "JMP  PROGRAM",
+                                      "BAS  BEGIN", col + "LBL  PROGRAM", "BAS  END"};
     if (target == 3)
-      expected = {"BAS  ", "BAS  COMMAND C", col + "JMPPROGRAM", "BAS  BEGIN", col + "LBLPROGRAM", "BAS  END",
-                  col + "JMP$1000"};
+      expected = {"BAS  ", "BAS  COMMAND C", col + "JMPPROGRAM", "BAS  BEGIN", col + "LBLPROGRAM", "BAS  END"};
+    // The 65VU24 ends a COMMAND's run in its runtime before the jump (the
+    // tail's own end too).
+    if (target == 2) {
+      for (const char* line : {"JSR  EXITTOSHELL", "JMP  $1000", "JSREXITTOSHELL"}) expected.push_back(col + line);
+    } else {
+      expected.push_back(col + "JMP$1000");
+    }
     EXPECT_EQ(body(), expected);
     // The tail's jump is written compact on both targets.
     EXPECT_NE(std::find(all.begin(), all.end(), col + "JMP$1000"), all.end());

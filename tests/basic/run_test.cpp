@@ -11,6 +11,7 @@
 
 #include "run_harness.h"
 #include "run_programs.h"
+#include "vm/mmu.h"
 
 namespace tav {
 namespace {
@@ -60,6 +61,20 @@ TEST_F(Run65, EmptyProgramEndsWithThePrompt) {
   EXPECT_EQ(r.Screen[0].rfind(kRunEndPrompt, 0), 0u) << r.Screen[0];
   EXPECT_TRUE(r.Lines.empty());
   EXPECT_GT(r.Instructions, 0);
+}
+
+// A COMMAND program (at $8000) ends its run as a PROGRAM does, from its
+// END and from EXITCOMMAND, and writes nothing at $1000.
+TEST_F(Run65, CommandProgramEndsLikeAProgram) {
+  for (const char* last : {"REM nothing more", "EXITCOMMAND"}) {
+    const BasicRun r = compileAndRun({"COMMAND TOOL", "BEGIN", "PRINT \"TOOL\"", last, "END"}, 2);
+    ASSERT_TRUE(r.Assembled) << r.Listing << r.AssemblyReport;
+    EXPECT_TRUE(r.Ran);
+    EXPECT_EQ(r.Lines, std::vector<std::string>{"TOOL"}) << last;
+    ASSERT_FALSE(r.Screen.empty());
+    EXPECT_EQ(r.Screen.back().rfind(kRunEndPrompt, 0), 0u);
+    EXPECT_EQ(mmu_PeekByte(0x1000), 0);
+  }
 }
 
 // A program that never ends is stopped by the watchdog, and the test that

@@ -96,6 +96,9 @@ TEST_F(SimpleStatementsTest, ReturnReleasesTheFrameAndReportsTheBlock) {
   fresh(3);
   line("COMMAND C");
   EXPECT_EQ(line("EXITCOMMAND"), Lines{"JMP$F100"});
+  fresh(2);
+  line("COMMAND C");
+  EXPECT_EQ(line("EXITCOMMAND"), (Lines{"JSREXITTOSHELL", "JMP$1000"}));
 }
 
 TEST_F(SimpleStatementsTest, ProcedureCalls) {

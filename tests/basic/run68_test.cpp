@@ -80,6 +80,16 @@ TEST_P(RunsBoth, MoreRoutinesPrintTheSameLines) {
   EXPECT_EQ(joined68(r.Lines), joined68({"81 1 0", "1024", "HALLO WELT", "GROESSER"})) << r.Assembly;
 }
 
+TEST_P(RunsBoth, BooleanArraysKeepOneBitPerElement) {
+  const BasicRun r = compileAndRun({"PROGRAM BITS", "ARRAY BOOLEAN FLAGS(20)", "BYTE I,B", "BEGIN", "FOR I=0 TO 20",
+                                    "B=I MOD 3", "FLAGS(I)=B=0", "NEXT", "FLAGS(3)=0", "FOR I=0 TO 20",
+                                    "IF FLAGS(I) THEN PRINT I;\" \";", "NEXT", "PRINT", "END"},
+                                   GetParam());
+  ASSERT_TRUE(r.Compiled) << r.Listing;
+  ASSERT_TRUE(r.Assembled) << assemblyErrors(r.AssemblyReport);
+  EXPECT_EQ(joined68(r.Lines), joined68({"0 6 9 12 15 18"})) << r.Assembly;
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, RunsBoth, ::testing::Values(2, 3));
 
 class Run68 : public BasicRunTest {
@@ -104,14 +114,12 @@ TEST_F(Run68, EmptyProgramEndsWithThePrompt) {
   EXPECT_GT(r.Instructions, 0);
 }
 
-// BOOLEAN arrays keep one bit per element; POINTER arrays their three words.
-TEST_F(Run68, BooleanAndPointerArrays) {
-  const BasicRun r = ran({"PROGRAM ARRAYS", "ARRAY BOOLEAN FLAGS(20)", "ARRAY POINTER P(2)", "POINTER Q", "BYTE I,B",
-                          "INTEGER N", "PROCEDURE KEEP(PTR X:INTEGER)", "BEGIN", "P(1)=X", "END", "BEGIN",
-                          "FOR I=0 TO 20", "B=I MOD 3", "FLAGS(I)=B=0", "NEXT", "FOR I=0 TO 20",
-                          "IF FLAGS(I) THEN PRINT I;\" \";", "NEXT", "PRINT", "KEEP N", "Q=P(1)",
+// POINTER array elements keep the three words of a POINTER.
+TEST_F(Run68, PointerArrays) {
+  const BasicRun r = ran({"PROGRAM ARRAYS", "ARRAY POINTER P(2)", "POINTER Q", "INTEGER N",
+                          "PROCEDURE KEEP(PTR X:INTEGER)", "BEGIN", "P(1)=X", "END", "BEGIN", "KEEP N", "Q=P(1)",
                           "IF Q=P(1) THEN PRINT \"GLEICH\"", "IF Q#P(0) THEN PRINT \"UNGLEICH\"", "END"});
-  EXPECT_EQ(r.Lines, (std::vector<std::string>{"0 3 6 9 12 15 18", "GLEICH", "UNGLEICH"})) << r.Assembly;
+  EXPECT_EQ(r.Lines, (std::vector<std::string>{"GLEICH", "UNGLEICH"})) << r.Assembly;
 }
 
 // REGISTER variables (R3 and up) keep their values across runtime calls

@@ -1,7 +1,9 @@
 ; Runtime65VU24.asm: the runtime library of Corvanic programs on the 65VU24.
 ; Every routine is a module (MDL/MDE): a program assembles only the routines
 ; its code calls, and a module is assembled only when a line before it
-; called it, so a routine always stands above the helpers it calls.
+; called it, so a routine always stands above the helpers it calls. New
+; routines that the generated code calls belong in a section above
+; "Helpers of the routines above"; they may call any module below them.
 ;
 ; The accumulator of the generated code, by type:
 ;   BYTE, BOOLEAN  A (BOOLEAN: 0 false, 1 true)

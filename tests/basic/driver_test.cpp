@@ -56,9 +56,11 @@ TEST_F(DriverTest, CommandProgramEndsWithTheJumpToItsStart) {
     compile({"COMMAND C", "BEGIN", "END"});
     EXPECT_EQ(bas_ErrorCount, 0);
     const std::vector<std::string> all = output();
-    std::vector<std::string> expected{"BAS  ", "BAS  COMMAND C", target == 3 ? col + "ORG$8000" : col + "ORG  $8000",
-                                      target == 3 ? col + "JMPPROGRAM" : col + "JMP  PROGRAM", "BAS  BEGIN",
-                                      target == 3 ? col + "LBLPROGRAM" : col + "LBL  PROGRAM", "BAS  END"};
+    // The 68QZ64 command stays at the program's start: $8000 lies below it.
+    std::vector<std::string> expected{"BAS  ", "BAS  COMMAND C", col + "ORG  $8000", col + "JMP  PROGRAM",
+                                      "BAS  BEGIN", col + "LBL  PROGRAM", "BAS  END"};
+    if (target == 3)
+      expected = {"BAS  ", "BAS  COMMAND C", col + "JMPPROGRAM", "BAS  BEGIN", col + "LBLPROGRAM", "BAS  END"};
     // The 65VU24 ends a COMMAND's run in its runtime before the jump (the
     // tail's own end too).
     if (target == 2) {

@@ -6,6 +6,7 @@
 // a jump: PROMEM's ORG and DATA between statements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -89,7 +90,7 @@ TEST_P(OptimizerCoreTableRuns, PrintsTheSameWithFewerInstructions) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, OptimizerCoreTableRuns,
                          ::testing::Combine(::testing::Range<std::size_t>(0, runPrograms().size()),
-                                            ::testing::Values(int64_t{2})),
+                                            ::testing::Values(int64_t{2}, int64_t{3})),
                          [](const auto& info) {
                            return runPrograms()[std::get<0>(info.param)].Name + "_" +
                                   std::to_string(std::get<1>(info.param));
@@ -373,8 +374,10 @@ class ProgramMaker {
   // are made once and run as often as the program would.
   using Run = std::function<void()>;
 
-  Run assignment() {
-    if (pick(5) == 0) {
+  // short: the body of a single-line IF, which the 68QZ64 code jumps over
+  // with a byte branch: one term, no call.
+  Run assignment(bool short_ = false) {
+    if (!short_ && pick(5) == 0) {
       const Var f{"F" + std::to_string(pick(2)), kBoolean};
       // Through IF: a comparison stored straight into a BOOLEAN is not yet
       // computed as a condition is.
@@ -382,7 +385,7 @@ class ProgramMaker {
       source.push_back("IF " + c.text + " THEN " + f.name + "=1>0 ELSE " + f.name + "=1>2");
       return [this, f, c] { values_[f.name] = c.eval() != 0; };
     }
-    if (pick(5) == 0) {
+    if (!short_ && pick(5) == 0) {
       const Proc& p = procs_[pick(procs_.size())];
       const Expr arg = expr(p.param, 1, true);
       source.push_back(p.name + " " + arg.text);
@@ -396,7 +399,7 @@ class ProgramMaker {
       };
     }
     const Var v = anyNumericGlobal();
-    const Expr e = expr(v.kind, 3, true);
+    const Expr e = short_ ? expr(v.kind, 1, false) : expr(v.kind, 3, true);
     source.push_back(v.name + "=" + e.text);
     return [this, v, e] { values_[v.name] = e.eval() & maskOf(v.kind); };
   }
@@ -417,14 +420,8 @@ class ProgramMaker {
       case 1: {  // IF ... THEN one statement
         const Expr c = condition();
         const std::size_t at = source.size();
-        const Run body = assignment();
-        // A single-line IF holds no second IF: then it becomes a block.
-        if (source[at].rfind("IF ", 0) == 0) {
-          source.insert(source.begin() + static_cast<std::ptrdiff_t>(at), "IF " + c.text);
-          source.push_back("ENDIF");
-        } else {
-          source[at] = "IF " + c.text + " THEN " + source[at];
-        }
+        const Run body = assignment(true);
+        source[at] = "IF " + c.text + " THEN " + source[at];
         return [c, body] {
           if (c.eval()) body();
         };
@@ -472,38 +469,58 @@ class ProgramMaker {
   void statement(int depth) { statementRun(depth)(); }
 };
 
-class OptimizerCoreGeneratedRuns : public OptimizerCoreRunTest, public ::testing::WithParamInterface<int> {};
+// Seed, target.
+class OptimizerCoreGeneratedRuns : public OptimizerCoreRunTest,
+                                   public ::testing::WithParamInterface<std::tuple<int, int64_t>> {};
 
 TEST_P(OptimizerCoreGeneratedRuns, MatchTheReference) {
-  const int seed = GetParam();
+  const auto [seed, target] = GetParam();
   ProgramMaker maker(static_cast<uint32_t>(seed) * 7919u + 17u);
   maker.make(seed);
-  const Pair p = runBoth(maker.source, 2);
+  const Pair p = runBoth(maker.source, target);
   EXPECT_EQ(joined(p.on.Lines), joined(p.off.Lines)) << joined(maker.source) << p.on.Assembly;
   EXPECT_EQ(joined(p.off.Lines), joined(maker.expected)) << joined(maker.source);
   EXPECT_LE(p.on.Instructions, p.off.Instructions);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, OptimizerCoreGeneratedRuns, ::testing::Range(0, 200));
+INSTANTIATE_TEST_SUITE_P(Seeds, OptimizerCoreGeneratedRuns,
+                         ::testing::Combine(::testing::Range(0, 200), ::testing::Values(int64_t{2}, int64_t{3})),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
+                         });
 
 // ---------------------------------------------------------------------------
 // Lines behind a jump that must stay.
 
 TEST_F(OptimizerCoreRunTest, PromemContinuesAtItsAddress) {
-  const Pair p = runBoth({"PROGRAM MOVED", "INTEGER I", "BEGIN", "I=6", "PROMEM $5000", "I=I*7", "PRINT I", "END"}, 2);
-  EXPECT_EQ(joined(p.off.Lines), "42\n");
-  EXPECT_EQ(joined(p.on.Lines), "42\n");
-  EXPECT_NE(p.on.Assembly.find("ORG  $5000"), std::string::npos) << p.on.Assembly;
+  struct Case {
+    int64_t target;
+    const char* address;
+    const char* org;
+  };
+  for (const Case& c : {Case{2, "$5000", "ORG  $5000"}, Case{3, "$30000", "ORG$30000"}}) {
+    SCOPED_TRACE(c.target);
+    const Pair p = runBoth(
+        {"PROGRAM MOVED", "INTEGER I", "BEGIN", "I=6", std::string("PROMEM ") + c.address, "I=I*7", "PRINT I", "END"},
+        c.target);
+    EXPECT_EQ(joined(p.off.Lines), "42\n");
+    EXPECT_EQ(joined(p.on.Lines), "42\n");
+    EXPECT_NE(p.on.Assembly.find(c.org), std::string::npos) << p.on.Assembly;
+  }
 }
 
 TEST_F(OptimizerCoreRunTest, DataBetweenStatementsIsJumpedOverAndKept) {
-  const Pair p = runBoth({"PROGRAM JUMPS", "BYTE A", "BEGIN", "DATAMEM", "A=1", "GOTO 10", "DATA BYTE 7,8,9",
-                          "DATA STRING \"AB\"", "10 A=A+2", "PRINT A", "END"},
-                         2);
-  EXPECT_EQ(joined(p.off.Lines), "3\n");
-  EXPECT_EQ(joined(p.on.Lines), "3\n");
-  EXPECT_NE(p.on.Assembly.find("DCB  7,8,9"), std::string::npos) << p.on.Assembly;
-  EXPECT_NE(p.on.Assembly.find("BST  \"AB\""), std::string::npos) << p.on.Assembly;
+  for (int64_t target : {2, 3}) {
+    SCOPED_TRACE(target);
+    const Pair p = runBoth({"PROGRAM JUMPS", "BYTE A", "BEGIN", "DATAMEM", "A=1", "GOTO 10", "DATA BYTE 7,8,9",
+                            "DATA STRING \"AB\"", "10 A=A+2", "PRINT A", "END"},
+                           target);
+    EXPECT_EQ(joined(p.off.Lines), "3\n");
+    EXPECT_EQ(joined(p.on.Lines), "3\n");
+    const std::vector<std::string> code = codeLines(p.on.Assembly);
+    EXPECT_NE(std::find(code.begin(), code.end(), "DCB7,8,9"), code.end()) << p.on.Assembly;
+    EXPECT_NE(std::find(code.begin(), code.end(), "BST\"AB\""), code.end()) << p.on.Assembly;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "machine/cop65.h"
 #include "screen/events.h"
 #include "screen/graphics.h"
+#include "screen/output.h"
 #include "tests/machine/machine_testing.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "tools/diag.h"
@@ -212,6 +213,73 @@ TEST_F(Basic65, ImmediateLinesAndListing) {
   line("HOME:LIST");
   runUntilIdle();
   EXPECT_EQ(shownRows().size(), 3u) << dump();
+}
+
+// Lo-res blocks read back with SCRN and from the window; hi-res points and
+// lines read back from the window's graphic block (below the text rows that
+// the prompt draws over).
+TEST_F(Basic65, GraphicsReadBack) {
+  monitorKey('B');
+  line("GR:COLOR=3:PLOT 1,2:HLIN 0,4 AT 10:VLIN 5,9 AT 7:COLOR=12:PLOT 70,38");
+  line("PRINT SCRN(1,2);SCRN(3,10);SCRN(7,6);SCRN(2,2);SCRN(70,38)");
+  runUntilIdle();
+  EXPECT_TRUE(shows("333012")) << dump();
+  EXPECT_EQ(t_Scrn(0, 4, 10), 3);
+  EXPECT_EQ(t_Scrn(0, 7, 9), 3);
+  EXPECT_EQ(t_Scrn(0, 7, 10), 0);
+  line("TEXT:HOME:HGR:HCOLOR=5:HPLOT 10,100 TO 20,100 TO 20,130:HPLOT 3,104");
+  runUntilIdle();
+  const auto colour = [](int64_t x, int64_t y) {
+    const t_RGBColor c = g_ScrnRGB(0, x, y);
+    return std::vector<int64_t>{c.Red, c.Green, c.Blue};
+  };
+  const t_RGBColor five = t_PaletteColor(5);
+  const t_RGBColor black = t_PaletteColor(0);
+  const std::vector<int64_t> plotted{five.Red, five.Green, five.Blue};
+  EXPECT_NE(plotted, (std::vector<int64_t>{black.Red, black.Green, black.Blue}));
+  EXPECT_EQ(colour(3, 104), plotted);
+  EXPECT_EQ(colour(15, 100), plotted);
+  EXPECT_EQ(colour(20, 125), plotted);
+  EXPECT_EQ(colour(30, 100), (std::vector<int64_t>{black.Red, black.Green, black.Blue}));
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"]"})) << dump();
+}
+
+// SAVE, NEW, LOAD and LIST through a .fpbas file in the test's root; CAT
+// lists it, DEL removes it; BSAVE and BLOAD of a memory range; a missing
+// file is reported with BasicErr's message.
+TEST_F(Basic65, FilesRoundTrip) {
+  monitorKey('B');
+  line("10 PRINT \"SAVED\"");
+  line("20 END");
+  line("SAVE \"PROG\"");
+  runUntilIdle();
+  EXPECT_TRUE(fs::exists(root_ / "PROG.fpbas"));
+  line("NEW");
+  line("LOAD \"PROG\"");
+  line("HOME:LIST:RUN");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 PRINT \"SAVED\"", "20 END", "SAVED", "]"})) << dump();
+  line("HOME:CAT");
+  runUntilIdle();
+  bool listed = false;
+  for (const std::string& r : screen()) listed = listed || r.find("PROG.fpbas") != std::string::npos;
+  EXPECT_TRUE(listed) << dump();
+  line("DEL \"PROG.fpbas\"");
+  runUntilIdle();
+  EXPECT_FALSE(fs::exists(root_ / "PROG.fpbas"));
+  line("HOME:LOAD \"PROG\"");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"File not found Error", "]"})) << dump();
+
+  line("FOR I=0 TO 3:POKE 49152+I,65+I:NEXT:BSAVE \"BYTES\",49152,4");
+  line("FOR I=0 TO 3:POKE 49152+I,0:NEXT:BLOAD \"BYTES.bin\"");
+  line("HOME:PRINT PEEK(49152);PEEK(49155)");
+  runUntilIdle();
+  EXPECT_TRUE(fs::exists(root_ / "BYTES.bin"));
+  EXPECT_TRUE(shows("6568")) << dump();
+  line("BLOAD \"BYTES.bin\",49408:HOME:PRINT PEEK(49408);PEEK(49411)");
+  runUntilIdle();
+  EXPECT_TRUE(shows("6568")) << dump();
 }
 
 // Ctrl-B shows BasicInfo's banner with the free bytes; Ctrl-C from the

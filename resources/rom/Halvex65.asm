@@ -127,6 +127,7 @@ EQU VAREND,$3800
 EQU PRGSTART,$3801
 EQU HIMEM,$D000
 EQU FRAMELEN,16
+EQU STKMIN,$30      ; stack bytes an expression level may still need
 
 ; ---- tokens ----------------------------------------------------------------
 EQU TK_END,$80
@@ -169,6 +170,7 @@ EQU ER_REDIM,120
 EQU ER_DIVZERO,133
 EQU ER_TYPE,163
 EQU ER_LONG,176
+EQU ER_COMPLEX,191
 
 ; ============================================================================
 ; Routine tables: commands $80-$BF at $D000, functions $D2-$EA at $D080.
@@ -1672,8 +1674,16 @@ LBL TBL1
 RTS
 MDE
 
-; OREXP: and-expressions joined by OR (1 when either is not 0).
+; OREXP: and-expressions joined by OR (1 when either is not 0). Every
+; nested expression passes here: "Formula too complex Error" when the
+; processor stack has less than STKMIN bytes left.
 MDL OREXP
+TSX
+CPX #STKMIN
+BCS ORX0
+LDX #ER_COMPLEX
+JMP ERROR
+LBL ORX0
 JSR ANDEXP
 LBL ORX1
 PHA

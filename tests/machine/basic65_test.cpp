@@ -192,6 +192,10 @@ TEST_F(Basic65, ImmediateLinesAndListing) {
       {"FOR I=1 TO 3:PRINT I;:NEXT", {"]FOR I=1 TO 3:PRINT I;:NEXT", "123", "]"}},
       {"DIM B(2):B(3)=1", {"]DIM B(2):B(3)=1", "Bad subscript Error", "]"}},
       {"NEXT", {"]NEXT", "NEXT without FOR Error", "]"}},
+      {"PRINT ((((((((((((((((((((1))))))))))))))))))))",
+       {"]PRINT ((((((((((((((((((((1))))))))))))))))))))", "Formula too complex Error", "]"}},
+      {"PRINT ((((((1+2)*3)))))", {"]PRINT ((((((1+2)*3)))))", "9", "]"}},
+      {"A$=\"X\":PRINT A$+A$+A$;LEN(A$+A$)", {"]A$=\"X\":PRINT A$+A$+A$;LEN(A$+A$)", "XXX2", "]"}},
   };
   for (const Case& c : cases) {
     line("HOME");

@@ -39,7 +39,10 @@
 ; high), the tokens, a 0; a length of 0 ends the program. Numbers are
 ; 32-bit signed integers; strings at most 255 bytes, kept as descriptors
 ; (length, address low, address high, 0) in the same four bytes as a
-; number, so that both travel through C:B:A and PHA.L/PLA.L.
+; number, so that both travel through C:B:A and PHA.L/PLA.L. Every string
+; a variable holds is its own (an assignment copies a string that another
+; variable holds), so the string space can be compacted between statements
+; (GARBAGE) when it runs low.
 
 CPU 65VU24
 @MODULESON
@@ -113,6 +116,13 @@ EQU FORLIM,$E5      ; 4 bytes: FOR limit
 EQU FORSTP,$E9      ; 4 bytes: FOR step
 EQU TABCOL,$ED      ; PRINT: column to reach
 EQU COUNT8,$EE      ; 8-bit counter
+EQU GCTOP,$F0       ; GARBAGE: next free byte from the top (2 bytes)
+EQU GCLIM,$F2       ; GARBAGE: strings at or above are placed (2 bytes)
+EQU GCBEST,$F4      ; GARBAGE: descriptor of the highest string left (2)
+EQU GCPTR,$F6       ; GARBAGE: its text address (2 bytes)
+EQU GCARR,$F8       ; GARBAGE: ARRTAB cell being walked (2 bytes)
+EQU GCEND,$FA       ; GARBAGE: end of the array being walked (2 bytes)
+EQU STMTTOP,$FC     ; FRETOP when the statement began (2 bytes)
 
 ; ---- memory ----------------------------------------------------------------
 EQU INBUF,$0200
@@ -128,6 +138,7 @@ EQU PRGSTART,$3801
 EQU HIMEM,$D000
 EQU FRAMELEN,16
 EQU STKMIN,$30      ; stack bytes an expression level may still need
+EQU GCMIN,1024      ; free bytes below which a statement first collects
 
 ; ---- tokens ----------------------------------------------------------------
 EQU TK_END,$80
@@ -674,6 +685,18 @@ JSR GETC
 BEQ STEOL
 CMP #$3A
 BEQ STCOLON
+; between statements no string is held but by the variables: the moment
+; to compact the string space when it runs low
+LDA.W FRETOP
+SEC
+SBC.W ARYEND
+CMP.W #GCMIN
+BCS NST1
+JSR GARBAGE
+LBL NST1
+LDA.W FRETOP
+STA.W STMTTOP
+JSR GETC
 JSR EXECSTMT
 LBL STMTEND
 JSR GETC
@@ -2421,6 +2444,7 @@ MDE
 
 ; DIM name(size)[, name(size)...]: arrays of size + 1 elements.
 MDL ST_DIM
+JSR GARBAGE         ; arrays take their room from the free space
 LBL DIM1
 INC DIMFLG
 JSR GETVAR
@@ -2478,16 +2502,21 @@ LBL GSP9
 JMP MEMERR
 MDE
 
-; STRSAVE: the descriptor in C:B:A, copied into the string space when its
-; text lies in the line buffers (below the program); C:B:A := the kept
-; descriptor. Clobbers X, Y, PTR2, PTR3.
+; STRSAVE: the descriptor in C:B:A as a variable keeps it: copied into the
+; string space when its text lies in the line buffers (below the program)
+; or is held by a variable already (made before this statement); a string
+; of the program text or one made by this statement is kept as it is.
+; C:B:A := the kept descriptor. Clobbers X, Y, PTR2, PTR3.
 MDL STRSAVE
 STA.L TMP1
 LDA TMP1
 BEQ SSV2
 LDA.W TMP1+1
 CMP.W #PRGSTART
-BCS SSV2
+BCC SSV0
+CMP.W STMTTOP
+BCC SSV2
+LBL SSV0
 STA.W PTR2
 LDA TMP1
 JSR GETSPACE
@@ -2944,6 +2973,121 @@ LDA.W PTR3
 STA.W RESPTR
 COP #$53            ; PREFIX$
 LDA.L DESC
+RTS
+MDE
+
+; GARBAGE: compacts the string space towards HIMEM: the strings of the
+; variables and string arrays, highest first, each moved up to just below
+; the ones already placed; FRETOP := the lowest. Runs only between
+; statements, when the variables hold every live string and no two of
+; them share bytes. Clobbers A, B, C, X, Y, PTR1-PTR3, TMP1 and the GC
+; cells.
+MDL GARBAGE
+LDA.W #HIMEM
+STA.W GCTOP
+STA.W GCLIM
+LBL GAR1
+STZ.W GCBEST
+STZ.W GCPTR
+; the simple string variables
+LDA.W #STRVARS
+STA.W PTR2
+LBL GAR2
+JSR GCCHECK
+LDA.W PTR2
+CLC
+ADC.W #4
+STA.W PTR2
+CMP.W #ARRTAB
+BNE GAR2
+; the string arrays: their addresses at ARRTAB + 2 + 4 n
+LDA.W #ARRTAB+2
+STA.W GCARR
+LBL GAR3
+LDX #0
+LDA.W (GCARR),X
+BEQ GAR5
+STA.W PTR2
+LDA.W (PTR2),X      ; the count (below $3000)
+ASL.W
+ASL.W
+CLC
+ADC.W PTR2
+CLC
+ADC.W #4
+STA.W GCEND
+LDA.W PTR2
+CLC
+ADC.W #4
+STA.W PTR2
+LBL GAR4
+LDA.W PTR2
+CMP.W GCEND
+BCS GAR5
+JSR GCCHECK
+LDA.W PTR2
+CLC
+ADC.W #4
+STA.W PTR2
+BRA GAR4
+LBL GAR5
+LDA.W GCARR
+CLC
+ADC.W #4
+STA.W GCARR
+CMP.W #VAREND+2
+BNE GAR3
+; the highest string left moves up to GCTOP
+LDA.W GCBEST
+BEQ GARDONE
+LDY #0
+LDA (GCBEST),Y
+STA TMP1
+STZ TMP1+1
+LDA.W GCTOP
+SEC
+SBC.W TMP1
+STA.W PTR3
+LDA.W GCPTR
+STA.W PTR1
+LDY TMP1
+LBL GAR6
+DEY
+LDA (PTR1),Y        ; downwards: the target lies at or above the source
+STA (PTR3),Y
+CPY #0
+BNE GAR6
+LDX #1
+LDA.W PTR3
+STA.W (GCBEST),X
+STA.W GCTOP
+LDA.W GCPTR
+STA.W GCLIM
+JMP GAR1
+LBL GARDONE
+LDA.W GCTOP
+STA.W FRETOP
+RTS
+MDE
+
+; GCCHECK: the descriptor at PTR2 becomes GCBEST when its text lies in the
+; string space below GCLIM and above GCPTR. Clobbers A, B, X, Y.
+MDL GCCHECK
+LDY #0
+LDA (PTR2),Y
+BEQ GCC9
+LDX #1
+LDA.W (PTR2),X
+CMP.W FRETOP
+BCC GCC9
+CMP.W GCLIM
+BCS GCC9
+CMP.W GCPTR
+BCC GCC9
+STA.W GCPTR
+LDA.W PTR2
+STA.W GCBEST
+LBL GCC9
 RTS
 MDE
 

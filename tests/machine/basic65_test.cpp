@@ -54,6 +54,13 @@ class Basic65 : public TextWindowTest {
     int64_t total = 0;
     while (total < limit) {
       total += cpu65_RunFor(50000);
+      // The run loop steps over a $DB it starts on (a page-0 STP), which on
+      // the 65VU24 is the page-3 prefix of MUL and DIV: a bounded stretch
+      // that ends on one goes on with a single step instead.
+      while (mmu_GetByte(cpu65_PC, 1) == 0xDB) {
+        cpu65_Step();
+        ++total;
+      }
       if (!t_KeyEventPending.load() && cpu65_PC >= 0xFD1B && cpu65_PC < 0xFD22) return total;
     }
     ADD_FAILURE() << "the ROM does not come back to a key wait";
@@ -161,6 +168,15 @@ TEST_F(Basic65, ProgramsAndTheirScreens) {
        {"10 GOTO 55"},
        "",
        {"Undefined statement Error in 10", "]"}},
+      {"PRINT separators",
+       {"10 PRINT \"A\";TAB(5);\"B\";SPC(2);\"C\"", "20 PRINT 1,2,\"X\";", "30 PRINT \"Y\"",
+        "40 VTAB 10:HTAB 4:INVERSE:PRINT \"Z\";:NORMAL:PRINT POS(0)"},
+       "",
+       {"A   B  C", "1               2               XY", "", "", "", "", "", "", "", "   Z4", "]"}},
+      {"POP forgets the return",
+       {"10 GOSUB 20", "15 PRINT \"NO\"", "20 POP:RETURN"},
+       "",
+       {"RETURN without GOSUB Error in 20", "]"}},
       {"overflow",
        {"10 A=2147483647", "20 PRINT A+1"},
        "",
@@ -169,6 +185,23 @@ TEST_F(Basic65, ProgramsAndTheirScreens) {
        {"10 RETURN"},
        "",
        {"RETURN without GOSUB Error in 10", "]"}},
+      {"GOSUB nesting too deep",
+       {"10 N=N+1:GOSUB 10"},
+       "",
+       {"Out of memory Error in 10", "]"}},
+      {"a string too long",
+       {"10 A$=\"0123456789\"", "20 FOR I=1 TO 5:A$=A$+A$:PRINT LEN(A$);\" \";:NEXT"},
+       "",
+       {"20 40 80 160", "String too long Error in 20", "]"}},
+      {"the string space is reused",
+       {"10 DIM S$(20):FOR I=0 TO 20:S$(I)=STR$(I*I):NEXT:K$=\"KEEP\"+\"!\"", "20 FOR I=1 TO 4000",
+        "30 A$=\"N\"+STR$(I):B$=A$", "40 NEXT", "50 PRINT A$;B$;LEN(B$);S$(20);S$(7);K$"},
+       "",
+       {"N4000N4000540049KEEP!", "]"}},
+      {"text services",
+       {"10 T$=TIME$:D$=DATE$", "20 PRINT LEN(T$);MID$(T$,3,1);LEN(D$);MID$(D$,3,1);HEXBYTE$(58)"},
+       "",
+       {"8:10.3A", "]"}},
   };
   for (const Case& c : cases) {
     runProgram(c.program, c.answers);
@@ -275,6 +308,12 @@ TEST_F(Basic65, FilesRoundTrip) {
   runUntilIdle();
   EXPECT_EQ(shownRows(), (std::vector<std::string>{"File not found Error", "]"})) << dump();
 
+  line("BSAVE \"BYTES\",49152,4");
+  line("RENAME \"BYTES.bin\",\"MOVED.bin\"");
+  line("BSAVE \"BYTES\",49152,4:HOME:RENAME \"BYTES.bin\",\"MOVED.bin\"");
+  runUntilIdle();
+  EXPECT_TRUE(fs::exists(root_ / "MOVED.bin"));
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"Duplicate File Name Error", "]"})) << dump();
   line("FOR I=0 TO 3:POKE 49152+I,65+I:NEXT:BSAVE \"BYTES\",49152,4");
   line("FOR I=0 TO 3:POKE 49152+I,0:NEXT:BLOAD \"BYTES.bin\"");
   line("HOME:PRINT PEEK(49152);PEEK(49155)");

@@ -201,7 +201,7 @@ DCW SYNERR,FN_RND,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR
 DCW FN_PEEK,FN_LEN,FN_STR,FN_VAL,FN_ASC,FN_CHR,FN_LEFT,FN_RIGHT
 DCW FN_MID
 
-; ============================================================================
+; The interpreter's core follows the tables.
 ORG $D0B2
 
 ; ============================================================================
@@ -1615,6 +1615,8 @@ LBL TSP2
 CLC
 RTS
 MDE
+; Zeros up to the entries at $E000: should the code above outgrow its room,
+; the count turns negative and the build fails.
 LBL ENDA
 DSB 0,$E000-ENDA
 
@@ -3709,6 +3711,8 @@ BST "PEEK","LEN","STR$","VAL","ASC","CHR$","LEFT$","RIGHT$","MID$"
 BST "TIME$","DATE$","HEXBYTE$","PREFIX$"
 DCB 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0
 MDE
+; Zeros up to the table at $F580 (the build fails should the code outgrow
+; its room).
 LBL ENDB
 DSB 0,$F580-ENDB
 
@@ -3718,6 +3722,7 @@ LBL FUNTAB2
 DCW FN_TIME,FN_DATE,FN_HEXBYTE,FN_PREFIX,SYNERR,SYNERR,SYNERR,SYNERR
 DCW SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR
 DCW SYNERR,SYNERR,SYNERR,SYNERR,SYNERR
+; Zeros up to the monitor at $F800.
 LBL ENDC
 DSB 0,$F800-ENDC
 

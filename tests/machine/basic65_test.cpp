@@ -352,6 +352,32 @@ TEST_F(Basic65, MonitorEntriesColdAndWarm) {
   EXPECT_EQ(shownRows(), (std::vector<std::string>{"]"})) << dump();
 }
 
+// FuncAdr answers for the interpreter's own tokens: a routine called from
+// BASIC asks it for PRINT ($A5), LEN ($E3) and TIME$ ($EB) and compares the
+// answer with the tables at $D000, $D080 and $F580.
+TEST_F(Basic65, FuncAdrFindsTheRoutinesOfRealTokens) {
+  monitorKey('B');
+  line("POKE 49152,160:POKE 49154,2:POKE 49155,77:POKE 49156,96");  // LDY #n, COP $4D, RTS
+  line("HOME");
+  for (const char* row : {"74,53322", "198,53410", "214,62848"}) {
+    const std::string r(row);
+    const std::string y = r.substr(0, r.find(',')), table = r.substr(r.find(',') + 1);
+    line("POKE 49153," + y + ":CALL 49152:A=PEEK(145)+256*PEEK(146)");
+    line("PRINT A>=53248 AND A<63488 AND A=PEEK(" + table + ")+256*PEEK(" + table + "+1)");
+  }
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"]POKE 49153,74:CALL 49152:A=PEEK(145)+256*PEEK(146)",
+                                                   "]PRINT A>=53248 AND A<63488 AND A=PEEK(53322)+256*PEEK(53322+1)",
+                                                   "1",
+                                                   "]POKE 49153,198:CALL 49152:A=PEEK(145)+256*PEEK(146)",
+                                                   "]PRINT A>=53248 AND A<63488 AND A=PEEK(53410)+256*PEEK(53410+1)",
+                                                   "1",
+                                                   "]POKE 49153,214:CALL 49152:A=PEEK(145)+256*PEEK(146)",
+                                                   "]PRINT A>=53248 AND A<63488 AND A=PEEK(62848)+256*PEEK(62848+1)",
+                                                   "1", "]"}))
+      << dump();
+}
+
 // Every slot number the monitor's Ctrl-P and Ctrl-K accept (n AND 15) leads
 // to an entry that prints on the screen or reads the keyboard: the prompt
 // comes back after each.

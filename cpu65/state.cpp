@@ -107,7 +107,9 @@ bool cpu65_LoadROM(const std::string& path) {
     printstring("cpu65_Init: Halvex65 file not found");
     return false;
   }
-  const cpu_LoadedBinary loaded = cpu_LoadBinary(path, 0xF800, 5);
+  // The image goes where its object says: the product ROM starts at $D000
+  // with the BASIC interpreter below the monitor's 2 KiB at $F800.
+  const cpu_LoadedBinary loaded = cpu_LoadBinary(path, -1, 5);
   return loaded.Start >= 0 && loaded.End >= 0;
 }
 

@@ -153,7 +153,8 @@ std::string cpu65_StatusLetters(uint8_t p);  // "nvxbdizc" with "." for clear bi
 // --- initialisation -------------------------------------------------------------------
 // False without loadROM, and when the ROM image is missing or fails to load.
 bool cpu65_Init(int64_t cpuType, bool loadROM);
-// Loads the ROM image at $F800; false (and a line) when the file is missing
+// Loads the ROM image at its object's own start (the product ROM: $D000);
+// false (and a line) when the file is missing
 // or the loader refuses it.
 bool cpu65_LoadROM(const std::string& path);
 // Every global of this module back to its value at program start: empty

@@ -82,18 +82,21 @@ TEST(Cpu65Init, RomResultSaysWhetherTheImageWasLoaded) {
   fs::create_directories(dir);
   const std::string good = (dir / "good.obj").string();
   const std::string empty = (dir / "empty.obj").string();
-  mmu_SetByte(0x4000, 0xA9, 1);
-  mmu_SetByte(0x4001, 0x42, 1);
+  // The image lands at its object's own start (the product ROM's $D000).
+  mmu_SetByte(0xD000, 0xA9, 1);
+  mmu_SetByte(0xD001, 0x42, 1);
   {
     CaptureOutput quiet;
-    ASSERT_FALSE(cpu_SaveBinHex(good, 0x4000, 2, "65x", 5).empty());
+    ASSERT_FALSE(cpu_SaveBinHex(good, 0xD000, 2, "65x", 5).empty());
   }
+  mmu_SetByte(0xD000, 0, 1);
+  mmu_SetByte(0xD001, 0, 1);
   std::ofstream(empty, std::ios::binary).close();
 
   CaptureOutput out;
   EXPECT_TRUE(cpu65_LoadROM(good));
-  EXPECT_EQ(cpu65_TestPeek(0xF800), 0xA9);
-  EXPECT_EQ(cpu65_TestPeek(0xF801), 0x42);
+  EXPECT_EQ(cpu65_TestPeek(0xD000), 0xA9);
+  EXPECT_EQ(cpu65_TestPeek(0xD001), 0x42);
   out.clear();
   EXPECT_FALSE(cpu65_LoadROM(empty));
   EXPECT_EQ(out.lines(), std::vector<std::string>{"cpu_LoadBinary: File is empty."});

@@ -291,7 +291,7 @@ TEST(RunnerRom, CommittedRomIsTheAssembledOneWithItsEntryPoints) {
   ASSERT_FALSE(committed.empty());
   EXPECT_EQ(committed, getstringfromfile(std::string(TAVOLIA_BUILT_ROMS) + "/Halvex65.obj"));
   EXPECT_EQ(committed.substr(0, committed.find("\r\r")),
-            "Filename: Halvex65.obj\rStart   : 0000F800\rEnd     : 0000FFFF\rLength  : 00000800\r"
+            "Filename: Halvex65.obj\rStart   : 0000D000\rEnd     : 0000FFFF\rLength  : 00003000\r"
             "CPU     : 65x");
 
   CaptureOutput quiet;
@@ -309,6 +309,9 @@ TEST(RunnerRom, CommittedRomIsTheAssembledOneWithItsEntryPoints) {
   const std::vector<Row> rows = {
       {0xF973, "02 21 60"}, {0xF976, "02 22 60"}, {0xF979, "02 23 60"}, {0xF985, "02 27 60"},
       {0xF9A3, "02 31 60"}, {0xF9A6, "02 32 60"}, {0xF9B5, "02 37 60"},
+      {0xF988, "02 02 60"}, {0xF99D, "02 02 60"},  // slots 8-15: the screen
+      {0xF9B8, "4C 1B FD"}, {0xF9CD, "4C 1B FD"},  // and the keyboard
+      {0xE000, "4C"}, {0xE003, "4C"},              // BASIC's cold and warm start
       {0xFDF0, "02 02 60"},                         // screen output
       {0xFA43, "4C 00 F8"},                         // the jump a run replaces: to the monitor
       {0xFA9E, "20 58 FC 20 2B F8 42 40"},          // text screen, monitor, STP

@@ -1,0 +1,403 @@
+// The 65 ROM's BASIC interpreter, typed at its prompt through the headless
+// backend: programs with their expected screens, errors with their line,
+// graphics read back, files in a temporary root, the monitor's entries, and
+// the monitor's slot vectors 8-15.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cpu65/run.h"
+#include "cpu65/state.h"
+#include "machine/cop65.h"
+#include "screen/events.h"
+#include "screen/graphics.h"
+#include "screen/output.h"
+#include "tests/machine/machine_testing.h"
+#include "tests/screen/textwindow_fixture.h"
+#include "tools/diag.h"
+#include "vm/mmu.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBuiltRom = std::string(TAVOLIA_BUILT_ROMS) + "/";
+constexpr int64_t kScreenRows = 25;  // the ROM's text window
+
+class Basic65 : public TextWindowTest {
+ protected:
+  void SetUp() override {
+    TextWindowTest::SetUp();
+    root_ = freshTestFolder("basic65");
+    CaptureOutput quiet;
+    cpu65_ROMFolder = kBuiltRom;
+    ASSERT_TRUE(cpu65_Init(5, true));
+    cpu65_COPInstall();
+    useFileSystemRoot(root_);
+    cpu65_Reset();
+    runUntilIdle();
+  }
+  void TearDown() override {
+    cpu65_ROMFolder.clear();
+    fs::remove_all(root_);
+    TextWindowTest::TearDown();
+  }
+
+  // Runs the machine until it waits for a key and none is left; bounded by
+  // an instruction count, so a hang fails instead of blocking.
+  int64_t runUntilIdle(int64_t limit = 200000000) {
+    settle();
+    CaptureOutput quiet;
+    int64_t total = 0;
+    while (total < limit) {
+      total += cpu65_RunFor(50000);
+      // The run loop steps over a $DB it starts on (a page-0 STP), which on
+      // the 65VU24 is the page-3 prefix of MUL and DIV: a bounded stretch
+      // that ends on one goes on with a single step instead.
+      while (mmu_GetByte(cpu65_PC, 1) == 0xDB) {
+        cpu65_Step();
+        ++total;
+      }
+      if (!t_KeyEventPending.load() && cpu65_PC >= 0xFD1B && cpu65_PC < 0xFD22) return total;
+    }
+    ADD_FAILURE() << "the ROM does not come back to a key wait";
+    return total;
+  }
+  void line(const std::string& text) {
+    type(text);
+    ret();
+  }
+  // The monitor's Ctrl-B (cold start of BASIC) or Ctrl-C (warm start).
+  void monitorKey(char letter) {
+    key(std::string(1, static_cast<char>(letter & 0x1F)));
+    ret();
+    runUntilIdle();
+  }
+  // Lines typed, then the screen cleared and the program run.
+  void runProgram(const std::vector<std::string>& program, const std::string& answers = "") {
+    line("NEW");
+    for (const std::string& l : program) line(l);
+    line("HOME:RUN");
+    type(answers);
+    runUntilIdle();
+  }
+  std::vector<std::string> screen() {
+    std::vector<std::string> rows;
+    for (int64_t r = 1; r <= kScreenRows; ++r) {
+      std::string s = cells(r, 1, 80);
+      s.erase(s.find_last_not_of(std::string(" \0", 2)) + 1);
+      rows.push_back(s);
+    }
+    return rows;
+  }
+  // The screen's rows from the first, up to the last one that is not empty.
+  std::vector<std::string> shownRows() {
+    std::vector<std::string> rows = screen();
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+  }
+  bool shows(const std::string& text) {
+    for (const std::string& r : screen())
+      if (r == text) return true;
+    return false;
+  }
+  std::string dump() {
+    std::string s;
+    for (const std::string& r : screen()) s += "|" + r + "\n";
+    return s;
+  }
+
+  fs::path root_;
+};
+
+// The program's screen after RUN: its lines, then the prompt.
+TEST_F(Basic65, ProgramsAndTheirScreens) {
+  monitorKey('B');
+  struct Case {
+    const char* name;
+    std::vector<std::string> program;
+    std::string answers;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"FOR loop sum",
+       {"10 S=0", "20 FOR I=1 TO 100", "30 S=S+I", "40 NEXT I", "50 PRINT \"SUM \";S"},
+       "",
+       {"SUM 5050", "]"}},
+      {"nested GOSUB",
+       {"10 GOSUB 100", "20 PRINT \"BACK\"", "30 END", "100 PRINT \"A\";", "110 GOSUB 200",
+        "120 RETURN", "200 PRINT \"B\";", "210 RETURN"},
+       "",
+       {"ABBACK", "]"}},
+      {"string functions",
+       {"10 A$=\"Hello World\"", "20 PRINT LEN(A$);\" \";LEFT$(A$,5);\"|\";RIGHT$(A$,5);\"|\";MID$(A$,7,3)",
+        "30 B$=A$+\"!\":PRINT B$;MID$(B$,12)", "40 PRINT CHR$(65);ASC(\"B\");STR$(-12);VAL(\" 34x\")+1",
+        "50 IF A$<B$ AND \"B\">\"A\" THEN PRINT \"LESS\""},
+       "",
+       {"11 Hello|World|Wor", "Hello World!!", "A66-1235", "LESS", "]"}},
+      {"DATA and READ into arrays",
+       {"10 DIM N(4),N$(4)", "20 FOR I=0 TO 4:READ N(I),N$(I):NEXT",
+        "30 FOR I=4 TO 0 STEP -1:PRINT N(I);N$(I);\" \";:NEXT:PRINT", "40 DATA 1,ONE,2,\"TWO\",3,THREE",
+        "50 DATA -4,FOUR, 5 ,FIVE", "60 RESTORE:READ A,A$:PRINT A;A$"},
+       "",
+       {"5FIVE -4FOUR 3THREE 2TWO 1ONE", "1ONE", "]"}},
+      {"ON GOTO and ON GOSUB",
+       {"10 FOR I=1 TO 4", "20 ON I GOTO 100,200,300", "30 NEXT", "40 ON 2 GOSUB 100,400:PRINT \"END\"",
+        "50 END", "100 PRINT \"ONE\":GOTO 30", "200 PRINT \"TWO\":GOTO 30", "300 PRINT \"THREE\":GOTO 30",
+        "400 PRINT \"SUB\":RETURN"},
+       "",
+       {"ONE", "TWO", "THREE", "SUB", "END", "]"}},
+      {"INPUT answered by keys",
+       {"10 INPUT \"NAME? \";N$", "20 INPUT A,B", "30 PRINT N$;A+B", "40 INPUT C", "50 PRINT C*2"},
+       "Bob\r3,4\rX\r-21\r",
+       {"NAME? Bob", "?3,4", "Bob7", "?X", "?Reenter", "?-21", "-42", "]"}},
+      {"integer arithmetic",
+       {"10 PRINT 7/2;\" \";-7/2;\" \";7 MOD 3;\" \";-7 MOD 3;\" \";2*3+4*5;\" \";(2+3)*4",
+        "20 PRINT 1<2;2<1;3=3;2<>2;NOT 0;ABS(-5);SGN(-9)",
+        "30 PRINT 2147483647;\" \";-2147483647-1"},
+       "",
+       {"3 -3 1 -1 26 20", "101015-1", "2147483647 -2147483648", "]"}},
+      {"an error in line 120",
+       {"100 A=1", "110 B=0", "120 C=A/B", "130 PRINT \"NOT HERE\""},
+       "",
+       {"Division by zero Error in 120", "]"}},
+      {"syntax and missing lines",
+       {"10 GOTO 55"},
+       "",
+       {"Undefined statement Error in 10", "]"}},
+      {"PRINT separators",
+       {"10 PRINT \"A\";TAB(5);\"B\";SPC(2);\"C\"", "20 PRINT 1,2,\"X\";", "30 PRINT \"Y\"",
+        "40 VTAB 10:HTAB 4:INVERSE:PRINT \"Z\";:NORMAL:PRINT POS(0)"},
+       "",
+       {"A   B  C", "1               2               XY", "", "", "", "", "", "", "", "   Z4", "]"}},
+      {"POP forgets the return",
+       {"10 GOSUB 20", "15 PRINT \"NO\"", "20 POP:RETURN"},
+       "",
+       {"RETURN without GOSUB Error in 20", "]"}},
+      {"overflow",
+       {"10 A=2147483647", "20 PRINT A+1"},
+       "",
+       {"Overflow Error in 20", "]"}},
+      {"RETURN without GOSUB",
+       {"10 RETURN"},
+       "",
+       {"RETURN without GOSUB Error in 10", "]"}},
+      {"GOSUB nesting too deep",
+       {"10 N=N+1:GOSUB 10"},
+       "",
+       {"Out of memory Error in 10", "]"}},
+      {"a string too long",
+       {"10 A$=\"0123456789\"", "20 FOR I=1 TO 5:A$=A$+A$:PRINT LEN(A$);\" \";:NEXT"},
+       "",
+       {"20 40 80 160", "String too long Error in 20", "]"}},
+      {"the string space is reused",
+       {"10 DIM S$(20):FOR I=0 TO 20:S$(I)=STR$(I*I):NEXT:K$=\"KEEP\"+\"!\"", "20 FOR I=1 TO 4000",
+        "30 A$=\"N\"+STR$(I):B$=A$", "40 NEXT", "50 PRINT A$;B$;LEN(B$);S$(20);S$(7);K$"},
+       "",
+       {"N4000N4000540049KEEP!", "]"}},
+      {"text services",
+       {"10 T$=TIME$:D$=DATE$", "20 PRINT LEN(T$);MID$(T$,3,1);LEN(D$);MID$(D$,3,1);HEXBYTE$(58)"},
+       "",
+       {"8:10.3A", "]"}},
+  };
+  for (const Case& c : cases) {
+    runProgram(c.program, c.answers);
+    EXPECT_EQ(shownRows(), c.rows) << c.name << "\n" << dump();
+  }
+}
+
+// Immediate lines: errors without a line number, DIM beyond the memory,
+// a bad statement, LIST of the typed program.
+TEST_F(Basic65, ImmediateLinesAndListing) {
+  monitorKey('B');
+  struct Case {
+    const char* typed;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"PRINT 1/0", {"]PRINT 1/0", "Division by zero Error", "]"}},
+      {"DIM A(100000)", {"]DIM A(100000)", "Out of memory Error", "]"}},
+      {"PRINT \"A\"+1", {"]PRINT \"A\"+1", "Type mismatch Error", "]"}},
+      {"PRINT (1", {"]PRINT (1", "Syntax Error", "]"}},
+      {"FOR I=1 TO 3:PRINT I;:NEXT", {"]FOR I=1 TO 3:PRINT I;:NEXT", "123", "]"}},
+      {"DIM B(2):B(3)=1", {"]DIM B(2):B(3)=1", "Bad subscript Error", "]"}},
+      {"NEXT", {"]NEXT", "NEXT without FOR Error", "]"}},
+      {"PRINT ((((((((((((((((((((1))))))))))))))))))))",
+       {"]PRINT ((((((((((((((((((((1))))))))))))))))))))", "Formula too complex Error", "]"}},
+      {"PRINT ((((((1+2)*3)))))", {"]PRINT ((((((1+2)*3)))))", "9", "]"}},
+      {"A$=\"X\":PRINT A$+A$+A$;LEN(A$+A$)", {"]A$=\"X\":PRINT A$+A$+A$;LEN(A$+A$)", "XXX2", "]"}},
+  };
+  for (const Case& c : cases) {
+    line("HOME");
+    runUntilIdle();
+    line(c.typed);
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), c.rows) << c.typed << "\n" << dump();
+  }
+  line("NEW");
+  line("20 print \"Mixed\":rem  a Remark");
+  line("10 for i=1 to 10 step 2:if i>5 then 30");
+  line("15 next");
+  line("HOME:LIST");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 FOR I=1 TO 10 STEP 2:IF I>5 THEN 30", "15 NEXT",
+                                                   "20 PRINT \"Mixed\":REM a Remark", "]"}))
+      << dump();
+  line("15");  // deletes the line
+  line("HOME:LIST");
+  runUntilIdle();
+  EXPECT_EQ(shownRows().size(), 3u) << dump();
+}
+
+// Lo-res blocks read back with SCRN and from the window; hi-res points and
+// lines read back from the window's graphic block (below the text rows that
+// the prompt draws over).
+TEST_F(Basic65, GraphicsReadBack) {
+  monitorKey('B');
+  line("GR:COLOR=3:PLOT 1,2:HLIN 0,4 AT 10:VLIN 5,9 AT 7:COLOR=12:PLOT 70,38");
+  line("PRINT SCRN(1,2);SCRN(3,10);SCRN(7,6);SCRN(2,2);SCRN(70,38)");
+  runUntilIdle();
+  EXPECT_TRUE(shows("333012")) << dump();
+  EXPECT_EQ(t_Scrn(0, 4, 10), 3);
+  EXPECT_EQ(t_Scrn(0, 7, 9), 3);
+  EXPECT_EQ(t_Scrn(0, 7, 10), 0);
+  line("TEXT:HOME:HGR:HCOLOR=5:HPLOT 10,100 TO 20,100 TO 20,130:HPLOT 3,104");
+  runUntilIdle();
+  const auto colour = [](int64_t x, int64_t y) {
+    const t_RGBColor c = g_ScrnRGB(0, x, y);
+    return std::vector<int64_t>{c.Red, c.Green, c.Blue};
+  };
+  const t_RGBColor five = t_PaletteColor(5);
+  const t_RGBColor black = t_PaletteColor(0);
+  const std::vector<int64_t> plotted{five.Red, five.Green, five.Blue};
+  EXPECT_NE(plotted, (std::vector<int64_t>{black.Red, black.Green, black.Blue}));
+  EXPECT_EQ(colour(3, 104), plotted);
+  EXPECT_EQ(colour(15, 100), plotted);
+  EXPECT_EQ(colour(20, 125), plotted);
+  EXPECT_EQ(colour(30, 100), (std::vector<int64_t>{black.Red, black.Green, black.Blue}));
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"]"})) << dump();
+}
+
+// SAVE, NEW, LOAD and LIST through a .fpbas file in the test's root; CAT
+// lists it, DEL removes it; BSAVE and BLOAD of a memory range; a missing
+// file is reported with BasicErr's message.
+TEST_F(Basic65, FilesRoundTrip) {
+  monitorKey('B');
+  line("10 PRINT \"SAVED\"");
+  line("20 END");
+  line("SAVE \"PROG\"");
+  runUntilIdle();
+  EXPECT_TRUE(fs::exists(root_ / "PROG.fpbas"));
+  line("NEW");
+  line("LOAD \"PROG\"");
+  line("HOME:LIST:RUN");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 PRINT \"SAVED\"", "20 END", "SAVED", "]"})) << dump();
+  line("HOME:CAT");
+  runUntilIdle();
+  bool listed = false;
+  for (const std::string& r : screen()) listed = listed || r.find("PROG.fpbas") != std::string::npos;
+  EXPECT_TRUE(listed) << dump();
+  line("DEL \"PROG.fpbas\"");
+  runUntilIdle();
+  EXPECT_FALSE(fs::exists(root_ / "PROG.fpbas"));
+  line("HOME:LOAD \"PROG\"");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"File not found Error", "]"})) << dump();
+
+  line("BSAVE \"BYTES\",49152,4");
+  line("RENAME \"BYTES.bin\",\"MOVED.bin\"");
+  line("BSAVE \"BYTES\",49152,4:HOME:RENAME \"BYTES.bin\",\"MOVED.bin\"");
+  runUntilIdle();
+  EXPECT_TRUE(fs::exists(root_ / "MOVED.bin"));
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"Duplicate File Name Error", "]"})) << dump();
+  line("FOR I=0 TO 3:POKE 49152+I,65+I:NEXT:BSAVE \"BYTES\",49152,4");
+  line("FOR I=0 TO 3:POKE 49152+I,0:NEXT:BLOAD \"BYTES.bin\"");
+  line("HOME:PRINT PEEK(49152);PEEK(49155)");
+  runUntilIdle();
+  EXPECT_TRUE(fs::exists(root_ / "BYTES.bin"));
+  EXPECT_TRUE(shows("6568")) << dump();
+  line("BLOAD \"BYTES.bin\",49408:HOME:PRINT PEEK(49408);PEEK(49411)");
+  runUntilIdle();
+  EXPECT_TRUE(shows("6568")) << dump();
+}
+
+// Ctrl-B shows BasicInfo's banner with the free bytes; Ctrl-C from the
+// monitor keeps the program.
+TEST_F(Basic65, MonitorEntriesColdAndWarm) {
+  EXPECT_EQ(mmu_GetByte(0xE000, 1), 0x4C);
+  EXPECT_EQ(mmu_GetByte(0xE003, 1), 0x4C);
+  monitorKey('B');
+  const std::vector<std::string> rows = shownRows();
+  ASSERT_GE(rows.size(), 4u) << dump();
+  EXPECT_EQ(rows[rows.size() - 4], "QZ65x Basic Interpreter") << dump();
+  EXPECT_EQ(rows[rows.size() - 2], "38.908 Basic Bytes frei") << dump();
+  EXPECT_EQ(rows.back(), "]");
+  line("10 PRINT \"KEPT\"");
+  line("CALL 63531");  // the monitor's prompt loop at $F82B
+  runUntilIdle();
+  EXPECT_EQ(shownRows().back(), "*") << dump();
+  monitorKey('C');
+  line("HOME:LIST");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 PRINT \"KEPT\"", "]"})) << dump();
+  line("CALL 63531");
+  runUntilIdle();
+  monitorKey('B');
+  line("HOME:LIST");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"]"})) << dump();
+}
+
+// FuncAdr answers for the interpreter's own tokens: a routine called from
+// BASIC asks it for PRINT ($A5), LEN ($E3) and TIME$ ($EB) and compares the
+// answer with the tables at $D000, $D080 and $F580.
+TEST_F(Basic65, FuncAdrFindsTheRoutinesOfRealTokens) {
+  monitorKey('B');
+  line("POKE 49152,160:POKE 49154,2:POKE 49155,77:POKE 49156,96");  // LDY #n, COP $4D, RTS
+  line("HOME");
+  for (const char* row : {"74,53322", "198,53410", "214,62848"}) {
+    const std::string r(row);
+    const std::string y = r.substr(0, r.find(',')), table = r.substr(r.find(',') + 1);
+    line("POKE 49153," + y + ":CALL 49152:A=PEEK(145)+256*PEEK(146)");
+    line("PRINT A>=53248 AND A<63488 AND A=PEEK(" + table + ")+256*PEEK(" + table + "+1)");
+  }
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"]POKE 49153,74:CALL 49152:A=PEEK(145)+256*PEEK(146)",
+                                                   "]PRINT A>=53248 AND A<63488 AND A=PEEK(53322)+256*PEEK(53322+1)",
+                                                   "1",
+                                                   "]POKE 49153,198:CALL 49152:A=PEEK(145)+256*PEEK(146)",
+                                                   "]PRINT A>=53248 AND A<63488 AND A=PEEK(53410)+256*PEEK(53410+1)",
+                                                   "1",
+                                                   "]POKE 49153,214:CALL 49152:A=PEEK(145)+256*PEEK(146)",
+                                                   "]PRINT A>=53248 AND A<63488 AND A=PEEK(62848)+256*PEEK(62848+1)",
+                                                   "1", "]"}))
+      << dump();
+}
+
+// Every slot number the monitor's Ctrl-P and Ctrl-K accept (n AND 15) leads
+// to an entry that prints on the screen or reads the keyboard: the prompt
+// comes back after each.
+TEST_F(Basic65, MonitorSlotVectorsEightToFifteen) {
+  for (int n = 8; n <= 15; ++n) {
+    for (char vector : {'P', 'K'}) {
+      type(std::string(1, "0123456789ABCDEF"[n]));  // the monitor reads hex
+      key(std::string(1, static_cast<char>(vector & 0x1F)));
+      ret();
+      runUntilIdle(2000000);
+      type("1");
+      runUntilIdle(2000000);
+      EXPECT_EQ(shownRows().back(), "*1") << n << vector << "\n" << dump();
+      key("\x08");
+      runUntilIdle(2000000);
+    }
+  }
+  EXPECT_EQ(mmu_GetByte(0x36, 1) + 256 * mmu_GetByte(0x37, 1), 0xF970 + 3 * 15);
+  EXPECT_EQ(mmu_GetByte(0x38, 1) + 256 * mmu_GetByte(0x39, 1), 0xF9A0 + 3 * 15);
+}
+
+}  // namespace
+}  // namespace tav

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "assembler/driver.h"
-#include "assembler/runstate.h"
 #include "assembler/hooks.h"
+#include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "basic/driver.h"
 #include "basic/state.h"
@@ -170,8 +170,8 @@ void TavoliaCompile() {
     wrongExtension("Basic Compiler", "Basic-Datei muss Endung [.bas] haben.");
     return;
   }
-  const uint8_t answer =
-      t_DialogYesNoCancel(0, "68QZ64 Runtime benutzen?", "  Ja = 68QZ64 RunTime benutzen", "Nein = 65VU24 RunTime benutzen");
+  const uint8_t answer = t_DialogYesNoCancel(0, "68QZ64 Runtime benutzen?", "  Ja = 68QZ64 RunTime benutzen",
+                                             "Nein = 65VU24 RunTime benutzen");
   if (answer == 0) {
     endSteps();
     return;
@@ -179,7 +179,7 @@ void TavoliaCompile() {
   const bool qz = answer == 1;
   setIdentity(405, "Corvanic", "Basic Compiler");
   titleScreen();
-  bas_SetStandardOptions(bas_Target65VU24);
+  bas_SetStandardOptions(bas_Target65VU24);  // with the assembler's defaults
   (void)asm_SetCPU(qz ? "68QZ64" : "65VU24");
   bas_Target = qz ? bas_Target68QZ64 : bas_Target65VU24;
   bas_Compile(TavoliaDocumentText(), TavoliaFolder + TavoliaFileName, kReportWidth);

@@ -2,7 +2,9 @@
 // program: open a source file, type the program, save it with Ctrl-Q S,
 // assemble it with Ctrl-Q A, answer the run question and watch it run; for
 // the 65VU24 and the 68QZ64.
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,22 @@ const std::vector<std::string> kSum = {"PROGRAM ZEHN", "INTEGER I,S",   "BEGIN",
 
 bool shows(const std::string& text) { return screenRows(1, 50).find(text) != std::string::npos; }
 
+// The rows of window 0 without their trailing blanks and cleared cells.
+std::vector<std::string> rowsShown() {
+  std::vector<std::string> rows;
+  std::istringstream in(screenRows(1, 50));
+  for (std::string row; std::getline(in, row);) {
+    row.erase(row.find_last_not_of(std::string(" \0", 2)) + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+// The index of the first row that reads exactly so; the row count when none does.
+size_t rowOf(const std::string& text) {
+  const std::vector<std::string> rows = rowsShown();
+  return static_cast<size_t>(std::find(rows.begin(), rows.end(), text) - rows.begin());
+}
+
 // Ctrl-Q B up to the runtime question, then the answer's key.
 class CompileFromTheDocument : public AssembleFromTheDocument {
  protected:
@@ -149,10 +167,10 @@ TEST_F(CompileFromTheDocument, NeinCompilesForThe65VU24AndJRunsTheProgram) {
   // waits for a key, and the document comes back unchanged.
   ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [] { return shows("*** Programmende: bitte eine Taste"); }, 30000))
       << screenRows(1, 50);
-  const std::string output = screenRows(1, 50);
-  EXPECT_NE(output.find("SUMME 55"), std::string::npos) << output;
-  EXPECT_LT(output.find("SUMME 55"), output.find("FERTIG"));
-  EXPECT_LT(output.find("FERTIG"), output.find("*** Programmende: bitte eine Taste"));
+  const size_t sum = rowOf("SUMME 55");
+  ASSERT_LT(sum, rowsShown().size()) << screenRows(1, 50);
+  EXPECT_EQ(rowOf("FERTIG"), sum + 1);
+  EXPECT_EQ(rowOf("*** Programmende: bitte eine Taste"), sum + 2);
   ASSERT_TRUE(keys({key("x")}, 30000)) << screenRows(1, 50);
   EXPECT_EQ(screenRows(10, 10).substr(0, 12), "PROGRAM ZEHN");
   EXPECT_EQ(t_WindowTitle(0), "x.bas");
@@ -168,7 +186,7 @@ TEST_F(CompileFromTheDocument, ReturnAtTheRunQuestionRunsToo) {
   ASSERT_TRUE(shows(kCompiledRunQuestion)) << screenRows(1, 50) << p_GetPrinter();
   ASSERT_TRUE(hb_->runKeyScript(0, {ret()}, [] { return shows("*** Programmende: bitte eine Taste"); }, 30000))
       << screenRows(1, 50);
-  EXPECT_NE(screenRows(1, 50).find("42"), std::string::npos);
+  EXPECT_EQ(rowOf("42") + 1, rowOf("*** Programmende: bitte eine Taste")) << screenRows(1, 50);
   ASSERT_TRUE(keys({key(" ")}, 30000));
   EXPECT_EQ(screenRows(10, 10).substr(0, 12), "PROGRAM EINS");
 }

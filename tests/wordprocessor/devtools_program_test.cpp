@@ -136,8 +136,13 @@ size_t rowOf(const std::string& text) {
 class CompileFromTheDocument : public AssembleFromTheDocument {
  protected:
   [[nodiscard]] bool compileAnswering(const PlatformKeyEvent& answer) {
-    return hb_->runKeyScript(0, {ctrl('q'), key("b")}, [] { return shows("68QZ64 Runtime benutzen?"); }, 30000) &&
-           shows("Nein = 65VU24 RunTime benutzen") &&
+    // The whole box, its key line drawn last.
+    return hb_->runKeyScript(0, {ctrl('q'), key("b")},
+                             [] {
+                               return shows("68QZ64 Runtime benutzen?") && shows("Nein = 65VU24 RunTime benutzen") &&
+                                      shows("Ja [Return], Nein, Abbrechen [Esc]");
+                             },
+                             30000) &&
            hb_->runKeyScript(0, {answer},
                              [] { return shows(kCompiledRunQuestion) || caughtUp(); }, 30000);
   }

@@ -274,9 +274,11 @@ class Compile : public DevTools {
   // Ctrl-Q B up to the runtime question, answered with the key.
   std::future<void> compileAnswering(const std::string& answer) {
     auto running = start([] { TavoliaCompile(); });
-    EXPECT_TRUE(waitFor([&] { return shows(kRuntimeQuestion); })) << testing::PrintToString(screen());
-    EXPECT_TRUE(shows("  Ja = 68QZ64 RunTime benutzen"));
-    EXPECT_TRUE(shows("Nein = 65VU24 RunTime benutzen"));
+    // The whole box, its key line drawn last.
+    EXPECT_TRUE(waitFor([&] {
+      return shows(kRuntimeQuestion) && shows("  Ja = 68QZ64 RunTime benutzen") &&
+             shows("Nein = 65VU24 RunTime benutzen") && shows("Ja [Return], Nein, Abbrechen [Esc]");
+    })) << testing::PrintToString(screen());
     if (answer == "esc")
       esc();
     else

@@ -60,6 +60,12 @@ void forEachItem(Fn fn) {
 
 }  // namespace
 
+bool bas_RefuseFloatingType(int64_t type) {
+  if (type != bas_Real && type != bas_Double) return false;
+  bas_Error(bas_ErrTypeNotImplemented);
+  return true;
+}
+
 int64_t bas_FindGlobal(const Text& name) {
   auto it = bas_GlobalIndex.find(name);
   return it == bas_GlobalIndex.end() ? static_cast<int64_t>(bas_GlobalTable.size()) : it->second;
@@ -97,6 +103,7 @@ void bas_CompileVAR() {
   if (bas_CurrentType == 0) return;
   if (bas_BlockKind == 1 || bas_BlockKind == 2) return bas_CompileLocalDecl(0);
   const int64_t type = bas_CurrentType;
+  bas_RefuseFloatingType(type);
   bas_ScanText = items;
   forEachItem([type](Text name, int64_t size) {
     // A second entry of a name takes its space but is never found.
@@ -110,6 +117,7 @@ void bas_CompileLocalDecl(int64_t kind) {
   Text items = bas_ParseTypeName(bas_ScanText);
   if (bas_CurrentType == 0) bas_Error(bas_ErrLocalType);
   const int64_t type = bas_CurrentType;
+  bas_RefuseFloatingType(type);
   bas_ScanText = std::move(items);
   forEachItem([type, kind](Text name, int64_t size) {
     if (bas_FindLocal(name) < static_cast<int64_t>(bas_LocalTable.size())) {
@@ -147,6 +155,7 @@ void bas_CompileARRAY() {
   Text items = bas_ParseTypeName(bas_ScanText);
   if (bas_CurrentType == 0) bas_Error(bas_ErrArrayType);
   const int64_t type = bas_CurrentType;
+  bas_RefuseFloatingType(type);
   bas_ScanText = std::move(items);
   forEachItem([type](Text item, int64_t size) {
     Text name = item;

@@ -12,6 +12,10 @@
 //   offset 2048, one linear area on the 68QZ64). BOOLEAN arrays are packed.
 // - STRING sizes are the declared length + 1 (1..255), else the previous
 //   name's size in the statement, 256 for the first.
+// - REAL and DOUBLE have no arithmetic and no stores on either target: a
+//   declaration of them (variable, array or parameter) is error 109 "Type
+//   not implemented", once per statement or parameter group; the names are
+//   entered all the same, so a use adds no error 111.
 // - Sizes use checked arithmetic: a negative element count is error 120 and
 //   declares nothing; byte counts beyond a bank or 4 GB are errors 155/156.
 //
@@ -36,6 +40,9 @@ int64_t bas_FindFunction(const Text& name);
 
 // Appends a global; error 129 and false when the table is full.
 bool bas_AddGlobal(bas_GlobalVariable g);
+
+// Error 109 for REAL and DOUBLE, which no program can use; true then.
+bool bas_RefuseFloatingType(int64_t type);
 
 void bas_CompileVAR();
 void bas_CompileLocalDecl(int64_t kind);

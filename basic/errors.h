@@ -1,4 +1,4 @@
-// Corvanic's compile errors: the message table of codes 100 to 163 and the
+// Corvanic's compile errors: the message table of codes 100 to 164 and the
 // one operation that reports an error.
 //
 // Contract
@@ -76,10 +76,13 @@ enum bas_ErrorCode : int64_t {
   bas_ErrIllegalMeta = 160,
   bas_ErrRegisterType = 161,
   bas_ErrElementReference = 163,
+  // Our own, after the table's last: the assembler refuses a string constant
+  // beyond the reach of its length byte.
+  bas_ErrStringTooLong = 164,
 };
 
-// Messages of codes 100 to 163, in code order.
-inline constexpr std::array<std::string_view, 64> bas_ErrorMessageTable = {
+// Messages of codes 100 to 164, in code order.
+inline constexpr std::array<std::string_view, 65> bas_ErrorMessageTable = {
     "Syntax Error",
     "PROGRAM must be first command",
     "BEGIN without PROGRAM",
@@ -144,6 +147,7 @@ inline constexpr std::array<std::string_view, 64> bas_ErrorMessageTable = {
     "POINTER or STRING not allowed for REGISTER variables",
     "Cannot get POINTER from array with > 65535 elements",
     "PTR parameter is not possible for elements, only for variables",
+    "String constant longer than 255 characters",
 };
 
 void bas_Error(int64_t code);

@@ -73,6 +73,8 @@ void compileString() {
   const std::size_t last = close == std::string::npos ? s.size() - 1 : close;
   const int64_t length = static_cast<int64_t>(last) - static_cast<int64_t>(open) - 1;
   const std::string source = s.substr(open, last - open + 1);
+  // The caret stands on the opening quote.
+  if (length > bas_MaxStringConstant) bas_Error(bas_ErrStringTooLong);
   bas_ScanPos = static_cast<int64_t>(last) + 2;
   bas_LoadScanChar();
 

@@ -190,6 +190,7 @@ void compileData() {
     std::string item = bas_ScanText.Elements;
     if (!item.empty() && item.front() == '"') item.erase(0, 1);
     if (!item.empty() && item.back() == '"') item.pop_back();
+    if (static_cast<int64_t>(item.size()) > bas_MaxStringConstant) bas_Error(bas_ErrStringTooLong);
     addDataLine(Text(std::string(voc::BST).append(voc::Blanks2).append("\"").append(item).append("\"")));
     if (kind == bas_SepNone) return;
     bas_ScanText = std::move(rest);

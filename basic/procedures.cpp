@@ -60,6 +60,7 @@ bool readType(int64_t& type, int64_t& size, int& stop) {
   type = bas_CurrentType;
   size = 0;
   if (type == 0) bas_Error(bas_ErrTypeNotImplemented);
+  bas_RefuseFloatingType(type);
   stop = t.Stop;
   if (type == bas_String) {
     size = 255;

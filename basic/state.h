@@ -38,6 +38,7 @@ inline constexpr int64_t bas_ExprSlots = 31;        // expression and operator s
 inline constexpr int64_t bas_SavedArgSlots = 62;    // the factor compiler's save lists
 inline constexpr int64_t bas_MaxUsesDepth = 16;     // libraries open inside each other
 inline constexpr int64_t bas_TypeCount = 10;        // type codes 0..9
+inline constexpr int64_t bas_MaxStringConstant = 255;  // bytes of a string constant behind its length byte
 
 // Targets: 3 the 68QZ64, 2 the 65VU24, anything else the 65C02 form.
 inline constexpr int64_t bas_Target68QZ64 = 3;
@@ -76,6 +77,8 @@ enum bas_TypeCode : int64_t {
   bas_Boolean = 5,
   bas_String = 6,
   bas_Extended = 7,
+  bas_Real = 8,
+  bas_Double = 9,
 };
 inline std::array<Text, bas_TypeCount> bas_TypeNames;      // names by code, filled by bas_Reset
 inline std::array<int64_t, bas_TypeCount> bas_TypeSizes{};  // bytes by code; POINTER 24 on the 68QZ64

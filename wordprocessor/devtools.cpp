@@ -6,13 +6,18 @@
 #include <system_error>
 
 #include "assembler/driver.h"
+#include "assembler/hooks.h"
 #include "assembler/runstate.h"
 #include "assembler/state.h"
+#include "basic/driver.h"
+#include "basic/state.h"
 #include "convert4d/convert4d.h"
 #include "machine/runner.h"
 #include "screen/dialogs.h"
 #include "screen/output.h"
 #include "screen/window.h"
+#include "tools/hostfiles.h"
+#include "tools/numbers.h"
 #include "tools/text.h"
 #include "tools/textcase.h"
 #include "wordprocessor/display.h"
@@ -26,17 +31,25 @@ namespace {
 constexpr int64_t kReportWidth = 139;
 constexpr uint8_t kCR = 13;
 
-void setAssemblerIdentity() {
-  t_ProgramVersion = 411;
-  t_ProgramName = "Pelzar";
-  t_ProgramLongName = "Assembler";
-  t_ProgramCopyright = "© 2026 Tavolia-Team";
+constexpr const char* kCopyright = "© 2026 Tavolia-Team";
+
+void setIdentity(int64_t version, const char* name, const char* longName) {
+  t_ProgramVersion = version;
+  t_ProgramName = name;
+  t_ProgramLongName = longName;
+  t_ProgramCopyright = kCopyright;
 }
 
 void titleScreen() {
   t_CursorHome(0);
   t_ClearEndOfWindow(0);
   t_TitleScreen(0);
+}
+
+// The assembler's title screen, shown before every assembly.
+void assemblerTitle() {
+  setIdentity(411, "Pelzar", "Assembler");
+  titleScreen();
 }
 
 // A heading line: the title centred in "-" one column narrower than the text.
@@ -65,15 +78,44 @@ bool wroteObject(const asm_AssembleResult& result, const std::string& objectPath
   return std::filesystem::equivalent(result.ObjectPath, objectPath, ec) && !ec;
 }
 
-void runQuestion(const std::string& prompt, const std::string& objectPath) {
+// The run question after a clean assembly; J (or Return) runs the object
+// file of the document's name, when this assembly wrote it.
+void offerRun(const asm_AssembleResult& result, const std::string& prompt) {
+  const std::string objectPath = TavoliaObjectPath(TavoliaFolder, TavoliaFileName);
+  if (!wroteObject(result, objectPath)) return;
   if (t_AskYesNo(0, prompt, 'J', "/", 'N', true, "> ", true)) run(objectPath, runExecutionMenuHandler);
 }
 
-// Disabled tools keep a one-line note until their libraries are here.
-void notThereYet(const char* tool) {
-  t_DialogMessage(0, tool, "Dieses Werkzeug ist noch nicht eingebaut.", "", "Bitte irgendeine Taste drücken", "!");
-  t_GetKey(0);
+// The assembler's statistics from their second line on (the first names the
+// folder), then a line end; nothing when they hold no line end.
+void printAssemblerStatistics(const asm_AssembleResult& result) {
+  const std::string& statistics = result.Statistics.Elements;
+  const std::size_t cr = statistics.find(static_cast<char>(kCR));
+  if (cr == std::string::npos) return;
+  t_Print(0, Text(statistics.substr(cr + 1)));
+  t_Cr(0);
 }
+
+void printLine(const std::string& line) {
+  t_Print(0, line);
+  t_Cr(0);
+}
+
+// A byte count as "0000012A = 298 Bytes".
+std::string byteCount(int64_t bytes) { return hex8(bytes) + " = " + formatnumber(bytes, ' ', 1, true) + " Bytes"; }
+
+void printCompilerStatistics() {
+  printLine("Verzeichnis      = " + TavoliaFolder);
+  printLine("Corvanic Datei   = " + TavoliaFileName);
+  printLine("Corvanic Fehler  = " + std::to_string(bas_ErrorCount));
+  printLine("Corvanic Dauer   = " + formatnumber(bas_StatDuration, ' ', 1, true) + " ms.");
+  printLine("Corvanic Header  = $" + byteCount(bas_StatHeader));
+  printLine("Corvanic UNITs   = $" + byteCount(bas_StatUnits));
+  printLine("Corvanic Daten   = $" + byteCount(bas_StatData));
+}
+
+// The generated file read back, one byte per character (above 255: 127).
+Text generatedSource(const std::string& path) { return stringtotext(getstringfromfile(path), false); }
 
 }  // namespace
 
@@ -111,25 +153,56 @@ void TavoliaAssemble() {
     wrongExtension("Assembler", "Assembler-Datei muss Endung [.asm] haben.");
     return;
   }
-  setAssemblerIdentity();
-  titleScreen();
+  assemblerTitle();
   asm_ResetDefaults();
   const asm_AssembleResult result =
       asm_Assemble(TavoliaDocumentText(), TavoliaFolder + TavoliaFileName, kReportWidth);
   if (asm_ErrorCount == 0) {
     t_Cr(0);
-    const std::string& statistics = result.Statistics.Elements;
-    const std::size_t cr = statistics.find(static_cast<char>(kCR));
-    if (cr != std::string::npos) {
-      t_Print(0, Text(statistics.substr(cr + 1)));
-      t_Cr(0);
-    }
-    const std::string objectPath = TavoliaObjectPath(TavoliaFolder, TavoliaFileName);
-    if (wroteObject(result, objectPath)) runQuestion("Assembliertes Programm starten   <", objectPath);
+    printAssemblerStatistics(result);
+    offerRun(result, "Assembliertes Programm starten   <");
   }
   endSteps();
 }
 
-void TavoliaCompile() { notThereYet("Basic Compiler"); }
+void TavoliaCompile() {
+  if (!TavoliaHasExtension(TavoliaFileName, ".bas")) {
+    wrongExtension("Basic Compiler", "Basic-Datei muss Endung [.bas] haben.");
+    return;
+  }
+  const uint8_t answer = t_DialogYesNoCancel(0, "68QZ64 Runtime benutzen?", "  Ja = 68QZ64 RunTime benutzen",
+                                             "Nein = 65VU24 RunTime benutzen");
+  if (answer == 0) {
+    endSteps();
+    return;
+  }
+  const bool qz = answer == 1;
+  setIdentity(405, "Corvanic", "Basic Compiler");
+  titleScreen();
+  bas_SetStandardOptions(bas_Target65VU24);  // with the assembler's defaults
+  (void)asm_SetCPU(qz ? "68QZ64" : "65VU24");
+  bas_Target = qz ? bas_Target68QZ64 : bas_Target65VU24;
+  bas_Compile(TavoliaDocumentText(), TavoliaFolder + TavoliaFileName, kReportWidth);
+  // A file that could not be written leaves an older one of that name, which
+  // must not be assembled and run as this program.
+  if (bas_ErrorCount != 0 || bas_AssemblySaveFailed) {
+    endSteps();
+    return;
+  }
+
+  assemblerTitle();
+  const std::string generated = TavoliaFolder + bas_OutputFileName(TavoliaFileName);
+  const asm_AssembleResult result = asm_Assemble(generatedSource(generated), generated, kReportWidth);
+  if (result.Statistics.Elements.find(static_cast<char>(kCR)) != std::string::npos) {
+    t_Cr(0);
+    printCompilerStatistics();
+    printAssemblerStatistics(result);
+  }
+  if (asm_ErrorCount == 0) {
+    offerRun(result, "Kompiliertes Programm starten   <");
+    t_Cr(0);
+  }
+  endSteps();
+}
 
 }  // namespace tav

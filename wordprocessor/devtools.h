@@ -9,11 +9,18 @@
 // - "A" and "B" take the document's name from TavoliaFileName and its folder
 //   from TavoliaFolder; a name without the tool's extension gets a dialog and
 //   nothing is assembled or compiled.
+// - "B" asks for the runtime (Ja: 68QZ64, Nein: 65VU24, Esc: nothing),
+//   compiles the document to "<name>.asm" beside it and assembles that file,
+//   not the document. A compile error, or a generated file that could not be
+//   written, ends "B" before the assembly; the report and its error lines are
+//   in the printer window.
 // - Each command ends with the cursor at line 1, column 1, the document
 //   redrawn and window 0 titled with the file name.
 //
 //   TavoliaFolder = "/home/a/";  TavoliaFileName = "prog.asm";
 //   TavoliaAssemble();   // report in the printer window, /home/a/prog.obj
+//   TavoliaFileName = "prog.bas";
+//   TavoliaCompile();    // /home/a/prog.asm, then /home/a/prog.obj
 #pragma once
 
 #include <string>

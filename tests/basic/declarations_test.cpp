@@ -1,6 +1,8 @@
 // Declarations and the layout of variables on both targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "basic/declarations.h"
 #include "basic/linecompiler.h"
 #include "basic/scanner.h"
@@ -201,6 +203,51 @@ TEST_F(DeclarationsTest, ArrayErrors) {
     line(c.source);
     EXPECT_EQ(errors(), c.codes) << c.source;
     EXPECT_EQ(bas_GlobalTable.size(), c.entries) << c.source;
+  }
+}
+
+// REAL and DOUBLE have no arithmetic and no stores: every way of declaring
+// them is error 109, once per statement, on both targets; the names are
+// entered all the same. EXTENDED stays.
+TEST_F(DeclarationsTest, RealAndDoubleAreRefusedOnBothTargets) {
+  struct Case {
+    int64_t blockKind;
+    std::string source;
+    std::vector<int64_t> codes;
+    std::size_t globals, locals;
+  };
+  const std::vector<Case> cases = {
+      {0, "REAL R", {109}, 1, 0},
+      {0, "DOUBLE D, E", {109}, 2, 0},
+      {3, "DOUBLE D", {109}, 1, 0},
+      {1, "REAL F", {109}, 0, 1},
+      {2, "PRIVATE DOUBLE P", {109}, 0, 1},
+      {1, "REGISTER REAL G, H", {109}, 0, 2},
+      {0, "ARRAY REAL A(3), B(4)", {109}, 2, 0},
+      {0, "AUX DOUBLE X", {109}, 1, 0},
+      {0, "PROCEDURE P(X:REAL; Y:INTEGER; Z:DOUBLE)", {109, 109}, 0, 0},
+      {0, "FUNCTION F(X, Y:DOUBLE):INTEGER", {109}, 0, 0},
+      {0, "EXTENDED X", {}, 1, 0},
+      {1, "EXTENDED X", {}, 0, 1},
+  };
+  for (int64_t target : {2, 3}) {
+    for (const Case& c : cases) {
+      fresh(target);
+      bas_BlockKind = c.blockKind;
+      line(c.source);
+      EXPECT_EQ(errors(), c.codes) << target << " " << c.source;
+      EXPECT_EQ(bas_GlobalTable.size(), c.globals) << target << " " << c.source;
+      EXPECT_EQ(bas_LocalTable.size(), c.locals) << target << " " << c.source;
+    }
+  }
+  // A whole program: the error, and no generated file.
+  for (int64_t target : {2, 3}) {
+    useTarget(target);
+    compile({"REAL R", "BEGIN", "END"});
+    EXPECT_EQ(errors(), std::vector<int64_t>{109}) << target;
+    const std::vector<std::string> shown = listing();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "*** Fehler 109 - Type not implemented"), shown.end()) << target;
+    EXPECT_FALSE(exists("prog.asm")) << target;
   }
 }
 

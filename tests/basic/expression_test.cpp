@@ -21,9 +21,13 @@ class ExpressionTest : public BasicTest {
   void declare(int64_t target, std::initializer_list<std::string> declarations) {
     useTarget(target);
     bas_Reset();
+    // REAL and DOUBLE declarations are refused with error 109 but entered,
+    // so their load lines can still be seen.
     for (const std::string& d : declarations) {
+      const bool refused = d.rfind("REAL", 0) == 0 || d.rfind("DOUBLE", 0) == 0;
       bas_CompileLine(bas_NormalizeLine(Text(d)));
-      ASSERT_EQ(bas_ErrorCount, 0) << d;
+      ASSERT_EQ(bas_ErrorCount, refused ? 1 : 0) << d;
+      bas_ErrorCount = 0;
     }
   }
   // The statement lines of one expression compiled with an expected type.
@@ -169,6 +173,31 @@ TEST_F(ExpressionTest, InlineStringConstants) {
   EXPECT_EQ(expr("\"A\"").at(5), "MOVE.X#STR.1,R0");
   bas_OptVariables64 = 0;
   EXPECT_EQ(expr("\"A\"", 2).back(), "JSRSTRING2INTEGER");
+}
+
+// A string constant's length byte reaches 255: one byte more is error 164
+// with the caret on the opening quote, wherever the constant stands.
+TEST_F(ExpressionTest, StringConstantsEndAt255Bytes) {
+  const std::string fits = "\"" + std::string(255, 'x') + "\"";
+  const std::string over = "\"" + std::string(256, 'x') + "\"";
+  for (int64_t target : {2, 3}) {
+    declare(target, {});
+    EXPECT_EQ(expr(fits).at(2), "DCB255");
+    EXPECT_TRUE(errors().empty());
+    expr("1+" + over);
+    EXPECT_EQ(errors(), std::vector<int64_t>{164}) << target;
+    const std::vector<std::string> block = listing();
+    ASSERT_GE(block.size(), 5u);
+    EXPECT_EQ(block[1], "*** Fehler 164 - String constant longer than 255 characters");
+    EXPECT_EQ(block[4], std::string(14, ' ') + "^");  // under character 3 of the scanned text
+  }
+  declare(2, {});
+  line("DATA STRING \"ab\", " + over);
+  EXPECT_EQ(errors(), std::vector<int64_t>{164});
+  // A whole program: counted, and no generated file.
+  compile({"BEGIN", "PRINT " + over, "PRINT " + fits, "END"});
+  EXPECT_EQ(bas_ErrorCount, 1);
+  EXPECT_FALSE(exists("prog.asm"));
 }
 
 TEST_F(ExpressionTest, VariablesOfEveryType) {

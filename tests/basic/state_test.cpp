@@ -95,7 +95,8 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   EXPECT_EQ(bas_ErrorMessages[0], Text("Syntax Error"));
   EXPECT_EQ(bas_ErrorMessages[22], Text("'[' expected"));
   EXPECT_EQ(bas_ErrorMessages[63], Text("PTR parameter is not possible for elements, only for variables"));
-  EXPECT_TRUE(bas_ErrorMessages[64].empty());
+  EXPECT_EQ(bas_ErrorMessages[64], Text("String constant longer than 255 characters"));
+  EXPECT_TRUE(bas_ErrorMessages[65].empty());
   EXPECT_EQ(bas_ErrorMessages[70], Text("kept"));
   EXPECT_EQ(bas_ErrorMessages.size(), 100u);
   EXPECT_EQ(bas_StringConstants.size(), 1u);  // the optimizer's own reset clears it

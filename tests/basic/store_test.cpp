@@ -17,8 +17,14 @@ class StoreTest : public BasicTest {
   void declare(int64_t target, std::initializer_list<std::string> declarations) {
     useTarget(target);
     bas_Reset();
-    for (const std::string& d : declarations) bas_CompileLine(bas_NormalizeLine(Text(d)));
-    ASSERT_EQ(bas_ErrorCount, 0);
+    // REAL and DOUBLE declarations are refused with error 109 but entered,
+    // so their store lines can still be seen.
+    int64_t refused = 0;
+    for (const std::string& d : declarations) {
+      bas_CompileLine(bas_NormalizeLine(Text(d)));
+      if (d.rfind("REAL", 0) == 0 || d.rfind("DOUBLE", 0) == 0) refused += 1;
+    }
+    ASSERT_EQ(bas_ErrorCount, refused);
   }
   // The lines of an assignment after those of its value ("=" then a
   // variable of the same type, or a constant).

@@ -2,12 +2,15 @@
 // program: open a source file, type the program, save it with Ctrl-Q S,
 // assemble it with Ctrl-Q A, answer the run question and watch it run; for
 // the 65VU24 and the 68QZ64.
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "files.h"
 #include "program_fixture.h"
+#include "screen/printer.h"
 #include "tools/diag.h"
 #include "wordprocessor/state.h"
 
@@ -35,11 +38,11 @@ class AssembleFromTheDocument : public ProgramTest {
     std::filesystem::create_directories(dir_);
   }
 
-  // Opens the empty file x.asm as the desktop hands it over, types the lines
-  // and saves them with Ctrl-Q S.
-  void typeAndSave(const std::vector<std::string>& lines) {
-    writeFile(dir_ + "x.asm", "");
-    hb_->injectOpenFile(dir_ + "x.asm");
+  // Opens the empty file (x.asm unless named) as the desktop hands it over,
+  // types the lines and saves them with Ctrl-Q S.
+  void typeAndSave(const std::vector<std::string>& lines, const std::string& name = "x.asm") {
+    writeFile(dir_ + name, "");
+    hb_->injectOpenFile(dir_ + name);
     hb_->runOnMainSync([] {});
     ASSERT_TRUE(hb_->waitUntil([] { return !t_EventFilePending && caughtUp(); }, 20000));
     Keys script;
@@ -53,7 +56,7 @@ class AssembleFromTheDocument : public ProgramTest {
     ASSERT_TRUE(keys(script));
     std::string saved;
     for (size_t i = 0; i < lines.size(); ++i) saved += (i > 0 ? "\r" : "") + lines[i];
-    ASSERT_EQ(readFile(dir_ + "x.asm"), saved);
+    ASSERT_EQ(readFile(dir_ + name), saved);
     ASSERT_FALSE(TavoliaModified);
   }
 
@@ -101,6 +104,144 @@ TEST_F(AssembleFromTheDocument, A68QZ64ProgramRunsOnJ) {
   EXPECT_NE(out.text().find("HELLO68"), std::string::npos);
   EXPECT_LT(out.text().find("HELLO68"), out.text().find("CPU 68QZ64: "));
   EXPECT_EQ(screenRows(10, 10).substr(0, 10), "CPU 68QZ64");
+}
+
+const std::string kCompiledRunQuestion = "Kompiliertes Programm starten   <J/N>";
+
+// Ten lines as a person types them: a loop, a sum and two lines of output.
+const std::vector<std::string> kSum = {"PROGRAM ZEHN", "INTEGER I,S",   "BEGIN",
+                                       "S=0",          "FOR I=1 TO 10", "S=S+I",
+                                       "NEXT",         "PRINT \"SUMME \";S", "PRINT \"FERTIG\"",
+                                       "END"};
+
+bool shows(const std::string& text) { return screenRows(1, 50).find(text) != std::string::npos; }
+
+// The rows of window 0 without their trailing blanks and cleared cells.
+std::vector<std::string> rowsShown() {
+  std::vector<std::string> rows;
+  std::istringstream in(screenRows(1, 50));
+  for (std::string row; std::getline(in, row);) {
+    row.erase(row.find_last_not_of(std::string(" \0", 2)) + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+// The index of the first row that reads exactly so; the row count when none does.
+size_t rowOf(const std::string& text) {
+  const std::vector<std::string> rows = rowsShown();
+  return static_cast<size_t>(std::find(rows.begin(), rows.end(), text) - rows.begin());
+}
+
+// Ctrl-Q B up to the runtime question, then the answer's key.
+class CompileFromTheDocument : public AssembleFromTheDocument {
+ protected:
+  [[nodiscard]] bool compileAnswering(const PlatformKeyEvent& answer) {
+    // The whole box, its key line drawn last.
+    return hb_->runKeyScript(0, {ctrl('q'), key("b")},
+                             [] {
+                               return shows("68QZ64 Runtime benutzen?") && shows("Nein = 65VU24 RunTime benutzen") &&
+                                      shows("Ja [Return], Nein, Abbrechen [Esc]");
+                             },
+                             30000) &&
+           hb_->runKeyScript(0, {answer},
+                             [] { return shows(kCompiledRunQuestion) || caughtUp(); }, 30000);
+  }
+};
+
+TEST_F(CompileFromTheDocument, NeinCompilesForThe65VU24AndJRunsTheProgram) {
+  start();
+  typeAndSave(kSum, "x.bas");
+  ASSERT_TRUE(compileAnswering(key("n"))) << screenRows(1, 50);
+  ASSERT_TRUE(shows(kCompiledRunQuestion)) << screenRows(1, 50) << p_GetPrinter();
+  const std::string rows = screenRows(1, 50);
+  const std::vector<std::string> lines = {"Verzeichnis      = " + dir_, "Corvanic Datei   = x.bas",
+                                          "Corvanic Fehler  = 0", "Corvanic Dauer   = ",
+                                          "Corvanic Header  = $0000", "Corvanic UNITs   = $00000000 = 0 Bytes",
+                                          "Corvanic Daten   = $0000005F = 95 Bytes", "Pelzar Datei     = x.asm",
+                                          "Pelzar Fehler    = 0", kCompiledRunQuestion};
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    const size_t found = rows.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << rows;
+    at = found + line.size();
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "x.asm"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "x.obj"));
+
+  // J: the program's lines in window 0, then the runtime's closing line
+  // waits for a key, and the document comes back unchanged.
+  ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [] { return shows("*** Programmende: bitte eine Taste"); }, 30000))
+      << screenRows(1, 50);
+  const size_t sum = rowOf("SUMME 55");
+  ASSERT_LT(sum, rowsShown().size()) << screenRows(1, 50);
+  EXPECT_EQ(rowOf("FERTIG"), sum + 1);
+  EXPECT_EQ(rowOf("*** Programmende: bitte eine Taste"), sum + 2);
+  ASSERT_TRUE(keys({key("x")}, 30000)) << screenRows(1, 50);
+  EXPECT_EQ(screenRows(10, 10).substr(0, 12), "PROGRAM ZEHN");
+  EXPECT_EQ(t_WindowTitle(0), "x.bas");
+  EXPECT_FALSE(TavoliaModified);
+  EXPECT_EQ(TavoliaCursorLine, 1);
+}
+
+// Return takes the run question's default, yes.
+TEST_F(CompileFromTheDocument, ReturnAtTheRunQuestionRunsToo) {
+  start();
+  typeAndSave({"PROGRAM EINS", "BEGIN", "PRINT 6*7", "END"}, "x.bas");
+  ASSERT_TRUE(compileAnswering(key("n")));
+  ASSERT_TRUE(shows(kCompiledRunQuestion)) << screenRows(1, 50) << p_GetPrinter();
+  ASSERT_TRUE(hb_->runKeyScript(0, {ret()}, [] { return shows("*** Programmende: bitte eine Taste"); }, 30000))
+      << screenRows(1, 50);
+  EXPECT_EQ(rowOf("42") + 1, rowOf("*** Programmende: bitte eine Taste")) << screenRows(1, 50);
+  ASSERT_TRUE(keys({key(" ")}, 30000));
+  EXPECT_EQ(screenRows(10, 10).substr(0, 12), "PROGRAM EINS");
+}
+
+// A compile error ends "B" after the compilation: the error block stands in
+// the printer window, nothing was generated, and the document is back.
+TEST_F(CompileFromTheDocument, ACompileErrorStopsWithItsErrorBlockInThePrinter) {
+  start();
+  typeAndSave({"PROGRAM F", "BEGIN", "X=1", "END"}, "x.bas");
+  ASSERT_TRUE(compileAnswering(key("n")));
+  ASSERT_TRUE(caughtUp());
+  const std::string printer = p_GetPrinter();
+  EXPECT_NE(printer.find("*** Fehler 111 - Variable not defined"), std::string::npos) << printer;
+  EXPECT_NE(printer.find("    Zeile : X=1"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "x.asm"));
+  EXPECT_FALSE(shows("Corvanic Fehler"));
+  EXPECT_FALSE(shows(kCompiledRunQuestion));
+  EXPECT_EQ(screenRows(10, 10).substr(0, 9), "PROGRAM F");
+  EXPECT_EQ(t_WindowTitle(0), "x.bas");
+}
+
+// The generated file cannot be written (a folder stands at its place): "B"
+// stops after the compilation, the object file lying there is not run.
+TEST_F(CompileFromTheDocument, AnUnwritableGeneratedFileStopsAfterTheCompilation) {
+  start();
+  CaptureOutput out;
+  typeAndSave({"PROGRAM EINS", "BEGIN", "PRINT 1", "END"}, "x.bas");
+  std::filesystem::create_directories(dir_ + "x.asm");
+  writeFile(dir_ + "x.obj", "stale");
+  ASSERT_TRUE(compileAnswering(key("n")));
+  ASSERT_TRUE(caughtUp());
+  EXPECT_NE(p_GetPrinter().find("*** Pelzar-Datei nicht gesichert: " + dir_ + "x.asm"), std::string::npos);
+  EXPECT_FALSE(shows(kCompiledRunQuestion));
+  EXPECT_EQ(readFile(dir_ + "x.obj"), "stale");
+  EXPECT_EQ(out.text().find("run:"), std::string::npos);
+  EXPECT_EQ(screenRows(10, 10).substr(0, 12), "PROGRAM EINS");
+}
+
+// A document that is no ".bas" file gets the dialog; a key closes it.
+TEST_F(CompileFromTheDocument, WrongExtensionShowsItsDialog) {
+  start();
+  typeAndSave({"PROGRAM EINS", "BEGIN", "END"}, "x.txt");
+  ASSERT_TRUE(hb_->runKeyScript(0, {ctrl('q'), key("b")},
+                                [] { return shows("Basic-Datei muss Endung [.bas] haben."); }, 30000))
+      << screenRows(1, 50);
+  EXPECT_FALSE(shows("68QZ64 Runtime benutzen?"));
+  ASSERT_TRUE(keys({key(" ")}));
+  EXPECT_FALSE(shows("Basic-Datei muss Endung"));
+  EXPECT_EQ(screenRows(10, 10).substr(0, 12), "PROGRAM EINS");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "x.asm"));
 }
 
 // Ctrl-Q 4: the typed 4D code under its heading, the Swift text appended.

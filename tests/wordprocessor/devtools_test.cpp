@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -15,6 +16,7 @@
 #include "files.h"
 #include "assembler/runstate.h"
 #include "assembler/state.h"
+#include "basic/state.h"
 #include "convert4d/convert4d.h"
 #include "cpu65/state.h"
 #include "cpu68/machine.h"
@@ -246,16 +248,198 @@ TEST_F(DevTools, NoRunQuestionWithoutAFreshObjectFile) {
   EXPECT_TRUE(fs::exists(dir_ + "other.obj"));
 }
 
-TEST_F(DevTools, CompileSaysItIsNotThereYetAndChangesNothing) {
-  setLines({"PRINT 1"});
+const std::string kCompiledRunQuestion = "Kompiliertes Programm starten   <J/N>";
+const std::string kRuntimeQuestion = "68QZ64 Runtime benutzen?";
+const std::vector<std::string> kEmptyProgram = {"PROGRAM T", "BEGIN", "END"};
+
+// "B" against a runtime of the test's own: empty symbol file and header, and
+// a program end that prints ENDE and waits for a key.
+class Compile : public DevTools {
+ protected:
+  void SetUp() override {
+    DevTools::SetUp();
+    const std::string lib = dir_ + "lib/";
+    fs::create_directories(lib);
+    for (const char* target : {"65VU24", "68QZ64"}) {
+      writeFile(lib + "Runtime" + target + ".sym.asm", "");
+      writeFile(lib + "Runtime" + target + ".hdr.bas", "");
+    }
+    writeFile(lib + "Runtime65VU24.asm",
+              "LBL EXITTOSHELL\rLDX #0\rLBL STUB.LOOP\rLDA STUB.MSG,X\rBEQ STUB.WAIT\rCOP #$02\rINX\rBNE STUB.LOOP\r"
+              "LBL STUB.WAIT\rCOP #$06\rCMP #$FF\rBEQ STUB.WAIT\rRTS\rLBL STUB.MSG\rBCH \"ENDE\"\rDCB 0");
+    writeFile(lib + "Runtime68QZ64.asm", "LBL EXITTOSHELL\rRTS");
+    asm_LibraryPath65x = asm_LibraryPath68x = lib;
+  }
+
+  // Ctrl-Q B up to the runtime question, answered with the key.
+  std::future<void> compileAnswering(const std::string& answer) {
+    auto running = start([] { TavoliaCompile(); });
+    // The whole box, its key line drawn last.
+    EXPECT_TRUE(waitFor([&] {
+      return shows(kRuntimeQuestion) && shows("  Ja = 68QZ64 RunTime benutzen") &&
+             shows("Nein = 65VU24 RunTime benutzen") && shows("Ja [Return], Nein, Abbrechen [Esc]");
+    })) << testing::PrintToString(screen());
+    if (answer == "esc")
+      esc();
+    else
+      key(answer);
+    return running;
+  }
+  // The row that reads exactly so; rows.size() when none does.
+  static size_t rowOf(const std::vector<std::string>& rows, const std::string& text) {
+    size_t i = 0;
+    while (i < rows.size() && rows[i] != text) ++i;
+    return i;
+  }
+};
+
+// Nein: the 65VU24. The statistics of both tools, the run question, J runs
+// the object and the document comes back unchanged.
+TEST_F(Compile, NeinCompilesForThe65VU24ShowsTheStatisticsAndRunsOnJ) {
+  setLines(kEmptyProgram);
   TavoliaFileName = "x.bas";
-  auto running = start([] { TavoliaCompile(); });
-  ASSERT_TRUE(waitFor([&] { return shows("Dieses Werkzeug ist noch nicht eingebaut."); }));
-  key(" ");
+  CaptureOutput out;
+  auto running = compileAnswering("n");
+  ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); }, 20000)) << testing::PrintToString(screen());
+
+  const std::vector<std::string> rows = screen();
+  const size_t first = rowOf(rows, "Verzeichnis      = " + dir_);
+  ASSERT_LT(first + 8, rows.size()) << testing::PrintToString(rows);
+  EXPECT_EQ(rows[first - 1], "");
+  EXPECT_EQ(rows[first + 1], "Corvanic Datei   = x.bas");
+  EXPECT_EQ(rows[first + 2], "Corvanic Fehler  = 0");
+  EXPECT_TRUE(std::regex_match(rows[first + 3], std::regex("Corvanic Dauer   = [0-9.]+ ms\\."))) << rows[first + 3];
+  EXPECT_EQ(rows[first + 4], "Corvanic Header  = $00000000 = 0 Bytes");
+  EXPECT_EQ(rows[first + 5], "Corvanic UNITs   = $00000000 = 0 Bytes");
+  EXPECT_EQ(rows[first + 6], "Corvanic Daten   = $00000013 = 19 Bytes");
+  // The assembler's statistics follow without their folder line; the file
+  // it names is the generated one.
+  EXPECT_EQ(rows[first + 7], "Pelzar Datei     = x.asm");
+  EXPECT_EQ(rows[first + 8], "Pelzar Fehler    = 0");
+  EXPECT_EQ(rowOf(rows, "Verzeichnis      = " + dir_ + "x.bas"), rows.size());
+  EXPECT_LT(first + 8, rowOf(rows, kCompiledRunQuestion));
+
+  // The assembler's identity stands last; the compiler's report and the
+  // assembler's are both in the printer window.
+  EXPECT_EQ(t_ProgramName, "Pelzar");
+  EXPECT_EQ(bas_Target, 2);
+  const std::string generated = readFile(dir_ + "x.asm");
+  EXPECT_NE(generated.find("ORG  $1000\r"), std::string::npos) << generated;
+  EXPECT_NE(generated.find("INS  Runtime65VU24.asm"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ + "x.obj"));
+  const std::string printer = p_GetPrinter();
+  EXPECT_NE(printer.find(" STRING-Konstanten "), std::string::npos) << printer;
+  EXPECT_LT(printer.find(" STRING-Konstanten "), printer.find(" Pelzar Statistik "));
+
+  key("J");
+  ASSERT_TRUE(waitFor([&] { return shown(1) == "ENDE"; })) << testing::PrintToString(screen());
+  key("x");
   finish(running);
-  EXPECT_EQ(lines(), std::vector<std::string>{"PRINT 1"});
+  EXPECT_NE(out.text().find("x starting at address $001000"), std::string::npos) << out.text();
+  expectDocument("PROGRAM T");
+  EXPECT_EQ(lines(), kEmptyProgram);
   EXPECT_FALSE(TavoliaModified);
-  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+// Ja chooses the 68QZ64: its header and its ORG; N leaves without a run.
+TEST_F(Compile, JaCompilesForThe68QZ64) {
+  setLines(kEmptyProgram);
+  TavoliaFileName = "Prog.BAS";
+  CaptureOutput out;
+  auto running = compileAnswering("j");
+  ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); }, 20000)) << testing::PrintToString(screen());
+  EXPECT_TRUE(shows("Corvanic Datei   = Prog.BAS"));
+  key("n");
+  finish(running);
+  EXPECT_EQ(bas_Target, 3);
+  const std::string generated = readFile(dir_ + "Prog.asm");
+  EXPECT_NE(generated.find("ORG$10000\r"), std::string::npos) << generated;
+  EXPECT_NE(generated.find("INSRuntime68QZ64.asm"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ + "Prog.obj"));
+  EXPECT_EQ(out.text().find("CPU 68QZ64: "), std::string::npos);
+  expectDocument("PROGRAM T");
+}
+
+// Esc at the runtime question: nothing compiled, only the cursor and the
+// title change.
+TEST_F(Compile, EscAtTheRuntimeQuestionCompilesNothing) {
+  setLines(kEmptyProgram);
+  TavoliaCursorLine = 3;
+  TavoliaCursorColumn = 2;
+  TavoliaFileName = "x.bas";
+  t_ProgramName = "Tavolia";
+  auto running = compileAnswering("esc");
+  finish(running);
+  EXPECT_FALSE(fs::exists(dir_ + "x.asm"));
+  EXPECT_EQ(p_GetPrinter(), "");
+  EXPECT_EQ(t_ProgramName, "Tavolia");
+  EXPECT_FALSE(shows(kRuntimeQuestion));
+  expectDocument("PROGRAM T");
+  EXPECT_FALSE(TavoliaModified);
+}
+
+// A compile error ends "B" after the compilation: its error block is in the
+// printer window, nothing is written, assembled or offered.
+TEST_F(Compile, ACompileErrorStopsAfterTheCompilation) {
+  setLines({"PROGRAM T", "BEGIN", "A=1", "END"});
+  TavoliaFileName = "x.bas";
+  writeFile(dir_ + "x.obj", "stale");
+  auto running = compileAnswering("n");
+  finish(running);
+  EXPECT_EQ(bas_ErrorCount, 1);
+  const std::string printer = p_GetPrinter();
+  EXPECT_NE(printer.find("*** Fehler 111 - Variable not defined"), std::string::npos) << printer;
+  EXPECT_EQ(printer.find("Pelzar"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ + "x.asm"));
+  EXPECT_EQ(readFile(dir_ + "x.obj"), "stale");
+  EXPECT_EQ(t_ProgramName, "Corvanic");
+  EXPECT_FALSE(shows("Corvanic Fehler"));
+  EXPECT_FALSE(shows("Kompiliertes Programm"));
+  expectDocument("PROGRAM T");
+}
+
+// The generated file cannot be written (a folder stands in its place): "B"
+// stops like after an error, and the stale object is neither made nor run.
+TEST_F(Compile, AnUnwritableGeneratedFileStopsAfterTheCompilation) {
+  setLines(kEmptyProgram);
+  TavoliaFileName = "x.bas";
+  fs::create_directories(dir_ + "x.asm");
+  writeFile(dir_ + "x.obj", "stale");
+  t_ResetEvents();
+  CaptureOutput out;
+  auto running = compileAnswering("n");
+  key("J");  // typed ahead: no question may take it
+  finish(running);
+  EXPECT_EQ(bas_ErrorCount, 0);
+  EXPECT_TRUE(bas_AssemblySaveFailed);
+  EXPECT_NE(p_GetPrinter().find("*** Pelzar-Datei nicht gesichert: " + dir_ + "x.asm"), std::string::npos)
+      << p_GetPrinter();
+  EXPECT_EQ(t_ProgramName, "Corvanic");
+  EXPECT_FALSE(shows("Corvanic Fehler"));
+  EXPECT_EQ(readFile(dir_ + "x.obj"), "stale");
+  EXPECT_EQ(out.text().find("run:"), std::string::npos);
+  EXPECT_TRUE(t_KeyEventPending.load());
+  expectDocument("PROGRAM T");
+}
+
+// Names without ".bas": the dialog, any key, nothing compiled.
+TEST_F(Compile, WrongExtensionShowsTheDialogAndCompilesNothing) {
+  for (const std::string name : {"x.asm", "", "bas", "x.bas.txt"}) {
+    setLines(kEmptyProgram);
+    TavoliaFileName = name;
+    auto running = start([] { TavoliaCompile(); });
+    ASSERT_TRUE(waitFor([&] {
+      return shows("Basic-Datei muss Endung [.bas] haben.") && shows("Bitte irgendeine Taste drücken");
+    })) << name << testing::PrintToString(screen());
+    EXPECT_TRUE(shows("Basic Compiler")) << name;
+    key(" ");
+    finish(running);
+    EXPECT_EQ(p_GetPrinter(), "") << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << name;  // lib/
+    EXPECT_FALSE(shows("Basic-Datei")) << name;
+    EXPECT_FALSE(shows(kRuntimeQuestion)) << name;
+    expectDocument("PROGRAM T");
+  }
 }
 
 const std::string k4DHeading = std::string(54, '-') + " 4D Source " + std::string(54, '-');

@@ -183,6 +183,26 @@ TEST_F(CompileFromTheDocument, NeinCompilesForThe65VU24AndJRunsTheProgram) {
   EXPECT_EQ(TavoliaCursorLine, 1);
 }
 
+// "Ja" compiles the same program for the 68QZ64 and runs it with the same
+// lines on the screen.
+TEST_F(CompileFromTheDocument, JaCompilesForThe68QZ64AndJRunsTheProgram) {
+  start();
+  typeAndSave(kSum, "x.bas");
+  ASSERT_TRUE(compileAnswering(key("j"))) << screenRows(1, 50);
+  ASSERT_TRUE(shows(kCompiledRunQuestion)) << screenRows(1, 50) << p_GetPrinter();
+  EXPECT_TRUE(shows("Corvanic Fehler  = 0")) << screenRows(1, 50);
+  EXPECT_TRUE(shows("Pelzar Fehler    = 0")) << screenRows(1, 50);
+  ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [] { return shows("*** Programmende: bitte eine Taste"); }, 30000))
+      << screenRows(1, 50);
+  const size_t sum = rowOf("SUMME 55");
+  ASSERT_LT(sum, rowsShown().size()) << screenRows(1, 50);
+  EXPECT_EQ(rowOf("FERTIG"), sum + 1);
+  EXPECT_EQ(rowOf("*** Programmende: bitte eine Taste"), sum + 2);
+  ASSERT_TRUE(keys({key("x")}, 30000)) << screenRows(1, 50);
+  EXPECT_EQ(screenRows(10, 10).substr(0, 12), "PROGRAM ZEHN");
+  EXPECT_FALSE(TavoliaModified);
+}
+
 // Return takes the run question's default, yes.
 TEST_F(CompileFromTheDocument, ReturnAtTheRunQuestionRunsToo) {
   start();

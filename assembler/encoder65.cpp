@@ -98,6 +98,9 @@ const MnemonicIndex& mnemonicIndex() {
   return index;
 }
 
+asm_LineResult encode(int64_t address, const std::string& mnemonic, const OperandParts& parts, int64_t value,
+                      bool unresolved, int64_t width);
+
 }  // namespace
 
 asm_LineResult asm_Asm65xCommand(int64_t address, const Text& mnemonicText, const Text& operand) {
@@ -123,6 +126,20 @@ asm_LineResult asm_Asm65xCommand(int64_t address, const Text& mnemonicText, cons
     return {width + 1, Text(), false};
   }
 
+  const asm_LineResult r = encode(address, mnemonic, parts, value, unresolved, width);
+  // A forward immediate that fits no row at the placeholder's width takes
+  // the mnemonic's one-byte immediate, as a backward value below 256 would;
+  // the linker pass refuses a value that then needs more room.
+  if (r.Listing.empty() && unresolved && parts.Prefix == "#" && width > 1 &&
+      asm_ErrorMessage == "*** Error: Addressing mode not possible for this mnemonic")
+    return encode(address, mnemonic, parts, 0xFF, unresolved, 1);
+  return r;
+}
+
+namespace {
+
+asm_LineResult encode(int64_t address, const std::string& mnemonic, const OperandParts& parts, int64_t value,
+                      bool unresolved, int64_t width) {
   asm_ErrorMessage = "*** Error: Unknown mnemonic";
   bool failedForGood = false;
   const MnemonicIndex& index = mnemonicIndex();
@@ -177,5 +194,7 @@ asm_LineResult asm_Asm65xCommand(int64_t address, const Text& mnemonicText, cons
   }
   return {failedForGood ? 2 : width + 1, Text(), false};
 }
+
+}  // namespace
 
 }  // namespace tav

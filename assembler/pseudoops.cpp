@@ -349,7 +349,9 @@ std::vector<MacroInstruction> expandmacro(const std::string& name, const Text& o
       asm_ErrorMessage = prefix + "() parameter must be in byte-range (0...255)";
       return {};
     }
-    if (v.Unresolved) asm_RecordUnresolved(operand, 1, 0, 0);
+    // The linker evaluates the recorded text again: the value alone, as
+    // for every other forward reference.
+    if (v.Unresolved) asm_RecordUnresolved(inner, 1, 0, 0);
     const uint8_t p = static_cast<uint8_t>(v.Value);
     return {{{0xA0, 0x01}, "LDY.B    #1"},
             {{0xB1, p}, "LDA.B    (" + zp(p) + "),Y"},
@@ -367,7 +369,7 @@ std::vector<MacroInstruction> expandmacro(const std::string& name, const Text& o
       asm_ErrorMessage = prefix + "# parameter must be in word-range (-32768...65535)";
       return {};
     }
-    if (v.Unresolved) asm_RecordUnresolved(operand, 2, 0, 0);
+    if (v.Unresolved) asm_RecordUnresolved(value, 2, 0, 0);
     const uint8_t h = static_cast<uint8_t>((v.Value >> 8) & 0xFF);
     const uint8_t l = static_cast<uint8_t>(v.Value & 0xFF);
     return {{{0xA0, h}, "LDY.B    #" + zp(h)}, {{0xA9, l}, "LDA.B    #" + zp(l)}};
@@ -388,7 +390,7 @@ std::vector<MacroInstruction> expandmacro(const std::string& name, const Text& o
     asm_ErrorMessage = prefix + "parameter must be in word-range (-32768...65535)";
     return {};
   }
-  if (v.Unresolved) asm_RecordUnresolved(operand, !load && indexed ? 1 : 2, 0, 0);
+  if (v.Unresolved) asm_RecordUnresolved(address, !load && indexed ? 1 : 2, 0, 0);
   return wordaccess(load, v.Value, indexed);
 }
 

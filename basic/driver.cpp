@@ -5,6 +5,7 @@
 
 #include "basic/emit.h"
 #include "basic/linecompiler.h"
+#include "basic/optimizer/optimizer.h"
 #include "basic/report.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
@@ -102,19 +103,6 @@ void compileSourceLine() {
   while (!bas_UsesChain.empty() && bas_UsesChain.back().Remaining <= 0) bas_UsesChain.pop_back();
 }
 
-// Until the peephole optimizer is part of the compiler, its feed writes each
-// line as it comes: the listing line when it changes, then the code line.
-void passThroughOptimizer() {
-  if (bas_OptBasLines == 1 && !bas_OptimizerInputListing.empty() &&
-      bas_OptimizerInputListing != bas_OptimizerLastBasLine) {
-    bas_OptimizerLastBasLine = bas_OptimizerInputListing;
-    bas_OutputLines.push_back(bas_LayoutListingLine(bas_OptimizerInputListing));
-  }
-  const Text& line = bas_OptimizerInputLine;
-  if (line.empty()) return;
-  bas_OutputLines.push_back(line.Elements.starts_with(voc::BAS) ? bas_LayoutListingLine(line) : bas_LayoutLine(line));
-}
-
 // The optimizer feed: every generated line back to its compact form.
 Text optimizerPass() {
   Text unoptimized = jointext(bas_OutputLines, kCR);
@@ -132,7 +120,7 @@ Text optimizerPass() {
       if (l == "BASBEGIN" || l.starts_with("BASPROCEDURE") || l.starts_with("BASFUNCTION")) {
         bas_OptimizerInputListing = Text();
         bas_OptimizerInputLine = line;
-        passThroughOptimizer();
+        bas_OptimizerAddLine();
       } else if (line == bas_OptimizerInputListing) {
         bas_OptimizerInputListing.Elements.push_back(' ');
       } else {
@@ -143,11 +131,11 @@ Text optimizerPass() {
     }
     if (line.empty() || line.Elements.front() == '\'' || line.Elements.front() == ';') continue;
     bas_OptimizerInputLine = std::move(line);
-    passThroughOptimizer();
+    bas_OptimizerAddLine();
   }
   for (int i = 0; i < 10; ++i) {
     bas_OptimizerInputLine = Text();
-    passThroughOptimizer();
+    bas_OptimizerAddLine();
   }
   return unoptimized;
 }

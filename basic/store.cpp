@@ -1,6 +1,7 @@
 // Corvanic's assignments and store code; see store.h.
 #include "basic/store.h"
 
+#include <algorithm>
 #include <string>
 
 #include "basic/declarations.h"
@@ -15,8 +16,14 @@ namespace tav {
 
 namespace {
 
-// A global scalar, PRIVATE or REGISTER variable at operand v.
-void storeDirect(int64_t vt, const std::string& v) {
+// The data byte behind a 65 STRING store: the variable's capacity (its size
+// less the length byte), so that the runtime cuts a longer value to it.
+void emitStringCapacity(int64_t size) {
+  bas_Emit(std::string(voc::DCB) + std::to_string(std::clamp<int64_t>(size - 1, 0, 255)));
+}
+
+// A global scalar, PRIVATE or REGISTER variable at operand v, of size bytes.
+void storeDirect(int64_t vt, const std::string& v, int64_t size) {
   if (!bas_Target68()) {
     bas_EmitTypedPlain(voc::JSRPOP_, vt);
     switch (vt) {
@@ -24,7 +31,11 @@ void storeDirect(int64_t vt, const std::string& v) {
       case bas_Boolean: bas_Emit("AND#1"); bas_Emit(std::string(voc::STA) + v); break;
       case bas_Integer: bas_Emit(std::string(voc::STI) + v); break;
       case 0: bas_Error(bas_ErrTypeNotImplemented); break;
-      default: bas_EmitTypedPlain("JSRSTMEM.", vt); bas_Emit(std::string(voc::DCW) + v); break;
+      default:
+        bas_EmitTypedPlain("JSRSTMEM.", vt);
+        bas_Emit(std::string(voc::DCW) + v);
+        if (vt == bas_String) emitStringCapacity(size);
+        break;
     }
     return;
   }
@@ -49,7 +60,7 @@ void storeDirect(int64_t vt, const std::string& v) {
   }
 }
 
-void storeFrame(int64_t vt, int64_t a) {
+void storeFrame(int64_t vt, int64_t a, int64_t size) {
   if (vt == 0 || vt > bas_Extended) {
     bas_Error(bas_ErrTypeNotImplemented);
     return;
@@ -58,6 +69,7 @@ void storeFrame(int64_t vt, int64_t a) {
     bas_EmitTypedPlain(voc::JSRPOP_, vt);
     bas_EmitTypedPlain("JSRSTLOC.", vt);
     bas_Emit(std::string(voc::DCW) + std::to_string(a));
+    if (vt == bas_String) emitStringCapacity(size);
     return;
   }
   bas_EmitTypedPlain(voc::POPD, vt);
@@ -153,9 +165,9 @@ void bas_CompileStore(const Text& index, int64_t entry) {
       bas_Error(bas_ErrParameterDefinition);  // a local has no elements
       return;
     }
-    if (l.Class == 0) return storeFrame(l.Type, l.Address);
+    if (l.Class == 0) return storeFrame(l.Type, l.Address, l.Size);
     const std::string prefix = l.Class == 1 ? std::string(voc::VARplus) : bas_Target68() ? "R" : std::string(voc::ZP_REGISTERplus);
-    return storeDirect(l.Type, prefix + std::to_string(l.Address));
+    return storeDirect(l.Type, prefix + std::to_string(l.Address), l.Size);
   }
   const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(entry)];
   if (valueType != g.Type) bas_EmitConversion(valueType, g.Type);
@@ -166,7 +178,8 @@ void bas_CompileStore(const Text& index, int64_t entry) {
     }
     return storeElement(index, g);
   }
-  if (g.ElementCount == 0) return storeDirect(g.Type, std::string(voc::VARplus) + std::to_string(g.Address));
+  if (g.ElementCount == 0)
+    return storeDirect(g.Type, std::string(voc::VARplus) + std::to_string(g.Address), g.ElementSize);
   if (g.ElementCount == 1) return storeAux(g);
   bas_ScanText = bas_AssignName;
   bas_ScanPos = 1;

@@ -3,7 +3,9 @@
 // with 500 procedures and 2,000 global variables; and a whole generated
 // program of 10,000 lines that uses procedures and functions with value,
 // VAR and PTR parameters, their calls, PRINT, the structured statements,
-// FOR loops and jumps, for each target (goal: below 500 ms each).
+// FOR loops and jumps, for each target (goal: below 500 ms each). The same
+// program compiled at optimization level 0 and at level 2, the word
+// processor's setting, for each target (goal: level 2 at most twice level 0).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -139,5 +141,21 @@ void BM_CompileProgram(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_CompileProgram)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// Arguments: the target and the optimization level.
+void BM_CompileProgramOptimized(benchmark::State& state) {
+  const std::filesystem::path dir = quietCompiler(state.range(0), "tavolia_basic_optimizer_bench");
+  tav::CaptureOutput quiet;
+  const tav::Text& source = wholeProgram();
+  for (auto _ : state) {
+    tav::bas_OptOptimize = state.range(1);
+    benchmark::DoNotOptimize(tav::bas_Compile(source, (dir / "bench.bas").string(), 139));
+    quiet.clear();
+  }
+  state.counters["errors"] = static_cast<double>(tav::bas_ErrorCount);
+  state.counters["outputLines"] = static_cast<double>(tav::bas_OutputLines.size());
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CompileProgramOptimized)->Args({2, 0})->Args({2, 2})->Args({3, 0})->Args({3, 2})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,12 +1,79 @@
-// Optimizer window and writer: placeholder until the window is written.
+// The optimizer's window of ten compact lines and its writer.
+//
+// Lines enter at slot 10 and leave through slot 1, laid out into
+// bas_OutputLines; the listing twin carries, slot by slot, the source line a
+// code line came from, so that each source line is listed once, just before
+// its first surviving code line. Deleting a slot pulls the older lines
+// towards the newest end, so the rules can count on the slots below a
+// deleted one keeping their numbers.
+//
+//   bas_OptimizerInputLine = Text("JSRPUSH.INTEGER");
+//   bas_OptimizerAddLine();   // runs the block pass until nothing fires
+#include "basic/emit.h"
 #include "basic/optimizer/optimizer.h"
+#include "basic/state.h"
+#include "basic/vocabulary.h"
+#include "tools/diag.h"
 
 namespace tav {
 
-void bas_OptimizerAddLine() {}
-void bas_OptimizerDeleteLine(int64_t) {}
-void bas_OptimizerDeleteLines(int64_t, int64_t) {}
-void bas_OptimizerWriteLine() {}
-void bas_OptimizerOptimizeBlock() {}
+namespace {
+
+// Passes the block pass may make for one added line. Every rule shortens or
+// settles the window, so real code needs a handful; the cap only keeps a
+// pair of rules that undo each other from holding the compiler forever.
+constexpr int kMaxPassesPerLine = 1000;
+
+bool validSlot(int64_t n) { return n >= 1 && n <= 10; }
+
+}  // namespace
+
+void bas_OptimizerAddLine() {
+  bas_OptimizerWriteLine();
+  for (std::size_t k = 1; k <= 9; ++k) {
+    bas_OptimizerWindow[k] = std::move(bas_OptimizerWindow[k + 1]);
+    bas_OptimizerListingWindow[k] = std::move(bas_OptimizerListingWindow[k + 1]);
+  }
+  bas_OptimizerWindow[10] = bas_OptimizerInputLine;
+  bas_OptimizerListingWindow[10] = bas_OptBasLines == 1 ? bas_OptimizerInputListing : Text();
+
+  bas_OptimizerChanged = 0;
+  int passes = 0;
+  do {
+    if (passes == kMaxPassesPerLine) {
+      printparts("Optimierung: 136 Internal Optimizer Error bei ", bas_OptimizerWindow[10].Elements);
+      bas_OptimizerChanged = 0;
+      break;
+    }
+    bas_OptimizerOptimizeBlock();
+    passes += 1;
+  } while (bas_OptimizerChanged == 1);
+}
+
+void bas_OptimizerDeleteLine(int64_t n) {
+  if (!validSlot(n)) return;
+  for (auto k = static_cast<std::size_t>(n); k >= 1; --k) {
+    bas_OptimizerWindow[k] = bas_OptimizerWindow[k - 1];
+    if (bas_OptBasLines == 1) bas_OptimizerListingWindow[k] = bas_OptimizerListingWindow[k - 1];
+  }
+}
+
+void bas_OptimizerDeleteLines(int64_t first, int64_t last) {
+  if (!validSlot(first) || !validSlot(last) || first > last) return;
+  for (int64_t k = first; k <= last; ++k) bas_OptimizerDeleteLine(k);
+}
+
+void bas_OptimizerWriteLine() {
+  if (bas_OptBasLines == 1) {
+    const Text& listing = bas_OptimizerListingWindow[1];
+    if (!listing.empty() && listing != bas_OptimizerLastBasLine) {
+      bas_OptimizerLastBasLine = listing;
+      bas_OutputLines.push_back(bas_LayoutListingLine(listing));
+    }
+  }
+  const Text& line = bas_OptimizerWindow[1];
+  if (line.empty()) return;
+  bas_OutputLines.push_back(line.Elements.starts_with(voc::BAS) ? bas_LayoutListingLine(line) : bas_LayoutLine(line));
+}
 
 }  // namespace tav

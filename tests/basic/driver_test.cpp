@@ -153,7 +153,8 @@ TEST_F(DriverTest, OptimizerFeedDropsCommentsAndBlankLinesAndKeepsListingLinesOn
   EXPECT_EQ(output(), (std::vector<std::string>{
                           col + "ORG  $1000", col + "INS  Runtime65VU24.sym.asm", "BAS  PROGRAM P", col + "JMP  PROGRAM",
                           "BAS  BEGIN", col + "LBL  PROGRAM", "BAS  END", col + "JMP  EXITTOSHELL",
-                          col + "JMP  EXITTOSHELL", col + "LBL  DATA", col + "LBL  ENDOFDATA", col + "LBL  STARTRUNTIME",
+                          // the END's jump and the tail's: the second cannot be reached
+                          col + "LBL  DATA", col + "LBL  ENDOFDATA", col + "LBL  STARTRUNTIME",
                           col + "INS  Runtime65VU24.asm", col + "LBL  VAR", col + "EQU  ENDOFVAR,VAR+$0"}));
 }
 

@@ -1,0 +1,109 @@
+// One pass of the peephole optimizer over the window: the rules shared by
+// both targets, the target's own rule groups in their fixed order, and the
+// short rules at the end. The first rule that fires ends the pass; the
+// window's loop runs the pass again until one ends without a firing.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "basic/optimizer/optimizer.h"
+#include "basic/state.h"
+#include "basic/vocabulary.h"
+
+namespace tav {
+
+namespace {
+
+const std::string& slot(int k) { return bas_OptimizerWindow[static_cast<std::size_t>(k)].Elements; }
+void setSlot(int k, std::string line) { bas_OptimizerWindow[static_cast<std::size_t>(k)] = Text(std::move(line)); }
+// The line from its n-th character (1-based); empty when it is shorter.
+std::string from(const std::string& s, std::size_t n) { return s.size() >= n ? s.substr(n - 1) : std::string(); }
+
+// JSRPUSH.INTEGER, JSRPOP.INTEGER  ->  (nothing), wherever the pair stands.
+bool pushPopPair() {
+  for (int i = 1; i <= 9; ++i) {
+    const std::string& next = slot(i + 1);
+    if (next.starts_with(voc::JSRPOP_) && slot(i) == std::string(voc::JSRPUSH_) + from(next, 8)) {
+      bas_OptimizerDeleteLines(i, i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+// JSRSTRING2INTEGER, JSRINTEGER2STRING  ->  (nothing), wherever the pair stands.
+bool stringThereAndBack() {
+  for (int i = 1; i <= 9; ++i) {
+    const std::string& first = slot(i);
+    if (first.starts_with("JSRSTRING2") && slot(i + 1) == std::string(voc::JSR) + from(first, 11) + "2STRING") {
+      bas_OptimizerDeleteLines(i, i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+// What may follow an unconditional jump and still be reached or be needed:
+// labels, definitions, listing lines, and the placement and data lines that
+// PROMEM and DATA put behind a jump.
+constexpr std::array<std::string_view, 22> kKeptAfterJump = {
+    "LBL", "EQU", "INS", "TYP", "BAS", "ORG", "DCB", "DCW", "DCL", "DCX", "DCD",
+    "DSB", "DSD", "BST", "BCH", "STR", "CHR", "OBJ", "CPU", "ASM", "MDL", "MDE"};
+
+bool keptAfterJump(const std::string& line) {
+  for (std::string_view head : kKeptAfterJump)
+    if (line.starts_with(head)) return true;
+  return false;
+}
+
+// The short rules on slots 9 and 10 that serve both targets.
+bool tailRules() {
+  const std::string& s9 = slot(9);
+  const std::string& s10 = slot(10);
+  // JMPENDIF.4, LBLENDIF.4  ->  LBLENDIF.4
+  if (s10.starts_with(voc::LBL) && s9 == std::string(voc::JMP) + from(s10, 4)) {
+    bas_OptimizerDeleteLine(9);
+    return true;
+  }
+  // JSRCHAR, JSRPRINT.STRING  ->  JSRPRINTCHR
+  if (s9 == "JSRCHAR" && s10 == "JSRPRINT.STRING") {
+    setSlot(10, "JSRPRINTCHR");
+    bas_OptimizerDeleteLine(9);
+    return true;
+  }
+  // JSRX, RTS  ->  JMPX
+  if (s9.starts_with(voc::JSR) && s10 == voc::RTS) {
+    setSlot(10, std::string(voc::JMP) + from(s9, 4));
+    bas_OptimizerDeleteLine(9);
+    return true;
+  }
+  // JMPLOOP.1, LDA#0  ->  JMPLOOP.1
+  if (s9.starts_with(voc::JMP) && !s10.empty() && !keptAfterJump(s10)) {
+    bas_OptimizerDeleteLine(10);
+    return true;
+  }
+  // JSRVOID  ->  (nothing)
+  if (s10 == voc::JSRVOID) {
+    bas_OptimizerDeleteLine(10);
+    return true;
+  }
+  return false;
+}
+
+bool targetRules() {
+  if (bas_Target68())
+    return bas_Optimizer68Pairs() || bas_Optimizer68Edges() || bas_Optimizer68Compare() || bas_Optimizer68Memory();
+  return bas_OptimizerIncDec() || bas_OptimizerLongint() || bas_OptimizerCompareInteger() || bas_OptimizerCalls() ||
+         bas_OptimizerConversions() || bas_OptimizerNegPeek();
+}
+
+}  // namespace
+
+void bas_OptimizerOptimizeBlock() {
+  bas_OptimizerChanged = 1;
+  if (pushPopPair() || stringThereAndBack() || targetRules() || bas_OptimizerStrings() || tailRules()) return;
+  if (!bas_Target68() && bas_OptimizerLoadZero()) return;
+  bas_OptimizerChanged = 0;
+}
+
+}  // namespace tav

@@ -1,0 +1,87 @@
+// Forward references in the immediate form on the 65 family: the LDI macro
+// and the encoder's one-byte immediates take a later symbol as they take an
+// earlier one, with the same width rules; too wide a value is refused by
+// the linker pass.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assembler/driver.h"
+#include "assembler/state.h"
+#include "tools/diag.h"
+#include "vm/mmu.h"
+
+namespace tav {
+namespace {
+
+struct Assembled {
+  int64_t Errors;
+  std::string Report;
+};
+
+Assembled assemble(const std::vector<std::string>& lines) {
+  std::string source;
+  for (const std::string& l : lines) source += l + "\r";
+  CaptureOutput quiet;
+  asm_ResetDefaults();
+  asm_OptPrinter = 0;
+  asm_OptBinarySave = 0;
+  const asm_AssembleResult r = asm_Assemble(Text(source), "/nowhere/fwd.asm", 139);
+  return {asm_ErrorCount, r.Report.Elements};
+}
+
+std::vector<int64_t> bytesAt(int64_t address, int count) {
+  std::vector<int64_t> v;
+  for (int i = 0; i < count; ++i) v.push_back(mmu_GetByte(address + i, 1));
+  return v;
+}
+
+// Each line after ORG $1000 once with its symbol defined before and once
+// after: the same bytes.
+TEST(Forward65, ImmediatesResolveLikeBackwardOnes) {
+  struct Case {
+    std::string Line;
+    std::string Definition;
+    std::vector<int64_t> Bytes;
+  };
+  const std::vector<Case> cases = {
+      {"LDI #FWD", "EQU FWD,$1234", {0xA0, 0x12, 0xA9, 0x34}},
+      {"LDI #FWD+2", "EQU FWD,$1234", {0xA0, 0x12, 0xA9, 0x36}},
+      {"LDI #FWD", "EQU FWD,$12", {0xA0, 0x00, 0xA9, 0x12}},
+      {"LDA #FWD", "EQU FWD,$12", {0xA9, 0x12}},
+      {"CMP #FWD", "EQU FWD,7", {0xC9, 0x07}},
+      {"LDX #FWD", "EQU FWD,$FF", {0xA2, 0xFF}},
+      {"LDA.W #FWD", "EQU FWD,$1234", {0x42, 0xA3, 0x34, 0x12}},
+      {"LDI FWD,X", "EQU FWD,$1234", {0xBC, 0x35, 0x12, 0xBD, 0x34, 0x12}},
+  };
+  for (const Case& c : cases) {
+    const Assembled before = assemble({"CPU 65VU24", c.Definition, "ORG $1000", c.Line, "RTS"});
+    ASSERT_EQ(before.Errors, 0) << c.Line << "\n" << before.Report;
+    const std::vector<int64_t> expected = bytesAt(0x1000, static_cast<int>(c.Bytes.size()));
+    EXPECT_EQ(expected, c.Bytes) << c.Line;
+    const Assembled after = assemble({"CPU 65VU24", "ORG $1000", c.Line, "RTS", c.Definition});
+    ASSERT_EQ(after.Errors, 0) << c.Line << "\n" << after.Report;
+    EXPECT_EQ(bytesAt(0x1000, static_cast<int>(c.Bytes.size())), c.Bytes) << c.Line;
+  }
+}
+
+// A later label as the immediate of LDI: the address of a variable area
+// behind the code, as a compiled program reads a global STRING.
+TEST(Forward65, LdiOfALaterLabel) {
+  const Assembled r = assemble({"CPU 65VU24", "ORG $1000", "LDI #VAR+14", "RTS", "LBL VAR", "DCB 0"});
+  ASSERT_EQ(r.Errors, 0) << r.Report;
+  EXPECT_EQ(bytesAt(0x1000, 4), (std::vector<int64_t>{0xA0, 0x10, 0xA9, 0x05 + 14}));
+}
+
+// A forward one-byte immediate whose value needs two bytes is refused, as
+// the backward one is.
+TEST(Forward65, TooWideAValueIsRefused) {
+  EXPECT_EQ(assemble({"CPU 65VU24", "EQU FWD,$1234", "ORG $1000", "LDA #FWD"}).Errors, 1);
+  const Assembled r = assemble({"CPU 65VU24", "ORG $1000", "LDA #FWD", "EQU FWD,$1234"});
+  EXPECT_EQ(r.Errors, 1);
+  EXPECT_NE(r.Report.find("Linker Error"), std::string::npos) << r.Report;
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,214 @@
+// Compile → assemble → run for tests, on the headless backend: a BASIC text
+// is compiled for a target against the runtime library of the source tree
+// (resources/CorvanicLibrary), the written .asm is assembled, the object
+// runs through the program runner on the committed product ROM, and window 0
+// is read back. A watchdog stops a program that does not end (the menu's
+// "Stop" does the same) and fails the test: a hang never blocks ctest.
+//
+//   class MyRuns : public BasicRunTest {};
+//   TEST_F(MyRuns, Sum) {
+//     const BasicRun r = compileAndRun({"PROGRAM P", "BEGIN", "PRINT 1+2", "END"}, 2);
+//     EXPECT_EQ(r.Lines, std::vector<std::string>{"3"});
+//   }
+//
+// Contract
+// - target: 2 the 65VU24, 3 the 68QZ64 (bas_Target). The word processor's
+//   options for the target (bas_SetStandardOptions), without printer; the
+//   source's own "@" lines (@OPTIMIZEOFF, @OPTIMIZEREDUNDANT) choose the
+//   optimization, else bas_SetStandardOptions' choice holds.
+// - The steps stop at the first that fails: Compiled, Assembled, Ran tell
+//   how far it got; the listing and the assembler's report say why.
+// - Before the run one key (Return) is queued: the runtime's program end
+//   asks for a key and waits for it, and takes this one.
+// - Screen: window 0's rows from the top, trailing blanks cut, trailing
+//   empty rows dropped. Lines: the same without the runtime's closing
+//   prompt row (kRunEndPrompt) — the program's own output.
+// - Instructions: the count of the runner's speed line (-1 when missing).
+// - The machine state, window 0 and the files in the test's folder stay as
+//   the run left them until the test ends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assembler/driver.h"
+#include "assembler/hooks.h"
+#include "assembler/state.h"
+#include "basic/driver.h"
+#include "basic/state.h"
+#include "cpu65/state.h"
+#include "cpu68/machine.h"
+#include "cpu68/state.h"
+#include "machine/runner.h"
+#include "tests/screen/textwindow_fixture.h"
+#include "tools/diag.h"
+#include "tools/text.h"
+
+namespace tav {
+
+// The first characters of the row with which both runtimes end a program
+// before they wait for a key.
+inline constexpr const char* kRunEndPrompt = "*** Programmende";
+
+struct BasicRun {
+  bool Compiled = false;   // no compile error and the .asm was written
+  bool Assembled = false;  // no assembler error and the object was written
+  bool Ran = false;        // the run ended on its own (no watchdog stop)
+  int64_t CompileErrors = 0;
+  int64_t AssemblyErrors = 0;
+  std::string Listing;         // the compiler's listing, error lines included
+  std::string Assembly;        // the generated .asm text, CR as LF
+  std::string AssemblyReport;  // the assembler's report
+  std::string Output;          // standard output of the whole road
+  int64_t Instructions = -1;
+  std::vector<std::string> Screen;
+  std::vector<std::string> Lines;
+};
+
+class BasicRunTest : public TextWindowTest {
+ protected:
+  void SetUp() override {
+    TextWindowTest::SetUp();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tavolia_run_" + std::to_string(::getpid()) + "_" + testName());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    TextWindowTest::TearDown();
+  }
+
+  // The runtime library folder of the source tree (the build copies it
+  // beside the executable; the tests use the original).
+  static std::string libraryFolder() { return std::string(TAVOLIA_SOURCE_DIR) + "/resources/CorvanicLibrary/"; }
+
+  BasicRun compileAndRun(std::initializer_list<std::string> source, int64_t target, int timeoutMs = 20000) {
+    std::string joined;
+    for (const std::string& l : source) joined += l + "\r";
+    return compileAndRunText(joined, target, timeoutMs);
+  }
+
+  // source: lines separated by CR (LF is taken as CR too).
+  BasicRun compileAndRunText(std::string source, int64_t target, int timeoutMs = 20000) {
+    for (char& c : source)
+      if (c == '\n') c = '\r';
+    BasicRun r;
+    CaptureOutput out;
+    // As the word processor prepares a compilation.
+    asm_ResetDefaults();
+    asm_SetCPU(target == 3 ? "68QZ64" : "65VU24");
+    asm_LibraryPath65x = libraryFolder();
+    asm_LibraryPath68x = libraryFolder();
+    bas_SetStandardOptions(target);
+    bas_Target = target;
+    bas_OptPrinter = 0;
+    const std::string basPath = (dir_ / "prog.bas").string();
+    bas_Compile(Text(source), basPath, 139);
+    for (const Text& t : bas_SourceLines.Done) r.Listing += t.Elements + "\n";
+    r.CompileErrors = bas_ErrorCount;
+    r.Compiled = bas_ErrorCount == 0 && !bas_AssemblySaveFailed && std::filesystem::exists(dir_ / "prog.asm");
+    if (!r.Compiled) {
+      r.Output = out.text();
+      return r;
+    }
+    r.Assembly = readFile(dir_ / "prog.asm");
+    std::string asmText = r.Assembly;
+    for (char& c : r.Assembly)
+      if (c == '\r') c = '\n';
+    asm_OptPrinter = 0;
+    asm_OptBinarySave = 1;
+    const asm_AssembleResult a = asm_Assemble(Text(asmText), (dir_ / "prog.asm").string(), 139);
+    r.AssemblyReport = a.Report.Elements;
+    r.AssemblyErrors = asm_ErrorCount;
+    r.Assembled = asm_ErrorCount == 0 && std::filesystem::exists(dir_ / "prog.obj");
+    if (!r.Assembled) {
+      r.Output = out.text();
+      return r;
+    }
+    cpu65_ROMFolder = std::string(TAVOLIA_SOURCE_DIR) + "/resources/";
+    cpu68_ROMFolder = cpu65_ROMFolder;
+    ret();  // the key that the program's end waits for
+    settle();
+    const std::string object = (dir_ / "prog.obj").string();
+    r.Ran = runWatched([object] { run(object, runExecutionMenuHandler); }, timeoutMs);
+    r.Output = out.text();
+    r.Instructions = instructionCount(r.Output);
+    for (int64_t row = 1; row <= kRows; ++row) r.Screen.push_back(rowText(row));
+    while (!r.Screen.empty() && r.Screen.back().empty()) r.Screen.pop_back();
+    r.Lines = r.Screen;
+    if (!r.Lines.empty() && r.Lines.back().rfind(kRunEndPrompt, 0) == 0) r.Lines.pop_back();
+    return r;
+  }
+
+  // Runs body as the program thread; after timeoutMs the processors are
+  // stopped as the menu's "Stop" does, and false is returned.
+  template <typename F>
+  bool runWatched(F body, int timeoutMs) {
+    auto future = std::async(std::launch::async, body);
+    if (future.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready) {
+      future.get();
+      return true;
+    }
+    ADD_FAILURE() << "the program did not end within " << timeoutMs << " ms: stopped";
+    cpu65_Running = false;
+    cpu68_StopAllCores();
+    if (future.wait_for(std::chrono::milliseconds(10000)) != std::future_status::ready) {
+      std::fprintf(stderr, "watchdog: the stopped program thread hangs\n");
+      std::_Exit(1);
+    }
+    future.get();
+    return false;
+  }
+
+  // The instruction count of the runner's speed line ("CPU 65VU24: 1,2 MIPS,
+  // 1.234 instructions, ..."); -1 when there is none.
+  static int64_t instructionCount(const std::string& output) {
+    for (const char* cpu : {"CPU 65VU24: ", "CPU 68QZ64: "}) {
+      const std::size_t at = output.rfind(cpu);
+      if (at == std::string::npos) continue;
+      const std::size_t comma = output.find("MIPS, ", at);
+      if (comma == std::string::npos) continue;
+      int64_t n = 0;
+      bool any = false;
+      for (std::size_t i = comma + 6; i < output.size(); ++i) {
+        const char c = output[i];
+        if (c == '.') continue;
+        if (c < '0' || c > '9') break;
+        n = n * 10 + (c - '0');
+        any = true;
+      }
+      if (any) return n;
+    }
+    return -1;
+  }
+
+  static std::string readFile(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  static std::string testName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    return name;
+  }
+
+  std::filesystem::path dir_;
+};
+
+}  // namespace tav

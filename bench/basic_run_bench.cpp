@@ -14,6 +14,7 @@
 
 #include "assembler/driver.h"
 #include "assembler/hooks.h"
+#include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "basic/driver.h"
 #include "basic/state.h"
@@ -36,7 +37,7 @@ const std::vector<std::string> kSieve = {
 
 const std::vector<std::string> kFactorial = {
     "@OPTIMIZEREDUNDANT", "PROGRAM FACTORIAL", "FUNCTION FACT(N:LONGINT):LONGINT", "BEGIN",
-    "IF N<=1 THEN RESULT 1 ELSE RESULT N*FACT(N-1)", "END", "BEGIN", "PRINT FACT(10)", "END"};
+    "IF N<=1", "RESULT 1", "ELSE", "RESULT N*FACT(N-1)", "ENDIF", "END", "BEGIN", "PRINT FACT(10)", "END"};
 
 // A headless window 0 for the programs' output, made once.
 void headlessWindow() {
@@ -65,12 +66,11 @@ std::string programObject(const std::string& name, const std::vector<std::string
   std::string source;
   for (const std::string& l : lines) source += l + "\r";
   CaptureOutput quiet;
-  asm_ResetDefaults();
+  bas_SetStandardOptions(2);  // resets the assembler's defaults too
+  bas_Target = 2;
   asm_SetCPU("65VU24");
   asm_LibraryPath65x = std::string(TAVOLIA_SOURCE_DIR) + "/resources/CorvanicLibrary/";
   asm_LibraryPath68x = asm_LibraryPath65x;
-  bas_SetStandardOptions(2);
-  bas_Target = 2;
   bas_OptPrinter = 0;
   bas_Compile(Text(source), dir + name + ".bas", 139);
   if (bas_ErrorCount != 0) return "";

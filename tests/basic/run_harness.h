@@ -20,7 +20,7 @@
 //   how far it got; the listing and the assembler's report say why.
 // - Before the run one key (Return) is queued: the runtime's program end
 //   asks for a key and waits for it, and takes this one.
-// - Screen: window 0's rows from the top, trailing blanks cut, trailing
+// - Screen: window 0's rows from the top, trailing blanks and cleared cells cut, trailing
 //   empty rows dropped. Lines: the same without the runtime's closing
 //   prompt row (kRunEndPrompt) — the program's own output.
 // - Instructions: the count of the runner's speed line (-1 when missing).
@@ -43,6 +43,7 @@
 
 #include "assembler/driver.h"
 #include "assembler/hooks.h"
+#include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "basic/driver.h"
 #include "basic/state.h"
@@ -106,12 +107,13 @@ class BasicRunTest : public TextWindowTest {
     BasicRun r;
     CaptureOutput out;
     // As the word processor prepares a compilation.
-    asm_ResetDefaults();
+    // bas_SetStandardOptions resets the assembler's defaults too, its
+    // processor choice among them.
+    bas_SetStandardOptions(target);
+    bas_Target = target;
     asm_SetCPU(target == 3 ? "68QZ64" : "65VU24");
     asm_LibraryPath65x = libraryFolder();
     asm_LibraryPath68x = libraryFolder();
-    bas_SetStandardOptions(target);
-    bas_Target = target;
     bas_OptPrinter = 0;
     const std::string basPath = (dir_ / "prog.bas").string();
     bas_Compile(Text(source), basPath, 139);
@@ -144,7 +146,7 @@ class BasicRunTest : public TextWindowTest {
     r.Ran = runWatched([object] { run(object, runExecutionMenuHandler); }, timeoutMs);
     r.Output = out.text();
     r.Instructions = instructionCount(r.Output);
-    for (int64_t row = 1; row <= kRows; ++row) r.Screen.push_back(rowText(row));
+    for (int64_t row = 1; row <= kRows; ++row) r.Screen.push_back(shownRow(row));
     while (!r.Screen.empty() && r.Screen.back().empty()) r.Screen.pop_back();
     r.Lines = r.Screen;
     if (!r.Lines.empty() && r.Lines.back().rfind(kRunEndPrompt, 0) == 0) r.Lines.pop_back();
@@ -169,6 +171,14 @@ class BasicRunTest : public TextWindowTest {
     }
     future.get();
     return false;
+  }
+
+  // A row's text without the blanks and the cleared (0) cells behind it:
+  // the run clears the window's memory, the ROM's text window is narrower.
+  std::string shownRow(int64_t row) {
+    std::string s = cells(row, 1, kColumns);
+    s.erase(s.find_last_not_of(std::string(" \0", 2)) + 1);
+    return s;
   }
 
   // The instruction count of the runner's speed line ("CPU 65VU24: 1,2 MIPS,

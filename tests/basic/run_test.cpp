@@ -2,6 +2,7 @@
 // runtime library, their screens compared with the expected lines; the
 // runtime's contracts that the table does not show (program end, stores
 // cut to the capacity) on their own.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,7 +56,7 @@ TEST_F(Run65, EmptyProgramEndsWithThePrompt) {
   ASSERT_TRUE(r.Compiled) << r.Listing;
   ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
   EXPECT_TRUE(r.Ran);
-  ASSERT_EQ(r.Screen.size(), 1u);
+  ASSERT_EQ(r.Screen.size(), 1u) << joined(r.Screen) << r.Output;
   EXPECT_EQ(r.Screen[0].rfind(kRunEndPrompt, 0), 0u) << r.Screen[0];
   EXPECT_TRUE(r.Lines.empty());
   EXPECT_GT(r.Instructions, 0);
@@ -65,12 +66,11 @@ TEST_F(Run65, EmptyProgramEndsWithThePrompt) {
 // ran it fails instead of hanging.
 TEST_F(Run65, EndlessProgramIsStopped) {
   bool ran = true;
-  EXPECT_NONFATAL_FAILURE(
-      {
-        const BasicRun r = compileAndRun({"PROGRAM LOOP", "BEGIN", "1 GOTO 1", "END"}, 2, 500);
-        ran = r.Ran;
-      },
-      "did not end");
+  const auto endless = [&] {
+    const BasicRun r = compileAndRun({"PROGRAM LOOP", "BEGIN", "1 GOTO 1", "END"}, 2, 500);
+    ran = r.Ran;
+  };
+  EXPECT_NONFATAL_FAILURE(endless(), "did not end");
   EXPECT_FALSE(ran);
 }
 

@@ -49,7 +49,7 @@ TEST_F(StoreTest, GlobalScalarsPerTypeAndTarget) {
       {"POINTER P", "P=P",
        {"JSRPOP.POINTER", "JSRSTMEM.POINTER", "DCWVAR+0"},
        {"JSRPOP.POINTER", "MOVE.XR0,VAR+0", "MOVE.XR1,VAR+0+8", "MOVE.XR2,VAR+0+16"}},
-      {"STRING S", "S=S", {"JSRPOP.STRING", "JSRSTMEM.STRING", "DCWVAR+0"},
+      {"STRING S", "S=S", {"JSRPOP.STRING", "JSRSTMEM.STRING", "DCWVAR+0", "DCB255"},
        {"JSRPOP.STRING", "MOVE.X#:L:VAR+0,R1", "JSRMOVE.STRING"}},
       {"REAL R", "R=R", {"JSRPOP.REAL", "JSRSTMEM.REAL", "DCWVAR+0"}, {"POPD.?R0"}},
   };

@@ -46,6 +46,7 @@ BAS  BEGIN
          JSR  POP.STRING
          JSR  STLOC.STRING
          DCW  0
+         DCB  20
          JSR  LINK.SAVEPTR
 BAS  PRINT S;R
          JSR  LDLOC.STRING
@@ -233,6 +234,7 @@ BAS  TXT="HELLO"
          JSR  POP.STRING
          JSR  STMEM.STRING
          DCW  VAR+14
+         DCB  20
 BAS  SETUP 0
          LDA  #0
          JSR  PUSH.BYTE

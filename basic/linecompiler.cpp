@@ -82,8 +82,11 @@ void compileProgramHeader(bool command) {
   if (kind != bas_SepNone && kind != bas_SepComma) {
     bas_Error(bas_ErrCommaExpected);
   } else {
-    if (command) {
-      emit(voc::ORG, kind == bas_SepNone ? Text("$8000") : after);
+    if (command && kind == bas_SepNone) {
+      // $8000 lies below a 68QZ64 program's own ORG $10000 (and in the
+      // ROM's stack), which no assembly can go back to: there the command
+      // stays where the program starts.
+      if (!bas_Target68()) emit(voc::ORG, Text("$8000"));
     } else if (kind == bas_SepComma) {
       emit(voc::ORG, after);
     }

@@ -22,6 +22,13 @@ void emitStringCapacity(int64_t size) {
   bas_Emit(std::string(voc::DCB) + std::to_string(std::clamp<int64_t>(size - 1, 0, 255)));
 }
 
+// The 68QZ64 form: the capacity goes to the store routine in R2, a register
+// that no 68QZ64 optimizer rule rewrites.
+void emitStringCapacity68(int64_t size) {
+  bas_Emit(std::string(voc::MOVE_Bimm) + std::to_string(std::clamp<int64_t>(size - 1, 0, 255)) +
+           std::string(voc::commaR2));
+}
+
 // A global scalar, PRIVATE or REGISTER variable at operand v, of size bytes.
 void storeDirect(int64_t vt, const std::string& v, int64_t size) {
   if (!bas_Target68()) {
@@ -53,6 +60,7 @@ void storeDirect(int64_t vt, const std::string& v, int64_t size) {
       break;
     case bas_String:
       bas_Emit(std::string(voc::MOVE_Ximm) + (bas_OptVariables64 == 1 ? "" : ":L:") + v + std::string(voc::commaR1));
+      emitStringCapacity68(size);
       bas_Emit("JSRMOVE.STRING");
       break;
     case 0: bas_Error(bas_ErrTypeNotImplemented); break;
@@ -84,7 +92,11 @@ void storeFrame(int64_t vt, int64_t a, int64_t size) {
       bas_Emit(std::string(voc::MOVE_XR1comma) + std::to_string(a + 8) + rc);
       bas_Emit(std::string(voc::MOVE_XR2comma) + std::to_string(a + 16) + rc);
       break;
-    default: bas_Emit(std::string(voc::LEA) + std::to_string(a) + "(RC),R1"); bas_Emit("JSRMOVE.STRING"); break;
+    default:
+      bas_Emit(std::string(voc::LEA) + std::to_string(a) + "(RC),R1");
+      emitStringCapacity68(size);
+      bas_Emit("JSRMOVE.STRING");
+      break;
   }
 }
 
@@ -109,7 +121,11 @@ void storeAux(const bas_GlobalVariable& g) {
       bas_Emit("MOVE.XR1,ARRAY+" + o + "+8");
       bas_Emit("MOVE.XR2,ARRAY+" + o + "+16");
       break;
-    case bas_String: bas_Emit("MOVE.X#ARRAY+" + o + std::string(voc::commaR1)); bas_Emit("JSRMOVE.STRING"); break;
+    case bas_String:
+      bas_Emit("MOVE.X#ARRAY+" + o + std::string(voc::commaR1));
+      emitStringCapacity68(g.ElementSize);
+      bas_Emit("JSRMOVE.STRING");
+      break;
     default: break;
   }
 }
@@ -144,7 +160,11 @@ void storeElement(const Text& index, const bas_GlobalVariable& g) {
     case bas_Pointer: bas_Emit("JSRSETPOINTERARRAY"); break;
     case bas_Longint: bas_Emit("POPD.L(R1,R0*#4)"); break;
     case bas_Boolean: bas_Emit("JSRSETBOOLEANARRAY"); break;
-    case bas_String: bas_Emit("LEA(R1,R0*#" + std::to_string(g.ElementSize) + "),R1"); bas_Emit("JSRPOP.MOVE.STRING"); break;
+    case bas_String:
+      bas_Emit("LEA(R1,R0*#" + std::to_string(g.ElementSize) + "),R1");
+      emitStringCapacity68(g.ElementSize);
+      bas_Emit("JSRPOP.MOVE.STRING");
+      break;
     default: bas_Emit("POPD.X(R1,R0*#8)"); break;
   }
 }

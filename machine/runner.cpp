@@ -43,6 +43,10 @@ constexpr int64_t k65TextScreen = 0xFC58;
 // The 68QZ64 ROM's start-up code that a run patches.
 constexpr int64_t k68RomArea = 0xC000;
 constexpr int64_t k68RunPath = 0xC03B;  // JSR.X start, STOP
+// The data stack RD of a 68QZ64 program starts at the top of main memory and
+// grows down towards the program's variables; the ROM leaves RD alone.
+constexpr int64_t k68DataStackTop = 0x4000000;
+constexpr int k68RegRD = 13;
 
 void failure(const char* message) {
   const uint8_t w = t_DefaultWindow.load();
@@ -233,6 +237,7 @@ void run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler
   if ((program.Start & ~int64_t{0x3FFF}) != k68RomArea) patch68RunPath(program.Start);
   cpu68_MenuEventHook = menuHandler;
   cpu68_Reset();
+  cpu68_SetReg(k68RegRD, k68DataStackTop);
   runAndReport([] { return cpu68_Run(); }, title, "68QZ64");
 }
 

@@ -15,7 +15,9 @@
 //   16-bit JSR, so a start above $FFFF is refused instead of being entered
 //   at the wrong address.
 // - A 68QZ64 run installs the 68QZ64 BIOS after the machine's start, and
-//   every way out of it after that start stops all four cores.
+//   every way out of it after that start stops all four cores. The program
+//   finds its data stack RD (R13) at the top of main memory ($4000000),
+//   growing down; SP is the ROM's.
 // - The speed line measures only the run loop, on the monotonic clock; a run
 //   shorter than a microsecond counts as one microsecond for the MIPS figure.
 //

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assembler/driver.h"
+#include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "tools/diag.h"
 #include "vm/mmu.h"

@@ -126,7 +126,7 @@ const std::vector<Row> kRows = {
      {"1000: AC 00 00 | LDY.B 0000", "1003: AD FF FF | LDA.B FFFF"}, "", "LATER:2"},
     {true, "STI.W", "$12,X", 4, "94 13 95 12", {"1000: 94 13 | STY.B 13,X", "1002: 95 12 | STA.B 12,X"}},
     {true, "STI.W", "<LATER,X", 4, "94 00 95 FF",
-     {"1000: 94 00 | STY.B 00,X", "1002: 95 FF | STA.B FF,X"}, "", "<LATER,X:1"},
+     {"1000: 94 00 | STY.B 00,X", "1002: 95 FF | STA.B FF,X"}, "", "<LATER:1"},
     {true, "STI.W", "$1234", 6, "8C 35 12 8D 34 12",
      {"1000: 8C 35 12 | STY.B 1235", "1003: 8D 34 12 | STA.B 1234"}},
     {true, "PHI.W", "", 2, "5A 48", {"1000: 5A | PHY.B", "1001: 48 | PHA.B"}},

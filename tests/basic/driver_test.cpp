@@ -56,10 +56,13 @@ TEST_F(DriverTest, CommandProgramEndsWithTheJumpToItsStart) {
     compile({"COMMAND C", "BEGIN", "END"});
     EXPECT_EQ(bas_ErrorCount, 0);
     const std::vector<std::string> all = output();
-    EXPECT_EQ(body(), (std::vector<std::string>{"BAS  ", "BAS  COMMAND C", target == 3 ? col + "ORG$8000" : col + "ORG  $8000",
-                                                 target == 3 ? col + "JMPPROGRAM" : col + "JMP  PROGRAM", "BAS  BEGIN",
-                                                 target == 3 ? col + "LBLPROGRAM" : col + "LBL  PROGRAM", "BAS  END",
-                                                 target == 3 ? col + "JMP$1000" : col + "JMP  $1000"}));
+    // The 68QZ64 command stays at the program's start: $8000 lies below it.
+    std::vector<std::string> expected = {"BAS  ", "BAS  COMMAND C", col + "ORG  $8000", col + "JMP  PROGRAM",
+                                         "BAS  BEGIN", col + "LBL  PROGRAM", "BAS  END", col + "JMP  $1000"};
+    if (target == 3)
+      expected = {"BAS  ", "BAS  COMMAND C", col + "JMPPROGRAM", "BAS  BEGIN", col + "LBLPROGRAM", "BAS  END",
+                  col + "JMP$1000"};
+    EXPECT_EQ(body(), expected);
     // The tail's jump is written compact on both targets.
     EXPECT_NE(std::find(all.begin(), all.end(), col + "JMP$1000"), all.end());
   }

@@ -53,6 +53,13 @@ TEST_F(LineCompilerTest, ProgramHeaders) {
     EXPECT_EQ(bas_RuntimeProcCount, 3);
     EXPECT_TRUE(errors().empty());
   }
+  // On the 68QZ64 a command without address stays at the program's start
+  // ($10000): $8000 lies below it; an address given is kept.
+  fresh(3);
+  EXPECT_EQ(line("COMMAND C"), Lines{"JMPPROGRAM"});
+  EXPECT_EQ(bas_ProgramKind, 1);
+  fresh(3);
+  EXPECT_EQ(line("COMMAND C,$20000"), (Lines{"ORG$20000", "JMPPROGRAM"}));
   for (const std::string bad : {"PROGRAM X;$2000", "PROGRAM X:1", "COMMAND X;1"}) {
     fresh();
     EXPECT_TRUE(line(bad).empty()) << bad;

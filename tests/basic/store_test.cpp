@@ -50,7 +50,7 @@ TEST_F(StoreTest, GlobalScalarsPerTypeAndTarget) {
        {"JSRPOP.POINTER", "JSRSTMEM.POINTER", "DCWVAR+0"},
        {"JSRPOP.POINTER", "MOVE.XR0,VAR+0", "MOVE.XR1,VAR+0+8", "MOVE.XR2,VAR+0+16"}},
       {"STRING S", "S=S", {"JSRPOP.STRING", "JSRSTMEM.STRING", "DCWVAR+0", "DCB255"},
-       {"JSRPOP.STRING", "MOVE.X#:L:VAR+0,R1", "JSRMOVE.STRING"}},
+       {"JSRPOP.STRING", "MOVE.X#:L:VAR+0,R1", "MOVE.B#255,R2", "JSRMOVE.STRING"}},
       {"REAL R", "R=R", {"JSRPOP.REAL", "JSRSTMEM.REAL", "DCWVAR+0"}, {"POPD.?R0"}},
   };
   for (const Case& c : cases) {
@@ -62,7 +62,7 @@ TEST_F(StoreTest, GlobalScalarsPerTypeAndTarget) {
   }
   declare(3, {"STRING S"});
   bas_OptVariables64 = 1;
-  EXPECT_EQ(tail(assign("S=S"), 2), (Lines{"MOVE.X#VAR+0,R1", "JSRMOVE.STRING"}));
+  EXPECT_EQ(tail(assign("S=S"), 3), (Lines{"MOVE.X#VAR+0,R1", "MOVE.B#255,R2", "JSRMOVE.STRING"}));
   bas_OptVariables64 = 0;
 }
 
@@ -113,7 +113,8 @@ TEST_F(StoreTest, AuxAndArrayElements) {
   declare(3, {"ARRAY INTEGER A(9)", "AUX BOOLEAN X", "ARRAY STRING(20) N(3)", "INTEGER I"});
   EXPECT_EQ(tail(assign("A(I)=5"), 4), (Lines{"JSRINTEGER2EXTENDED", "POPD.XR0", "MOVE.X#ARRAY+0,R1", "POPD.W(R1,R0*#2)"}));
   EXPECT_EQ(tail(assign("X=1"), 2), (Lines{"POPD.BR0", "MOVE.BR0,ARRAY+20"}));
-  EXPECT_EQ(tail(assign("N(1)=\"A\""), 2), (Lines{"LEA(R1,R0*#21),R1", "JSRPOP.MOVE.STRING"}));
+  // The capacity of a 68QZ64 STRING store goes in R2: the element's 20.
+  EXPECT_EQ(tail(assign("N(1)=\"A\""), 3), (Lines{"LEA(R1,R0*#21),R1", "MOVE.B#20,R2", "JSRPOP.MOVE.STRING"}));
   EXPECT_TRUE(errors().empty());
 }
 

@@ -46,6 +46,7 @@ BAS  BEGIN
          MOVE.BR0,R3
          JSRPOP.STRING
          LEA0(RC),R1
+         MOVE.B#20,R2
          JSRMOVE.STRING
          EXG.XRD,-8(RC)
          JSRCHECKSTACK
@@ -239,6 +240,7 @@ BAS  TXT="HELLO"
          JSRPUSH.STRING
          JSRPOP.STRING
          MOVE.X#:L:VAR+14,R1
+         MOVE.B#20,R2
          JSRMOVE.STRING
 BAS  SETUP 0
          MOVE.B#0,R0

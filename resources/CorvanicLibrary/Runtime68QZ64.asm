@@ -1,0 +1,1294 @@
+; Runtime68QZ64.asm: the runtime library of Corvanic programs on the 68QZ64.
+; Every routine is a module: a program assembles only the routines it calls
+; (a module that another one calls comes after it in this file).
+;
+; The contract of every routine, unless its header says otherwise:
+; - R0 is the accumulator: the right operand or the value comes in R0, a
+;   result goes out in R0; values of a type occupy the low bytes of R0
+;   (BYTE and BOOLEAN .B, INTEGER .W, LONGINT .L, EXTENDED .X).
+; - The left operand lies on the data stack (RD, growing down) and is popped.
+; - R0-R2 may be clobbered; R3-R12 and SP are kept; RD changes only by what
+;   the routine pops or pushes.
+; - Comparisons, BOOL, NOT, AND and OR give 1 or 0 in R0, and leave Z clear
+;   exactly when the result is 1.
+; - A STRING is a length byte followed by that many characters (at most
+;   255). On the data stack it takes its length + 1 bytes, its length byte
+;   at the lowest address. STRING results are handed over as addresses in
+;   R0 of runtime buffers that the next call may overwrite.
+; - A POINTER takes three 64-bit words (R0 the address, R1 and R2 what the
+;   compiler passes with it); on the data stack the R0 word lies lowest.
+; - Numbers are unsigned and wrap around. A division by zero does not stop
+;   the program: X DIV 0 gives the type's largest value and X MOD 0 gives X
+;   (RT.DIVZERO).
+
+; ============================================================================
+; Start and end of a program
+; ============================================================================
+
+; RT.START: called by the program's first instruction (the symbol file).
+; Clears the screen (the run leaves the ROM's own clearing out), plants the
+; ends that the generated code jumps to: JMP.X EXITTOSHELL at
+; RT.COMMANDEND (a COMMAND program's end) and at RT.EXITCOMMAND
+; (EXITCOMMAND), and points the division-by-zero vector at RT.DIVZERO.
+; Clobbers R0. Memory: the 10 bytes at each end, the vector.
+MDL RT.START
+MOVE.X #12,R0                   ; form feed: blank screen, cursor home
+JSR (RT.OUTVEC)
+MOVE.W #$C0DE,RT.COMMANDEND     ; JMP.X with a 64-bit address
+MOVE.W #$C0DE,RT.EXITCOMMAND
+LEA EXITTOSHELL,R0
+MOVE.X R0,RT.COMMANDEND+2
+MOVE.X R0,RT.EXITCOMMAND+2
+LEA RT.DIVZERO,R0
+MOVE.X R0,RT.DIVZEROVECTOR
+RTS
+MDE
+
+; CHECKSTACK: called when a procedure has built its frame. When the data
+; stack has less than RT.RDRESERVE bytes left above the variables and the
+; arrays, or the processor stack less than RT.SPRESERVE above RT.SPFLOOR,
+; prints "*** Stack Overflow" on a line of its own and ends the run like
+; EXITTOSHELL; otherwise returns. Clobbers R0, R1.
+MDL CHECKSTACK
+MOVE.X RD,R0
+SUB.X #RT.RDRESERVE,R0
+BCS CHECKSTACK.OVERFLOW
+LEA ENDOFVAR,R1
+CMP.X R1,R0
+BCS CHECKSTACK.OVERFLOW
+LEA ENDOFARRAY,R1
+CMP.X R1,R0
+BCS CHECKSTACK.OVERFLOW
+MOVE.X SP,R0
+SUB.X #RT.SPRESERVE,R0
+CMP.X #RT.SPFLOOR,R0
+BCS CHECKSTACK.OVERFLOW
+RTS
+LBL CHECKSTACK.OVERFLOW
+MOVE.X #RT.DATATOP,RD           ; room for what the end prints
+JSR RT.NEWLINE
+LEA CHECKSTACK.MESSAGE,R1
+JSR RT.PRINTTEXT
+JMP EXITTOSHELL
+LBL CHECKSTACK.MESSAGE
+BCH "*** Stack Overflow"
+DCB 0
+MDE
+
+; EXITTOSHELL: the end of a program (also reached through RT.COMMANDEND and
+; RT.EXITCOMMAND). A line of its own asks for a key; when one is pressed
+; the core stops, which ends the run. Never returns.
+MDL EXITTOSHELL
+JSR RT.NEWLINE
+LEA EXITTOSHELL.MESSAGE,R1
+JSR RT.PRINTTEXT
+JSR (RT.INVEC)
+LBL EXITTOSHELL.STOP
+STOP
+BRA EXITTOSHELL.STOP
+LBL EXITTOSHELL.MESSAGE
+BCH "*** Programmende: bitte eine Taste"
+DCB 0
+MDE
+
+; DEBUG: called after every line compiled while DEBUGON holds. Does nothing
+; and keeps every register and flag.
+MDL DEBUG
+RTS
+MDE
+
+; RT.DIVZERO: the division-by-zero handler. The generated code divides with
+; DIVU into R0 and names R0 again as the second destination for MOD, VOID
+; for DIV; the instruction has written nothing. R0 := all ones (the
+; type's largest value in its width) for DIV, R0 keeps the dividend for
+; MOD; the program goes on after the instruction. Keeps every other
+; register.
+MDL RT.DIVZERO
+MOVE.X R1,-(SP)
+MOVE.X 16(SP),R1                ; the frame's PC: after the instruction
+MOVE.B -1(R1),R1                ; its last operand byte
+CMP.B #$1F,R1                   ; VOID: a quotient is wanted
+BNE RT.DIVZERO.DONE
+MOVE.X #-1,R0
+LBL RT.DIVZERO.DONE
+MOVE.X (SP)+,R1
+RTE
+MDE
+
+; ============================================================================
+; Comparisons: the left operand on the data stack (popped), the right one in
+; R0. R0 := 1 when the comparison holds, else 0; Z clear exactly when it
+; holds. Unsigned. Clobber R1.
+; ============================================================================
+MDL CEQ.BYTE
+MOVE.B (RD)+,R1
+CMP.B R0,R1          ; left - right
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL CNE.BYTE
+MOVE.B (RD)+,R1
+CMP.B R0,R1          ; left - right
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+MDL CLS.BYTE
+MOVE.B (RD)+,R1
+CMP.B R0,R1          ; left - right
+SETCS R0
+AND.X #1,R0
+RTS
+MDE
+MDL CGR.BYTE
+MOVE.B (RD)+,R1
+CMP.B R0,R1          ; left - right
+SETHI R0
+AND.X #1,R0
+RTS
+MDE
+MDL CLE.BYTE
+MOVE.B (RD)+,R1
+CMP.B R0,R1          ; left - right
+SETLS R0
+AND.X #1,R0
+RTS
+MDE
+MDL CGE.BYTE
+MOVE.B (RD)+,R1
+CMP.B R0,R1          ; left - right
+SETCC R0
+AND.X #1,R0
+RTS
+MDE
+
+MDL CEQ.INTEGER
+MOVE.W (RD)+,R1
+CMP.W R0,R1          ; left - right
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL CNE.INTEGER
+MOVE.W (RD)+,R1
+CMP.W R0,R1          ; left - right
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+MDL CLS.INTEGER
+MOVE.W (RD)+,R1
+CMP.W R0,R1          ; left - right
+SETCS R0
+AND.X #1,R0
+RTS
+MDE
+MDL CGR.INTEGER
+MOVE.W (RD)+,R1
+CMP.W R0,R1          ; left - right
+SETHI R0
+AND.X #1,R0
+RTS
+MDE
+MDL CLE.INTEGER
+MOVE.W (RD)+,R1
+CMP.W R0,R1          ; left - right
+SETLS R0
+AND.X #1,R0
+RTS
+MDE
+MDL CGE.INTEGER
+MOVE.W (RD)+,R1
+CMP.W R0,R1          ; left - right
+SETCC R0
+AND.X #1,R0
+RTS
+MDE
+
+MDL CEQ.LONGINT
+MOVE.L (RD)+,R1
+CMP.L R0,R1          ; left - right
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL CNE.LONGINT
+MOVE.L (RD)+,R1
+CMP.L R0,R1          ; left - right
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+MDL CLS.LONGINT
+MOVE.L (RD)+,R1
+CMP.L R0,R1          ; left - right
+SETCS R0
+AND.X #1,R0
+RTS
+MDE
+MDL CGR.LONGINT
+MOVE.L (RD)+,R1
+CMP.L R0,R1          ; left - right
+SETHI R0
+AND.X #1,R0
+RTS
+MDE
+MDL CLE.LONGINT
+MOVE.L (RD)+,R1
+CMP.L R0,R1          ; left - right
+SETLS R0
+AND.X #1,R0
+RTS
+MDE
+MDL CGE.LONGINT
+MOVE.L (RD)+,R1
+CMP.L R0,R1          ; left - right
+SETCC R0
+AND.X #1,R0
+RTS
+MDE
+
+MDL CEQ.BOOLEAN
+MOVE.B (RD)+,R1
+CMP.B R0,R1          ; left - right
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL CNE.BOOLEAN
+MOVE.B (RD)+,R1
+CMP.B R0,R1          ; left - right
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+MDL CLS.BOOLEAN
+MOVE.B (RD)+,R1
+CMP.B R0,R1          ; left - right
+SETCS R0
+AND.X #1,R0
+RTS
+MDE
+MDL CGR.BOOLEAN
+MOVE.B (RD)+,R1
+CMP.B R0,R1          ; left - right
+SETHI R0
+AND.X #1,R0
+RTS
+MDE
+MDL CLE.BOOLEAN
+MOVE.B (RD)+,R1
+CMP.B R0,R1          ; left - right
+SETLS R0
+AND.X #1,R0
+RTS
+MDE
+MDL CGE.BOOLEAN
+MOVE.B (RD)+,R1
+CMP.B R0,R1          ; left - right
+SETCC R0
+AND.X #1,R0
+RTS
+MDE
+
+MDL CEQ.EXTENDED
+MOVE.X (RD)+,R1
+CMP.X R0,R1          ; left - right
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL CNE.EXTENDED
+MOVE.X (RD)+,R1
+CMP.X R0,R1          ; left - right
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+MDL CLS.EXTENDED
+MOVE.X (RD)+,R1
+CMP.X R0,R1          ; left - right
+SETCS R0
+AND.X #1,R0
+RTS
+MDE
+MDL CGR.EXTENDED
+MOVE.X (RD)+,R1
+CMP.X R0,R1          ; left - right
+SETHI R0
+AND.X #1,R0
+RTS
+MDE
+MDL CLE.EXTENDED
+MOVE.X (RD)+,R1
+CMP.X R0,R1          ; left - right
+SETLS R0
+AND.X #1,R0
+RTS
+MDE
+MDL CGE.EXTENDED
+MOVE.X (RD)+,R1
+CMP.X R0,R1          ; left - right
+SETCC R0
+AND.X #1,R0
+RTS
+MDE
+
+; ============================================================================
+; BOOL: R0 := 1 when the value in R0 is not 0, else 0; Z clear exactly then.
+; NOT: R0 := 1 when the value in R0 is 0, else 0 (a BYTE).
+; AND, OR: the left operand on the data stack (popped), the right one in R0;
+; R0 := 1 when both (either) are not 0, else 0, with Z as for BOOL. Clobber R1.
+; ============================================================================
+MDL BOOL.BYTE
+TST.B R0
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+MDL NOT.BYTE
+TST.B R0
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL AND.BYTE
+MOVE.B (RD)+,R1
+TST.B R1
+SETNE R1
+TST.B R0
+SETNE R0
+AND.X R1,R0
+AND.X #1,R0
+RTS
+MDE
+MDL OR.BYTE
+MOVE.B (RD)+,R1
+OR.B R1,R0
+TST.B R0
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+
+MDL BOOL.INTEGER
+TST.W R0
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+MDL NOT.INTEGER
+TST.W R0
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL AND.INTEGER
+MOVE.W (RD)+,R1
+TST.W R1
+SETNE R1
+TST.W R0
+SETNE R0
+AND.X R1,R0
+AND.X #1,R0
+RTS
+MDE
+MDL OR.INTEGER
+MOVE.W (RD)+,R1
+OR.W R1,R0
+TST.W R0
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+
+MDL BOOL.LONGINT
+TST.L R0
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+MDL NOT.LONGINT
+TST.L R0
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL AND.LONGINT
+MOVE.L (RD)+,R1
+TST.L R1
+SETNE R1
+TST.L R0
+SETNE R0
+AND.X R1,R0
+AND.X #1,R0
+RTS
+MDE
+MDL OR.LONGINT
+MOVE.L (RD)+,R1
+OR.L R1,R0
+TST.L R0
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+
+MDL BOOL.BOOLEAN
+TST.B R0
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+MDL NOT.BOOLEAN
+TST.B R0
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL AND.BOOLEAN
+MOVE.B (RD)+,R1
+TST.B R1
+SETNE R1
+TST.B R0
+SETNE R0
+AND.X R1,R0
+AND.X #1,R0
+RTS
+MDE
+MDL OR.BOOLEAN
+MOVE.B (RD)+,R1
+OR.B R1,R0
+TST.B R0
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+
+MDL BOOL.EXTENDED
+TST.X R0
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+MDL NOT.EXTENDED
+TST.X R0
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL AND.EXTENDED
+MOVE.X (RD)+,R1
+TST.X R1
+SETNE R1
+TST.X R0
+SETNE R0
+AND.X R1,R0
+AND.X #1,R0
+RTS
+MDE
+MDL OR.EXTENDED
+MOVE.X (RD)+,R1
+OR.X R1,R0
+TST.X R0
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+
+; ============================================================================
+; EXP: the base on the data stack (popped), the exponent in R0; R0 := the
+; power, modulo the type's range (X^0 = 1). Clobber R1, R2.
+; ============================================================================
+MDL EXP.BYTE
+CLR.X R1
+MOVE.B (RD)+,R1      ; base
+CLR.X R2
+MOVE.B R0,R2         ; exponent
+MOVE.X #1,R0
+LBL EXP.BYTE.LOOP
+TST.X R2
+BEQ EXP.BYTE.DONE
+MULU.X R1,R0
+SUB.X #1,R2
+BRA EXP.BYTE.LOOP
+LBL EXP.BYTE.DONE
+RTS
+MDE
+MDL EXP.INTEGER
+CLR.X R1
+MOVE.W (RD)+,R1      ; base
+CLR.X R2
+MOVE.W R0,R2         ; exponent
+MOVE.X #1,R0
+LBL EXP.INTEGER.LOOP
+TST.X R2
+BEQ EXP.INTEGER.DONE
+MULU.X R1,R0
+SUB.X #1,R2
+BRA EXP.INTEGER.LOOP
+LBL EXP.INTEGER.DONE
+RTS
+MDE
+MDL EXP.LONGINT
+CLR.X R1
+MOVE.L (RD)+,R1      ; base
+CLR.X R2
+MOVE.L R0,R2         ; exponent
+MOVE.X #1,R0
+LBL EXP.LONGINT.LOOP
+TST.X R2
+BEQ EXP.LONGINT.DONE
+MULU.X R1,R0
+SUB.X #1,R2
+BRA EXP.LONGINT.LOOP
+LBL EXP.LONGINT.DONE
+RTS
+MDE
+MDL EXP.EXTENDED
+CLR.X R1
+MOVE.X (RD)+,R1      ; base
+CLR.X R2
+MOVE.X R0,R2         ; exponent
+MOVE.X #1,R0
+LBL EXP.EXTENDED.LOOP
+TST.X R2
+BEQ EXP.EXTENDED.DONE
+MULU.X R1,R0
+SUB.X #1,R2
+BRA EXP.EXTENDED.LOOP
+LBL EXP.EXTENDED.DONE
+RTS
+MDE
+
+; ============================================================================
+; Conversions: the value on top of the data stack is replaced by the same
+; value in the other type: zero-extended when it widens, cut to the low
+; bytes when it narrows; to BOOLEAN 1 when not 0. Keep R0; clobber R1.
+; ============================================================================
+MDL BYTE2INTEGER
+CLR.X R1
+MOVE.B (RD)+,R1
+MOVE.W R1,-(RD)
+RTS
+MDE
+MDL BYTE2LONGINT
+CLR.X R1
+MOVE.B (RD)+,R1
+MOVE.L R1,-(RD)
+RTS
+MDE
+MDL BYTE2BOOLEAN
+CLR.X R1
+MOVE.B (RD)+,R1
+TST.X R1
+SETNE R1
+AND.X #1,R1
+MOVE.B R1,-(RD)
+RTS
+MDE
+MDL BYTE2EXTENDED
+CLR.X R1
+MOVE.B (RD)+,R1
+MOVE.X R1,-(RD)
+RTS
+MDE
+MDL INTEGER2BYTE
+CLR.X R1
+MOVE.W (RD)+,R1
+MOVE.B R1,-(RD)
+RTS
+MDE
+MDL INTEGER2LONGINT
+CLR.X R1
+MOVE.W (RD)+,R1
+MOVE.L R1,-(RD)
+RTS
+MDE
+MDL INTEGER2BOOLEAN
+CLR.X R1
+MOVE.W (RD)+,R1
+TST.X R1
+SETNE R1
+AND.X #1,R1
+MOVE.B R1,-(RD)
+RTS
+MDE
+MDL INTEGER2EXTENDED
+CLR.X R1
+MOVE.W (RD)+,R1
+MOVE.X R1,-(RD)
+RTS
+MDE
+MDL LONGINT2BYTE
+CLR.X R1
+MOVE.L (RD)+,R1
+MOVE.B R1,-(RD)
+RTS
+MDE
+MDL LONGINT2INTEGER
+CLR.X R1
+MOVE.L (RD)+,R1
+MOVE.W R1,-(RD)
+RTS
+MDE
+MDL LONGINT2BOOLEAN
+CLR.X R1
+MOVE.L (RD)+,R1
+TST.X R1
+SETNE R1
+AND.X #1,R1
+MOVE.B R1,-(RD)
+RTS
+MDE
+MDL LONGINT2EXTENDED
+CLR.X R1
+MOVE.L (RD)+,R1
+MOVE.X R1,-(RD)
+RTS
+MDE
+MDL BOOLEAN2BYTE
+CLR.X R1
+MOVE.B (RD)+,R1
+MOVE.B R1,-(RD)
+RTS
+MDE
+MDL BOOLEAN2INTEGER
+CLR.X R1
+MOVE.B (RD)+,R1
+MOVE.W R1,-(RD)
+RTS
+MDE
+MDL BOOLEAN2LONGINT
+CLR.X R1
+MOVE.B (RD)+,R1
+MOVE.L R1,-(RD)
+RTS
+MDE
+MDL BOOLEAN2EXTENDED
+CLR.X R1
+MOVE.B (RD)+,R1
+MOVE.X R1,-(RD)
+RTS
+MDE
+MDL EXTENDED2BYTE
+CLR.X R1
+MOVE.X (RD)+,R1
+MOVE.B R1,-(RD)
+RTS
+MDE
+MDL EXTENDED2INTEGER
+CLR.X R1
+MOVE.X (RD)+,R1
+MOVE.W R1,-(RD)
+RTS
+MDE
+MDL EXTENDED2LONGINT
+CLR.X R1
+MOVE.X (RD)+,R1
+MOVE.L R1,-(RD)
+RTS
+MDE
+MDL EXTENDED2BOOLEAN
+CLR.X R1
+MOVE.X (RD)+,R1
+TST.X R1
+SETNE R1
+AND.X #1,R1
+MOVE.B R1,-(RD)
+RTS
+MDE
+
+; ============================================================================
+; PRINT.T prints the value in R0 in decimal (BOOLEAN as TRUE or FALSE);
+; PRINTC.T then goes on to the
+; next print zone; PRINTL.T then ends the line. Clobber R0-R2.
+; ============================================================================
+MDL PRINTC.BYTE
+JSR PRINT.BYTE
+JMP PRINT.COMMA
+MDE
+MDL PRINTL.BYTE
+JSR PRINT.BYTE
+JMP BIOS_PrintReturn
+MDE
+MDL PRINT.BYTE
+CLR.X R1
+MOVE.B R0,R1
+MOVE.X R1,R0
+JMP RT.PRINTNUMBER
+MDE
+MDL PRINTC.INTEGER
+JSR PRINT.INTEGER
+JMP PRINT.COMMA
+MDE
+MDL PRINTL.INTEGER
+JSR PRINT.INTEGER
+JMP BIOS_PrintReturn
+MDE
+MDL PRINT.INTEGER
+CLR.X R1
+MOVE.W R0,R1
+MOVE.X R1,R0
+JMP RT.PRINTNUMBER
+MDE
+MDL PRINTC.LONGINT
+JSR PRINT.LONGINT
+JMP PRINT.COMMA
+MDE
+MDL PRINTL.LONGINT
+JSR PRINT.LONGINT
+JMP BIOS_PrintReturn
+MDE
+MDL PRINT.LONGINT
+CLR.X R1
+MOVE.L R0,R1
+MOVE.X R1,R0
+JMP RT.PRINTNUMBER
+MDE
+MDL PRINTC.BOOLEAN
+JSR PRINT.BOOLEAN
+JMP PRINT.COMMA
+MDE
+MDL PRINTL.BOOLEAN
+JSR PRINT.BOOLEAN
+JMP BIOS_PrintReturn
+MDE
+MDL PRINT.BOOLEAN
+LEA PRINT.BOOLEAN.TRUE,R1
+TST.B R0
+BNE PRINT.BOOLEAN.TEXT
+LEA PRINT.BOOLEAN.FALSE,R1
+LBL PRINT.BOOLEAN.TEXT
+MOVE.X R1,R0
+JMP PRINT.STRING
+LBL PRINT.BOOLEAN.TRUE
+BST "TRUE"
+LBL PRINT.BOOLEAN.FALSE
+BST "FALSE"
+MDE
+MDL PRINTC.EXTENDED
+JSR PRINT.EXTENDED
+JMP PRINT.COMMA
+MDE
+MDL PRINTL.EXTENDED
+JSR PRINT.EXTENDED
+JMP BIOS_PrintReturn
+MDE
+MDL PRINT.EXTENDED
+CLR.X R1
+MOVE.X R0,R1
+MOVE.X R1,R0
+JMP RT.PRINTNUMBER
+MDE
+MDL PRINTC.STRING
+JSR PRINT.STRING
+JMP PRINT.COMMA
+MDE
+MDL PRINTL.STRING
+JSR PRINT.STRING
+JMP BIOS_PrintReturn
+MDE
+
+; ============================================================================
+; STRING
+; ============================================================================
+
+; PUSH.STRING: the string at R0 onto the data stack. Clobbers R0-R2.
+MDL PUSH.STRING
+CLR.X R1
+MOVE.B (R0),R1
+ADD.X #1,R1
+SUB.X R1,RD
+MOVE.X RD,R2
+LBL PUSH.STRING.LOOP
+MOVE.B (R0)+,(R2)+
+SUB.X #1,R1
+BNE PUSH.STRING.LOOP
+RTS
+MDE
+
+; POP.STRING: the string on top of the data stack is popped into a buffer;
+; R0 := its address. Clobbers R1, R2.
+MDL POP.STRING
+LEA RT.STRBUF,R1
+JSR RT.POPSTRING
+LEA RT.STRBUF,R0
+RTS
+MDE
+
+; ADD.STRING: R0 := the left string (on the data stack, popped) followed by
+; the right one (at R0), cut to 255 characters. Clobbers R1, R2.
+MDL ADD.STRING
+MOVE.X R3,-(SP)
+MOVE.X R0,R3
+LEA RT.STRBUF2,R1
+JSR RT.POPSTRING
+LEA RT.STRBUF2,R0
+CLR.X R1
+MOVE.B (R0),R1                  ; the length so far
+CLR.X R2
+MOVE.B (R3)+,R2                 ; characters to append
+LBL ADD.STRING.LOOP
+TST.X R2
+BEQ ADD.STRING.DONE
+CMP.X #255,R1
+BEQ ADD.STRING.DONE
+ADD.X #1,R1
+MOVE.B (R3)+,(R0,R1)
+SUB.X #1,R2
+BRA ADD.STRING.LOOP
+LBL ADD.STRING.DONE
+MOVE.B R1,(R0)
+MOVE.X (SP)+,R3
+RTS
+MDE
+
+; POP.MOVE.STRING: the string on top of the data stack is popped into the
+; variable at R1 that holds R2 (a BYTE) characters, cut to them.
+; Clobbers R0-R2.
+MDL POP.MOVE.STRING
+MOVE.X R3,-(SP)
+MOVE.X RD,R0
+CLR.X R3
+MOVE.B (R0),R3
+ADD.X #1,R3
+ADD.X R3,RD
+MOVE.X (SP)+,R3
+JMP MOVE.STRING
+MDE
+
+; MOVE.STRING: the string at R0 into the variable at R1 that holds R2 (a
+; BYTE) characters, cut to them. Clobbers R0-R2.
+MDL MOVE.STRING
+AND.X #$FF,R2
+MOVE.X R3,-(SP)
+CLR.X R3
+MOVE.B (R0)+,R3                 ; the length
+CMP.X R2,R3
+BLS MOVE.STRING.FITS
+MOVE.X R2,R3                    ; cut to the capacity
+LBL MOVE.STRING.FITS
+MOVE.B R3,(R1)+
+LBL MOVE.STRING.LOOP
+TST.X R3
+BEQ MOVE.STRING.DONE
+MOVE.B (R0)+,(R1)+
+SUB.X #1,R3
+BRA MOVE.STRING.LOOP
+LBL MOVE.STRING.DONE
+MOVE.X (SP)+,R3
+RTS
+MDE
+
+; String comparisons: the left string on the data stack (popped), the right
+; one at R0; byte by byte, a proper prefix first. R0 := 1 or 0, Z clear
+; exactly when 1. Clobber R1, R2.
+MDL CEQ.STRING
+JSR RT.STRCOMPARE
+TST.X R2
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL CNE.STRING
+JSR RT.STRCOMPARE
+TST.X R2
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+MDL CLS.STRING
+JSR RT.STRCOMPARE
+CMP.X #1,R2
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL CGR.STRING
+JSR RT.STRCOMPARE
+CMP.X #2,R2
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL CLE.STRING
+JSR RT.STRCOMPARE
+CMP.X #2,R2
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+MDL CGE.STRING
+JSR RT.STRCOMPARE
+CMP.X #1,R2
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+
+; STR.NIL: R0 := the address of an empty string.
+MDL STR.NIL
+LEA STR.NIL.EMPTY,R0
+RTS
+LBL STR.NIL.EMPTY
+DCB 0
+MDE
+
+; CHAR: R0 := the address of a string of one character, code R0.
+; Clobbers R1.
+MDL CHAR
+LEA RT.CHARBUF,R1
+MOVE.B #1,(R1)
+MOVE.B R0,1(R1)
+MOVE.X R1,R0
+RTS
+MDE
+
+; REPEATASC: R0 := the address of a string of R0 (a BYTE) times the
+; character whose code lies on the data stack (a BYTE, popped).
+; Clobbers R1, R2.
+MDL REPEATASC
+CLR.X R2
+MOVE.B (RD)+,R2
+LEA RT.CHARBUF,R1
+MOVE.B R0,(R1)+
+AND.X #$FF,R0
+LBL REPEATASC.LOOP
+TST.X R0
+BEQ REPEATASC.DONE
+MOVE.B R2,(R1)+
+SUB.X #1,R0
+BRA REPEATASC.LOOP
+LBL REPEATASC.DONE
+LEA RT.CHARBUF,R0
+RTS
+MDE
+
+; PRINTC.STRING, PRINTL.STRING, PRINT.STRING: the string at R0 printed,
+; then the next print zone, the line's end, or nothing. Clobber R0-R2.
+MDL PRINTC.STRING
+JSR PRINT.STRING
+JMP PRINT.COMMA
+MDE
+MDL PRINTL.STRING
+JSR PRINT.STRING
+JMP BIOS_PrintReturn
+MDE
+MDL PRINT.STRING
+MOVE.X R0,R1
+CLR.X R2
+MOVE.B (R1)+,R2
+LBL PRINT.STRING.LOOP
+TST.X R2
+BEQ PRINT.STRING.DONE
+CLR.X R0
+MOVE.B (R1)+,R0
+JSR (RT.OUTVEC)
+SUB.X #1,R2
+BRA PRINT.STRING.LOOP
+LBL PRINT.STRING.DONE
+RTS
+MDE
+
+; PRINTCHR: the character with code R0 printed.
+MDL PRINTCHR
+AND.X #$FF,R0
+JMP (RT.OUTVEC)
+MDE
+
+; ============================================================================
+; POINTER
+; ============================================================================
+
+; PUSH.POINTER: R0, R1, R2 onto the data stack (R0 lowest).
+MDL PUSH.POINTER
+MOVE.X R2,-(RD)
+MOVE.X R1,-(RD)
+MOVE.X R0,-(RD)
+RTS
+MDE
+
+; POP.POINTER: R0, R1, R2 from the data stack.
+MDL POP.POINTER
+MOVE.X (RD)+,R0
+MOVE.X (RD)+,R1
+MOVE.X (RD)+,R2
+RTS
+MDE
+
+; CEQ.POINTER, CNE.POINTER: the left POINTER on the data stack (popped),
+; the right one in R0-R2; the addresses compared. Clobber R1.
+MDL CEQ.POINTER
+MOVE.X (RD),R1
+ADD.X #24,RD
+CMP.X R0,R1
+SETEQ R0
+AND.X #1,R0
+RTS
+MDE
+MDL CNE.POINTER
+MOVE.X (RD),R1
+ADD.X #24,RD
+CMP.X R0,R1
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+
+; GETPOINTERARRAY: R0-R2 := element R0 of the POINTER array at R1.
+MDL GETPOINTERARRAY
+MULU.X #24,R0
+ADD.X R0,R1
+MOVE.X (R1),R0
+MOVE.X 16(R1),R2
+MOVE.X 8(R1),R1
+RTS
+MDE
+
+; SETPOINTERARRAY: the POINTER on the data stack (popped) into element R0
+; of the POINTER array at R1. Clobbers R0, R1.
+MDL SETPOINTERARRAY
+MULU.X #24,R0
+ADD.X R0,R1
+MOVE.X (RD)+,(R1)+
+MOVE.X (RD)+,(R1)+
+MOVE.X (RD)+,(R1)
+RTS
+MDE
+
+; ============================================================================
+; BOOLEAN arrays: one bit per element, element i in bit i AND 7 (bit 0 the
+; lowest) of byte i / 8.
+; ============================================================================
+
+; GETBOOLEANARRAY: R0 := element R0 (1 or 0) of the BOOLEAN array at R1.
+; Clobbers R1, R2.
+MDL GETBOOLEANARRAY
+MOVE.X R0,R2
+LSR.X #3,R2
+ADD.X R2,R1
+AND.X #7,R0
+CLR.X R2
+MOVE.B (R1),R2
+LSR.X R0,R2
+AND.X #1,R2
+MOVE.X R2,R0
+RTS
+MDE
+
+; SETBOOLEANARRAY: the BOOLEAN on the data stack (popped) into element R0
+; of the BOOLEAN array at R1. Clobbers R0-R2.
+MDL SETBOOLEANARRAY
+MOVE.X R0,R2
+LSR.X #3,R2
+ADD.X R2,R1                     ; the element's byte
+AND.X #7,R0
+MOVE.X #1,R2
+LSL.X R0,R2                     ; the element's bit
+MOVE.B (RD)+,R0
+TST.B R0
+BEQ SETBOOLEANARRAY.CLEAR
+OR.B R2,(R1)
+RTS
+LBL SETBOOLEANARRAY.CLEAR
+EOR.B #$FF,R2
+AND.B R2,(R1)
+RTS
+MDE
+
+; ============================================================================
+; The header's procedures and functions
+; ============================================================================
+
+; PEEK(A:EXTENDED):BYTE: R0 := the byte at address R0. Clobbers R1.
+MDL PEEK
+MOVE.X R0,R1
+CLR.X R0
+MOVE.B (R1),R0
+RTS
+MDE
+
+; POKE(A:EXTENDED;V:BYTE): the byte R0 at the address on the data stack
+; (popped). Clobbers R1.
+MDL POKE
+MOVE.X (RD)+,R1
+MOVE.B R0,(R1)
+RTS
+MDE
+
+; DOKE(A:EXTENDED;V:INTEGER): the INTEGER R0 at the address on the data
+; stack (popped), low byte first as on every Corvanic target (so PEEK reads
+; the same bytes back everywhere). Clobbers R0, R1.
+MDL DOKE
+MOVE.X (RD)+,R1
+MOVE.B R0,(R1)
+LSR.W #8,R0
+MOVE.B R0,1(R1)
+RTS
+MDE
+
+; CALL(A:EXTENDED): calls the machine code at address R0; what it keeps is
+; its own business.
+MDL CALL
+JMP (R0)
+MDE
+
+; LOBYTE(I:INTEGER):BYTE, HIBYTE(I:INTEGER):BYTE: R0 := the low or high
+; byte of the INTEGER R0.
+MDL LOBYTE
+AND.X #$FF,R0
+RTS
+MDE
+MDL HIBYTE
+AND.X #$FFFF,R0
+LSR.X #8,R0
+RTS
+MDE
+
+; HIWORD(L:LONGINT):INTEGER: R0 := the high word of the LONGINT R0.
+MDL HIWORD
+AND.X #$FFFFFFFF,R0
+LSR.X #8,R0
+LSR.X #8,R0
+RTS
+MDE
+
+; VOID(X:POINTER): drops its argument.
+MDL VOID
+RTS
+MDE
+
+; ============================================================================
+; Helpers
+; ============================================================================
+
+; RT.POPSTRING: the string on top of the data stack is popped and copied to
+; R1. Clobbers R0-R2.
+MDL RT.POPSTRING
+MOVE.X RD,R0
+CLR.X R2
+MOVE.B (R0),R2
+ADD.X #1,R2
+ADD.X R2,RD
+LBL RT.POPSTRING.LOOP
+MOVE.B (R0)+,(R1)+
+SUB.X #1,R2
+BNE RT.POPSTRING.LOOP
+RTS
+MDE
+
+; RT.STRCOMPARE: the left string on the data stack (popped) against the
+; one at R0: R2 := 0 when equal, 1 when the left comes first, 2 when it
+; comes after. Clobbers R0, R1.
+MDL RT.STRCOMPARE
+MOVE.X R3,-(SP)
+MOVE.X R4,-(SP)
+MOVE.X RD,R1
+CLR.X R3
+MOVE.B (R1)+,R3                 ; left length
+CLR.X R4
+MOVE.B (R0)+,R4                 ; right length
+ADD.X R3,RD
+ADD.X #1,RD
+LBL RT.STRCOMPARE.LOOP
+TST.X R3
+BEQ RT.STRCOMPARE.LEFTEND
+TST.X R4
+BEQ RT.STRCOMPARE.AFTER
+CLR.X R2
+MOVE.B (R1)+,R2
+CMP.B (R0)+,R2                  ; left - right
+BCS RT.STRCOMPARE.FIRST
+BNE RT.STRCOMPARE.AFTER
+SUB.X #1,R3
+SUB.X #1,R4
+BRA RT.STRCOMPARE.LOOP
+LBL RT.STRCOMPARE.LEFTEND
+TST.X R4
+BNE RT.STRCOMPARE.FIRST
+CLR.X R2
+BRA RT.STRCOMPARE.DONE
+LBL RT.STRCOMPARE.FIRST
+MOVE.X #1,R2
+BRA RT.STRCOMPARE.DONE
+LBL RT.STRCOMPARE.AFTER
+MOVE.X #2,R2
+LBL RT.STRCOMPARE.DONE
+MOVE.X (SP)+,R4
+MOVE.X (SP)+,R3
+RTS
+MDE
+
+; PRINT.COMMA: blanks up to the next print zone (columns 0, 8, 16, ...),
+; at least one. Clobbers R0.
+MDL PRINT.COMMA
+LBL PRINT.COMMA.BLANK
+MOVE.X #32,R0
+JSR (RT.OUTVEC)
+MOVE.B RT.CURSORX,R0
+AND.X #7,R0
+BNE PRINT.COMMA.BLANK
+RTS
+MDE
+
+; RT.PRINTNUMBER: R0 (64 bits, unsigned) printed in decimal without
+; padding. Clobbers R0-R2.
+MDL RT.PRINTNUMBER
+CLR.X R2
+LBL RT.PRINTNUMBER.DIGIT
+DIVU.X #10,R0,R1
+ADD.X #48,R1
+MOVE.X R1,-(SP)
+ADD.X #1,R2
+TST.X R0
+BNE RT.PRINTNUMBER.DIGIT
+LBL RT.PRINTNUMBER.OUT
+MOVE.X (SP)+,R0
+JSR (RT.OUTVEC)
+SUB.X #1,R2
+BNE RT.PRINTNUMBER.OUT
+RTS
+MDE
+
+; RT.NEWLINE: a line end unless the cursor stands at the start of a line.
+; Clobbers R0.
+MDL RT.NEWLINE
+TST.B RT.CURSORX
+BEQ RT.NEWLINE.DONE
+MOVE.X #13,R0
+JSR (RT.OUTVEC)
+LBL RT.NEWLINE.DONE
+RTS
+MDE
+
+; RT.PRINTTEXT: the zero-ended text at R1 printed. Clobbers R0, R1.
+MDL RT.PRINTTEXT
+CLR.X R0
+MOVE.B (R1)+,R0
+BEQ RT.PRINTTEXT.DONE
+JSR (RT.OUTVEC)
+BRA RT.PRINTTEXT
+LBL RT.PRINTTEXT.DONE
+RTS
+MDE
+
+; BIOS_PrintReturn: ends the line (PRINT alone). Not a module: the compiler
+; names it in mixed case, which the module search does not match.
+; Clobbers R0.
+LBL BIOS_PrintReturn
+MOVE.X #13,R0
+JMP (RT.OUTVEC)
+
+; ============================================================================
+; Buffers
+; ============================================================================
+MDL RT.STRBUF
+DSB 0,256
+MDE
+MDL RT.STRBUF2
+DSB 0,256
+MDE
+MDL RT.CHARBUF
+DSB 0,256
+MDE

@@ -1,0 +1,43 @@
+; Runtime68QZ64.hdr.bas: the procedures and functions of the 68QZ64 runtime
+; library (Runtime68QZ64.asm) as Corvanic programs call them. Declarations
+; only: this header compiles to no code.
+;
+; Numbers are unsigned and wrap around: INTEGER 0 - 1 is 65535.
+; Division by zero: x DIV 0 is the type's largest value (255, 65535 or
+; 4294967295) and x MOD 0 is x.
+; PRINT writes numbers in decimal without padding, BOOLEAN as TRUE or
+; FALSE; "," goes on to the next tab stop (every 8 columns).
+; A STRING variable keeps at most its declared length; a longer value is
+; cut to it.
+; The program's end asks for a key on a line of its own and waits for it.
+; Addresses are EXTENDED: the whole main memory.
+UNIT RUNTIME68QZ64
+; The byte at an address.
+FUNCTION PEEK(A:EXTENDED):BYTE
+EXTERNAL
+; Writes the byte V at the address A.
+PROCEDURE POKE(A:EXTENDED;V:BYTE)
+EXTERNAL
+; Writes the INTEGER V at the address A, low byte first.
+PROCEDURE DOKE(A:EXTENDED;V:INTEGER)
+EXTERNAL
+; Calls the machine-code routine at the address A.
+PROCEDURE CALL(A:EXTENDED)
+EXTERNAL
+; The low and the high byte of an INTEGER.
+FUNCTION LOBYTE(I:INTEGER):BYTE
+EXTERNAL
+FUNCTION HIBYTE(I:INTEGER):BYTE
+EXTERNAL
+; The high word of a LONGINT.
+FUNCTION HIWORD(L:LONGINT):INTEGER
+EXTERNAL
+; Evaluates its argument and drops it.
+PROCEDURE VOID(X:POINTER)
+EXTERNAL
+; A string of the one character with code C.
+FUNCTION CHAR(C:BYTE):STRING
+EXTERNAL
+; A string of N times the character with code C.
+FUNCTION REPEATASC(C:BYTE;N:BYTE):STRING
+EXTERNAL

@@ -1,0 +1,137 @@
+// Corvanic programs compiled, assembled and run on the 68QZ64 through its
+// runtime library: the runtime's contracts on this target that the shared
+// table of programs does not show (program ends, stack overflow, division
+// by zero, stores cut to the capacity).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "run_harness.h"
+#include "run_programs.h"
+
+namespace tav {
+namespace {
+
+// The assembler report's error lines, each with the line before it.
+std::string assemblyErrors(const std::string& report) {
+  std::string out, previous, line;
+  for (char c : report + "\r") {
+    if (c != '\r' && c != '\n') {
+      line += c;
+      continue;
+    }
+    if (line.find("*** ") != std::string::npos) out += previous + "\n" + line + "\n";
+    previous = line;
+    line.clear();
+  }
+  return out;
+}
+
+std::string joined68(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+// The programs every runtime must run alike, on the 68QZ64: the same list
+// and the same expected lines as on the 65VU24.
+class Runs68 : public BasicRunTest, public ::testing::WithParamInterface<std::tuple<std::size_t, const char*>> {};
+
+TEST_P(Runs68, ShowsItsLines) {
+  const auto [index, optimize] = GetParam();
+  const RunProgram& program = runPrograms()[index];
+  std::string source = std::string(optimize) + "\r";
+  for (const std::string& l : program.Source) source += l + "\r";
+  const BasicRun r = compileAndRunText(source, 3);
+  ASSERT_TRUE(r.Compiled) << r.Listing;
+  ASSERT_TRUE(r.Assembled) << assemblyErrors(r.AssemblyReport);
+  EXPECT_TRUE(r.Ran) << joined68(r.Screen);
+  EXPECT_EQ(joined68(r.Lines), joined68(program.Expected)) << r.Assembly;
+  ASSERT_FALSE(r.Screen.empty());
+  EXPECT_EQ(r.Screen.back().rfind(kRunEndPrompt, 0), 0u) << joined68(r.Screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Runs68,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, runPrograms().size()),
+                                            ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEREDUNDANT")),
+                         [](const auto& info) {
+                           const std::string o = std::get<1>(info.param);
+                           return runPrograms()[std::get<0>(info.param)].Name +
+                                  (o == "@OPTIMIZEOFF" ? "_Off" : "_Redundant");
+                         });
+
+class Run68 : public BasicRunTest {
+ protected:
+  // The program run on the 68QZ64; it must compile, assemble and end.
+  BasicRun ran(std::initializer_list<std::string> source) {
+    BasicRun r = compileAndRun(source, 3);
+    EXPECT_TRUE(r.Compiled) << r.Listing;
+    EXPECT_TRUE(r.Assembled) << assemblyErrors(r.AssemblyReport);
+    EXPECT_TRUE(r.Ran) << joined68(r.Screen);
+    return r;
+  }
+  static bool endsWithPrompt(const BasicRun& r) {
+    return !r.Screen.empty() && r.Screen.back().rfind(kRunEndPrompt, 0) == 0;
+  }
+};
+
+TEST_F(Run68, EmptyProgramEndsWithThePrompt) {
+  const BasicRun r = ran({"PROGRAM EMPTY", "BEGIN", "END"});
+  ASSERT_EQ(r.Screen.size(), 1u) << joined68(r.Screen) << r.Output.substr(0, 3000);
+  EXPECT_TRUE(endsWithPrompt(r)) << r.Screen[0];
+  EXPECT_GT(r.Instructions, 0);
+}
+
+// A COMMAND program's end jumps to $1000 and EXITCOMMAND to $F100: both end
+// the run with the prompt as EXITTOSHELL does.
+TEST_F(Run68, CommandEndsAndExitCommandEndTheRunCleanly) {
+  const BasicRun end = ran({"COMMAND C", "BEGIN", "PRINT 1", "END"});
+  EXPECT_EQ(end.Lines, std::vector<std::string>{"1"});
+  EXPECT_TRUE(endsWithPrompt(end)) << joined68(end.Screen);
+  const BasicRun exit = ran({"COMMAND C", "BYTE B", "BEGIN", "B=1", "PRINT 2", "IF B=1 THEN EXITCOMMAND",
+                             "PRINT 3", "END"});
+  EXPECT_EQ(exit.Lines, std::vector<std::string>{"2"});
+  EXPECT_TRUE(endsWithPrompt(exit)) << joined68(exit.Screen);
+}
+
+// A recursion 10,000 deep through a procedure with a parameter (so it has a
+// frame and calls CHECKSTACK) ends with the overflow message and the
+// prompt; nothing else is overwritten: the global printed before is intact.
+TEST_F(Run68, DeepRecursionEndsWithTheOverflowMessage) {
+  const BasicRun r = ran({"PROGRAM DEEP", "INTEGER MARK", "PROCEDURE DOWN(N:INTEGER)", "BEGIN",
+                          "IF N>0 THEN DOWN N-1", "END", "BEGIN", "MARK=4711", "PRINT MARK", "DOWN 10000",
+                          "PRINT \"NOT REACHED\"", "END"});
+  EXPECT_EQ(r.Lines, (std::vector<std::string>{"4711", "*** Stack Overflow"})) << joined68(r.Screen);
+  EXPECT_TRUE(endsWithPrompt(r));
+}
+
+// A recursion that fits runs to its end.
+TEST_F(Run68, RecursionWithinTheStacksRunsToTheEnd) {
+  const BasicRun r = ran({"PROGRAM DEEP", "INTEGER COUNT", "PROCEDURE DOWN(N:INTEGER)", "BEGIN",
+                          "COUNT=COUNT+1", "IF N>0 THEN DOWN N-1", "END", "BEGIN", "DOWN 1000", "PRINT COUNT",
+                          "END"});
+  EXPECT_EQ(r.Lines, std::vector<std::string>{"1001"});
+}
+
+// DIV by zero gives the type's largest value, MOD by zero the dividend; the
+// program goes on.
+TEST_F(Run68, DivisionByZeroHasItsDefinedResult) {
+  const BasicRun r = ran({"PROGRAM Z", "BYTE B,Z", "INTEGER I", "LONGINT L", "BEGIN", "B=7", "I=1234",
+                          "L=99", "PRINT B/Z;\" \";B MOD Z", "PRINT I DIV Z;\" \";I\\Z", "PRINT L/Z", "END"});
+  EXPECT_EQ(r.Lines, (std::vector<std::string>{"255 7", "65535 1234", "4294967295"})) << r.Assembly;
+}
+
+// A STRING store writes no byte behind the variable's capacity, for a
+// global, a frame variable and an array element.
+TEST_F(Run68, StringStoresAreCutToTheCapacity) {
+  const BasicRun r = ran({"PROGRAM FENCE", "STRING(3) S", "BYTE A,B", "ARRAY STRING(2) T(1)", "BYTE C",
+                          "PROCEDURE SHOWIT(X:STRING(4))", "BEGIN", "PRINT X", "END", "BEGIN", "A=11", "B=22", "C=33",
+                          "S=\"LONGER TEXT\"", "T(0)=\"ABCDEF\"", "T(1)=\"XYZ\"", "PRINT S;\" \";A;\" \";B",
+                          "PRINT T(0);T(1);\" \";C", "SHOWIT \"PARAMETER\"", "END"});
+  EXPECT_EQ(r.Lines, (std::vector<std::string>{"LON 11 22", "ABXY 33", "PARA"})) << r.Assembly;
+}
+
+}  // namespace
+}  // namespace tav

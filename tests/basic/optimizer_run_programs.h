@@ -45,10 +45,10 @@ inline const std::vector<RunProgram>& optimizerRunPrograms() {
        {"PROGRAM MEMORY", "INTEGER I,A", "BYTE B", "LONGINT L", "BEGIN", "POKE 24576,77", "B=33", "POKE 24577,B",
         "I=4660", "DOKE 24578,I", "DOKE 24580,513", "POKE 24582,I", "PRINT PEEK(24576);\" \";PEEK(24577)",
         "PRINT PEEK(24578)+PEEK(24579)*256;\" \";PEEK(24580);\" \";PEEK(24581);\" \";PEEK(24582)", "A=24576",
-        "PRINT PEEK(A)", "POKE 24590,96", "CALL 24590", "PRINT \"ZURUECK\"",
+        "PRINT PEEK(A)",
         "PRINT HIBYTE(I);\" \";LOBYTE(I);\" \";HIBYTE(513)", "B=LOBYTE(I)", "PRINT B;\" \";", "B=HIBYTE(I)",
         "PRINT B", "L=305419896", "PRINT HIWORD(L)", "END"},
-       {"77 33", "4660 1 2 52", "77", "ZURUECK", "18 52 2", "52 18", "4660"}},
+       {"77 33", "4660 1 2 52", "77", "18 52 2", "52 18", "4660"}},
       {"CompareIntegers",
        {"PROGRAM CMPINT", "INTEGER X,Y,N", "PROCEDURE SHOW", "BEGIN", "N=0", "IF X=Y THEN N=N+1",
         "IF X<>Y THEN N=N+2", "IF X<Y THEN N=N+4", "IF X<=Y THEN N=N+8", "IF X>Y THEN N=N+16", "IF X>=Y THEN N=N+32",
@@ -100,6 +100,17 @@ inline const std::vector<RunProgram>& optimizerRunPrograms() {
         "PRINT B;\" \";", "I=L", "PRINT I;\" \";", "I=0", "PRINT I", "R 4660",
         "END"},
        {"44 52 120 22136 0", "52 4660 44"}},
+  };
+  return programs;
+}
+
+// Programs with 65VU24 machine code in them.
+inline const std::vector<RunProgram>& optimizerRunPrograms65() {
+  static const std::vector<RunProgram> programs = {
+      // $60 is RTS: the routine at 24590 returns at once.
+      {"CallOfMachineCode",
+       {"PROGRAM CALLS", "BEGIN", "POKE 24590,96", "CALL 24590", "PRINT \"ZURUECK\"", "END"},
+       {"ZURUECK"}},
   };
   return programs;
 }

@@ -23,15 +23,18 @@ std::string joined(const std::vector<std::string>& lines) {
   return s;
 }
 
-std::vector<RunProgram> allPrograms() {
+std::vector<RunProgram> allPrograms(int64_t target) {
   std::vector<RunProgram> all = runPrograms();
   for (const RunProgram& p : optimizerRunPrograms()) all.push_back(p);
+  if (target != bas_Target68QZ64)
+    for (const RunProgram& p : optimizerRunPrograms65()) all.push_back(p);
   return all;
 }
 
-const std::vector<RunProgram>& programs() {
-  static const std::vector<RunProgram> all = allPrograms();
-  return all;
+const std::vector<RunProgram>& programs(int64_t target) {
+  static const std::vector<RunProgram> all65 = allPrograms(bas_Target65VU24);
+  static const std::vector<RunProgram> all68 = allPrograms(bas_Target68QZ64);
+  return target == bas_Target68QZ64 ? all68 : all65;
 }
 
 // Target, program index.
@@ -46,7 +49,7 @@ class OptimizerRuns : public BasicRunTest, public ::testing::WithParamInterface<
 
 TEST_P(OptimizerRuns, PrintsTheSameOptimized) {
   const auto [target, index] = GetParam();
-  const RunProgram& program = programs()[index];
+  const RunProgram& program = programs(target)[index];
   const BasicRun plain = runAt(program, target, "@OPTIMIZEOFF");
   ASSERT_TRUE(plain.Compiled) << plain.Listing;
   ASSERT_TRUE(plain.Assembled) << plain.AssemblyReport;
@@ -63,8 +66,13 @@ TEST_P(OptimizerRuns, PrintsTheSameOptimized) {
 
 INSTANTIATE_TEST_SUITE_P(Programs65, OptimizerRuns,
                          ::testing::Combine(::testing::Values(int64_t{2}),
-                                            ::testing::Range<std::size_t>(0, programs().size())),
-                         [](const auto& info) { return programs()[std::get<1>(info.param)].Name; });
+                                            ::testing::Range<std::size_t>(0, programs(2).size())),
+                         [](const auto& info) { return programs(2)[std::get<1>(info.param)].Name; });
+
+INSTANTIATE_TEST_SUITE_P(Programs68, OptimizerRuns,
+                         ::testing::Combine(::testing::Values(int64_t{3}),
+                                            ::testing::Range<std::size_t>(0, programs(3).size())),
+                         [](const auto& info) { return programs(3)[std::get<1>(info.param)].Name; });
 
 }  // namespace
 }  // namespace tav

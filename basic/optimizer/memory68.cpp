@@ -28,6 +28,10 @@ using pat::sizeOf;
 
 bool mentionsR0(std::string_view operand) { return operand.find("R0") != std::string_view::npos; }
 
+// An operand that can stand in parentheses as a memory-indirect address:
+// "((R1,R0*#8))" and "(0(RC))" are no operands.
+bool indirectable(std::string_view operand) { return !begins(operand, "(") && !ends(operand, ")"); }
+
 // "MOVE.WVAR+4,R0", "ADD.W#1,R0", "MOVE.WR0,VAR+4" -> "ADD.W#1,VAR+4" (and SUB).
 bool intoMemory(std::string_view op) {
   const std::string& load = line(8);
@@ -99,6 +103,7 @@ bool poke64() {
   const std::string a = from(push, 8);
   const bool immediate = begins(a, "#");
   const std::string address = immediate ? from(a, 2) : a;
+  if (!immediate && !indirectable(address)) return false;
   const std::string v = inner(value);
   printstring("POKE Optimierung: #addr = '" + address + "', arg = '" + v + "'");
   set(10, immediate ? "MOVE.B" + v + "," + address : "MOVE.B" + v + ",(" + address + ")");
@@ -136,6 +141,7 @@ bool peek64() {
   if (!begins(load, "MOVE.X") || !ends(load, ",R0") || line(10) != "JSRPEEK") return false;
   const std::string x = inner(load);
   const std::string s = sizeOf(load);
+  if (!begins(x, "#") && !indirectable(x)) return false;
   if (begins(x, "#")) {
     printstring("PEEK Optimierung: addr = #'" + from(x, 2) + "', size = '" + s + "'");
     set(10, "MOVE.B" + from(x, 2) + ",R0");

@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                 moved(1, {"MOVE.WVAR+4,VAR+8"}, 1, 2), true},
         RuleRow{"RegisterThroughR0", bas_Optimizer68Edges, place(1, {"MOVE.LR4,R0", "MOVE.LR0,R5"}),
                 moved(1, {"MOVE.LR4,R5"}, 1, 2), true},
+        // The destination is addressed through the R0 that the load set.
+        still("MoveThroughR0IntoIndexed", bas_Optimizer68Edges, place(1, {"MOVE.WVAR+4,R0", "MOVE.WR0,(R1,R0*#2)"})),
         still("MoveThroughR0SizesDiffer", bas_Optimizer68Edges, place(1, {"MOVE.WVAR+4,R0", "MOVE.LR0,VAR+8"}),
               {mismatch("MOVE.WVAR+4,R0", "MOVE.LR0,VAR+8")}),
         RuleRow{"MoveAndPush", bas_Optimizer68Edges, place(1, {"MOVE.W#5,R0", "PUSHD.WR0"}), moved(1, {"PUSHD.W#5"}, 1, 2),
@@ -179,6 +181,16 @@ INSTANTIATE_TEST_SUITE_P(
                 moved(9, {"MOVE.B$C000,R0"}, 1, 2), true, {"PEEK Optimierung: addr = #'$C000', size = '.X'"}},
         RuleRow{"PeekVariableWideAddress", bas_Optimizer68Memory, place(9, {"MOVE.XVAR+8,R0", "JSRPEEK"}),
                 moved(9, {"MOVE.B(VAR+8),R0"}, 1, 2), true, {"PEEK Optimierung: addr = 'VAR+8', size = '.X'"}},
+        // "((R1,R0*#8))" and "(0(RC))" are no operands.
+        still("PeekIndexedWideAddress", bas_Optimizer68Memory, place(9, {"MOVE.X(R1,R0*#8),R0", "JSRPEEK"})),
+        still("PeekFrameWideAddress", bas_Optimizer68Memory, place(9, {"MOVE.X0(RC),R0", "JSRPEEK"})),
+        still("PokeFrameWideAddress", bas_Optimizer68Memory, place(8, {"PUSHD.X8(RC)", "MOVE.B#7,R0", "JSRPOKE"})),
+        RuleRow{"PokeRegisterWideAddress", bas_Optimizer68Memory, place(8, {"PUSHD.XR3", "MOVE.BVAR+2,R0", "JSRPOKE"}),
+                moved(8, {"MOVE.BVAR+2,(R3)"}, 2, 3), true, {"POKE Optimierung: #addr = 'R3', arg = 'VAR+2'"}},
+        // The value would be read through the address now in R0.
+        still("PokeValueThroughR0", bas_Optimizer68Memory,
+              place(7, {"PUSHD.WVAR+2", "JSRINTEGER2EXTENDED", "MOVE.B(R1,R0),R0", "JSRPOKE"}),
+              {"POKE Optimierung: #addr = 'VAR+2', arg = '(R1,R0)', size = '.W'"}),
         still("PeekOfWordLoad", bas_Optimizer68Memory, place(9, {"MOVE.WVAR+8,R0", "JSRPEEK"})),
         RuleRow{"AddOperandDirect", bas_Optimizer68Memory,
                 place(7, {"PUSHD.WR0", "MOVE.WVAR+6,R0", "POPD.WR1", "ADD.WR1,R0"}), moved(7, {"ADD.WVAR+6,R0"}, 3, 4),

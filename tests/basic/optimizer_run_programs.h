@@ -104,6 +104,19 @@ inline const std::vector<RunProgram>& optimizerRunPrograms() {
   return programs;
 }
 
+// Programs with EXTENDED addresses, which only the 68QZ64 runtime takes.
+inline const std::vector<RunProgram>& optimizerRunPrograms68() {
+  static const std::vector<RunProgram> programs = {
+      {"WideAddresses",
+       {"PROGRAM WIDE", "EXTENDED E", "ARRAY EXTENDED T(3)", "BYTE B", "PROCEDURE Q(REGISTER X:EXTENDED)", "EXTENDED Z", "BEGIN",
+        "POKE X,9", "B=PEEK(X)", "PRINT B;\" \";PEEK(24576);\" \";", "Z=24577", "B=PEEK(Z)", "PRINT B;\" \";", "POKE Z,7", "PRINT PEEK(24577)", "END", "BEGIN", "E=24576", "POKE E,5", "B=PEEK(E)",
+        "PRINT B;\" \";", "T(1)=24577", "POKE T(1),B+1", "B=PEEK(T(1))", "PRINT B;\" \";PEEK(24577)", "Q 24576",
+        "END"},
+       {"5 6 6", "9 9 6 7"}},
+  };
+  return programs;
+}
+
 // Programs with 65VU24 machine code in them.
 inline const std::vector<RunProgram>& optimizerRunPrograms65() {
   static const std::vector<RunProgram> programs = {

@@ -26,8 +26,8 @@ std::string joined(const std::vector<std::string>& lines) {
 std::vector<RunProgram> allPrograms(int64_t target) {
   std::vector<RunProgram> all = runPrograms();
   for (const RunProgram& p : optimizerRunPrograms()) all.push_back(p);
-  if (target != bas_Target68QZ64)
-    for (const RunProgram& p : optimizerRunPrograms65()) all.push_back(p);
+  const std::vector<RunProgram>& own = target == bas_Target68QZ64 ? optimizerRunPrograms68() : optimizerRunPrograms65();
+  for (const RunProgram& p : own) all.push_back(p);
   return all;
 }
 

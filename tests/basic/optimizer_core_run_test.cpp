@@ -1,0 +1,482 @@
+// The optimizer checked on running programs: every program of the run table,
+// and a set of generated programs, print the same with the optimizer on as
+// with it off, and the generated ones what a small reference evaluator of
+// the same unsigned modular arithmetic computes; where the optimizer changed
+// the code, fewer instructions run. Also the lines that must survive behind
+// a jump: PROMEM's ORG and DATA between statements.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "run_harness.h"
+#include "run_programs.h"
+
+namespace tav {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+// The code lines of a generated .asm text, blanks removed, without the
+// comment, listing and empty lines: what the optimizer may change.
+std::vector<std::string> codeLines(const std::string& assembly) {
+  std::vector<std::string> code;
+  std::string line;
+  auto take = [&] {
+    std::string compact;
+    for (char c : line)
+      if (c != ' ') compact += c;
+    if (!compact.empty() && compact[0] != ';' && compact.rfind("BAS", 0) != 0) code.push_back(compact);
+    line.clear();
+  };
+  for (char c : assembly) {
+    if (c == '\n') take();
+    else line += c;
+  }
+  take();
+  return code;
+}
+
+struct Pair {
+  BasicRun off, on;
+};
+
+class OptimizerCoreRunTest : public BasicRunTest {
+ protected:
+  // The source compiled and run once with each optimization level.
+  Pair runBoth(const std::vector<std::string>& source, int64_t target) {
+    Pair p;
+    for (const char* level : {"@OPTIMIZEOFF", "@OPTIMIZEON"}) {
+      std::string text = std::string(level) + "\r";
+      for (const std::string& l : source) text += l + "\r";
+      BasicRun r = compileAndRunText(text, target);
+      EXPECT_TRUE(r.Compiled) << level << "\n" << r.Listing;
+      EXPECT_TRUE(r.Assembled) << level << "\n" << r.AssemblyReport << r.Assembly;
+      EXPECT_TRUE(r.Ran) << level << "\n" << joined(r.Screen);
+      (level[9] == 'F' ? p.off : p.on) = std::move(r);
+    }
+    return p;
+  }
+};
+
+// Program index, target.
+class OptimizerCoreTableRuns : public OptimizerCoreRunTest,
+                               public ::testing::WithParamInterface<std::tuple<std::size_t, int64_t>> {};
+
+TEST_P(OptimizerCoreTableRuns, PrintsTheSameWithFewerInstructions) {
+  const auto [index, target] = GetParam();
+  const RunProgram& program = runPrograms()[index];
+  const Pair p = runBoth(program.Source, target);
+  EXPECT_EQ(joined(p.on.Lines), joined(p.off.Lines)) << p.on.Assembly;
+  EXPECT_EQ(joined(p.on.Lines), joined(program.Expected));
+  ASSERT_GT(p.off.Instructions, 0);
+  ASSERT_GT(p.on.Instructions, 0);
+  if (codeLines(p.on.Assembly) != codeLines(p.off.Assembly))
+    EXPECT_LT(p.on.Instructions, p.off.Instructions);
+  else
+    EXPECT_EQ(p.on.Instructions, p.off.Instructions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OptimizerCoreTableRuns,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, runPrograms().size()),
+                                            ::testing::Values(int64_t{2})),
+                         [](const auto& info) {
+                           return runPrograms()[std::get<0>(info.param)].Name + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// ---------------------------------------------------------------------------
+// Generated programs and their reference evaluation.
+
+enum Kind { kByte, kInteger, kLongint, kBoolean };
+
+uint64_t maskOf(Kind k) {
+  switch (k) {
+    case kByte: return 0xFF;
+    case kInteger: return 0xFFFF;
+    case kLongint: return 0xFFFFFFFF;
+    case kBoolean: return 1;
+  }
+  return 0;
+}
+
+// One program: its source lines and, computed beside them, the values its
+// statements leave, so the expected output is known without running it.
+class ProgramMaker {
+ public:
+  explicit ProgramMaker(uint32_t seed) : rng_(seed) {}
+
+  std::vector<std::string> source;
+  std::vector<std::string> expected;
+
+  void make(int number) {
+    source.push_back("PROGRAM R" + std::to_string(number));
+    source.push_back("BYTE B0,B1,B2");
+    source.push_back("INTEGER I0,I1,I2,W0,W1,C0,C1");
+    source.push_back("LONGINT L0,L1,L2");
+    source.push_back("BOOLEAN F0,F1");
+    // The procedures and functions: each a fixed list of statements that
+    // the evaluator runs again at every call.
+    for (int k = 0; k < 2; ++k) {
+      Proc p;
+      p.param = k == 0 ? kInteger : kByte;
+      p.name = "P" + std::to_string(k);
+      source.push_back("PROCEDURE " + p.name + "(X:" + typeName(p.param) + ")");
+      source.push_back("BEGIN");
+      param_ = p.param;
+      const int n = 1 + static_cast<int>(pick(2));
+      for (int s = 0; s < n; ++s) {
+        Var target = anyNumericGlobal();
+        Expr e = expr(target.kind, 2, true);
+        source.push_back(target.name + "=" + e.text);
+        p.body.push_back({target, e});
+      }
+      param_.reset();
+      source.push_back("END");
+      procs_.push_back(p);
+    }
+    for (int k = 0; k < 2; ++k) {
+      Func f;
+      f.kind = k == 0 ? kInteger : kLongint;
+      f.name = "Q" + std::to_string(k);
+      source.push_back("FUNCTION " + f.name + "(X:" + typeName(f.kind) + "):" + typeName(f.kind));
+      source.push_back("BEGIN");
+      param_ = f.kind;
+      f.result = expr(f.kind, 2, false);
+      param_.reset();
+      source.push_back("RESULT " + f.result.text);
+      source.push_back("END");
+      funcs_.push_back(f);
+    }
+    source.push_back("BEGIN");
+    for (const Var& v : globals()) {
+      const uint64_t value = v.kind == kBoolean ? pick(2) : constant(v.kind);
+      source.push_back(v.name + "=" + (v.kind == kBoolean ? std::string(value ? "1>0" : "1>2") : std::to_string(value)));
+      values_[v.name] = value;
+    }
+    const int statements = 6 + static_cast<int>(pick(8));
+    for (int s = 0; s < statements; ++s) statement(0);
+    for (const Var& v : globals()) {
+      source.push_back("PRINT " + v.name);
+      const uint64_t value = values_[v.name];
+      expected.push_back(v.kind == kBoolean ? (value ? "TRUE" : "FALSE") : std::to_string(value));
+    }
+    source.push_back("END");
+  }
+
+ private:
+  struct Var {
+    std::string name;
+    Kind kind;
+  };
+  // An expression: its text and how to compute it from the present values.
+  struct Expr {
+    std::string text;
+    std::function<uint64_t()> eval;
+  };
+  struct Assign {
+    Var target;
+    Expr value;
+  };
+  struct Proc {
+    std::string name;
+    Kind param;
+    std::vector<Assign> body;
+  };
+  struct Func {
+    std::string name;
+    Kind kind;
+    Expr result;
+  };
+
+  std::mt19937 rng_;
+  std::map<std::string, uint64_t> values_;
+  std::optional<Kind> param_;  // the parameter X while a body is made
+  std::vector<Proc> procs_;
+  std::vector<Func> funcs_;
+
+  uint64_t pick(uint64_t n) { return std::uniform_int_distribution<uint64_t>(0, n - 1)(rng_); }
+
+  static std::string typeName(Kind k) {
+    switch (k) {
+      case kByte: return "BYTE";
+      case kInteger: return "INTEGER";
+      case kLongint: return "LONGINT";
+      case kBoolean: return "BOOLEAN";
+    }
+    return "";
+  }
+
+  static std::vector<Var> globals() {
+    return {{"B0", kByte},    {"B1", kByte},    {"B2", kByte},    {"I0", kInteger}, {"I1", kInteger}, {"I2", kInteger},
+            {"L0", kLongint}, {"L1", kLongint}, {"L2", kLongint}, {"F0", kBoolean}, {"F1", kBoolean}};
+  }
+  Var anyNumericGlobal() {
+    const std::vector<Var> g = globals();
+    return g[pick(9)];
+  }
+  Var numericOf(Kind k) { return {std::string(k == kByte ? "B" : k == kInteger ? "I" : "L") + std::to_string(pick(3)), k}; }
+
+  // Small numbers most of the time, so that comparisons go both ways.
+  uint64_t constant(Kind k) {
+    if (pick(3) == 0) return pick(maskOf(k) + 1);
+    return pick(k == kByte ? 20 : 300);
+  }
+
+  // The value of a variable (or of the parameter X) when it is read.
+  Expr read(const Var& v) {
+    return {v.name, [this, v] { return values_[v.name]; }};
+  }
+
+  // An expression computed in kind k: variables of any numeric kind,
+  // constants, calls, +, -, * and (same kind) DIV and MOD by a constant.
+  Expr expr(Kind k, int depth, bool allowCalls) {
+    const uint64_t mask = maskOf(k);
+    const uint64_t choice = depth == 0 ? pick(3) : pick(8);
+    switch (choice) {
+      case 0: {
+        const uint64_t c = constant(k);
+        return {std::to_string(c), [c] { return c; }};
+      }
+      case 1:
+        if (param_ && pick(2) == 0) return read({"X", *param_});
+        return read(numericOf(static_cast<Kind>(pick(3))));
+      case 2:
+        return read(numericOf(k));
+      case 3: case 4: case 5: {
+        Expr a = expr(k, depth - 1, allowCalls);
+        Expr b = expr(k, depth - 1, allowCalls);
+        const char op = "+-*"[pick(3)];
+        return {a.text + op + b.text, [a, b, op, mask] {
+                  const uint64_t x = a.eval(), y = b.eval();
+                  return (op == '+' ? x + y : op == '-' ? x - y : x * y) & mask;
+                }};
+      }
+      case 6: {
+        const Var v = numericOf(k);
+        const uint64_t c = 1 + pick(12);
+        const bool div = pick(2) == 0;
+        return {v.name + (div ? " DIV " : " MOD ") + std::to_string(c), [this, v, c, div] {
+                  const uint64_t x = values_[v.name];
+                  return div ? x / c : x % c;
+                }};
+      }
+      default: {
+        if (!allowCalls || param_) {
+          Expr inner = expr(k, depth - 1, allowCalls);
+          return {"(" + inner.text + ")", inner.eval};
+        }
+        const Func& f = funcs_[pick(funcs_.size())];
+        Expr arg = expr(f.kind, depth - 1, false);
+        const Expr result = f.result;
+        const uint64_t argMask = maskOf(f.kind);
+        return {f.name + "(" + arg.text + ")", [this, arg, result, argMask] {
+                  const uint64_t x = arg.eval() & argMask;
+                  const uint64_t saved = values_["X"];
+                  values_["X"] = x;
+                  const uint64_t r = result.eval() & argMask;
+                  values_["X"] = saved;
+                  return r;
+                }};
+      }
+    }
+  }
+
+  // A condition: a comparison of a variable with an expression of its own
+  // kind, a BOOLEAN variable, or two comparisons joined by AND or OR.
+  Expr comparison() {
+    const Kind k = static_cast<Kind>(pick(3));
+    const Var v = numericOf(k);
+    const Expr e = exprOfOwnKind(k, 1);
+    static const char* const ops[] = {"=", "<>", "<", ">", "<=", ">="};
+    const int op = static_cast<int>(pick(6));
+    return {v.name + ops[op] + e.text, [this, v, e, op] {
+              const uint64_t x = values_[v.name], y = e.eval();
+              switch (op) {
+                case 0: return uint64_t{x == y};
+                case 1: return uint64_t{x != y};
+                case 2: return uint64_t{x < y};
+                case 3: return uint64_t{x > y};
+                case 4: return uint64_t{x <= y};
+                default: return uint64_t{x >= y};
+              }
+            }};
+  }
+  // Only variables of kind k and constants: a comparison is made in the
+  // kind of its left side.
+  Expr exprOfOwnKind(Kind k, int depth) {
+    const uint64_t mask = maskOf(k);
+    if (depth == 0 || pick(2) == 0) {
+      if (pick(2) == 0) {
+        const uint64_t c = constant(k);
+        return {std::to_string(c), [c] { return c; }};
+      }
+      return read(numericOf(k));
+    }
+    Expr a = exprOfOwnKind(k, depth - 1), b = exprOfOwnKind(k, depth - 1);
+    const char op = "+-"[pick(2)];
+    return {a.text + op + b.text, [a, b, op, mask] {
+              const uint64_t x = a.eval(), y = b.eval();
+              return (op == '+' ? x + y : x - y) & mask;
+            }};
+  }
+  Expr condition() {
+    switch (pick(4)) {
+      case 0: {
+        const Var f{"F" + std::to_string(pick(2)), kBoolean};
+        return read(f);
+      }
+      case 1: {
+        Expr a = comparison(), b = comparison();
+        const bool both = pick(2) == 0;
+        return {a.text + (both ? " AND " : " OR ") + b.text, [a, b, both] {
+                  const bool x = a.eval() != 0, y = b.eval() != 0;
+                  return uint64_t{both ? (x && y) : (x || y)};
+                }};
+      }
+      default:
+        return comparison();
+    }
+  }
+
+  // One statement, run on the values at once; bodies of loops and branches
+  // are made once and run as often as the program would.
+  using Run = std::function<void()>;
+
+  Run assignment() {
+    if (pick(5) == 0) {
+      const Var f{"F" + std::to_string(pick(2)), kBoolean};
+      const Expr c = comparison();
+      source.push_back(f.name + "=" + c.text);
+      return [this, f, c] { values_[f.name] = c.eval() != 0; };
+    }
+    if (pick(5) == 0) {
+      const Proc& p = procs_[pick(procs_.size())];
+      const Expr arg = expr(p.param, 1, true);
+      source.push_back(p.name + " " + arg.text);
+      const std::vector<Assign> body = p.body;
+      const uint64_t argMask = maskOf(p.param);
+      return [this, arg, body, argMask] {
+        const uint64_t saved = values_["X"];
+        values_["X"] = arg.eval() & argMask;
+        for (const Assign& a : body) values_[a.target.name] = a.value.eval() & maskOf(a.target.kind);
+        values_["X"] = saved;
+      };
+    }
+    const Var v = anyNumericGlobal();
+    const Expr e = expr(v.kind, 2, true);
+    source.push_back(v.name + "=" + e.text);
+    return [this, v, e] { values_[v.name] = e.eval() & maskOf(v.kind); };
+  }
+
+  std::vector<Run> block(int depth) {
+    std::vector<Run> runs;
+    const int n = 1 + static_cast<int>(pick(3));
+    for (int i = 0; i < n; ++i) runs.push_back(statementRun(depth));
+    return runs;
+  }
+  static void runAll(const std::vector<Run>& runs) {
+    for (const Run& r : runs) r();
+  }
+
+  Run statementRun(int depth) {
+    const uint64_t kind = depth >= 2 ? 0 : pick(6);
+    switch (kind) {
+      case 1: {  // IF ... THEN one statement
+        const Expr c = condition();
+        const std::size_t at = source.size();
+        const Run body = assignment();
+        source[at] = "IF " + c.text + " THEN " + source[at];
+        return [c, body] {
+          if (c.eval()) body();
+        };
+      }
+      case 2: {  // block IF with ELSE
+        const Expr c = condition();
+        source.push_back("IF " + c.text);
+        const std::vector<Run> yes = block(depth + 1);
+        source.push_back("ELSE");
+        const std::vector<Run> no = block(depth + 1);
+        source.push_back("ENDIF");
+        return [c, yes, no] { runAll(c.eval() ? yes : no); };
+      }
+      case 3: {  // WHILE with its own counter
+        const std::string w = "W" + std::to_string(depth);
+        const uint64_t n = pick(5);
+        source.push_back(w + "=0");
+        source.push_back("WHILE " + w + "<" + std::to_string(n));
+        source.push_back(w + "=" + w + "+1");
+        const std::vector<Run> body = block(depth + 1);
+        source.push_back("ENDWHILE");
+        return [this, w, n, body] {
+          values_[w] = 0;
+          while (values_[w] < n) {
+            values_[w] += 1;
+            runAll(body);
+          }
+        };
+      }
+      case 4: {  // FOR over a short range
+        const std::string c = "C" + std::to_string(depth);
+        const uint64_t from = pick(300), count = 1 + pick(4);
+        source.push_back("FOR " + c + "=" + std::to_string(from) + " TO " + std::to_string(from + count - 1));
+        const std::vector<Run> body = block(depth + 1);
+        source.push_back("NEXT");
+        return [count, body] {
+          for (uint64_t i = 0; i < count; ++i) runAll(body);
+        };
+      }
+      default:
+        return assignment();
+    }
+  }
+
+  void statement(int depth) { statementRun(depth)(); }
+};
+
+class OptimizerCoreGeneratedRuns : public OptimizerCoreRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OptimizerCoreGeneratedRuns, MatchTheReference) {
+  const int seed = GetParam();
+  ProgramMaker maker(static_cast<uint32_t>(seed) * 7919u + 17u);
+  maker.make(seed);
+  const Pair p = runBoth(maker.source, 2);
+  EXPECT_EQ(joined(p.off.Lines), joined(maker.expected)) << joined(maker.source);
+  EXPECT_EQ(joined(p.on.Lines), joined(maker.expected)) << joined(maker.source) << p.on.Assembly;
+  EXPECT_LE(p.on.Instructions, p.off.Instructions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, OptimizerCoreGeneratedRuns, ::testing::Range(0, 200));
+
+// ---------------------------------------------------------------------------
+// Lines behind a jump that must stay.
+
+TEST_F(OptimizerCoreRunTest, PromemContinuesAtItsAddress) {
+  const Pair p = runBoth({"PROGRAM MOVED", "INTEGER I", "BEGIN", "I=6", "PROMEM $5000", "I=I*7", "PRINT I", "END"}, 2);
+  EXPECT_EQ(joined(p.off.Lines), "42\n");
+  EXPECT_EQ(joined(p.on.Lines), "42\n");
+  EXPECT_NE(p.on.Assembly.find("ORG  $5000"), std::string::npos) << p.on.Assembly;
+}
+
+TEST_F(OptimizerCoreRunTest, DataBetweenStatementsIsJumpedOverAndKept) {
+  const Pair p = runBoth({"PROGRAM JUMPS", "BYTE A", "BEGIN", "DATAMEM", "A=1", "GOTO 10", "DATA BYTE 7,8,9",
+                          "DATA STRING \"AB\"", "10 A=A+2", "PRINT A", "END"},
+                         2);
+  EXPECT_EQ(joined(p.off.Lines), "3\n");
+  EXPECT_EQ(joined(p.on.Lines), "3\n");
+  EXPECT_NE(p.on.Assembly.find("DCB  7,8,9"), std::string::npos) << p.on.Assembly;
+  EXPECT_NE(p.on.Assembly.find("BST  \"AB\""), std::string::npos) << p.on.Assembly;
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,4 +1,4 @@
-// Corvanic programs on the 65VU24, compiled, assembled and run end to end
+// Corvanic programs on the 65VU24 and on the 68QZ64, compiled, assembled and run end to end
 // through the runtime library: the sieve of primes below 10,000 and the
 // recursive LONGINT factorial. Each iteration is one whole run (memory
 // cleared, ROM loaded, program to its end); the counter "instructions" is
@@ -19,6 +19,7 @@
 #include "basic/driver.h"
 #include "basic/state.h"
 #include "cpu65/state.h"
+#include "cpu68/state.h"
 #include "machine/runner.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -60,15 +61,16 @@ void headlessWindow() {
 }
 
 // The object file of the program, compiled and assembled once; "" on failure.
-std::string programObject(const std::string& name, const std::vector<std::string>& lines) {
+// target: 2 the 65VU24, 3 the 68QZ64.
+std::string programObject(const std::string& name, const std::vector<std::string>& lines, int64_t target) {
   headlessWindow();
   const std::string dir = std::filesystem::temp_directory_path().string() + "/";
   std::string source;
   for (const std::string& l : lines) source += l + "\r";
   CaptureOutput quiet;
-  bas_SetStandardOptions(2);  // resets the assembler's defaults too
-  bas_Target = 2;
-  asm_SetCPU("65VU24");
+  bas_SetStandardOptions(target);  // resets the assembler's defaults too
+  bas_Target = target;
+  asm_SetCPU(target == 3 ? "68QZ64" : "65VU24");
   asm_LibraryPath65x = std::string(TAVOLIA_SOURCE_DIR) + "/resources/CorvanicLibrary/";
   asm_LibraryPath68x = asm_LibraryPath65x;
   bas_OptPrinter = 0;
@@ -96,13 +98,15 @@ double instructions(const std::string& output) {
   return n;
 }
 
-void runProgram(benchmark::State& state, const std::string& name, const std::vector<std::string>& lines) {
-  const std::string object = programObject(name, lines);
+void runProgram(benchmark::State& state, const std::string& name, const std::vector<std::string>& lines,
+                int64_t target) {
+  const std::string object = programObject(name, lines, target);
   if (object.empty()) {
     state.SkipWithError("the program does not compile or assemble");
     return;
   }
   cpu65_ROMFolder = std::string(TAVOLIA_SOURCE_DIR) + "/resources/";
+  cpu68_ROMFolder = cpu65_ROMFolder;
   double count = 0;
   for (auto _ : state) {
     t_Event key;
@@ -115,11 +119,17 @@ void runProgram(benchmark::State& state, const std::string& name, const std::vec
   state.counters["instructions"] = count;
 }
 
-void BM_BasicSieve65(benchmark::State& state) { runProgram(state, "bench_sieve", kSieve); }
+void BM_BasicSieve65(benchmark::State& state) { runProgram(state, "bench_sieve", kSieve, 2); }
 BENCHMARK(BM_BasicSieve65)->Unit(benchmark::kMillisecond);
 
-void BM_BasicFactorial65(benchmark::State& state) { runProgram(state, "bench_factorial", kFactorial); }
+void BM_BasicFactorial65(benchmark::State& state) { runProgram(state, "bench_factorial", kFactorial, 2); }
 BENCHMARK(BM_BasicFactorial65)->Unit(benchmark::kMillisecond);
+
+void BM_BasicSieve68(benchmark::State& state) { runProgram(state, "bench_sieve68", kSieve, 3); }
+BENCHMARK(BM_BasicSieve68)->Unit(benchmark::kMillisecond);
+
+void BM_BasicFactorial68(benchmark::State& state) { runProgram(state, "bench_factorial68", kFactorial, 3); }
+BENCHMARK(BM_BasicFactorial68)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tav

@@ -120,6 +120,8 @@ MDE
 ; R0. R0 := 1 when the comparison holds, else 0; Z clear exactly when it
 ; holds. Unsigned. Clobber R1.
 ; ============================================================================
+; CEQ.BYTE: R0 := 1 when the BYTE on the data stack (popped)
+; is equal to R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CEQ.BYTE
 MOVE.B (RD)+,R1
 CMP.B R0,R1          ; left - right
@@ -127,6 +129,8 @@ SETEQ R0
 AND.X #1,R0
 RTS
 MDE
+; CNE.BYTE: R0 := 1 when the BYTE on the data stack (popped)
+; is not equal to R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CNE.BYTE
 MOVE.B (RD)+,R1
 CMP.B R0,R1          ; left - right
@@ -134,6 +138,8 @@ SETNE R0
 AND.X #1,R0
 RTS
 MDE
+; CLS.BYTE: R0 := 1 when the BYTE on the data stack (popped)
+; is less than R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CLS.BYTE
 MOVE.B (RD)+,R1
 CMP.B R0,R1          ; left - right
@@ -141,6 +147,8 @@ SETCS R0
 AND.X #1,R0
 RTS
 MDE
+; CGR.BYTE: R0 := 1 when the BYTE on the data stack (popped)
+; is greater than R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CGR.BYTE
 MOVE.B (RD)+,R1
 CMP.B R0,R1          ; left - right
@@ -148,6 +156,8 @@ SETHI R0
 AND.X #1,R0
 RTS
 MDE
+; CLE.BYTE: R0 := 1 when the BYTE on the data stack (popped)
+; is at most R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CLE.BYTE
 MOVE.B (RD)+,R1
 CMP.B R0,R1          ; left - right
@@ -155,6 +165,8 @@ SETLS R0
 AND.X #1,R0
 RTS
 MDE
+; CGE.BYTE: R0 := 1 when the BYTE on the data stack (popped)
+; is at least R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CGE.BYTE
 MOVE.B (RD)+,R1
 CMP.B R0,R1          ; left - right
@@ -163,6 +175,8 @@ AND.X #1,R0
 RTS
 MDE
 
+; CEQ.INTEGER: R0 := 1 when the INTEGER on the data stack (popped)
+; is equal to R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CEQ.INTEGER
 MOVE.W (RD)+,R1
 CMP.W R0,R1          ; left - right
@@ -170,6 +184,8 @@ SETEQ R0
 AND.X #1,R0
 RTS
 MDE
+; CNE.INTEGER: R0 := 1 when the INTEGER on the data stack (popped)
+; is not equal to R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CNE.INTEGER
 MOVE.W (RD)+,R1
 CMP.W R0,R1          ; left - right
@@ -177,6 +193,8 @@ SETNE R0
 AND.X #1,R0
 RTS
 MDE
+; CLS.INTEGER: R0 := 1 when the INTEGER on the data stack (popped)
+; is less than R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CLS.INTEGER
 MOVE.W (RD)+,R1
 CMP.W R0,R1          ; left - right
@@ -184,6 +202,8 @@ SETCS R0
 AND.X #1,R0
 RTS
 MDE
+; CGR.INTEGER: R0 := 1 when the INTEGER on the data stack (popped)
+; is greater than R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CGR.INTEGER
 MOVE.W (RD)+,R1
 CMP.W R0,R1          ; left - right
@@ -191,6 +211,8 @@ SETHI R0
 AND.X #1,R0
 RTS
 MDE
+; CLE.INTEGER: R0 := 1 when the INTEGER on the data stack (popped)
+; is at most R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CLE.INTEGER
 MOVE.W (RD)+,R1
 CMP.W R0,R1          ; left - right
@@ -198,6 +220,8 @@ SETLS R0
 AND.X #1,R0
 RTS
 MDE
+; CGE.INTEGER: R0 := 1 when the INTEGER on the data stack (popped)
+; is at least R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CGE.INTEGER
 MOVE.W (RD)+,R1
 CMP.W R0,R1          ; left - right
@@ -206,6 +230,8 @@ AND.X #1,R0
 RTS
 MDE
 
+; CEQ.LONGINT: R0 := 1 when the LONGINT on the data stack (popped)
+; is equal to R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CEQ.LONGINT
 MOVE.L (RD)+,R1
 CMP.L R0,R1          ; left - right
@@ -213,6 +239,8 @@ SETEQ R0
 AND.X #1,R0
 RTS
 MDE
+; CNE.LONGINT: R0 := 1 when the LONGINT on the data stack (popped)
+; is not equal to R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CNE.LONGINT
 MOVE.L (RD)+,R1
 CMP.L R0,R1          ; left - right
@@ -220,6 +248,8 @@ SETNE R0
 AND.X #1,R0
 RTS
 MDE
+; CLS.LONGINT: R0 := 1 when the LONGINT on the data stack (popped)
+; is less than R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CLS.LONGINT
 MOVE.L (RD)+,R1
 CMP.L R0,R1          ; left - right
@@ -227,6 +257,8 @@ SETCS R0
 AND.X #1,R0
 RTS
 MDE
+; CGR.LONGINT: R0 := 1 when the LONGINT on the data stack (popped)
+; is greater than R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CGR.LONGINT
 MOVE.L (RD)+,R1
 CMP.L R0,R1          ; left - right
@@ -234,6 +266,8 @@ SETHI R0
 AND.X #1,R0
 RTS
 MDE
+; CLE.LONGINT: R0 := 1 when the LONGINT on the data stack (popped)
+; is at most R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CLE.LONGINT
 MOVE.L (RD)+,R1
 CMP.L R0,R1          ; left - right
@@ -241,6 +275,8 @@ SETLS R0
 AND.X #1,R0
 RTS
 MDE
+; CGE.LONGINT: R0 := 1 when the LONGINT on the data stack (popped)
+; is at least R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CGE.LONGINT
 MOVE.L (RD)+,R1
 CMP.L R0,R1          ; left - right
@@ -249,6 +285,8 @@ AND.X #1,R0
 RTS
 MDE
 
+; CEQ.BOOLEAN: R0 := 1 when the BOOLEAN on the data stack (popped)
+; is equal to R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CEQ.BOOLEAN
 MOVE.B (RD)+,R1
 CMP.B R0,R1          ; left - right
@@ -256,6 +294,8 @@ SETEQ R0
 AND.X #1,R0
 RTS
 MDE
+; CNE.BOOLEAN: R0 := 1 when the BOOLEAN on the data stack (popped)
+; is not equal to R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CNE.BOOLEAN
 MOVE.B (RD)+,R1
 CMP.B R0,R1          ; left - right
@@ -263,6 +303,8 @@ SETNE R0
 AND.X #1,R0
 RTS
 MDE
+; CLS.BOOLEAN: R0 := 1 when the BOOLEAN on the data stack (popped)
+; is less than R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CLS.BOOLEAN
 MOVE.B (RD)+,R1
 CMP.B R0,R1          ; left - right
@@ -270,6 +312,8 @@ SETCS R0
 AND.X #1,R0
 RTS
 MDE
+; CGR.BOOLEAN: R0 := 1 when the BOOLEAN on the data stack (popped)
+; is greater than R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CGR.BOOLEAN
 MOVE.B (RD)+,R1
 CMP.B R0,R1          ; left - right
@@ -277,6 +321,8 @@ SETHI R0
 AND.X #1,R0
 RTS
 MDE
+; CLE.BOOLEAN: R0 := 1 when the BOOLEAN on the data stack (popped)
+; is at most R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CLE.BOOLEAN
 MOVE.B (RD)+,R1
 CMP.B R0,R1          ; left - right
@@ -284,6 +330,8 @@ SETLS R0
 AND.X #1,R0
 RTS
 MDE
+; CGE.BOOLEAN: R0 := 1 when the BOOLEAN on the data stack (popped)
+; is at least R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CGE.BOOLEAN
 MOVE.B (RD)+,R1
 CMP.B R0,R1          ; left - right
@@ -292,6 +340,8 @@ AND.X #1,R0
 RTS
 MDE
 
+; CEQ.EXTENDED: R0 := 1 when the EXTENDED on the data stack (popped)
+; is equal to R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CEQ.EXTENDED
 MOVE.X (RD)+,R1
 CMP.X R0,R1          ; left - right
@@ -299,6 +349,8 @@ SETEQ R0
 AND.X #1,R0
 RTS
 MDE
+; CNE.EXTENDED: R0 := 1 when the EXTENDED on the data stack (popped)
+; is not equal to R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CNE.EXTENDED
 MOVE.X (RD)+,R1
 CMP.X R0,R1          ; left - right
@@ -306,6 +358,8 @@ SETNE R0
 AND.X #1,R0
 RTS
 MDE
+; CLS.EXTENDED: R0 := 1 when the EXTENDED on the data stack (popped)
+; is less than R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CLS.EXTENDED
 MOVE.X (RD)+,R1
 CMP.X R0,R1          ; left - right
@@ -313,6 +367,8 @@ SETCS R0
 AND.X #1,R0
 RTS
 MDE
+; CGR.EXTENDED: R0 := 1 when the EXTENDED on the data stack (popped)
+; is greater than R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CGR.EXTENDED
 MOVE.X (RD)+,R1
 CMP.X R0,R1          ; left - right
@@ -320,6 +376,8 @@ SETHI R0
 AND.X #1,R0
 RTS
 MDE
+; CLE.EXTENDED: R0 := 1 when the EXTENDED on the data stack (popped)
+; is at most R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CLE.EXTENDED
 MOVE.X (RD)+,R1
 CMP.X R0,R1          ; left - right
@@ -327,6 +385,8 @@ SETLS R0
 AND.X #1,R0
 RTS
 MDE
+; CGE.EXTENDED: R0 := 1 when the EXTENDED on the data stack (popped)
+; is at least R0, else 0; Z clear exactly then. Clobbers R1.
 MDL CGE.EXTENDED
 MOVE.X (RD)+,R1
 CMP.X R0,R1          ; left - right
@@ -341,18 +401,24 @@ MDE
 ; AND, OR: the left operand on the data stack (popped), the right one in R0;
 ; R0 := 1 when both (either) are not 0, else 0, with Z as for BOOL. Clobber R1.
 ; ============================================================================
+; BOOL.BYTE: R0 := 1 when the BYTE R0 is not 0, else 0;
+; Z clear exactly then.
 MDL BOOL.BYTE
 TST.B R0
 SETNE R0
 AND.X #1,R0
 RTS
 MDE
+; NOT.BYTE: R0 := 1 (a BYTE) when the BYTE R0 is 0, else 0;
+; Z clear exactly then.
 MDL NOT.BYTE
 TST.B R0
 SETEQ R0
 AND.X #1,R0
 RTS
 MDE
+; AND.BYTE: R0 := 1 when the BYTE on the data stack (popped)
+; and R0 are both not 0, else 0; Z clear exactly then. Clobbers R1.
 MDL AND.BYTE
 MOVE.B (RD)+,R1
 TST.B R1
@@ -363,6 +429,8 @@ AND.X R1,R0
 AND.X #1,R0
 RTS
 MDE
+; OR.BYTE: R0 := 1 when the BYTE on the data stack (popped)
+; or R0 is not 0, else 0; Z clear exactly then. Clobbers R1.
 MDL OR.BYTE
 MOVE.B (RD)+,R1
 OR.B R1,R0
@@ -372,18 +440,24 @@ AND.X #1,R0
 RTS
 MDE
 
+; BOOL.INTEGER: R0 := 1 when the INTEGER R0 is not 0, else 0;
+; Z clear exactly then.
 MDL BOOL.INTEGER
 TST.W R0
 SETNE R0
 AND.X #1,R0
 RTS
 MDE
+; NOT.INTEGER: R0 := 1 (a BYTE) when the INTEGER R0 is 0, else 0;
+; Z clear exactly then.
 MDL NOT.INTEGER
 TST.W R0
 SETEQ R0
 AND.X #1,R0
 RTS
 MDE
+; AND.INTEGER: R0 := 1 when the INTEGER on the data stack (popped)
+; and R0 are both not 0, else 0; Z clear exactly then. Clobbers R1.
 MDL AND.INTEGER
 MOVE.W (RD)+,R1
 TST.W R1
@@ -394,6 +468,8 @@ AND.X R1,R0
 AND.X #1,R0
 RTS
 MDE
+; OR.INTEGER: R0 := 1 when the INTEGER on the data stack (popped)
+; or R0 is not 0, else 0; Z clear exactly then. Clobbers R1.
 MDL OR.INTEGER
 MOVE.W (RD)+,R1
 OR.W R1,R0
@@ -403,18 +479,24 @@ AND.X #1,R0
 RTS
 MDE
 
+; BOOL.LONGINT: R0 := 1 when the LONGINT R0 is not 0, else 0;
+; Z clear exactly then.
 MDL BOOL.LONGINT
 TST.L R0
 SETNE R0
 AND.X #1,R0
 RTS
 MDE
+; NOT.LONGINT: R0 := 1 (a BYTE) when the LONGINT R0 is 0, else 0;
+; Z clear exactly then.
 MDL NOT.LONGINT
 TST.L R0
 SETEQ R0
 AND.X #1,R0
 RTS
 MDE
+; AND.LONGINT: R0 := 1 when the LONGINT on the data stack (popped)
+; and R0 are both not 0, else 0; Z clear exactly then. Clobbers R1.
 MDL AND.LONGINT
 MOVE.L (RD)+,R1
 TST.L R1
@@ -425,6 +507,8 @@ AND.X R1,R0
 AND.X #1,R0
 RTS
 MDE
+; OR.LONGINT: R0 := 1 when the LONGINT on the data stack (popped)
+; or R0 is not 0, else 0; Z clear exactly then. Clobbers R1.
 MDL OR.LONGINT
 MOVE.L (RD)+,R1
 OR.L R1,R0
@@ -434,18 +518,24 @@ AND.X #1,R0
 RTS
 MDE
 
+; BOOL.BOOLEAN: R0 := 1 when the BOOLEAN R0 is not 0, else 0;
+; Z clear exactly then.
 MDL BOOL.BOOLEAN
 TST.B R0
 SETNE R0
 AND.X #1,R0
 RTS
 MDE
+; NOT.BOOLEAN: R0 := 1 (a BYTE) when the BOOLEAN R0 is 0, else 0;
+; Z clear exactly then.
 MDL NOT.BOOLEAN
 TST.B R0
 SETEQ R0
 AND.X #1,R0
 RTS
 MDE
+; AND.BOOLEAN: R0 := 1 when the BOOLEAN on the data stack (popped)
+; and R0 are both not 0, else 0; Z clear exactly then. Clobbers R1.
 MDL AND.BOOLEAN
 MOVE.B (RD)+,R1
 TST.B R1
@@ -456,6 +546,8 @@ AND.X R1,R0
 AND.X #1,R0
 RTS
 MDE
+; OR.BOOLEAN: R0 := 1 when the BOOLEAN on the data stack (popped)
+; or R0 is not 0, else 0; Z clear exactly then. Clobbers R1.
 MDL OR.BOOLEAN
 MOVE.B (RD)+,R1
 OR.B R1,R0
@@ -465,18 +557,24 @@ AND.X #1,R0
 RTS
 MDE
 
+; BOOL.EXTENDED: R0 := 1 when the EXTENDED R0 is not 0, else 0;
+; Z clear exactly then.
 MDL BOOL.EXTENDED
 TST.X R0
 SETNE R0
 AND.X #1,R0
 RTS
 MDE
+; NOT.EXTENDED: R0 := 1 (a BYTE) when the EXTENDED R0 is 0, else 0;
+; Z clear exactly then.
 MDL NOT.EXTENDED
 TST.X R0
 SETEQ R0
 AND.X #1,R0
 RTS
 MDE
+; AND.EXTENDED: R0 := 1 when the EXTENDED on the data stack (popped)
+; and R0 are both not 0, else 0; Z clear exactly then. Clobbers R1.
 MDL AND.EXTENDED
 MOVE.X (RD)+,R1
 TST.X R1
@@ -487,6 +585,8 @@ AND.X R1,R0
 AND.X #1,R0
 RTS
 MDE
+; OR.EXTENDED: R0 := 1 when the EXTENDED on the data stack (popped)
+; or R0 is not 0, else 0; Z clear exactly then. Clobbers R1.
 MDL OR.EXTENDED
 MOVE.X (RD)+,R1
 OR.X R1,R0
@@ -500,6 +600,8 @@ MDE
 ; EXP: the base on the data stack (popped), the exponent in R0; R0 := the
 ; power, modulo the type's range (X^0 = 1). Clobber R1, R2.
 ; ============================================================================
+; EXP.BYTE: R0 := the BYTE on the data stack (popped) to the power R0,
+; wrapped to the type. Clobbers R1, R2.
 MDL EXP.BYTE
 CLR.X R1
 MOVE.B (RD)+,R1      ; base
@@ -515,6 +617,8 @@ BRA EXP.BYTE.LOOP
 LBL EXP.BYTE.DONE
 RTS
 MDE
+; EXP.INTEGER: R0 := the INTEGER on the data stack (popped) to the power R0,
+; wrapped to the type. Clobbers R1, R2.
 MDL EXP.INTEGER
 CLR.X R1
 MOVE.W (RD)+,R1      ; base
@@ -530,6 +634,8 @@ BRA EXP.INTEGER.LOOP
 LBL EXP.INTEGER.DONE
 RTS
 MDE
+; EXP.LONGINT: R0 := the LONGINT on the data stack (popped) to the power R0,
+; wrapped to the type. Clobbers R1, R2.
 MDL EXP.LONGINT
 CLR.X R1
 MOVE.L (RD)+,R1      ; base
@@ -545,6 +651,8 @@ BRA EXP.LONGINT.LOOP
 LBL EXP.LONGINT.DONE
 RTS
 MDE
+; EXP.EXTENDED: R0 := the EXTENDED on the data stack (popped) to the power R0,
+; wrapped to the type. Clobbers R1, R2.
 MDL EXP.EXTENDED
 CLR.X R1
 MOVE.X (RD)+,R1      ; base
@@ -566,18 +674,24 @@ MDE
 ; value in the other type: zero-extended when it widens, cut to the low
 ; bytes when it narrows; to BOOLEAN 1 when not 0. Keep R0; clobber R1.
 ; ============================================================================
+; BYTE2INTEGER: the BYTE on top of the data stack becomes an INTEGER
+; (zero-extended). Keeps R0; clobbers R1.
 MDL BYTE2INTEGER
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.W R1,-(RD)
 RTS
 MDE
+; BYTE2LONGINT: the BYTE on top of the data stack becomes a LONGINT
+; (zero-extended). Keeps R0; clobbers R1.
 MDL BYTE2LONGINT
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.L R1,-(RD)
 RTS
 MDE
+; BYTE2BOOLEAN: the BYTE on top of the data stack becomes a BOOLEAN
+; (1 when not 0). Keeps R0; clobbers R1.
 MDL BYTE2BOOLEAN
 CLR.X R1
 MOVE.B (RD)+,R1
@@ -587,24 +701,32 @@ AND.X #1,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
+; BYTE2EXTENDED: the BYTE on top of the data stack becomes an EXTENDED
+; (zero-extended). Keeps R0; clobbers R1.
 MDL BYTE2EXTENDED
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.X R1,-(RD)
 RTS
 MDE
+; INTEGER2BYTE: the INTEGER on top of the data stack becomes a BYTE
+; (cut to its low bytes). Keeps R0; clobbers R1.
 MDL INTEGER2BYTE
 CLR.X R1
 MOVE.W (RD)+,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
+; INTEGER2LONGINT: the INTEGER on top of the data stack becomes a LONGINT
+; (zero-extended). Keeps R0; clobbers R1.
 MDL INTEGER2LONGINT
 CLR.X R1
 MOVE.W (RD)+,R1
 MOVE.L R1,-(RD)
 RTS
 MDE
+; INTEGER2BOOLEAN: the INTEGER on top of the data stack becomes a BOOLEAN
+; (1 when not 0). Keeps R0; clobbers R1.
 MDL INTEGER2BOOLEAN
 CLR.X R1
 MOVE.W (RD)+,R1
@@ -614,24 +736,32 @@ AND.X #1,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
+; INTEGER2EXTENDED: the INTEGER on top of the data stack becomes an EXTENDED
+; (zero-extended). Keeps R0; clobbers R1.
 MDL INTEGER2EXTENDED
 CLR.X R1
 MOVE.W (RD)+,R1
 MOVE.X R1,-(RD)
 RTS
 MDE
+; LONGINT2BYTE: the LONGINT on top of the data stack becomes a BYTE
+; (cut to its low bytes). Keeps R0; clobbers R1.
 MDL LONGINT2BYTE
 CLR.X R1
 MOVE.L (RD)+,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
+; LONGINT2INTEGER: the LONGINT on top of the data stack becomes an INTEGER
+; (cut to its low bytes). Keeps R0; clobbers R1.
 MDL LONGINT2INTEGER
 CLR.X R1
 MOVE.L (RD)+,R1
 MOVE.W R1,-(RD)
 RTS
 MDE
+; LONGINT2BOOLEAN: the LONGINT on top of the data stack becomes a BOOLEAN
+; (1 when not 0). Keeps R0; clobbers R1.
 MDL LONGINT2BOOLEAN
 CLR.X R1
 MOVE.L (RD)+,R1
@@ -641,54 +771,72 @@ AND.X #1,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
+; LONGINT2EXTENDED: the LONGINT on top of the data stack becomes an EXTENDED
+; (zero-extended). Keeps R0; clobbers R1.
 MDL LONGINT2EXTENDED
 CLR.X R1
 MOVE.L (RD)+,R1
 MOVE.X R1,-(RD)
 RTS
 MDE
+; BOOLEAN2BYTE: the BOOLEAN on top of the data stack becomes a BYTE
+; (zero-extended). Keeps R0; clobbers R1.
 MDL BOOLEAN2BYTE
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
+; BOOLEAN2INTEGER: the BOOLEAN on top of the data stack becomes an INTEGER
+; (zero-extended). Keeps R0; clobbers R1.
 MDL BOOLEAN2INTEGER
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.W R1,-(RD)
 RTS
 MDE
+; BOOLEAN2LONGINT: the BOOLEAN on top of the data stack becomes a LONGINT
+; (zero-extended). Keeps R0; clobbers R1.
 MDL BOOLEAN2LONGINT
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.L R1,-(RD)
 RTS
 MDE
+; BOOLEAN2EXTENDED: the BOOLEAN on top of the data stack becomes an EXTENDED
+; (zero-extended). Keeps R0; clobbers R1.
 MDL BOOLEAN2EXTENDED
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.X R1,-(RD)
 RTS
 MDE
+; EXTENDED2BYTE: the EXTENDED on top of the data stack becomes a BYTE
+; (cut to its low bytes). Keeps R0; clobbers R1.
 MDL EXTENDED2BYTE
 CLR.X R1
 MOVE.X (RD)+,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
+; EXTENDED2INTEGER: the EXTENDED on top of the data stack becomes an INTEGER
+; (cut to its low bytes). Keeps R0; clobbers R1.
 MDL EXTENDED2INTEGER
 CLR.X R1
 MOVE.X (RD)+,R1
 MOVE.W R1,-(RD)
 RTS
 MDE
+; EXTENDED2LONGINT: the EXTENDED on top of the data stack becomes a LONGINT
+; (cut to its low bytes). Keeps R0; clobbers R1.
 MDL EXTENDED2LONGINT
 CLR.X R1
 MOVE.X (RD)+,R1
 MOVE.L R1,-(RD)
 RTS
 MDE
+; EXTENDED2BOOLEAN: the EXTENDED on top of the data stack becomes a BOOLEAN
+; (1 when not 0). Keeps R0; clobbers R1.
 MDL EXTENDED2BOOLEAN
 CLR.X R1
 MOVE.X (RD)+,R1
@@ -704,56 +852,68 @@ MDE
 ; PRINTC.T then goes on to the
 ; next print zone; PRINTL.T then ends the line. Clobber R0-R2.
 ; ============================================================================
+; PRINTC.BYTE: the BYTE R0 printed in decimal, then the next tab stop. Clobbers R0-R2.
 MDL PRINTC.BYTE
 JSR PRINT.BYTE
 JMP PRINT.COMMA
 MDE
+; PRINTL.BYTE: the BYTE R0 printed in decimal, then the line's end. Clobbers R0-R2.
 MDL PRINTL.BYTE
 JSR PRINT.BYTE
 JMP BIOS_PrintReturn
 MDE
+; PRINT.BYTE: the BYTE R0 printed in decimal. Clobbers R0-R2.
 MDL PRINT.BYTE
 CLR.X R1
 MOVE.B R0,R1
 MOVE.X R1,R0
 JMP RT.PRINTNUMBER
 MDE
+; PRINTC.INTEGER: the INTEGER R0 printed in decimal, then the next tab stop. Clobbers R0-R2.
 MDL PRINTC.INTEGER
 JSR PRINT.INTEGER
 JMP PRINT.COMMA
 MDE
+; PRINTL.INTEGER: the INTEGER R0 printed in decimal, then the line's end. Clobbers R0-R2.
 MDL PRINTL.INTEGER
 JSR PRINT.INTEGER
 JMP BIOS_PrintReturn
 MDE
+; PRINT.INTEGER: the INTEGER R0 printed in decimal. Clobbers R0-R2.
 MDL PRINT.INTEGER
 CLR.X R1
 MOVE.W R0,R1
 MOVE.X R1,R0
 JMP RT.PRINTNUMBER
 MDE
+; PRINTC.LONGINT: the LONGINT R0 printed in decimal, then the next tab stop. Clobbers R0-R2.
 MDL PRINTC.LONGINT
 JSR PRINT.LONGINT
 JMP PRINT.COMMA
 MDE
+; PRINTL.LONGINT: the LONGINT R0 printed in decimal, then the line's end. Clobbers R0-R2.
 MDL PRINTL.LONGINT
 JSR PRINT.LONGINT
 JMP BIOS_PrintReturn
 MDE
+; PRINT.LONGINT: the LONGINT R0 printed in decimal. Clobbers R0-R2.
 MDL PRINT.LONGINT
 CLR.X R1
 MOVE.L R0,R1
 MOVE.X R1,R0
 JMP RT.PRINTNUMBER
 MDE
+; PRINTC.BOOLEAN: the BOOLEAN R0 printed as TRUE or FALSE, then the next tab stop. Clobbers R0-R2.
 MDL PRINTC.BOOLEAN
 JSR PRINT.BOOLEAN
 JMP PRINT.COMMA
 MDE
+; PRINTL.BOOLEAN: the BOOLEAN R0 printed as TRUE or FALSE, then the line's end. Clobbers R0-R2.
 MDL PRINTL.BOOLEAN
 JSR PRINT.BOOLEAN
 JMP BIOS_PrintReturn
 MDE
+; PRINT.BOOLEAN: the BOOLEAN R0 printed as TRUE or FALSE. Clobbers R0-R2.
 MDL PRINT.BOOLEAN
 LEA PRINT.BOOLEAN.TRUE,R1
 TST.B R0
@@ -767,27 +927,22 @@ BST "TRUE"
 LBL PRINT.BOOLEAN.FALSE
 BST "FALSE"
 MDE
+; PRINTC.EXTENDED: the EXTENDED R0 printed in decimal, then the next tab stop. Clobbers R0-R2.
 MDL PRINTC.EXTENDED
 JSR PRINT.EXTENDED
 JMP PRINT.COMMA
 MDE
+; PRINTL.EXTENDED: the EXTENDED R0 printed in decimal, then the line's end. Clobbers R0-R2.
 MDL PRINTL.EXTENDED
 JSR PRINT.EXTENDED
 JMP BIOS_PrintReturn
 MDE
+; PRINT.EXTENDED: the EXTENDED R0 printed in decimal. Clobbers R0-R2.
 MDL PRINT.EXTENDED
 CLR.X R1
 MOVE.X R0,R1
 MOVE.X R1,R0
 JMP RT.PRINTNUMBER
-MDE
-MDL PRINTC.STRING
-JSR PRINT.STRING
-JMP PRINT.COMMA
-MDE
-MDL PRINTL.STRING
-JSR PRINT.STRING
-JMP BIOS_PrintReturn
 MDE
 
 ; ============================================================================

@@ -393,6 +393,18 @@ TEST_F(Runner68, HelloPrintsItsOutputAndTheSpeedLine) {
   EXPECT_EQ(t_Hpos(0), 1);
 }
 
+// The program finds its data stack RD at the top of main memory: a push
+// there and a pop back work, and RD is where it started after the run.
+TEST_F(Runner68, TheProgramFindsItsDataStackAtTheTopOfMemory) {
+  const std::string obj = assemble("stack", {"CPU 68QZ64", "ORG $1000", "MOVE.X #$1234,R0", "PUSHD.X R0",
+                                             "CLR.X R0", "POPD.X R1", "RTS"});
+  CaptureOutput out;
+  program([&] { run(obj, runExecutionMenuHandler); });
+  EXPECT_EQ(cpu68_GetCoreRegister(0, 13), 0x4000000);
+  EXPECT_EQ(cpu68_GetCoreRegister(0, 1), 0x1234);
+  EXPECT_EQ(mmu_GetExtended(0x4000000 - 8, 1).Value, 0x1234);
+}
+
 // A program that leaves core 1 running (20 ms are time enough for its
 // thread to take it up): the run's end stops it too.
 TEST_F(Runner68, EveryCoreStopsWhenTheRunEnds) {

@@ -18,12 +18,22 @@ const std::string& slot(int k) { return bas_OptimizerWindow[static_cast<std::siz
 void setSlot(int k, std::string line) { bas_OptimizerWindow[static_cast<std::size_t>(k)] = Text(std::move(line)); }
 // The line from its n-th character (1-based); empty when it is shorter.
 std::string from(const std::string& s, std::size_t n) { return s.size() >= n ? s.substr(n - 1) : std::string(); }
+std::string_view tail(const std::string& s, std::size_t n) {
+  return s.size() >= n ? std::string_view(s).substr(n - 1) : std::string_view();
+}
+// Whether s is a, b and c joined, without building the joined text: the
+// scanning rules test every pair of slots in every pass.
+bool isJoined(const std::string& s, std::string_view a, std::string_view b, std::string_view c = {}) {
+  const std::string_view v(s);
+  return v.size() == a.size() + b.size() + c.size() && v.starts_with(a) && v.substr(a.size(), b.size()) == b &&
+         v.substr(a.size() + b.size()) == c;
+}
 
 // JSRPUSH.INTEGER, JSRPOP.INTEGER  ->  (nothing), wherever the pair stands.
 bool pushPopPair() {
   for (int i = 1; i <= 9; ++i) {
     const std::string& next = slot(i + 1);
-    if (next.starts_with(voc::JSRPOP_) && slot(i) == std::string(voc::JSRPUSH_) + from(next, 8)) {
+    if (next.starts_with(voc::JSRPOP_) && isJoined(slot(i), voc::JSRPUSH_, tail(next, 8))) {
       bas_OptimizerDeleteLines(i, i + 1);
       return true;
     }
@@ -35,7 +45,7 @@ bool pushPopPair() {
 bool stringThereAndBack() {
   for (int i = 1; i <= 9; ++i) {
     const std::string& first = slot(i);
-    if (first.starts_with("JSRSTRING2") && slot(i + 1) == std::string(voc::JSR) + from(first, 11) + "2STRING") {
+    if (first.starts_with("JSRSTRING2") && isJoined(slot(i + 1), voc::JSR, tail(first, 11), "2STRING")) {
       bas_OptimizerDeleteLines(i, i + 1);
       return true;
     }
@@ -61,7 +71,7 @@ bool tailRules() {
   const std::string& s9 = slot(9);
   const std::string& s10 = slot(10);
   // JMPENDIF.4, LBLENDIF.4  ->  LBLENDIF.4
-  if (s10.starts_with(voc::LBL) && s9 == std::string(voc::JMP) + from(s10, 4)) {
+  if (s10.starts_with(voc::LBL) && isJoined(s9, voc::JMP, tail(s10, 4))) {
     bas_OptimizerDeleteLine(9);
     return true;
   }

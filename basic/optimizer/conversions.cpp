@@ -26,12 +26,22 @@ bool isDecimal(std::string_view s) {
 
 bool isPop(const std::string& s) { return s == voc::JSRPOP_BOOLEAN || s == "JSRPOP.BYTE"; }
 
+// Whether s is a, b, c and d joined, without building the joined text.
+bool isJoined(const std::string& s, std::string_view a, std::string_view b, std::string_view c = {},
+              std::string_view d = {}) {
+  std::string_view v(s);
+  for (std::string_view part : {a, b, c, d}) {
+    if (!v.starts_with(part)) return false;
+    v.remove_prefix(part.size());
+  }
+  return v.empty();
+}
+
 // slot 8 is the push of `from`; slot 9 the conversion to `to`.
 bool conversion(std::string_view fromType, std::string_view toType) {
-  return slot(8) == std::string(voc::JSRPUSH_) + std::string(fromType) &&
-         slot(9) == std::string(voc::JSR) + std::string(fromType) + "2" + std::string(toType);
+  return isJoined(slot(8), voc::JSRPUSH_, fromType) && isJoined(slot(9), voc::JSR, fromType, "2", toType);
 }
-bool popOf(std::string_view type) { return slot(10) == std::string(voc::JSRPOP_) + std::string(type); }
+bool popOf(std::string_view type) { return isJoined(slot(10), voc::JSRPOP_, type); }
 
 // The widenings shared by BOOLEAN and BYTE sources (rules 4.2-4.4, 6.2-6.4):
 // the high bytes become zero.
@@ -84,6 +94,8 @@ bool bas_OptimizerConversions() {
   const std::string& s8 = slot(8);
   const std::string& s9 = slot(9);
   const std::string& s10 = slot(10);
+  // Every rule ends in a runtime call in slot 10.
+  if (!s10.starts_with(voc::JSR)) return false;
 
   // 1. LDA#5, JSRPUSH.BYTE, JSRBYTE2INTEGER  ->  LDI#5, JSRPUSH.INTEGER
   if (s8.starts_with(voc::LDAimm) && s9 == voc::JSRPUSH_BYTE && s10 == "JSRBYTE2INTEGER") {

@@ -166,13 +166,13 @@ bool bas_OptimizerLoadZero() {
   const std::string& s5 = slot(5);
   const std::string& s6 = slot(6);
   // LDAVAR+4, STAVAR+4  ->  LDAVAR+4
-  if (s5.starts_with("LD") && s6 == "ST" + from(s5, 3)) {
+  if (s5.starts_with("LD") && s6.starts_with("ST") && std::string_view(s6).substr(2) == std::string_view(s5).substr(2)) {
     printstring("Optimierung: 4");
     bas_OptimizerDeleteLine(6);
     return true;
   }
   // STAVAR+4, LDAVAR+4  ->  STAVAR+4
-  if (s5.starts_with("ST") && s6 == "LD" + from(s5, 3)) {
+  if (s5.starts_with("ST") && s6.starts_with("LD") && std::string_view(s6).substr(2) == std::string_view(s5).substr(2)) {
     bas_OptimizerDeleteLine(6);
     return true;
   }

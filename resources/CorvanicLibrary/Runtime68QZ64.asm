@@ -674,24 +674,24 @@ MDE
 ; value in the other type: zero-extended when it widens, cut to the low
 ; bytes when it narrows; to BOOLEAN 1 when not 0. Keep R0; clobber R1.
 ; ============================================================================
-; BYTE2INTEGER: the BYTE on top of the data stack becomes an INTEGER
-; (zero-extended). Keeps R0; clobbers R1.
+; BYTE2INTEGER: the BYTE on top of the data stack becomes
+; an INTEGER (zero-extended). Keeps R0; clobbers R1.
 MDL BYTE2INTEGER
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.W R1,-(RD)
 RTS
 MDE
-; BYTE2LONGINT: the BYTE on top of the data stack becomes a LONGINT
-; (zero-extended). Keeps R0; clobbers R1.
+; BYTE2LONGINT: the BYTE on top of the data stack becomes
+; a LONGINT (zero-extended). Keeps R0; clobbers R1.
 MDL BYTE2LONGINT
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.L R1,-(RD)
 RTS
 MDE
-; BYTE2BOOLEAN: the BYTE on top of the data stack becomes a BOOLEAN
-; (1 when not 0). Keeps R0; clobbers R1.
+; BYTE2BOOLEAN: the BYTE on top of the data stack becomes
+; a BOOLEAN (1 when not 0). Keeps R0; clobbers R1.
 MDL BYTE2BOOLEAN
 CLR.X R1
 MOVE.B (RD)+,R1
@@ -701,32 +701,32 @@ AND.X #1,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
-; BYTE2EXTENDED: the BYTE on top of the data stack becomes an EXTENDED
-; (zero-extended). Keeps R0; clobbers R1.
+; BYTE2EXTENDED: the BYTE on top of the data stack becomes
+; an EXTENDED (zero-extended). Keeps R0; clobbers R1.
 MDL BYTE2EXTENDED
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.X R1,-(RD)
 RTS
 MDE
-; INTEGER2BYTE: the INTEGER on top of the data stack becomes a BYTE
-; (cut to its low bytes). Keeps R0; clobbers R1.
+; INTEGER2BYTE: the INTEGER on top of the data stack becomes
+; a BYTE (cut to its low bytes). Keeps R0; clobbers R1.
 MDL INTEGER2BYTE
 CLR.X R1
 MOVE.W (RD)+,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
-; INTEGER2LONGINT: the INTEGER on top of the data stack becomes a LONGINT
-; (zero-extended). Keeps R0; clobbers R1.
+; INTEGER2LONGINT: the INTEGER on top of the data stack becomes
+; a LONGINT (zero-extended). Keeps R0; clobbers R1.
 MDL INTEGER2LONGINT
 CLR.X R1
 MOVE.W (RD)+,R1
 MOVE.L R1,-(RD)
 RTS
 MDE
-; INTEGER2BOOLEAN: the INTEGER on top of the data stack becomes a BOOLEAN
-; (1 when not 0). Keeps R0; clobbers R1.
+; INTEGER2BOOLEAN: the INTEGER on top of the data stack becomes
+; a BOOLEAN (1 when not 0). Keeps R0; clobbers R1.
 MDL INTEGER2BOOLEAN
 CLR.X R1
 MOVE.W (RD)+,R1
@@ -736,32 +736,32 @@ AND.X #1,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
-; INTEGER2EXTENDED: the INTEGER on top of the data stack becomes an EXTENDED
-; (zero-extended). Keeps R0; clobbers R1.
+; INTEGER2EXTENDED: the INTEGER on top of the data stack becomes
+; an EXTENDED (zero-extended). Keeps R0; clobbers R1.
 MDL INTEGER2EXTENDED
 CLR.X R1
 MOVE.W (RD)+,R1
 MOVE.X R1,-(RD)
 RTS
 MDE
-; LONGINT2BYTE: the LONGINT on top of the data stack becomes a BYTE
-; (cut to its low bytes). Keeps R0; clobbers R1.
+; LONGINT2BYTE: the LONGINT on top of the data stack becomes
+; a BYTE (cut to its low bytes). Keeps R0; clobbers R1.
 MDL LONGINT2BYTE
 CLR.X R1
 MOVE.L (RD)+,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
-; LONGINT2INTEGER: the LONGINT on top of the data stack becomes an INTEGER
-; (cut to its low bytes). Keeps R0; clobbers R1.
+; LONGINT2INTEGER: the LONGINT on top of the data stack becomes
+; an INTEGER (cut to its low bytes). Keeps R0; clobbers R1.
 MDL LONGINT2INTEGER
 CLR.X R1
 MOVE.L (RD)+,R1
 MOVE.W R1,-(RD)
 RTS
 MDE
-; LONGINT2BOOLEAN: the LONGINT on top of the data stack becomes a BOOLEAN
-; (1 when not 0). Keeps R0; clobbers R1.
+; LONGINT2BOOLEAN: the LONGINT on top of the data stack becomes
+; a BOOLEAN (1 when not 0). Keeps R0; clobbers R1.
 MDL LONGINT2BOOLEAN
 CLR.X R1
 MOVE.L (RD)+,R1
@@ -771,72 +771,72 @@ AND.X #1,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
-; LONGINT2EXTENDED: the LONGINT on top of the data stack becomes an EXTENDED
-; (zero-extended). Keeps R0; clobbers R1.
+; LONGINT2EXTENDED: the LONGINT on top of the data stack becomes
+; an EXTENDED (zero-extended). Keeps R0; clobbers R1.
 MDL LONGINT2EXTENDED
 CLR.X R1
 MOVE.L (RD)+,R1
 MOVE.X R1,-(RD)
 RTS
 MDE
-; BOOLEAN2BYTE: the BOOLEAN on top of the data stack becomes a BYTE
-; (zero-extended). Keeps R0; clobbers R1.
+; BOOLEAN2BYTE: the BOOLEAN on top of the data stack becomes
+; a BYTE (zero-extended). Keeps R0; clobbers R1.
 MDL BOOLEAN2BYTE
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
-; BOOLEAN2INTEGER: the BOOLEAN on top of the data stack becomes an INTEGER
-; (zero-extended). Keeps R0; clobbers R1.
+; BOOLEAN2INTEGER: the BOOLEAN on top of the data stack becomes
+; an INTEGER (zero-extended). Keeps R0; clobbers R1.
 MDL BOOLEAN2INTEGER
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.W R1,-(RD)
 RTS
 MDE
-; BOOLEAN2LONGINT: the BOOLEAN on top of the data stack becomes a LONGINT
-; (zero-extended). Keeps R0; clobbers R1.
+; BOOLEAN2LONGINT: the BOOLEAN on top of the data stack becomes
+; a LONGINT (zero-extended). Keeps R0; clobbers R1.
 MDL BOOLEAN2LONGINT
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.L R1,-(RD)
 RTS
 MDE
-; BOOLEAN2EXTENDED: the BOOLEAN on top of the data stack becomes an EXTENDED
-; (zero-extended). Keeps R0; clobbers R1.
+; BOOLEAN2EXTENDED: the BOOLEAN on top of the data stack becomes
+; an EXTENDED (zero-extended). Keeps R0; clobbers R1.
 MDL BOOLEAN2EXTENDED
 CLR.X R1
 MOVE.B (RD)+,R1
 MOVE.X R1,-(RD)
 RTS
 MDE
-; EXTENDED2BYTE: the EXTENDED on top of the data stack becomes a BYTE
-; (cut to its low bytes). Keeps R0; clobbers R1.
+; EXTENDED2BYTE: the EXTENDED on top of the data stack becomes
+; a BYTE (cut to its low bytes). Keeps R0; clobbers R1.
 MDL EXTENDED2BYTE
 CLR.X R1
 MOVE.X (RD)+,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
-; EXTENDED2INTEGER: the EXTENDED on top of the data stack becomes an INTEGER
-; (cut to its low bytes). Keeps R0; clobbers R1.
+; EXTENDED2INTEGER: the EXTENDED on top of the data stack becomes
+; an INTEGER (cut to its low bytes). Keeps R0; clobbers R1.
 MDL EXTENDED2INTEGER
 CLR.X R1
 MOVE.X (RD)+,R1
 MOVE.W R1,-(RD)
 RTS
 MDE
-; EXTENDED2LONGINT: the EXTENDED on top of the data stack becomes a LONGINT
-; (cut to its low bytes). Keeps R0; clobbers R1.
+; EXTENDED2LONGINT: the EXTENDED on top of the data stack becomes
+; a LONGINT (cut to its low bytes). Keeps R0; clobbers R1.
 MDL EXTENDED2LONGINT
 CLR.X R1
 MOVE.X (RD)+,R1
 MOVE.L R1,-(RD)
 RTS
 MDE
-; EXTENDED2BOOLEAN: the EXTENDED on top of the data stack becomes a BOOLEAN
-; (1 when not 0). Keeps R0; clobbers R1.
+; EXTENDED2BOOLEAN: the EXTENDED on top of the data stack becomes
+; a BOOLEAN (1 when not 0). Keeps R0; clobbers R1.
 MDL EXTENDED2BOOLEAN
 CLR.X R1
 MOVE.X (RD)+,R1
@@ -852,68 +852,80 @@ MDE
 ; PRINTC.T then goes on to the
 ; next print zone; PRINTL.T then ends the line. Clobber R0-R2.
 ; ============================================================================
-; PRINTC.BYTE: the BYTE R0 printed in decimal, then the next tab stop. Clobbers R0-R2.
+; PRINTC.BYTE: the BYTE R0 printed in decimal, then the next tab stop.
+; Clobbers R0-R2.
 MDL PRINTC.BYTE
 JSR PRINT.BYTE
 JMP PRINT.COMMA
 MDE
-; PRINTL.BYTE: the BYTE R0 printed in decimal, then the line's end. Clobbers R0-R2.
+; PRINTL.BYTE: the BYTE R0 printed in decimal, then the line's end.
+; Clobbers R0-R2.
 MDL PRINTL.BYTE
 JSR PRINT.BYTE
 JMP BIOS_PrintReturn
 MDE
-; PRINT.BYTE: the BYTE R0 printed in decimal. Clobbers R0-R2.
+; PRINT.BYTE: the BYTE R0 printed in decimal.
+; Clobbers R0-R2.
 MDL PRINT.BYTE
 CLR.X R1
 MOVE.B R0,R1
 MOVE.X R1,R0
 JMP RT.PRINTNUMBER
 MDE
-; PRINTC.INTEGER: the INTEGER R0 printed in decimal, then the next tab stop. Clobbers R0-R2.
+; PRINTC.INTEGER: the INTEGER R0 printed in decimal, then the next tab stop.
+; Clobbers R0-R2.
 MDL PRINTC.INTEGER
 JSR PRINT.INTEGER
 JMP PRINT.COMMA
 MDE
-; PRINTL.INTEGER: the INTEGER R0 printed in decimal, then the line's end. Clobbers R0-R2.
+; PRINTL.INTEGER: the INTEGER R0 printed in decimal, then the line's end.
+; Clobbers R0-R2.
 MDL PRINTL.INTEGER
 JSR PRINT.INTEGER
 JMP BIOS_PrintReturn
 MDE
-; PRINT.INTEGER: the INTEGER R0 printed in decimal. Clobbers R0-R2.
+; PRINT.INTEGER: the INTEGER R0 printed in decimal.
+; Clobbers R0-R2.
 MDL PRINT.INTEGER
 CLR.X R1
 MOVE.W R0,R1
 MOVE.X R1,R0
 JMP RT.PRINTNUMBER
 MDE
-; PRINTC.LONGINT: the LONGINT R0 printed in decimal, then the next tab stop. Clobbers R0-R2.
+; PRINTC.LONGINT: the LONGINT R0 printed in decimal, then the next tab stop.
+; Clobbers R0-R2.
 MDL PRINTC.LONGINT
 JSR PRINT.LONGINT
 JMP PRINT.COMMA
 MDE
-; PRINTL.LONGINT: the LONGINT R0 printed in decimal, then the line's end. Clobbers R0-R2.
+; PRINTL.LONGINT: the LONGINT R0 printed in decimal, then the line's end.
+; Clobbers R0-R2.
 MDL PRINTL.LONGINT
 JSR PRINT.LONGINT
 JMP BIOS_PrintReturn
 MDE
-; PRINT.LONGINT: the LONGINT R0 printed in decimal. Clobbers R0-R2.
+; PRINT.LONGINT: the LONGINT R0 printed in decimal.
+; Clobbers R0-R2.
 MDL PRINT.LONGINT
 CLR.X R1
 MOVE.L R0,R1
 MOVE.X R1,R0
 JMP RT.PRINTNUMBER
 MDE
-; PRINTC.BOOLEAN: the BOOLEAN R0 printed as TRUE or FALSE, then the next tab stop. Clobbers R0-R2.
+; PRINTC.BOOLEAN: the BOOLEAN R0 printed as TRUE or FALSE, then the next tab stop.
+; Clobbers R0-R2.
 MDL PRINTC.BOOLEAN
 JSR PRINT.BOOLEAN
 JMP PRINT.COMMA
 MDE
-; PRINTL.BOOLEAN: the BOOLEAN R0 printed as TRUE or FALSE, then the line's end. Clobbers R0-R2.
+; PRINTL.BOOLEAN: the BOOLEAN R0 printed as TRUE or FALSE, then the line's end.
+; Clobbers R0-R2.
 MDL PRINTL.BOOLEAN
 JSR PRINT.BOOLEAN
 JMP BIOS_PrintReturn
 MDE
-; PRINT.BOOLEAN: the BOOLEAN R0 printed as TRUE or FALSE. Clobbers R0-R2.
+; PRINT.BOOLEAN: the BOOLEAN R0 printed as TRUE or FALSE.
+; Clobbers R0-R2.
 MDL PRINT.BOOLEAN
 LEA PRINT.BOOLEAN.TRUE,R1
 TST.B R0
@@ -927,17 +939,20 @@ BST "TRUE"
 LBL PRINT.BOOLEAN.FALSE
 BST "FALSE"
 MDE
-; PRINTC.EXTENDED: the EXTENDED R0 printed in decimal, then the next tab stop. Clobbers R0-R2.
+; PRINTC.EXTENDED: the EXTENDED R0 printed in decimal, then the next tab stop.
+; Clobbers R0-R2.
 MDL PRINTC.EXTENDED
 JSR PRINT.EXTENDED
 JMP PRINT.COMMA
 MDE
-; PRINTL.EXTENDED: the EXTENDED R0 printed in decimal, then the line's end. Clobbers R0-R2.
+; PRINTL.EXTENDED: the EXTENDED R0 printed in decimal, then the line's end.
+; Clobbers R0-R2.
 MDL PRINTL.EXTENDED
 JSR PRINT.EXTENDED
 JMP BIOS_PrintReturn
 MDE
-; PRINT.EXTENDED: the EXTENDED R0 printed in decimal. Clobbers R0-R2.
+; PRINT.EXTENDED: the EXTENDED R0 printed in decimal.
+; Clobbers R0-R2.
 MDL PRINT.EXTENDED
 CLR.X R1
 MOVE.X R0,R1

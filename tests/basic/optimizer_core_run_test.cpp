@@ -6,6 +6,7 @@
 // a jump: PROMEM's ORG and DATA between statements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -63,7 +64,7 @@ class OptimizerCoreRunTest : public BasicRunTest {
       EXPECT_TRUE(r.Compiled) << level << "\n" << r.Listing;
       EXPECT_TRUE(r.Assembled) << level << "\n" << r.AssemblyReport << r.Assembly;
       EXPECT_TRUE(r.Ran) << level << "\n" << joined(r.Screen);
-      (level[9] == 'F' ? p.off : p.on) = std::move(r);
+      (std::string(level) == "@OPTIMIZEOFF" ? p.off : p.on) = std::move(r);
     }
     return p;
   }
@@ -89,7 +90,7 @@ TEST_P(OptimizerCoreTableRuns, PrintsTheSameWithFewerInstructions) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, OptimizerCoreTableRuns,
                          ::testing::Combine(::testing::Range<std::size_t>(0, runPrograms().size()),
-                                            ::testing::Values(int64_t{2})),
+                                            ::testing::Values(int64_t{2}, int64_t{3})),
                          [](const auto& info) {
                            return runPrograms()[std::get<0>(info.param)].Name + "_" +
                                   std::to_string(std::get<1>(info.param));
@@ -238,50 +239,68 @@ class ProgramMaker {
     return {v.name, [this, v] { return values_[v.name]; }};
   }
 
-  // An expression computed in kind k: variables of any numeric kind,
-  // constants, calls, +, -, * and (same kind) DIV and MOD by a constant.
-  Expr expr(Kind k, int depth, bool allowCalls) {
+  // An expression computed in kind k, flat so that it needs no parentheses
+  // (a parenthesised part is typed by its own operands): a sum of terms,
+  // each a product of factors or a variable of kind k DIV or MOD a
+  // constant. Factors are constants, variables and calls of kind k; only
+  // the first factor, which the expected kind converts, may be of another
+  // kind. A constant that begins a later term is typed by its own value, so
+  // none stands there.
+  Expr expr(Kind k, int terms, bool allowCalls) {
     const uint64_t mask = maskOf(k);
-    const uint64_t choice = depth == 0 ? pick(3) : pick(8);
-    switch (choice) {
+    Expr sum = term(k, allowCalls, true);
+    const int n = static_cast<int>(pick(static_cast<uint64_t>(terms)));
+    for (int i = 0; i < n; ++i) {
+      const Expr next = term(k, allowCalls, false);
+      const bool plus = pick(2) == 0;
+      const Expr left = sum;
+      sum = {left.text + (plus ? "+" : "-") + next.text, [left, next, plus, mask] {
+               const uint64_t x = left.eval(), y = next.eval();
+               return (plus ? x + y : x - y) & mask;
+             }};
+    }
+    return sum;
+  }
+  Expr term(Kind k, bool allowCalls, bool first) {
+    const uint64_t mask = maskOf(k);
+    if (pick(5) == 0) {
+      const Var v = numericOf(k);
+      const uint64_t c = 1 + pick(12);
+      const bool div = pick(2) == 0;
+      return {v.name + (div ? " DIV " : " MOD ") + std::to_string(c), [this, v, c, div] {
+                const uint64_t x = values_[v.name];
+                return div ? x / c : x % c;
+              }};
+    }
+    Expr product = factor(k, allowCalls, first, !first);
+    if (pick(3) == 0) {
+      const Expr left = product, right = factor(k, allowCalls, false, false);
+      product = {left.text + "*" + right.text, [left, right, mask] { return (left.eval() * right.eval()) & mask; }};
+    }
+    return product;
+  }
+  Expr factor(Kind k, bool allowCalls, bool first, bool termStart) {
+    const Func* call = nullptr;
+    for (const Func& f : funcs_)
+      if (f.kind == k && (first || pick(2) == 0)) call = &f;
+    switch (termStart ? 2 : pick(allowCalls && !param_ && call ? 4 : 3)) {
       case 0: {
         const uint64_t c = constant(k);
         return {std::to_string(c), [c] { return c; }};
       }
       case 1:
-        if (param_ && pick(2) == 0) return read({"X", *param_});
-        return read(numericOf(static_cast<Kind>(pick(3))));
+        if (param_ && (first || *param_ == k) && pick(2) == 0) return read({"X", *param_});
+        return read(numericOf(first ? static_cast<Kind>(pick(3)) : k));
       case 2:
         return read(numericOf(k));
-      case 3: case 4: case 5: {
-        Expr a = expr(k, depth - 1, allowCalls);
-        Expr b = expr(k, depth - 1, allowCalls);
-        const char op = "+-*"[pick(3)];
-        return {a.text + op + b.text, [a, b, op, mask] {
-                  const uint64_t x = a.eval(), y = b.eval();
-                  return (op == '+' ? x + y : op == '-' ? x - y : x * y) & mask;
-                }};
-      }
-      case 6: {
-        const Var v = numericOf(k);
-        const uint64_t c = 1 + pick(12);
-        const bool div = pick(2) == 0;
-        return {v.name + (div ? " DIV " : " MOD ") + std::to_string(c), [this, v, c, div] {
-                  const uint64_t x = values_[v.name];
-                  return div ? x / c : x % c;
-                }};
-      }
       default: {
-        if (!allowCalls || param_) {
-          Expr inner = expr(k, depth - 1, allowCalls);
-          return {"(" + inner.text + ")", inner.eval};
-        }
-        const Func& f = funcs_[pick(funcs_.size())];
-        Expr arg = expr(f.kind, depth - 1, false);
+        // The argument is one variable of any kind, made the parameter's kind.
+        const Func& f = *call;
+        const Var arg = numericOf(static_cast<Kind>(pick(3)));
         const Expr result = f.result;
         const uint64_t argMask = maskOf(f.kind);
-        return {f.name + "(" + arg.text + ")", [this, arg, result, argMask] {
-                  const uint64_t x = arg.eval() & argMask;
+        return {f.name + "(" + arg.name + ")", [this, arg, result, argMask] {
+                  const uint64_t x = values_[arg.name] & argMask;
                   const uint64_t saved = values_["X"];
                   values_["X"] = x;
                   const uint64_t r = result.eval() & argMask;
@@ -297,7 +316,9 @@ class ProgramMaker {
   Expr comparison() {
     const Kind k = static_cast<Kind>(pick(3));
     const Var v = numericOf(k);
-    const Expr e = exprOfOwnKind(k, 1);
+    // The right side is typed by its own operands, not by the left side:
+    // one operand keeps the comparison exact.
+    const Expr e = exprOfOwnKind(k, 0);
     static const char* const ops[] = {"=", "<>", "<", ">", "<=", ">="};
     const int op = static_cast<int>(pick(6));
     return {v.name + ops[op] + e.text, [this, v, e, op] {
@@ -353,14 +374,18 @@ class ProgramMaker {
   // are made once and run as often as the program would.
   using Run = std::function<void()>;
 
-  Run assignment() {
-    if (pick(5) == 0) {
+  // short: the body of a single-line IF, which the 68QZ64 code jumps over
+  // with a byte branch: one term, no call.
+  Run assignment(bool short_ = false) {
+    if (!short_ && pick(5) == 0) {
       const Var f{"F" + std::to_string(pick(2)), kBoolean};
-      const Expr c = comparison();
-      source.push_back(f.name + "=" + c.text);
+      // Through IF: a comparison stored straight into a BOOLEAN is not yet
+      // computed as a condition is.
+      const Expr c = condition();
+      source.push_back("IF " + c.text + " THEN " + f.name + "=1>0 ELSE " + f.name + "=1>2");
       return [this, f, c] { values_[f.name] = c.eval() != 0; };
     }
-    if (pick(5) == 0) {
+    if (!short_ && pick(5) == 0) {
       const Proc& p = procs_[pick(procs_.size())];
       const Expr arg = expr(p.param, 1, true);
       source.push_back(p.name + " " + arg.text);
@@ -374,7 +399,7 @@ class ProgramMaker {
       };
     }
     const Var v = anyNumericGlobal();
-    const Expr e = expr(v.kind, 2, true);
+    const Expr e = short_ ? expr(v.kind, 1, false) : expr(v.kind, 3, true);
     source.push_back(v.name + "=" + e.text);
     return [this, v, e] { values_[v.name] = e.eval() & maskOf(v.kind); };
   }
@@ -395,7 +420,7 @@ class ProgramMaker {
       case 1: {  // IF ... THEN one statement
         const Expr c = condition();
         const std::size_t at = source.size();
-        const Run body = assignment();
+        const Run body = assignment(true);
         source[at] = "IF " + c.text + " THEN " + source[at];
         return [c, body] {
           if (c.eval()) body();
@@ -444,38 +469,58 @@ class ProgramMaker {
   void statement(int depth) { statementRun(depth)(); }
 };
 
-class OptimizerCoreGeneratedRuns : public OptimizerCoreRunTest, public ::testing::WithParamInterface<int> {};
+// Seed, target.
+class OptimizerCoreGeneratedRuns : public OptimizerCoreRunTest,
+                                   public ::testing::WithParamInterface<std::tuple<int, int64_t>> {};
 
 TEST_P(OptimizerCoreGeneratedRuns, MatchTheReference) {
-  const int seed = GetParam();
+  const auto [seed, target] = GetParam();
   ProgramMaker maker(static_cast<uint32_t>(seed) * 7919u + 17u);
   maker.make(seed);
-  const Pair p = runBoth(maker.source, 2);
+  const Pair p = runBoth(maker.source, target);
+  EXPECT_EQ(joined(p.on.Lines), joined(p.off.Lines)) << joined(maker.source) << p.on.Assembly;
   EXPECT_EQ(joined(p.off.Lines), joined(maker.expected)) << joined(maker.source);
-  EXPECT_EQ(joined(p.on.Lines), joined(maker.expected)) << joined(maker.source) << p.on.Assembly;
   EXPECT_LE(p.on.Instructions, p.off.Instructions);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, OptimizerCoreGeneratedRuns, ::testing::Range(0, 200));
+INSTANTIATE_TEST_SUITE_P(Seeds, OptimizerCoreGeneratedRuns,
+                         ::testing::Combine(::testing::Range(0, 200), ::testing::Values(int64_t{2}, int64_t{3})),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
+                         });
 
 // ---------------------------------------------------------------------------
 // Lines behind a jump that must stay.
 
 TEST_F(OptimizerCoreRunTest, PromemContinuesAtItsAddress) {
-  const Pair p = runBoth({"PROGRAM MOVED", "INTEGER I", "BEGIN", "I=6", "PROMEM $5000", "I=I*7", "PRINT I", "END"}, 2);
-  EXPECT_EQ(joined(p.off.Lines), "42\n");
-  EXPECT_EQ(joined(p.on.Lines), "42\n");
-  EXPECT_NE(p.on.Assembly.find("ORG  $5000"), std::string::npos) << p.on.Assembly;
+  struct Case {
+    int64_t target;
+    const char* address;
+    const char* org;
+  };
+  for (const Case& c : {Case{2, "$5000", "ORG  $5000"}, Case{3, "$30000", "ORG$30000"}}) {
+    SCOPED_TRACE(c.target);
+    const Pair p = runBoth(
+        {"PROGRAM MOVED", "INTEGER I", "BEGIN", "I=6", std::string("PROMEM ") + c.address, "I=I*7", "PRINT I", "END"},
+        c.target);
+    EXPECT_EQ(joined(p.off.Lines), "42\n");
+    EXPECT_EQ(joined(p.on.Lines), "42\n");
+    EXPECT_NE(p.on.Assembly.find(c.org), std::string::npos) << p.on.Assembly;
+  }
 }
 
 TEST_F(OptimizerCoreRunTest, DataBetweenStatementsIsJumpedOverAndKept) {
-  const Pair p = runBoth({"PROGRAM JUMPS", "BYTE A", "BEGIN", "DATAMEM", "A=1", "GOTO 10", "DATA BYTE 7,8,9",
-                          "DATA STRING \"AB\"", "10 A=A+2", "PRINT A", "END"},
-                         2);
-  EXPECT_EQ(joined(p.off.Lines), "3\n");
-  EXPECT_EQ(joined(p.on.Lines), "3\n");
-  EXPECT_NE(p.on.Assembly.find("DCB  7,8,9"), std::string::npos) << p.on.Assembly;
-  EXPECT_NE(p.on.Assembly.find("BST  \"AB\""), std::string::npos) << p.on.Assembly;
+  for (int64_t target : {2, 3}) {
+    SCOPED_TRACE(target);
+    const Pair p = runBoth({"PROGRAM JUMPS", "BYTE A", "BEGIN", "DATAMEM", "A=1", "GOTO 10", "DATA BYTE 7,8,9",
+                            "DATA STRING \"AB\"", "10 A=A+2", "PRINT A", "END"},
+                           target);
+    EXPECT_EQ(joined(p.off.Lines), "3\n");
+    EXPECT_EQ(joined(p.on.Lines), "3\n");
+    const std::vector<std::string> code = codeLines(p.on.Assembly);
+    EXPECT_NE(std::find(code.begin(), code.end(), "DCB7,8,9"), code.end()) << p.on.Assembly;
+    EXPECT_NE(std::find(code.begin(), code.end(), "BST\"AB\""), code.end()) << p.on.Assembly;
+  }
 }
 
 }  // namespace

@@ -62,6 +62,25 @@ INSTANTIATE_TEST_SUITE_P(Programs, Runs68,
                                   (o == "@OPTIMIZEOFF" ? "_Off" : "_Redundant");
                          });
 
+// Runtime routines that the shared table does not reach, run on both
+// targets with the same expected lines.
+class RunsBoth : public BasicRunTest, public ::testing::WithParamInterface<int64_t> {};
+
+TEST_P(RunsBoth, MoreRoutinesPrintTheSameLines) {
+  const BasicRun r = compileAndRun(
+      {"PROGRAM MORE", "INTEGER E", "STRING(30) S", "FUNCTION GREET(N:STRING(10)):STRING", "BEGIN",
+       "RESULT \"HALLO \"+N", "END", "BEGIN", "E=3^4", "PRINT E;\" \";NOT 0;\" \";NOT E", "E=2^10", "PRINT E",
+       "S=GREET(\"WELT\")", "PRINT S", "IF S>\"HALLO A\" OR E<1 THEN PRINT \"GROESSER\"",
+       "IF S<=\"HALLO\" THEN PRINT \"FALSCH\"", "END"},
+      GetParam());
+  ASSERT_TRUE(r.Compiled) << r.Listing;
+  ASSERT_TRUE(r.Assembled) << assemblyErrors(r.AssemblyReport);
+  EXPECT_TRUE(r.Ran);
+  EXPECT_EQ(joined68(r.Lines), joined68({"81 1 0", "1024", "HALLO WELT", "GROESSER"})) << r.Assembly;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, RunsBoth, ::testing::Values(2, 3));
+
 class Run68 : public BasicRunTest {
  protected:
   // The program run on the 68QZ64; it must compile, assemble and end.
@@ -82,6 +101,26 @@ TEST_F(Run68, EmptyProgramEndsWithThePrompt) {
   ASSERT_EQ(r.Screen.size(), 1u) << joined68(r.Screen) << r.Output.substr(0, 3000);
   EXPECT_TRUE(endsWithPrompt(r)) << r.Screen[0];
   EXPECT_GT(r.Instructions, 0);
+}
+
+// BOOLEAN arrays keep one bit per element; POINTER arrays their three words.
+TEST_F(Run68, BooleanAndPointerArrays) {
+  const BasicRun r = ran({"PROGRAM ARRAYS", "ARRAY BOOLEAN FLAGS(20)", "ARRAY POINTER P(2)", "POINTER Q", "BYTE I,B",
+                          "INTEGER N", "PROCEDURE KEEP(PTR X:INTEGER)", "BEGIN", "P(1)=X", "END", "BEGIN",
+                          "FOR I=0 TO 20", "B=I MOD 3", "FLAGS(I)=B=0", "NEXT", "FOR I=0 TO 20",
+                          "IF FLAGS(I) THEN PRINT I;\" \";", "NEXT", "PRINT", "KEEP N", "Q=P(1)",
+                          "IF Q=P(1) THEN PRINT \"GLEICH\"", "IF Q#P(0) THEN PRINT \"UNGLEICH\"", "END"});
+  EXPECT_EQ(r.Lines, (std::vector<std::string>{"0 3 6 9 12 15 18", "GLEICH", "UNGLEICH"})) << r.Assembly;
+}
+
+// REGISTER variables (R3 and up) keep their values across runtime calls
+// that need registers of their own: string building and comparison,
+// printing, conversions.
+TEST_F(Run68, RegisterVariablesSurviveRuntimeCalls) {
+  const BasicRun r = ran({"PROGRAM KEEP", "STRING(20) S", "PROCEDURE SHOW(REGISTER A,B,C,D:INTEGER)", "BEGIN",
+                          "S=\"AB\"+CHAR(67)+REPEATASC(68,2)", "IF S>\"ABC\" THEN PRINT S;\" \";",
+                          "PRINT A;\" \";B;\" \";C;\" \";D", "END", "BEGIN", "SHOW 1111,2222,3333,4444", "END"});
+  EXPECT_EQ(r.Lines, std::vector<std::string>{"ABCDD 1111 2222 3333 4444"}) << r.Assembly;
 }
 
 // A COMMAND program's end jumps to $1000 and EXITCOMMAND to $F100: both end

@@ -1,8 +1,204 @@
-// Optimizer rules: placeholder until the group is written; it never fires.
+// 68QZ64 memory and arithmetic rules: an operation whose result goes back to
+// its source becomes one memory operation, three 64-bit moves through R0-R2
+// one block move, PEEK and POKE calls byte moves, and ADD, SUB, MULU, DIVU
+// take their right operand directly instead of through the stack.
+//
+// Contract
+// - bas_Optimizer68Memory returns true when one rule rewrote the window.
+// - The PEEK and POKE rules print their line on standard output whenever
+//   their pattern stands in the window, also when they then change nothing.
+#include <string>
+#include <string_view>
+
 #include "basic/optimizer/optimizer.h"
+#include "basic/optimizer/patterns.h"
+#include "tools/diag.h"
 
 namespace tav {
+namespace {
 
-bool bas_Optimizer68Memory() { return false; }
+using pat::begins;
+using pat::ends;
+using pat::from;
+using pat::inner;
+using pat::line;
+using pat::pushSize;
+using pat::set;
+using pat::sizeOf;
+
+bool mentionsR0(std::string_view operand) { return operand.find("R0") != std::string_view::npos; }
+
+// An operand that can stand in parentheses as a memory-indirect address:
+// "((R1,R0*#8))" and "(0(RC))" are no operands.
+bool indirectable(std::string_view operand) { return !begins(operand, "(") && !ends(operand, ")"); }
+
+// "MOVE.WVAR+4,R0", "ADD.W#1,R0", "MOVE.WR0,VAR+4" -> "ADD.W#1,VAR+4" (and SUB).
+bool intoMemory(std::string_view op) {
+  const std::string& load = line(8);
+  const std::string& operation = line(9);
+  if (!begins(load, "MOVE") || !ends(load, ",R0") || !ends(operation, ",R0")) return false;
+  const std::string size = sizeOf(load);
+  const std::string x = inner(load);
+  if (!begins(operation, std::string(op) + size) || line(10) != "MOVE" + size + "R0," + x) return false;
+  const std::string operand = pat::middle(operation, 5, 3);
+  if (mentionsR0(operand) || mentionsR0(x)) return false;
+  set(10, std::string(op) + size + operand + "," + x);
+  bas_OptimizerDeleteLines(8, 9);
+  return true;
+}
+
+// "MOVE.XVAR+0,R0" .. "MOVE.XR2,VAR+56" (six lines) -> "MOVEBLK#24,VAR+0,VAR+40".
+bool blockMove() {
+  if (!begins(line(5), "MOVE.X") || !ends(line(5), ",R0") || !begins(line(6), "MOVE.X") || !ends(line(6), ",R1") ||
+      !begins(line(7), "MOVE.X") || !ends(line(7), ",R2") || !begins(line(8), "MOVE.XR0,") ||
+      !begins(line(9), "MOVE.XR1,") || !begins(line(10), "MOVE.XR2,"))
+    return false;
+  set(10, "MOVEBLK#24," + inner(line(5)) + from(line(8), 9));
+  bas_OptimizerDeleteLines(5, 9);
+  return true;
+}
+
+// The mask that widens an address of the push size to 64 bits; empty for others.
+std::string widenMask(std::string_view size) {
+  if (size == ".B") return "AND.X#$FF,R0";
+  if (size == ".W") return "AND.X#$FFFF,R0";
+  if (size == ".L") return "AND.X#$FFFFFFFF,R0";
+  return std::string();
+}
+
+// POKE through a converted address:
+//   "PUSHD.W#53280", "JSRINTEGER2EXTENDED", "MOVE.B#7,R0", "JSRPOKE" -> "MOVE.B#7,53280";
+//   "PUSHD.WR3", ... -> "MOVE.WR3,R0", "AND.X#$FFFF,R0", "MOVE.B#7,(R0)".
+bool pokeConverted() {
+  const std::string& push = line(7);
+  const std::string& value = line(9);
+  if (!begins(push, "PUSHD") || !begins(line(8), "JSR") || !ends(line(8), "2EXTENDED") || !begins(value, "MOVE.B") ||
+      !ends(value, ",R0") || line(10) != "JSRPOKE")
+    return false;
+  const std::string a = from(push, 8);
+  const std::string s = pushSize(push);
+  const std::string v = inner(value);
+  printstring("POKE Optimierung: #addr = '" + a + "', arg = '" + v + "', size = '" + s + "'");
+  if (begins(a, "#")) {
+    set(10, "MOVE.B" + v + "," + from(a, 2));
+    bas_OptimizerDeleteLines(7, 9);
+    return true;
+  }
+  const std::string mask = widenMask(s);
+  if (mask.empty() || mentionsR0(v)) return false;
+  set(8, "MOVE" + s + a + ",R0");
+  set(9, mask);
+  set(10, "MOVE.B" + v + ",(R0)");
+  bas_OptimizerDeleteLine(7);
+  return true;
+}
+
+// "PUSHD.X#$D020", "MOVE.B#7,R0", "JSRPOKE" -> "MOVE.B#7,$D020";
+// "PUSHD.XVAR+16", ... -> "MOVE.B#7,(VAR+16)".
+bool poke64() {
+  const std::string& push = line(8);
+  const std::string& value = line(9);
+  if (!begins(push, "PUSHD.X") || !begins(value, "MOVE.B") || !ends(value, ",R0") || line(10) != "JSRPOKE")
+    return false;
+  const std::string a = from(push, 8);
+  const bool immediate = begins(a, "#");
+  const std::string address = immediate ? from(a, 2) : a;
+  if (!immediate && !indirectable(address)) return false;
+  const std::string v = inner(value);
+  printstring("POKE Optimierung: #addr = '" + address + "', arg = '" + v + "'");
+  set(10, immediate ? "MOVE.B" + v + "," + address : "MOVE.B" + v + ",(" + address + ")");
+  bas_OptimizerDeleteLines(8, 9);
+  return true;
+}
+
+// "PUSHD.W#49152", "JSRINTEGER2EXTENDED", "POPD.XR0", "JSRPEEK" -> "MOVE.B49152,R0";
+// "PUSHD.WR3", ... -> "MOVE.WR3,R0", "AND.X#$FFFF,R0", "MOVE.B(R0),R0".
+bool peekConverted() {
+  const std::string& push = line(7);
+  if (!begins(push, "PUSHD") || !begins(line(8), "JSR") || !ends(line(8), "2EXTENDED") || line(9) != "POPD.XR0" ||
+      line(10) != "JSRPEEK")
+    return false;
+  const std::string a = from(push, 8);
+  const std::string s = pushSize(push);
+  if (begins(a, "#")) {
+    printstring("PEEK Optimierung: #addr = '" + from(a, 2) + "', size = '" + s + "'");
+    set(10, "MOVE.B" + from(a, 2) + ",R0");
+    bas_OptimizerDeleteLines(7, 9);
+    return true;
+  }
+  const std::string mask = widenMask(s);
+  if (mask.empty()) return false;
+  set(8, "MOVE" + s + a + ",R0");
+  set(9, mask);
+  set(10, "MOVE.B(R0),R0");
+  bas_OptimizerDeleteLine(7);
+  return true;
+}
+
+// "MOVE.X#$C000,R0", "JSRPEEK" -> "MOVE.B$C000,R0"; "MOVE.XVAR+8,R0", "JSRPEEK" -> "MOVE.B(VAR+8),R0".
+bool peek64() {
+  const std::string& load = line(9);
+  if (!begins(load, "MOVE.X") || !ends(load, ",R0") || line(10) != "JSRPEEK") return false;
+  const std::string x = inner(load);
+  const std::string s = sizeOf(load);
+  if (!begins(x, "#") && !indirectable(x)) return false;
+  if (begins(x, "#")) {
+    printstring("PEEK Optimierung: addr = #'" + from(x, 2) + "', size = '" + s + "'");
+    set(10, "MOVE.B" + from(x, 2) + ",R0");
+  } else {
+    printstring("PEEK Optimierung: addr = '" + x + "', size = '" + s + "'");
+    set(10, "MOVE.B(" + x + "),R0");
+  }
+  bas_OptimizerDeleteLine(9);
+  return true;
+}
+
+// "PUSHD.WR0", "MOVE.WVAR+6,R0", "POPD.WR1", "ADD.WR1,R0" -> "ADD.WVAR+6,R0" (and MULU).
+bool operandInR1(std::string_view op) {
+  const std::string& push = line(7);
+  const std::string& load = line(8);
+  if (!begins(push, "PUSHD") || !ends(push, "R0")) return false;
+  const std::string s = pushSize(push);
+  if (!begins(load, "MOVE") || sizeOf(load) != s || !ends(load, ",R0") || line(9) != "POPD" + s + "R1" ||
+      line(10) != std::string(op) + s + "R1,R0")
+    return false;
+  const std::string x = inner(load);
+  if (mentionsR0(x)) return false;
+  set(10, std::string(op) + s + x + ",R0");
+  bas_OptimizerDeleteLines(7, 9);
+  return true;
+}
+
+// "PUSHD.WR0", "MOVE.WVAR+6,R0", "PUSHD.WR0", "POPD.WR1", "POPD.WR0", "SUB.WR1,R0"
+//   -> "SUB.WVAR+6,R0" (and DIVU, whose "DIVU.WR1,R0,R0" keeps its second ",R0").
+bool reversedOperandInR1(std::string_view op, bool secondResult) {
+  const std::string& push = line(5);
+  const std::string& load = line(6);
+  if (!begins(push, "PUSHD") || !ends(push, "R0")) return false;
+  const std::string s = pushSize(push);
+  if (!begins(load, "MOVE") || sizeOf(load) != s || !ends(load, ",R0") || line(7) != "PUSHD" + s + "R0" ||
+      line(8) != "POPD" + s + "R1" || line(9) != "POPD" + s + "R0")
+    return false;
+  const std::string x = inner(load);
+  if (mentionsR0(x)) return false;
+  const std::string plain = std::string(op) + s + "R1,R0";
+  if (line(10) == plain) {
+    set(10, std::string(op) + s + x + ",R0");
+  } else if (secondResult && line(10) == plain + ",R0") {
+    set(10, std::string(op) + s + x + ",R0,R0");
+  } else {
+    return false;
+  }
+  bas_OptimizerDeleteLines(5, 9);
+  return true;
+}
+
+}  // namespace
+
+bool bas_Optimizer68Memory() {
+  return intoMemory("ADD") || intoMemory("SUB") || blockMove() || pokeConverted() || poke64() || peekConverted() ||
+         peek64() || operandInR1("ADD") || reversedOperandInR1("SUB", false) || operandInR1("MULU") ||
+         reversedOperandInR1("DIVU", true);
+}
 
 }  // namespace tav

@@ -1,9 +1,247 @@
-// Optimizer rules: placeholder until the group is written; it never fires.
+// 68QZ64 register rules: the compiler moves every value through R0 and the
+// data stack; these rules take the detours out again. The scanning rules look
+// at every pair of adjacent slots, the others at the two oldest lines (just
+// before they leave) or at the two newest (right after they arrive).
+//
+// Contract
+// - Each function returns true when one rule rewrote the window; the block
+//   pass then ends and runs again.
+// - A move through R0 between two sizes only reports the mismatch on standard
+//   output and lets the next rule try.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "basic/optimizer/optimizer.h"
+#include "basic/optimizer/patterns.h"
+#include "tools/diag.h"
 
 namespace tav {
+namespace {
 
-bool bas_Optimizer68Pairs() { return false; }
-bool bas_Optimizer68Edges() { return false; }
+using pat::begins;
+using pat::ends;
+using pat::from;
+using pat::inner;
+using pat::line;
+using pat::set;
+using pat::sizeOf;
+
+// "PUSHD.XR0", "POPD.XR0" -> (nothing); "PUSHD.WR0", "POPD.WR1" stay.
+bool pushPop(int i) {
+  const std::string& pop = line(i + 1);
+  if (!begins(pop, "POPD.") || line(i) != "PUSHD." + from(pop, 6)) return false;
+  bas_OptimizerDeleteLines(i, i + 1);
+  return true;
+}
+
+struct MaskRow {
+  std::string_view load, mask, widened;
+};
+// "MOVE.B#200,R0", "AND.W#$FF,R0" -> "MOVE.W#200,R0"; the mask is not looked at.
+constexpr std::array<MaskRow, 6> kMaskRows = {{
+    {"MOVE.B#", "AND.W#", "MOVE.W#"},
+    {"MOVE.B#", "AND.L#", "MOVE.L#"},
+    {"MOVE.B#", "AND.X#", "MOVE.X#"},
+    {"MOVE.W#", "AND.L#", "MOVE.L#"},
+    {"MOVE.W#", "AND.X#", "MOVE.X#"},
+    {"MOVE.L#", "AND.X#", "MOVE.X#"},
+}};
+
+bool constantMask(int i) {
+  const std::string& a = line(i);
+  const std::string& b = line(i + 1);
+  if (!ends(a, ",R0") || !ends(b, ",R0")) return false;
+  for (const MaskRow& row : kMaskRows) {
+    if (begins(a, row.load) && begins(b, row.mask)) {
+      set(i + 1, std::string(row.widened) + from(a, 8));
+      bas_OptimizerDeleteLine(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// An operand that holds or addresses through R0 stops being what it was once
+// R0 is no longer loaded in front of it.
+bool mentionsR0(std::string_view operand) { return operand.find("R0") != std::string_view::npos; }
+
+bool isRegister(std::string_view x) {
+  if (x.size() < 2 || x.size() > 3 || x[0] != 'R') return false;
+  for (char c : x.substr(1))
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return false;
+  return true;
+}
+
+// The value of an immediate "#123", "#-1" or "#$FF"; false for symbols.
+bool immediateValue(std::string_view x, uint64_t& value) {
+  if (x.size() < 2 || x[0] != '#') return false;
+  std::string_view digits = x.substr(1);
+  value = 0;
+  if (digits[0] == '$') {
+    digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 16) return false;
+    for (char c : digits) {
+      const int64_t d = hexvaluetable[static_cast<uint8_t>(c)];
+      if (d < 0) return false;
+      value = value * 16 + static_cast<uint64_t>(d);
+    }
+    return true;
+  }
+  const bool negative = digits[0] == '-';
+  if (negative) digits.remove_prefix(1);
+  if (digits.empty() || digits.size() > 19) return false;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (negative) value = 0 - value;
+  return true;
+}
+
+struct PartRow {
+  std::string_view load, store, narrow;
+  int offset;  // bytes from the value's address to its low part (big-endian)
+  int bytes;   // width of the part
+};
+// "MOVE.LVAR+16,R0", "MOVE.BR0,VAR+3" -> "MOVE.BVAR+16+3,VAR+3".
+constexpr std::array<PartRow, 6> kPartRows = {{
+    {"MOVE.W", "MOVE.BR0,", "MOVE.B", 1, 1},
+    {"MOVE.L", "MOVE.BR0,", "MOVE.B", 3, 1},
+    {"MOVE.X", "MOVE.BR0,", "MOVE.B", 7, 1},
+    {"MOVE.L", "MOVE.WR0,", "MOVE.W", 2, 2},
+    {"MOVE.X", "MOVE.WR0,", "MOVE.W", 6, 2},
+    {"MOVE.X", "MOVE.LR0,", "MOVE.L", 4, 4},
+}};
+
+// Only a plain memory operand can take an offset: "(R3)+1", "8(RC)+1", "R3+1"
+// are no operands, and an immediate is narrowed to its value instead.
+bool partThroughR0() {
+  const std::string& a = line(1);
+  const std::string& b = line(2);
+  if (!ends(a, ",R0")) return false;
+  for (const PartRow& row : kPartRows) {
+    if (!begins(a, row.load) || !begins(b, row.store)) continue;
+    const std::string x = inner(a);
+    const std::string rest = from(b, 10);
+    if (x.empty() || mentionsR0(rest)) return false;
+    uint64_t value = 0;
+    if (x[0] == '#') {
+      if (!immediateValue(x, value)) return false;
+      const uint64_t mask = (uint64_t{1} << (8 * row.bytes)) - 1;
+      set(2, std::string(row.narrow) + "#" + std::to_string(value & mask) + "," + rest);
+    } else {
+      if (x[0] == '(' || x.back() == ')' || isRegister(x)) return false;
+      set(2, std::string(row.narrow) + x + "+" + std::to_string(row.offset) + "," + rest);
+    }
+    bas_OptimizerDeleteLine(1);
+    return true;
+  }
+  return false;
+}
+
+// "MOVE.WVAR+4,R0", "MOVE.WR0,VAR+8" -> "MOVE.WVAR+4,VAR+8".
+// Returns false after reporting a size mismatch, so the next rule is tried.
+bool moveThroughR0() {
+  const std::string& a = line(1);
+  const std::string& b = line(2);
+  if (!begins(a, "MOVE") || !ends(a, ",R0") || !begins(b, "MOVE") || b.substr(std::min<std::size_t>(6, b.size()), 3) != "R0,")
+    return false;
+  if (sizeOf(a) != sizeOf(b)) {
+    printstring("bas_OptimizerOptimizeBlock: Type mismatch for '" + a + "' & '" + b + "'");
+    return false;
+  }
+  const std::string destination = from(b, 10);
+  if (mentionsR0(destination)) return false;
+  set(2, a.substr(0, a.size() - 2) + destination);
+  bas_OptimizerDeleteLine(1);
+  return true;
+}
+
+// "MOVE.W#5,R0", "PUSHD.WR0" -> "PUSHD.W#5".
+bool moveAndPush() {
+  const std::string& a = line(1);
+  if (!begins(a, "MOVE") || !ends(a, ",R0")) return false;
+  const std::string size = sizeOf(a);
+  if (!begins(line(2), "PUSHD" + size + "R0")) return false;
+  set(2, "PUSHD" + size + inner(a));
+  bas_OptimizerDeleteLine(1);
+  return true;
+}
+
+// "MOVE.WVAR+4,R0", "CMP.W#10,R0" -> "CMP.W#10,VAR+4".
+bool moveAndCompare() {
+  const std::string& a = line(1);
+  const std::string& b = line(2);
+  if (!begins(a, "MOVE") || !ends(a, ",R0")) return false;
+  const std::string size = sizeOf(a);
+  if (!begins(b, "CMP" + size) || !ends(b, ",R0")) return false;
+  set(2, "CMP" + size + pat::middle(b, 5, 3) + "," + inner(a));
+  bas_OptimizerDeleteLine(1);
+  return true;
+}
+
+// "MOVE.W#0,VAR+4" -> "CLR.WVAR+4".
+bool zeroStore() {
+  const std::string& a = line(1);
+  if (!begins(a, "MOVE") || a.substr(std::min<std::size_t>(6, a.size()), 3) != "#0,") return false;
+  set(1, "CLR" + sizeOf(a) + from(a, 10));
+  return true;
+}
+
+// "EXG.XRD,-8(RC)" twice -> (nothing).
+bool exchangeTwice() {
+  if (line(9) != "EXG.XRD,-8(RC)" || line(10) != "EXG.XRD,-8(RC)") return false;
+  bas_OptimizerDeleteLines(9, 10);
+  return true;
+}
+
+struct ConversionRow {
+  std::string_view push, call, mask, widePush;  // an empty mask drops slot 9
+};
+// "PUSHD.BR0", "JSRBYTE2INTEGER" -> "AND.W#$FF,R0", "PUSHD.WR0".
+constexpr std::array<ConversionRow, 12> kConversionRows = {{
+    {"PUSHD.B", "JSRBYTE2INTEGER", "AND.W#$FF,R0", "PUSHD.WR0"},
+    {"PUSHD.B", "JSRBYTE2LONGINT", "AND.L#$FF,R0", "PUSHD.LR0"},
+    {"PUSHD.B", "JSRBYTE2EXTENDED", "AND.X#$FF,R0", "PUSHD.XR0"},
+    {"PUSHD.W", "JSRINTEGER2BYTE", "", "PUSHD.BR0"},
+    {"PUSHD.W", "JSRINTEGER2LONGINT", "AND.L#$FFFF,R0", "PUSHD.LR0"},
+    {"PUSHD.W", "JSRINTEGER2EXTENDED", "AND.X#$FFFF,R0", "PUSHD.XR0"},
+    {"PUSHD.L", "JSRLONGINT2BYTE", "", "PUSHD.BR0"},
+    {"PUSHD.L", "JSRLONGINT2INTEGER", "", "PUSHD.WR0"},
+    {"PUSHD.L", "JSRLONGINT2EXTENDED", "AND.X#$FFFFFFFF,R0", "PUSHD.XR0"},
+    {"PUSHD.X", "JSREXTENDED2BYTE", "", "PUSHD.BR0"},
+    {"PUSHD.X", "JSREXTENDED2INTEGER", "", "PUSHD.WR0"},
+    {"PUSHD.X", "JSREXTENDED2LONGINT", "", "PUSHD.LR0"},
+}};
+
+bool pushAndConversion() {
+  for (const ConversionRow& row : kConversionRows) {
+    if (!begins(line(9), row.push) || line(10) != row.call) continue;
+    set(10, std::string(row.widePush));
+    if (row.mask.empty()) {
+      bas_OptimizerDeleteLine(9);
+    } else {
+      set(9, std::string(row.mask));
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool bas_Optimizer68Pairs() {
+  for (int i = 1; i <= 9; ++i) {
+    if (pushPop(i) || constantMask(i)) return true;
+  }
+  return false;
+}
+
+bool bas_Optimizer68Edges() {
+  return partThroughR0() || moveThroughR0() || moveAndPush() || moveAndCompare() || zeroStore() ||
+         exchangeTwice() || pushAndConversion();
+}
 
 }  // namespace tav

@@ -1,0 +1,63 @@
+// Reading and writing window slots for the rule groups: the notation the rules
+// are written in (begins with, ends with, from the n-th character, the inner
+// operand of a MOVE line, its size) over bas_OptimizerWindow.
+//
+// Contract
+// - Positions count from 1 like the system's texts; a position past the end
+//   gives an empty text, never a failure.
+// - Slots are 1..10; the helpers do not check the slot number, callers name
+//   fixed slots.
+//
+//   if (pat::begins(pat::line(9), "JSRC") && pat::line(10) == "JSRBOOL.BYTE") ...
+//   pat::set(10, "INC" + v);
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "basic/state.h"
+#include "tools/text.h"
+
+namespace tav::pat {
+
+// The bytes of slot k.
+inline const std::string& line(int k) { return bas_OptimizerWindow[static_cast<std::size_t>(k)].Elements; }
+inline void set(int k, std::string text) { bas_OptimizerWindow[static_cast<std::size_t>(k)] = Text(std::move(text)); }
+
+inline bool begins(std::string_view t, std::string_view prefix) {
+  return t.size() >= prefix.size() && t.substr(0, prefix.size()) == prefix;
+}
+inline bool ends(std::string_view t, std::string_view suffix) {
+  return t.size() >= suffix.size() && t.substr(t.size() - suffix.size()) == suffix;
+}
+// The text from its n-th character on (n counts from 1).
+inline std::string from(std::string_view t, std::size_t n) {
+  return n >= 1 && n <= t.size() ? std::string(t.substr(n - 1)) : std::string();
+}
+// The text after its first k characters.
+inline std::string after(std::string_view t, std::size_t k) { return from(t, k + 1); }
+// The text without its first `head` and its last `tail` characters.
+inline std::string middle(std::string_view t, std::size_t head, std::size_t tail) {
+  return t.size() > head + tail ? std::string(t.substr(head, t.size() - head - tail)) : std::string();
+}
+// The operand between a six-character mnemonic ("MOVE.W") and a final ",R0".
+inline std::string inner(std::string_view t) { return middle(t, 6, 3); }
+// Characters 5 and 6: the size of a MOVE line (".W" in "MOVE.WVAR+4,R0").
+inline std::string sizeOf(std::string_view t) { return std::string(t.substr(std::min<std::size_t>(4, t.size()), 2)); }
+// Characters 6 and 7: the size of a PUSHD or POPD line (".W" in "PUSHD.WR0").
+inline std::string pushSize(std::string_view t) { return std::string(t.substr(std::min<std::size_t>(5, t.size()), 2)); }
+
+// Decimal numbers as the compiler reads and writes them.
+inline int64_t number(std::string_view t) { return texttoint(Text(t)); }
+inline std::string decimal(int64_t n) { return inttotext(n).Elements; }
+
+// The label number a rule takes, advancing the counter by `count`.
+inline int64_t takeLabels(int64_t count) {
+  const int64_t first = bas_OptimizerLabelCount;
+  bas_OptimizerLabelCount += count;
+  return first;
+}
+
+}  // namespace tav::pat

@@ -15,6 +15,7 @@
 #include "machine/cop68.h"
 #include "screen/dialogs.h"
 #include "screen/events.h"
+#include "screen/menuitems.h"
 #include "screen/output.h"
 #include "screen/window.h"
 #include "tools/diag.h"
@@ -28,7 +29,6 @@ namespace tav {
 
 namespace {
 
-constexpr const char* kRunningTitle = " (Zum Abbrechen bitte Befehlstaste-[Esc] drücken)";
 constexpr const char* kExecutionMenu = "Ausführung";
 
 // The memory both machines' windows live in: the 65's whole address space.
@@ -62,7 +62,7 @@ bool endsInObj(const std::string& name) {
 class RunTitle {
  public:
   explicit RunTitle(const std::string& baseName) : saved_(t_WindowTitle(0)) {
-    t_WindowTitle(0, baseName + kRunningTitle);
+    t_WindowTitle(0, baseName + " (Zum Abbrechen bitte " + t_StopKeyName + " drücken)");
   }
   ~RunTitle() { restore(); }
   RunTitle(const RunTitle&) = delete;

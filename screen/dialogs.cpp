@@ -183,7 +183,7 @@ std::string t_GetKey(uint8_t window) {
   for (;;) {
     if (!t_KeyEventPending.load()) {
       t_CursorOn(window);
-      while (!t_KeyEventPending.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      while (!t_KeyEventPending.load()) t_WaitForKey(1000);
       t_CursorOff(window);
     }
     t_Event event;

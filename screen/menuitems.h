@@ -45,6 +45,16 @@ extern std::vector<t_MenuAction> t_MenuActionTable;  // the rows, in the order a
 // The tag of the application menu's quit item (the platform's standard quit).
 constexpr int64_t t_MenuTagQuit = -1;
 
+// The keys of the menu "Ausführung", which a running program is stopped,
+// reset and interrupted with. Alt+Esc belongs to the window manager on many
+// desktops (openbox, GNOME); Pause with Alt is left to the program by
+// openbox, GNOME, KDE and Xfce. Pause is the system's F15 (its character
+// U+F712); Alt is Command.
+constexpr const char* t_StopKeyEquivalent = "\xEF\x9C\x92";
+constexpr const char* t_StopKeyName = "Alt+Pause";        // Command
+constexpr const char* t_ResetKeyName = "Alt+Umschalt+Pause";  // Command-Shift
+constexpr const char* t_NmiKeyName = "Strg+Alt+Pause";       // Command-Control
+
 // Appends a row with Tag and Action equal to tag and empty strings.
 void t_MenuActionAdd(int64_t tag);
 // Index of the first row with this tag; -1 when none or tag is 0.

@@ -3,6 +3,7 @@
 // processor's start-up, and the end of the thread.
 #include "wordprocessor/mainprogram.h"
 
+#include "screen/appdelegate.h"
 #include "screen/dialogs.h"
 #include "screen/events.h"
 #include "screen/font.h"
@@ -82,7 +83,9 @@ void TavoliaMain(const std::string& document) {
   TavoliaMenuState = kTavoliaEditing;
   if (TavoliaHeaderRows == 9) TavoliaHelpMain();
   TavoliaRedraw();
+  t_ProgramTakesQuit = true;
   TavoliaKeyLoop();
+  t_ProgramTakesQuit = false;
   TavoliaMacroFinish();
 }
 

@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTranslator>
@@ -209,6 +210,19 @@ int QtBackend::run(int argc, char** argv) {
   });
   createWindows();
   createTrayIcon();
+#ifndef QT_NO_SESSIONMANAGER
+  // The end of the desktop session is a quit like the others: the program
+  // asks about unsaved work first. Where the session lets it ask, the end of
+  // the session is called off; the answer then ends the program, and with it
+  // the process.
+  QObject::connect(app_, &QGuiApplication::commitDataRequest, app_, [this](QSessionManager& manager) {
+    requestQuit();
+    if (platform_handlers().quit && manager.allowsInteraction()) {
+      manager.cancel();
+      manager.release();
+    }
+  });
+#endif
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
     state_ = LoopState::running;
@@ -293,6 +307,11 @@ void QtBackend::quit() {
   }
   // Queued, so a quit asked for before the loop runs still ends it.
   runOnMainAsync([] { QCoreApplication::exit(0); });
+}
+
+void QtBackend::requestQuit() {
+  if (auto& h = platform_handlers().quit) h();
+  else quit();
 }
 
 bool QtBackend::isMainThread() const {
@@ -382,7 +401,7 @@ void QtBackend::createWindows() {
 void QtBackend::rebuildMenus() {
   MenuChoice choice = [this](const std::vector<std::string>& path, int64_t tag) {
     if (tag == kMenuTagQuit) {
-      quit();
+      requestQuit();
       return;
     }
     if (auto& h = platform_handlers().menu) h(path, tag);

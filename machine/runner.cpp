@@ -58,13 +58,21 @@ bool endsInObj(const std::string& name) {
 }
 
 // Window 0's title for the time of a run: set on construction, put back on
-// every way out.
+// every way out. For the same time the screens are live: the processor
+// writes the video memory directly, so the auto-update task redisplays at
+// the windows' rates instead of waiting for changes.
 class RunTitle {
  public:
   explicit RunTitle(const std::string& baseName) : saved_(t_WindowTitle(0)) {
     t_WindowTitle(0, baseName + " (Zum Abbrechen bitte " + t_StopKeyName + " drücken)");
+    t_VideoLive.fetch_add(1);
+    t_VideoChanged();
   }
-  ~RunTitle() { restore(); }
+  ~RunTitle() {
+    restore();
+    t_VideoLive.fetch_sub(1);
+    t_VideoChanged();  // the last picture of the run is drawn too
+  }
   RunTitle(const RunTitle&) = delete;
   RunTitle& operator=(const RunTitle&) = delete;
   void restore() {

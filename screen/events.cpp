@@ -154,6 +154,13 @@ void t_PostQuitRequest() {
 
 bool t_TakeQuitRequest() { return t_QuitRequestPending.exchange(false); }
 
+bool t_WaitForEvents(int64_t timeoutMs) {
+  InputSignal& s = inputSignal();
+  std::unique_lock lock(s.lock);
+  return s.arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
+                            [] { return t_KeyEventPending || t_MouseEventPending || t_EventFilePending; });
+}
+
 bool t_WaitForKey(int64_t timeoutMs) {
   InputSignal& s = inputSignal();
   std::unique_lock lock(s.lock);

@@ -122,6 +122,9 @@ void t_AppendEventFile(t_Event event);
 // Waits at most timeoutMs until a key, mouse or open-file event or a quit
 // request is pending (every append above wakes it); true when one is.
 bool t_WaitForInput(int64_t timeoutMs);
+// The same wait for a key, mouse or open-file event alone (a dialog's wait,
+// which leaves quit requests to the key loop).
+bool t_WaitForEvents(int64_t timeoutMs);
 // The same wait for a key alone: clicks and documents that nobody takes
 // while it waits keep it asleep.
 bool t_WaitForKey(int64_t timeoutMs);

@@ -6,7 +6,7 @@
 // 0 or below is never due.
 //
 //   t_StartWindowAutoUpdate();   // window initialisation does this
-//   t_AutoUpdateRunning = false; // the task ends after its current pass
+//   t_AutoUpdateRunning = false; t_VideoChanged();  // the task ends after its current pass
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -23,7 +23,9 @@ namespace tav {
 namespace {
 
 std::atomic<bool> g_taskalive{false};  // a task body is between its Start and End lines
-constexpr int64_t kIdleCheckMs = 500;  // how often an idle task looks at its running flag
+// An idle task sleeps until a change; whoever clears t_AutoUpdateRunning
+// wakes it with t_VideoChanged. The limit is only a safety net.
+constexpr int64_t kIdleCheckMs = 30000;
 std::once_flag g_exitstop;
 
 // At exit the task is asked to end and given a moment to do so, so it does
@@ -94,8 +96,7 @@ void t_WindowAutoUpdateProcess() {
     if (sleepMs > 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
     } else if (!live) {
-      // Nothing to draw: asleep until the next change (or a look at the
-      // running flag now and then).
+      // Nothing to draw: asleep until the next change.
       t_WaitForVideoChange(changes, kIdleCheckMs);
     }
   }

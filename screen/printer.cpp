@@ -26,7 +26,9 @@ namespace {
 constexpr int kPrinterWindow = 9;
 constexpr int kConsoleWindow = 10;
 constexpr int64_t kRefreshIntervalMs = 100;
-constexpr int64_t kIdleCheckMs = 500;  // how often an idle update task looks at its running flag
+// An idle task sleeps until the buffer changes or p_StopPrinterUpdate; the
+// limit is only a safety net.
+constexpr int64_t kIdleCheckMs = 30000;
 
 // Refreshes are spaced on a clock that never jumps back with the wall time.
 int64_t monotonicms() {
@@ -60,7 +62,7 @@ void p_ResetPrinterState() {
     t_ConsoleBuffer = Text();
   }
   p_PrinterModified = false;
-  p_PrinterRunning = false;
+  p_StopPrinterUpdate();
   p_PrinterLastUpdate = 0;
 }
 
@@ -82,6 +84,13 @@ PrinterSignal& printerSignal() {
 
 void p_PrinterChanged() {
   p_PrinterModified.store(true, std::memory_order_release);
+  PrinterSignal& s = printerSignal();
+  { std::lock_guard<std::mutex> lock(s.lock); }
+  s.changed.notify_all();
+}
+
+void p_StopPrinterUpdate() {
+  p_PrinterRunning = false;
   PrinterSignal& s = printerSignal();
   { std::lock_guard<std::mutex> lock(s.lock); }
   s.changed.notify_all();
@@ -174,7 +183,7 @@ void p_PrinterAutoUpdateProcess() {
   // here would undo a stop that came before the task began.
   while (p_PrinterRunning.load()) {
     if (!p_PrinterModified.load(std::memory_order_acquire)) {
-      // Asleep until the buffer changes; now and then a look at the flag.
+      // Asleep until the buffer changes or the task is stopped.
       PrinterSignal& s = printerSignal();
       std::unique_lock<std::mutex> lock(s.lock);
       s.changed.wait_for(lock, std::chrono::milliseconds(kIdleCheckMs),

@@ -30,6 +30,8 @@ extern std::atomic<bool> p_PrinterModified;        // the buffer changed since t
 // Marks the buffer changed and wakes the update task; every writer of the
 // buffer calls it after its change.
 void p_PrinterChanged();
+// Clears p_PrinterRunning and wakes the update task, which then ends.
+void p_StopPrinterUpdate();
 extern std::atomic<bool> p_PrinterRunning;         // an update task runs (or its start has been decided)
 extern std::atomic<int64_t> p_PrinterLastUpdate;   // monotonic milliseconds at the end of the last refresh
 extern Text t_ConsoleBuffer;                       // the system console's buffer; only the menu clears it

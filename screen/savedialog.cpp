@@ -30,7 +30,7 @@ void dialogpause() {
   if (t_KeyEventPending || t_MouseEventPending || t_EventFilePending)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   else
-    t_WaitForEvents(1000);
+    t_WaitForEvents(30000);  // every key, click and document wakes it
 }
 }  // namespace
 

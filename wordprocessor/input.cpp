@@ -20,7 +20,7 @@ int64_t TavoliaWaitKey(int64_t column, int64_t row) {
     };
     while (!anything()) {
       TavoliaWaitingForInput = true;
-      t_WaitForInput(1000);
+      t_WaitForInput(30000);  // every event and quit request wakes it
     }
     TavoliaWaitingForInput = false;
     t_CursorOff(0);

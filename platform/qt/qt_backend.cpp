@@ -19,10 +19,12 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QScreen>
-#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTranslator>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 #include <cmath>
 #include <type_traits>
 
@@ -210,7 +212,7 @@ int QtBackend::run(int argc, char** argv) {
   });
   createWindows();
   createTrayIcon();
-#ifndef QT_NO_SESSIONMANAGER
+#if QT_CONFIG(sessionmanager)
   // The end of the desktop session is a quit like the others: the program
   // asks about unsaved work first. Where the session lets it ask, the end of
   // the session is called off; the answer then ends the program, and with it

@@ -47,6 +47,7 @@ class AutoUpdateTest : public WindowSystemTest {
   void TearDown() override {
     if (started_) {
       t_AutoUpdateRunning = false;
+      t_VideoChanged();  // wakes it
       EXPECT_TRUE(hb_->waitUntil([&] { return out_.text().find("t_WindowAutoUpdateProcess: End.") != std::string::npos; },
                                  10000));
     }

@@ -24,6 +24,7 @@ std::function<void()> applicationTerminateHook = [] {};
 
 std::atomic<bool> t_ProgramTakesQuit{false};
 std::atomic<bool> t_ProgramEnded{false};
+std::atomic<bool> t_WindowZeroEndsProcess{false};
 
 namespace {
 std::mutex g_programlock;
@@ -81,6 +82,7 @@ void t_ApplicationDidFinishLaunching() {
   if (program) {
     t_ProgramEnded = false;
     t_ProgramTakesQuit = false;
+    t_WindowZeroEndsProcess = false;
     g_quitwithprogram = false;
     startprocess(
         [body = t_ProgramThreadClosure(std::move(program))] {
@@ -105,7 +107,7 @@ void t_ApplicationWillTerminate() {
 bool t_ApplicationWindowShouldClose(int window) {
   // Once the program has ended, window 0 is all that is left of it: a later
   // start would hand its files to a copy without a program.
-  if (window == 0 && t_ProgramEnded) {
+  if (window == 0 && t_ProgramEnded && t_WindowZeroEndsProcess) {
     platform_backend()->quit();
     return true;
   }

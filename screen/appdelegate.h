@@ -9,7 +9,7 @@
 // measures the title bar and starts the program on a thread of its own with
 // a stack of 1 GiB. A quit from the desktop goes to the program while it
 // takes quit requests, so unsaved work is asked about first; once the program
-// has ended, a quit or closing window 0 ends the process.
+// has ended, a quit ends the process at once.
 //
 //   platform_setbackend(std::make_unique<QtBackend>());
 //   t_SetProgram(mainprogram);
@@ -35,6 +35,9 @@ extern std::function<void()> applicationTerminateHook;
 extern std::atomic<bool> t_ProgramTakesQuit;
 // Set when the program thread has ended.
 extern std::atomic<bool> t_ProgramEnded;
+// Set by a program whose end leaves nothing to come back to (the word
+// processor after its own quit): once it has ended, closing window 0 quits.
+extern std::atomic<bool> t_WindowZeroEndsProcess;
 
 constexpr int64_t t_ProgramStackSize = 0x40000000;  // 1 GiB for the program thread
 
@@ -55,7 +58,8 @@ void t_ApplicationDidFinishLaunching();
 // Neither the program thread nor the background tasks are stopped or awaited.
 void t_ApplicationWillTerminate();
 // The close box hides the window; false: the platform must not close it.
-// Once the program has ended, closing window 0 quits the process.
+// Once a program that set t_WindowZeroEndsProcess has ended, closing window
+// 0 quits the process.
 bool t_ApplicationWindowShouldClose(int window);
 // The desktop's quit (its quit command, the tray, the end of the session):
 // handed to the program as a quit request while it takes them, otherwise the

@@ -86,6 +86,9 @@ void TavoliaMain(const std::string& document) {
   t_ProgramTakesQuit = true;
   TavoliaKeyLoop();
   t_ProgramTakesQuit = false;
+  // A later start hands its files to this copy: without the word processor
+  // it would be unreachable, so window 0's close box ends it.
+  t_WindowZeroEndsProcess = true;
   TavoliaMacroFinish();
 }
 

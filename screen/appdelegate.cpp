@@ -83,6 +83,7 @@ void t_ApplicationDidFinishLaunching() {
     t_ProgramEnded = false;
     t_ProgramTakesQuit = false;
     t_WindowZeroEndsProcess = false;
+    t_QuitRequestPending = false;
     g_quitwithprogram = false;
     startprocess(
         [body = t_ProgramThreadClosure(std::move(program))] {

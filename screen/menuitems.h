@@ -47,13 +47,14 @@ constexpr int64_t t_MenuTagQuit = -1;
 
 // The keys of the menu "Ausführung", which a running program is stopped,
 // reset and interrupted with. Alt+Esc belongs to the window manager on many
-// desktops (openbox, GNOME); Pause with Alt is left to the program by
-// openbox, GNOME, KDE and Xfce. Pause is the system's F15 (its character
-// U+F712); Alt is Command.
+// desktops (openbox, GNOME); Pause and Rollen (Scroll Lock) with Alt are left
+// to the program by openbox, GNOME, KDE and Xfce. Pause and Rollen are the
+// system's F15 and F14 (characters U+F712 and U+F711); Alt is Command.
+// Stop is Alt+Pause, Reset Alt+Shift+Pause, NMI Alt+Rollen.
 constexpr const char* t_StopKeyEquivalent = "\xEF\x9C\x92";
-constexpr const char* t_StopKeyName = "Alt+Pause";        // Command
-constexpr const char* t_ResetKeyName = "Alt+Umschalt+Pause";  // Command-Shift
-constexpr const char* t_NmiKeyName = "Strg+Alt+Pause";       // Command-Control
+constexpr const char* t_NmiKeyEquivalent = "\xEF\x9C\x91";
+// The Stop key as window 0's title names it during a run.
+constexpr const char* t_StopKeyName = "Alt+Pause";
 
 // Appends a row with Tag and Action equal to tag and empty strings.
 void t_MenuActionAdd(int64_t tag);

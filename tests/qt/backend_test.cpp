@@ -395,7 +395,7 @@ TEST(QtMenu, TheRunControlsArePauseKeysThatTheDesktopsLeaveToThePrograms) {
     if (menu.title != "Ausführung") continue;
     for (const PlatformMenuItem& it : menu.items) seen.push_back(it.title + " " + qt_menuShortcutText(it));
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"Stop Alt+Pause", "Reset Shift+Alt+Pause", "NMI Ctrl+Alt+Pause"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Stop Alt+Pause", "Reset Shift+Alt+Pause", "NMI Alt+ScrollLock"}));
 }
 
 TEST_F(QtBackendTest, TheTrayMenuIsTheWindowMenuAndTheQuitItem) {

@@ -362,7 +362,7 @@ TEST(Desktop, OnAUsLayoutControlKeysGiveTheSameCodesByTheirPlaces) {
   EXPECT_EQ(got, want);
 }
 
-TEST(Desktop, UnderOpenboxThePauseKeysReachTheRunMenu) {
+TEST(Desktop, UnderOpenboxThePauseAndScrollLockKeysReachTheRunMenu) {
   if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
   XServer x;
   if (!x.start("de")) GTEST_SKIP() << x.problem;
@@ -375,7 +375,7 @@ TEST(Desktop, UnderOpenboxThePauseKeysReachTheRunMenu) {
       b->windowFront(0);
       return windowActive(b, 0);
     }));
-    ASSERT_EQ(runCommand({"xdotool", "key", "--delay", "50", "alt+Pause", "alt+shift+Pause", "ctrl+alt+Pause"}), 0);
+    ASSERT_EQ(runCommand({"xdotool", "key", "--delay", "50", "alt+Pause", "alt+shift+Pause", "alt+Scroll_Lock"}), 0);
     EXPECT_TRUE(waitFor([&] { return t_MenuQueueLength() >= 3; }));
     while (t_MenuEventPending.load()) got.push_back(t_GetMenuEvent());
   });

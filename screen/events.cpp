@@ -147,6 +147,8 @@ void t_AppendEventFile(t_Event event) {
   signalInput();
 }
 
+void t_WakeInputWait() { signalInput(); }
+
 void t_PostQuitRequest() {
   t_QuitRequestPending = true;
   signalInput();

@@ -129,6 +129,10 @@ bool t_WaitForEvents(int64_t timeoutMs);
 // while it waits keep it asleep.
 bool t_WaitForKey(int64_t timeoutMs);
 
+// Wakes the waits above after keys were queued by other means than the
+// appends (a text posted as keys).
+void t_WakeInputWait();
+
 // --- quit requests -----------------------------------------------------------
 // The desktop asked the program to end (its quit command, the tray, the end
 // of the session); the program takes the request where it can ask about

@@ -389,13 +389,13 @@ TEST(QtMenu, ShortcutsAreAltKeysAndNeverControlLetters) {
   }
 }
 
-TEST(QtMenu, TheRunControlsArePauseKeysThatTheDesktopsLeaveToThePrograms) {
+TEST(QtMenu, TheRunControlsArePauseAndPrintKeysThatTheDesktopsLeaveToThePrograms) {
   std::vector<std::string> seen;
   for (const PlatformMenuItem& menu : t_MainMenuDefinition()) {
     if (menu.title != "Ausführung") continue;
     for (const PlatformMenuItem& it : menu.items) seen.push_back(it.title + " " + qt_menuShortcutText(it));
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"Stop Alt+Pause", "Reset Shift+Alt+Pause", "NMI Alt+ScrollLock"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Stop Alt+Pause", "Reset Alt+Shift+Pause", "NMI Alt+Shift+Print"}));
 }
 
 TEST_F(QtBackendTest, TheTrayMenuIsTheWindowMenuAndTheQuitItem) {

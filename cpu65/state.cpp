@@ -91,11 +91,15 @@ bool cpu65_Init(int64_t cpuType, bool loadROM) {
   cpu65_COPNames.fill("???");
   cpu65_AddressMask = type < 4 ? 0xFFFF : 0xFFFFFF;
   clearRegisters();
-  if (!cpu65_BRKMenuItemKnown) {
-    cpu65_BRKMenuItem = t_MenuItemIndex("Execution", "BRK");
-    cpu65_BRKMenuItemKnown = true;
+  // Only a menu "Execution" has the BRK item; the desktop program's run menu
+  // is "Ausführung" without one, and asking for it would only report a miss.
+  if (t_MenuFind("Execution")) {
+    if (!cpu65_BRKMenuItemKnown) {
+      cpu65_BRKMenuItem = t_MenuItemIndex("Execution", "BRK");
+      cpu65_BRKMenuItemKnown = true;
+    }
+    t_MenuItemTitle("Execution", cpu65_BRKMenuItem, "BRK-Calls Trace");
   }
-  t_MenuItemTitle("Execution", cpu65_BRKMenuItem, "BRK-Calls Trace");
   if (!loadROM) return false;
   return cpu65_LoadROM((cpu65_ROMFolder.empty() ? plat_resourcesDir() : cpu65_ROMFolder) + "Halvex65.obj");
 }

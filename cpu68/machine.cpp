@@ -37,12 +37,30 @@ bool isRunning(int core) { return cpu68_Word(core, cpu68_RegSR) & cpu68_SR_R; }
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// The core threads' sleep: a core waits for its Running bit or the end of
+// the machine instead of looking every millisecond. Made once and never
+// destroyed, as a core thread may still wait while the process exits.
+struct CoreSignal {
+  std::mutex lock;
+  std::condition_variable changed;
+};
+CoreSignal& coreSignal() {
+  static CoreSignal* signal = new CoreSignal;
+  return *signal;
+}
+
+void waitForStart(int core) {
+  CoreSignal& s = coreSignal();
+  std::unique_lock lock(s.lock);
+  s.changed.wait(lock, [core] { return isRunning(core) || !cpu68_CoresRunning.load(std::memory_order_acquire); });
+}
+
 void coreThread(int core) {
   const std::string name = "cpu68_Core0" + std::to_string(core);
   if (threadnumber() > 2) setthreadname(name);
   while (cpu68_CoresRunning.load(std::memory_order_acquire)) {
     if (!isRunning(core)) {
-      sleepMs(1);
+      waitForStart(core);
       continue;
     }
     printparts(name, ": Core started");
@@ -72,12 +90,20 @@ int64_t resetVector() { return mmu_GetExtended(0xFFF8, 1).Value; }
 
 }  // namespace
 
+void cpu68_SignalCores() {
+  CoreSignal& s = coreSignal();
+  // Taking the lock orders the change before any waiter's next look at it.
+  { std::lock_guard lock(s.lock); }
+  s.changed.notify_all();
+}
+
 void cpu68_Core01() { coreThread(1); }
 void cpu68_Core02() { coreThread(2); }
 void cpu68_Core03() { coreThread(3); }
 
 void cpu68_JoinCoreThreads() {
   cpu68_CoresRunning.store(false, std::memory_order_release);
+  cpu68_SignalCores();
   std::unique_lock lock(threadsLock);
   // A thread that was just starting its core sets R again after seeing it
   // set; clearing R once more on every round ends such a core too.
@@ -127,6 +153,7 @@ void cpu68_Shutdown() {
   printstring("cpu68_Shutdown: Shutting down core processes");
   cpu68_CoresRunning.store(false, std::memory_order_release);
   clearRunning(0);
+  cpu68_SignalCores();
 }
 
 void cpu68_StopAllCores() {

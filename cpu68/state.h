@@ -97,8 +97,12 @@ inline constexpr cpu68_HandlerTable cpu68_Handlers_Core03 = cpu68_TableOf(&cpu68
 inline int64_t cpu68_Word(int core, int index) {
   return __atomic_load_n(&cpu68_Registers[core][index], __ATOMIC_RELAXED);
 }
+// Wakes the threads of cores 1-3, which sleep until their Running bit is set.
+void cpu68_SignalCores();
 inline void cpu68_SetWord(int core, int index, int64_t value) {
   __atomic_store_n(&cpu68_Registers[core][index], value, __ATOMIC_RELAXED);
+  // Every way a core is started goes through here: its thread wakes at once.
+  if (core != 0 && index == cpu68_RegSR && (value & cpu68_SR_R)) cpu68_SignalCores();
 }
 // Core 0's words, for the handlers.
 inline int64_t cpu68_Reg(int index) { return cpu68_Word(0, index); }

@@ -15,6 +15,7 @@
 #include "machine/cop68.h"
 #include "screen/dialogs.h"
 #include "screen/events.h"
+#include "screen/menuitems.h"
 #include "screen/output.h"
 #include "screen/window.h"
 #include "tools/diag.h"
@@ -28,7 +29,6 @@ namespace tav {
 
 namespace {
 
-constexpr const char* kRunningTitle = " (Zum Abbrechen bitte Befehlstaste-[Esc] drücken)";
 constexpr const char* kExecutionMenu = "Ausführung";
 
 // The memory both machines' windows live in: the 65's whole address space.
@@ -62,13 +62,21 @@ bool endsInObj(const std::string& name) {
 }
 
 // Window 0's title for the time of a run: set on construction, put back on
-// every way out.
+// every way out. For the same time the screens are live: the processor
+// writes the video memory directly, so the auto-update task redisplays at
+// the windows' rates instead of waiting for changes.
 class RunTitle {
  public:
   explicit RunTitle(const std::string& baseName) : saved_(t_WindowTitle(0)) {
-    t_WindowTitle(0, baseName + kRunningTitle);
+    t_WindowTitle(0, baseName + " (Zum Abbrechen bitte " + t_StopKeyName + " drücken)");
+    t_VideoLive.fetch_add(1);
+    t_VideoChanged();
   }
-  ~RunTitle() { restore(); }
+  ~RunTitle() {
+    restore();
+    t_VideoLive.fetch_sub(1);
+    t_VideoChanged();  // the last picture of the run is drawn too
+  }
   RunTitle(const RunTitle&) = delete;
   RunTitle& operator=(const RunTitle&) = delete;
   void restore() {

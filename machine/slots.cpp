@@ -60,7 +60,7 @@ void slot_PutPrinter(int64_t value, int64_t mask) {
       b += kPageBreakPrinter;
     }
   }
-  p_PrinterModified = true;
+  p_PrinterChanged();
 }
 
 void slot_PutPasteboard(int64_t value, int64_t mask) {

@@ -134,6 +134,9 @@ struct PlatformInputHandlers {
   std::function<void()> willFinishLaunching;
   std::function<void()> didFinishLaunching;
   std::function<void()> willTerminate;
+  // The desktop asks to quit (its quit command, the tray, the end of the
+  // session); empty: the backend quits at once.
+  std::function<void()> quit;
   // A view asks for its picture (windows 0-7); may be empty.
   std::function<std::optional<PlatformImage>(int window)> viewImage;
   // Key-up and button-up in a view of windows 0-7, and a change of the

@@ -22,10 +22,35 @@ namespace tav {
 std::atomic<int64_t> t_TitleBarHeight{0};
 std::function<void()> applicationTerminateHook = [] {};
 
+std::atomic<bool> t_ProgramTakesQuit{false};
+std::atomic<bool> t_ProgramEnded{false};
+std::atomic<bool> t_WindowZeroEndsProcess{false};
+
 namespace {
 std::mutex g_programlock;
 std::function<void()> g_program;  // the closure the launch sequence starts
+std::atomic<bool> g_quitwithprogram{false};
+
+// The program thread's last step: a quit that the program confirmed, or one
+// that came while it could no longer take it, ends the process now.
+void programEnded() {
+  t_ProgramTakesQuit = false;
+  t_ProgramEnded = true;
+  if (g_quitwithprogram || t_QuitRequestPending) platform_backend()->quit();
+}
 }  // namespace
+
+void t_QuitWithProgram() { g_quitwithprogram = true; }
+
+void t_ApplicationQuitRequested() {
+  // Only a program that asks about unsaved work takes the request; with
+  // none there is nothing to lose.
+  if (!t_ProgramTakesQuit || t_ProgramEnded) {
+    platform_backend()->quit();
+    return;
+  }
+  t_PostQuitRequest();
+}
 
 void t_SetProgram(std::function<void()> program) {
   std::lock_guard<std::mutex> lock(g_programlock);
@@ -54,7 +79,19 @@ void t_ApplicationDidFinishLaunching() {
     std::lock_guard<std::mutex> lock(g_programlock);
     program = g_program;
   }
-  if (program) startprocess(t_ProgramThreadClosure(std::move(program)), t_ProgramStackSize);
+  if (program) {
+    t_ProgramEnded = false;
+    t_ProgramTakesQuit = false;
+    t_WindowZeroEndsProcess = false;
+    t_QuitRequestPending = false;
+    g_quitwithprogram = false;
+    startprocess(
+        [body = t_ProgramThreadClosure(std::move(program))] {
+          body();
+          programEnded();
+        },
+        t_ProgramStackSize);
+  }
   printstring("applicationDidFinishLaunching: End.");
 }
 
@@ -68,11 +105,19 @@ void t_ApplicationWillTerminate() {
   std::_Exit(0);
 }
 
-bool t_ApplicationWindowShouldClose(int window) { return t_WindowShouldClose(window); }
+bool t_ApplicationWindowShouldClose(int window) {
+  // Once the program has ended, window 0 is all that is left of it: a later
+  // start would hand its files to a copy without a program.
+  if (window == 0 && t_ProgramEnded && t_WindowZeroEndsProcess) {
+    platform_backend()->quit();
+    return true;
+  }
+  return t_WindowShouldClose(window);
+}
 
 void t_ApplicationMenuHandler(const std::vector<std::string>& titlePath, int64_t tag) {
   if (tag == t_MenuTagQuit) {
-    platform_backend()->quit();
+    t_ApplicationQuitRequested();
     return;
   }
   t_MenuEventHandler(titlePath, tag);
@@ -84,6 +129,7 @@ void t_InstallPlatformHandlers() {
   h.didFinishLaunching = t_ApplicationDidFinishLaunching;
   h.willTerminate = t_ApplicationWillTerminate;
   h.closeBox = t_ApplicationWindowShouldClose;
+  h.quit = t_ApplicationQuitRequested;
   h.resized = [](int) { t_WindowDidResize(); };
   h.viewImage = t_ViewImage;
   h.key = t_ViewKeyDown;

@@ -7,8 +7,9 @@
 // active backend's event loop on the calling thread, which becomes the main
 // thread. When launching has finished the delegate builds the tool tables,
 // measures the title bar and starts the program on a thread of its own with
-// a stack of 1 GiB; the application keeps running after that thread ends and
-// quits only when the platform is asked to.
+// a stack of 1 GiB. A quit from the desktop goes to the program while it
+// takes quit requests, so unsaved work is asked about first; once the program
+// has ended, a quit ends the process at once.
 //
 //   platform_setbackend(std::make_unique<QtBackend>());
 //   t_SetProgram(mainprogram);
@@ -29,6 +30,14 @@ namespace tav {
 extern std::atomic<int64_t> t_TitleBarHeight;
 // Called once when the application terminates; does nothing unless replaced.
 extern std::function<void()> applicationTerminateHook;
+// Set by the program while it takes the desktop's quit requests (it asks
+// about unsaved work and then ends); clear: a quit ends the process at once.
+extern std::atomic<bool> t_ProgramTakesQuit;
+// Set when the program thread has ended.
+extern std::atomic<bool> t_ProgramEnded;
+// Set by a program whose end leaves nothing to come back to (the word
+// processor after its own quit): once it has ended, closing window 0 quits.
+extern std::atomic<bool> t_WindowZeroEndsProcess;
 
 constexpr int64_t t_ProgramStackSize = 0x40000000;  // 1 GiB for the program thread
 
@@ -49,9 +58,18 @@ void t_ApplicationDidFinishLaunching();
 // Neither the program thread nor the background tasks are stopped or awaited.
 void t_ApplicationWillTerminate();
 // The close box hides the window; false: the platform must not close it.
+// Once a program that set t_WindowZeroEndsProcess has ended, closing window
+// 0 quits the process.
 bool t_ApplicationWindowShouldClose(int window);
-// The main menu's action: the quit item quits, every other item goes to the
-// toolkit's menu handling.
+// The desktop's quit (its quit command, the tray, the end of the session):
+// handed to the program as a quit request while it takes them, otherwise the
+// platform quits at once.
+void t_ApplicationQuitRequested();
+// The program confirmed a quit request: the process ends when the program
+// thread does.
+void t_QuitWithProgram();
+// The main menu's action: the quit item asks to quit (above), every other
+// item goes to the toolkit's menu handling.
 void t_ApplicationMenuHandler(const std::vector<std::string>& titlePath, int64_t tag);
 
 // The title bar measure: window frame height minus scroll view height minus

@@ -1,10 +1,14 @@
-// The window auto-update task: watches the eight windows and asks the main
-// thread to redisplay each one that is due, at most RefreshRate times a
-// second. Intervals are measured on the monotonic clock, so a wall clock
-// that steps back cannot freeze the screen; a rate of 0 or below is never due.
+// The window auto-update task: sleeps until a window's screen changes, then
+// asks the main thread to redisplay each changed window that is due, at most
+// RefreshRate times a second; while a virtual processor runs the screens
+// count as changing all the time. Intervals are measured on the monotonic
+// clock, so a wall clock that steps back cannot freeze the screen; a rate of
+// 0 or below is never due.
 //
 //   t_StartWindowAutoUpdate();   // window initialisation does this
-//   t_AutoUpdateRunning = false; // the task ends after its current pass
+//   t_AutoUpdateRunning = false; t_VideoChanged();  // the task ends after its current pass
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -19,12 +23,16 @@ namespace tav {
 namespace {
 
 std::atomic<bool> g_taskalive{false};  // a task body is between its Start and End lines
+// An idle task sleeps until a change; whoever clears t_AutoUpdateRunning
+// wakes it with t_VideoChanged. The limit is only a safety net.
+constexpr int64_t kIdleCheckMs = 30000;
 std::once_flag g_exitstop;
 
 // At exit the task is asked to end and given a moment to do so, so it does
 // not touch the platform or the window table while they are torn down.
 void stopatexit() {
   t_AutoUpdateRunning = false;
+  t_VideoChanged();  // wakes the task
   for (int i = 0; i < 2000 && g_taskalive; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -46,30 +54,51 @@ void t_WindowAutoUpdateProcess() {
   printstring("t_WindowAutoUpdateProcess: Start.");
   if (threadnumber() > 2) setthreadname("t_WindowAutoUpdate");
   t_AutoUpdateRunning = true;
+  // The change count each window was last redisplayed at: a window is
+  // redisplayed only after a change, and sleeps in between.
+  std::array<uint64_t, t_GraphicWindowCount> drawn;
+  drawn.fill(~uint64_t{0});
   while (t_MemoryInitialized && t_AutoUpdateRunning) {
-    bool busy = false;
+    const uint64_t changes = t_VideoChanges.load();
+    const bool live = t_VideoLive.load() > 0;
+    int64_t sleepMs = -1;  // until the next window waiting for its interval is due
     for (int n = 0; n < t_GraphicWindowCount; ++n) {
+      if (!live && drawn[n] == changes) continue;
       int64_t now = t_MonotonicMs();
-      bool due = false;
+      int64_t wait = 0;
+      bool eligible = false;
       {
-        t_VideoGuard g(t_VideoLock);
+        t_VideoReadGuard g(t_VideoLock);
         const t_Window& w = t_WindowTable[n];
-        due = w.Initialized && w.AutoUpdate && w.VerticalBlank && w.RefreshRate > 0 &&
-              now - w.UpdateStarted >= 1000 / w.RefreshRate;
+        eligible = w.Initialized && w.AutoUpdate && w.RefreshRate > 0;
+        if (eligible) {
+          const int64_t left = 1000 / w.RefreshRate - (now - w.UpdateStarted);
+          wait = !w.VerticalBlank ? 1 : left > 0 ? left : 0;
+        }
       }
-      if (!due) continue;
+      if (!eligible) continue;
+      if (wait > 0) {
+        sleepMs = sleepMs < 0 ? wait : std::min(sleepMs, wait);
+        continue;
+      }
+      drawn[n] = changes;
       if (!t_ViewForNumber(n)) {
         printparts("t_WindowAutoUpdateProcess: Window #", n, " view is nil, resource undefined.");
         continue;
       }
       {
-        t_VideoGuard g(t_VideoLock);
+        // The time stamp is no change of the screen: it wakes nothing.
+        t_VideoReadGuard g(t_VideoLock);
         t_WindowTable[n].UpdateStarted = now;
       }
       plat_runOnMainSync([n] { platform_backend()->viewSetNeedsDisplay(n); });
-      busy = true;
     }
-    if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (sleepMs > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+    } else if (!live) {
+      // Nothing to draw: asleep until the next change.
+      t_WaitForVideoChange(changes, kIdleCheckMs);
+    }
   }
   t_AutoUpdateRunning = false;
   printstring("t_WindowAutoUpdateProcess: End.");

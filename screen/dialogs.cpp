@@ -31,6 +31,10 @@ void t_ResetDialogState() {
 
 namespace {
 
+// The key wait sleeps until a key arrives (every key wakes it); the limit is
+// only a safety net.
+constexpr int64_t kIdleWaitMs = 30000;
+
 // Frame glyphs of the window's font.
 constexpr int64_t kTopEdge = 159;
 constexpr uint8_t kTabLeft = 18;
@@ -183,7 +187,7 @@ std::string t_GetKey(uint8_t window) {
   for (;;) {
     if (!t_KeyEventPending.load()) {
       t_CursorOn(window);
-      while (!t_KeyEventPending.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      while (!t_KeyEventPending.load()) t_WaitForKey(kIdleWaitMs);
       t_CursorOff(window);
     }
     t_Event event;

@@ -31,6 +31,8 @@ std::deque<t_Event> t_EventFileQueue;
 std::atomic<bool> t_EventFilePending{false};
 t_Event t_EventFileCurrent;
 
+std::atomic<bool> t_QuitRequestPending{false};
+
 namespace {
 std::mutex hookLock;  // guards the four hooks
 
@@ -49,7 +51,9 @@ void signalInput() {
   { std::lock_guard lock(s.lock); }
   s.arrived.notify_all();
 }
-bool inputPending() { return t_KeyEventPending || t_MouseEventPending || t_EventFilePending; }
+bool inputPending() {
+  return t_KeyEventPending || t_MouseEventPending || t_EventFilePending || t_QuitRequestPending;
+}
 void defaultBeep() { sysbeep(); }
 void doNothing() {}
 }  // namespace
@@ -94,6 +98,7 @@ void t_ResetEvents() {
     t_EventFileCurrent = {};
     t_EventFilePending = false;
   }
+  t_QuitRequestPending = false;
   {
     std::lock_guard lock(hookLock);
     t_BeepHook = defaultBeep;
@@ -140,6 +145,29 @@ void t_AppendEventFile(t_Event event) {
     t_EventFilePending = true;
   }
   signalInput();
+}
+
+void t_WakeInputWait() { signalInput(); }
+
+void t_PostQuitRequest() {
+  t_QuitRequestPending = true;
+  signalInput();
+}
+
+bool t_TakeQuitRequest() { return t_QuitRequestPending.exchange(false); }
+
+bool t_WaitForEvents(int64_t timeoutMs) {
+  InputSignal& s = inputSignal();
+  std::unique_lock lock(s.lock);
+  return s.arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
+                            [] { return t_KeyEventPending || t_MouseEventPending || t_EventFilePending; });
+}
+
+bool t_WaitForKey(int64_t timeoutMs) {
+  InputSignal& s = inputSignal();
+  std::unique_lock lock(s.lock);
+  return s.arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
+                            [] { return t_KeyEventPending.load(); });
 }
 
 bool t_WaitForInput(int64_t timeoutMs) {

@@ -119,9 +119,29 @@ void t_AppendKeyEvent(t_Event event);
 void t_AppendMouseEvent(t_Event event);
 void t_AppendMenuEvent(t_MenuEvent event);
 void t_AppendEventFile(t_Event event);
-// Waits at most timeoutMs until a key, mouse or open-file event is pending
-// (every append above wakes it); true when one is.
+// Waits at most timeoutMs until a key, mouse or open-file event or a quit
+// request is pending (every append above wakes it); true when one is.
 bool t_WaitForInput(int64_t timeoutMs);
+// The same wait for a key, mouse or open-file event alone (a dialog's wait,
+// which leaves quit requests to the key loop).
+bool t_WaitForEvents(int64_t timeoutMs);
+// The same wait for a key alone: clicks and documents that nobody takes
+// while it waits keep it asleep.
+bool t_WaitForKey(int64_t timeoutMs);
+
+// Wakes the waits above after keys were queued by other means than the
+// appends (a text posted as keys).
+void t_WakeInputWait();
+
+// --- quit requests -----------------------------------------------------------
+// The desktop asked the program to end (its quit command, the tray, the end
+// of the session); the program takes the request where it can ask about
+// unsaved work.
+extern std::atomic<bool> t_QuitRequestPending;
+// Sets the request and wakes the input wait.
+void t_PostQuitRequest();
+// True once per request: clears it.
+bool t_TakeQuitRequest();
 
 // --- consumers (the take rule: oldest event into the current record) -------
 // True when an event was taken; `taken` receives a copy when given.

@@ -181,7 +181,7 @@ std::optional<PlatformImage> t_WindowImage(int64_t window) {
   auto t0 = std::chrono::steady_clock::now();
   PlatformImage image;
   {
-    t_VideoGuard g(t_VideoLock);
+    t_VideoReadGuard g(t_VideoLock);
     t_Window& w = t_WindowTable[window];
     if (!w.Initialized) {
       printparts("t_WindowImage: Graphic window #", window, " not initialized.");

@@ -441,9 +441,12 @@ void t_KeyEventPostString(const std::string& text) {
     rest.remove_prefix(ch.size());
   }
   // All of the text goes in as one step, so no typed key lands in between.
-  std::lock_guard<std::mutex> lock(t_KeyEventLock);
-  for (t_Event& event : events) t_KeyEventQueue.push_back(std::move(event));
-  t_KeyEventPending = !t_KeyEventQueue.empty();
+  {
+    std::lock_guard<std::mutex> lock(t_KeyEventLock);
+    for (t_Event& event : events) t_KeyEventQueue.push_back(std::move(event));
+    t_KeyEventPending = !t_KeyEventQueue.empty();
+  }
+  t_WakeInputWait();
 }
 
 }  // namespace tav

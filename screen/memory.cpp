@@ -19,28 +19,31 @@ namespace {
 
 std::once_flag g_initclaim;  // two threads must never both create the table
 
-// The standard-menu items the system does without, German menu first.
+// The standard-menu items the system does without, German menu first. A
+// desktop's menu has either the German or the English menus, or neither
+// before the menu is set: only the menus that are there are searched, so
+// the failed lookups' lines stay for real misses.
 void tidymenus() {
+  auto has = [](const char* menu) { return t_MenuFind(menu).has_value(); };
   auto deletetitle = [](const char* menu, const char* title) {
     int64_t i = t_MenuItemIndex(menu, title);
     if (i >= 0) t_MenuItemDelete(menu, i);
   };
   for (const char* title : {"Special Characters…", "Emoji & Symbols", "Emoji & Symbole",
                             "Start Dictation…", "Diktat starten …"}) {
-    deletetitle("Bearbeiten", title);
-    deletetitle("Edit", title);
+    for (const char* menu : {"Bearbeiten", "Edit"})
+      if (has(menu)) deletetitle(menu, title);
   }
   for (const char* menu : {"Bearbeiten", "Edit"})
-    if (t_MenuItemTitle(menu, 65535).empty()) t_MenuItemDelete(menu, 65535);
+    if (has(menu) && t_MenuItemTitle(menu, 65535).empty()) t_MenuItemDelete(menu, 65535);
   for (const char* title : {"Tile Window to Left of Screen", "Tile Window to Right of Screen",
                             "Vollbildmodus"}) {
-    if (int64_t i = t_MenuItemIndex("Fenster", title); i >= 0) {
-      printparts("*** Found Fenster Menu Item ", title);
-      t_MenuItemDelete("Fenster", i);
-    }
-    if (int64_t i = t_MenuItemIndex("Window", title); i >= 0) {
-      printparts("*** Found Window Menu Item ", title);
-      t_MenuItemDelete("Window", i);
+    for (const char* menu : {"Fenster", "Window"}) {
+      if (!has(menu)) continue;
+      if (int64_t i = t_MenuItemIndex(menu, title); i >= 0) {
+        printparts("*** Found ", menu, " Menu Item ", title);
+        t_MenuItemDelete(menu, i);
+      }
     }
   }
 }

@@ -150,8 +150,10 @@ std::vector<PlatformMenuItem> t_MainMenuDefinition() {
       plat_submenu("Fenster", std::move(windows)),
       // A running program's controls: the runner reads them as menu events
       // by title, so the items carry no action of their own.
-      plat_submenu("Ausführung", {plat_menuItem("Stop", 0, "\x1b"), plat_menuItem("Reset", 0),
-                                  plat_menuItem("NMI", 0)}),
+      plat_submenu("Ausführung",
+                   {plat_menuItem("Stop", 0, t_StopKeyEquivalent),
+                    plat_menuItem("Reset", 0, t_StopKeyEquivalent, kModCommand | kModShift),
+                    plat_menuItem("NMI", 0, t_NmiKeyEquivalent, kModCommand | kModShift)}),
       plat_submenu("Extras", {plat_menuItem("Drucker löschen", 112), plat_menuItem("Konsole löschen", 114), plat_menuSeparator(),
                       plat_menuItem("Signalton", 113)}),
   };

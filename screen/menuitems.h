@@ -45,6 +45,18 @@ extern std::vector<t_MenuAction> t_MenuActionTable;  // the rows, in the order a
 // The tag of the application menu's quit item (the platform's standard quit).
 constexpr int64_t t_MenuTagQuit = -1;
 
+// The keys of the menu "Ausführung", which a running program is stopped,
+// reset and interrupted with. Alt+Esc belongs to the window manager on many
+// desktops (openbox, GNOME); Pause with Alt, and Druck (Print) with Alt and
+// Shift, are left to the program by openbox, GNOME, KDE and Xfce (Rollen,
+// Scroll Lock, does not reach programs under X at all). Pause and Druck are
+// the system's F15 and F13 (characters U+F712 and U+F710); Alt is Command.
+// Stop is Alt+Pause, Reset Alt+Shift+Pause, NMI Alt+Shift+Druck.
+constexpr const char* t_StopKeyEquivalent = "\xEF\x9C\x92";
+constexpr const char* t_NmiKeyEquivalent = "\xEF\x9C\x90";
+// The Stop key as window 0's title names it during a run.
+constexpr const char* t_StopKeyName = "Alt+Pause";
+
 // Appends a row with Tag and Action equal to tag and empty strings.
 void t_MenuActionAdd(int64_t tag);
 // Index of the first row with this tag; -1 when none or tag is 0.

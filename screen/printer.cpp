@@ -2,6 +2,7 @@
 #include "screen/printer.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <thread>
 
@@ -25,6 +26,9 @@ namespace {
 constexpr int kPrinterWindow = 9;
 constexpr int kConsoleWindow = 10;
 constexpr int64_t kRefreshIntervalMs = 100;
+// An idle task sleeps until the buffer changes or p_StopPrinterUpdate; the
+// limit is only a safety net.
+constexpr int64_t kIdleCheckMs = 30000;
 
 // Refreshes are spaced on a clock that never jumps back with the wall time.
 int64_t monotonicms() {
@@ -58,19 +62,46 @@ void p_ResetPrinterState() {
     t_ConsoleBuffer = Text();
   }
   p_PrinterModified = false;
-  p_PrinterRunning = false;
+  p_StopPrinterUpdate();
   p_PrinterLastUpdate = 0;
 }
 
 bool p_PrinterViewExists() { return t_TextViewForNumber(kPrinterWindow); }
 bool p_ConsoleViewExists() { return t_TextViewForNumber(kConsoleWindow); }
 
+namespace {
+// Wakes the update task. Made once and never destroyed: the task may still
+// wait on it while the process exits.
+struct PrinterSignal {
+  std::mutex lock;
+  std::condition_variable changed;
+};
+PrinterSignal& printerSignal() {
+  static PrinterSignal* signal = new PrinterSignal;
+  return *signal;
+}
+}  // namespace
+
+void p_PrinterChanged() {
+  p_PrinterModified.store(true, std::memory_order_release);
+  PrinterSignal& s = printerSignal();
+  { std::lock_guard<std::mutex> lock(s.lock); }
+  s.changed.notify_all();
+}
+
+void p_StopPrinterUpdate() {
+  p_PrinterRunning = false;
+  PrinterSignal& s = printerSignal();
+  { std::lock_guard<std::mutex> lock(s.lock); }
+  s.changed.notify_all();
+}
+
 void p_PrinterAppend(std::string_view bytes) {
   {
     std::lock_guard<std::mutex> lock(p_PrinterMutex);
     p_PrinterBuffer.Elements.append(bytes);
   }
-  p_PrinterModified.store(true, std::memory_order_release);
+  p_PrinterChanged();
 }
 
 void p_PrinterAppend(const Text& bytes) { p_PrinterAppend(std::string_view(bytes.Elements)); }
@@ -151,15 +182,24 @@ void p_PrinterAutoUpdateProcess() {
   // p_PrinterRunning was set when the start was decided; setting it again
   // here would undo a stop that came before the task began.
   while (p_PrinterRunning.load()) {
-    if (p_PrinterModified.load(std::memory_order_acquire) &&
-        monotonicms() - p_PrinterLastUpdate.load() > kRefreshIntervalMs) {
-      // Cleared before the read: bytes appended meanwhile mark it again.
-      p_PrinterModified.store(false, std::memory_order_release);
-      Text snapshot = p_PrinterBufferCopy();
-      p_SetPrinter(textstring(snapshot));
-      p_PrinterLastUpdate = monotonicms();
+    if (!p_PrinterModified.load(std::memory_order_acquire)) {
+      // Asleep until the buffer changes or the task is stopped.
+      PrinterSignal& s = printerSignal();
+      std::unique_lock<std::mutex> lock(s.lock);
+      s.changed.wait_for(lock, std::chrono::milliseconds(kIdleCheckMs),
+                         [] { return p_PrinterModified.load(std::memory_order_acquire) || !p_PrinterRunning.load(); });
+      continue;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int64_t since = monotonicms() - p_PrinterLastUpdate.load();
+    if (since <= kRefreshIntervalMs) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kRefreshIntervalMs + 1 - since));
+      continue;
+    }
+    // Cleared before the read: bytes appended meanwhile mark it again.
+    p_PrinterModified.store(false, std::memory_order_release);
+    Text snapshot = p_PrinterBufferCopy();
+    p_SetPrinter(textstring(snapshot));
+    p_PrinterLastUpdate = monotonicms();
   }
   // The flag is already clear here; clearing it again could stop a task
   // started in the meantime.

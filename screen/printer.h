@@ -27,6 +27,11 @@ namespace tav {
 extern std::mutex p_PrinterMutex;                  // guards p_PrinterBuffer and t_ConsoleBuffer
 extern Text p_PrinterBuffer;                       // bytes printed through the output slots; UTF-8 by convention
 extern std::atomic<bool> p_PrinterModified;        // the buffer changed since the view last showed it
+// Marks the buffer changed and wakes the update task; every writer of the
+// buffer calls it after its change.
+void p_PrinterChanged();
+// Clears p_PrinterRunning and wakes the update task, which then ends.
+void p_StopPrinterUpdate();
 extern std::atomic<bool> p_PrinterRunning;         // an update task runs (or its start has been decided)
 extern std::atomic<int64_t> p_PrinterLastUpdate;   // monotonic milliseconds at the end of the last refresh
 extern Text t_ConsoleBuffer;                       // the system console's buffer; only the menu clears it

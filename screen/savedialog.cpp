@@ -23,6 +23,18 @@
 namespace tav {
 
 namespace {
+// A dialog's pause between two looks at its input: asleep until a key, click
+// or document arrives; an event the dialog leaves (a click in another
+// window) keeps the old short pause.
+void dialogpause() {
+  if (t_KeyEventPending || t_MouseEventPending || t_EventFilePending)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  else
+    t_WaitForEvents(30000);  // every key, click and document wakes it
+}
+}  // namespace
+
+namespace {
 
 int64_t sat(__int128 v) {
   if (v > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
@@ -169,7 +181,7 @@ std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::s
                          const std::string& nameLabel, const std::string& name, int64_t topRow, int64_t rows,
                          int64_t width, bool noWait) {
   if (!t_CheckWindow("f_SaveDialog", window, true)) return "";
-  const std::string start = folder.empty() ? userfolder("DESKTOP") + "/" : folder;
+  const std::string start = folder.empty() || testpath(folder) != 2 ? userfolder("DESKTOP") + "/" : folder;
   topRow = std::clamp<int64_t>(topRow, 1, std::max<int64_t>(1, t_WindowPos(window, 7)));
   const int64_t nameTop = sat(static_cast<__int128>(topRow) + rows);
   f_NameDialog(window, nameLabel, name, nameTop, width, true);
@@ -191,7 +203,7 @@ std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::s
         namecursor(window);
         t_CursorOn(window);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      dialogpause();
       t_Event key;
       if (t_KeyEventPending.load() && t_TakeKeyEvent(&key) && key.Value != -1) value = key.Value;
     }
@@ -204,7 +216,9 @@ std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::s
   t_ClearRect(window, H - W / 2 + 1, f_CatFrameTop, H + W / 2, f_CatFrameBottom);
   t_FullArea(window);
   const std::string text = t_InputUnescapeText(t_InputGetString(window));
-  return text.empty() ? "" : f_CatPath + text;
+  if (text.empty()) return "";
+  // A name alone would land in the process's working folder.
+  return (f_CatPath.empty() ? userfolder("DESKTOP") + "/" : f_CatPath) + text;
 }
 
 }  // namespace tav

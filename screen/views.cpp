@@ -14,7 +14,7 @@ bool graphic(int window) { return window >= 0 && window < t_GraphicWindowCount; 
 
 // 0 uninitialised, 1 initialised, 2 initialised and ignoring events.
 int windowstate(int window) {
-  t_VideoGuard g(t_VideoLock);
+  t_VideoReadGuard g(t_VideoLock);
   const t_Window& w = t_WindowTable[window];
   return !w.Initialized ? 0 : w.IgnoreEvents ? 2 : 1;
 }
@@ -58,7 +58,7 @@ void t_ViewMouseUp(int) {
 
 bool t_ViewWantsUpdateLayer(int window) {
   if (!graphic(window) || !t_MemoryInitialized) return false;
-  t_VideoGuard g(t_VideoLock);
+  t_VideoReadGuard g(t_VideoLock);
   const t_Window& w = t_WindowTable[window];
   return w.Initialized && w.QuickUpdate;
 }
@@ -67,7 +67,7 @@ std::optional<PlatformImage> t_ViewImage(int window) {
   if (!graphic(window) || !t_MemoryInitialized) return std::nullopt;
   auto blank = [window](bool value) {
     if (window != 0) return;
-    t_VideoGuard g(t_VideoLock);
+    t_VideoReadGuard g(t_VideoLock);
     t_WindowTable[0].VerticalBlank = value;
   };
   blank(false);

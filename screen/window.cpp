@@ -4,6 +4,7 @@
 #include "screen/window.h"
 
 #include <chrono>
+#include <condition_variable>
 
 #include "tools/diag.h"
 
@@ -19,6 +20,50 @@ std::atomic<bool> t_MemoryInitialized{false};
 std::atomic<bool> t_AutoUpdateRunning{false};
 std::atomic<uint8_t> t_DefaultWindow{t_NoWindow};
 bool t_YesNoEcho = true;
+std::atomic<uint64_t> t_VideoChanges{0};
+std::atomic<int64_t> t_VideoLive{0};
+
+namespace {
+// Wakes the auto-update task. Made once and never destroyed: the task may
+// still wait on it while the process exits.
+struct VideoSignal {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::atomic<int> waiters{0};
+};
+VideoSignal& videoSignal() {
+  static VideoSignal* signal = new VideoSignal;
+  return *signal;
+}
+}  // namespace
+
+void t_VideoChanged() {
+  t_VideoChanges.fetch_add(1);
+  VideoSignal& s = videoSignal();
+  // Only a waiting task costs a wake-up; the count above is seen by any
+  // task that has not yet gone to sleep, since it checks under the lock.
+  if (s.waiters.load() > 0) {
+    { std::lock_guard l(s.lock); }
+    s.changed.notify_all();
+  }
+}
+
+t_VideoGuard::~t_VideoGuard() {
+  lock_.unlock();
+  t_VideoChanged();
+}
+
+bool t_WaitForVideoChange(uint64_t seen, int64_t timeoutMs) {
+  auto changed = [seen] { return t_VideoLive.load() > 0 || t_VideoChanges.load() != seen; };
+  if (changed()) return true;
+  VideoSignal& s = videoSignal();
+  std::unique_lock l(s.lock);
+  s.waiters.fetch_add(1);
+  const bool result =
+      s.changed.wait_for(l, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs), changed);
+  s.waiters.fetch_sub(1);
+  return result;
+}
 
 t_RGBColor t_PaletteColor(int64_t index) {
   if (index < 0 || index > 15) return t_RGBColor{};
@@ -27,7 +72,7 @@ t_RGBColor t_PaletteColor(int64_t index) {
 
 bool t_WindowReady(int64_t window) {
   if (window < 0 || window >= t_GraphicWindowCount || !t_MemoryInitialized) return false;
-  t_VideoGuard g(t_VideoLock);
+  t_VideoReadGuard g(t_VideoLock);
   return t_WindowTable[window].Initialized;
 }
 
@@ -38,7 +83,7 @@ bool t_CheckWindow(std::string_view routine, int64_t window, bool needsText) {
   }
   bool ready = false;
   if (t_MemoryInitialized) {
-    t_VideoGuard g(t_VideoLock);
+    t_VideoReadGuard g(t_VideoLock);
     const t_Window& w = t_WindowTable[window];
     ready = w.Initialized && (!needsText || w.TextMemoryStart >= 0);
   }

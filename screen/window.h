@@ -153,7 +153,33 @@ extern std::atomic<bool> t_AutoUpdateRunning;     // the auto-update task runs (
 extern std::atomic<uint8_t> t_DefaultWindow;      // first window initialised; t_NoWindow before
 extern bool t_YesNoEcho;                          // echo flag of the word processor's yes/no question
 
-using t_VideoGuard = std::lock_guard<std::recursive_mutex>;
+// Every change of the table or of t_memory happens under a t_VideoGuard; its
+// release counts as a change, which the auto-update task waits for, so an
+// unchanged screen is never redrawn. Code that only reads takes a
+// t_VideoReadGuard, which counts nothing.
+class t_VideoGuard {
+ public:
+  explicit t_VideoGuard(std::recursive_mutex& lock) : lock_(lock) { lock_.lock(); }
+  ~t_VideoGuard();
+  t_VideoGuard(const t_VideoGuard&) = delete;
+  t_VideoGuard& operator=(const t_VideoGuard&) = delete;
+
+ private:
+  std::recursive_mutex& lock_;
+};
+using t_VideoReadGuard = std::lock_guard<std::recursive_mutex>;
+
+// Changes of the screens so far: counted by every t_VideoGuard and by
+// t_VideoChanged. A run of a virtual processor, which writes t_memory
+// directly, holds t_VideoLive above 0: the screens count as changing all the
+// time.
+extern std::atomic<uint64_t> t_VideoChanges;
+extern std::atomic<int64_t> t_VideoLive;
+// Counts a change and wakes the auto-update task.
+void t_VideoChanged();
+// Waits at most timeoutMs for a change after `seen` (t_VideoChanges as it was
+// read); true when there was one. A live screen has always changed.
+bool t_WaitForVideoChange(uint64_t seen, int64_t timeoutMs);
 
 // Checks a window routine's argument the toolkit's way: below 8 (else
 // "<routine>: Window is not a graphic window."), memory set up and window

@@ -88,7 +88,9 @@ std::string hosterrordescription(int code, const std::string& path) {
   // A line on standard output never carries a NUL byte.
   for (char& c : shown)
     if (c == '\0') c = '?';
-  return std::to_string(code) + ": " + s + " („" + shown + "“)";
+  // Plain double quotes: the text also goes into dialogs, whose 8-bit
+  // characters have no German quotation marks.
+  return std::to_string(code) + ": " + s + " (\"" + shown + "\")";
 }
 
 int64_t testpath(const std::string& path) {
@@ -161,9 +163,11 @@ std::string userfolder(const std::string& xdgkey) {
     std::string value = line.substr(want.size());
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-    if (!value.empty() && value.front() == '/') return value;
+    if (!value.empty() && value.front() == '/') return testpath(value) == 2 ? value : home;
   }
-  if (xdgkey == "DESKTOP") return home + "/Desktop";
+  // A fresh account often has no Desktop: the home folder takes its place,
+  // so no dialog starts on a folder that is not there.
+  if (xdgkey == "DESKTOP" && testpath(home + "/Desktop") == 2) return home + "/Desktop";
   return home;
 }
 

@@ -42,7 +42,7 @@ std::string homefolder();
 std::string preferencesfolder();
 // An XDG user folder by key ("DESKTOP", "DOCUMENTS", "DOWNLOAD", ...), without
 // the final "/"; ~/Desktop for an unlisted desktop, the home folder for any
-// other unlisted key.
+// other unlisted key and for a folder that does not exist.
 std::string userfolder(const std::string& xdgkey);
 
 // Creates the folder and any missing folders above it: 0, else -1 and a line.
@@ -61,7 +61,8 @@ int64_t lockfile(const std::string& path, bool lock);
 // there or it was created; false (and createdirectory's line) otherwise.
 bool createpreferencesfolder(const std::string& name);
 
-// The system's description of error `code` on `path`, for diagnostic lines.
+// The system's description of error `code` on `path`, for diagnostic lines
+// and dialogs: "2: No such file or directory ("name")".
 std::string hosterrordescription(int code, const std::string& path);
 
 }  // namespace tav

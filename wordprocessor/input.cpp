@@ -15,10 +15,12 @@ int64_t TavoliaWaitKey(int64_t column, int64_t row) {
     if (t_MouseEventPending || t_EventFilePending) return -1;
     t_CursorOn(0);
     TavoliaCountChars(column, row);
-    auto anything = [] { return t_KeyEventPending || t_MouseEventPending || t_EventFilePending; };
+    auto anything = [] {
+      return t_KeyEventPending || t_MouseEventPending || t_EventFilePending || t_QuitRequestPending;
+    };
     while (!anything()) {
       TavoliaWaitingForInput = true;
-      t_WaitForInput(10);
+      t_WaitForInput(30000);  // every event and quit request wakes it
     }
     TavoliaWaitingForInput = false;
     t_CursorOff(0);

@@ -1,6 +1,7 @@
 // The key loop and its dispatch by menu state.
 #include "wordprocessor/keyloop.h"
 
+#include "screen/appdelegate.h"
 #include "screen/dialogs.h"
 #include "screen/events.h"
 #include "screen/lineinput.h"
@@ -75,6 +76,11 @@ void TavoliaKeyLoop() {
       else TavoliaControlKey(passed);
     }
     if (TavoliaQuitRequested) break;
+    // The desktop's quit runs the Ablage quit, after the key that came with it.
+    if (t_TakeQuitRequest() && TavoliaPlatformQuit()) {
+      t_QuitWithProgram();
+      break;
+    }
     TavoliaStatusPositions();
     if (TavoliaQuitRequested) break;
   }

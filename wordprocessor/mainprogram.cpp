@@ -3,6 +3,7 @@
 // processor's start-up, and the end of the thread.
 #include "wordprocessor/mainprogram.h"
 
+#include "screen/appdelegate.h"
 #include "screen/dialogs.h"
 #include "screen/events.h"
 #include "screen/font.h"
@@ -82,7 +83,12 @@ void TavoliaMain(const std::string& document) {
   TavoliaMenuState = kTavoliaEditing;
   if (TavoliaHeaderRows == 9) TavoliaHelpMain();
   TavoliaRedraw();
+  t_ProgramTakesQuit = true;
   TavoliaKeyLoop();
+  t_ProgramTakesQuit = false;
+  // A later start hands its files to this copy: without the word processor
+  // it would be unreachable, so window 0's close box ends it.
+  t_WindowZeroEndsProcess = true;
   TavoliaMacroFinish();
 }
 

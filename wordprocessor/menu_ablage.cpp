@@ -68,6 +68,18 @@ void quit() {
   TavoliaSetWindowTitle();
 }
 
+}  // namespace
+
+bool TavoliaPlatformQuit() {
+  // The question must be seen, also when every window was closed.
+  if (TavoliaModified) t_WindowFront(0);
+  quit();
+  if (!TavoliaQuitRequested) TavoliaEndMenu();
+  return TavoliaQuitRequested;
+}
+
+namespace {
+
 void setFolder() {
   const std::string path =
       f_OpenDialog(0, TavoliaFolder, "Prefix setzen", "DIR", 5, TavoliaScreenRows - 10, TavoliaDialogWidth, true, false);

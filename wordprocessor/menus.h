@@ -42,6 +42,11 @@ bool TavoliaLeaveMenu(int64_t key);
 // key keeps the menu open while the help rows are shown.
 int64_t TavoliaMenuWithoutCommands(int64_t key);
 
+// The desktop's quit (Alt+Q, the tray, the end of the session): the Ablage
+// quit with its save question; a cancel goes back to editing. True when the
+// program is to end.
+bool TavoliaPlatformQuit();
+
 // The handlers of menu states 1 to 5.
 int64_t TavoliaAblageMenu(int64_t key);
 int64_t TavoliaAuswahlMenu(int64_t key);

@@ -22,6 +22,9 @@
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTranslator>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 #include <cmath>
 #include <type_traits>
 
@@ -209,6 +212,19 @@ int QtBackend::run(int argc, char** argv) {
   });
   createWindows();
   createTrayIcon();
+#if QT_CONFIG(sessionmanager)
+  // The end of the desktop session is a quit like the others: the program
+  // asks about unsaved work first. Where the session lets it ask, the end of
+  // the session is called off; the answer then ends the program, and with it
+  // the process.
+  QObject::connect(app_, &QGuiApplication::commitDataRequest, app_, [this](QSessionManager& manager) {
+    requestQuit();
+    if (platform_handlers().quit && manager.allowsInteraction()) {
+      manager.cancel();
+      manager.release();
+    }
+  });
+#endif
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
     state_ = LoopState::running;
@@ -293,6 +309,11 @@ void QtBackend::quit() {
   }
   // Queued, so a quit asked for before the loop runs still ends it.
   runOnMainAsync([] { QCoreApplication::exit(0); });
+}
+
+void QtBackend::requestQuit() {
+  if (auto& h = platform_handlers().quit) h();
+  else quit();
 }
 
 bool QtBackend::isMainThread() const {
@@ -382,7 +403,7 @@ void QtBackend::createWindows() {
 void QtBackend::rebuildMenus() {
   MenuChoice choice = [this](const std::vector<std::string>& path, int64_t tag) {
     if (tag == kMenuTagQuit) {
-      quit();
+      requestQuit();
       return;
     }
     if (auto& h = platform_handlers().menu) h(path, tag);

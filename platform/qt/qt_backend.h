@@ -57,6 +57,9 @@ class QtBackend : public PlatformBackend {
   // --- PlatformBackend ---
   int run(int argc, char** argv) override;
   void quit() override;
+  // The desktop's quit (the menu item, the tray, the end of the session):
+  // through the toolkit's handler, which asks the program first.
+  void requestQuit();
   bool isMainThread() const override;
   void runOnMainSync(const std::function<void()>& step) override;
   void runOnMainAsync(std::function<void()> step) override;

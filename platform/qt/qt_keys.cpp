@@ -289,6 +289,44 @@ uint32_t fixedCharForCode(uint16_t code) {
 
 bool isArrowCode(uint16_t code) { return code >= 123 && code <= 126; }
 
+// The system's key codes of the two places whose control codes the word
+// processor reads, whatever the layout prints on them: Ö (German) or ;
+// (US), and the key left of 1, ^ (German) or ` (US).
+constexpr uint16_t kOUmlautPlace = 41, kCircumflexPlace = 10;
+
+// The control code of Control with a key of the layout, -1 for none: a
+// letter's code 1-26; 28 for Ö and \, 30 for ^, 31 for _, 0 for @, 27 for [
+// and 29 for ] (by the key's place or its character); else a control code
+// the layout itself produced (Control with a digit), or none.
+int controlCode(const QtKeyInput& in, const ScanRow* row) {
+  if (in.qtKey >= Qt::Key_A && in.qtKey <= Qt::Key_Z) return in.qtKey - Qt::Key_A + 1;
+  if (row && row->code == kOUmlautPlace) return 28;
+  if (row && row->code == kCircumflexPlace) return 30;
+  switch (in.qtKey) {
+    case Qt::Key_Odiaeresis:
+    case Qt::Key_Backslash:
+      return 28;
+    case Qt::Key_AsciiCircum:
+    case Qt::Key_Dead_Circumflex:
+      return 30;
+    case Qt::Key_Underscore:
+      return 31;
+    case Qt::Key_At:
+      return 0;
+    case Qt::Key_BracketLeft:
+      return 27;
+    case Qt::Key_BracketRight:
+      return 29;
+    default:
+      break;
+  }
+  if (in.text.size() == 1) {
+    const auto c = static_cast<unsigned char>(in.text[0]);
+    if (c < 0x20 || c == 0x7F) return c;
+  }
+  return -1;
+}
+
 }  // namespace
 
 uint16_t qt_keyCodeForScanCode(uint32_t scanCode) {
@@ -437,10 +475,17 @@ std::optional<PlatformKeyEvent> qt_translateKey(const QtKeyInput& in) {
     ev.characters = in.text;
   }
   const bool control = (mods & Qt::ControlModifier) != 0;
+  const bool layoutText = !(row && row->keypad) && fixedChar(in.qtKey) == 0 &&
+                          (row ? fixedCharForCode(row->code) : 0) == 0;
   // Control with a letter is the letter's control code, whatever the
-  // platform put into the text.
-  if (control && in.qtKey >= Qt::Key_A && in.qtKey <= Qt::Key_Z)
-    ev.characters = std::string(1, static_cast<char>(in.qtKey - Qt::Key_A + 1));
+  // platform put into the text; with another key of the layout it is the
+  // control code that key stands for, or no key at all: a Control
+  // combination without a meaning never types its character.
+  if (control && layoutText) {
+    const int code = controlCode(in, row);
+    if (code < 0) return std::nullopt;
+    ev.characters = std::string(1, static_cast<char>(code));
+  }
 
   // Characters ignoring modifiers: the letter itself (Shift still counts), the
   // characters otherwise.

@@ -34,6 +34,14 @@ QKeySequence shortcutFor(const PlatformMenuItem& it) {
   if ((mods & kModShift) || c.isUpper()) combo |= Qt::SHIFT;
   int code = c.toUpper().unicode();
   if (code == 0x1B) return QKeySequence(combo | Qt::Key_Escape);
+  // The system's function keys: F1 is U+F704; F13-F15 are the PC's Druck,
+  // Rollen and Pause, as the key translation reads them.
+  constexpr int kF1Char = 0xF704, kF15Char = kF1Char + 14;
+  if (code >= kF1Char && code <= kF15Char) {
+    const int n = code - kF1Char;
+    const int keys[] = {Qt::Key_Print, Qt::Key_ScrollLock, Qt::Key_Pause};
+    return QKeySequence(combo | (n >= 12 ? keys[n - 12] : Qt::Key_F1 + n));
+  }
   if (code < 0x20 || code == 0x7F) return {};
   return QKeySequence(combo | code);
 }

@@ -19,7 +19,7 @@ class QMenuBar;
 
 namespace tav {
 
-// The quit item's tag: the backend ends the application itself.
+// The quit item's tag: the backend hands it to the toolkit's quit handler.
 constexpr int64_t kMenuTagQuit = -1;
 // The toolkit's item that shows window 0 in front: a later start and the
 // tray icon choose it, and the tray's menu is the menu that holds it.

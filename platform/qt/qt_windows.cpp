@@ -139,7 +139,8 @@ void EmuView::keyPressEvent(QKeyEvent* event) {
   // accent goes onto the next key's text.
   if (qt_isDeadKey(in.qtKey)) {
     in.text.clear();
-    if (!in.autoRepeat) pendingDeadKey_ = in.qtKey;
+    // With Control the key is a control code, not an accent.
+    if (!in.autoRepeat && !(in.qtModifiers & Qt::ControlModifier)) pendingDeadKey_ = in.qtKey;
   } else if (pendingDeadKey_ && !in.text.empty() &&
              static_cast<unsigned char>(in.text[0]) >= 0x20) {
     in.text = qt_composeDeadKey(pendingDeadKey_, in.text);

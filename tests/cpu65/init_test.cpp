@@ -178,5 +178,17 @@ TEST(Cpu65Init, TwoInitsRetitleTheSameMenuPosition) {
   backend->stopMainThread();
 }
 
+TEST(Cpu65Init, WithoutAnExecutionMenuNothingIsLookedUp) {
+  auto* backend = new HeadlessBackend;
+  platform_setbackend(std::unique_ptr<PlatformBackend>(backend));
+  backend->startMainThread();
+  backend->menuSet(t_MainMenuDefinition());
+  cpu65_BRKMenuItemKnown = false;
+  CaptureOutput out;
+  cpu65_Init(5, false);
+  EXPECT_EQ(out.text().find("Menu not found"), std::string::npos) << out.text();
+  backend->stopMainThread();
+}
+
 }  // namespace
 }  // namespace tav

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 
 const std::string kTestRom = std::string(TAVOLIA_BUILT_ROMS) + "/test/";
 const std::string kProductRom = std::string(TAVOLIA_SOURCE_DIR) + "/resources/";
-const std::string kRunningTitle = " (Zum Abbrechen bitte Befehlstaste-[Esc] drücken)";
+const std::string kRunningTitle = " (Zum Abbrechen bitte Alt+Pause drücken)";
 
 // The HELLO program: five characters through COP $23 (PutSlot#3), a
 // forward LDA MSG,X and BEQ DONE.

@@ -13,15 +13,41 @@ using namespace tav;
 TEST(PlatformFolders, PreferencesAndUserDirsFollowHomeAndXdg) {
   namespace fs = std::filesystem;
   fs::path home = fs::temp_directory_path() / "tavolia-home-test";
+  fs::remove_all(home);
   fs::create_directories(home / ".config");
+  fs::create_directories(home / "Schreibtisch");
+  fs::create_directories(home / "Musik");
   std::ofstream(home / ".config" / "user-dirs.dirs")
-      << "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"/abs/Docs\"\n";
+      << "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_MUSIC_DIR=\"" << (home / "Musik").string()
+      << "\"\nXDG_DOCUMENTS_DIR=\"/tavolia-no-such-folder/Docs\"\n";
   setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(plat_preferencesDir(), home.string() + "/.config/Tavolia/");
   EXPECT_EQ(plat_userDir("DESKTOP"), home.string() + "/Schreibtisch");
-  EXPECT_EQ(plat_userDir("DOCUMENTS"), "/abs/Docs");
-  EXPECT_EQ(plat_userDir("MUSIC"), home.string());
+  EXPECT_EQ(plat_userDir("MUSIC"), home.string() + "/Musik");
+  // A listed folder that is not there, and an unlisted key: the home folder.
+  EXPECT_EQ(plat_userDir("DOCUMENTS"), home.string());
+  EXPECT_EQ(plat_userDir("VIDEOS"), home.string());
+  fs::remove_all(home);
+}
+
+TEST(PlatformFolders, DesktopFallsBackToHomeWhenTheFolderIsMissing) {
+  namespace fs = std::filesystem;
+  fs::path home = fs::temp_directory_path() / "tavolia-home-fresh";
+  fs::remove_all(home);
+  fs::create_directories(home);
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  // A fresh account: no user-dirs.dirs, no ~/Desktop.
+  EXPECT_EQ(plat_userDir("DESKTOP"), home.string());
+  // The listed Desktop folder is missing too.
+  fs::create_directories(home / ".config");
+  std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n";
+  EXPECT_EQ(plat_userDir("DESKTOP"), home.string());
+  // Once ~/Desktop exists, the unlisted desktop is that folder.
+  fs::remove(home / ".config" / "user-dirs.dirs");
+  fs::create_directories(home / "Desktop");
+  EXPECT_EQ(plat_userDir("DESKTOP"), home.string() + "/Desktop");
   fs::remove_all(home);
 }
 

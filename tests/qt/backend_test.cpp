@@ -24,6 +24,7 @@
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/qt_windows.h"
 #include "qt_fixture.h"
+#include "screen/menuitems.h"
 #include "tools/diag.h"
 
 using namespace tav;
@@ -375,6 +376,9 @@ TEST(QtMenu, ShortcutsAreAltKeysAndNeverControlLetters) {
       {"c", 0, "Alt+C"}, {"C", 0, "Alt+Shift+C"}, {"w", kModCommand, "Alt+W"},
       {",", 0, "Alt+,"}, {"q", kModControl, ""},  {"k", kModControl | kModCommand, "Ctrl+Alt+K"},
       {"", 0, ""},
+      // The system's function keys; F13-F15 are Druck, Rollen and Pause.
+      {"\xEF\x9C\x84", 0, "Alt+F1"}, {"\xEF\x9C\x8F", 0, "Alt+F12"},
+      {"\xEF\x9C\x91", 0, "Alt+ScrollLock"},
   };
   for (const Row& r : rows) {
     PlatformMenuItem it;
@@ -383,6 +387,15 @@ TEST(QtMenu, ShortcutsAreAltKeysAndNeverControlLetters) {
     it.keyModifiers = r.mods;
     EXPECT_EQ(qt_menuShortcutText(it), r.want) << r.key;
   }
+}
+
+TEST(QtMenu, TheRunControlsArePauseAndPrintKeysThatTheDesktopsLeaveToThePrograms) {
+  std::vector<std::string> seen;
+  for (const PlatformMenuItem& menu : t_MainMenuDefinition()) {
+    if (menu.title != "Ausführung") continue;
+    for (const PlatformMenuItem& it : menu.items) seen.push_back(it.title + " " + qt_menuShortcutText(it));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Stop Alt+Pause", "Reset Alt+Shift+Pause", "NMI Alt+Shift+Print"}));
 }
 
 TEST_F(QtBackendTest, TheTrayMenuIsTheWindowMenuAndTheQuitItem) {

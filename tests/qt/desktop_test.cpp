@@ -47,6 +47,9 @@ QtBackend* installDesktop() {
   return b;
 }
 
+// A typed key whose place on the keyboard the test does not fix.
+constexpr int64_t kAnyPlace = -2;
+
 bool windowExposed(QtBackend* b, int n) {
   return onMain([&] {
     QWindow* w = b->topWindow(n)->windowHandle();
@@ -283,8 +286,19 @@ TEST(Desktop, KeysTypedThroughTheXServerReachTheProgramWithTheSystemsCodes) {
       {"e", 14, 233},
       {"dead_acute", 24, 180},
       {"space", 49, 180},
+      // Control with Ö, ^ and _ gives the codes the word processor reads;
+      // Control with a character that means nothing gives no key at all.
+      {"ctrl+odiaeresis", 41, 28},
+      // xdotool types the accent from the first key that has it (Ä's third
+      // level on the German layout): the place varies, the code does not.
+      {"ctrl+dead_circumflex", kAnyPlace, 30},
+      {"ctrl+shift+minus", 44, 31},
+      {"ctrl+adiaeresis", -1, 0},
+      {"ctrl+ssharp", -1, 0},
+      {"b", 11, 98},
   };
-  const int64_t count = static_cast<int64_t>(std::size(typed));
+  int64_t count = 0;
+  for (const Typed& t : typed) count += t.index >= 0 || t.index == kAnyPlace ? 1 : 0;
   QtBackend* b = installDesktop();
   std::vector<std::pair<int64_t, int64_t>> got;
   runApp(b, {"tavolia"}, [&] {
@@ -304,8 +318,76 @@ TEST(Desktop, KeysTypedThroughTheXServerReachTheProgramWithTheSystemsCodes) {
     }
   });
   std::vector<std::pair<int64_t, int64_t>> want;
-  for (const Typed& t : typed) want.emplace_back(t.index, t.value);
+  for (const Typed& t : typed)
+    if (t.index >= 0 || t.index == kAnyPlace) want.emplace_back(t.index, t.value);
+  for (std::size_t i = 0; i < want.size() && i < got.size(); ++i)
+    if (want[i].first == kAnyPlace) got[i].first = kAnyPlace;
   EXPECT_EQ(got, want);
+}
+
+TEST(Desktop, OnAUsLayoutControlKeysGiveTheSameCodesByTheirPlaces) {
+  if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+  XServer x;
+  if (!x.start("us")) GTEST_SKIP() << x.problem;
+  struct Typed {
+    const char* keys;
+    int64_t index;
+    int64_t value;
+  };
+  const Typed typed[] = {
+      {"ctrl+semicolon", 41, 28},  // the place of Ö
+      {"ctrl+backslash", 42, 28},
+      {"ctrl+grave", 10, 30},      // the place of ^
+      {"ctrl+shift+6", 22, 30},
+      {"ctrl+shift+minus", 27, 31},
+      {"ctrl+apostrophe", -1, 0},
+      {"ctrl+q", 12, 17},
+  };
+  int64_t count = 0;
+  for (const Typed& t : typed) count += t.index >= 0 ? 1 : 0;
+  QtBackend* b = installDesktop();
+  std::vector<std::pair<int64_t, int64_t>> got;
+  runApp(b, {"tavolia"}, [&] {
+    openWindowZero(b);
+    ASSERT_TRUE(waitFor([&] {
+      b->windowFront(0);
+      return windowActive(b, 0);
+    }));
+    std::vector<std::string> cmd{"xdotool", "key", "--delay", "30"};
+    for (const Typed& t : typed) cmd.push_back(t.keys);
+    ASSERT_EQ(runCommand(cmd), 0);
+    EXPECT_TRUE(waitFor([&] { return t_KeyQueueLength() >= count; }));
+    while (t_KeyEventPending.load()) {
+      t_GetKey(0);
+      std::lock_guard<std::mutex> lock(t_KeyEventLock);
+      got.emplace_back(t_KeyEventCurrent.Index, t_KeyEventCurrent.Value);
+    }
+  });
+  std::vector<std::pair<int64_t, int64_t>> want;
+  for (const Typed& t : typed)
+    if (t.index >= 0) want.emplace_back(t.index, t.value);
+  EXPECT_EQ(got, want);
+}
+
+TEST(Desktop, UnderOpenboxThePauseAndPrintKeysReachTheRunMenu) {
+  if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+  XServer x;
+  if (!x.start("de")) GTEST_SKIP() << x.problem;
+  if (!x.startWindowManager()) GTEST_SKIP() << "no window manager (Debian package openbox)";
+  QtBackend* b = installDesktop();
+  std::vector<std::pair<std::string, std::string>> got;
+  runApp(b, {"tavolia"}, [&] {
+    openWindowZero(b);
+    ASSERT_TRUE(waitFor([&] {
+      b->windowFront(0);
+      return windowActive(b, 0);
+    }));
+    ASSERT_EQ(runCommand({"xdotool", "key", "--delay", "50", "alt+Pause", "alt+shift+Pause", "alt+shift+Print"}), 0);
+    EXPECT_TRUE(waitFor([&] { return t_MenuQueueLength() >= 3; }));
+    while (t_MenuEventPending.load()) got.push_back(t_GetMenuEvent());
+  });
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
+                     {"Ausführung", "Stop"}, {"Ausführung", "Reset"}, {"Ausführung", "NMI"}}));
 }
 
 TEST(Desktop, ClosedWindowsComeBackFromTheMenuAndCopyTextFillsTheClipboard) {

@@ -122,6 +122,61 @@ TEST(KeyTranslation, ModifierKeysAloneMakeNoKeyButChangeTheFlags) {
   EXPECT_EQ(qt_modifierKeyFlags(altgr, true), kModOption | kModControl);
 }
 
+// Control with the keys the word processor reads as control codes, on the
+// German and the US layout (what each layout's X11 key gives with Control),
+// and Control combinations that mean nothing: no key at all, so no character
+// lands in a document.
+TEST(KeyTranslation, ControlWithLayoutKeysGivesControlCodesOrNothing) {
+  constexpr uint32_t kCtrlShift = kCtrl | kShift;
+  struct Case {
+    const char* name;
+    uint32_t scan;
+    int qtKey;
+    std::string text;
+    uint32_t qtMods;
+    std::optional<std::string> chars;  // nothing: no key event
+  };
+  const Case cases[] = {
+      {"GermanControlOUmlaut", 47, Qt::Key_Odiaeresis, "\xC3\xB6", kCtrl, "\x1C"},
+      {"GermanControlShiftOUmlaut", 47, Qt::Key_Odiaeresis, "\xC3\x96", kCtrlShift, "\x1C"},
+      {"GermanControlCircumflex", 49, Qt::Key_Dead_Circumflex, "", kCtrl, "\x1E"},
+      {"GermanControlUnderscore", 61, Qt::Key_Underscore, "\x1F", kCtrlShift, "\x1F"},
+      {"GermanControlUnderscoreWithoutText", 61, Qt::Key_Underscore, "_", kCtrlShift, "\x1F"},
+      {"GermanControlAUmlaut", 48, Qt::Key_Adiaeresis, "\xC3\xA4", kCtrl, std::nullopt},
+      {"GermanControlUUmlaut", 34, Qt::Key_Udiaeresis, "\xC3\xBC", kCtrl, std::nullopt},
+      {"GermanControlSharpS", 20, Qt::Key_ssharp, "\xC3\x9F", kCtrl, std::nullopt},
+      {"GermanControlMinus", 61, Qt::Key_Minus, "-", kCtrl, std::nullopt},
+      {"GermanControlPlus", 35, Qt::Key_Plus, "+", kCtrl, std::nullopt},
+      {"GermanControlLess", 94, Qt::Key_Less, "<", kCtrl, std::nullopt},
+      {"UsControlSemicolonAtThePlaceOfOUmlaut", 47, Qt::Key_Semicolon, ";", kCtrl, "\x1C"},
+      {"UsControlBackslash", 51, Qt::Key_Backslash, "\x1C", kCtrl, "\x1C"},
+      {"UsControlShift6", 15, Qt::Key_AsciiCircum, "\x1E", kCtrlShift, "\x1E"},
+      {"UsControlGraveAtThePlaceOfCircumflex", 49, Qt::Key_QuoteLeft, "`", kCtrl, "\x1E"},
+      {"UsControlUnderscore", 20, Qt::Key_Underscore, "\x1F", kCtrlShift, "\x1F"},
+      {"UsControlApostrophe", 48, Qt::Key_Apostrophe, "'", kCtrl, std::nullopt},
+      {"UsControlComma", 59, Qt::Key_Comma, ",", kCtrl, std::nullopt},
+      {"ControlDigitKeepsTheLayoutsCode", 13, Qt::Key_4, "\x1C", kCtrl, "\x1C"},
+      {"ControlDigitWithoutCode", 10, Qt::Key_1, "1", kCtrl, std::nullopt},
+      {"ControlBracketLeft", 34, Qt::Key_BracketLeft, "\x1B", kCtrl, "\x1B"},
+      // Keys that are no characters of the layout keep their own codes.
+      {"ControlReturn", 36, Qt::Key_Return, "\r", kCtrl, "\r"},
+      {"ControlKeypad7", 79, Qt::Key_7, "7", kCtrl | kPad, "7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QtKeyInput in;
+    in.scanCode = c.scan;
+    in.qtKey = c.qtKey;
+    in.text = c.text;
+    in.qtModifiers = c.qtMods;
+    std::optional<PlatformKeyEvent> ev = qt_translateKey(in);
+    ASSERT_EQ(ev.has_value(), c.chars.has_value());
+    if (!ev) continue;
+    EXPECT_EQ(ev->characters, *c.chars);
+    EXPECT_NE(ev->modifierFlags & kModControl, 0u);
+  }
+}
+
 TEST(KeyTranslation, RepeatsAreMarkedAndCharactersIgnoringModifiersKeepShift) {
   QtKeyInput in;
   in.scanCode = 38;

@@ -16,7 +16,7 @@ class RecordingBackend : public HeadlessBackend {
   void viewSetNeedsDisplay(int window) override {
     int64_t stamp = 0;
     {
-      t_VideoGuard g(t_VideoLock);
+      t_VideoReadGuard g(t_VideoLock);
       stamp = t_WindowTable[window].UpdateStarted;
     }
     {
@@ -47,6 +47,7 @@ class AutoUpdateTest : public WindowSystemTest {
   void TearDown() override {
     if (started_) {
       t_AutoUpdateRunning = false;
+      t_VideoChanged();  // wakes it
       EXPECT_TRUE(hb_->waitUntil([&] { return out_.text().find("t_WindowAutoUpdateProcess: End.") != std::string::npos; },
                                  10000));
     }
@@ -71,8 +72,12 @@ TEST_F(AutoUpdateTest, RedisplaysADueWindowNoMoreOftenThanItsRate) {
   t_InitWindow(1, 8, false, 32, 32, 0, 0, t_EmptyFont(), true);  // AutoUpdate off
   t_InitWindow(2, 8, true, 32, 32, 0, 0, t_EmptyFont(), true);
   set(2, [](t_Window& w) { w.RefreshRate = 0; });  // refused, never divides
+  // A running program writes the screens directly: they change all the time.
+  t_VideoLive = 1;
   start();
-  ASSERT_TRUE(hb_->waitUntil([&] { return rb_->requests(0).size() >= 6; }, 10000));
+  const bool enough = hb_->waitUntil([&] { return rb_->requests(0).size() >= 6; }, 10000);
+  t_VideoLive = 0;
+  ASSERT_TRUE(enough);
   std::vector<int64_t> times = rb_->requests(0);
   for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 1000 / 30) << i;
   EXPECT_TRUE(rb_->requests(1).empty());
@@ -80,12 +85,26 @@ TEST_F(AutoUpdateTest, RedisplaysADueWindowNoMoreOftenThanItsRate) {
   EXPECT_GT(hb_->redisplayCount(0), 0);
 }
 
+TEST_F(AutoUpdateTest, AnUnchangedScreenIsRedisplayedOnlyAfterAChange) {
+  initTextWindow(0, 8, 4, 2);
+  initTextWindow(3, 8, 4, 2);
+  start();
+  ASSERT_TRUE(hb_->waitUntil([&] { return rb_->requests(0).size() == 1 && rb_->requests(3).size() == 1; }, 10000));
+  // Asleep: two of window 0's intervals pass without a request.
+  const auto unchanged = [&] { return rb_->requests(0).size() == 1 && rb_->requests(3).size() == 1; };
+  EXPECT_FALSE(hb_->waitUntil([&] { return !unchanged(); }, 200));
+  // A change under the lock wakes it; each due window is redisplayed once.
+  set(3, [](t_Window& w) { w.RefreshRate = 30; });
+  ASSERT_TRUE(hb_->waitUntil([&] { return rb_->requests(3).size() == 2; }, 10000));
+  EXPECT_FALSE(hb_->waitUntil([&] { return rb_->requests(3).size() > 2; }, 200));
+}
+
 TEST_F(AutoUpdateTest, SkipsWindowZeroWhileItsImageIsBeingBuilt) {
   initTextWindow(0, 8, 4, 2);
   set(0, [](t_Window& w) { w.VerticalBlank = false; });
   start();
   initTextWindow(3, 8, 4, 2);  // a second window shows the task is making passes
-  ASSERT_TRUE(hb_->waitUntil([&] { return rb_->requests(3).size() >= 2; }, 10000));
+  ASSERT_TRUE(hb_->waitUntil([&] { return !rb_->requests(3).empty(); }, 10000));
   EXPECT_TRUE(rb_->requests(0).empty());
   set(0, [](t_Window& w) { w.VerticalBlank = true; });
   EXPECT_TRUE(hb_->waitUntil([&] { return !rb_->requests(0).empty(); }, 10000));

@@ -88,6 +88,7 @@ TEST(EndToEnd, TypedKeysAreEchoedIntoWindowZeroAndTheProgramEndsWithItsMessage) 
   // did) outlives the program: end it before the backend goes.
   if (cap.text().find("t_WindowAutoUpdateProcess: Start.") != std::string::npos) {
     t_AutoUpdateRunning = false;
+    t_VideoChanged();  // wakes it
     EXPECT_TRUE(hb->waitUntil(
         [&] { return cap.text().find("t_WindowAutoUpdateProcess: End.") != std::string::npos; }, 5000));
   }

@@ -27,7 +27,7 @@ class PrinterTest : public ::testing::Test {
   void TearDown() override {
     // Let a running update task end before the desktop goes away.
     if (p_PrinterRunning.load()) {
-      p_PrinterRunning = false;
+      p_StopPrinterUpdate();
       EXPECT_TRUE(hb_->waitUntil([&] { return count("p_PrinterAutoUpdateProcess: End.") == 1; }, 5000));
     }
     hb_->stopMainThread();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "platform/platform.h"
@@ -103,6 +104,19 @@ TEST_F(SaveDialogTest, TypedNameInTheListedFolder) {
   EXPECT_EQ(save(""), home_->folder() + "Brief.txt");
   // both boxes are gone
   for (int64_t r = 5; r <= 20; ++r) EXPECT_EQ(rowText(r), "") << r;
+}
+
+TEST_F(SaveDialogTest, WithoutADesktopFolderTheNameLandsInTheHomeFolder) {
+  // A fresh account: the listed Desktop folder is not there. Neither an
+  // empty start folder nor a missing one may give a name without a folder.
+  std::filesystem::remove_all(home_->root() + "Schreibtisch");
+  for (const std::string& start : {std::string(), home_->root() + "Schreibtisch/"}) {
+    SCOPED_TRACE(start);
+    type("Brief.txt");
+    ret();
+    auto done = this->start([&] { return f_SaveDialog(0, start, "Sichern", "Name:", "", 5, 13, 60, false); });
+    EXPECT_EQ(finish(done), home_->root() + "Brief.txt");
+  }
 }
 
 TEST_F(SaveDialogTest, LayoutOfBothBoxes) {

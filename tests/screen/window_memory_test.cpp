@@ -86,6 +86,16 @@ TEST_F(MemorySetUpTest, RemovesTheStandardEditAndWindowItemsItDoesNotWant) {
             lines.end());
 }
 
+TEST_F(MemorySetUpTest, WithTheProgramsOwnMenuNoLookupMisses) {
+  // The German menus alone: no "Edit" or "Window" menu to search, and no
+  // line about one that is missing.
+  hb_->menuSet(t_MainMenuDefinition());
+  CaptureOutput out;
+  t_InitMemory();
+  EXPECT_EQ(out.text().find("not found"), std::string::npos) << out.text();
+  EXPECT_EQ(hb_->menuGet().size(), t_MainMenuDefinition().size());
+}
+
 TEST(Palette, EntriesAndOutOfRangeIndices) {
   EXPECT_EQ(t_PaletteColor(5), (t_RGBColor{255, 0x54, 0x54, 0x54}));
   EXPECT_EQ(t_PaletteColor(7), (t_RGBColor{255, 0x00, 0x80, 0xFF}));

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -201,4 +202,11 @@ TEST_F(HostFolder, PreferencesFolderLivesUnderTheHomesConfigFolder) {
   setenv("HOME", (dir + "slashed///").c_str(), 1);
   EXPECT_EQ(homedirectory(), dir + "slashed/");
   if (saved) setenv("HOME", oldhome.c_str(), 1); else unsetenv("HOME");
+}
+
+TEST(HostErrorDescription, NamesThePathInPlainDoubleQuotes) {
+  // The text also goes into dialogs, whose 8-bit characters have no German
+  // quotation marks; a NUL in the path never reaches a line.
+  EXPECT_EQ(hosterrordescription(ENOENT, "brief.txt"), "2: No such file or directory (\"brief.txt\")");
+  EXPECT_EQ(hosterrordescription(EACCES, std::string("a\0b", 3)), "13: Permission denied (\"a?b\")");
 }

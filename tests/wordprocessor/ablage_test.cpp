@@ -14,6 +14,7 @@
 #include "program_fixture.h"
 #include "screen/dialogs.h"
 #include "tools/diag.h"
+#include "tools/hostpaths.h"
 #include "tools/qztools.h"
 #include "wordprocessor/document.h"
 #include "wordprocessor/menus.h"
@@ -209,6 +210,111 @@ TEST_F(AblageTest, QuitWhoseSaveFailsKeepsRunning) {
   EXPECT_FALSE(TavoliaQuitRequested);
   EXPECT_TRUE(TavoliaModified);
   EXPECT_EQ(documentLines(), std::vector<std::string>{"neu alt"});
+}
+
+// --- the desktop's quit ---------------------------------------------------------
+
+// Alt+Q, the tray's quit and the end of the session reach the program as the
+// platform's quit handler; the process ends through the backend's quit,
+// which the test notes instead of ending the test process.
+class PlatformQuitTest : public AblageTest {
+ protected:
+  void SetUp() override {
+    AblageTest::SetUp();
+    platform_handlers().willTerminate = [this] { terminated_ = true; };
+  }
+  void platformQuit() {
+    hb_->runOnMainSync([] { platform_handlers().quit(); });
+  }
+  void expectQuestion() {
+    ASSERT_TRUE(hb_->waitUntil(
+        [] { return t_GetScreen(0, "\n").find("Aktuellen Text vorher speichern?") != std::string::npos; }, 20000))
+        << screenRows(1, 50);
+  }
+  void expectProcessEnd() {
+    expectProgramEnd();
+    EXPECT_TRUE(hb_->waitUntil([this] { return terminated_.load(); }, 20000));
+  }
+  std::atomic<bool> terminated_{false};
+};
+
+TEST_F(PlatformQuitTest, ChangedDocumentAsksAndEachAnswerDoesWhatItSays) {
+  struct Case {
+    const char* name;
+    PlatformKeyEvent answer;
+    bool ends;
+    std::string file;  // doc.txt afterwards
+  };
+  const Case cases[] = {
+      {"EscKeepsTheProgram", esc(), false, "alt"},
+      {"NoEndsWithoutSaving", key("n"), true, "alt"},
+  };
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    modifiedDocument();
+    platformQuit();
+    expectQuestion();
+    if (!c.ends) {
+      ASSERT_TRUE(keys({c.answer}));
+      EXPECT_FALSE(TavoliaQuitRequested);
+      EXPECT_TRUE(TavoliaModified);
+      EXPECT_EQ(documentLines(), std::vector<std::string>{"neu alt"});
+      EXPECT_EQ(TavoliaMenuState, kTavoliaEditing);
+      EXPECT_FALSE(terminated_);
+    } else {
+      hb_->injectKey(0, c.answer);
+      expectProcessEnd();
+    }
+    EXPECT_EQ(readFile(dir_ + "doc.txt"), c.file);
+  }
+}
+
+TEST_F(PlatformQuitTest, YesSavesAndThenEnds) {
+  start();
+  modifiedDocument();
+  platformQuit();
+  expectQuestion();
+  hb_->injectKey(0, ret());
+  expectProcessEnd();
+  EXPECT_EQ(readFile(dir_ + "doc.txt"), "neu alt");
+}
+
+TEST_F(PlatformQuitTest, FailedSaveKeepsTheProgramAndNamesTheFileInPlainQuotes) {
+  start();
+  modifiedDocument();
+  std::filesystem::remove(dir_ + "doc.txt");
+  std::filesystem::create_directory(dir_ + "doc.txt");
+  platformQuit();
+  expectQuestion();
+  hb_->injectKey(0, ret());
+  ASSERT_TRUE(hb_->waitUntil([] { return t_GetScreen(0, "\n").find("Fehler #") != std::string::npos; }, 20000));
+  EXPECT_NE(t_GetScreen(0, "\n").find("(\"doc.txt\")"), std::string::npos) << screenRows(1, 50);
+  ASSERT_TRUE(keys({key(" ")}));
+  EXPECT_FALSE(TavoliaQuitRequested);
+  EXPECT_TRUE(TavoliaModified);
+  EXPECT_FALSE(terminated_);
+}
+
+TEST_F(PlatformQuitTest, MacrosChangedInTheEditorAreWritten) {
+  start();
+  // Ctrl-Ö opens the macro editor; Return edits the selected macro.
+  ASSERT_TRUE(keys(plus({code(28), ret()}, plus(text("xy"), {ret(), esc()}))));
+  platformQuit();  // nothing to save: no question
+  expectProcessEnd();
+  EXPECT_NE(readFile(preferencesfolder() + "Macro.txt").find(" = 7879\r"), std::string::npos);
+}
+
+TEST_F(PlatformQuitTest, AfterTheProgramsOwnQuitClosingWindowZeroEndsTheProcess) {
+  start();
+  for (const PlatformKeyEvent& k : {ctrl('q'), key("q")}) hb_->injectKey(0, k);
+  expectProgramEnd();
+  ASSERT_TRUE(hb_->waitUntil([] { return t_ProgramEnded.load(); }, 20000));
+  EXPECT_FALSE(terminated_);
+  bool mayClose = false;
+  hb_->runOnMainSync([&] { mayClose = platform_handlers().closeBox(0); });
+  EXPECT_TRUE(mayClose);
+  EXPECT_TRUE(hb_->waitUntil([this] { return terminated_.load(); }, 20000));
 }
 
 // --- saving -------------------------------------------------------------------

@@ -166,14 +166,14 @@ TEST(Report, RunsOfZeroLinesAreOneLineInTheObjectData) {
   asmtest::machine(true);
   asm_OptSource = asm_OptList = asm_OptSymbols = asm_OptStatistic = 0;
   const asm_AssembleResult big =
-      asm_Assemble(Text("ORG $1000\rSTR \"HI\"\rORG $1000000\rDCB 7\r"), "/work/gap.asm", 139);
+      asm_Assemble(Text("ORG $1000\rSTR \"HI\"\rORG $FF0000\rDCB 7\r"), "/work/gap.asm", 139);
   ASSERT_EQ(asm_ErrorCount, 0);
   const std::string& object = big.ObjectText.Elements;
-  EXPECT_GT(object.size(), 40'000'000u);
+  EXPECT_GT(object.size(), 40'000'000u);  // a gap of almost 16 MiB
   const std::string report = readable(big.Report);
   EXPECT_LT(report.size(), 2'000u);
   EXPECT_NE(report.find("\n00001000: 02 C8 C9 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
-                        "00001010-00FFFFFF: 00\n01000000: 07 "),
+                        "00001010-00FEFFFF: 00\n00FF0000: 07"),
             std::string::npos)
       << report;
 

@@ -3,12 +3,18 @@
 // (the same bytes as `find /usr/include -type f | LC_ALL=C sort | xargs cat`,
 // cut to the size), which is what the command-line `compress` is measured on
 // for comparison. Time per MB should stay flat from one size to the next.
+// Random bytes at 10 and 100 MB are the other end: nothing repeats, so the
+// dictionary gets an entry every two to three bytes and has to grow; compare
+// with `compress` on the same bytes (the benchmark can write them out).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,6 +47,28 @@ const tav::Text& corpus(int64_t size) {
   return made.emplace(size, tav::Text(std::move(text))).first->second;
 }
 
+// `size` seeded random bytes, the same on every run. With LZW_BENCH_WRITE
+// set in the environment they are also written to
+// /tmp/lzw_random_<MB>, so that `compress` can be timed on the very same
+// bytes.
+const tav::Text& randombytes(int64_t size) {
+  static std::map<int64_t, tav::Text> made;
+  auto it = made.find(size);
+  if (it != made.end()) return it->second;
+  std::mt19937_64 random(0x5EED0000 + static_cast<uint64_t>(size));
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+    const uint64_t word = random();
+    std::memcpy(&bytes[i], &word, 8);
+  }
+  for (std::size_t i = bytes.size() / 8 * 8; i < bytes.size(); ++i) bytes[i] = static_cast<char>(random());
+  if (std::getenv("LZW_BENCH_WRITE") != nullptr) {
+    std::ofstream out("/tmp/lzw_random_" + std::to_string(size / 1'000'000), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  return made.emplace(size, tav::Text(std::move(bytes))).first->second;
+}
+
 void reportSize(benchmark::State& state, const tav::Text& text) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
   state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
@@ -52,6 +80,13 @@ void BM_LzwPack(benchmark::State& state) {
   reportSize(state, text);
 }
 BENCHMARK(BM_LzwPack)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_LzwPackRandom(benchmark::State& state) {
+  const tav::Text& bytes = randombytes(state.range(0) * 1'000'000);
+  for (auto _ : state) benchmark::DoNotOptimize(tav::lzwpackstream(bytes));
+  reportSize(state, bytes);
+}
+BENCHMARK(BM_LzwPackRandom)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_LzwUnpack(benchmark::State& state) {
   const tav::Text& text = corpus(state.range(0) * 1'000'000);

@@ -221,18 +221,22 @@ int64_t encode(const std::string& in, Emit&& emit) {
   };
 
   // The table grown to twice its size: each entry's string hash again, in
-  // the order of the codes, since a prefix always has the smaller code.
+  // the order of the codes, since a prefix always has the smaller code. One
+  // array does both steps and the old table goes before the new one comes,
+  // so dense input (which makes the table grow) needs 8 bytes a code beside
+  // the new table and nothing more: each code's key is put in its place
+  // first and replaced by its hash once its prefix's hash is known, as the
+  // entry goes into the new table.
   auto grow = [&] {
-    std::vector<uint64_t> keys(static_cast<std::size_t>(nextcode));
-    dictionary.each([&keys](uint64_t key, int64_t code) { keys[static_cast<std::size_t>(code)] = key; });
+    std::vector<uint64_t> hashes = hugezeros<uint64_t>(static_cast<std::size_t>(nextcode));
+    dictionary.each([&hashes](uint64_t key, int64_t code) { hashes[static_cast<std::size_t>(code)] = key; });
     for (std::size_t k = 0; k < rootchildren.size(); ++k)
-      if (rootchildren[k] != 0) keys[rootchildren[k]] = k;
-    std::vector<uint64_t> hashes(keys.size());
-    for (std::size_t b = 0; b < 256; ++b) hashes[b] = hashstart(static_cast<uint8_t>(b));
+      if (rootchildren[k] != 0) hashes[rootchildren[k]] = k;
     dictionary.reset(dictionary.size() * 2);
+    for (std::size_t b = 0; b < 256; ++b) hashes[b] = hashstart(static_cast<uint8_t>(b));
     for (std::size_t c = 256; c < static_cast<std::size_t>(nextcode); ++c) {
-      const uint64_t prefix = keys[c] >> 8;
-      const uint8_t byte = static_cast<uint8_t>(keys[c]);
+      const uint64_t prefix = hashes[c] >> 8;
+      const uint8_t byte = static_cast<uint8_t>(hashes[c]);
       hashes[c] = hashstep(hashes[prefix], byte);
       if (prefix >= 256)
         dictionary.findorinsert(dictionary.slot(hashes[c]), prefix, byte, static_cast<int64_t>(c));
@@ -460,29 +464,56 @@ std::vector<uint8_t> lzwpackstream(const Text& text) {
     stream.insert(stream.end(), packed.begin(), packed.end());
     return stream;
   }
-  // Codes below 2^28 in 4 bytes each, packed straight into the stream.
-  std::vector<uint32_t> codes;
-  codes.reserve(in.size() / 4);
-  advisehugepages(codes.data(), codes.capacity() * sizeof(uint32_t));
-  const int64_t width =
-      widthfor(encode<NarrowSlots>(in, [&codes](int64_t code) { codes.push_back(static_cast<uint32_t>(code)); }));
-  const std::size_t streambytes = 1 + (codes.size() * static_cast<std::size_t>(width) + 7) / 8;
-  stream.reserve(streambytes);
-  advisehugepages(stream.data(), streambytes);
-  stream.resize(streambytes);
-  stream[0] = static_cast<uint8_t>(width);
-  uint8_t* out = stream.data() + 1;
+  // The codes go straight into the stream at the width of the largest code
+  // the input could give, and once the largest one given is known they move
+  // down to its width in place: no list of codes beside the dictionary. The
+  // room reserved for the worst case is only touched as far as it is used.
+  const int width = static_cast<int>(widthfor(static_cast<int64_t>(in.size()) + 255));
+  const std::size_t bound = 1 + (in.size() * static_cast<std::size_t>(width) + 7) / 8;
+  stream.reserve(bound);
+  advisehugepages(stream.data(), bound);
+  stream.push_back(0);
   uint64_t pending = 0;  // fewer than 8 + 28 bits that matter
-  int64_t bits = 0;
-  for (uint32_t code : codes) {
-    pending = (pending << width) | code;
+  int bits = 0;
+  std::size_t count = 0;
+  const int64_t largest = encode<NarrowSlots>(in, [&](int64_t code) {
+    pending = (pending << width) | static_cast<uint64_t>(code);
     bits += width;
     while (bits >= 8) {
       bits -= 8;
-      *out++ = static_cast<uint8_t>(pending >> bits);
+      stream.push_back(static_cast<uint8_t>(pending >> bits));
     }
+    ++count;
+  });
+  if (bits > 0) stream.push_back(static_cast<uint8_t>(pending << (8 - bits)));
+  const int narrow = static_cast<int>(widthfor(largest));
+  stream[0] = static_cast<uint8_t>(narrow);
+  if (narrow < width) {
+    // Narrower codes never overtake the wider ones still to be read.
+    const uint64_t mask = lowbits(width);
+    const uint8_t* from = stream.data() + 1;
+    uint8_t* to = stream.data() + 1;
+    uint64_t readpending = 0, writepending = 0;
+    int readbits = 0, writebits = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      while (readbits < width) {
+        readpending = (readpending << 8) | *from++;
+        readbits += 8;
+      }
+      readbits -= width;
+      const uint64_t code = (readpending >> readbits) & mask;
+      writepending = (writepending << narrow) | code;
+      writebits += narrow;
+      while (writebits >= 8) {
+        writebits -= 8;
+        *to++ = static_cast<uint8_t>(writepending >> writebits);
+      }
+    }
+    if (writebits > 0) *to++ = static_cast<uint8_t>(writepending << (8 - writebits));
+    stream.resize(static_cast<std::size_t>(to - stream.data()));
   }
-  if (bits > 0) *out = static_cast<uint8_t>(pending << (8 - bits));
+  // Give back the worst case's room.
+  stream.shrink_to_fit();
   return stream;
 }
 

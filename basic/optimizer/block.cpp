@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "basic/optimizer/optimizer.h"
+#include "basic/optimizer/patterns.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
 
@@ -14,26 +15,16 @@ namespace tav {
 
 namespace {
 
-const std::string& slot(int k) { return bas_OptimizerWindow[static_cast<std::size_t>(k)].Elements; }
-void setSlot(int k, std::string line) { bas_OptimizerWindow[static_cast<std::size_t>(k)] = Text(std::move(line)); }
 // The line from its n-th character (1-based); empty when it is shorter.
-std::string from(const std::string& s, std::size_t n) { return s.size() >= n ? s.substr(n - 1) : std::string(); }
 std::string_view tail(const std::string& s, std::size_t n) {
   return s.size() >= n ? std::string_view(s).substr(n - 1) : std::string_view();
-}
-// Whether s is a, b and c joined, without building the joined text: the
-// scanning rules test every pair of slots in every pass.
-bool isJoined(const std::string& s, std::string_view a, std::string_view b, std::string_view c = {}) {
-  const std::string_view v(s);
-  return v.size() == a.size() + b.size() + c.size() && v.starts_with(a) && v.substr(a.size(), b.size()) == b &&
-         v.substr(a.size() + b.size()) == c;
 }
 
 // JSRPUSH.INTEGER, JSRPOP.INTEGER  ->  (nothing), wherever the pair stands.
 bool pushPopPair() {
   for (int i = 1; i <= 9; ++i) {
-    const std::string& next = slot(i + 1);
-    if (next.starts_with(voc::JSRPOP_) && isJoined(slot(i), voc::JSRPUSH_, tail(next, 8))) {
+    const std::string& next = pat::line(i + 1);
+    if (next.starts_with(voc::JSRPOP_) && pat::isJoined(pat::line(i), voc::JSRPUSH_, tail(next, 8))) {
       bas_OptimizerDeleteLines(i, i + 1);
       return true;
     }
@@ -44,8 +35,8 @@ bool pushPopPair() {
 // JSRSTRING2INTEGER, JSRINTEGER2STRING  ->  (nothing), wherever the pair stands.
 bool stringThereAndBack() {
   for (int i = 1; i <= 9; ++i) {
-    const std::string& first = slot(i);
-    if (first.starts_with("JSRSTRING2") && isJoined(slot(i + 1), voc::JSR, tail(first, 11), "2STRING")) {
+    const std::string& first = pat::line(i);
+    if (first.starts_with("JSRSTRING2") && pat::isJoined(pat::line(i + 1), voc::JSR, tail(first, 11), "2STRING")) {
       bas_OptimizerDeleteLines(i, i + 1);
       return true;
     }
@@ -68,22 +59,22 @@ bool keptAfterJump(const std::string& line) {
 
 // The short rules on slots 9 and 10 that serve both targets.
 bool tailRules() {
-  const std::string& s9 = slot(9);
-  const std::string& s10 = slot(10);
+  const std::string& s9 = pat::line(9);
+  const std::string& s10 = pat::line(10);
   // JMPENDIF.4, LBLENDIF.4  ->  LBLENDIF.4
-  if (s10.starts_with(voc::LBL) && isJoined(s9, voc::JMP, tail(s10, 4))) {
+  if (s10.starts_with(voc::LBL) && pat::isJoined(s9, voc::JMP, tail(s10, 4))) {
     bas_OptimizerDeleteLine(9);
     return true;
   }
   // JSRCHAR, JSRPRINT.STRING  ->  JSRPRINTCHR
   if (s9 == "JSRCHAR" && s10 == "JSRPRINT.STRING") {
-    setSlot(10, "JSRPRINTCHR");
+    pat::set(10, "JSRPRINTCHR");
     bas_OptimizerDeleteLine(9);
     return true;
   }
   // JSRX, RTS  ->  JMPX
   if (s9.starts_with(voc::JSR) && s10 == voc::RTS) {
-    setSlot(10, std::string(voc::JMP) + from(s9, 4));
+    pat::set(10, std::string(voc::JMP) + pat::from(s9, 4));
     bas_OptimizerDeleteLine(9);
     return true;
   }

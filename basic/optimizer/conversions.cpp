@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "basic/optimizer/optimizer.h"
+#include "basic/optimizer/patterns.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
 #include "tools/diag.h"
@@ -13,42 +14,23 @@ namespace tav {
 
 namespace {
 
-const std::string& slot(int k) { return bas_OptimizerWindow[static_cast<std::size_t>(k)].Elements; }
-void setSlot(int k, std::string line) { bas_OptimizerWindow[static_cast<std::size_t>(k)] = Text(std::move(line)); }
-std::string from(const std::string& s, std::size_t n) { return s.size() >= n ? s.substr(n - 1) : std::string(); }
 
-bool isDecimal(std::string_view s) {
-  if (s.empty() || s.size() > 18) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 bool isPop(const std::string& s) { return s == voc::JSRPOP_BOOLEAN || s == "JSRPOP.BYTE"; }
 
-// Whether s is a, b, c and d joined, without building the joined text.
-bool isJoined(const std::string& s, std::string_view a, std::string_view b, std::string_view c = {},
-              std::string_view d = {}) {
-  std::string_view v(s);
-  for (std::string_view part : {a, b, c, d}) {
-    if (!v.starts_with(part)) return false;
-    v.remove_prefix(part.size());
-  }
-  return v.empty();
-}
 
 // slot 8 is the push of `from`; slot 9 the conversion to `to`.
 bool conversion(std::string_view fromType, std::string_view toType) {
-  return isJoined(slot(8), voc::JSRPUSH_, fromType) && isJoined(slot(9), voc::JSR, fromType, "2", toType);
+  return pat::isJoined(pat::line(8), voc::JSRPUSH_, fromType) && pat::isJoined(pat::line(9), voc::JSR, fromType, "2", toType);
 }
-bool popOf(std::string_view type) { return isJoined(slot(10), voc::JSRPOP_, type); }
+bool popOf(std::string_view type) { return pat::isJoined(pat::line(10), voc::JSRPOP_, type); }
 
 // The widenings shared by BOOLEAN and BYTE sources (rules 4.2-4.4, 6.2-6.4):
 // the high bytes become zero.
 bool widenSmall(std::string_view fromType) {
   // JSRPUSH.BYTE, JSRBYTE2INTEGER, JSRPOP.INTEGER  ->  LDY#0
   if (conversion(fromType, "INTEGER") && popOf("INTEGER")) {
-    setSlot(8, std::string(voc::LDYimm0));
+    pat::set(8, std::string(voc::LDYimm0));
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
@@ -56,8 +38,8 @@ bool widenSmall(std::string_view fromType) {
   // (and the same to EXTENDED with JSRCLR.EXTENDED)
   for (std::string_view wide : {std::string_view("LONGINT"), std::string_view("EXTENDED")}) {
     if (conversion(fromType, wide) && popOf(wide)) {
-      setSlot(8, std::string(voc::LDYimm0));
-      setSlot(9, "JSRCLR." + std::string(wide));
+      pat::set(8, std::string(voc::LDYimm0));
+      pat::set(9, "JSRCLR." + std::string(wide));
       bas_OptimizerDeleteLine(10);
       return true;
     }
@@ -68,13 +50,13 @@ bool widenSmall(std::string_view fromType) {
 // A LONGINT loaded only for its high word: JSRLDMEM.LONGINT, DCWVAR+12,
 // JSRHIWORD  ->  LDIVAR+14. The address must be a plain decimal offset.
 bool highWord() {
-  if (slot(8) != "JSRLDMEM.LONGINT" || slot(10) != "JSRHIWORD") return false;
-  const std::string op = from(slot(9), 4);
+  if (pat::line(8) != "JSRLDMEM.LONGINT" || pat::line(10) != "JSRHIWORD") return false;
+  const std::string op = pat::from(pat::line(9), 4);
   const std::size_t plus = op.find('+');
   const std::string prefix = plus == std::string::npos ? std::string() : op.substr(0, plus + 1);
   const std::string number = plus == std::string::npos ? op : op.substr(plus + 1);
-  if (!isDecimal(number)) return false;
-  setSlot(8, std::string(voc::LDI) + prefix + std::to_string(texttoint(Text(number)) + 2));
+  if (!pat::isDecimal(number)) return false;
+  pat::set(8, std::string(voc::LDI) + prefix + std::to_string(texttoint(Text(number)) + 2));
   bas_OptimizerDeleteLines(9, 10);
   return true;
 }
@@ -82,34 +64,34 @@ bool highWord() {
 // The rewrite shared by rules 12.2 and 13: LDI#300, STZZP.LONGINT+2, LDX#2,
 // JSRLONGINT  ->  JSRLDNUM.LONGINT, DCL300.
 void constantToLongint() {
-  setSlot(9, "JSRLDNUM.LONGINT");
-  setSlot(10, std::string(voc::DCL) + from(slot(7), 5));
+  pat::set(9, "JSRLDNUM.LONGINT");
+  pat::set(10, std::string(voc::DCL) + pat::from(pat::line(7), 5));
   bas_OptimizerDeleteLines(7, 8);
 }
 
 }  // namespace
 
 bool bas_OptimizerConversions() {
-  const std::string& s7 = slot(7);
-  const std::string& s8 = slot(8);
-  const std::string& s9 = slot(9);
-  const std::string& s10 = slot(10);
+  const std::string& s7 = pat::line(7);
+  const std::string& s8 = pat::line(8);
+  const std::string& s9 = pat::line(9);
+  const std::string& s10 = pat::line(10);
   // Every rule ends in a runtime call in slot 10.
   if (!s10.starts_with(voc::JSR)) return false;
 
   // 1. LDA#5, JSRPUSH.BYTE, JSRBYTE2INTEGER  ->  LDI#5, JSRPUSH.INTEGER
   if (s8.starts_with(voc::LDAimm) && s9 == voc::JSRPUSH_BYTE && s10 == "JSRBYTE2INTEGER") {
-    setSlot(9, std::string(voc::LDIimm) + from(s8, 5));
-    setSlot(10, std::string(voc::JSRPUSH_INTEGER));
+    pat::set(9, std::string(voc::LDIimm) + pat::from(s8, 5));
+    pat::set(10, std::string(voc::JSRPUSH_INTEGER));
     bas_OptimizerDeleteLine(8);
     return true;
   }
   // 2. JSRLDMEM.LONGINT, DCWVAR+12, JSRHIWORD  ->  LDIVAR+14
   if (highWord()) return true;
   // 3. LDA#7, JSRPUSH.BYTE, JSRBYTE2BOOLEAN, JSRPOP.BOOLEAN  ->  LDA#1
-  if (s7.starts_with(voc::LDAimm) && isDecimal(from(s7, 5)) && s8 == voc::JSRPUSH_BYTE && s9 == "JSRBYTE2BOOLEAN" &&
+  if (s7.starts_with(voc::LDAimm) && pat::isDecimal(pat::from(s7, 5)) && s8 == voc::JSRPUSH_BYTE && s9 == "JSRBYTE2BOOLEAN" &&
       s10 == voc::JSRPOP_BOOLEAN) {
-    setSlot(7, std::string(texttoint(Text(from(s7, 5))) != 0 ? voc::LDAimm1 : voc::LDAimm0));
+    pat::set(7, std::string(texttoint(Text(pat::from(s7, 5))) != 0 ? voc::LDAimm1 : voc::LDAimm0));
     bas_OptimizerDeleteLines(8, 10);
     return true;
   }
@@ -122,14 +104,14 @@ bool bas_OptimizerConversions() {
   if (widenSmall("BOOLEAN")) return true;
   // 5. JSRPUSH.BYTE, JSRPOP.BOOLEAN  ->  JSRBOOL.BYTE
   if (s9 == voc::JSRPUSH_BYTE && s10 == voc::JSRPOP_BOOLEAN) {
-    setSlot(10, "JSRBOOL.BYTE");
+    pat::set(10, "JSRBOOL.BYTE");
     bas_OptimizerDeleteLine(9);
     return true;
   }
   // 6. From BYTE.
   // JSRPUSH.BYTE, JSRBYTE2BOOLEAN, a pop  ->  JSRBOOL.BYTE
   if (conversion("BYTE", "BOOLEAN") && isPop(s10)) {
-    setSlot(8, "JSRBOOL.BYTE");
+    pat::set(8, "JSRBOOL.BYTE");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
@@ -137,7 +119,7 @@ bool bas_OptimizerConversions() {
   // 7. From INTEGER.
   // JSRPUSH.INTEGER, JSRINTEGER2BOOLEAN, a pop  ->  JSRBOOL.INTEGER
   if (conversion("INTEGER", "BOOLEAN") && isPop(s10)) {
-    setSlot(8, "JSRBOOL.INTEGER");
+    pat::set(8, "JSRBOOL.INTEGER");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
@@ -149,7 +131,7 @@ bool bas_OptimizerConversions() {
   // JSRPUSH.INTEGER, JSRINTEGER2LONGINT, JSRPOP.LONGINT  ->  JSRCLR.LONGINT (and EXTENDED)
   for (std::string_view wide : {std::string_view("LONGINT"), std::string_view("EXTENDED")}) {
     if (conversion("INTEGER", wide) && popOf(wide)) {
-      setSlot(8, "JSRCLR." + std::string(wide));
+      pat::set(8, "JSRCLR." + std::string(wide));
       bas_OptimizerDeleteLines(9, 10);
       return true;
     }
@@ -157,7 +139,7 @@ bool bas_OptimizerConversions() {
   // 8. From LONGINT.
   // JSRPUSH.LONGINT, JSRLONGINT2BOOLEAN, a pop  ->  JSRBOOL.LONGINT
   if (conversion("LONGINT", "BOOLEAN") && isPop(s10)) {
-    setSlot(8, "JSRBOOL.LONGINT");
+    pat::set(8, "JSRBOOL.LONGINT");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
@@ -175,14 +157,14 @@ bool bas_OptimizerConversions() {
   }
   // JSRPUSH.LONGINT, JSRLONGINT2EXTENDED, JSRPOP.EXTENDED  ->  JSRCLR.LONGTEMP
   if (conversion("LONGINT", "EXTENDED") && popOf("EXTENDED")) {
-    setSlot(8, "JSRCLR.LONGTEMP");
+    pat::set(8, "JSRCLR.LONGTEMP");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
   // 9. From EXTENDED.
   // JSRPUSH.EXTENDED, JSREXTENDED2BOOLEAN, a pop  ->  JSRBOOL.EXTENDED
   if (conversion("EXTENDED", "BOOLEAN") && isPop(s10)) {
-    setSlot(8, "JSRBOOL.EXTENDED");
+    pat::set(8, "JSRBOOL.EXTENDED");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
@@ -195,14 +177,14 @@ bool bas_OptimizerConversions() {
   }
   // 10. JSRPUSH.INTEGER, JSRINTEGER2BYTE  ->  JSRPUSH.BYTE
   if (s9 == voc::JSRPUSH_INTEGER && s10 == "JSRINTEGER2BYTE") {
-    setSlot(10, std::string(voc::JSRPUSH_BYTE));
+    pat::set(10, std::string(voc::JSRPUSH_BYTE));
     bas_OptimizerDeleteLine(9);
     return true;
   }
   // 11. JSRPUSH.BYTE, JSRBYTE2INTEGER  ->  LDY#0, JSRPUSH.INTEGER
   if (s9 == voc::JSRPUSH_BYTE && s10 == "JSRBYTE2INTEGER") {
-    setSlot(9, std::string(voc::LDYimm0));
-    setSlot(10, std::string(voc::JSRPUSH_INTEGER));
+    pat::set(9, std::string(voc::LDYimm0));
+    pat::set(10, std::string(voc::JSRPUSH_INTEGER));
     return true;
   }
   // 12. LDA#5, STZZP.LONGINT+2, LDX#1, JSRINTEGER  ->  LDI#5
@@ -210,7 +192,7 @@ bool bas_OptimizerConversions() {
   if (s7.starts_with(voc::LDAimm) && s8 == "STZZP.LONGINT+2" && s9 == voc::LDXimm1) {
     if (s10 == "JSRINTEGER") {
       printstring("Optimierung: 19");
-      setSlot(7, std::string(voc::LDIimm) + from(s7, 5));
+      pat::set(7, std::string(voc::LDIimm) + pat::from(s7, 5));
       bas_OptimizerDeleteLines(8, 10);
       return true;
     }

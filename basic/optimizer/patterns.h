@@ -49,6 +49,24 @@ inline std::string sizeOf(std::string_view t) { return std::string(t.substr(std:
 // Characters 6 and 7: the size of a PUSHD or POPD line (".W" in "PUSHD.WR0").
 inline std::string pushSize(std::string_view t) { return std::string(t.substr(std::min<std::size_t>(5, t.size()), 2)); }
 
+// Whether the text is a plain decimal number that fits the system's integers.
+inline bool isDecimal(std::string_view t) {
+  if (t.empty() || t.size() > 18) return false;
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+// Whether t is a, b, c and d joined, without building the joined text: the
+// scanning rules test every pair of slots in every pass.
+inline bool isJoined(std::string_view t, std::string_view a, std::string_view b, std::string_view c = {},
+                     std::string_view d = {}) {
+  for (std::string_view part : {a, b, c, d}) {
+    if (!t.starts_with(part)) return false;
+    t.remove_prefix(part.size());
+  }
+  return t.empty();
+}
+
 // Decimal numbers as the compiler reads and writes them.
 inline int64_t number(std::string_view t) { return texttoint(Text(t)); }
 inline std::string decimal(int64_t n) { return inttotext(n).Elements; }

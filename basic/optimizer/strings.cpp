@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "basic/optimizer/optimizer.h"
+#include "basic/optimizer/patterns.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
 #include "tools/diag.h"
@@ -18,16 +19,7 @@ namespace tav {
 
 namespace {
 
-const std::string& slot(int k) { return bas_OptimizerWindow[static_cast<std::size_t>(k)].Elements; }
-void setSlot(int k, std::string line) { bas_OptimizerWindow[static_cast<std::size_t>(k)] = Text(std::move(line)); }
-std::string from(const std::string& s, std::size_t n) { return s.size() >= n ? s.substr(n - 1) : std::string(); }
 
-bool isDecimal(std::string_view s) {
-  if (s.empty() || s.size() > 18) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 int64_t number(const std::string& s) { return texttoint(Text(s)); }
 
@@ -41,61 +33,61 @@ struct InlineString {
 };
 
 bool inlineString(InlineString& found) {
-  const std::string& s10 = slot(10);
-  if (!slot(5).starts_with(voc::JMPSTR_) || !slot(6).starts_with(voc::LBLSTR_) || !slot(7).starts_with(voc::DCB) ||
-      !slot(8).starts_with(voc::BCH) || !slot(9).starts_with(voc::LBLSTR_))
+  const std::string& s10 = pat::line(10);
+  if (!pat::line(5).starts_with(voc::JMPSTR_) || !pat::line(6).starts_with(voc::LBLSTR_) || !pat::line(7).starts_with(voc::DCB) ||
+      !pat::line(8).starts_with(voc::BCH) || !pat::line(9).starts_with(voc::LBLSTR_))
     return false;
   if (!s10.starts_with(voc::LDIimmSTR_) && !s10.starts_with(voc::MOVE_XimmSTR_) && !s10.starts_with(voc::MOVE_XimmLSTR_))
     return false;
-  found.label = number(from(slot(6), 8));
-  found.length = number(from(slot(7), 4));
+  found.label = number(pat::from(pat::line(6), 8));
+  found.length = number(pat::from(pat::line(7), 4));
   return true;
 }
 
 }  // namespace
 
 bool bas_OptimizerNegPeek() {
-  const std::string& s9 = slot(9);
-  const std::string& s10 = slot(10);
+  const std::string& s9 = pat::line(9);
+  const std::string& s10 = pat::line(10);
   // LDIVAR+6, JSRLOBYTE  ->  LDAVAR+6
   // LDIVAR+6, JSRHIBYTE  ->  LDAVAR+7
   if (s9.starts_with(voc::LDIVARplus)) {
     if (s10 == "JSRLOBYTE") {
-      setSlot(10, std::string(voc::LDA) + from(s9, 4));
+      pat::set(10, std::string(voc::LDA) + pat::from(s9, 4));
       bas_OptimizerDeleteLine(9);
       return true;
     }
-    if (s10 == "JSRHIBYTE" && isDecimal(from(s9, 8))) {
-      setSlot(10, std::string(voc::LDAVARplus) + std::to_string(number(from(s9, 8)) + 1));
+    if (s10 == "JSRHIBYTE" && pat::isDecimal(pat::from(s9, 8))) {
+      pat::set(10, std::string(voc::LDAVARplus) + std::to_string(number(pat::from(s9, 8)) + 1));
       bas_OptimizerDeleteLine(9);
       return true;
     }
   }
   // LDI#0, STIVAR+6  ->  STZVAR+6, STZVAR+7
-  if (s9 == voc::LDIimm0 && s10.starts_with(voc::STIVARplus) && isDecimal(from(s10, 8))) {
-    const std::string high = std::string(voc::STZVARplus) + std::to_string(number(from(s10, 8)) + 1);
-    setSlot(9, std::string(voc::STZ) + from(s10, 4));
-    setSlot(10, high);
+  if (s9 == voc::LDIimm0 && s10.starts_with(voc::STIVARplus) && pat::isDecimal(pat::from(s10, 8))) {
+    const std::string high = std::string(voc::STZVARplus) + std::to_string(number(pat::from(s10, 8)) + 1);
+    pat::set(9, std::string(voc::STZ) + pat::from(s10, 4));
+    pat::set(10, high);
     return true;
   }
   if (s9.starts_with(voc::LDIimm)) {
-    const std::string operand = from(s9, 5);
+    const std::string operand = pat::from(s9, 5);
     // LDI#5, JSRNEG.INTEGER  ->  LDI#65531; the negation of 0 is 0.
-    if (s10 == "JSRNEG.INTEGER" && isDecimal(operand)) {
+    if (s10 == "JSRNEG.INTEGER" && pat::isDecimal(operand)) {
       const uint64_t negated = (65536u - static_cast<uint64_t>(number(operand))) & 0xFFFFu;
-      setSlot(10, std::string(voc::LDIimm) + std::to_string(negated));
+      pat::set(10, std::string(voc::LDIimm) + std::to_string(negated));
       bas_OptimizerDeleteLine(9);
       return true;
     }
     // LDI#49152, JSRPEEK  ->  LDA49152
     if (s10 == "JSRPEEK") {
-      setSlot(10, std::string(voc::LDA) + operand);
+      pat::set(10, std::string(voc::LDA) + operand);
       bas_OptimizerDeleteLine(9);
       return true;
     }
     // LDI#768, JSRCALL  ->  JSR768
     if (s10 == "JSRCALL") {
-      setSlot(10, std::string(voc::JSR) + operand);
+      pat::set(10, std::string(voc::JSR) + operand);
       bas_OptimizerDeleteLine(9);
       return true;
     }
@@ -110,35 +102,35 @@ bool bas_OptimizerStrings() {
   const int64_t d = str.length;
   // "" -> JSRSTR.NIL
   if (d == 0) {
-    setSlot(10, std::string(voc::JSRSTR_NIL));
+    pat::set(10, std::string(voc::JSRSTR_NIL));
     bas_OptimizerDeleteLines(5, 9);
     return true;
   }
-  const std::string s = from(slot(8), 5).substr(0, static_cast<std::size_t>(std::max<int64_t>(d, 0)));
+  const std::string s = pat::from(pat::line(8), 5).substr(0, static_cast<std::size_t>(std::max<int64_t>(d, 0)));
   // A constant whose DCB length does not match its characters is left as
   // the compiler made it.
   if (static_cast<int64_t>(s.size()) != d) return false;
   const int64_t c = static_cast<unsigned char>(s[0]);
   // "A" -> LDA#65, JSRCHAR (MOVE.B#65,R0, JSRCHAR)
   if (d == 1) {
-    setSlot(9, target68 ? std::string(voc::MOVE_Bimm) + std::to_string(c) + std::string(voc::commaR0)
+    pat::set(9, target68 ? std::string(voc::MOVE_Bimm) + std::to_string(c) + std::string(voc::commaR0)
                         : std::string(voc::LDAimm) + std::to_string(c));
-    setSlot(10, "JSRCHAR");
+    pat::set(10, "JSRCHAR");
     bas_OptimizerDeleteLines(5, 8);
     return true;
   }
   // "***" -> LDA#42, JSRPUSH.BYTE, LDA#3, JSRREPEATASC (PUSHD.B#42, MOVE.B#3,R0, JSRREPEATASC)
   if (d <= kByteMax && s.find_first_not_of(s[0]) == std::string::npos) {
     if (target68) {
-      setSlot(8, std::string(voc::PUSHD_Bimm) + std::to_string(c));
-      setSlot(9, std::string(voc::MOVE_Bimm) + std::to_string(d) + std::string(voc::commaR0));
-      setSlot(10, "JSRREPEATASC");
+      pat::set(8, std::string(voc::PUSHD_Bimm) + std::to_string(c));
+      pat::set(9, std::string(voc::MOVE_Bimm) + std::to_string(d) + std::string(voc::commaR0));
+      pat::set(10, "JSRREPEATASC");
       bas_OptimizerDeleteLines(5, 7);
     } else {
-      setSlot(7, std::string(voc::LDAimm) + std::to_string(c));
-      setSlot(8, std::string(voc::JSRPUSH_BYTE));
-      setSlot(9, std::string(voc::LDAimm) + std::to_string(d));
-      setSlot(10, "JSRREPEATASC");
+      pat::set(7, std::string(voc::LDAimm) + std::to_string(c));
+      pat::set(8, std::string(voc::JSRPUSH_BYTE));
+      pat::set(9, std::string(voc::LDAimm) + std::to_string(d));
+      pat::set(10, "JSRREPEATASC");
       bas_OptimizerDeleteLines(5, 6);
     }
     return true;
@@ -151,7 +143,7 @@ bool bas_OptimizerStrings() {
     // stays where it is, since the entry points at it.
     if (bas_StringConstantValues[k] == str.label) return false;
     const std::string label = std::to_string(bas_StringConstantValues[k]);
-    setSlot(10, target68 ? std::string(voc::MOVE_XimmSTR_) + label + std::string(voc::commaR0)
+    pat::set(10, target68 ? std::string(voc::MOVE_XimmSTR_) + label + std::string(voc::commaR0)
                          : std::string(voc::LDIimmSTR_) + label);
     bas_OptimizerDeleteLines(5, 9);
     return true;
@@ -163,8 +155,8 @@ bool bas_OptimizerStrings() {
 }
 
 bool bas_OptimizerLoadZero() {
-  const std::string& s5 = slot(5);
-  const std::string& s6 = slot(6);
+  const std::string& s5 = pat::line(5);
+  const std::string& s6 = pat::line(6);
   // LDAVAR+4, STAVAR+4  ->  LDAVAR+4
   if (s5.starts_with("LD") && s6.starts_with("ST") && std::string_view(s6).substr(2) == std::string_view(s5).substr(2)) {
     printstring("Optimierung: 4");
@@ -178,19 +170,19 @@ bool bas_OptimizerLoadZero() {
   }
   // LDA#0, STAVAR+4  ->  STZVAR+4
   if (s5 == voc::LDAimm0 && s6.starts_with(voc::STA)) {
-    setSlot(5, std::string(voc::STZ) + from(s6, 4));
+    pat::set(5, std::string(voc::STZ) + pat::from(s6, 4));
     bas_OptimizerDeleteLine(6);
     return true;
   }
   // LDIVAR+4, STAVAR+6  ->  LDAVAR+4, STAVAR+6
   // LDI#300, STAVAR+6     ->  LDA#44, STAVAR+6 (the low byte of the constant)
   if (s5.starts_with(voc::LDI) && s6.starts_with(voc::STA)) {
-    std::string operand = from(s5, 4);
+    std::string operand = pat::from(s5, 4);
     if (operand.starts_with('#')) {
-      if (!isDecimal(operand.substr(1))) return false;
+      if (!pat::isDecimal(operand.substr(1))) return false;
       operand = "#" + std::to_string(number(operand.substr(1)) & 0xFF);
     }
-    setSlot(5, std::string(voc::LDA) + operand);
+    pat::set(5, std::string(voc::LDA) + operand);
     return true;
   }
   return false;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <thread>
 
 #include "platform/platform.h"
 #include "tools/qztools.h"
@@ -161,6 +162,13 @@ bool t_WaitForEvents(int64_t timeoutMs) {
   std::unique_lock lock(s.lock);
   return s.arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
                             [] { return t_KeyEventPending || t_MouseEventPending || t_EventFilePending; });
+}
+
+void t_DialogPause() {
+  if (t_KeyEventPending || t_MouseEventPending || t_EventFilePending)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  else
+    t_WaitForEvents(30000);  // every key, click and document wakes it
 }
 
 bool t_WaitForKey(int64_t timeoutMs) {

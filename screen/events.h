@@ -125,6 +125,10 @@ bool t_WaitForInput(int64_t timeoutMs);
 // The same wait for a key, mouse or open-file event alone (a dialog's wait,
 // which leaves quit requests to the key loop).
 bool t_WaitForEvents(int64_t timeoutMs);
+// A dialog's pause between two looks at its input: asleep until a key, click
+// or document arrives; an event the dialog leaves pending (a click in another
+// window) gives a short pause instead, so the dialog does not spin.
+void t_DialogPause();
 // The same wait for a key alone: clicks and documents that nobody takes
 // while it waits keep it asleep.
 bool t_WaitForKey(int64_t timeoutMs);

@@ -18,18 +18,6 @@
 
 namespace tav {
 
-namespace {
-// A dialog's pause between two looks at its input: asleep until a key, click
-// or document arrives; an event the dialog leaves (a click in another
-// window) keeps the old short pause.
-void dialogpause() {
-  if (t_KeyEventPending || t_MouseEventPending || t_EventFilePending)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  else
-    t_WaitForEvents(30000);  // every key, click and document wakes it
-}
-}  // namespace
-
 std::function<int64_t()> f_CatClock = t_MonotonicMs;
 
 namespace {
@@ -304,7 +292,7 @@ std::string f_OpenDialog(uint8_t window, const std::string& startFolder, const s
   for (;;) {
     if (t_MouseEventPending.load()) f_OpenDialogMouse(window, T);
     if (t_EventFilePending.load()) f_OpenDialogEventFile(window);
-    dialogpause();
+    t_DialogPause();
     if (t_KeyEventPending.load()) {
       t_Event key;
       if (t_TakeKeyEvent(&key) && key.Value != -1) {

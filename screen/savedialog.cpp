@@ -23,18 +23,6 @@
 namespace tav {
 
 namespace {
-// A dialog's pause between two looks at its input: asleep until a key, click
-// or document arrives; an event the dialog leaves (a click in another
-// window) keeps the old short pause.
-void dialogpause() {
-  if (t_KeyEventPending || t_MouseEventPending || t_EventFilePending)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  else
-    t_WaitForEvents(30000);  // every key, click and document wakes it
-}
-}  // namespace
-
-namespace {
 
 int64_t sat(__int128 v) {
   if (v > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
@@ -203,7 +191,7 @@ std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::s
         namecursor(window);
         t_CursorOn(window);
       }
-      dialogpause();
+      t_DialogPause();
       t_Event key;
       if (t_KeyEventPending.load() && t_TakeKeyEvent(&key) && key.Value != -1) value = key.Value;
     }

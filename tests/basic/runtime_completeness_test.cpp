@@ -27,7 +27,6 @@ const std::set<std::string> kMissing65 = {
     "SUB.EXTENDED",
 };
 const std::set<std::string> kMissing68 = {
-    "EXTENDED2STRING",
 };
 
 class RuntimeCompleteness : public BasicRunTest, public ::testing::WithParamInterface<int64_t> {

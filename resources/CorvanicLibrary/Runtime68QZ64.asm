@@ -846,6 +846,26 @@ AND.X #1,R1
 MOVE.B R1,-(RD)
 RTS
 MDE
+; EXTENDED2STRING: the EXTENDED on top of the data stack becomes a STRING
+; on the data stack, its decimal digits without padding (at most 20, so the
+; length byte never overflows). The digits are pushed lowest first, which
+; leaves the highest one next to the length byte, as a STRING lies.
+; Keeps R0; clobbers R1, R2.
+MDL EXTENDED2STRING
+MOVE.X R0,-(SP)
+MOVE.X (RD)+,R0
+CLR.X R2
+LBL EXTENDED2STRING.DIGIT
+DIVU.X #10,R0,R1
+ADD.X #48,R1
+MOVE.B R1,-(RD)
+ADD.X #1,R2
+TST.X R0
+BNE EXTENDED2STRING.DIGIT
+MOVE.B R2,-(RD)
+MOVE.X (SP)+,R0
+RTS
+MDE
 
 ; ============================================================================
 ; PRINT.T prints the value in R0 in decimal (BOOLEAN as TRUE or FALSE);

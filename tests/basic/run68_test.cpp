@@ -122,6 +122,20 @@ TEST_F(Run68, PointerArrays) {
   EXPECT_EQ(r.Lines, (std::vector<std::string>{"GLEICH", "UNGLEICH"})) << r.Assembly;
 }
 
+// EXTENDED computes with all 64 bits and wraps at 2^64; its conversion to
+// a STRING gives all 20 digits of the largest value and a lone 0.
+TEST_F(Run68, ExtendedNearTwoToTheSixtyFour) {
+  for (const char* optimize : {"@OPTIMIZEOFF", "@OPTIMIZEREDUNDANT"}) {
+    const BasicRun r =
+        ran({optimize, "PROGRAM WIDE", "EXTENDED E,F", "STRING(30) S", "BEGIN", "E=4294967296", "F=E*E-1",
+             "PRINT F", "S=F", "PRINT S;\"!\"", "F=F+1", "S=F", "PRINT S;\"!\"", "E=E*E-1", "PRINT E DIV 3",
+             "IF E>4294967296 THEN PRINT \"GROESSER\"", "END"});
+    EXPECT_EQ(r.Lines, (std::vector<std::string>{"18446744073709551615", "18446744073709551615!", "0!",
+                                                 "6148914691236517205", "GROESSER"}))
+        << optimize << "\n" << r.Assembly;
+  }
+}
+
 // REGISTER variables (R3 and up) keep their values across runtime calls
 // that need registers of their own: string building and comparison,
 // printing, conversions.

@@ -94,6 +94,43 @@ class BasicRunTest : public TextWindowTest {
   // beside the executable; the tests use the original).
   static std::string libraryFolder() { return std::string(TAVOLIA_SOURCE_DIR) + "/resources/CorvanicLibrary/"; }
 
+  // Compiles a file of the test data for the target (its USES found in
+  // headerFolder) and assembles the .asm with the line `extra` after the
+  // runtime's include; the assembler's error count, with the listing or the
+  // report as a failure where something went wrong.
+  int64_t compileAndAssembleFile(int64_t target, const std::string& file, const std::string& headerFolder,
+                                 const std::string& extra) {
+    std::string text = readFile(std::string(TAVOLIA_TEST_DATA) + "/" + file);
+    for (char& c : text)
+      if (c == '\n') c = '\r';
+    CaptureOutput out;
+    bas_SetStandardOptions(target);
+    bas_Target = target;
+    asm_SetCPU(target == 3 ? "68QZ64" : "65VU24");
+    asm_LibraryPath65x = libraryFolder();  // the assembler's includes
+    asm_LibraryPath68x = headerFolder;
+    bas_OptPrinter = 0;
+    bas_Compile(Text(text), (dir_ / "prog.bas").string(), 139);
+    std::string listing;
+    for (const Text& t : bas_SourceLines.Done) listing += t.Elements + "\n";
+    EXPECT_EQ(bas_ErrorCount, 0) << listing;
+    std::string assembly = readFile(dir_ / "prog.asm");
+    // The include's line; the optimizer's writer may leave it without blanks.
+    const std::string include = target == 3 ? "Runtime68QZ64.asm" : "Runtime65VU24.asm";
+    const std::size_t at = assembly.rfind(include);
+    EXPECT_NE(at, std::string::npos);
+    if (!extra.empty() && at != std::string::npos)
+      assembly.insert(at + include.size(), "\r" + std::string(9, ' ') + extra);
+    asm_OptPrinter = 0;
+    asm_OptBinarySave = 0;
+    const asm_AssembleResult r = asm_Assemble(Text(assembly), (dir_ / "prog.asm").string(), 139);
+    std::string report = r.Report.Elements;
+    for (char& c : report)
+      if (c == '\r') c = '\n';
+    if (asm_ErrorCount != 0) ADD_FAILURE() << report;
+    return asm_ErrorCount;
+  }
+
   BasicRun compileAndRun(std::initializer_list<std::string> source, int64_t target, int timeoutMs = 20000) {
     std::string joined;
     for (const std::string& l : source) joined += l + "\r";

@@ -36,33 +36,6 @@ std::string joined68(const std::vector<std::string>& lines) {
   return s;
 }
 
-// The programs every runtime must run alike, on the 68QZ64: the same list
-// and the same expected lines as on the 65VU24.
-class Runs68 : public BasicRunTest, public ::testing::WithParamInterface<std::tuple<std::size_t, const char*>> {};
-
-TEST_P(Runs68, ShowsItsLines) {
-  const auto [index, optimize] = GetParam();
-  const RunProgram& program = runPrograms()[index];
-  std::string source = std::string(optimize) + "\r";
-  for (const std::string& l : program.Source) source += l + "\r";
-  const BasicRun r = compileAndRunText(source, 3);
-  ASSERT_TRUE(r.Compiled) << r.Listing;
-  ASSERT_TRUE(r.Assembled) << assemblyErrors(r.AssemblyReport);
-  EXPECT_TRUE(r.Ran) << joined68(r.Screen);
-  EXPECT_EQ(joined68(r.Lines), joined68(program.Expected)) << r.Assembly;
-  ASSERT_FALSE(r.Screen.empty());
-  EXPECT_EQ(r.Screen.back().rfind(kRunEndPrompt, 0), 0u) << joined68(r.Screen);
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, Runs68,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, runPrograms().size()),
-                                            ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEREDUNDANT")),
-                         [](const auto& info) {
-                           const std::string o = std::get<1>(info.param);
-                           return runPrograms()[std::get<0>(info.param)].Name +
-                                  (o == "@OPTIMIZEOFF" ? "_Off" : "_Redundant");
-                         });
-
 // Runtime routines that the shared table does not reach, run on both
 // targets with the same expected lines.
 class RunsBoth : public BasicRunTest, public ::testing::WithParamInterface<int64_t> {};

@@ -22,15 +22,18 @@ std::string joined(const std::vector<std::string>& lines) {
   return s;
 }
 
-// Program index, optimization line.
-class Runs65 : public BasicRunTest, public ::testing::WithParamInterface<std::tuple<std::size_t, const char*>> {};
+// The programs every runtime must run alike: one list of cases, the same
+// expected lines on both targets. Program index, optimization line, target.
+class RunsTable
+    : public BasicRunTest,
+      public ::testing::WithParamInterface<std::tuple<std::size_t, const char*, int64_t>> {};
 
-TEST_P(Runs65, ShowsItsLines) {
-  const auto [index, optimize] = GetParam();
+TEST_P(RunsTable, ShowsItsLines) {
+  const auto [index, optimize, target] = GetParam();
   const RunProgram& program = runPrograms()[index];
   std::string source = std::string(optimize) + "\r";
   for (const std::string& l : program.Source) source += l + "\r";
-  const BasicRun r = compileAndRunText(source, 2);
+  const BasicRun r = compileAndRunText(source, target);
   ASSERT_TRUE(r.Compiled) << r.Listing;
   ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
   EXPECT_TRUE(r.Ran) << joined(r.Screen);
@@ -39,13 +42,15 @@ TEST_P(Runs65, ShowsItsLines) {
   EXPECT_EQ(r.Screen.back().rfind(kRunEndPrompt, 0), 0u) << joined(r.Screen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Runs65,
+INSTANTIATE_TEST_SUITE_P(Programs, RunsTable,
                          ::testing::Combine(::testing::Range<std::size_t>(0, runPrograms().size()),
-                                            ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEREDUNDANT")),
+                                            ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEREDUNDANT"),
+                                            ::testing::Values(int64_t{2}, int64_t{3})),
                          [](const auto& info) {
                            const std::string o = std::get<1>(info.param);
                            return runPrograms()[std::get<0>(info.param)].Name +
-                                  (o == "@OPTIMIZEOFF" ? "_Off" : "_Redundant");
+                                  (o == "@OPTIMIZEOFF" ? "_Off" : "_Redundant") +
+                                  (std::get<2>(info.param) == 3 ? "_QZ64" : "_VU24");
                          });
 
 class Run65 : public BasicRunTest {};

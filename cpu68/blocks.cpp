@@ -65,9 +65,10 @@ int64_t fill(int64_t a, int64_t b, int64_t value, int64_t access) {
   for (uint64_t at = lo;;) {
     const mmu_Run run = mmu_DirectRun<true>(static_cast<int64_t>(at), access);
     if (run.Count > 0) {
-      // hi - at + 1 cannot overflow unless the range is the whole 2^64,
-      // which no address space reaches.
-      const uint64_t n = std::min(run.Count, hi - at + 1);
+      // Counted as the bytes after this one, so a range over all 2^64
+      // addresses cannot wrap to an empty run.
+      const uint64_t after = hi - at;
+      const uint64_t n = run.Count - 1 < after ? run.Count : after + 1;
       fillRun(run.Bytes, n, static_cast<uint8_t>(value));
       if (at + (n - 1) == hi) return 0;
       at += n;

@@ -116,6 +116,18 @@ TEST_F(Cpu68Blocks, PageRunsGiveWhatTheByteWalkGives) {
   }
 }
 
+// A program's range may span every address: the fill stops at the end of
+// the memory with an exception, as the byte walk does, and never counts the
+// range as empty.
+TEST_F(Cpu68Blocks, AFillOverTheWholeAddressRangeStopsAtTheEndOfMemory) {
+  cpu68_TestPoke(0x3FFFFFF, {0x11});
+  // SETBLK #$5A,0,$FFFFFFFFFFFFFFFF
+  exec({0x01, 0x0E, 0x1F, 0x5A, 0xAE, 0x00, 0xDE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+  EXPECT_NE(reg(cpu68_RegLastException), 0);
+  EXPECT_EQ(mmu_GetByte(0x0, 1), 0x5A);
+  EXPECT_EQ(mmu_GetByte(0x3FFFFFF, 1), 0x5A);
+}
+
 TEST_F(Cpu68Blocks, MemoryManagerInstructions) {
   exec({0x01, 0x11, 0xCE, 0x00, 0x00, 0x00, 0x00, 0x11});  // MMUGET entry 0,R1
   EXPECT_EQ(reg(1), 0xF1);

@@ -248,8 +248,13 @@ void compileUses() {
 void compileResult() {
   bas_ScanText = from(7);
   const bool known = bas_ProcIndex >= 0 && bas_ProcIndex < static_cast<int64_t>(bas_ProcTable.size());
-  bas_CurrentType = known ? bas_ProcTable[static_cast<std::size_t>(bas_ProcIndex)].ParamTypes[0] : 0;
+  const int64_t type = known ? bas_ProcTable[static_cast<std::size_t>(bas_ProcIndex)].ParamTypes[0] : 0;
+  bas_CurrentType = bas_ExpectedType(type);
   bas_CompileExpression();
+  if (type == bas_Boolean && bas_CurrentType != bas_Boolean) {
+    bas_EmitConversion(bas_CurrentType, bas_Boolean);
+    bas_CurrentType = bas_Boolean;
+  }
   bas_EmitTypedPlain(bas_PopText(), bas_CurrentType);
 }
 

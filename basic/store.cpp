@@ -171,6 +171,8 @@ void storeElement(const Text& index, const bas_GlobalVariable& g) {
 
 }  // namespace
 
+int64_t bas_ExpectedType(int64_t target) { return target == bas_Boolean ? 0 : target; }
+
 void bas_CompileStore(const Text& index, int64_t entry) {
   bas_ArrayAux = 0;
   const bool local = bas_CurrentType > 255;
@@ -228,14 +230,14 @@ void bas_CompileAssignment() {
   const int64_t local = bas_FindLocal(name);
   if (local < static_cast<int64_t>(bas_LocalTable.size())) {
     const bas_LocalVariable& l = bas_LocalTable[static_cast<std::size_t>(local)];
-    bas_CurrentType = l.Type;
+    bas_CurrentType = bas_ExpectedType(l.Type);
     bas_CompileExpression();
     bas_CurrentType = (bas_CurrentType & 0xFF) + 256 * (l.Class + 1);
     return bas_CompileStore(index, local);
   }
   const int64_t global = bas_FindGlobal(name);
   if (global < static_cast<int64_t>(bas_GlobalTable.size())) {
-    bas_CurrentType = bas_GlobalTable[static_cast<std::size_t>(global)].Type;
+    bas_CurrentType = bas_ExpectedType(bas_GlobalTable[static_cast<std::size_t>(global)].Type);
     bas_CompileExpression();
     return bas_CompileStore(index, global);
   }

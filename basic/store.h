@@ -24,4 +24,11 @@ namespace tav {
 void bas_CompileAssignment();
 void bas_CompileStore(const Text& index, int64_t entry);
 
+// The type an expression is compiled towards when its value goes to a
+// variable of type target. Operands are converted to the expected type as
+// they are read, so a BOOLEAN target would turn the operands of a
+// comparison (F=A>3) into TRUE/FALSE before they are compared: a BOOLEAN
+// target expects nothing, and the value is converted when it is stored.
+int64_t bas_ExpectedType(int64_t target);
+
 }  // namespace tav

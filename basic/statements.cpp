@@ -1,6 +1,7 @@
 // Corvanic's structured statements; see statements.h.
 #include "basic/statements.h"
 
+#include <algorithm>
 #include <string>
 
 #include "basic/emit.h"
@@ -34,6 +35,31 @@ void compilePart(const std::string& part) {
   bas_ScanPos = 0;
   bas_CompileSimpleStatement();
 }
+
+// A bound of the bytes that the statement's lines from `from` on assemble
+// to, on the safe side: inline texts by their length, anything that
+// reserves memory as too long, every other line as the target's longest
+// instruction with its operand.
+int64_t boundOfBytes(std::size_t from) {
+  constexpr int64_t kTooLong = 1 << 20;
+  const int64_t perLine = bas_Target68() ? 12 : 8;
+  int64_t bytes = 0;
+  const std::size_t end = std::min(bas_StatementLines.size(), static_cast<std::size_t>(std::max<int64_t>(bas_StatementLineCount, 0)));
+  for (std::size_t i = from; i < end; ++i) {
+    const std::string& l = bas_StatementLines[i].Elements;
+    if (l.rfind("LBL", 0) == 0) continue;
+    if (l.rfind("BCH", 0) == 0) bytes += static_cast<int64_t>(l.size());
+    else if (l.rfind("DS", 0) == 0) bytes += kTooLong;
+    else bytes += perLine;
+  }
+  return bytes;
+}
+
+// The single-line IF jumps with the short conditional branches, which reach
+// about 127 bytes forward; a part that may be longer is jumped over as a
+// block IF does, with an absolute jump. The bound leaves room for what the
+// optimizer may still add.
+constexpr int64_t kShortBranchBytes = 96;
 
 bas_NestEntry& innermost(bas_Nesting<bas_NestEntry>& n) { return n.Stack[static_cast<std::size_t>(n.Depth - 1)]; }
 
@@ -76,12 +102,25 @@ void bas_CompileIF() {
   }
   bas_ScanText = Text(t.substr(0, then));
   bas_CompileCondition();
+  const auto lineCount = [] { return static_cast<std::size_t>(std::max<int64_t>(bas_StatementLineCount, 0)); };
+  const std::size_t branch = lineCount();
   emit("BEQELSE.", n);
   if (!thenPart.empty()) compilePart(thenPart);
+  if (boundOfBytes(branch + 1) > kShortBranchBytes && branch < bas_StatementLines.size()) {
+    const std::string k = std::to_string(n);
+    bas_StatementLines.resize(lineCount());
+    bas_StatementLines[branch] = Text("BNETHEN." + k);
+    bas_StatementLines.insert(bas_StatementLines.begin() + static_cast<std::ptrdiff_t>(branch) + 1,
+                              {Text("JMPELSE." + k), Text("LBLTHEN." + k)});
+    bas_StatementLineCount += 2;
+  }
+  const std::size_t skip = lineCount();
   if (!elsePart.empty()) emit("BRAENDIF.", n);
   emit("LBLELSE.", n);
   if (!elsePart.empty()) {
     compilePart(elsePart);
+    if (boundOfBytes(skip + 1) > kShortBranchBytes && skip < bas_StatementLines.size())
+      bas_StatementLines[skip] = Text("JMPENDIF." + std::to_string(n));
     emit("LBLENDIF.", n);
   }
   bas_If.Count += 1;

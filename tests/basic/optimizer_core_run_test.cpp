@@ -99,17 +99,29 @@ INSTANTIATE_TEST_SUITE_P(Programs, OptimizerCoreTableRuns,
 // ---------------------------------------------------------------------------
 // Generated programs and their reference evaluation.
 
-enum Kind { kByte, kInteger, kLongint, kBoolean };
+enum Kind { kByte, kInteger, kLongint, kExtended, kBoolean };
+// The numeric kinds are the first ones.
+constexpr uint64_t kNumericKinds = 4;
 
 uint64_t maskOf(Kind k) {
   switch (k) {
     case kByte: return 0xFF;
     case kInteger: return 0xFFFF;
     case kLongint: return 0xFFFFFFFF;
+    case kExtended: return ~uint64_t{0};
     case kBoolean: return 1;
   }
   return 0;
 }
+
+// The arrays of the generated programs: name, kind, highest index.
+struct ArrayOf {
+  const char* name;
+  Kind kind;
+  uint64_t last;
+};
+constexpr ArrayOf kArrays[] = {
+    {"AB", kByte, 7}, {"AI", kInteger, 7}, {"AL", kLongint, 7}, {"AE", kExtended, 7}, {"AF", kBoolean, 9}};
 
 // One program: its source lines and, computed beside them, the values its
 // statements leave, so the expected output is known without running it.
@@ -125,7 +137,10 @@ class ProgramMaker {
     source.push_back("BYTE B0,B1,B2");
     source.push_back("INTEGER I0,I1,I2,W0,W1,C0,C1");
     source.push_back("LONGINT L0,L1,L2");
+    source.push_back("EXTENDED E0,E1,E2");
     source.push_back("BOOLEAN F0,F1");
+    for (const ArrayOf& a : kArrays)
+      source.push_back("ARRAY " + typeName(a.kind) + " " + a.name + "(" + std::to_string(a.last) + ")");
     // The procedures and functions: each a fixed list of statements that
     // the evaluator runs again at every call.
     for (int k = 0; k < 2; ++k) {
@@ -146,10 +161,10 @@ class ProgramMaker {
       source.push_back("END");
       procs_.push_back(p);
     }
-    for (int k = 0; k < 2; ++k) {
+    for (const Kind kind : {kInteger, kLongint, kExtended}) {
       Func f;
-      f.kind = k == 0 ? kInteger : kLongint;
-      f.name = "Q" + std::to_string(k);
+      f.kind = kind;
+      f.name = "Q" + std::to_string(funcs_.size());
       source.push_back("FUNCTION " + f.name + "(X:" + typeName(f.kind) + "):" + typeName(f.kind));
       source.push_back("BEGIN");
       param_ = f.kind;
@@ -165,12 +180,42 @@ class ProgramMaker {
       source.push_back(v.name + "=" + (v.kind == kBoolean ? std::string(value ? "1>0" : "1>2") : std::to_string(value)));
       values_[v.name] = value;
     }
+    // Every element gets a value of its own index, through the FOR counter.
+    for (const ArrayOf& a : kArrays) {
+      const uint64_t factor = 1 + pick(a.kind == kExtended ? 2000000000 : 300), add = pick(100);
+      source.push_back("FOR C0=0 TO " + std::to_string(a.last));
+      if (a.kind == kBoolean) {
+        source.push_back(std::string(a.name) + "(C0)=C0 MOD 3=" + std::to_string(add % 3));
+      } else {
+        source.push_back(std::string(a.name) + "(C0)=C0*" + std::to_string(factor) + "+" + std::to_string(add));
+      }
+      source.push_back("NEXT");
+      for (uint64_t i = 0; i <= a.last; ++i)
+        values_[element(a, i)] = a.kind == kBoolean ? uint64_t{i % 3 == add % 3} : (i * factor + add) & maskOf(a.kind);
+    }
     const int statements = 6 + static_cast<int>(pick(8));
     for (int s = 0; s < statements; ++s) statement(0);
     for (const Var& v : globals()) {
       source.push_back("PRINT " + v.name);
       const uint64_t value = values_[v.name];
-      expected.push_back(v.kind == kBoolean ? (value ? "TRUE" : "FALSE") : std::to_string(value));
+      expected.push_back(shown(v.kind, value));
+    }
+    for (const ArrayOf& a : kArrays) {
+      // As many elements to a line as fit into the window's width.
+      const uint64_t perLine = a.kind == kExtended ? 4 : 10;
+      for (uint64_t from = 0; from <= a.last; from += perLine) {
+        std::string print = "PRINT ", line;
+        for (uint64_t i = from; i <= a.last && i < from + perLine; ++i) {
+          if (i != from) {
+            print += ";\" \";";
+            line += " ";
+          }
+          print += std::string(a.name) + "(" + std::to_string(i) + ")";
+          line += shown(a.kind, values_[element(a, i)]);
+        }
+        source.push_back(print);
+        expected.push_back(line);
+      }
     }
     source.push_back("END");
   }
@@ -207,12 +252,19 @@ class ProgramMaker {
   std::vector<Func> funcs_;
 
   uint64_t pick(uint64_t n) { return std::uniform_int_distribution<uint64_t>(0, n - 1)(rng_); }
+  uint64_t any64() { return std::uniform_int_distribution<uint64_t>()(rng_); }
+
+  static std::string shown(Kind k, uint64_t value) {
+    return k == kBoolean ? (value ? "TRUE" : "FALSE") : std::to_string(value);
+  }
+  static std::string element(const ArrayOf& a, uint64_t index) { return std::string(a.name) + "#" + std::to_string(index); }
 
   static std::string typeName(Kind k) {
     switch (k) {
       case kByte: return "BYTE";
       case kInteger: return "INTEGER";
       case kLongint: return "LONGINT";
+      case kExtended: return "EXTENDED";
       case kBoolean: return "BOOLEAN";
     }
     return "";
@@ -220,17 +272,45 @@ class ProgramMaker {
 
   static std::vector<Var> globals() {
     return {{"B0", kByte},    {"B1", kByte},    {"B2", kByte},    {"I0", kInteger}, {"I1", kInteger}, {"I2", kInteger},
-            {"L0", kLongint}, {"L1", kLongint}, {"L2", kLongint}, {"F0", kBoolean}, {"F1", kBoolean}};
+            {"L0", kLongint}, {"L1", kLongint}, {"L2", kLongint}, {"E0", kExtended}, {"E1", kExtended},
+            {"E2", kExtended}, {"F0", kBoolean}, {"F1", kBoolean}};
   }
   Var anyNumericGlobal() {
     const std::vector<Var> g = globals();
-    return g[pick(9)];
+    return g[pick(12)];
   }
-  Var numericOf(Kind k) { return {std::string(k == kByte ? "B" : k == kInteger ? "I" : "L") + std::to_string(pick(3)), k}; }
+  Var numericOf(Kind k) {
+    const char* prefix = k == kByte ? "B" : k == kInteger ? "I" : k == kLongint ? "L" : "E";
+    return {prefix + std::to_string(pick(3)), k};
+  }
+  static const ArrayOf& arrayOf(Kind k) {
+    for (const ArrayOf& a : kArrays)
+      if (a.kind == k) return a;
+    return kArrays[0];
+  }
+  // An index within the array's bounds: a constant, or a BYTE variable
+  // brought into range.
+  struct Index {
+    std::string text;
+    std::function<uint64_t()> eval;
+  };
+  Index index(const ArrayOf& a) {
+    if (pick(2) == 0) {
+      const uint64_t i = pick(a.last + 1);
+      return {std::to_string(i), [i] { return i; }};
+    }
+    const std::string b = "B" + std::to_string(pick(3));
+    const uint64_t n = a.last + 1;
+    return {b + " MOD " + std::to_string(n), [this, b, n] { return values_[b] % n; }};
+  }
+  Expr readElement(const ArrayOf& a) {
+    const Index i = index(a);
+    return {std::string(a.name) + "(" + i.text + ")", [this, a, i] { return values_[element(a, i.eval())]; }};
+  }
 
   // Small numbers most of the time, so that comparisons go both ways.
   uint64_t constant(Kind k) {
-    if (pick(3) == 0) return pick(maskOf(k) + 1);
+    if (pick(3) == 0) return k == kExtended ? any64() : pick(maskOf(k) + 1);
     return pick(k == kByte ? 20 : 300);
   }
 
@@ -288,15 +368,20 @@ class ProgramMaker {
         const uint64_t c = constant(k);
         return {std::to_string(c), [c] { return c; }};
       }
-      case 1:
+      case 1: {
         if (param_ && (first || *param_ == k) && pick(2) == 0) return read({"X", *param_});
-        return read(numericOf(first ? static_cast<Kind>(pick(3)) : k));
+        // An element keeps its own kind where a variable takes the
+        // expected one, so only elements of kind k stand here.
+        if (pick(3) == 0) return readElement(arrayOf(k));
+        return read(numericOf(first ? static_cast<Kind>(pick(kNumericKinds)) : k));
+      }
       case 2:
+        if (pick(4) == 0) return readElement(arrayOf(k));
         return read(numericOf(k));
       default: {
         // The argument is one variable of any kind, made the parameter's kind.
         const Func& f = *call;
-        const Var arg = numericOf(static_cast<Kind>(pick(3)));
+        const Var arg = numericOf(static_cast<Kind>(pick(kNumericKinds)));
         const Expr result = f.result;
         const uint64_t argMask = maskOf(f.kind);
         return {f.name + "(" + arg.name + ")", [this, arg, result, argMask] {
@@ -314,7 +399,7 @@ class ProgramMaker {
   // A condition: a comparison of a variable with an expression of its own
   // kind, a BOOLEAN variable, or two comparisons joined by AND or OR.
   Expr comparison() {
-    const Kind k = static_cast<Kind>(pick(3));
+    const Kind k = static_cast<Kind>(pick(kNumericKinds));
     const Var v = numericOf(k);
     // The right side is typed by its own operands, not by the left side:
     // one operand keeps the comparison exact.
@@ -354,6 +439,7 @@ class ProgramMaker {
   Expr condition() {
     switch (pick(4)) {
       case 0: {
+        if (pick(3) == 0) return readElement(arrayOf(kBoolean));
         const Var f{"F" + std::to_string(pick(2)), kBoolean};
         return read(f);
       }
@@ -379,11 +465,25 @@ class ProgramMaker {
   Run assignment(bool short_ = false) {
     if (!short_ && pick(5) == 0) {
       const Var f{"F" + std::to_string(pick(2)), kBoolean};
-      // Through IF: a comparison stored straight into a BOOLEAN is not yet
-      // computed as a condition is.
       const Expr c = condition();
-      source.push_back("IF " + c.text + " THEN " + f.name + "=1>0 ELSE " + f.name + "=1>2");
+      if (pick(2) == 0) {
+        source.push_back("IF " + c.text + " THEN " + f.name + "=1>0 ELSE " + f.name + "=1>2");
+      } else {
+        source.push_back(f.name + "=" + c.text);
+      }
       return [this, f, c] { values_[f.name] = c.eval() != 0; };
+    }
+    if (!short_ && pick(5) == 0) {
+      // An array element: a BOOLEAN one takes a condition.
+      const ArrayOf& a = kArrays[pick(std::size(kArrays))];
+      const Index i = index(a);
+      const Expr e = a.kind == kBoolean ? condition() : expr(a.kind, 2, true);
+      source.push_back(std::string(a.name) + "(" + i.text + ")=" + e.text);
+      return [this, a, i, e] {
+        const uint64_t at = i.eval();
+        const uint64_t v = e.eval();
+        values_[element(a, at)] = a.kind == kBoolean ? uint64_t{v != 0} : v & maskOf(a.kind);
+      };
     }
     if (!short_ && pick(5) == 0) {
       const Proc& p = procs_[pick(procs_.size())];

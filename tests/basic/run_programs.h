@@ -15,6 +15,16 @@ struct RunProgram {
   std::vector<std::string> Expected;
 };
 
+// A single-line IF whose parts compile to more than a short branch reaches.
+inline std::string repeatedIf() {
+  std::string then = "B", otherwise = "B*2";
+  for (int k = 0; k < 29; ++k) {
+    then += "+B";
+    otherwise += "+B*2";
+  }
+  return "IF A=1 THEN I=" + then + " ELSE I=" + otherwise;
+}
+
 inline const std::vector<RunProgram>& runPrograms() {
   static const std::vector<RunProgram> programs = {
       {"ByteArithmetic",
@@ -60,6 +70,11 @@ inline const std::vector<RunProgram>& runPrograms() {
         "F=A>3", "G=A<3", "PRINT F;\" \";G", "F=(A>3) AND (A<9)", "G=F=G", "PRINT F;\" \";G",
         "PRINT BIG(A);\" \";BIG(200)", "SHOW A=5", "END"},
        {"TRUE FALSE", "TRUE FALSE", "FALSE TRUE", "TRUE FALSE"}},
+      {"SingleLineIfWithLongParts",
+       {"PROGRAM LONGIF", "BYTE A,B", "INTEGER I", "BEGIN", "B=3", "FOR A=1 TO 2",
+        repeatedIf(), "PRINT I", "NEXT",
+        "END"},
+       {"90", "180"}},
       {"WhileLeftEarly",
        {"PROGRAM LOOPS", "INTEGER N", "BEGIN", "N=0", "WHILE N<100", "N=N+1", "IF N=7 THEN EXITWHILE", "ENDWHILE",
         "PRINT N", "END"},

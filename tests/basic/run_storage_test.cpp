@@ -1,0 +1,122 @@
+// Every value type in every storage class the compiler gives it, compiled,
+// assembled and run on both targets with the optimizer off and on: a value
+// is stored, read back, changed through an expression of itself and read
+// again. Array elements are written between two neighbours that must keep
+// their values (packed BOOLEAN bits, STRING element sizes).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "run_harness.h"
+
+namespace tav {
+namespace {
+
+struct TypeCase {
+  const char* Name;       // test-name part
+  const char* Decl;       // the type as declared
+  const char* First;      // the value stored first
+  const char* Change;     // the new value, an expression of X
+  const char* Neighbour;  // what array neighbours hold
+  const char* ShownFirst;
+  const char* ShownChanged;
+  const char* ShownNeighbour;
+};
+
+const std::vector<TypeCase>& typeCases() {
+  static const std::vector<TypeCase> cases = {
+      {"Byte", "BYTE", "200", "X+100", "7", "200", "44", "7"},
+      {"Integer", "INTEGER", "60000", "X+6000", "7", "60000", "464", "7"},
+      {"Longint", "LONGINT", "4000000000", "X+300000000", "7", "4000000000", "5032704", "7"},
+      {"Extended", "EXTENDED", "10000000000000000000", "X+9000000000000000000", "7", "10000000000000000000",
+       "553255926290448384", "7"},
+      {"Boolean", "BOOLEAN", "1", "NOT X", "1", "TRUE", "FALSE", "TRUE"},
+      {"String", "STRING(10)", "\"AB\"", "X+\"CDE\"", "\"PQ\"", "AB", "ABCDE", "PQ"},
+  };
+  return cases;
+}
+
+enum Storage { Global, Private, Frame, Register, Aux, Element };
+const char* const kStorageNames[] = {"Global", "Private", "Frame", "Register", "Aux", "Element"};
+
+// What the compiler refuses: REGISTER STRING on the 68QZ64 (error 161).
+bool refused(const TypeCase& t, Storage s, int64_t target) {
+  return s == Register && target == 3 && std::string(t.Decl).rfind("STRING", 0) == 0;
+}
+
+std::string storageProgram(const TypeCase& t, Storage s) {
+  const std::string decl = t.Decl;
+  std::string src = "PROGRAM STORE\r";
+  std::string body;
+  const std::string x = s == Element ? "X(2)" : "X";
+  auto change = [&](const std::string& expr) {
+    std::string e = expr;
+    if (s == Element)
+      for (std::size_t at = e.find('X'); at != std::string::npos; at = e.find('X', at + 4)) e.replace(at, 1, "X(2)");
+    return e;
+  };
+  if (s == Element) body += "X(1)=" + std::string(t.Neighbour) + "\rX(3)=" + t.Neighbour + "\r";
+  body += x + "=" + t.First + "\rPRINT " + x + "\r";
+  body += x + "=" + change(t.Change) + "\r";
+  body += s == Element ? "PRINT X(1);\" \";X(2);\" \";X(3)\r" : "PRINT " + x + "\r";
+  switch (s) {
+    case Global: src += decl + " X\rBEGIN\r" + body; break;
+    case Aux: src += "AUX " + decl + " X\rBEGIN\r" + body; break;
+    case Element: src += "ARRAY " + decl + " X(3)\rBEGIN\r" + body; break;
+    case Private:
+    case Frame:
+    case Register: {
+      const char* kind = s == Private ? "PRIVATE " : s == Register ? "REGISTER " : "";
+      src += "PROCEDURE RUN\r" + std::string(kind) + decl + " X\rBEGIN\r" + body + "END\rBEGIN\rRUN\r";
+      break;
+    }
+  }
+  return src + "END\r";
+}
+
+std::vector<std::string> expected(const TypeCase& t, Storage s) {
+  if (s == Element)
+    return {t.ShownFirst, std::string(t.ShownNeighbour) + " " + t.ShownChanged + " " + t.ShownNeighbour};
+  return {t.ShownFirst, t.ShownChanged};
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+class StorageTable
+    : public BasicRunTest,
+      public ::testing::WithParamInterface<std::tuple<std::size_t, int, const char*, int64_t>> {};
+
+TEST_P(StorageTable, KeepsAndChangesItsValue) {
+  const auto [typeIndex, storage, optimize, target] = GetParam();
+  const TypeCase& type = typeCases()[typeIndex];
+  const Storage s = static_cast<Storage>(storage);
+  if (refused(type, s, target)) GTEST_SKIP() << "the compiler refuses this combination";
+  const std::string source = std::string(optimize) + "\r" + storageProgram(type, s);
+  const BasicRun r = compileAndRunText(source, target);
+  ASSERT_TRUE(r.Compiled) << r.Listing;
+  ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+  EXPECT_TRUE(r.Ran) << joined(r.Screen);
+  EXPECT_EQ(joined(r.Lines), joined(expected(type, s))) << source << "\n" << r.Assembly;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, StorageTable,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, typeCases().size()),
+                                            ::testing::Range(0, 6),
+                                            ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEREDUNDANT"),
+                                            ::testing::Values(int64_t{2}, int64_t{3})),
+                         [](const auto& info) {
+                           const std::string o = std::get<2>(info.param);
+                           return std::string(typeCases()[std::get<0>(info.param)].Name) + "_" +
+                                  kStorageNames[std::get<1>(info.param)] +
+                                  (o == "@OPTIMIZEOFF" ? "_Off" : "_Redundant") +
+                                  (std::get<3>(info.param) == 3 ? "_QZ64" : "_VU24");
+                         });
+
+}  // namespace
+}  // namespace tav

@@ -1,6 +1,7 @@
 // Corvanic's factor compiler; see factor.h.
 #include "basic/factor.h"
 
+#include <cstdint>
 #include <string>
 
 #include "basic/declarations.h"
@@ -101,7 +102,7 @@ void compileNumber() {
   if (bas_ScanChar == '$') {
     bas_SkipHexDigits();
     value = dectext(Text(bas_ScanText.Elements.substr(static_cast<std::size_t>(start))));
-    text = std::to_string(value);
+    text = std::to_string(static_cast<uint64_t>(value));
   } else {
     bas_SkipDigits();
     text = bas_ScanText.Elements.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(bas_ScanPos - start));
@@ -110,14 +111,16 @@ void compileNumber() {
   const int64_t expected = bas_CurrentType;
   int64_t type = 0;
   const std::string r0 = std::string(voc::commaR0);
-  if (value <= 255 && (expected == 0 || expected == bas_Byte || expected == bas_Boolean)) {
+  // Constants are unsigned: 2^63 and above are EXTENDED, not small numbers.
+  const uint64_t magnitude = static_cast<uint64_t>(value);
+  if (magnitude <= 255 && (expected == 0 || expected == bas_Byte || expected == bas_Boolean)) {
     type = expected == bas_Boolean ? bas_Boolean : bas_Byte;
     if (type == bas_Boolean && value != 0) text = "1";
     bas_Emit(bas_Target68() ? std::string(voc::MOVE_Bimm) + text + r0 : std::string(voc::LDAimm) + text);
-  } else if (value <= 65535 && expected <= bas_Integer) {
+  } else if (magnitude <= 65535 && expected <= bas_Integer) {
     type = bas_Integer;
     bas_Emit(bas_Target68() ? std::string(voc::MOVE_Wimm) + text + r0 : std::string(voc::LDIimm) + text);
-  } else if (value <= 4294967295LL && expected <= bas_Longint) {
+  } else if (magnitude <= 4294967295ULL && expected <= bas_Longint) {
     type = bas_Longint;
     if (bas_Target68()) {
       bas_Emit(std::string(voc::MOVE_Limm) + text + r0);
@@ -130,7 +133,10 @@ void compileNumber() {
   } else {
     type = bas_Extended;
     if (bas_Target68()) {
-      bas_Emit(std::string(voc::MOVE_Ximm) + text + r0);
+      // Pelzar reads a number of 2^63 and above as negative and takes a
+      // negative immediate only with its width given.
+      const bool top = magnitude > static_cast<uint64_t>(INT64_MAX);
+      bas_Emit(std::string(voc::MOVE_Ximm) + (top ? ":X:" : "") + text + r0);
     } else {
       bas_Emit("JSRLDNUM.EXTENDED");
       bas_Emit(std::string(voc::DCX) + text);

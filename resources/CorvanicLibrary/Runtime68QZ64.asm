@@ -866,6 +866,35 @@ MOVE.B R2,-(RD)
 MOVE.X (SP)+,R0
 RTS
 MDE
+; STRING2EXTENDED: the STRING on top of the data stack becomes an EXTENDED:
+; the decimal number at the string's start, modulo 2^64 (no digit gives 0).
+; Keeps R0; clobbers R1, R2.
+MDL STRING2EXTENDED
+MOVE.X R0,-(SP)
+MOVE.X R3,-(SP)
+CLR.X R2
+MOVE.B (RD)+,R2                 ; the length
+MOVE.X RD,R1                    ; the first character
+ADD.X R2,RD                     ; the string is popped
+CLR.X R0
+LBL STRING2EXTENDED.NEXT
+TST.X R2
+BEQ STRING2EXTENDED.DONE
+CLR.X R3
+MOVE.B (R1)+,R3
+SUB.X #48,R3
+CMP.X #10,R3                    ; below 10 (unsigned): a digit
+BCC STRING2EXTENDED.DONE
+MULU.X #10,R0
+ADD.X R3,R0
+SUB.X #1,R2
+BRA STRING2EXTENDED.NEXT
+LBL STRING2EXTENDED.DONE
+MOVE.X R0,-(RD)
+MOVE.X (SP)+,R3
+MOVE.X (SP)+,R0
+RTS
+MDE
 
 ; ============================================================================
 ; PRINT.T prints the value in R0 in decimal (BOOLEAN as TRUE or FALSE);

@@ -2581,8 +2581,10 @@ RTS
 MDE
 
 ; RT.XDIV: RT.XL := RT.XL DIV RT.XR, RT.XT := the remainder (64 bits,
-; unsigned, restoring division). A divisor of 0 gives 2^64 - 1 and the
-; dividend as remainder. Uses RT.N.
+; unsigned). Shifts the dividend through the remainder bit by bit and
+; subtracts the divisor where the remainder reaches it (compared from the
+; top byte first, which mostly decides at once). A divisor of 0 gives
+; 2^64 - 1 and the dividend as remainder. Uses RT.N.
 MDL RT.XDIV
 LBL RT.XDIV
 LDX #7
@@ -2609,7 +2611,17 @@ ROL RT.XT+4
 ROL RT.XT+5
 ROL RT.XT+6
 ROL RT.XT+7
-PHP
+BCS RT.XDIV.TAKE
+LDX #7
+LBL RT.XDIV.COMPARE
+LDA RT.XT,X
+CMP RT.XR,X
+BNE RT.XDIV.DECIDE
+DEX
+BPL RT.XDIV.COMPARE
+LBL RT.XDIV.DECIDE
+BCC RT.XDIV.NEXT
+LBL RT.XDIV.TAKE
 SEC
 LDX #0
 LDY #8
@@ -2620,23 +2632,6 @@ STA RT.XT,X
 INX
 DEY
 BNE RT.XDIV.SUB
-BCS RT.XDIV.KEEPC
-PLP
-BCS RT.XDIV.ONE
-CLC
-LDX #0
-LDY #8
-LBL RT.XDIV.BACK
-LDA RT.XT,X
-ADC RT.XR,X
-STA RT.XT,X
-INX
-DEY
-BNE RT.XDIV.BACK
-BRA RT.XDIV.NEXT
-LBL RT.XDIV.KEEPC
-PLP
-LBL RT.XDIV.ONE
 INC RT.XL
 LBL RT.XDIV.NEXT
 DEC RT.N

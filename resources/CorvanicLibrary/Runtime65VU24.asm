@@ -36,6 +36,10 @@ EQU RT.L,$C0                ; left operand, 4 bytes; results of the cores
 EQU RT.R,$C4                ; right operand, 4 bytes
 EQU RT.T,$C8                ; products and remainders, 4 bytes
 EQU RT.W,$D0                ; inline operands after a call, 8 bytes
+EQU RT.XL,$C0               ; EXTENDED left operand and result, 8 bytes (RT.L, RT.R)
+EQU RT.XR,$C8               ; EXTENDED right operand, 8 bytes (RT.T, $CC-$CF)
+EQU RT.XT,$D0               ; EXTENDED products and remainders, 8 bytes (RT.W)
+EQU RT.XBITS,64             ; bits of an EXTENDED
 EQU RT.SA,$D8               ; saved A
 EQU RT.SY,$D9               ; saved Y
 EQU RT.SX,$DA               ; saved X, inline byte count
@@ -1082,7 +1086,7 @@ MDE
 ; Arithmetic and logic
 ; ============================================================================
 ; Division and MOD by zero: x DIV 0 is the type's largest value (255,
-; 65535, 4294967295) and x MOD 0 is x.
+; 65535, 4294967295, 18446744073709551615) and x MOD 0 is x.
 
 ; AND.BOOLEAN: A := left AND right; pops the left BOOLEAN.
 MDL AND.BOOLEAN
@@ -1948,14 +1952,9 @@ MDE
 ; Numbers are unsigned and wrap around modulo 2^64; x DIV 0 is
 ; 18446744073709551615 and x MOD 0 is x. AND and OR give 1 or 0 as the
 ; comparisons do (the compiler takes their result as a BYTE).
-; The routines of this section work in three 8-byte cells that lie over the
-; 4-byte cells of the narrower types; nothing of those lives across a call
-; of an EXTENDED routine.
-
-EQU RT.XL,$C0               ; left operand and result, 8 bytes (over RT.L, RT.R)
-EQU RT.XR,$C8               ; right operand, 8 bytes (over RT.T and $CC-$CF)
-EQU RT.XT,$D0               ; products, remainders, 8 bytes (over RT.W)
-EQU RT.XBITS,64             ; bits of an EXTENDED
+; The routines of this section work in three 8-byte cells (RT.XL, RT.XR,
+; RT.XT) that lie over the 4-byte cells of the narrower types; nothing of
+; those lives across a call of an EXTENDED routine.
 
 ; LDNUM.EXTENDED: the EXTENDED accumulator := the 8 data bytes after the call (DCX).
 MDL LDNUM.EXTENDED

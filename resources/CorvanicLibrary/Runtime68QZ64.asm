@@ -652,18 +652,22 @@ LBL EXP.LONGINT.DONE
 RTS
 MDE
 ; EXP.EXTENDED: R0 := the EXTENDED on the data stack (popped) to the power R0,
-; wrapped to the type. Clobbers R1, R2.
+; wrapped to the type. The exponent may take all 64 bits: the base is
+; squared once per exponent bit (at most 64 times) and multiplied in where
+; the bit is set, instead of one multiplication per unit of the exponent.
+; Clobbers R1, R2.
 MDL EXP.EXTENDED
-CLR.X R1
 MOVE.X (RD)+,R1      ; base
-CLR.X R2
 MOVE.X R0,R2         ; exponent
 MOVE.X #1,R0
 LBL EXP.EXTENDED.LOOP
 TST.X R2
 BEQ EXP.EXTENDED.DONE
+LSR.X #1,R2          ; C := the exponent's lowest bit
+BCC EXP.EXTENDED.SQUARE
 MULU.X R1,R0
-SUB.X #1,R2
+LBL EXP.EXTENDED.SQUARE
+MULU.X R1,R1
 BRA EXP.EXTENDED.LOOP
 LBL EXP.EXTENDED.DONE
 RTS

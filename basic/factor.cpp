@@ -108,12 +108,11 @@ void compileNumber() {
     text = bas_ScanText.Elements.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(bas_ScanPos - start));
     value = texttoint(Text(text));
   }
-  // Constants are unsigned: one from 2^63 on is an EXTENDED, not a small
-  // negative number.
-  const uint64_t magnitude = static_cast<uint64_t>(value);
   const int64_t expected = bas_CurrentType;
   int64_t type = 0;
   const std::string r0 = std::string(voc::commaR0);
+  // Constants are unsigned: 2^63 and above are EXTENDED, not small numbers.
+  const uint64_t magnitude = static_cast<uint64_t>(value);
   if (magnitude <= 255 && (expected == 0 || expected == bas_Byte || expected == bas_Boolean)) {
     type = expected == bas_Boolean ? bas_Boolean : bas_Byte;
     if (type == bas_Boolean && value != 0) text = "1";
@@ -134,10 +133,10 @@ void compileNumber() {
   } else {
     type = bas_Extended;
     if (bas_Target68()) {
-      // The assembler reads an immediate from 2^63 on as a negative one,
-      // which it takes only with the width written out.
-      const bool wide = magnitude > static_cast<uint64_t>(INT64_MAX);
-      bas_Emit(std::string(voc::MOVE_Ximm) + (wide ? ":X:" : "") + text + r0);
+      // Pelzar reads a number of 2^63 and above as negative and takes a
+      // negative immediate only with its width given.
+      const bool top = magnitude > static_cast<uint64_t>(INT64_MAX);
+      bas_Emit(std::string(voc::MOVE_Ximm) + (top ? ":X:" : "") + text + r0);
     } else {
       bas_Emit("JSRLDNUM.EXTENDED");
       bas_Emit(std::string(voc::DCX) + text);

@@ -11,6 +11,7 @@
 ;   LONGINT        A, Y, ZP.LONGINT+2, ZP.LONGINT+3 (lowest byte first)
 ;   STRING         A/Y: the address of the string (a length byte, then the
 ;                  characters) in bank 0
+;   EXTENDED       A, Y, ZP.EXTENDED+2..7 (lowest byte first)
 ;   POINTER        A/Y/ZP.EXTENDED+2 the address, X the type code,
 ;                  ZP.EXTENDED+4/5 the element size, +6/7 the count
 ; The evaluation stack lies in $0C00-$0FFF and grows down; every value
@@ -35,6 +36,10 @@ EQU RT.L,$C0                ; left operand, 4 bytes; results of the cores
 EQU RT.R,$C4                ; right operand, 4 bytes
 EQU RT.T,$C8                ; products and remainders, 4 bytes
 EQU RT.W,$D0                ; inline operands after a call, 8 bytes
+EQU RT.XL,$C0               ; EXTENDED left operand and result, 8 bytes (RT.L, RT.R)
+EQU RT.XR,$C8               ; EXTENDED right operand, 8 bytes (RT.T, $CC-$CF)
+EQU RT.XT,$D0               ; EXTENDED products and remainders, 8 bytes (RT.W)
+EQU RT.XBITS,64             ; bits of an EXTENDED
 EQU RT.SA,$D8               ; saved A
 EQU RT.SY,$D9               ; saved Y
 EQU RT.SX,$DA               ; saved X, inline byte count
@@ -1081,7 +1086,7 @@ MDE
 ; Arithmetic and logic
 ; ============================================================================
 ; Division and MOD by zero: x DIV 0 is the type's largest value (255,
-; 65535, 4294967295) and x MOD 0 is x.
+; 65535, 4294967295, 18446744073709551615) and x MOD 0 is x.
 
 ; AND.BOOLEAN: A := left AND right; pops the left BOOLEAN.
 MDL AND.BOOLEAN
@@ -1879,11 +1884,11 @@ STZ ZP.LONGINT+3
 RTS
 MDE
 
-; CLR.LONGTEMP: the same for the long temporary of a widening to EXTENDED: ZP.EXTENDED+2..7 := 0. Keeps A, Y.
+; CLR.LONGTEMP: widens the LONGINT accumulator to an EXTENDED: bytes 4-7 :=
+; 0 (bytes 2 and 3 are the LONGINT's own, ZP.LONGINT = ZP.EXTENDED). Keeps
+; A, Y.
 MDL CLR.LONGTEMP
 LBL CLR.LONGTEMP
-STZ ZP.EXTENDED+2
-STZ ZP.EXTENDED+3
 STZ ZP.EXTENDED+4
 STZ ZP.EXTENDED+5
 STZ ZP.EXTENDED+6
@@ -1933,6 +1938,952 @@ LDA #1
 RTS
 LBL BOOL.BYTE.F
 LDA #0
+RTS
+MDE
+
+; ============================================================================
+; EXTENDED: 64-bit integers
+; ============================================================================
+; The EXTENDED accumulator is A (byte 0), Y (byte 1) and ZP.EXTENDED+2..7
+; (bytes 2-7); its bytes 2 and 3 are those of the LONGINT accumulator, so
+; a LONGINT widens by clearing bytes 4-7 and an EXTENDED narrows by leaving
+; them behind. On the evaluation stack an EXTENDED takes 8 bytes, byte 0 at
+; the lowest address; in memory, frames, AUX variables and arrays the same.
+; Numbers are unsigned and wrap around modulo 2^64; x DIV 0 is
+; 18446744073709551615 and x MOD 0 is x. AND and OR give 1 or 0 as the
+; comparisons do (the compiler takes their result as a BYTE).
+; The routines of this section work in three 8-byte cells (RT.XL, RT.XR,
+; RT.XT) that lie over the 4-byte cells of the narrower types; nothing of
+; those lives across a call of an EXTENDED routine.
+
+; LDNUM.EXTENDED: the EXTENDED accumulator := the 8 data bytes after the call (DCX).
+MDL LDNUM.EXTENDED
+LBL LDNUM.EXTENDED
+LDX #8
+JSR RT.INLINE
+LDX #2
+LBL LDNUM.EXTENDED.NEXT
+LDA RT.W,X
+STA ZP.EXTENDED,X
+INX
+CPX #8
+BNE LDNUM.EXTENDED.NEXT
+LDA RT.W
+LDY RT.W+1
+RTS
+MDE
+
+; LDMEM.EXTENDED: the EXTENDED accumulator := the 8 bytes at the address of the data word after the call (bank 0).
+MDL LDMEM.EXTENDED
+LBL LDMEM.EXTENDED
+LDX #2
+JSR RT.INLINE
+JSR RT.ABSADDR
+JMP RT.XLOAD
+MDE
+
+; STMEM.EXTENDED: the 8 bytes at the address of the data word after the call := the EXTENDED accumulator. Keeps it and X.
+MDL STMEM.EXTENDED
+LBL STMEM.EXTENDED
+STX RT.KX
+LDX #2
+JSR RT.INLINE
+JSR RT.ABSADDR
+JMP RT.XSTORE
+MDE
+
+; LDLOC.EXTENDED: the EXTENDED accumulator := the frame variable at the offset in the data word after the call.
+MDL LDLOC.EXTENDED
+LBL LDLOC.EXTENDED
+JSR RT.LOCAL
+JMP RT.XLOAD
+MDE
+
+; STLOC.EXTENDED: the frame variable at the offset in the data word after the call := the EXTENDED accumulator. Keeps it and X.
+MDL STLOC.EXTENDED
+LBL STLOC.EXTENDED
+STX RT.KX
+LDX #2
+JSR RT.INLINE
+JSR RT.LOCADDR
+JMP RT.XSTORE
+MDE
+
+; LDAUX.EXTENDED: the EXTENDED accumulator := the AUX variable at the data after the call.
+MDL LDAUX.EXTENDED
+LBL LDAUX.EXTENDED
+LDX #3
+JSR RT.INLINE
+JSR RT.AUXADDR
+JMP RT.XLLOAD
+MDE
+
+; STAUX.EXTENDED: the AUX variable at the data after the call := the EXTENDED accumulator. Keeps it.
+MDL STAUX.EXTENDED
+LBL STAUX.EXTENDED
+LDX #3
+JSR RT.INLINE
+JSR RT.AUXADDR
+JMP RT.XLSTORE
+MDE
+
+; LDARR.EXTENDED: the EXTENDED accumulator := element A/Y of the array at the data after the call.
+MDL LDARR.EXTENDED
+LBL LDARR.EXTENDED
+LDX #3
+JSR RT.INLINE
+STA RT.R
+STY RT.R+1
+LDX #8
+JSR RT.ARRADDR
+JMP RT.XLLOAD
+MDE
+
+; STARR.EXTENDED: element A/Y of the array at the data after the call := the EXTENDED popped from the evaluation stack.
+MDL STARR.EXTENDED
+LBL STARR.EXTENDED
+LDX #3
+JSR RT.INLINE
+STA RT.R
+STY RT.R+1
+LDX #8
+JSR RT.ARRADDR
+JSR POP.EXTENDED
+JMP RT.XLSTORE
+MDE
+
+; ADD.EXTENDED: the EXTENDED accumulator := left ADD right, modulo 2^64; pops the left EXTENDED.
+MDL ADD.EXTENDED
+LBL ADD.EXTENDED
+JSR RT.XPOP
+CLC
+LDX #0
+LDY #8
+LBL ADD.EXTENDED.NEXT
+LDA RT.XL,X
+ADC RT.XR,X
+STA RT.XL,X
+INX
+DEY
+BNE ADD.EXTENDED.NEXT
+JMP RT.XFROMLEFT
+MDE
+
+; SUB.EXTENDED: the EXTENDED accumulator := left SUB right, modulo 2^64; pops the left EXTENDED.
+MDL SUB.EXTENDED
+LBL SUB.EXTENDED
+JSR RT.XPOP
+SEC
+LDX #0
+LDY #8
+LBL SUB.EXTENDED.NEXT
+LDA RT.XL,X
+SBC RT.XR,X
+STA RT.XL,X
+INX
+DEY
+BNE SUB.EXTENDED.NEXT
+JMP RT.XFROMLEFT
+MDE
+
+; MUL.EXTENDED: the EXTENDED accumulator := left MUL right, modulo 2^64; pops the left EXTENDED.
+MDL MUL.EXTENDED
+LBL MUL.EXTENDED
+JSR RT.XPOP
+JSR RT.XMUL
+JMP RT.XFROMLEFT
+MDE
+
+; DIV.EXTENDED: the EXTENDED accumulator := left DIV right (x DIV 0 = 2^64 - 1); pops the left EXTENDED.
+MDL DIV.EXTENDED
+LBL DIV.EXTENDED
+JSR RT.XPOP
+JSR RT.XDIV
+JMP RT.XFROMLEFT
+MDE
+
+; MOD.EXTENDED: the EXTENDED accumulator := left MOD right (x MOD 0 = x); pops the left EXTENDED.
+MDL MOD.EXTENDED
+LBL MOD.EXTENDED
+JSR RT.XPOP
+JSR RT.XDIV
+LDX #7
+LBL MOD.EXTENDED.COPY
+LDA RT.XT,X
+STA RT.XL,X
+DEX
+BPL MOD.EXTENDED.COPY
+JMP RT.XFROMLEFT
+MDE
+
+; EXP.EXTENDED: the EXTENDED accumulator := left to the power right (the
+; whole 64-bit exponent), modulo 2^64; 0 to the power 0 is 1. Pops the left
+; EXTENDED. Squares and multiplies along the exponent's bits from the top:
+; at most 128 multiplications. The exponent and the base stay on the
+; evaluation stack meanwhile (exponent at ESP, base 8 bytes above). Uses
+; RT.XL, RT.XR, RT.XT, RT.CNT.
+MDL EXP.EXTENDED
+LBL EXP.EXTENDED
+JSR PUSH.EXTENDED
+LDX #7
+LBL EXP.EXTENDED.ONE
+STZ RT.XL,X
+DEX
+BPL EXP.EXTENDED.ONE
+INC RT.XL
+LDA #RT.XBITS
+STA RT.CNT
+LBL EXP.EXTENDED.BIT
+LDX #7
+LBL EXP.EXTENDED.SQUARE
+LDA RT.XL,X
+STA RT.XR,X
+DEX
+BPL EXP.EXTENDED.SQUARE
+JSR RT.XMUL
+LDY #0
+LDX #8
+CLC
+LBL EXP.EXTENDED.SHIFT
+LDA (ESP),Y
+ROL
+STA (ESP),Y
+INY
+DEX
+BNE EXP.EXTENDED.SHIFT
+BCC EXP.EXTENDED.NEXT
+LDY #15
+LDX #7
+LBL EXP.EXTENDED.BASE
+LDA (ESP),Y
+STA RT.XR,X
+DEY
+DEX
+BPL EXP.EXTENDED.BASE
+JSR RT.XMUL
+LBL EXP.EXTENDED.NEXT
+DEC RT.CNT
+BNE EXP.EXTENDED.BIT
+LDX #16
+JSR ES.RELEASE
+JMP RT.XFROMLEFT
+MDE
+
+; NEG.EXTENDED: the EXTENDED accumulator := 0 minus it, modulo 2^64.
+MDL NEG.EXTENDED
+LBL NEG.EXTENDED
+JSR RT.XTOLEFT
+SEC
+LDX #0
+LDY #8
+LBL NEG.EXTENDED.NEXT
+LDA #0
+SBC RT.XL,X
+STA RT.XL,X
+INX
+DEY
+BNE NEG.EXTENDED.NEXT
+JMP RT.XFROMLEFT
+MDE
+
+; NOT.EXTENDED: A := 1 when the EXTENDED accumulator is 0, else 0; Z clear when 1.
+MDL NOT.EXTENDED
+LBL NOT.EXTENDED
+JSR BOOL.EXTENDED
+EOR #1
+RTS
+MDE
+
+; AND.EXTENDED: A := 1 when left and right are both not 0, else 0; Z clear when 1. Pops the left EXTENDED.
+MDL AND.EXTENDED
+LBL AND.EXTENDED
+JSR BOOL.EXTENDED
+PHA
+JSR POP.EXTENDED
+JSR BOOL.EXTENDED
+STA RT.CNT
+PLA
+AND RT.CNT
+RTS
+MDE
+
+; OR.EXTENDED: A := 1 when left or right is not 0, else 0; Z clear when 1. Pops the left EXTENDED.
+MDL OR.EXTENDED
+LBL OR.EXTENDED
+JSR BOOL.EXTENDED
+PHA
+JSR POP.EXTENDED
+JSR BOOL.EXTENDED
+STA RT.CNT
+PLA
+ORA RT.CNT
+RTS
+MDE
+
+; CEQ.EXTENDED: A := 1 when left EQ right, else 0 (unsigned); Z clear when 1. Pops the left EXTENDED.
+MDL CEQ.EXTENDED
+LBL CEQ.EXTENDED
+JSR RT.XCMP
+BEQ CEQ.EXTENDED.T
+LDA #0
+RTS
+LBL CEQ.EXTENDED.T
+LDA #1
+RTS
+MDE
+
+; CNE.EXTENDED: A := 1 when left NE right, else 0 (unsigned); Z clear when 1. Pops the left EXTENDED.
+MDL CNE.EXTENDED
+LBL CNE.EXTENDED
+JSR RT.XCMP
+BNE CNE.EXTENDED.T
+LDA #0
+RTS
+LBL CNE.EXTENDED.T
+LDA #1
+RTS
+MDE
+
+; CLS.EXTENDED: A := 1 when left LS right, else 0 (unsigned); Z clear when 1. Pops the left EXTENDED.
+MDL CLS.EXTENDED
+LBL CLS.EXTENDED
+JSR RT.XCMP
+BCC CLS.EXTENDED.T
+LDA #0
+RTS
+LBL CLS.EXTENDED.T
+LDA #1
+RTS
+MDE
+
+; CGE.EXTENDED: A := 1 when left GE right, else 0 (unsigned); Z clear when 1. Pops the left EXTENDED.
+MDL CGE.EXTENDED
+LBL CGE.EXTENDED
+JSR RT.XCMP
+BCS CGE.EXTENDED.T
+LDA #0
+RTS
+LBL CGE.EXTENDED.T
+LDA #1
+RTS
+MDE
+
+; CGR.EXTENDED: A := 1 when left GR right, else 0 (unsigned); Z clear when 1. Pops the left EXTENDED.
+MDL CGR.EXTENDED
+LBL CGR.EXTENDED
+JSR RT.XCMP
+BEQ CGR.EXTENDED.F
+BCS CGR.EXTENDED.T
+LBL CGR.EXTENDED.F
+LDA #0
+RTS
+LBL CGR.EXTENDED.T
+LDA #1
+RTS
+MDE
+
+; CLE.EXTENDED: A := 1 when left LE right, else 0 (unsigned); Z clear when 1. Pops the left EXTENDED.
+MDL CLE.EXTENDED
+LBL CLE.EXTENDED
+JSR RT.XCMP
+BEQ CLE.EXTENDED.T
+BCC CLE.EXTENDED.T
+LDA #0
+RTS
+LBL CLE.EXTENDED.T
+LDA #1
+RTS
+MDE
+
+; BYTE2EXTENDED: the BYTE on top of the evaluation stack becomes an EXTENDED.
+MDL BYTE2EXTENDED
+LBL BYTE2EXTENDED
+JSR POP.BYTE
+LDY #0
+JSR CLR.EXTENDED
+JMP PUSH.EXTENDED
+MDE
+
+; BOOLEAN2EXTENDED: the BOOLEAN on top of the evaluation stack becomes an EXTENDED.
+MDL BOOLEAN2EXTENDED
+LBL BOOLEAN2EXTENDED
+JSR POP.BOOLEAN
+LDY #0
+JSR CLR.EXTENDED
+JMP PUSH.EXTENDED
+MDE
+
+; INTEGER2EXTENDED: the INTEGER on top of the evaluation stack becomes an EXTENDED.
+MDL INTEGER2EXTENDED
+LBL INTEGER2EXTENDED
+JSR POP.INTEGER
+JSR CLR.EXTENDED
+JMP PUSH.EXTENDED
+MDE
+
+; LONGINT2EXTENDED: the LONGINT on top of the evaluation stack becomes an EXTENDED (bytes 4-7 := 0).
+MDL LONGINT2EXTENDED
+LBL LONGINT2EXTENDED
+JSR POP.LONGINT
+STZ ZP.EXTENDED+4
+STZ ZP.EXTENDED+5
+STZ ZP.EXTENDED+6
+STZ ZP.EXTENDED+7
+JMP PUSH.EXTENDED
+MDE
+
+; STRING2EXTENDED: the STRING on top of the evaluation stack becomes an EXTENDED (the decimal number at the string's start, modulo 2^64; no digit gives 0).
+MDL STRING2EXTENDED
+LBL STRING2EXTENDED
+JSR POP.STRING
+JSR RT.XDECVALUE
+JSR RT.XFROMLEFT
+JMP PUSH.EXTENDED
+MDE
+
+; EXTENDED2BYTE: the EXTENDED on top of the evaluation stack becomes a BYTE (its byte 0).
+MDL EXTENDED2BYTE
+LBL EXTENDED2BYTE
+JSR POP.EXTENDED
+JMP PUSH.BYTE
+MDE
+
+; EXTENDED2INTEGER: the EXTENDED on top of the evaluation stack becomes an INTEGER (its bytes 0-1).
+MDL EXTENDED2INTEGER
+LBL EXTENDED2INTEGER
+JSR POP.EXTENDED
+JMP PUSH.INTEGER
+MDE
+
+; EXTENDED2LONGINT: the EXTENDED on top of the evaluation stack becomes a LONGINT (its bytes 0-3).
+MDL EXTENDED2LONGINT
+LBL EXTENDED2LONGINT
+JSR POP.EXTENDED
+JMP PUSH.LONGINT
+MDE
+
+; EXTENDED2BOOLEAN: the EXTENDED on top of the evaluation stack becomes a BOOLEAN (1 when not 0).
+MDL EXTENDED2BOOLEAN
+LBL EXTENDED2BOOLEAN
+JSR POP.EXTENDED
+JSR BOOL.EXTENDED
+JMP PUSH.BOOLEAN
+MDE
+
+; EXTENDED2STRING: the EXTENDED on top of the evaluation stack becomes a STRING (its decimal digits in a string buffer).
+MDL EXTENDED2STRING
+LBL EXTENDED2STRING
+JSR POP.EXTENDED
+JSR RT.XTOLEFT
+JSR RT.XDECTEXT
+JMP PUSH.STRING
+MDE
+
+; PRINTL.EXTENDED: the EXTENDED accumulator in decimal, then the end of the
+; line. (PRINT.CR stands above this section and is assembled only for a
+; program that calls it earlier: the line end is printed here.)
+MDL PRINTL.EXTENDED
+LBL PRINTL.EXTENDED
+JSR PRINT.EXTENDED
+LDA #13
+COP #BIOS.PRINTCHAR
+RTS
+MDE
+
+; PRINTC.EXTENDED: the EXTENDED accumulator in decimal, then blanks up to
+; the next tab stop, at least one (as PRINT.COMMA, which stands above).
+MDL PRINTC.EXTENDED
+LBL PRINTC.EXTENDED
+JSR PRINT.EXTENDED
+LBL PRINTC.EXTENDED.BLANK
+LDA #32
+COP #BIOS.PRINTCHAR
+LDA BIOS.COLUMN
+AND #7
+BNE PRINTC.EXTENDED.BLANK
+RTS
+MDE
+
+; PRINT.EXTENDED: the EXTENDED accumulator in decimal.
+MDL PRINT.EXTENDED
+LBL PRINT.EXTENDED
+JSR RT.XTOLEFT
+JSR RT.XDECTEXT
+JMP RT.PUTS
+MDE
+
+; BOOL.EXTENDED: A := 1 when the EXTENDED accumulator is not 0, else 0; Z clear when 1.
+MDL BOOL.EXTENDED
+LBL BOOL.EXTENDED
+STY RT.N
+ORA RT.N
+ORA ZP.EXTENDED+2
+ORA ZP.EXTENDED+3
+ORA ZP.EXTENDED+4
+ORA ZP.EXTENDED+5
+ORA ZP.EXTENDED+6
+ORA ZP.EXTENDED+7
+BEQ BOOL.EXTENDED.F
+LDA #1
+RTS
+LBL BOOL.EXTENDED.F
+LDA #0
+RTS
+MDE
+
+; CLR.EXTENDED: widens A/Y to an EXTENDED: its bytes 2-7 := 0. Keeps A, Y.
+MDL CLR.EXTENDED
+LBL CLR.EXTENDED
+STZ ZP.EXTENDED+2
+STZ ZP.EXTENDED+3
+STZ ZP.EXTENDED+4
+STZ ZP.EXTENDED+5
+STZ ZP.EXTENDED+6
+STZ ZP.EXTENDED+7
+RTS
+MDE
+
+; PUSH.EXTENDED: pushes the EXTENDED accumulator (8 bytes). Keeps it.
+MDL PUSH.EXTENDED
+LBL PUSH.EXTENDED
+LDX #8
+JSR ES.RESERVE
+STA RT.SA
+STY RT.SY
+STA (ESP)
+TYA
+LDY #1
+STA (ESP),Y
+LDX #2
+LBL PUSH.EXTENDED.NEXT
+LDA ZP.EXTENDED,X
+INY
+STA (ESP),Y
+INX
+CPX #8
+BNE PUSH.EXTENDED.NEXT
+LDA RT.SA
+LDY RT.SY
+RTS
+MDE
+
+; POP.EXTENDED: the EXTENDED accumulator := the popped EXTENDED.
+MDL POP.EXTENDED
+LBL POP.EXTENDED
+LDY #7
+LDX #7
+LBL POP.EXTENDED.NEXT
+LDA (ESP),Y
+STA ZP.EXTENDED,X
+DEY
+DEX
+CPX #1
+BNE POP.EXTENDED.NEXT
+LDA (ESP),Y
+TAY
+LDA (ESP)
+LDX #8
+JMP ES.RELEASE
+MDE
+
+; RT.XCMP: compares the popped left EXTENDED with the accumulator: C and Z as CMP does (unsigned).
+MDL RT.XCMP
+LBL RT.XCMP
+JSR RT.XPOP
+LDX #7
+LBL RT.XCMP.NEXT
+LDA RT.XL,X
+CMP RT.XR,X
+BNE RT.XCMP.DONE
+DEX
+BPL RT.XCMP.NEXT
+LDA #0
+SEC
+LBL RT.XCMP.DONE
+RTS
+MDE
+
+; RT.XPOP: RT.XR := the EXTENDED accumulator (right), RT.XL := the popped left EXTENDED.
+MDL RT.XPOP
+LBL RT.XPOP
+STA RT.XR
+STY RT.XR+1
+LDX #2
+LBL RT.XPOP.RIGHT
+LDA ZP.EXTENDED,X
+STA RT.XR,X
+INX
+CPX #8
+BNE RT.XPOP.RIGHT
+LDY #7
+LDX #7
+LBL RT.XPOP.LEFT
+LDA (ESP),Y
+STA RT.XL,X
+DEY
+DEX
+BPL RT.XPOP.LEFT
+LDX #8
+JMP ES.RELEASE
+MDE
+
+; RT.XMUL: RT.XL := RT.XL * RT.XR modulo 2^64; RT.XR is used up. Shifts
+; the multiplier out to the right and ends when nothing of it is left, so a
+; small factor in RT.XR costs only its few bits. Uses RT.XT.
+MDL RT.XMUL
+LBL RT.XMUL
+LDX #7
+LBL RT.XMUL.CLEAR
+STZ RT.XT,X
+DEX
+BPL RT.XMUL.CLEAR
+LBL RT.XMUL.BIT
+LDA RT.XR
+ORA RT.XR+1
+ORA RT.XR+2
+ORA RT.XR+3
+ORA RT.XR+4
+ORA RT.XR+5
+ORA RT.XR+6
+ORA RT.XR+7
+BEQ RT.XMUL.DONE
+LSR RT.XR+7
+ROR RT.XR+6
+ROR RT.XR+5
+ROR RT.XR+4
+ROR RT.XR+3
+ROR RT.XR+2
+ROR RT.XR+1
+ROR RT.XR
+BCC RT.XMUL.SHIFT
+CLC
+LDX #0
+LDY #8
+LBL RT.XMUL.ADD
+LDA RT.XT,X
+ADC RT.XL,X
+STA RT.XT,X
+INX
+DEY
+BNE RT.XMUL.ADD
+LBL RT.XMUL.SHIFT
+JSR RT.XSHL
+BRA RT.XMUL.BIT
+LBL RT.XMUL.DONE
+LDX #7
+LBL RT.XMUL.COPY
+LDA RT.XT,X
+STA RT.XL,X
+DEX
+BPL RT.XMUL.COPY
+RTS
+MDE
+
+; RT.XDIV: RT.XL := RT.XL DIV RT.XR, RT.XT := the remainder (64 bits,
+; unsigned). Shifts the dividend through the remainder bit by bit and
+; subtracts the divisor where the remainder reaches it (compared from the
+; top byte first, which mostly decides at once). A divisor of 0 gives
+; 2^64 - 1 and the dividend as remainder. Uses RT.N.
+MDL RT.XDIV
+LBL RT.XDIV
+LDX #7
+LBL RT.XDIV.CLEAR
+STZ RT.XT,X
+DEX
+BPL RT.XDIV.CLEAR
+LDA #RT.XBITS
+STA RT.N
+LBL RT.XDIV.BIT
+ASL RT.XL
+ROL RT.XL+1
+ROL RT.XL+2
+ROL RT.XL+3
+ROL RT.XL+4
+ROL RT.XL+5
+ROL RT.XL+6
+ROL RT.XL+7
+ROL RT.XT
+ROL RT.XT+1
+ROL RT.XT+2
+ROL RT.XT+3
+ROL RT.XT+4
+ROL RT.XT+5
+ROL RT.XT+6
+ROL RT.XT+7
+BCS RT.XDIV.TAKE
+LDX #7
+LBL RT.XDIV.COMPARE
+LDA RT.XT,X
+CMP RT.XR,X
+BNE RT.XDIV.DECIDE
+DEX
+BPL RT.XDIV.COMPARE
+LBL RT.XDIV.DECIDE
+BCC RT.XDIV.NEXT
+LBL RT.XDIV.TAKE
+SEC
+LDX #0
+LDY #8
+LBL RT.XDIV.SUB
+LDA RT.XT,X
+SBC RT.XR,X
+STA RT.XT,X
+INX
+DEY
+BNE RT.XDIV.SUB
+INC RT.XL
+LBL RT.XDIV.NEXT
+DEC RT.N
+BNE RT.XDIV.BIT
+RTS
+MDE
+
+; RT.XDECVALUE: RT.XL := the decimal number at the start of the string at
+; A/Y, modulo 2^64 (no digit gives 0). Uses RT.P, RT.XT, RT.N, RT.CNT.
+MDL RT.XDECVALUE
+LBL RT.XDECVALUE
+STA RT.P
+STY RT.P+1
+LDX #7
+LBL RT.XDECVALUE.CLEAR
+STZ RT.XL,X
+DEX
+BPL RT.XDECVALUE.CLEAR
+LDA (RT.P)
+STA RT.CNT
+STZ RT.N
+LBL RT.XDECVALUE.NEXT
+LDA RT.N
+CMP RT.CNT
+BEQ RT.XDECVALUE.DONE
+INC RT.N
+LDY RT.N
+LDA (RT.P),Y
+SEC
+SBC #$30
+CMP #10
+BCS RT.XDECVALUE.DONE
+PHA
+JSR RT.XSHL
+LDX #7
+LBL RT.XDECVALUE.TWICE
+LDA RT.XL,X
+STA RT.XT,X
+DEX
+BPL RT.XDECVALUE.TWICE
+JSR RT.XSHL
+JSR RT.XSHL
+CLC
+LDX #0
+LDY #8
+LBL RT.XDECVALUE.TEN
+LDA RT.XL,X
+ADC RT.XT,X
+STA RT.XL,X
+INX
+DEY
+BNE RT.XDECVALUE.TEN
+PLA
+CLC
+ADC RT.XL
+STA RT.XL
+BCC RT.XDECVALUE.NEXT
+LDX #1
+LBL RT.XDECVALUE.CARRY
+INC RT.XL,X
+BNE RT.XDECVALUE.NEXT
+INX
+CPX #8
+BNE RT.XDECVALUE.CARRY
+BRA RT.XDECVALUE.NEXT
+LBL RT.XDECVALUE.DONE
+RTS
+MDE
+
+; RT.XDECTEXT: the decimal digits of RT.XL (64 bits, unsigned; used up) as
+; a string in a string buffer; A/Y := its address. A number below 2^32 is
+; left to DEC.TEXT, whose RT.L is RT.XL's low half. Uses RT.Q, RT.N.
+MDL RT.XDECTEXT
+LBL RT.XDECTEXT
+LDA RT.XL+4
+ORA RT.XL+5
+ORA RT.XL+6
+ORA RT.XL+7
+BNE RT.XDECTEXT.WIDE
+JMP DEC.TEXT
+LBL RT.XDECTEXT.WIDE
+JSR STR.NEWBUF
+STZ RT.N
+LBL RT.XDECTEXT.DIGIT
+LDA #0
+LDX #RT.XBITS
+LBL RT.XDECTEXT.BIT
+ASL RT.XL
+ROL RT.XL+1
+ROL RT.XL+2
+ROL RT.XL+3
+ROL RT.XL+4
+ROL RT.XL+5
+ROL RT.XL+6
+ROL RT.XL+7
+ROL
+CMP #10
+BCC RT.XDECTEXT.LOW
+SBC #10
+INC RT.XL
+LBL RT.XDECTEXT.LOW
+DEX
+BNE RT.XDECTEXT.BIT
+CLC
+ADC #$30
+PHA
+INC RT.N
+LDA RT.XL
+ORA RT.XL+1
+ORA RT.XL+2
+ORA RT.XL+3
+ORA RT.XL+4
+ORA RT.XL+5
+ORA RT.XL+6
+ORA RT.XL+7
+BNE RT.XDECTEXT.DIGIT
+LDA RT.N
+STA (RT.Q)
+LDY #1
+LBL RT.XDECTEXT.STORE
+PLA
+STA (RT.Q),Y
+INY
+DEC RT.N
+BNE RT.XDECTEXT.STORE
+LDA RT.Q
+LDY RT.Q+1
+RTS
+MDE
+
+; RT.XSHL: RT.XL := RT.XL * 2 modulo 2^64; C := the bit shifted out. Keeps A, X, Y.
+MDL RT.XSHL
+LBL RT.XSHL
+ASL RT.XL
+ROL RT.XL+1
+ROL RT.XL+2
+ROL RT.XL+3
+ROL RT.XL+4
+ROL RT.XL+5
+ROL RT.XL+6
+ROL RT.XL+7
+RTS
+MDE
+
+; RT.XTOLEFT: RT.XL := the EXTENDED accumulator. Keeps A, Y.
+MDL RT.XTOLEFT
+LBL RT.XTOLEFT
+STA RT.XL
+STY RT.XL+1
+LDX #2
+LBL RT.XTOLEFT.NEXT
+LDA ZP.EXTENDED,X
+STA RT.XL,X
+INX
+CPX #8
+BNE RT.XTOLEFT.NEXT
+LDA RT.XL
+RTS
+MDE
+
+; RT.XFROMLEFT: the EXTENDED accumulator := RT.XL.
+MDL RT.XFROMLEFT
+LBL RT.XFROMLEFT
+LDX #2
+LBL RT.XFROMLEFT.NEXT
+LDA RT.XL,X
+STA ZP.EXTENDED,X
+INX
+CPX #8
+BNE RT.XFROMLEFT.NEXT
+LDA RT.XL
+LDY RT.XL+1
+RTS
+MDE
+
+; RT.XLOAD: the EXTENDED accumulator := the 8 bytes at RT.P (bank 0).
+MDL RT.XLOAD
+LBL RT.XLOAD
+LDY #7
+LDX #7
+LBL RT.XLOAD.NEXT
+LDA (RT.P),Y
+STA ZP.EXTENDED,X
+DEY
+DEX
+CPX #1
+BNE RT.XLOAD.NEXT
+LDA (RT.P),Y
+TAY
+LDA (RT.P)
+RTS
+MDE
+
+; RT.XSTORE: the 8 bytes at RT.P (bank 0) := the EXTENDED accumulator; keeps it; X := RT.KX.
+MDL RT.XSTORE
+LBL RT.XSTORE
+STA RT.SA
+STY RT.SY
+STA (RT.P)
+TYA
+LDY #1
+STA (RT.P),Y
+LDX #2
+LBL RT.XSTORE.NEXT
+LDA ZP.EXTENDED,X
+INY
+STA (RT.P),Y
+INX
+CPX #8
+BNE RT.XSTORE.NEXT
+LDA RT.SA
+LDY RT.SY
+LDX RT.KX
+RTS
+MDE
+
+; RT.XLLOAD: the EXTENDED accumulator := the 8 bytes at RT.LP (24-bit address).
+MDL RT.XLLOAD
+LBL RT.XLLOAD
+LDY #7
+LDX #7
+LBL RT.XLLOAD.NEXT
+LDA [RT.LP],Y
+STA ZP.EXTENDED,X
+DEY
+DEX
+CPX #1
+BNE RT.XLLOAD.NEXT
+LDA [RT.LP],Y
+TAY
+LDA [RT.LP]
+RTS
+MDE
+
+; RT.XLSTORE: the 8 bytes at RT.LP (24-bit address) := the EXTENDED accumulator; keeps it.
+MDL RT.XLSTORE
+LBL RT.XLSTORE
+STA RT.SA
+STY RT.SY
+STA [RT.LP]
+TYA
+LDY #1
+STA [RT.LP],Y
+LDX #2
+LBL RT.XLSTORE.NEXT
+LDA ZP.EXTENDED,X
+INY
+STA [RT.LP],Y
+INX
+CPX #8
+BNE RT.XLSTORE.NEXT
+LDA RT.SA
+LDY RT.SY
 RTS
 MDE
 

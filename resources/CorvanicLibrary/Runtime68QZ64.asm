@@ -652,18 +652,22 @@ LBL EXP.LONGINT.DONE
 RTS
 MDE
 ; EXP.EXTENDED: R0 := the EXTENDED on the data stack (popped) to the power R0,
-; wrapped to the type. Clobbers R1, R2.
+; wrapped to the type. The exponent may take all 64 bits: the base is
+; squared once per exponent bit (at most 64 times) and multiplied in where
+; the bit is set, instead of one multiplication per unit of the exponent.
+; Clobbers R1, R2.
 MDL EXP.EXTENDED
-CLR.X R1
 MOVE.X (RD)+,R1      ; base
-CLR.X R2
 MOVE.X R0,R2         ; exponent
 MOVE.X #1,R0
 LBL EXP.EXTENDED.LOOP
 TST.X R2
 BEQ EXP.EXTENDED.DONE
+LSR.X #1,R2          ; C := the exponent's lowest bit
+BCC EXP.EXTENDED.SQUARE
 MULU.X R1,R0
-SUB.X #1,R2
+LBL EXP.EXTENDED.SQUARE
+MULU.X R1,R1
 BRA EXP.EXTENDED.LOOP
 LBL EXP.EXTENDED.DONE
 RTS
@@ -863,6 +867,35 @@ ADD.X #1,R2
 TST.X R0
 BNE EXTENDED2STRING.DIGIT
 MOVE.B R2,-(RD)
+MOVE.X (SP)+,R0
+RTS
+MDE
+; STRING2EXTENDED: the STRING on top of the data stack becomes an EXTENDED:
+; the decimal number at the string's start, modulo 2^64 (no digit gives 0).
+; Keeps R0; clobbers R1, R2.
+MDL STRING2EXTENDED
+MOVE.X R0,-(SP)
+MOVE.X R3,-(SP)
+CLR.X R2
+MOVE.B (RD)+,R2                 ; the length
+MOVE.X RD,R1                    ; the first character
+ADD.X R2,RD                     ; the string is popped
+CLR.X R0
+LBL STRING2EXTENDED.NEXT
+TST.X R2
+BEQ STRING2EXTENDED.DONE
+CLR.X R3
+MOVE.B (R1)+,R3
+SUB.X #48,R3
+CMP.X #10,R3                    ; below 10 (unsigned): a digit
+BCC STRING2EXTENDED.DONE
+MULU.X #10,R0
+ADD.X R3,R0
+SUB.X #1,R2
+BRA STRING2EXTENDED.NEXT
+LBL STRING2EXTENDED.DONE
+MOVE.X R0,-(RD)
+MOVE.X (SP)+,R3
 MOVE.X (SP)+,R0
 RTS
 MDE

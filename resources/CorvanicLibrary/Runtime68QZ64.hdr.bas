@@ -3,8 +3,8 @@
 ; only: this header compiles to no code.
 ;
 ; Numbers are unsigned and wrap around: INTEGER 0 - 1 is 65535.
-; Division by zero: x DIV 0 is the type's largest value (255, 65535 or
-; 4294967295) and x MOD 0 is x.
+; Division by zero: x DIV 0 is the type's largest value (255, 65535,
+; 4294967295 or 18446744073709551615) and x MOD 0 is x.
 ; PRINT writes numbers in decimal without padding, BOOLEAN as TRUE or
 ; FALSE; "," goes on to the next tab stop (every 8 columns).
 ; A STRING variable keeps at most its declared length; a longer value is

@@ -104,7 +104,8 @@ TEST_F(ReferenceTest, LocalsByClass) {
   line("PRIVATE INTEGER V");
   line("REGISTER BYTE R");
   line("BEGIN");
-  EXPECT_EQ(ref("X", 102), (Lines{"LEA4(RC),R0", "MOVE.X#0,R1", "MOVE.X#:W:102,R2", "JSRPUSH.POINTER"}));
+  // The frame variable's size and count go with its address, as on the 65.
+  EXPECT_EQ(ref("X", 102), (Lines{"LEA4(RC),R0", "MOVE.X#8589934593,R1", "MOVE.X#:W:102,R2", "JSRPUSH.POINTER"}));
   EXPECT_EQ(ref("V", 202), pointer68("VAR+15", "8589934593", 202));
   // A register has no address.
   EXPECT_EQ(ref("R", 201), Lines{});

@@ -2152,6 +2152,58 @@ LDA #1
 RTS
 MDE
 
+; BOOL.POINTER: A := 1 when the POINTER accumulator points anywhere but at
+; address 0 of bank 0, else 0; Z clear when 1.
+MDL BOOL.POINTER
+LBL BOOL.POINTER
+STY RT.SY
+ORA RT.SY
+ORA ZP.EXTENDED+2
+BEQ BOOL.POINTER.F
+LDA #1
+RTS
+LBL BOOL.POINTER.F
+LDA #0
+RTS
+MDE
+
+; PRINTL.POINTER: the address of the POINTER accumulator, then the end of
+; the line.
+MDL PRINTL.POINTER
+LBL PRINTL.POINTER
+JSR PRINT.POINTER
+LDA #13
+COP #BIOS.PRINTCHAR
+RTS
+MDE
+
+; PRINTC.POINTER: the address of the POINTER accumulator, then blanks up to
+; the next tab stop, at least one.
+MDL PRINTC.POINTER
+LBL PRINTC.POINTER
+JSR PRINT.POINTER
+LBL PRINTC.POINTER.BLANK
+LDA #32
+COP #BIOS.PRINTCHAR
+LDA BIOS.COLUMN
+AND #7
+BNE PRINTC.POINTER.BLANK
+RTS
+MDE
+
+; PRINT.POINTER: the address of the POINTER accumulator (bank * $10000 +
+; address) in decimal. Uses RT.L, RT.Q, RT.N, RT.P, RT.CNT.
+MDL PRINT.POINTER
+LBL PRINT.POINTER
+STA RT.L
+STY RT.L+1
+LDA ZP.EXTENDED+2
+STA RT.L+2
+STZ RT.L+3
+JSR DEC.TEXT
+JMP RT.PUTS
+MDE
+
 ; LDMEM.POINTER: the POINTER accumulator := the 8 bytes at the address of
 ; the data word after the call (a POINTER variable in bank 0).
 MDL LDMEM.POINTER

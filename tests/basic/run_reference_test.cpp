@@ -90,6 +90,13 @@ const std::vector<ReferenceProgram>& programs() {
          "IF TP(1)<>ADR(J) THEN PRINT \"LEER\"", "SAME I,I", "SAME I,J", "SWAPP P,Q", "IF P=ADR(J) THEN PRINT \"P\"",
          "IF Q=ADR(I) THEN PRINT \"Q\"", "END"},
         {"UNGLEICH", "AUX", "ARRAY", "LEER", "GLEICH", "VERSCHIEDEN", "P", "Q"}}},
+      // A PTR parameter given an address: printed as that address, true
+      // as a condition; a POINTER to nothing is false.
+      {{"PointerPrintedAndTested",
+        {"PROGRAM DRUCK", "POINTER P", "PROCEDURE SHOW(PTR X:BYTE)", "BEGIN", "PRINT X", "PRINT X,X",
+         "PRINT X;\"|\";", "PRINT \"|\"", "IF X THEN PRINT \"GESETZT\"", "END", "BEGIN", "SHOW 49152",
+         "IF P THEN PRINT \"FALSCH\"", "PRINT \"ENDE\"", "END"},
+        {"49152", "49152   49152", "49152||", "GESETZT", "ENDE"}}},
       // A STRING array filled, sorted by a procedure and printed; a value
       // longer than an element is cut to it and leaves its neighbour alone.
       {{"StringArraySortedByAProcedure",

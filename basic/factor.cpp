@@ -200,6 +200,7 @@ void refuseIndex() {
 void compileLocal(const bas_LocalVariable& v) {
   if (bas_ScanChar == '(') return refuseIndex();
   bas_ArrayAux = 0;
+  if (v.Refers != 0) return bas_CompileReferenceLoad(v);
   if (v.Class == 1) return bas_CompileLoad(v.Type, voc::VARplus, Text(std::to_string(v.Address)));
   if (v.Class == 2) return bas_CompileLoad(v.Type, bas_Target68() ? "R" : voc::ZP_REGISTERplus, Text(std::to_string(v.Address)));
   compileFrameLoad(v);

@@ -288,6 +288,11 @@ void bas_CompileBEGIN() {
       decl += bas_ParamNames[static_cast<std::size_t>(p)].Elements;
       bas_ScanText = Text(decl);
       bas_CompileLocalDecl((code >> 8) - 1);
+      if (low >= 200) {
+        const int64_t entry = bas_FindLocal(bas_ParamNames[static_cast<std::size_t>(p)]);
+        if (entry < static_cast<int64_t>(bas_LocalTable.size()))
+          bas_LocalTable[static_cast<std::size_t>(entry)].Refers = low - 200;
+      }
     }
     int64_t frame = 0;
     for (const bas_LocalVariable& l : bas_LocalTable)

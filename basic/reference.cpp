@@ -55,12 +55,13 @@ void emitPointer(const PointerParts& p, int64_t kind) {
 }
 
 // A variable of the procedure's stack frame: its address is taken at run
-// time from the frame.
+// time from the frame. The size goes with it as with every other
+// variable: a VAR STRING's store is cut to it.
 void emitFramePointer(const bas_LocalVariable& l, int64_t kind) {
   const std::string type = std::to_string(l.Type + kind);
   if (bas_Target68()) {
     bas_Emit("LEA" + std::to_string(l.Address) + "(RC)" + std::string(voc::commaR0));
-    bas_Emit(std::string(voc::MOVE_Ximm) + "0" + std::string(voc::commaR1));
+    bas_Emit(std::string(voc::MOVE_Ximm) + sizeAndCount(l.Size, 1) + std::string(voc::commaR1));
     bas_Emit(std::string(voc::MOVE_Ximm) + ":W:" + type + std::string(voc::commaR2));
   } else {
     bas_Emit("JSRLDNUM.LOCAL.PTR");
@@ -73,7 +74,48 @@ void emitFramePointer(const bas_LocalVariable& l, int64_t kind) {
   bas_Emit("JSRPUSH.POINTER");
 }
 
+// The operand of a PRIVATE or REGISTER local on the selected target.
+std::string localOperand(const bas_LocalVariable& l) {
+  const std::string prefix = l.Class == 1 ? std::string(voc::VARplus) : bas_Target68() ? "R" : std::string(voc::ZP_REGISTERplus);
+  return prefix + std::to_string(l.Address);
+}
+
+// 65 targets: the POINTER a VAR parameter holds into the accumulator.
+void loadReference65(const bas_LocalVariable& l) {
+  if (l.Class == 0) {
+    bas_Emit("JSRLDLOC.POINTER");
+    bas_Emit(std::string(voc::DCW) + std::to_string(l.Address));
+  } else {
+    bas_Emit("JSRLDMEM.POINTER");
+    bas_Emit(std::string(voc::DCW) + localOperand(l));
+  }
+}
+
+// 68QZ64: word `word` (0 address, 1 size and count) of the POINTER a VAR
+// parameter holds into register `reg`.
+void loadReference68(const bas_LocalVariable& l, int64_t word, int64_t reg) {
+  const std::string r = ",R" + std::to_string(reg);
+  if (l.Class == 0)
+    bas_Emit(std::string(voc::MOVE_X) + std::to_string(l.Address + 8 * word) + std::string(voc::atRC) + r);
+  else if (l.Class == 1)
+    bas_Emit(std::string(voc::MOVE_X) + localOperand(l) + (word == 0 ? "" : "+" + std::to_string(8 * word)) + r);
+  else
+    bas_Emit(std::string(voc::MOVE_X) + localOperand(l) + r);  // refused by its declaration (error 161)
+}
+
+// A VAR parameter given on as a VAR or PTR argument: the POINTER it holds,
+// so that the callee reaches the same variable.
+void passReference(const bas_LocalVariable& l) {
+  if (bas_Target68()) {
+    for (int64_t word = 0; word < 3; ++word) loadReference68(l, word, word);
+  } else {
+    loadReference65(l);
+  }
+  bas_Emit("JSRPUSH.POINTER");
+}
+
 void compileLocal(const bas_LocalVariable& l, int64_t kind) {
+  if (l.Refers != 0) return passReference(l);
   switch (l.Class) {
     case 0: return emitFramePointer(l, kind);
     case 1: return emitPointer({std::string(voc::VARplus) + std::to_string(l.Address), 0, l.Type, l.Size, 1}, kind);
@@ -144,6 +186,57 @@ void bas_CompileVARPTR() {
   note("Variable not found: '" + argument.Elements + "'");
   if (isDecimalNumber(argument)) return emitPointer({argument.Elements, 0, 0, 0, 0}, kind);
   bas_Error(argument.Elements.find('(') != std::string::npos ? bas_ErrElementReference : bas_ErrNotDefined);
+}
+
+void bas_CompileReferenceLoad(const bas_LocalVariable& l) {
+  const int64_t t = l.Refers;
+  if (bas_Target68()) {
+    loadReference68(l, 0, 0);
+    switch (t) {
+      case bas_Byte: case bas_Boolean: bas_Emit("MOVE.B(R0),R0"); break;
+      case bas_Integer: bas_Emit("MOVE.W(R0),R0"); break;
+      case bas_Longint: bas_Emit("MOVE.L(R0),R0"); break;
+      case bas_Extended: bas_Emit("MOVE.X(R0),R0"); break;
+      case bas_Pointer:
+        bas_Emit("MOVE.XR0,R1");
+        bas_Emit("CLR.XR0");
+        bas_Emit("JSRGETPOINTERARRAY");
+        break;
+      default: break;  // a STRING is its address
+    }
+  } else {
+    loadReference65(l);
+    bas_EmitTypedPlain("JSRLDREF.", t);
+  }
+  if (bas_CurrentType == 0) bas_CurrentType = t;
+  bas_EmitTypedPlain(bas_PushText(), t);
+  if (bas_CurrentType != t) bas_EmitConversion(t, bas_CurrentType);
+}
+
+void bas_CompileReferenceStore(const bas_LocalVariable& l) {
+  const int64_t t = l.Refers;
+  if (!bas_Target68()) {
+    loadReference65(l);
+    bas_EmitTypedPlain("JSRSTREF.", t);
+    return;
+  }
+  loadReference68(l, 0, 1);
+  switch (t) {
+    case bas_Byte: bas_Emit("POPD.BR0"); bas_Emit("MOVE.BR0,(R1)"); break;
+    case bas_Boolean: bas_Emit("POPD.BR0"); bas_Emit("AND.B#$1,R0"); bas_Emit("MOVE.BR0,(R1)"); break;
+    case bas_Integer: bas_Emit("POPD.WR0"); bas_Emit("MOVE.WR0,(R1)"); break;
+    case bas_Longint: bas_Emit("POPD.LR0"); bas_Emit("MOVE.LR0,(R1)"); break;
+    case bas_Extended: bas_Emit("POPD.XR0"); bas_Emit("MOVE.XR0,(R1)"); break;
+    case bas_Pointer: bas_Emit("CLR.XR0"); bas_Emit("JSRSETPOINTERARRAY"); break;
+    case bas_String:
+      // The capacity is the caller's variable's: its size, less the length byte.
+      loadReference68(l, 1, 2);
+      bas_Emit("LSR.X#32,R2");
+      bas_Emit("SUB.X#1,R2");
+      bas_Emit("JSRPOP.MOVE.STRING");
+      break;
+    default: break;
+  }
 }
 
 }  // namespace tav

@@ -17,10 +17,28 @@
 //
 //   bas_ScanText = Text("A"); bas_CurrentType = 102;
 //   bas_CompileVARPTR();   // 65: JSRLDNUM.POINTER, DCWVAR+0, DCB0, DCB102, DCW2, DCW1, JSRPUSH.POINTER
+//
+// Inside its procedure a VAR parameter is a POINTER local (Refers set)
+// through which its uses reach the caller's variable: a load pushes the
+// value the POINTER points at, a store writes there, and the parameter
+// given on as a VAR or PTR argument passes the POINTER itself.
+//
+//   VAR X:INTEGER in frame offset 0, X=X+1 on a 65 target:
+//   JSRLDLOC.POINTER, DCW0, JSRLDREF.INTEGER, JSRPUSH.INTEGER, ...,
+//   JSRLDLOC.POINTER, DCW0, JSRSTREF.INTEGER
 #pragma once
+
+#include "basic/state.h"
 
 namespace tav {
 
 void bas_CompileVARPTR();
+
+// Pushes the value of the caller's variable, converted to the expected
+// type (bas_CurrentType, 0 for none) as a plain variable's load is.
+void bas_CompileReferenceLoad(const bas_LocalVariable& l);
+// Stores the value on top of the evaluation stack (already of the type
+// l.Refers) into the caller's variable, popping it.
+void bas_CompileReferenceStore(const bas_LocalVariable& l);
 
 }  // namespace tav

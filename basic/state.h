@@ -104,6 +104,9 @@ struct bas_LocalVariable {
   int64_t Size = 0;
   int64_t Address = 0;  // class 0 frame offset, 1 VAR offset, 2 register or zero-page offset
   int64_t Class = 0;    // 0 frame, 1 PRIVATE, 2 REGISTER
+  // A VAR parameter holds a POINTER to the caller's variable; its loads and
+  // stores go through it. The type of that variable, 0 for any other local.
+  int64_t Refers = 0;
 };
 inline std::vector<bas_LocalVariable> bas_LocalTable;    // at most bas_MaxLocals; emptied at each body's END
 inline int64_t bas_LocalSize = 0;                        // frame bytes used so far

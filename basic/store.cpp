@@ -8,6 +8,7 @@
 #include "basic/emit.h"
 #include "basic/errors.h"
 #include "basic/expression.h"
+#include "basic/reference.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
@@ -108,6 +109,7 @@ void storeAux(const bas_GlobalVariable& g) {
     bas_EmitTypedPlain("JSRSTAUX.", vt);
     bas_Emit(std::string(voc::DCW) + o);
     bas_Emit(std::string(voc::DCB) + std::to_string(g.Address));
+    if (vt == bas_String) emitStringCapacity(g.ElementSize);
     return;
   }
   bas_EmitTypedPlain(voc::POPD, vt);
@@ -149,6 +151,7 @@ void storeElement(const Text& index, const bas_GlobalVariable& g) {
     bas_EmitTypedPlain("JSRSTARR.", vt);
     bas_Emit(std::string(voc::DCW) + o);
     bas_Emit(std::string(voc::DCB) + std::to_string(g.Address));
+    if (vt == bas_String) emitStringCapacity(g.ElementSize);
     return;
   }
   bas_Emit(std::string(voc::POPD_XR0));
@@ -167,6 +170,16 @@ void storeElement(const Text& index, const bas_GlobalVariable& g) {
       break;
     default: bas_Emit("POPD.X(R1,R0*#8)"); break;
   }
+}
+
+// A VAR parameter on the left: the value goes to the caller's variable.
+void assignThroughReference(const Text& index, const bas_LocalVariable& l) {
+  bas_CurrentType = bas_ExpectedType(l.Refers);
+  bas_CompileExpression();
+  const int64_t valueType = (bas_CurrentType & 0xFF) % 100;
+  if (valueType != l.Refers) bas_EmitConversion(valueType, l.Refers);
+  if (!index.empty()) return bas_Error(bas_ErrParameterDefinition);  // a local has no elements
+  bas_CompileReferenceStore(l);
 }
 
 }  // namespace
@@ -230,6 +243,7 @@ void bas_CompileAssignment() {
   const int64_t local = bas_FindLocal(name);
   if (local < static_cast<int64_t>(bas_LocalTable.size())) {
     const bas_LocalVariable& l = bas_LocalTable[static_cast<std::size_t>(local)];
+    if (l.Refers != 0) return assignThroughReference(index, l);
     bas_CurrentType = bas_ExpectedType(l.Type);
     bas_CompileExpression();
     bas_CurrentType = (bas_CurrentType & 0xFF) + 256 * (l.Class + 1);

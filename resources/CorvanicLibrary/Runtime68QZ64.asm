@@ -1259,6 +1259,34 @@ AND.X #1,R0
 RTS
 MDE
 
+; BOOL.POINTER: R0 := 1 when the POINTER's address (R0) is not 0, else 0;
+; Z clear exactly when 1.
+MDL BOOL.POINTER
+TST.X R0
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+
+; PRINTC.POINTER: the POINTER's address (R0) in decimal, then on to the
+; next tab stop. Clobbers R0-R2.
+MDL PRINTC.POINTER
+JSR PRINT.POINTER
+JMP PRINT.COMMA
+MDE
+
+; PRINTL.POINTER: the POINTER's address (R0) in decimal, then the end of the
+; line. Clobbers R0-R2.
+MDL PRINTL.POINTER
+JSR PRINT.POINTER
+JMP BIOS_PrintReturn
+MDE
+
+; PRINT.POINTER: the POINTER's address (R0) in decimal. Clobbers R0-R2.
+MDL PRINT.POINTER
+JMP RT.PRINTNUMBER
+MDE
+
 ; GETPOINTERARRAY: R0-R2 := element R0 of the POINTER array at R1.
 MDL GETPOINTERARRAY
 MULU.X #24,R0

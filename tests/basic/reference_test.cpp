@@ -104,7 +104,8 @@ TEST_F(ReferenceTest, LocalsByClass) {
   line("PRIVATE INTEGER V");
   line("REGISTER BYTE R");
   line("BEGIN");
-  EXPECT_EQ(ref("X", 102), (Lines{"LEA4(RC),R0", "MOVE.X#0,R1", "MOVE.X#:W:102,R2", "JSRPUSH.POINTER"}));
+  // The frame variable's size and count go with its address, as on the 65.
+  EXPECT_EQ(ref("X", 102), (Lines{"LEA4(RC),R0", "MOVE.X#8589934593,R1", "MOVE.X#:W:102,R2", "JSRPUSH.POINTER"}));
   EXPECT_EQ(ref("V", 202), pointer68("VAR+15", "8589934593", 202));
   // A register has no address.
   EXPECT_EQ(ref("R", 201), Lines{});
@@ -183,6 +184,35 @@ TEST_F(ReferenceTest, CallsPassTheirReferences) {
   line("EXTERNAL");
   const Lines l = line("SWAP A,5");
   EXPECT_EQ(errors(), std::vector<int64_t>{154});
+}
+
+// Inside its procedure a VAR parameter is a POINTER through which its loads
+// and stores reach the caller's variable; given on as an argument it passes
+// that POINTER, not one to itself.
+TEST_F(ReferenceTest, VarParametersGoThroughTheirPointer) {
+  fresh(2);
+  line("PROCEDURE P(VAR X:INTEGER; PRIVATE VAR Y:BYTE)");
+  line("BEGIN");
+  EXPECT_EQ(line("Y=X"), (Lines{"JSRLDLOC.POINTER", "DCW0", "JSRLDREF.INTEGER", "JSRPUSH.INTEGER", "JSRINTEGER2BYTE",
+                                "JSRLDMEM.POINTER", "DCWVAR+15", "JSRSTREF.BYTE"}));
+  EXPECT_EQ(line("P X,Y"), (Lines{"JSRLDLOC.POINTER", "DCW0", "JSRPUSH.POINTER", "JSRLDMEM.POINTER", "DCWVAR+15",
+                                  "JSRPUSH.POINTER", "JSRPOP.POINTER", "JSRP"}));
+  EXPECT_TRUE(errors().empty());
+
+  fresh(3);
+  line("PROCEDURE P(VAR X:INTEGER; PRIVATE VAR Y:BYTE; VAR S:STRING)");
+  line("BEGIN");
+  EXPECT_EQ(line("Y=X"), (Lines{"MOVE.X24(RC),R0", "MOVE.W(R0),R0", "PUSHD.WR0", "JSRINTEGER2BYTE", "MOVE.XVAR+15,R1",
+                                "POPD.BR0", "MOVE.BR0,(R1)"}));
+  // A STRING is cut to the caller's variable: its size travels in the POINTER.
+  // A 68QZ64 POINTER takes 24 bytes: S at frame offset 0, X at 24.
+  EXPECT_EQ(line("S=S"), (Lines{"MOVE.X0(RC),R0", "JSRPUSH.STRING", "MOVE.X0(RC),R1", "MOVE.X8(RC),R2", "LSR.X#32,R2",
+                                "SUB.X#1,R2", "JSRPOP.MOVE.STRING"}));
+  EXPECT_EQ(line("P X,Y,S"), (Lines{"MOVE.X24(RC),R0", "MOVE.X32(RC),R1", "MOVE.X40(RC),R2", "JSRPUSH.POINTER",
+                                    "MOVE.XVAR+15,R0", "MOVE.XVAR+15+8,R1", "MOVE.XVAR+15+16,R2", "JSRPUSH.POINTER",
+                                    "MOVE.X0(RC),R0", "MOVE.X8(RC),R1", "MOVE.X16(RC),R2", "JSRPUSH.POINTER",
+                                    "JSRPOP.POINTER", "JSRP"}));
+  EXPECT_TRUE(errors().empty());
 }
 
 }  // namespace

@@ -23,6 +23,27 @@ TEST_P(RuntimeAssembly, DataProgramAssemblesWithoutError) {
 }
 INSTANTIATE_TEST_SUITE_P(Programs, RuntimeAssembly, ::testing::Values("structured.bas", "report.bas"));
 
+// Every module of the runtime, called or not, assembles: the whole library
+// with all its modules switched on (among them every MULn.INTEGER of the
+// STRING element sizes).
+TEST_F(RuntimeAssembly, EveryRoutineAssembles) {
+  const std::string source = "CPU 65VU24\rORG $1000\rINS Runtime65VU24.sym.asm\rJMP EXITTOSHELL\r@MODULESON\r"
+                             "INS Runtime65VU24.asm\rLBL VAR\r";
+  CaptureOutput out;
+  asm_ResetDefaults();
+  asm_LibraryPath65x = libraryFolder();
+  asm_LibraryPath68x = libraryFolder();
+  asm_OptPrinter = 0;
+  asm_OptBinarySave = 0;
+  const asm_AssembleResult r = asm_Assemble(Text(source), (dir_ / "all.asm").string(), 139);
+  std::string report = r.Report.Elements;
+  for (char& c : report)
+    if (c == '\r') c = '\n';
+  EXPECT_EQ(asm_ErrorCount, 0) << report;
+  // An uncalled module's code is in the listing: the modules were on.
+  EXPECT_NE(report.find("MUL137.INTEGER"), std::string::npos) << report;
+}
+
 TEST_F(RuntimeAssembly, SampleAssemblesWithItsTestModule) {
   EXPECT_EQ(compileAndAssemble("sample.bas", std::string(TAVOLIA_TEST_DATA) + "/runtime/",
                                "INS  SampleCalls65VU24.asm"),

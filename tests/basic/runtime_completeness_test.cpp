@@ -17,8 +17,6 @@ namespace {
 
 // The routines and labels that the runtimes do not define yet.
 const std::set<std::string> kMissing65 = {
-    "CEQ.POINTER", "LDARR.POINTER", "LDARR.STRING", "LDAUX.STRING", "LDMEM.POINTER",
-    "MUL11.INTEGER", "STARR.POINTER", "STARR.STRING", "STAUX.STRING",
 };
 const std::set<std::string> kMissing68 = {
 };

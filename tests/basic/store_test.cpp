@@ -113,8 +113,9 @@ TEST_F(StoreTest, AuxAndArrayElements) {
                                      "JSRSTARR.INTEGER", "DCW2048", "DCB1"}));
   EXPECT_EQ(tail(assign("X=1"), 4), (Lines{"JSRPOP.BOOLEAN", "JSRSTAUX.BOOLEAN", "DCW2068", "DCB1"}));
   EXPECT_EQ(tail(assign("ONE=1"), 3), (Lines{"JSRSTAUX.INTEGER", "DCW2069", "DCB1"}));
-  EXPECT_EQ(tail(assign("N(1)=\"A\""), 7), (Lines{"JSRPOP.INTEGER", "JSRMUL21.INTEGER", "JSRPUSH.INTEGER",
-                                                   "JSRPOP.INTEGER", "JSRSTARR.STRING", "DCW2071", "DCB1"}));
+  // A STRING element's store carries its capacity, as a STRING variable's does.
+  EXPECT_EQ(tail(assign("N(1)=\"A\""), 8), (Lines{"JSRPOP.INTEGER", "JSRMUL21.INTEGER", "JSRPUSH.INTEGER",
+                                                   "JSRPOP.INTEGER", "JSRSTARR.STRING", "DCW2071", "DCB1", "DCB20"}));
   EXPECT_TRUE(errors().empty());
   declare(3, {"ARRAY INTEGER A(9)", "AUX BOOLEAN X", "ARRAY STRING(20) N(3)", "INTEGER I"});
   EXPECT_EQ(tail(assign("A(I)=5"), 4), (Lines{"JSRINTEGER2EXTENDED", "POPD.XR0", "MOVE.X#ARRAY+0,R1", "POPD.W(R1,R0*#2)"}));

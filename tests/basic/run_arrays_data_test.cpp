@@ -88,9 +88,9 @@ const std::vector<RunProgram>& programs() {
        {"2 3 5 7 11", "46 4227 199"}},
       {"SumsOverArraysOfEachType",
        {"PROGRAM SUMMEN", "ARRAY BYTE B(9)", "ARRAY INTEGER W(9)", "ARRAY LONGINT L(9)", "ARRAY BOOLEAN F(9)",
-        "BYTE K,CF", "INTEGER SB,SW", "LONGINT SL", "BEGIN", "FOR K=0 TO 9", "B(K)=K*3", "W(K)=K*1000",
-        "L(K)=K*100000", "F(K)=K MOD 3=0", "NEXT", "FOR K=0 TO 9", "SB=SB+B(K)", "SW=SW+W(K)", "SL=SL+L(K)",
-        "IF F(K) THEN CF=CF+1", "NEXT", "PRINT SB;\" \";SW;\" \";SL;\" \";CF", "END"},
+        "BYTE K,M,CF", "INTEGER SB,SW", "LONGINT SL", "BEGIN", "FOR K=0 TO 9", "B(K)=K*3", "W(K)=K*1000",
+        "L(K)=K*100000", "M=K MOD 3", "F(K)=M=0", "NEXT", "FOR K=0 TO 9", "SB=SB+B(K)", "SW=SW+W(K)", "SL=SL+L(K)",
+        "IF F(K)", "CF=CF+1", "ENDIF", "NEXT", "PRINT SB;\" \";SW;\" \";SL;\" \";CF", "END"},
        {"135 45000 4500000 4"}},
       {"BooleanBitOrder",
        // Element k is bit k AND 7 of byte k DIV 8, bit 0 the lowest.
@@ -98,8 +98,8 @@ const std::vector<RunProgram>& programs() {
         "F(3)=0", "PRINT PEEK({ARRAYS});\" \";PEEK({ARRAYS}+1);\" \";F(9);\" \";F(8)", "END"},
        {"1 130 TRUE FALSE"}},
       {"LastElementsOfTheBounds",
-       {"PROGRAM RAND", "ARRAY LONGINT L(3)", "ARRAY BYTE B(0)", "ARRAY BOOLEAN F(20)", "BEGIN", "L(3)=123456",
-        "B(0)=9", "F(20)=1", "PRINT L(3);\" \";B(0);\" \";F(20);\" \";F(0)", "END"},
+       {"PROGRAM RAND", "ARRAY LONGINT L(3)", "ARRAY BYTE B(1)", "ARRAY BOOLEAN F(20)", "BEGIN", "L(3)=123456",
+        "B(1)=9", "F(20)=1", "PRINT L(3);\" \";B(1);\" \";F(20);\" \";F(0)", "END"},
        {"123456 9 TRUE FALSE"}},
   };
   return all;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "basic/emit.h"
 #include "basic/errors.h"
 #include "basic/linecompiler.h"
 #include "basic/scanner.h"
@@ -96,6 +97,17 @@ bool bas_AddGlobal(bas_GlobalVariable g) {
   bas_GlobalIndex.emplace(g.Name, static_cast<int64_t>(bas_GlobalTable.size()));
   bas_GlobalTable.push_back(std::move(g));
   return true;
+}
+
+void bas_EmitElementBound(const bas_GlobalVariable& g) {
+  const int64_t count = g.ElementCount > 0 ? g.ElementCount : 0;
+  if (bas_Target == bas_Target68QZ64) {
+    bas_Emit("CMP.X#" + std::to_string(count) + ",R0");
+    bas_Emit("BCC.LRT.INDEXERROR");
+    return;
+  }
+  const int64_t bound = g.Type == bas_String ? count * g.ElementSize : count;
+  bas_Emit("DCL" + std::to_string(bound));
 }
 
 void bas_CompileVAR() {

@@ -44,6 +44,18 @@ bool bas_AddGlobal(bas_GlobalVariable g);
 // Error 109 for REAL and DOUBLE, which no program can use; true then.
 bool bas_RefuseFloatingType(int64_t type);
 
+// The bound that every element access of an array carries, so that the
+// runtime can end the run on an index outside the array instead of
+// touching memory beside it. 65 targets: the data line "DCL" + N after the
+// bank's "DCB" of JSRLDARR/JSRSTARR, N the element count (for STRING, whose
+// index arrives multiplied by the element size, the byte count). 68QZ64:
+// after the index's POPD.XR0 and the base's MOVE.X#ARRAY+offset,R1,
+// "CMP.X#" + the element count + ",R0" and "BCC.LRT.INDEXERROR" (the index
+// is unsigned: a negative one is huge). The compare stands behind the base
+// on purpose: right behind a load of R0 the optimizer would fold the load
+// into it ("MOVE.X#9,R0", "CMP.X#10,R0"), taking R0 to be dead afterwards.
+void bas_EmitElementBound(const bas_GlobalVariable& g);
+
 void bas_CompileVAR();
 void bas_CompileLocalDecl(int64_t kind);
 void bas_CompileARRAY();

@@ -256,6 +256,7 @@ void compileElement(int64_t index) {
     bas_Emit(std::string(voc::POPD_XR0));
     if (g.Type >= bas_Byte && g.Type <= bas_Extended) {
       bas_Emit("MOVE.X#ARRAY+" + offset + std::string(voc::commaR1));
+      bas_EmitElementBound(g);
       switch (g.Type) {
         case bas_Byte: bas_Emit("MOVE.B(R1,R0),R0"); break;
         case bas_Integer: bas_Emit("MOVE.W(R1,R0*#2),R0"); break;
@@ -277,6 +278,7 @@ void compileElement(int64_t index) {
     bas_EmitTypedPlain("JSRLDARR.", g.Type);
     bas_Emit(std::string(voc::DCW) + offset);
     bas_Emit(std::string(voc::DCB) + std::to_string(g.Address));
+    bas_EmitElementBound(g);
     bas_EmitTypedPlain(voc::JSRPUSH_, g.Type);
   }
 }

@@ -152,11 +152,13 @@ void storeElement(const Text& index, const bas_GlobalVariable& g) {
     bas_Emit(std::string(voc::DCW) + o);
     bas_Emit(std::string(voc::DCB) + std::to_string(g.Address));
     if (vt == bas_String) emitStringCapacity(g.ElementSize);
+    bas_EmitElementBound(g);  // behind the capacity: the bound check reads it last
     return;
   }
   bas_Emit(std::string(voc::POPD_XR0));
   if (vt < bas_Byte || vt > bas_Extended) return;
   bas_Emit("MOVE.X#ARRAY+" + o + std::string(voc::commaR1));
+  bas_EmitElementBound(g);
   switch (vt) {
     case bas_Byte: bas_Emit("POPD.B(R1,R0)"); break;
     case bas_Integer: bas_Emit("POPD.W(R1,R0*#2)"); break;

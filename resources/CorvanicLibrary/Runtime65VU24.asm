@@ -29,6 +29,7 @@ EQU BIOS.PRINTCHAR,$02      ; COP: print A at the cursor
 EQU BIOS.KEYAVAIL,$03       ; COP: Z set when a key waits
 EQU BIOS.KEYPRESS,$06       ; COP: A = the next key
 EQU BIOS.STOP,$7F           ; COP: end the run
+EQU BIOS.GETTPA,$55         ; COP: C:B:A = the highest address below the window memory
 EQU BIOS.COLUMN,$24         ; cursor column in the text window
 
 ; Direct-page cells of the runtime ($C0-$DD and $E5-$FF hold no BIOS cell).
@@ -54,6 +55,8 @@ EQU RT.IP,$EE               ; return address of the routine that reads inline da
 EQU RT.KX,$F8               ; X kept across a frame call
 EQU RT.LP,$FA               ; 24-bit pointer into the array banks, 3 bytes
 EQU RT.BIT,$FD              ; bit mask of a BOOLEAN array element
+EQU RT.ARRTOP,$03FC         ; first bank that reaches the window memory; 0 until read
+EQU RT.DATAPTR,$03FD        ; 2 bytes: the next DATA byte; 0 before the first READ
 
 EQU ES.TOP,$10              ; high byte of the end of the evaluation stack ($1000)
 EQU FR.TOP,$0C              ; high byte of the end of the frame area ($0C00)
@@ -235,6 +238,115 @@ LDY #>STR.NIL.TEXT
 RTS
 LBL STR.NIL.TEXT
 DCB 0
+MDE
+
+; The DATA reader. The DATA lines of a program lie between the labels DATA
+; and ENDOFDATA (with DATAMEM: from the DATAMEM line on); READBYTE,
+; READINTEGER, READLONGINT and READSTRING take the next item in the order
+; written, as the type that the program names (DATA BYTE items are one byte,
+; INTEGER two, LONGINT four, STRING a length byte and the characters).
+; RESTORE starts again at the first. Reading past ENDOFDATA ends the run
+; with "*** Keine DATA mehr".
+
+; READBYTE: FUNCTION READBYTE:BYTE. Out: A the next DATA byte.
+MDL READBYTE
+LBL READBYTE
+LDX #1
+JSR RT.DATATAKE
+LDA (RT.P)
+RTS
+MDE
+
+; READINTEGER: FUNCTION READINTEGER:INTEGER. Out: A/Y the next DATA word.
+MDL READINTEGER
+LBL READINTEGER
+LDX #2
+JSR RT.DATATAKE
+JMP RT.LOAD2
+MDE
+
+; READLONGINT: FUNCTION READLONGINT:LONGINT. Out: the LONGINT accumulator,
+; the next DATA long word.
+MDL READLONGINT
+LBL READLONGINT
+LDX #4
+JSR RT.DATATAKE
+JMP RT.LOAD4
+MDE
+
+; READSTRING: FUNCTION READSTRING:STRING. Out: A/Y the address of the next
+; DATA string, where it stands among the DATA lines.
+MDL READSTRING
+LBL READSTRING
+LDX #0
+JSR RT.DATATAKE
+LDA RT.P
+LDY RT.P+1
+RTS
+MDE
+
+; RESTORE: PROCEDURE RESTORE. The next READ takes the first DATA item
+; again. Keeps A, X, Y.
+MDL RESTORE
+LBL RESTORE
+STZ RT.DATAPTR
+STZ RT.DATAPTR+1
+RTS
+MDE
+
+; RT.DATATAKE: the next DATA item of X bytes (1, 2 or 4), or of a string
+; for X = 0: RT.P := its address, and RT.DATAPTR moves behind it (starting
+; at DATA when it is 0). An item that would reach past ENDOFDATA ends the
+; run with "*** Keine DATA mehr". Uses RT.Q; A, X, Y are clobbered.
+MDL RT.DATATAKE
+LBL RT.DATATAKE
+LDA RT.DATAPTR
+ORA RT.DATAPTR+1
+BNE RT.DATATAKE.AT
+LDA #<DATA
+STA RT.DATAPTR
+LDA #>DATA
+STA RT.DATAPTR+1
+LBL RT.DATATAKE.AT
+LDA RT.DATAPTR
+STA RT.P
+LDA RT.DATAPTR+1
+STA RT.P+1
+LDA RT.P                        ; nothing left at all: not even a length
+CMP #<ENDOFDATA
+LDA RT.P+1
+SBC #>ENDOFDATA
+BCS RT.DATATAKE.EMPTY
+TXA
+BNE RT.DATATAKE.SIZED
+LDA (RT.P)                      ; a string: its length + 1 bytes
+SEC
+BRA RT.DATATAKE.END
+LBL RT.DATATAKE.SIZED
+CLC
+LBL RT.DATATAKE.END
+ADC RT.P
+STA RT.Q
+LDA RT.P+1
+ADC #0
+STA RT.Q+1
+LDA #<ENDOFDATA
+CMP RT.Q
+LDA #>ENDOFDATA
+SBC RT.Q+1
+BCC RT.DATATAKE.EMPTY
+LDA RT.Q
+STA RT.DATAPTR
+LDA RT.Q+1
+STA RT.DATAPTR+1
+RTS
+LBL RT.DATATAKE.EMPTY
+LDA #<RT.DATATAKE.MESSAGE
+LDY #>RT.DATATAKE.MESSAGE
+JMP RT.STOPWITH
+LBL RT.DATATAKE.MESSAGE
+DCB 19
+BCH "*** Keine DATA mehr"
 MDE
 
 ; ============================================================================
@@ -1508,11 +1620,24 @@ MDE
 ; Arrays and AUX variables in the array banks
 ; ============================================================================
 ; An ARRAY or AUX variable lies in bank B at offset O: address B * $10000 +
-; O; the call is followed by the data word O and the data byte B. Element k
-; of an array of BYTE, INTEGER or LONGINT lies k element sizes further;
-; BOOLEAN arrays hold 8 elements a byte, element k in bit k AND 7 of byte
-; k DIV 8. The index comes in A/Y; a store pops its value from the
+; O; the call is followed by the data word O and the data byte B, and for an
+; array element by the long word N, the number of elements (for a STRING
+; array, whose index comes multiplied by the element size, its number of
+; bytes). Element k of an array of BYTE, INTEGER or LONGINT lies k element
+; sizes further. The index comes in A/Y; a store pops its value from the
 ; evaluation stack.
+;
+; Packed BOOLEAN arrays, one rule for loads and stores: 8 elements a byte,
+; element k in bit (k AND 7) of byte k DIV 8, bit 0 the lowest; a set bit is
+; TRUE. Element 0 is therefore bit 0 of the first byte, element 9 bit 1 of
+; the second.
+;
+; Every element access goes through RT.ARRADDR, which ends the run with
+; "*** Feldindex ausserhalb der Grenzen" for an index at or above N, and
+; every array or AUX access ends it with "*** Feld reicht in den
+; Fensterspeicher" when the variable's bank is not wholly below the memory
+; of the windows (t_param_highmemory, read once through the BIOS): nothing
+; is read or written outside the variable then.
 
 ; LDARR.BYTE: the BYTE accumulator := element A/Y of the array at the data after the call.
 MDL LDARR.BYTE
@@ -1666,7 +1791,10 @@ MDL LDARR.BOOLEAN
 LBL LDARR.BOOLEAN
 LDX #3
 JSR RT.INLINE
-JSR RT.BITADDR
+STA RT.R
+STY RT.R+1
+LDX #0
+JSR RT.ARRADDR
 LDA [RT.LP]
 AND RT.BIT
 JMP BOOL.BYTE
@@ -1677,7 +1805,10 @@ MDL STARR.BOOLEAN
 LBL STARR.BOOLEAN
 LDX #3
 JSR RT.INLINE
-JSR RT.BITADDR
+STA RT.R
+STY RT.R+1
+LDX #0
+JSR RT.ARRADDR
 JSR POP.BYTE
 BEQ STARR.BOOLEAN.CLEAR
 LDA [RT.LP]
@@ -6030,38 +6161,71 @@ LDX RT.KX
 RTS
 MDE
 
-; RT.BITADDR: RT.LP := the byte of BOOLEAN element A/Y (index DIV 8) of the array at RT.W; RT.BIT := its bit (1 << (index AND 7)).
-MDL RT.BITADDR
-LBL RT.BITADDR
-PHA
-AND #7
-TAX
-LDA #1
-LBL RT.BITADDR.SHIFT
-CPX #0
-BEQ RT.BITADDR.MASK
-ASL
-DEX
-BRA RT.BITADDR.SHIFT
-LBL RT.BITADDR.MASK
-STA RT.BIT
-PLA
-STA RT.R
-STY RT.R+1
-LSR RT.R+1
-ROR RT.R
-LSR RT.R+1
-ROR RT.R
-LSR RT.R+1
-ROR RT.R
-LDX #1
-JMP RT.ARRADDR
-MDE
-
-; RT.ARRADDR: RT.LP := RT.W+2 * $10000 + RT.W + RT.R * X (X = 1, 2 or 4).
+; RT.ARRADDR: the address of an array element, the one computation that
+; every LDARR and STARR routine uses; it checks the element against the
+; array's bounds and the window memory.
+; In: RT.R/RT.R+1 the index; X the element size in bytes (1, 2, 4 or 8; 1
+; for a STRING array, whose index comes multiplied by its element size) or
+; 0 for one element of a packed BOOLEAN array; RT.W the array's offset and
+; RT.W+2 its bank (the three data bytes that RT.INLINE copied). Behind those
+; three bytes the generated code holds the long word N (the element count,
+; the byte count for STRING): it is read through the return address at
+; $03,S, which is moved over it. So RT.ARRADDR must be called (JSR, or JMP
+; from a helper so called) by the routine that the generated code called,
+; with nothing else of that routine on the processor stack, after its LDX
+; #3 and JSR RT.INLINE.
+; Out: RT.LP := RT.W+2 * $10000 + RT.W + index * X; for X = 0 the byte of
+; the element (index DIV 8) and RT.BIT := its bit, 1 << (index AND 7).
+; An index at or above N ends the run with "*** Feldindex ausserhalb der
+; Grenzen"; a bank that reaches the window memory ends it through
+; RT.BANKCHECK. Uses RT.IP, RT.R; A, X, Y and the flags are clobbered.
 MDL RT.ARRADDR
 LBL RT.ARRADDR
+LDA $03,S                       ; the element count's bytes follow here + 1
+STA RT.IP
+CLC
+ADC #4
+STA $03,S
+LDA $04,S
+STA RT.IP+1
+ADC #0
+STA $04,S
+LDY #3
+LDA (RT.IP),Y
+INY
+ORA (RT.IP),Y
+BNE RT.ARRADDR.INSIDE           ; 65536 elements or more: every index fits
+LDY #1
+LDA RT.R
+CMP (RT.IP),Y
+INY
+LDA RT.R+1
+SBC (RT.IP),Y
+BCC RT.ARRADDR.INSIDE
+LDA #<RT.ARRADDR.MESSAGE
+LDY #>RT.ARRADDR.MESSAGE
+JMP RT.STOPWITH
+LBL RT.ARRADDR.INSIDE
+LDA RT.W+2
+CMP RT.ARRTOP
+BCC RT.ARRADDR.BANKOK
+JSR RT.BANKCHECK
+LBL RT.ARRADDR.BANKOK
 STZ RT.R+2
+CPX #0
+BNE RT.ARRADDR.SCALE
+LDA RT.R                        ; a BOOLEAN element: its bit and its byte
+AND #7
+TAY
+LDA RT.ARRADDR.BITS,Y
+STA RT.BIT
+LSR RT.R+1
+ROR RT.R
+LSR RT.R+1
+ROR RT.R
+LSR RT.R+1
+ROR RT.R
+INX
 LBL RT.ARRADDR.SCALE
 CPX #1
 BEQ RT.ARRADDR.ADD
@@ -6084,12 +6248,23 @@ LDA RT.W+2
 ADC RT.R+2
 STA RT.LP+2
 RTS
+LBL RT.ARRADDR.BITS
+DCB 1,2,4,8,16,32,64,128
+LBL RT.ARRADDR.MESSAGE
+DCB 36
+BCH "*** Feldindex ausserhalb der Grenzen"
 MDE
 
-; RT.AUXADDR: RT.LP := RT.W+2 * $10000 + RT.W. Keeps A, Y.
+; RT.AUXADDR: RT.LP := RT.W+2 * $10000 + RT.W; a bank that reaches the
+; window memory ends the run through RT.BANKCHECK. Keeps A, Y.
 MDL RT.AUXADDR
 LBL RT.AUXADDR
 PHA
+LDA RT.W+2
+CMP RT.ARRTOP
+BCC RT.AUXADDR.BANKOK
+JSR RT.BANKCHECK
+LBL RT.AUXADDR.BANKOK
 LDA RT.W
 STA RT.LP
 LDA RT.W+1
@@ -6098,6 +6273,65 @@ LDA RT.W+2
 STA RT.LP+2
 PLA
 RTS
+MDE
+
+; RT.BANKCHECK: the slow way of the bank check of RT.ARRADDR and
+; RT.AUXADDR, taken when the bank A is not below RT.ARRTOP. On the first
+; call RT.ARRTOP is still 0: it becomes the first bank that is not wholly
+; below the window memory, (t_param_highmemory + 1) DIV $10000, read
+; through the BIOS. When A is below it then, returns; otherwise ends the
+; run with "*** Feld reicht in den Fensterspeicher". Keeps X, Y.
+MDL RT.BANKCHECK
+LBL RT.BANKCHECK
+PHA
+LDA RT.ARRTOP
+BNE RT.BANKCHECK.FAIL           ; known already: the bank is beyond it
+PHX
+PHY
+COP #BIOS.GETTPA
+STA.L RT.T                      ; C:B:A, the highest free address
+LDA RT.T                        ; + 1, then its bank
+CLC
+ADC #1
+LDA RT.T+1
+ADC #0
+LDA RT.T+2
+ADC #0
+BCC RT.BANKCHECK.KEEP
+LDA #$FF                        ; $FFFFFF: no window memory, bank $FF left out
+LBL RT.BANKCHECK.KEEP
+STA RT.ARRTOP
+PLY
+PLX
+PLA
+CMP RT.ARRTOP
+BCS RT.BANKCHECK.STOP
+RTS
+LBL RT.BANKCHECK.FAIL
+PLA
+LBL RT.BANKCHECK.STOP
+LDA #<RT.BANKCHECK.MESSAGE
+LDY #>RT.BANKCHECK.MESSAGE
+JMP RT.STOPWITH
+LBL RT.BANKCHECK.MESSAGE
+DCB 38
+BCH "*** Feld reicht in den Fensterspeicher"
+MDE
+
+; RT.STOPWITH: ends the run with a message: on a line of its own the string
+; at A/Y (a length byte, then the characters, in bank 0), then the end of
+; EXITTOSHELL. Reached by JMP; never returns.
+MDL RT.STOPWITH
+LBL RT.STOPWITH
+PHA
+LDA BIOS.COLUMN
+BEQ RT.STOPWITH.TEXT
+LDA #13
+COP #BIOS.PRINTCHAR
+LBL RT.STOPWITH.TEXT
+PLA
+JSR RT.PUTS
+JMP EXITTOSHELL
 MDE
 
 ; RT.LLOAD1: A := the byte at RT.LP; Z from it.

@@ -11,7 +11,8 @@
 ;   $0300-$033F  ZP.REGISTER: the 64 bytes of the REGISTER variables. Page 0
 ;                has no free run of 64 bytes, so they lie here; the
 ;                generated lines address them in the absolute form.
-;   $0340-$03FF  runtime cells addressed absolutely
+;   $0340-$03FF  runtime cells addressed absolutely ($03FC the first array
+;                bank in the window memory, $03FD-$03FE the DATA pointer)
 ;   $0400-$07FF  four string buffers of 256 bytes for string results
 ;   $0800-$0BFF  procedure frames, growing down from $0C00
 ;   $0C00-$0FFF  the evaluation stack, growing down from $1000

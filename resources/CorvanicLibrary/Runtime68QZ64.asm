@@ -30,7 +30,10 @@
 ; ends that the generated code jumps to: JMP.X EXITTOSHELL at
 ; RT.COMMANDEND (a COMMAND program's end) and at RT.EXITCOMMAND
 ; (EXITCOMMAND), and points the division-by-zero vector at RT.DIVZERO.
-; Clobbers R0. Memory: the 10 bytes at each end, the vector.
+; When the variables or the arrays reach past main memory, less the data
+; stack's reserve (RT.DATATOP - RT.RDRESERVE), the run ends at once with
+; "*** Feld reicht ueber den Speicher hinaus": nothing of the program runs.
+; Clobbers R0, R1. Memory: the 10 bytes at each end, the vector.
 MDL RT.START
 MOVE.X #12,R0                   ; form feed: blank screen, cursor home
 JSR (RT.OUTVEC)
@@ -41,7 +44,19 @@ MOVE.X R0,RT.COMMANDEND+2
 MOVE.X R0,RT.EXITCOMMAND+2
 LEA RT.DIVZERO,R0
 MOVE.X R0,RT.DIVZEROVECTOR
+LEA ENDOFARRAY,R0
+CMP.X #RT.DATATOP-RT.RDRESERVE+1,R0
+BCC RT.START.TOOBIG
+LEA ENDOFVAR,R0
+CMP.X #RT.DATATOP-RT.RDRESERVE+1,R0
+BCC RT.START.TOOBIG
 RTS
+LBL RT.START.TOOBIG
+LEA RT.START.MESSAGE,R1
+JMP RT.STOPWITH
+LBL RT.START.MESSAGE
+BCH "*** Feld reicht ueber den Speicher hinaus"
+DCB 0
 MDE
 
 ; CHECKSTACK: called when a procedure has built its frame. When the data
@@ -1309,8 +1324,9 @@ RTS
 MDE
 
 ; ============================================================================
-; BOOLEAN arrays: one bit per element, element i in bit i AND 7 (bit 0 the
-; lowest) of byte i / 8.
+; BOOLEAN arrays, packed, one rule for loads and stores: 8 elements a byte,
+; element i in bit (i AND 7) of byte i DIV 8, bit 0 the lowest; a set bit is
+; TRUE. Element 0 is bit 0 of the first byte, element 9 bit 1 of the second.
 ; ============================================================================
 
 ; GETBOOLEANARRAY: R0 := element R0 (1 or 0) of the BOOLEAN array at R1.
@@ -1346,6 +1362,19 @@ LBL SETBOOLEANARRAY.CLEAR
 EOR.B #$FF,R2
 AND.B R2,(R1)
 RTS
+MDE
+
+; RT.INDEXERROR: the end of an array access whose index is outside the
+; array. The generated code compares the index R0 with the element count
+; before every element access (CMP.X #count,R0) and branches here when it
+; is not below (BCC.L): the run ends with "*** Feldindex ausserhalb der
+; Grenzen" and nothing is read or written. Never returns.
+MDL RT.INDEXERROR
+LEA RT.INDEXERROR.MESSAGE,R1
+JMP RT.STOPWITH
+LBL RT.INDEXERROR.MESSAGE
+BCH "*** Feldindex ausserhalb der Grenzen"
+DCB 0
 MDE
 
 ; ============================================================================
@@ -1408,6 +1437,96 @@ MDE
 ; VOID(X:POINTER): drops its argument.
 MDL VOID
 RTS
+MDE
+
+; The DATA reader. The DATA lines of a program lie between the labels DATA
+; and ENDOFDATA (with DATAMEM: from the DATAMEM line on); READBYTE,
+; READINTEGER, READLONGINT and READSTRING take the next item in the order
+; written, as the type that the program names (DATA BYTE items are one byte,
+; INTEGER two, LONGINT four, STRING a length byte and the characters).
+; RESTORE starts again at the first. Reading past ENDOFDATA ends the run
+; with "*** Keine DATA mehr".
+
+; READBYTE:BYTE: R0 := the next DATA byte. Clobbers R1, R2.
+MDL READBYTE
+MOVE.X #1,R1
+JSR RT.DATATAKE
+CLR.X R0
+MOVE.B (R1),R0
+RTS
+MDE
+
+; READINTEGER:INTEGER: R0 := the next DATA word. Clobbers R1, R2.
+MDL READINTEGER
+MOVE.X #2,R1
+JSR RT.DATATAKE
+CLR.X R0
+MOVE.W (R1),R0
+RTS
+MDE
+
+; READLONGINT:LONGINT: R0 := the next DATA long word. Clobbers R1, R2.
+MDL READLONGINT
+MOVE.X #4,R1
+JSR RT.DATATAKE
+CLR.X R0
+MOVE.L (R1),R0
+RTS
+MDE
+
+; READSTRING:STRING: R0 := the address of the next DATA string, where it
+; stands among the DATA lines. Clobbers R1, R2.
+MDL READSTRING
+CLR.X R1
+JSR RT.DATATAKE
+MOVE.X R1,R0
+RTS
+MDE
+
+; RESTORE: the next READ takes the first DATA item again. Keeps every
+; register.
+MDL RESTORE
+CLR.X RT.DATAPTR
+RTS
+MDE
+
+; RT.DATATAKE: the next DATA item of R1 bytes (1, 2 or 4), or of a string
+; for R1 = 0: R1 := its address, and RT.DATAPTR moves behind it (starting at
+; DATA when it is 0). An item that would reach past ENDOFDATA ends the run
+; with "*** Keine DATA mehr". Clobbers R0, R2.
+MDL RT.DATATAKE
+MOVE.X RT.DATAPTR,R2
+TST.X R2
+BNE RT.DATATAKE.AT
+LEA DATA,R2
+LBL RT.DATATAKE.AT
+LEA ENDOFDATA,R0
+CMP.X R0,R2
+BCC RT.DATATAKE.EMPTY           ; nothing left, not even a length byte
+TST.X R1
+BNE RT.DATATAKE.SIZED
+MOVE.B (R2),R1                  ; a string: its length + 1 bytes
+AND.X #$FF,R1
+ADD.X #1,R1
+LBL RT.DATATAKE.SIZED
+ADD.X R2,R1                     ; the item's end
+CMP.X R1,R0
+BCS RT.DATATAKE.EMPTY
+MOVE.X R1,RT.DATAPTR
+MOVE.X R2,R1
+RTS
+LBL RT.DATATAKE.EMPTY
+LEA RT.DATATAKE.MESSAGE,R1
+JMP RT.STOPWITH
+LBL RT.DATATAKE.MESSAGE
+BCH "*** Keine DATA mehr"
+DCB 0
+MDE
+
+; RT.DATAPTR: the address of the next DATA byte; 0 before the first READ
+; and after RESTORE.
+MDL RT.DATAPTR
+DCX 0
 MDE
 
 ; ============================================================================
@@ -1500,6 +1619,18 @@ JSR (RT.OUTVEC)
 SUB.X #1,R2
 BNE RT.PRINTNUMBER.OUT
 RTS
+MDE
+
+; RT.STOPWITH: ends the run with a message: the zero-ended text at R1 on a
+; line of its own, then the end of EXITTOSHELL. The data stack starts
+; afresh for what the end prints. Reached by JMP; never returns.
+MDL RT.STOPWITH
+MOVE.X #RT.DATATOP,RD
+MOVE.X R1,-(SP)
+JSR RT.NEWLINE
+MOVE.X (SP)+,R1
+JSR RT.PRINTTEXT
+JMP EXITTOSHELL
 MDE
 
 ; RT.NEWLINE: a line end unless the cursor stands at the start of a line.

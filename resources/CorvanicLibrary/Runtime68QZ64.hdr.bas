@@ -10,6 +10,10 @@
 ; A STRING variable keeps at most its declared length; a longer value is
 ; cut to it.
 ; The program's end asks for a key on a line of its own and waits for it.
+; An array index outside the declared bounds ends the run with
+; "*** Feldindex ausserhalb der Grenzen"; variables or arrays that reach
+; past main memory end it at the start with "*** Feld reicht ueber den
+; Speicher hinaus".
 ; Addresses are EXTENDED: the whole main memory.
 UNIT RUNTIME68QZ64
 ; The byte at an address.
@@ -40,4 +44,20 @@ FUNCTION CHAR(C:BYTE):STRING
 EXTERNAL
 ; A string of N times the character with code C.
 FUNCTION REPEATASC(C:BYTE;N:BYTE):STRING
+EXTERNAL
+; The DATA items in the order written, each read as the type that its DATA
+; line names (DATA BYTE items with READBYTE, and so on). RESTORE starts
+; again at the first item; reading past the last ends the run with
+; "*** Keine DATA mehr". After DATAMEM the items are read from the DATAMEM
+; line on and the end is the program's end: there the reader cannot tell
+; where the items stop.
+FUNCTION READBYTE:BYTE
+EXTERNAL
+FUNCTION READINTEGER:INTEGER
+EXTERNAL
+FUNCTION READLONGINT:LONGINT
+EXTERNAL
+FUNCTION READSTRING:STRING
+EXTERNAL
+PROCEDURE RESTORE
 EXTERNAL

@@ -238,10 +238,10 @@ TEST_F(ExpressionTest, LocalsByClass) {
 TEST_F(ExpressionTest, ArrayElementsAuxAndSizeof) {
   declare(2, {"ARRAY INTEGER T(9)", "ARRAY STRING(20) N(9)", "AUX BYTE X", "ARRAY BOOLEAN F(99)"});
   EXPECT_EQ(expr("T(2)"), (Lines{"LDA#2", "JSRPUSH.BYTE", "JSRBYTE2INTEGER", "JSRPOP.INTEGER", "JSRLDARR.INTEGER",
-                                 "DCW2048", "DCB1", "JSRPUSH.INTEGER"}));
+                                 "DCW2048", "DCB1", "DCL10", "JSRPUSH.INTEGER"}));
   EXPECT_EQ(expr("N(1)"), (Lines{"LDA#1", "JSRPUSH.BYTE", "JSRBYTE2INTEGER", "JSRPOP.INTEGER", "JSRMUL21.INTEGER",
                                  "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "JSRLDARR.STRING", "DCW2068", "DCB1",
-                                 "JSRPUSH.STRING"}));
+                                 "DCL210", "JSRPUSH.STRING"}));
   EXPECT_EQ(expr("X"), (Lines{"JSRLDAUX.BYTE", "DCW2278", "DCB1", "JSRPUSH.BYTE"}));
   EXPECT_EQ(expr("SIZEOF(N)+1"), (Lines{"JSRLDNUM.LONGINT", "DCL210", "JSRPUSH.LONGINT", "LDA#1", "JSRPUSH.BYTE",
                                         "JSRBYTE2LONGINT", "JSRPOP.LONGINT", "JSRADD.LONGINT", "JSRPUSH.LONGINT"}));
@@ -252,8 +252,8 @@ TEST_F(ExpressionTest, ArrayElementsAuxAndSizeof) {
   expr("T(I)");  // I is not defined
   EXPECT_EQ(errors(), std::vector<int64_t>{111});
   EXPECT_EQ(expr("T(2)"), (Lines{"MOVE.B#2,R0", "PUSHD.BR0", "JSRBYTE2EXTENDED", "POPD.XR0", "MOVE.X#ARRAY+0,R1",
-                                 "MOVE.W(R1,R0*#2),R0", "PUSHD.WR0"}));
-  EXPECT_EQ(expr("F(1)").at(5), "JSRGETBOOLEANARRAY");
+                                 "CMP.X#10,R0", "BCC.LRT.INDEXERROR", "MOVE.W(R1,R0*#2),R0", "PUSHD.WR0"}));
+  EXPECT_EQ(expr("F(1)").at(7), "JSRGETBOOLEANARRAY");
   EXPECT_EQ(expr("S"), (Lines{"MOVE.X#ARRAY+20,R1", "LEA(R1),R0", "JSRPUSH.STRING"}));
   EXPECT_EQ(expr("SIZEOF(T)"), (Lines{"MOVE.X#:L:20,R0", "PUSHD.LR0"}));
 }

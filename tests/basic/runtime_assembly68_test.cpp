@@ -26,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, RuntimeAssembly68, ::testing::Values("structu
 // Every module of the runtime, called or not, assembles: the whole library
 // with all its modules switched on, in the frame a program gives it.
 TEST_F(RuntimeAssembly68, EveryRoutineAssembles) {
-  const std::string source = "CPU 68QZ64\rORG $10000\rINS Runtime68QZ64.sym.asm\rJMP EXITTOSHELL\r@MODULESON\r"
+  const std::string source = "CPU 68QZ64\rORG $10000\rINS Runtime68QZ64.sym.asm\rJMP EXITTOSHELL\r"
+                             "LBL DATA\rLBL ENDOFDATA\r@MODULESON\r"
                              "INS Runtime68QZ64.asm\rLBL VAR\rEQU ENDOFVAR,VAR+$10\rEQU ARRAY,ENDOFVAR\r"
                              "EQU ENDOFARRAY,ARRAY+0\r";
   CaptureOutput out;

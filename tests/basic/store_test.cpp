@@ -110,15 +110,17 @@ TEST_F(StoreTest, LocalsByClass) {
 TEST_F(StoreTest, AuxAndArrayElements) {
   declare(2, {"ARRAY INTEGER A(9)", "AUX BOOLEAN X", "ARRAY INTEGER ONE(0)", "ARRAY STRING(20) N(3)", "INTEGER I"});
   EXPECT_EQ(assign("A(I)=5"), (Lines{"LDI#5", "JSRPUSH.INTEGER", "LDIVAR+0", "JSRPUSH.INTEGER", "JSRPOP.INTEGER",
-                                     "JSRSTARR.INTEGER", "DCW2048", "DCB1"}));
+                                     "JSRSTARR.INTEGER", "DCW2048", "DCB1", "DCL10"}));
   EXPECT_EQ(tail(assign("X=1"), 4), (Lines{"JSRPOP.BOOLEAN", "JSRSTAUX.BOOLEAN", "DCW2068", "DCB1"}));
   EXPECT_EQ(tail(assign("ONE=1"), 3), (Lines{"JSRSTAUX.INTEGER", "DCW2069", "DCB1"}));
-  // A STRING element's store carries its capacity, as a STRING variable's does.
-  EXPECT_EQ(tail(assign("N(1)=\"A\""), 8), (Lines{"JSRPOP.INTEGER", "JSRMUL21.INTEGER", "JSRPUSH.INTEGER",
-                                                   "JSRPOP.INTEGER", "JSRSTARR.STRING", "DCW2071", "DCB1", "DCB20"}));
+  // A STRING element's store carries its capacity, as a STRING variable's
+  // does, and then the bound, in bytes: the index arrives multiplied.
+  EXPECT_EQ(tail(assign("N(1)=\"A\""), 9), (Lines{"JSRPOP.INTEGER", "JSRMUL21.INTEGER", "JSRPUSH.INTEGER", "JSRPOP.INTEGER",
+                                                   "JSRSTARR.STRING", "DCW2071", "DCB1", "DCB20", "DCL84"}));
   EXPECT_TRUE(errors().empty());
   declare(3, {"ARRAY INTEGER A(9)", "AUX BOOLEAN X", "ARRAY STRING(20) N(3)", "INTEGER I"});
-  EXPECT_EQ(tail(assign("A(I)=5"), 4), (Lines{"JSRINTEGER2EXTENDED", "POPD.XR0", "MOVE.X#ARRAY+0,R1", "POPD.W(R1,R0*#2)"}));
+  EXPECT_EQ(tail(assign("A(I)=5"), 6), (Lines{"JSRINTEGER2EXTENDED", "POPD.XR0", "MOVE.X#ARRAY+0,R1", "CMP.X#10,R0",
+                                              "BCC.LRT.INDEXERROR", "POPD.W(R1,R0*#2)"}));
   EXPECT_EQ(tail(assign("X=1"), 2), (Lines{"POPD.BR0", "MOVE.BR0,ARRAY+20"}));
   // The capacity of a 68QZ64 STRING store goes in R2: the element's 20.
   EXPECT_EQ(tail(assign("N(1)=\"A\""), 3), (Lines{"LEA(R1,R0*#21),R1", "MOVE.B#20,R2", "JSRPOP.MOVE.STRING"}));

@@ -1,5 +1,6 @@
 ' Every type in every storage class the compiler knows, with loads,
-' stores, arithmetic, comparisons, conversions and PRINT
+' stores, arithmetic, comparisons, conversions, PRINT, and DATA in place
+' (DATAMEM) read back with the runtime header's reader
 PROGRAM ALL
 BYTE B
 INTEGER I
@@ -21,8 +22,10 @@ ARRAY EXTENDED TE(3)
 ARRAY BOOLEAN TF(3)
 ARRAY STRING(10) TS(3)
 ARRAY POINTER TP(3)
+DATAMEM
 DATA BYTE 1,2
 DATA INTEGER 300
+DATA LONGINT 70000
 DATA STRING "A"
 PROCEDURE TAUSCHB(VAR X,Y:BYTE)
 BYTE T
@@ -156,5 +159,10 @@ BEGIN
   TAUSCHP P,P
   VIAPTR B,I,L,E
   LOCALS 1,2,3,4
+  B=READBYTE
+  I=READINTEGER
+  L=READLONGINT
+  S=READSTRING
+  RESTORE
   PRINT B;I;L;E;F;S
 END

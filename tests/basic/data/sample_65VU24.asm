@@ -152,6 +152,7 @@ BAS  TABLE(J)=J*2
          JSR  STARR.INTEGER
          DCW  0
          DCB  3
+         DCL  10
 BAS  IF J=7 THEN EXITFOR
          JSR  LDLOC.INTEGER
          DCW  0
@@ -456,6 +457,7 @@ BAS  SUM=SUM+TABLE(I)
          JSR  LDARR.INTEGER
          DCW  0
          DCB  3
+         DCL  10
          JSR  PUSH.INTEGER
          JSR  INTEGER2LONGINT
          JSR  POP.LONGINT

@@ -161,6 +161,8 @@ BAS  TABLE(J)=J*2
          JSRINTEGER2EXTENDED
          POPD.XR0
          MOVE.X#ARRAY+0,R1
+         CMP.X#10,R0
+         BCC.LRT.INDEXERROR
          POPD.W(R1,R0*#2)
 BAS  IF J=7 THEN EXITFOR
          MOVE.W0(RC),R0
@@ -448,6 +450,8 @@ BAS  SUM=SUM+TABLE(I)
          JSRINTEGER2EXTENDED
          POPD.XR0
          MOVE.X#ARRAY+0,R1
+         CMP.X#10,R0
+         BCC.LRT.INDEXERROR
          MOVE.W(R1,R0*#2),R0
          PUSHD.WR0
          JSRINTEGER2LONGINT

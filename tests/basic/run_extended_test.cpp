@@ -256,7 +256,11 @@ TEST_P(ExtendedAssembly, RoutineAssemblesAgainstTheRuntime) {
   asm_OptBinarySave = 0;
   const std::string pad(9, ' ');
   const std::string source = pad + "INS  Runtime65VU24.sym.asm\r" + pad + "ORG  $1000\r" + pad + "JSR  " + GetParam() +
-                             "\r" + pad + "RTS\r" + pad + "INS  Runtime65VU24.asm\r";
+                             "\r" + pad + "RTS\r" +
+                             // As a program's end names them before the runtime: the run's end
+                             // and the DATA reader's bounds.
+                             pad + "JMP  EXITTOSHELL\r" + pad + "LBL  DATA\r" + pad + "LBL  ENDOFDATA\r" + pad +
+                             "INS  Runtime65VU24.asm\r";
   const asm_AssembleResult r = asm_Assemble(Text(source), (dir_ / "routine.asm").string(), 139);
   std::string report = r.Report.Elements;
   for (char& c : report)

@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, RuntimeAssembly, ::testing::Values("structure
 // with all its modules switched on (among them every MULn.INTEGER of the
 // STRING element sizes).
 TEST_F(RuntimeAssembly, EveryRoutineAssembles) {
-  const std::string source = "CPU 65VU24\rORG $1000\rINS Runtime65VU24.sym.asm\rJMP EXITTOSHELL\r@MODULESON\r"
+  const std::string source = "CPU 65VU24\rORG $1000\rINS Runtime65VU24.sym.asm\rJMP EXITTOSHELL\r"
+                             "LBL DATA\rLBL ENDOFDATA\r@MODULESON\r"
                              "INS Runtime65VU24.asm\rLBL VAR\r";
   CaptureOutput out;
   asm_ResetDefaults();

@@ -2,7 +2,10 @@
 // assembled and run on both targets with the optimizer off and on: a value
 // is stored, read back, changed through an expression of itself and read
 // again. Array elements are written between two neighbours that must keep
-// their values (packed BOOLEAN bits, STRING element sizes).
+// their values (packed BOOLEAN bits, STRING element sizes); a VAR parameter
+// leaves the change in its caller's variable; a PTR parameter is a POINTER
+// to the variable it was given, equal to another of the same variable and
+// unequal to one of another.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +20,7 @@ namespace {
 struct TypeCase {
   const char* Name;       // test-name part
   const char* Decl;       // the type as declared
+  const char* Param;      // the type as a parameter's
   const char* First;      // the value stored first
   const char* Change;     // the new value, an expression of X
   const char* Neighbour;  // what array neighbours hold
@@ -27,19 +31,21 @@ struct TypeCase {
 
 const std::vector<TypeCase>& typeCases() {
   static const std::vector<TypeCase> cases = {
-      {"Byte", "BYTE", "200", "X+100", "7", "200", "44", "7"},
-      {"Integer", "INTEGER", "60000", "X+6000", "7", "60000", "464", "7"},
-      {"Longint", "LONGINT", "4000000000", "X+300000000", "7", "4000000000", "5032704", "7"},
-      {"Extended", "EXTENDED", "10000000000000000000", "X+9000000000000000000", "7", "10000000000000000000",
+      {"Byte", "BYTE", "BYTE", "200", "X+100", "7", "200", "44", "7"},
+      {"Integer", "INTEGER", "INTEGER", "60000", "X+6000", "7", "60000", "464", "7"},
+      {"Longint", "LONGINT", "LONGINT", "4000000000", "X+300000000", "7", "4000000000", "5032704", "7"},
+      {"Extended", "EXTENDED", "EXTENDED", "10000000000000000000", "X+9000000000000000000", "7", "10000000000000000000",
        "553255926290448384", "7"},
-      {"Boolean", "BOOLEAN", "1", "NOT X", "1", "TRUE", "FALSE", "TRUE"},
-      {"String", "STRING(10)", "\"AB\"", "X+\"CDE\"", "\"PQ\"", "AB", "ABCDE", "PQ"},
+      {"Boolean", "BOOLEAN", "BOOLEAN", "1", "NOT X", "1", "TRUE", "FALSE", "TRUE"},
+      {"String", "STRING(10)", "STRING", "\"AB\"", "X+\"CDE\"", "\"PQ\"", "AB", "ABCDE", "PQ"},
   };
   return cases;
 }
 
-enum Storage { Global, Private, Frame, Register, Aux, Element };
-const char* const kStorageNames[] = {"Global", "Private", "Frame", "Register", "Aux", "Element"};
+enum Storage { Global, Private, Frame, Register, Aux, Element, VarParameter, PtrParameter };
+const char* const kStorageNames[] = {"Global", "Private", "Frame",        "Register",
+                                     "Aux",    "Element", "VarParameter", "PtrParameter"};
+constexpr int kStorageCount = 8;
 
 // What the compiler refuses: REGISTER STRING on the 68QZ64 (error 161).
 bool refused(const TypeCase& t, Storage s, int64_t target) {
@@ -65,6 +71,14 @@ std::string storageProgram(const TypeCase& t, Storage s) {
     case Global: src += decl + " X\rBEGIN\r" + body; break;
     case Aux: src += "AUX " + decl + " X\rBEGIN\r" + body; break;
     case Element: src += "ARRAY " + decl + " X(3)\rBEGIN\r" + body; break;
+    case VarParameter:
+      src += decl + " G\rPROCEDURE RUN(VAR X:" + t.Param + ")\rBEGIN\r" + body + "END\rBEGIN\rRUN G\rPRINT G\r";
+      break;
+    case PtrParameter:
+      return src + decl + " G,H\rPOINTER P\rPROCEDURE TAKE(PTR X:" + t.Param +
+             ")\rBEGIN\rP=X\rIF P=X THEN PRINT \"GLEICH\"\rEND\rPROCEDURE SAME(PTR X:" + t.Param +
+             ")\rBEGIN\rIF P=X THEN PRINT \"GLEICH\" ELSE PRINT \"ANDERS\"\rEND\rBEGIN\rTAKE G\rSAME G\rSAME "
+             "H\rEND\r";
     case Private:
     case Frame:
     case Register: {
@@ -79,6 +93,8 @@ std::string storageProgram(const TypeCase& t, Storage s) {
 std::vector<std::string> expected(const TypeCase& t, Storage s) {
   if (s == Element)
     return {t.ShownFirst, std::string(t.ShownNeighbour) + " " + t.ShownChanged + " " + t.ShownNeighbour};
+  if (s == VarParameter) return {t.ShownFirst, t.ShownChanged, t.ShownChanged};
+  if (s == PtrParameter) return {"GLEICH", "GLEICH", "ANDERS"};
   return {t.ShownFirst, t.ShownChanged};
 }
 
@@ -107,7 +123,7 @@ TEST_P(StorageTable, KeepsAndChangesItsValue) {
 
 INSTANTIATE_TEST_SUITE_P(Types, StorageTable,
                          ::testing::Combine(::testing::Range<std::size_t>(0, typeCases().size()),
-                                            ::testing::Range(0, 6),
+                                            ::testing::Range(0, kStorageCount),
                                             ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEREDUNDANT"),
                                             ::testing::Values(int64_t{2}, int64_t{3})),
                          [](const auto& info) {

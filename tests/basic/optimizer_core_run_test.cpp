@@ -161,6 +161,21 @@ class ProgramMaker {
       source.push_back("END");
       procs_.push_back(p);
     }
+    // Procedures with a VAR parameter: one assignment to it, which lands in
+    // the variable the call names.
+    for (int k = 0; k < 2; ++k) {
+      VarProc v;
+      v.kind = static_cast<Kind>(pick(kNumericKinds));
+      v.name = "V" + std::to_string(k);
+      source.push_back("PROCEDURE " + v.name + "(VAR X:" + typeName(v.kind) + ")");
+      source.push_back("BEGIN");
+      param_ = v.kind;
+      v.value = expr(v.kind, 2, false);
+      param_.reset();
+      source.push_back("X=" + v.value.text);
+      source.push_back("END");
+      varProcs_.push_back(v);
+    }
     for (const Kind kind : {kInteger, kLongint, kExtended}) {
       Func f;
       f.kind = kind;
@@ -244,12 +259,18 @@ class ProgramMaker {
     Kind kind;
     Expr result;
   };
+  struct VarProc {
+    std::string name;
+    Kind kind;
+    Expr value;
+  };
 
   std::mt19937 rng_;
   std::map<std::string, uint64_t> values_;
   std::optional<Kind> param_;  // the parameter X while a body is made
   std::vector<Proc> procs_;
   std::vector<Func> funcs_;
+  std::vector<VarProc> varProcs_;
 
   uint64_t pick(uint64_t n) { return std::uniform_int_distribution<uint64_t>(0, n - 1)(rng_); }
   uint64_t any64() { return std::uniform_int_distribution<uint64_t>()(rng_); }
@@ -472,6 +493,19 @@ class ProgramMaker {
         source.push_back(f.name + "=" + c.text);
       }
       return [this, f, c] { values_[f.name] = c.eval() != 0; };
+    }
+    if (!short_ && pick(6) == 0) {
+      const VarProc& p = varProcs_[pick(varProcs_.size())];
+      const Var arg = numericOf(p.kind);
+      source.push_back(p.name + " " + arg.name);
+      const Expr value = p.value;
+      const uint64_t mask = maskOf(p.kind);
+      return [this, arg, value, mask] {
+        const uint64_t saved = values_["X"];
+        values_["X"] = values_[arg.name];
+        values_[arg.name] = value.eval() & mask;
+        values_["X"] = saved;
+      };
     }
     if (!short_ && pick(5) == 0) {
       // An array element: a BOOLEAN one takes a condition.

@@ -243,6 +243,7 @@ TEST_F(ExpressionTest, ArrayElementsAuxAndSizeof) {
                                  "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "JSRLDARR.STRING", "DCW2068", "DCB1",
                                  "DCL210", "JSRPUSH.STRING"}));
   EXPECT_EQ(expr("X"), (Lines{"JSRLDAUX.BYTE", "DCW2278", "DCB1", "JSRPUSH.BYTE"}));
+  EXPECT_EQ(expr("F(5)").at(7), "DCL100");  // a packed BOOLEAN array is bounded by elements, not bytes
   EXPECT_EQ(expr("SIZEOF(N)+1"), (Lines{"JSRLDNUM.LONGINT", "DCL210", "JSRPUSH.LONGINT", "LDA#1", "JSRPUSH.BYTE",
                                         "JSRBYTE2LONGINT", "JSRPOP.LONGINT", "JSRADD.LONGINT", "JSRPUSH.LONGINT"}));
   EXPECT_EQ(expr("SIZEOF(F)").at(1), "DCL13");
@@ -253,6 +254,7 @@ TEST_F(ExpressionTest, ArrayElementsAuxAndSizeof) {
   EXPECT_EQ(errors(), std::vector<int64_t>{111});
   EXPECT_EQ(expr("T(2)"), (Lines{"MOVE.B#2,R0", "PUSHD.BR0", "JSRBYTE2EXTENDED", "POPD.XR0", "MOVE.X#ARRAY+0,R1",
                                  "CMP.X#10,R0", "BCC.LRT.INDEXERROR", "MOVE.W(R1,R0*#2),R0", "PUSHD.WR0"}));
+  EXPECT_EQ(expr("F(1)").at(5), "CMP.X#10,R0");
   EXPECT_EQ(expr("F(1)").at(7), "JSRGETBOOLEANARRAY");
   EXPECT_EQ(expr("S"), (Lines{"MOVE.X#ARRAY+20,R1", "LEA(R1),R0", "JSRPUSH.STRING"}));
   EXPECT_EQ(expr("SIZEOF(T)"), (Lines{"MOVE.X#:L:20,R0", "PUSHD.LR0"}));

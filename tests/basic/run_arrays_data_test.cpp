@@ -20,13 +20,6 @@ namespace {
 
 constexpr const char* kIndexMessage = "*** Feldindex ausserhalb der Grenzen";
 
-// Whether a run failed to assemble only because the 65VU24 runtime has no
-// STRING array routines yet (they come with the STRING arrays' own work).
-bool lacksStringArrays(const BasicRun& r) {
-  return r.Compiled && !r.Assembled && (r.AssemblyReport.find("LDARR.STRING") != std::string::npos ||
-                                        r.AssemblyReport.find("STARR.STRING") != std::string::npos);
-}
-
 // Free places per target: the 65's variables must lie in bank 0 below the
 // ROM, its arrays may take bank 0 too (so PEEK reaches them); the 68QZ64's
 // lie above the program, below the data stack.
@@ -115,7 +108,6 @@ TEST_P(ArraysAndData, PrintsItsLines) {
   std::string source = optimized ? "@OPTIMIZEON\r" : "@OPTIMIZEOFF\r";
   for (const std::string& l : program.Source) source += placed(l, target) + "\r";
   const BasicRun r = compileAndRunText(source, target);
-  if (lacksStringArrays(r)) GTEST_SKIP() << "no STRING array routines in this runtime yet";
   ASSERT_TRUE(r.Compiled) << r.Listing;
   ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
   EXPECT_TRUE(r.Ran);
@@ -172,7 +164,6 @@ TEST_P(IndexOutside, EndsTheRunAndWritesNothingBeside) {
         std::string("END")})
     source += placed(l, target) + "\r";
   const BasicRun r = compileAndRunText(source, target);
-  if (lacksStringArrays(r)) GTEST_SKIP() << "no STRING array routines in this runtime yet";
   ASSERT_TRUE(r.Compiled) << r.Listing;
   ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
   EXPECT_TRUE(r.Ran);

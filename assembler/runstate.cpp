@@ -5,23 +5,22 @@
 
 #include "assembler/state.h"
 #include "assembler/symbols.h"
-#include "tools/textsearch.h"
 
 namespace tav {
 
 void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
   asm_ListingWidth = width;
-  asm_SourceLines.clear();
-  std::vector<Text> lines = splitlines(source);
-  asm_SourceLines.reserve(lines.size());
-  for (Text& line : lines) asm_SourceLines.push_back({std::move(line), 0});
-  asm_Reading = {{0, asm_SourceLines.size()}};
   std::error_code ec;
   std::string canonical = path.empty() ? path : std::filesystem::weakly_canonical(path, ec).string();
-  asm_SourceFiles = {{ec ? path : canonical, -1, 0}};
+  asm_SourceFiles = {{ec ? path : canonical, -1, 0, std::make_shared<const std::string>(source.Elements)}};
+  asm_SourceLines.clear();
+  asm_SourceLines.shrink_to_fit();
+  asm_AddSourceLines(0);
+  asm_Reading = {{0, asm_SourceLines.size()}};
   asm_ListingLines.clear();
-  // About one element a line, and the few the report adds.
-  asm_ListingLines.reserve(asm_SourceLines.size() + 16);
+  // About one element a line, and the few the report adds; unread, only
+  // the lines with forward references stay.
+  if (asm_ReportWanted) asm_ListingLines.reserve(asm_SourceLines.size() + 16);
   asm_ClearSymbols();
   asm_LocationCounter = 0;
   asm_StartAddress = 0;
@@ -31,6 +30,20 @@ void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
   asm_ModuleSkip = false;
   asm_ObjectName.clear();
   asm_SourceByteCount = source.size();
+}
+
+void asm_AddSourceLines(int32_t file) {
+  const std::string& b = *asm_SourceFiles[static_cast<std::size_t>(file)].Contents;
+  std::size_t count = 0;
+  for (char c : b) count += c == '\r' || c == '\n';
+  asm_SourceLines.reserve(asm_SourceLines.size() + count + 1);
+  std::size_t i = 0;
+  while (i < b.size()) {
+    std::size_t e = i;
+    while (e < b.size() && b[e] != '\r' && b[e] != '\n') ++e;
+    asm_SourceLines.push_back({std::string_view(b).substr(i, e - i), file});
+    i = e + 1;  // past the end when no line end was found, or at the end
+  }
 }
 
 }  // namespace tav

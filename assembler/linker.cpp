@@ -65,6 +65,8 @@ void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
     asm_InsertLinkerError(message, Text(mnemonic + operand), x);
   } else if (r.Count == 0) {
     asm_InsertLinkerError("*** Linker Error: Symbol could not be linked", u.Expression, x);
+  } else if (!asm_ReportWanted) {
+    // Unread, the element keeps its first layout, source and address intact.
   } else if (r.MultiLine) {
     element = r.Listing;
   } else {

@@ -258,7 +258,7 @@ void assembleline(std::size_t index) {
   }
   asm_ErrorMessage.clear();
   // Unread, a statement's listing elements are kept only when it recorded a
-  // forward reference: the linker pass reads those again, and the
+  // 68QZ64 forward reference: the linker pass reads those again, and the
   // references count only such elements.
   const std::size_t elements = asm_ListingLines.size();
   const std::size_t references = asm_UnresolvedTable.size();
@@ -267,8 +267,11 @@ void assembleline(std::size_t index) {
     asm_MetaCommand(uppertext(trimtext(midtextfrom(k, 2))));
   } else {
     const asm_Statement s = asm_SplitStatement(k);
+    asm_StatementAddress = asm_LocationCounter;
+    asm_StatementLine = index;
     listing = asm_ListingAddress(asm_LocationCounter);
-    if (statement(s, index, listing) && (asm_ReportWanted || asm_UnresolvedTable.size() != references))
+    if (statement(s, index, listing) &&
+        (asm_ReportWanted || (!asm_Family65 && asm_UnresolvedTable.size() != references)))
       asm_ListingLines.push_back(asm_ListingLayout(listing, s.Mnemonic, s.Operand));
   }
   if (!asm_ErrorMessage.empty()) {
@@ -278,7 +281,9 @@ void assembleline(std::size_t index) {
     asm_ListingLines.emplace_back();
     asm_ErrorCount += 1;
   }
-  if (!asm_ReportWanted && asm_UnresolvedTable.size() == references) asm_ListingLines.resize(elements);
+  // The 65 family's linker pass finds the statement through its references.
+  if (!asm_ReportWanted && (asm_Family65 || asm_UnresolvedTable.size() == references))
+    asm_ListingLines.resize(elements);
 }
 
 // Without a linker pass no forward reference can be settled.

@@ -188,8 +188,7 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
       for (int64_t i = 0; i < bytes; ++i) mmu_SetByte(at++, static_cast<int64_t>((operandValue >> (8 * i)) & 0xFF), 1);
       asm_ErrorMessage.clear();
       const int64_t length = at - address;
-      // A forward reference's line is read again by the linker pass.
-      Text listing = asm_ReportWanted || unresolved ? listingText(address, length) : asm_UnlistedText();
+      Text listing = asm_ReportWanted ? listingText(address, length) : asm_UnlistedText();
       if (unresolved) asm_RecordUnresolved(Text(parts.Value), bytes, kind == 11 ? 1 : 0, 0);
       return {length, listing, false};
     }

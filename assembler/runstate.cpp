@@ -20,8 +20,12 @@ void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
   asm_ListingLines.clear();
   // About one element a line, and the few the report adds; unread, only
   // the lines with forward references stay.
-  if (asm_ReportWanted) asm_ListingLines.reserve(asm_SourceLines.size() + 16);
+  asm_ListingLines.reserve((asm_ReportWanted ? asm_SourceLines.size() : asm_SourceLines.size() / 4) + 16);
   asm_ClearSymbols();
+  // Room for a symbol or a forward reference in every fourth line: pages
+  // not used are never touched, and the tables need not move as they grow.
+  asm_SymbolTable.reserve(asm_SourceLines.size() / 4 + 16);
+  asm_UnresolvedTable.reserve(asm_SourceLines.size() / 4 + 16);
   asm_LocationCounter = 0;
   asm_StartAddress = 0;
   asm_ErrorCount = 0;
@@ -30,6 +34,8 @@ void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
   asm_ModuleSkip = false;
   asm_ObjectName.clear();
   asm_SourceByteCount = source.size();
+  asm_StatementAddress = 0;
+  asm_StatementLine = 0;
 }
 
 void asm_AddSourceLines(int32_t file) {

@@ -65,6 +65,8 @@ inline bool asm_ModuleSkip = false;                  // a module is being skippe
 inline int64_t asm_LinkerLineShift = 0;              // elements inserted by linker error lines
 inline std::string asm_ObjectName;                   // object file name; starts as the source's file name
 inline int64_t asm_SourceByteCount = 0;              // bytes of the source and of every included file
+inline int64_t asm_StatementAddress = 0;             // location counter at the start of the current statement
+inline std::size_t asm_StatementLine = 0;            // the current statement's index in asm_SourceLines
 
 // The most include levels below the source.
 inline constexpr int32_t asm_MaxIncludeDepth = 32;

@@ -83,6 +83,8 @@ void asm_RecordUnresolved(const Text& expression, int64_t reservedSize, int64_t 
                           int64_t operandAddress) {
   asm_UnresolvedTable.push_back({expression, static_cast<int64_t>(asm_ListingLines.size()),
                                  reservedSize, pcRelative, operandAddress});
+  asm_UnresolvedTable.back().Address = asm_StatementAddress;
+  asm_UnresolvedTable.back().SourceLine = asm_StatementLine;
   indexadd(asm_UnresolvedIndex, expression.Elements, asm_UnresolvedTable.size() - 1, expressionOf);
 }
 

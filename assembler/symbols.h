@@ -40,6 +40,8 @@ struct asm_Unresolved {
   // the processor reads it; -1 otherwise. A negative value in a narrower field
   // would be read zero-extended, so the linker refuses it.
   int64_t ImmediateSize = -1;
+  int64_t Address = 0;         // location counter at the start of the statement
+  std::size_t SourceLine = 0;  // the statement's index in asm_SourceLines
 };
 
 struct asm_SymbolLookup {

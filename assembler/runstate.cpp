@@ -1,6 +1,7 @@
 // Pelzar's run state; see runstate.h.
 #include "assembler/runstate.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "assembler/state.h"
@@ -39,15 +40,24 @@ void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
 }
 
 void asm_AddSourceLines(int32_t file) {
-  const std::string& b = *asm_SourceFiles[static_cast<std::size_t>(file)].Contents;
+  const std::string_view b = *asm_SourceFiles[static_cast<std::size_t>(file)].Contents;
+  // The next CR and the next LF at or behind a position, each found with
+  // one scan ahead, so mixed line ends cost no more than one kind.
+  auto next = [&](char c, std::size_t from) {
+    const std::size_t at = b.find(c, from);
+    return at == std::string_view::npos ? b.size() : at;
+  };
   std::size_t count = 0;
-  for (char c : b) count += c == '\r' || c == '\n';
+  for (const char c : {'\r', '\n'})
+    for (std::size_t at = next(c, 0); at < b.size(); at = next(c, at + 1)) ++count;
   asm_SourceLines.reserve(asm_SourceLines.size() + count + 1);
+  std::size_t cr = next('\r', 0), lf = next('\n', 0);
   std::size_t i = 0;
   while (i < b.size()) {
-    std::size_t e = i;
-    while (e < b.size() && b[e] != '\r' && b[e] != '\n') ++e;
-    asm_SourceLines.push_back({std::string_view(b).substr(i, e - i), file});
+    if (cr < i) cr = next('\r', i);
+    if (lf < i) lf = next('\n', i);
+    const std::size_t e = std::min(cr, lf);
+    asm_SourceLines.push_back({b.substr(i, e - i), file});
     i = e + 1;  // past the end when no line end was found, or at the end
   }
 }

@@ -62,7 +62,7 @@ void equ(const Text& operand, Text& listing) {
   if (name.empty()) std::tie(name, value) = splitunquoted(operand, Text("="));
   name = lefttext(uppertext(trimtext(name)), 31);
   const asm_Value v = asm_Evaluate(trimtext(value), false);
-  if (definesymbol(name, v.Value, "*** Error: Duplicate symbol (with different value)"))
+  if (definesymbol(name, v.Value, "*** Error: Duplicate symbol (with different value)") && asm_ReportWanted)
     listing.Elements += directivefields(Text("EQU"), Text(name.Elements + "," + hextext(v.Value).Elements)).Elements;
 }
 
@@ -153,13 +153,14 @@ void include(const Text& operand, std::size_t index) {
     asm_ErrorMessage = refused;
     return;
   }
-  const Text contents = stringtotext(getstringfromfile(*found), false);
+  Text contents = stringtotext(getstringfromfile(*found), false);
   asm_SourceByteCount = addwrap(asm_SourceByteCount, contents.size());
   const int32_t id = static_cast<int32_t>(asm_SourceFiles.size());
-  asm_SourceFiles.push_back({canonical, parent, depth});
+  asm_SourceFiles.push_back(
+      {canonical, parent, depth, std::make_shared<const std::string>(std::move(contents.Elements))});
   // Appended and read next, as though inserted behind the include line.
   const std::size_t first = asm_SourceLines.size();
-  for (Text& line : splitlines(contents)) asm_SourceLines.push_back({std::move(line), id});
+  asm_AddSourceLines(id);
   asm_Reading.push_back({first, asm_SourceLines.size()});
 }
 
@@ -203,7 +204,8 @@ bool statement(const asm_Statement& s, std::size_t index, Text& listing) {
   }
   if (name == "LBL") {
     const Text label = lefttext(uppertext(s.Operand), 31);
-    if (definesymbol(label, asm_LocationCounter, "*** Error: Duplicate label (with different value)"))
+    if (definesymbol(label, asm_LocationCounter, "*** Error: Duplicate label (with different value)") &&
+        asm_ReportWanted)
       listing.Elements += directivefields(m, label).Elements;
     return true;
   }
@@ -255,13 +257,21 @@ void assembleline(std::size_t index) {
     return;
   }
   asm_ErrorMessage.clear();
+  // Unread, a statement's listing elements are kept only when it recorded a
+  // 68QZ64 forward reference: the linker pass reads those again, and the
+  // references count only such elements.
+  const std::size_t elements = asm_ListingLines.size();
+  const std::size_t references = asm_UnresolvedTable.size();
   Text listing;
   if (k.at0(0) == '@') {
     asm_MetaCommand(uppertext(trimtext(midtextfrom(k, 2))));
   } else {
     const asm_Statement s = asm_SplitStatement(k);
+    asm_StatementAddress = asm_LocationCounter;
+    asm_StatementLine = index;
     listing = asm_ListingAddress(asm_LocationCounter);
-    if (statement(s, index, listing))
+    if (statement(s, index, listing) &&
+        (asm_ReportWanted || (!asm_Family65 && asm_UnresolvedTable.size() != references)))
       asm_ListingLines.push_back(asm_ListingLayout(listing, s.Mnemonic, s.Operand));
   }
   if (!asm_ErrorMessage.empty()) {
@@ -271,6 +281,9 @@ void assembleline(std::size_t index) {
     asm_ListingLines.emplace_back();
     asm_ErrorCount += 1;
   }
+  // The 65 family's linker pass finds the statement through its references.
+  if (!asm_ReportWanted && (asm_Family65 || asm_UnresolvedTable.size() == references))
+    asm_ListingLines.resize(elements);
 }
 
 // Without a linker pass no forward reference can be settled.
@@ -303,12 +316,18 @@ asm_AssembleResult asm_Assemble(const Text& source, const std::string& path, int
     if (asm_LinkerPass) asm_LinkerPass();
     else unlinked();
   }
-  asm_ReportListing();
-  asm_ReportSymbols();
+  if (asm_ReportWanted) {
+    asm_ReportListing();
+    asm_ReportSymbols();
+  }
   asm_AssembleResult result;
   asm_ObjectFile object = asm_WriteObjectFile(path);
   result.ObjectPath = object.Path;
   result.Statistics = asm_ReportStatistics(path, nowms() - start);
+  if (!asm_ReportWanted) {
+    result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
+    return result;
+  }
   Text report = asm_ReportText(source, object.Contents);
   result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
   if (asm_OptPrinter) {

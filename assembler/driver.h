@@ -19,6 +19,9 @@
 //   the 68QZ64 library folders (each also with "CorvanicLibrary/"); a file
 //   already on the include chain, or a 33rd level, is refused with the
 //   line's error. An include costs its own lines, however many came before.
+// - With asm_ReportWanted clear (state.h) no report is composed or printed
+//   and Report stays empty; the listing's elements hold only what the linker
+//   pass reads back. Object, statistics and asm_ErrorCount are unchanged.
 // - No line does unbounded work: an ORG gap is at most 64 MiB inside the
 //   address space; a data or string line costs time linear in its length.
 //

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assembler/expr.h"
+#include "assembler/listing.h"
 #include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "assembler/symbols.h"
@@ -187,7 +188,7 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
       for (int64_t i = 0; i < bytes; ++i) mmu_SetByte(at++, static_cast<int64_t>((operandValue >> (8 * i)) & 0xFF), 1);
       asm_ErrorMessage.clear();
       const int64_t length = at - address;
-      Text listing = listingText(address, length);
+      Text listing = asm_ReportWanted ? listingText(address, length) : asm_UnlistedText();
       if (unresolved) asm_RecordUnresolved(Text(parts.Value), bytes, kind == 11 ? 1 : 0, 0);
       return {length, listing, false};
     }

@@ -12,6 +12,7 @@
 #include "assembler/listing.h"
 #include "assembler/pseudoops.h"
 #include "assembler/runstate.h"
+#include "assembler/scanner.h"
 #include "assembler/state.h"
 #include "assembler/symbols.h"
 #include "machine/disasm68.h"
@@ -42,10 +43,24 @@ std::pair<std::string, std::string> splitSource(const std::string& s) {
   return {s.substr(0, n), n < s.size() ? s.substr(n + 1) : ""};
 }
 
+// What the listing element shows behind "// " for a 65-family statement:
+// mnemonic, blank and operand, taken from its source line when the run
+// lays out no listing.
+std::string statementSource(const asm_Unresolved& u) {
+  const asm_Statement s = asm_SplitStatement(trimtext(asm_CleanLine(asm_SourceLines[u.SourceLine].Line, true)));
+  std::string source = s.Mnemonic.Elements;
+  if (!s.Operand.empty()) {
+    source += ' ';
+    source += s.Operand.Elements;
+  }
+  return source;
+}
+
 void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
-  Text& element = asm_ListingLines[static_cast<std::size_t>(x)];
-  const int64_t address = dectext(Text(element.Elements.substr(0, 10)));
-  const std::string source = sourceOf(element);
+  const bool listed = asm_ReportWanted;
+  const int64_t address = listed ? dectext(Text(asm_ListingLines[static_cast<std::size_t>(x)].Elements.substr(0, 10)))
+                                 : u.Address;
+  const std::string source = listed ? sourceOf(asm_ListingLines[static_cast<std::size_t>(x)]) : statementSource(u);
   const int64_t width = (static_cast<int64_t>(hextext(value).Elements.size()) + 1) / 2;
   if (u.ReservedSize < width && u.PCRelative != 1 && !source.starts_with("DC")) {
     asm_InsertLinkerError("*** Linker Error: Symbol '" + u.Expression.Elements + "' size (" +
@@ -65,7 +80,9 @@ void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
     asm_InsertLinkerError(message, Text(mnemonic + operand), x);
   } else if (r.Count == 0) {
     asm_InsertLinkerError("*** Linker Error: Symbol could not be linked", u.Expression, x);
-  } else if (r.MultiLine) {
+  } else if (!listed) {
+    // Nobody reads the listing: the 65 family keeps no elements then.
+  } else if (Text& element = asm_ListingLines[static_cast<std::size_t>(x)]; r.MultiLine) {
     element = r.Listing;
   } else {
     std::string line = element.Elements.substr(0, 13) + r.Listing.Elements;
@@ -192,7 +209,9 @@ void asm_Linker() {
     const int64_t x = u.ListingLine + asm_LinkerLineShift;
     bring(x + 1);
     asm_ErrorMessage.clear();
-    if (x < 0 || x >= static_cast<int64_t>(asm_ListingLines.size())) continue;
+    // Unread, the 65 family's statements keep no listing elements.
+    const bool listed = asm_ReportWanted || !asm_Family65;
+    if (listed && (x < 0 || x >= static_cast<int64_t>(asm_ListingLines.size()))) continue;
     const asm_Value v = asm_Evaluate(u.Expression, false);
     if (v.Unresolved) {
       asm_InsertLinkerError("*** Linker Error: Symbol could not be resolved", u.Expression, x);

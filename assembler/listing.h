@@ -31,6 +31,10 @@ Text asm_ListingFields(const Text& bytes, const Text& mnemonic, const Text& oper
 // source from the comment column (for the 65 family mnemonic, blank and
 // operand), or the "=" rule of a BAS line.
 Text asm_ListingLayout(const Text& listing, const Text& source, const Text& operand);
+// The listing text of a statement whose listing nobody reads
+// (asm_ReportWanted clear): not empty, so the statement still counts as one
+// that assembled without error.
+inline Text asm_UnlistedText() { return Text("-"); }
 // Appends an empty element unless the listing is empty or already ends with one.
 void asm_ListingBlankLine();
 // Inserts a linker error behind element index: an empty line, the message

@@ -1,28 +1,32 @@
 // Pelzar's run state; see runstate.h.
 #include "assembler/runstate.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "assembler/state.h"
 #include "assembler/symbols.h"
-#include "tools/textsearch.h"
 
 namespace tav {
 
 void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
   asm_ListingWidth = width;
-  asm_SourceLines.clear();
-  std::vector<Text> lines = splitlines(source);
-  asm_SourceLines.reserve(lines.size());
-  for (Text& line : lines) asm_SourceLines.push_back({std::move(line), 0});
-  asm_Reading = {{0, asm_SourceLines.size()}};
   std::error_code ec;
   std::string canonical = path.empty() ? path : std::filesystem::weakly_canonical(path, ec).string();
-  asm_SourceFiles = {{ec ? path : canonical, -1, 0}};
+  asm_SourceFiles = {{ec ? path : canonical, -1, 0, std::make_shared<const std::string>(source.Elements)}};
+  asm_SourceLines.clear();
+  asm_SourceLines.shrink_to_fit();
+  asm_AddSourceLines(0);
+  asm_Reading = {{0, asm_SourceLines.size()}};
   asm_ListingLines.clear();
-  // About one element a line, and the few the report adds.
-  asm_ListingLines.reserve(asm_SourceLines.size() + 16);
+  // About one element a line, and the few the report adds; unread, only
+  // the lines with forward references stay.
+  asm_ListingLines.reserve((asm_ReportWanted ? asm_SourceLines.size() : asm_SourceLines.size() / 4) + 16);
   asm_ClearSymbols();
+  // Room for a symbol or a forward reference in every fourth line: pages
+  // not used are never touched, and the tables need not move as they grow.
+  asm_SymbolTable.reserve(asm_SourceLines.size() / 4 + 16);
+  asm_UnresolvedTable.reserve(asm_SourceLines.size() / 4 + 16);
   asm_LocationCounter = 0;
   asm_StartAddress = 0;
   asm_ErrorCount = 0;
@@ -31,6 +35,31 @@ void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
   asm_ModuleSkip = false;
   asm_ObjectName.clear();
   asm_SourceByteCount = source.size();
+  asm_StatementAddress = 0;
+  asm_StatementLine = 0;
+}
+
+void asm_AddSourceLines(int32_t file) {
+  const std::string_view b = *asm_SourceFiles[static_cast<std::size_t>(file)].Contents;
+  // The next CR and the next LF at or behind a position, each found with
+  // one scan ahead, so mixed line ends cost no more than one kind.
+  auto next = [&](char c, std::size_t from) {
+    const std::size_t at = b.find(c, from);
+    return at == std::string_view::npos ? b.size() : at;
+  };
+  std::size_t count = 0;
+  for (const char c : {'\r', '\n'})
+    for (std::size_t at = next(c, 0); at < b.size(); at = next(c, at + 1)) ++count;
+  asm_SourceLines.reserve(asm_SourceLines.size() + count + 1);
+  std::size_t cr = next('\r', 0), lf = next('\n', 0);
+  std::size_t i = 0;
+  while (i < b.size()) {
+    if (cr < i) cr = next('\r', i);
+    if (lf < i) lf = next('\n', i);
+    const std::size_t e = std::min(cr, lf);
+    asm_SourceLines.push_back({b.substr(i, e - i), file});
+    i = e + 1;  // past the end when no line end was found, or at the end
+  }
 }
 
 }  // namespace tav

@@ -5,8 +5,7 @@
 
 namespace tav {
 
-Text asm_CleanLine(const Text& line, bool removeBlanks) {
-  const std::string& in = line.Elements;
+Text asm_CleanLine(std::string_view in, bool removeBlanks) {
   Text out;
   out.Elements.reserve(in.size());
   bool quoted = false;

@@ -12,12 +12,17 @@
 //   asm_CleanLine(Text("LDA #$10 ; load"), true);   // "LDA#$10"
 #pragma once
 
+#include <string_view>
+
 #include "tools/text.h"
 
 namespace tav {
 
 // The line without its comment; blanks outside quotes dropped when asked.
-Text asm_CleanLine(const Text& line, bool removeBlanks);
+Text asm_CleanLine(std::string_view line, bool removeBlanks);
+inline Text asm_CleanLine(const Text& line, bool removeBlanks) {
+  return asm_CleanLine(std::string_view(line.Elements), removeBlanks);
+}
 
 struct asm_Statement {
   Text Mnemonic;  // as written

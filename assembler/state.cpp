@@ -14,6 +14,7 @@ void asm_ResetDefaults() {
   asm_ListingBytesWidth = 51;
   asm_ListingCommentColumn = 100;
   asm_unresolvedBits = 16;
+  asm_ReportWanted = true;
 }
 
 }  // namespace tav

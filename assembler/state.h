@@ -31,6 +31,12 @@ inline uint8_t asm_OptBinarySave = 1;   // the object file is written
 inline uint8_t asm_OptPrinter = 1;      // the report goes to the virtual printer
 inline uint8_t asm_OptModulesAuto = 1;  // modules only when referenced and undefined
 inline uint8_t asm_OptDecimal = 1;      // decimal numbers are allowed
+// Whether anyone will read the run's listing and report. Off (the build-time
+// assembler, which only wants the object), a run lays out no listing lines
+// but those the linker pass reads again, composes no report and sends
+// nothing to the printer; the object, the statistics and the error count
+// are those of a run with it on.
+inline bool asm_ReportWanted = true;
 
 // --- settings ---------------------------------------------------------------------
 inline int64_t asm_unresolvedBits = 16;         // placeholder width of forward references (16, 24, 32, 64)

@@ -1,38 +1,91 @@
 // Pelzar's symbol table and forward-reference table; see symbols.h.
 #include "assembler/symbols.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "assembler/runstate.h"
 
 namespace tav {
 
+namespace {
+
+uint32_t hashof(std::string_view name) {
+  return static_cast<uint32_t>(std::hash<std::string_view>{}(name));
+}
+
+std::string_view symbolName(int32_t entry) {
+  return asm_SymbolTable[static_cast<std::size_t>(entry)].Name.Elements;
+}
+std::string_view expressionOf(int32_t entry) {
+  return asm_UnresolvedTable[static_cast<std::size_t>(entry)].Expression.Elements;
+}
+
+// The first entry named so, or -1.
+template <class NameOf>
+int32_t indexfind(const asm_NameIndex& index, std::string_view name, NameOf nameof) {
+  if (index.Slots.empty()) return -1;
+  const uint32_t hash = hashof(name);
+  const std::size_t mask = index.Slots.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const asm_NameSlot& slot = index.Slots[i];
+    if (slot.Entry < 0) return -1;
+    if (slot.Hash == hash && nameof(slot.Entry) == name) return slot.Entry;
+  }
+}
+
+void indexplace(asm_NameIndex& index, asm_NameSlot slot) {
+  const std::size_t mask = index.Slots.size() - 1;
+  std::size_t i = slot.Hash & mask;
+  while (index.Slots[i].Entry >= 0) i = (i + 1) & mask;
+  index.Slots[i] = slot;
+}
+
+// Indexes entry under name unless an earlier entry bears it.
+template <class NameOf>
+void indexadd(asm_NameIndex& index, std::string_view name, std::size_t entry, NameOf nameof) {
+  if (indexfind(index, name, nameof) >= 0) return;
+  if ((index.Count + 1) * 2 > index.Slots.size()) {
+    std::vector<asm_NameSlot> old = std::move(index.Slots);
+    index.Slots.assign(std::max<std::size_t>(64, old.size() * 2), asm_NameSlot{});
+    for (const asm_NameSlot& slot : old)
+      if (slot.Entry >= 0) indexplace(index, slot);
+  }
+  indexplace(index, {hashof(name), static_cast<int32_t>(entry)});
+  index.Count += 1;
+}
+
+}  // namespace
+
 void asm_ClearSymbols() {
   asm_SymbolTable.clear();
-  asm_SymbolIndex.clear();
+  asm_SymbolIndex = {};
   asm_UnresolvedTable.clear();
-  asm_UnresolvedIndex.clear();
+  asm_UnresolvedIndex = {};
 }
 
 void asm_AddSymbol(const Text& name, int64_t value) {
-  asm_SymbolIndex.try_emplace(name.Elements, static_cast<int64_t>(asm_SymbolTable.size()));
   asm_SymbolTable.push_back({name, value});
+  indexadd(asm_SymbolIndex, name.Elements, asm_SymbolTable.size() - 1, symbolName);
 }
 
 asm_SymbolLookup asm_FindSymbol(std::string_view name) {
-  auto it = asm_SymbolIndex.find(name);
-  if (it == asm_SymbolIndex.end()) return {-1, -1};
-  return {it->second, asm_SymbolTable[static_cast<std::size_t>(it->second)].Value};
+  const int32_t entry = indexfind(asm_SymbolIndex, name, symbolName);
+  if (entry < 0) return {-1, -1};
+  return {entry, asm_SymbolTable[static_cast<std::size_t>(entry)].Value};
 }
 
 bool asm_IsReferenced(std::string_view expression) {
-  return asm_UnresolvedIndex.find(expression) != asm_UnresolvedIndex.end();
+  return indexfind(asm_UnresolvedIndex, expression, expressionOf) >= 0;
 }
 
 void asm_RecordUnresolved(const Text& expression, int64_t reservedSize, int64_t pcRelative,
                           int64_t operandAddress) {
-  asm_UnresolvedIndex.try_emplace(expression.Elements,
-                                  static_cast<int64_t>(asm_UnresolvedTable.size()));
   asm_UnresolvedTable.push_back({expression, static_cast<int64_t>(asm_ListingLines.size()),
                                  reservedSize, pcRelative, operandAddress});
+  asm_UnresolvedTable.back().Address = asm_StatementAddress;
+  asm_UnresolvedTable.back().SourceLine = asm_StatementLine;
+  indexadd(asm_UnresolvedIndex, expression.Elements, asm_UnresolvedTable.size() - 1, expressionOf);
 }
 
 }  // namespace tav

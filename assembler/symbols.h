@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "tools/text.h"
@@ -41,6 +40,8 @@ struct asm_Unresolved {
   // the processor reads it; -1 otherwise. A negative value in a narrower field
   // would be read zero-extended, so the linker refuses it.
   int64_t ImmediateSize = -1;
+  int64_t Address = 0;         // location counter at the start of the statement
+  std::size_t SourceLine = 0;  // the statement's index in asm_SourceLines
 };
 
 struct asm_SymbolLookup {
@@ -48,12 +49,17 @@ struct asm_SymbolLookup {
   int64_t Value;  // -1 when absent
 };
 
-// Hashing of names that also takes string_views, so lookups need no copy.
-struct asm_NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// An index from names to the first entry of a table that bears them: open
+// addressing over entry numbers, the names themselves staying in the table,
+// so an entry costs eight bytes here and no allocation of its own.
+struct asm_NameSlot {
+  uint32_t Hash = 0;   // low bits of the name's hash
+  int32_t Entry = -1;  // entry of the table, -1 for a free slot
 };
-using asm_NameIndex = std::unordered_map<std::string, int64_t, asm_NameHash, std::equal_to<>>;
+struct asm_NameIndex {
+  std::vector<asm_NameSlot> Slots;  // a power of two of them, at most half in use
+  std::size_t Count = 0;            // slots in use
+};
 
 inline std::vector<asm_Symbol> asm_SymbolTable;            // the symbols of the run
 inline asm_NameIndex asm_SymbolIndex;                      // name -> first entry of asm_SymbolTable

@@ -78,13 +78,35 @@ void mmu_EnsureRomMemory() {
   });
 }
 
-void mmu_EnsureTerminalMemory() {
-  std::call_once(terminalMemoryOnce, [] {
-    t_EnsureInitMemory();
-    // t_memory is never resized after its set-up, so its bytes stay put.
-    mmu_KindMemory[mmu_KindTerminal] = t_memory.data();
+namespace {
+
+void bindTerminalMemory() {
+  t_EnsureInitMemory();
+  // t_memory is never resized after its set-up, so its bytes stay put.
+  mmu_KindMemory[mmu_KindTerminal] = t_memory.data();
+  mmu_KindSize[mmu_KindTerminal] = mmu_TerminalMemoryServed;
+}
+
+}  // namespace
+
+void mmu_EnsureTerminalMemory() { std::call_once(terminalMemoryOnce, bindTerminalMemory); }
+
+bool mmu_UseOwnTerminalMemory() {
+  bool own = false;
+  std::call_once(terminalMemoryOnce, [&] {
+    // Anonymous pages cost nothing until they are written. Lives as long as
+    // the process, like t_memory.
+    void* bytes = mmap(nullptr, static_cast<std::size_t>(mmu_TerminalMemoryServed), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes == MAP_FAILED) {
+      bindTerminalMemory();
+      return;
+    }
+    mmu_KindMemory[mmu_KindTerminal] = static_cast<uint8_t*>(bytes);
     mmu_KindSize[mmu_KindTerminal] = mmu_TerminalMemoryServed;
+    own = true;
   });
+  return own;
 }
 
 bool mmu_Init(int64_t cpu, int64_t pageBits) {

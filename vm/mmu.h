@@ -96,6 +96,12 @@ void mmu_EnsureCpuMemory();
 void mmu_EnsureRomMemory();
 // Binds kind 2 to the toolkit's t_memory, setting that up first when needed.
 void mmu_EnsureTerminalMemory();
+// For a process without windows (the build-time assembler), before anything
+// binds kind 2: 16 MiB of its own, zero until written, taken from the system
+// page by page as they are first touched, instead of the toolkit's windows
+// and their 16 MiB of $FF. False when kind 2 was already bound (or no memory
+// could be had, and it took t_memory after all).
+bool mmu_UseOwnTerminalMemory();
 // For tests: an empty page table, page size 8, no hardware starts; the
 // memories keep their contents.
 void mmu_ResetMap();

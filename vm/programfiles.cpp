@@ -117,16 +117,20 @@ Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Te
   appendText(out, "\r\r");
   out.Elements.reserve(out.Elements.size() + static_cast<std::size_t>(count) * 3 +
                        static_cast<std::size_t>(count / 16 + 1) * 10);
+  // Written digit by digit: a large image has millions of bytes.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string& o = out.Elements;
   for (int64_t i = 0; i < count; ++i) {
-    const int64_t address = static_cast<int64_t>(static_cast<uint64_t>(start) + i);
+    const uint64_t address = static_cast<uint64_t>(start) + static_cast<uint64_t>(i);
     if (i % 16 == 0) {
-      appendText(out, hex8text(address));
-      appendText(out, ": ");
+      for (int shift = 28; shift >= 0; shift -= 4) o.push_back(kDigits[(address >> shift) & 15]);
+      o += ": ";
     }
-    int64_t b = mmu_GetByte(address, 1);
+    int64_t b = mmu_GetByte(static_cast<int64_t>(address), 1);
     if (b < 0) b = cpuType <= 5 ? 0 : (b & 0xFF);
-    appendText(out, hex2text(b));
-    out.Elements.push_back((i + 1) % 16 == 0 ? CR : ' ');
+    o.push_back(kDigits[(b >> 4) & 15]);
+    o.push_back(kDigits[b & 15]);
+    o.push_back((i + 1) % 16 == 0 ? CR : ' ');
   }
   return out;
 }

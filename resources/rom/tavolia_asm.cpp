@@ -17,6 +17,7 @@
 #include "tools/diag.h"
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
+#include "vm/mmu.h"
 
 int main(int argc, char** argv) {
   using namespace tav;
@@ -30,13 +31,28 @@ int main(int argc, char** argv) {
     std::cerr << "tavolia_asm: " << source << " not found\n";
     return 1;
   }
-  // The assembler's trace lines are of no interest unless it fails.
-  CaptureOutput trace;
-  asm_ResetDefaults();
-  asm_OptPrinter = 0;
-  asm_OptBinarySave = 0;
-  const asm_AssembleResult r = asm_Assemble(gettextfromfile(source), source, 139);
+  // No windows here: the 65 family's memory need not be the toolkit's. Every
+  // byte of an object is written by the run, so its first contents never show.
+  mmu_UseOwnTerminalMemory();
+  const Text text = gettextfromfile(source);
+  // The report is read only when the run fails: the first run lays out no
+  // listing, and a failed one is assembled again with its report.
+  auto assemble = [&](bool report) {
+    asm_ResetDefaults();
+    asm_OptPrinter = 0;
+    asm_OptBinarySave = 0;
+    asm_ReportWanted = report;
+    return asm_Assemble(text, source, 139);
+  };
+  asm_AssembleResult r;
+  {
+    // The assembler's trace lines are of no interest unless it fails.
+    CaptureOutput quiet;
+    r = assemble(false);
+  }
   if (asm_ErrorCount != 0 || r.ObjectText.empty()) {
+    CaptureOutput trace;
+    r = assemble(true);
     std::string report = r.Report.Elements;
     for (char& c : report)
       if (c == '\r') c = '\n';

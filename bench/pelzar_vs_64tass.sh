@@ -1,0 +1,46 @@
+#!/bin/sh
+# Pelzar against 64tass as whole processes on the generated 65816 program
+# (bench/pelzar_source.h): CPU seconds (user + system) and peak resident
+# memory of each, the best of a few runs, and a byte-for-byte check that both
+# produce the same program.
+#
+#   bench/pelzar_vs_64tass.sh [build dir] [lines ...]
+#   bench/pelzar_vs_64tass.sh build/release 200000 2000000
+#
+# Needs 64tass (Debian package "64tass"), GNU time (/usr/bin/time), xxd and
+# cmp. Prints one line per assembler and size, and the machine's load.
+set -eu
+build=${1:-build/release}
+[ $# -gt 0 ] && shift
+sizes=${*:-200000 2000000}
+runs=${PELZAR_BENCH_RUNS:-3}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# best CPU seconds and the peak resident KiB of that run: "cpu kib"
+measure() {
+  best=""
+  i=0
+  while [ $i -lt "$runs" ]; do
+    /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >/dev/null 2>&1
+    line=$(awk '{ printf "%.3f %d", $1 + $2, $3 }' "$work/time")
+    cpu=${line% *}
+    if [ -z "$best" ] || awk "BEGIN { exit !($cpu < ${best% *}) }"; then best=$line; fi
+    i=$((i + 1))
+  done
+  echo "$best"
+}
+
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+for lines in $sizes; do
+  "$build/pelzar_bench_source" "$lines" "$work/p.asm" "$work/p.s"
+  ours=$(measure "$build/tavolia_asm" "$work/p.asm" "$work/p.obj")
+  peer=$(measure 64tass -q --long-address -b -o "$work/p.bin" "$work/p.s")
+  # The object file is hexadecimal text: its data lines give the bytes.
+  tr '\r' '\n' <"$work/p.obj" | sed -n 's/^[0-9A-F]\{8\}: //p' | xxd -r -p >"$work/ours.bin"
+  if cmp -s "$work/ours.bin" "$work/p.bin"; then same="same bytes"; else same="BYTES DIFFER"; fi
+  printf '%8d lines  Pelzar %6.3f s %6.1f MiB   64tass %6.3f s %6.1f MiB   %s\n' "$lines" \
+    "${ours% *}" "$(awk "BEGIN { print ${ours#* } / 1024 }")" \
+    "${peer% *}" "$(awk "BEGIN { print ${peer#* } / 1024 }")" "$same"
+done
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -174,6 +174,9 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
     bas_CompileLine(bas_NormalLine);
   }
   while (!bas_SourceLines.Pending.empty()) compileSourceLine();
+  // Every line is taken: the room of the list of lines to come goes before
+  // the output is joined.
+  std::vector<Text>().swap(bas_SourceLines.Pending);
 
   writeTail(texts);
   bas_StatDuration = absolutemilliseconds() - bas_StartTime;
@@ -193,6 +196,7 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   }
 
   if (bas_ErrorCount == 0) {
+    bas_OutputLines.releaseLookup();  // its room goes to the joined text
     result.Assembly = bas_OutputLines.joined(kCR);
     if (bas_OptAssemblySave == 1) {
       const std::string target = bas_SourceFolder + outputName;

@@ -97,6 +97,9 @@ void BM_CompileMix(benchmark::State& state) {
   tav::CaptureOutput quiet;
   const tav::Text& source = cachedProgram(lines);
   const std::string path = (dir / "mix.bas").string();
+  // A small compilation first, so that the compiler's code is resident and
+  // only the memory a compilation uses is measured.
+  tav::bas_Compile(cachedProgram(1000), path, 139);
   const double peak = peakBytesOfOneCompile(source, path);
   for (auto _ : state) {
     benchmark::DoNotOptimize(tav::bas_Compile(source, path, 139));

@@ -26,6 +26,31 @@ uint64_t hashOf(std::string_view line) {
   return h ^ (h >> 29);
 }
 
+// Copies a part of a line and returns the end of the copy. Parts are mostly
+// a few bytes long, where fixed-size copies beat a call of memcpy.
+char* put(char* to, std::string_view part) {
+  const char* from = part.data();
+  const std::size_t n = part.size();
+  if (n >= 8 && n <= 16) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
+  return to + n;
+}
+
 }  // namespace
 
 void bas_LineStore::clear() {
@@ -92,11 +117,7 @@ void bas_LineStore::append(std::string_view a, std::string_view b, std::string_v
   for (; rest >= 0x80; rest >>= 7) *to++ = static_cast<char>((rest & 0x7F) | 0x80);
   *to++ = static_cast<char>(rest);
   const char* const line = to;
-  for (std::string_view part : {a, b, c, d}) {
-    if (part.empty()) continue;
-    std::memcpy(to, part.data(), part.size());
-    to += part.size();
-  }
+  put(put(put(put(to, a), b), c), d);
   ids_.push_back(intern(at, std::string_view(line, n)));
 }
 

@@ -42,12 +42,7 @@ TargetTexts targetTexts() {
           "INS  Runtime65c02.asm"};
 }
 
-void out(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-  Text t;
-  t.Elements.reserve(a.size() + b.size() + c.size());
-  t.Elements.append(a).append(b).append(c);
-  bas_OutputLines.push_back(std::move(t));
-}
+void out(std::string_view a, std::string_view b = {}, std::string_view c = {}) { bas_OutputLines.append(a, b, c); }
 
 void writeHeader(const TargetTexts& t, const std::string& outputName) {
   const std::string& col = bas_LabelColumn.Elements;
@@ -106,11 +101,10 @@ void compileSourceLine() {
 
 // The optimizer feed: every generated line back to its compact form.
 Text optimizerPass() {
-  Text unoptimized = jointext(bas_OutputLines, kCR);
-  std::vector<Text> lines = std::move(bas_OutputLines);
-  bas_OutputLines = {};
+  Text unoptimized = bas_OutputLines.joined(kCR);
+  bas_LineStore lines = std::move(bas_OutputLines);
   bas_OptimizerReset();
-  for (Text& taken : lines) {
+  for (Text taken : lines) {
     std::string& s = taken.Elements;
     std::size_t first = s.find_first_not_of(kCR);
     s.erase(0, first == std::string::npos ? s.size() : first);
@@ -180,6 +174,9 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
     bas_CompileLine(bas_NormalLine);
   }
   while (!bas_SourceLines.Pending.empty()) compileSourceLine();
+  // Every line is taken: the room of the list of lines to come goes before
+  // the output is joined.
+  std::vector<Text>().swap(bas_SourceLines.Pending);
 
   writeTail(texts);
   bas_StatDuration = absolutemilliseconds() - bas_StartTime;
@@ -199,7 +196,8 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   }
 
   if (bas_ErrorCount == 0) {
-    result.Assembly = jointext(bas_OutputLines, kCR);
+    bas_OutputLines.releaseLookup();  // its room goes to the joined text
+    result.Assembly = bas_OutputLines.joined(kCR);
     if (bas_OptAssemblySave == 1) {
       const std::string target = bas_SourceFolder + outputName;
       if (setstringtofile(target, texttostring(result.Assembly)) != 0) {

@@ -46,6 +46,17 @@ Text bas_LayoutListingLine(const Text& listing) {
   return out;
 }
 
+void bas_AppendLaidOut(bas_LineStore& lines, std::string_view l) {
+  const std::string_view column(bas_LabelColumn.Elements);
+  if (bas_Target == bas_Target68QZ64) {
+    lines.append(column, l);
+    return;
+  }
+  const std::size_t mnemonic = l.size() > 3 && l[3] == '.' ? 5 : 3;
+  const std::size_t cut = std::min(mnemonic, l.size());
+  lines.append(column, l.substr(0, cut), voc::Blanks2, l.substr(cut));
+}
+
 Text bas_LayoutLine(const Text& compact) {
   const std::string& l = compact.Elements;
   Text out;
@@ -138,7 +149,7 @@ void bas_EndStatement() {
       i += 2;
       continue;
     }
-    bas_OutputLines.push_back(bas_LayoutLine(bas_StatementLines[i]));
+    bas_AppendLaidOut(bas_OutputLines, l);
     if (!startsWith(l, voc::LBL)) bas_CodeEmitted = 1;
     i += 1;
   }

@@ -20,12 +20,15 @@
 #include <string>
 #include <string_view>
 
+#include "basic/linestore.h"
 #include "tools/text.h"
 
 namespace tav {
 
 // The laid-out form of a compact code line for the current target.
 Text bas_LayoutLine(const Text& compact);
+// The same, appended to a store of lines without a copy of its own.
+void bas_AppendLaidOut(bas_LineStore& lines, std::string_view compact);
 // A listing line "BAS..." as "BAS", two blanks and the rest, in column 1.
 Text bas_LayoutListingLine(const Text& listing);
 // The compact form of a laid-out line that was already stripped of CR bytes

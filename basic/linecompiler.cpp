@@ -381,9 +381,9 @@ void bas_CompileLine(const Text& line) {
     bas_MetaCommand(uppertext(trimtext(from(2))));
     return;
   }
-  if (bas_DebugLevel == 128) bas_OutputLines.push_back(concat(bas_LabelColumn.Elements, Text("JSR  DEBUG")));
+  if (bas_DebugLevel == 128) bas_OutputLines.append(bas_LabelColumn.Elements, "JSR  DEBUG");
   if (bas_OptBasLines == 1 && bas_ListLevel >= 128 && !begins(voc::LIST))
-    bas_OutputLines.push_back(concat(voc::BASlisting, bas_SourceLine));
+    bas_OutputLines.append(voc::BASlisting, bas_SourceLine.Elements);
 
   // Line number.
   bas_ScanPos = 1;

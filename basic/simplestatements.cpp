@@ -109,15 +109,28 @@ void leave(const Nesting& n, int64_t index, std::string_view label, int64_t erro
   bas_Emit(std::string("JMP").append(label) + std::to_string(n.Stack[static_cast<std::size_t>(index)].Number));
 }
 
+// The first procedure in the table whose name begins the statement, or -1.
+// A name is made of name bytes only, so only the prefixes within the
+// statement's leading run of them can be one; each is looked up by name
+// instead of comparing the statement with every procedure.
+int64_t firstProcedureBeginning(const std::string& s) {
+  int64_t first = -1;
+  Text prefix;
+  for (std::size_t n = 0; n < s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[n])); ++n) {
+    prefix.Elements.push_back(s[n]);
+    const auto found = bas_ProcIndexByName.find(prefix);
+    if (found == bas_ProcIndexByName.end()) continue;
+    if (first < 0 || found->second < first) first = found->second;
+  }
+  return first;
+}
+
 }  // namespace
 
 void bas_CompileSimpleStatement() {
   const Text statement = bas_ScanText;
   const std::string& s = statement.Elements;
-  for (std::size_t i = 0; i < bas_ProcTable.size(); ++i) {
-    const std::string& name = bas_ProcTable[i].Name.Elements;
-    if (!name.empty() && startsWith(s, name)) return compileCall(static_cast<int64_t>(i));
-  }
+  if (const int64_t call = firstProcedureBeginning(s); call >= 0) return compileCall(call);
   if (startsWith(s, voc::INLINE)) return bas_EmitLine(Text(s.substr(voc::INLINE.size())));
   if (startsWith(s, voc::PRINT)) return compilePrint();
   if (startsWith(s, voc::GOSUB)) return jumpTo("JSR", s.substr(voc::GOSUB.size()));

@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "basic/linestore.h"
 #include "tools/text.h"
 
 namespace tav {
@@ -216,7 +217,7 @@ inline Text bas_SourceLine;                     // the current line, trimmed
 inline Text bas_NormalLine;                     // the current line, normalised
 inline std::vector<Text> bas_StatementLines;    // compact lines of the statement being compiled
 inline int64_t bas_StatementLineCount = 0;      // how many of them belong to the statement
-inline std::vector<Text> bas_OutputLines;       // all generated lines, laid out
+inline bas_LineStore bas_OutputLines;           // all generated lines, laid out
 inline std::vector<Text> bas_DataLines;         // DATA lines collected for the tail (count = size)
 inline Text bas_LabelColumn;                    // nine blanks before every generated line
 inline Text bas_AssignName;                     // variable on the left of the assignment being compiled

@@ -73,7 +73,10 @@ void bas_OptimizerWriteLine() {
   }
   const Text& line = bas_OptimizerWindow[1];
   if (line.empty()) return;
-  bas_OutputLines.push_back(line.Elements.starts_with(voc::BAS) ? bas_LayoutListingLine(line) : bas_LayoutLine(line));
+  if (line.Elements.starts_with(voc::BAS))
+    bas_OutputLines.push_back(bas_LayoutListingLine(line));
+  else
+    bas_AppendLaidOut(bas_OutputLines, line.Elements);
 }
 
 }  // namespace tav

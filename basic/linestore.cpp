@@ -1,0 +1,144 @@
+// The store of generated lines; see linestore.h.
+#include "basic/linestore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tav {
+
+namespace {
+
+// A hash of a short line, eight bytes at a time; the multiplies spread
+// every byte into the upper half, which the table uses.
+uint64_t hashOf(std::string_view line) {
+  const char* p = line.data();
+  std::size_t n = line.size();
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  for (; n >= 8; n -= 8, p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  uint64_t tail = 0;
+  if (n != 0) std::memcpy(&tail, p, n);
+  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 29);
+}
+
+// Copies a part of a line and returns the end of the copy. Parts are mostly
+// a few bytes long, where fixed-size copies beat a call of memcpy.
+char* put(char* to, std::string_view part) {
+  const char* from = part.data();
+  const std::size_t n = part.size();
+  if (n >= 8 && n <= 16) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
+  return to + n;
+}
+
+}  // namespace
+
+void bas_LineStore::clear() {
+  bas_LineStore empty;
+  swap(empty);
+}
+
+char* bas_LineStore::room(std::size_t n) {
+  if (blocks_.empty() || blockSize_ - blockUsed_ < n) {
+    blockSize_ = std::max(kBlockBytes, n);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+    blockUsed_ = 0;
+  }
+  return blocks_.back().get() + blockUsed_;
+}
+
+void bas_LineStore::growTable() {
+  std::size_t size = std::max<std::size_t>(1024, table_.size() * 2);
+  while (size < lines_.size() * 4) size *= 2;
+  std::vector<uint64_t> table(size, 0);
+  const std::size_t mask = size - 1;
+  auto place = [&](uint64_t entry) {
+    std::size_t slot = (entry >> 32) & mask;
+    while (table[slot] != 0) slot = (slot + 1) & mask;
+    table[slot] = entry;
+  };
+  if (table_.empty()) {
+    // The lookup was given back: every kept line is entered again.
+    for (std::size_t id = 0; id < lines_.size(); ++id)
+      place((hashOf(kept(static_cast<uint32_t>(id))) >> 32 << 32) | (id + 1));
+  } else {
+    for (const uint64_t entry : table_)
+      if (entry != 0) place(entry);
+  }
+  table_ = std::move(table);
+}
+
+uint32_t bas_LineStore::intern(const char* at, std::string_view line) {
+  if (lines_.size() * 2 >= table_.size()) growTable();
+  const uint64_t high = hashOf(line) >> 32;
+  const std::size_t mask = table_.size() - 1;
+  std::size_t slot = high & mask;
+  while (const uint64_t entry = table_[slot]) {
+    if (entry >> 32 == high) {
+      const auto id = static_cast<uint32_t>((entry & 0xFFFFFFFFu) - 1);
+      if (kept(id) == line) return id;
+    }
+    slot = (slot + 1) & mask;
+  }
+  const std::size_t id = lines_.size();
+  blockUsed_ += static_cast<std::size_t>(line.data() + line.size() - at);
+  lines_.push_back(at);
+  table_[slot] = (high << 32) | (id + 1);
+  return static_cast<uint32_t>(id);
+}
+
+void bas_LineStore::append(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
+  const std::size_t n = a.size() + b.size() + c.size() + d.size();
+  std::size_t prefix = 1;
+  for (std::size_t rest = n >> 7; rest != 0; rest >>= 7) ++prefix;
+  char* const at = room(prefix + n);
+  char* to = at;
+  std::size_t rest = n;
+  for (; rest >= 0x80; rest >>= 7) *to++ = static_cast<char>((rest & 0x7F) | 0x80);
+  *to++ = static_cast<char>(rest);
+  const char* const line = to;
+  put(put(put(put(to, a), b), c), d);
+  ids_.push_back(intern(at, std::string_view(line, n)));
+}
+
+Text bas_LineStore::joined(char separator) const {
+  const std::size_t count = size();
+  std::size_t total = count == 0 ? 0 : count - 1;
+  for (std::size_t i = 0; i < count; ++i) total += view(i).size();
+  Text out;
+  out.Elements.reserve(total);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i != 0) out.Elements.push_back(separator);
+    out.Elements.append(view(i));
+  }
+  return out;
+}
+
+bool operator==(const bas_LineStore& a, const std::vector<Text>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < b.size(); ++i)
+    if (a.view(i) != std::string_view(b[i].Elements)) return false;
+  return true;
+}
+
+}  // namespace tav

@@ -1,0 +1,168 @@
+// The store of Corvanic's generated lines: a list of lines, as a
+// std::vector<Text> would hold them, kept compact for programs of millions of
+// lines. Generated code repeats itself (JSR  PUSH.INTEGER, the loads and
+// stores of the same variables), so every distinct line is kept once, behind
+// its length, in blocks that never move, and the list holds a 4-byte number
+// per line. Both lists grow in fixed chunks, so nothing is ever copied to
+// grow.
+//
+// Contract
+// - push_back appends a copy of the bytes; operator[] and iteration give the
+//   lines back as Text values, in order.
+// - joined() is what jointext(lines, separator) gives, built in one
+//   allocation of the exact size.
+// - clear() empties the list and gives its memory back.
+//
+//   bas_LineStore lines;
+//   lines.push_back("         JSR  PUSH.INTEGER");
+//   Text all = lines.joined('\r');
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tools/text.h"
+
+namespace tav {
+
+class bas_LineStore {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Text;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Text;
+
+    const_iterator() = default;
+    const_iterator(const bas_LineStore* store, std::size_t index) : store_(store), index_(index) {}
+    Text operator*() const { return Text(store_->view(index_)); }
+    const_iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++index_;
+      return before;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.index_ == b.index_; }
+
+   private:
+    const bas_LineStore* store_ = nullptr;
+    std::size_t index_ = 0;
+  };
+  using iterator = const_iterator;
+  using value_type = Text;
+  using size_type = std::size_t;
+
+  bas_LineStore() = default;
+  bas_LineStore(const bas_LineStore&) = delete;
+  bas_LineStore& operator=(const bas_LineStore&) = delete;
+  // A store moved from is empty and usable.
+  bas_LineStore(bas_LineStore&& other) noexcept { swap(other); }
+  bas_LineStore& operator=(bas_LineStore&& other) noexcept {
+    bas_LineStore taken;
+    taken.swap(other);
+    swap(taken);
+    return *this;
+  }
+  void swap(bas_LineStore& other) noexcept {
+    blocks_.swap(other.blocks_);
+    std::swap(blockUsed_, other.blockUsed_);
+    std::swap(blockSize_, other.blockSize_);
+    lines_.swap(other.lines_);
+    table_.swap(other.table_);
+    ids_.swap(other.ids_);
+  }
+
+  // The parts must not point into this store.
+  void push_back(std::string_view line) { append(line); }
+  void push_back(const Text& line) { append(line.Elements); }
+  // Appends the line made of the parts, without building it elsewhere first.
+  void append(std::string_view a, std::string_view b = {}, std::string_view c = {}, std::string_view d = {});
+
+  std::size_t size() const { return ids_.size(); }
+  bool empty() const { return ids_.size() == 0; }
+  void clear();
+
+  // The line at index i (0-based, below size()), valid until the next push_back or clear.
+  std::string_view view(std::size_t i) const { return kept(ids_[i]); }
+  Text operator[](std::size_t i) const { return Text(view(i)); }
+  Text back() const { return Text(view(size() - 1)); }
+
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size()); }
+
+  // All lines with the separator byte between them.
+  Text joined(char separator) const;
+  // Gives back the memory of the lookup that finds a line already kept; a
+  // later append builds it again. For when no more lines are expected.
+  void releaseLookup() { std::vector<uint64_t>().swap(table_); }
+
+  friend bool operator==(const bas_LineStore& a, const std::vector<Text>& b);
+
+ private:
+  // A list that grows by chunks of 2^16 entries.
+  template <typename T>
+  class Chunked {
+   public:
+    std::size_t size() const { return count_; }
+    const T& operator[](std::size_t i) const { return chunks_[i >> kBits][i & kMask]; }
+    void push_back(T value) {
+      if ((count_ >> kBits) == chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<T[]>(kMask + 1));
+      chunks_[count_ >> kBits][count_ & kMask] = value;
+      ++count_;
+    }
+    void swap(Chunked& other) noexcept {
+      chunks_.swap(other.chunks_);
+      std::swap(count_, other.count_);
+    }
+
+   private:
+    static constexpr unsigned kBits = 16;
+    static constexpr std::size_t kMask = (std::size_t{1} << kBits) - 1;
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::size_t count_ = 0;
+  };
+
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+  // The kept line with the id: its length, seven bits a byte, low first,
+  // the top bit set on all but the last; then its bytes.
+  std::string_view kept(uint32_t id) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(lines_[id]);
+    std::size_t length = 0;
+    for (unsigned shift = 0;; shift += 7) {
+      const unsigned char byte = *p++;
+      length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+      if ((byte & 0x80) == 0) break;
+    }
+    return std::string_view(reinterpret_cast<const char*>(p), length);
+  }
+  // Room for n more bytes at the end of the last block.
+  char* room(std::size_t n);
+  // The id of the line whose length and bytes were just written at `at`,
+  // the end of the last block; they stay there only when the line is new.
+  uint32_t intern(const char* at, std::string_view line);
+  void growTable();
+
+  std::vector<std::unique_ptr<char[]>> blocks_;  // the distinct lines, each behind its length
+  std::size_t blockUsed_ = 0;                    // bytes used in the last block
+  std::size_t blockSize_ = 0;                    // and its size
+  Chunked<const char*> lines_;                   // line id -> where it is kept
+  // Open hash of the ids: (upper 32 bits of the line's hash << 32) | (id + 1),
+  // 0 free; a power of two in size, at most half full. The slot is taken
+  // from the stored hash bits, so growing never reads the lines again.
+  std::vector<uint64_t> table_;
+  Chunked<uint32_t> ids_;  // the list: the id of each line
+};
+
+}  // namespace tav

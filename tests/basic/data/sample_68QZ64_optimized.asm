@@ -1,0 +1,300 @@
+         ORG$10000
+         INSRuntime68QZ64.sym.asm
+BAS  PROCEDURE BELL
+BAS  PROCEDURE CLEARSCREEN
+BAS  PROCEDURE SWAP(VAR A,B:INTEGER)
+BAS  PROCEDURE FILLMEM(PTR DEST:BYTE; COUNT:INTEGER; VALUE:BYTE)
+BAS  PROCEDURE ONKEY(PTR CODE:BYTE)
+BAS  FUNCTION RANDOM(RANGE:BYTE):BYTE
+BAS  PROGRAM SAMPLE
+         JMPPROGRAM
+BAS  ARRMEM $30000
+         EQUARRAY,$30000
+BAS  PROCEDURE LATER
+BAS  PROCEDURE SHOW(S:STRING(20); REGISTER R:BYTE)
+BAS  BEGIN
+         LBLSHOW
+         LINK#21,RD,RC
+         EXG.XRD,-8(RC)
+         MOVE.BR0,R3
+         JSRPOP.STRING
+         LEA0(RC),R1
+         MOVE.B#20,R2
+         JSRMOVE.STRING
+         EXG.XRD,-8(RC)
+         JSRCHECKSTACK
+BAS  PRINT S;R
+         LEA0(RC),R0
+         JSRPRINT.STRING
+         MOVE.BR3,R0
+         JSRPRINTL.BYTE
+BAS  IF R=0 THEN EXITPROCEDURE
+         CMP.B#0,R3
+         BNEELSE.0
+         UNLINKRD,RC
+         RTS
+         LBLELSE.0
+BAS  PRINT
+         JSRBIOS_PrintReturn
+BAS  END
+         UNLINKRD,RC
+         RTS
+BAS  FUNCTION LIMIT(VAR V:INTEGER; MAX):INTEGER
+BAS  BEGIN
+         LBLLIMIT
+         LINK#24,RD,RC
+         EXG.XRD,-8(RC)
+         MOVE.WR0,VAR+6
+         JSRPOP.POINTER
+         MOVE.XR0,0(RC)
+         MOVE.XR1,8(RC)
+         MOVE.XR2,16(RC)
+         EXG.XRD,-8(RC)
+         JSRCHECKSTACK
+BAS  SEEN=SEEN+1
+         ADD.W#1,VAR+35
+BAS  IF N>MAX THEN EXITFUNCTION
+         CMP.WVAR+6,VAR+2
+         BLSELSE.1
+         UNLINKRD,RC
+         RTS
+         LBLELSE.1
+BAS  RESULT N
+         MOVE.WVAR+2,R0
+BAS  END
+         UNLINKRD,RC
+         RTS
+BAS  PROCEDURE SETUP(PRIVATE START:INTEGER)
+BAS  BEGIN
+         LBLSETUP
+         LINK#2,RD,RC
+         EXG.XRD,-8(RC)
+         MOVE.WR0,VAR+37
+         EXG.XRD,-8(RC)
+BAS  FOR J=START TO 9
+         MOVE.WVAR+37,0(RC)
+         LBLFOR.0
+BAS  TABLE(J)=J*2
+         MOVE.W0(RC),R0
+         MULU.W#2,R0
+         PUSHD.WR0
+         MOVE.W0(RC),R0
+         AND.X#$FFFF,R0
+         MOVE.X#ARRAY+0,R1
+         POPD.W(R1,R0*#2)
+BAS  IF J=7 THEN EXITFOR
+         CMP.W#7,0(RC)
+         BNEELSE.2
+         JMPNEXT.0
+         LBLELSE.2
+BAS  NEXT
+         CMP.W#9,0(RC)
+         BCCNEXT.0
+         ADD.W#1,0(RC)
+         BRA.WFOR.0
+         LBLNEXT.0
+BAS  FILLMEM TABLE,20,0
+         MOVE.X#$30000,R0
+         MOVE.X#85899345930,R1
+         MOVE.X#:W:102,R2
+         JSRPUSH.POINTER
+         PUSHD.W#20
+         CLR.BR0
+         JSRFILLMEM
+BAS  END
+         UNLINKRD,RC
+         RTS
+BAS  PROCEDURE LATER
+BAS  BEGIN
+         LBLLATER
+BAS  INLINE NOP
+         NOP
+BAS  RETURN
+         RTS
+BAS  END
+         RTS
+BAS  BEGIN
+         LBLPROGRAM
+BAS  CLEARSCREEN
+         JSRCLEARSCREEN
+BAS  TXT="HELLO"
+         JMPSTR.END.0
+         LBLSTR.0
+         DCB5
+         BCH"HELLO"
+         LBLSTR.END.0
+         MOVE.X#:L:STR.0,R0
+         MOVE.X#:L:VAR+14,R1
+         MOVE.B#20,R2
+         JSRMOVE.STRING
+BAS  SETUP 0
+         CLR.WR0
+         JSRSETUP
+BAS  K=LIMIT(N,MAX)
+         MOVE.X#VAR+2,R0
+         MOVE.X#8589934593,R1
+         MOVE.X#:W:202,R2
+         JSRPUSH.POINTER
+         MOVE.WVAR+6,R0
+         JSRLIMIT
+         MOVE.WR0,VAR+4
+BAS  SHOW TXT,1
+         MOVE.X#:L:VAR+14,R0
+         JSRPUSH.STRING
+         MOVE.B#1,R0
+         JSRSHOW
+BAS  SWAP N,K
+         MOVE.X#VAR+2,R0
+         MOVE.X#8589934593,R1
+         MOVE.X#:W:202,R2
+         JSRPUSH.POINTER
+         MOVE.X#VAR+4,R0
+         MOVE.X#8589934593,R1
+         MOVE.X#:W:202,R2
+         JSRSWAP
+BAS  ONKEY LATER
+         MOVE.X#LATER,R0
+         CLR.XR1
+         MOVE.X#:W:100,R2
+         JSRONKEY
+BAS  FILLMEM 49152,10,32
+         MOVE.X#49152,R0
+         CLR.XR1
+         MOVE.X#:W:100,R2
+         JSRPUSH.POINTER
+         PUSHD.W#10
+         MOVE.B#32,R0
+         JSRFILLMEM
+BAS  WHILE N>0
+         LBLWHILE.0
+         CMP.W#0,VAR+2
+         BHIWHILE.DO0
+         JMPENDWHILE.0
+         LBLWHILE.DO0
+BAS  N=N-1
+         SUB.W#1,VAR+2
+BAS  IF N=2 THEN EXITWHILE
+         CMP.W#2,VAR+2
+         BNEELSE.3
+         JMPENDWHILE.0
+         LBLELSE.3
+BAS  ENDWHILE
+         JMPWHILE.0
+         LBLENDWHILE.0
+BAS  REPEAT
+         LBLREPEAT.0
+BAS  IF K>3 THEN EXITREPEAT ELSE PRINT K;
+         CMP.W#3,VAR+4
+         BLSELSE.4
+         JMPUNTIL.0
+         LBLELSE.4
+         MOVE.WVAR+4,R0
+         JSRPRINT.INTEGER
+         LBLENDIF.4
+BAS  UNTIL K>=10
+         CMP.W#10,VAR+4
+         BCCUNTIL.0
+         JMPREPEAT.0
+         LBLUNTIL.0
+BAS  IF DONE
+         MOVE.BVAR+13,R0
+         BNETHEN.5
+         JMPELSE.5
+         LBLTHEN.5
+BAS  EXITIF
+         JMPENDIF.5
+BAS  ELSE
+         LBLELSE.5
+BAS  PRINT "BUSY",
+         JMPSTR.END.1
+         LBLSTR.1
+         DCB4
+         BCH"BUSY"
+         LBLSTR.END.1
+         MOVE.X#:L:STR.1,R0
+         JSRPRINTC.STRING
+BAS  ENDIF
+         LBLENDIF.5
+BAS  :K=1
+         CMP.W#1,VAR+4
+         BEQCASE.TRUE.1.1
+         JMPCASE.1.2
+         LBLCASE.TRUE.1.1
+BAS  EXITCASE
+         JMPENDCASE.1
+BAS  OTHERWISE
+         LBLCASE.1.2
+BAS  PRINT K,SUM
+         MOVE.WVAR+4,R0
+         JSRPRINTC.INTEGER
+         MOVE.LVAR+9,R0
+         JSRPRINTL.LONGINT
+BAS  ENDCASE
+         LBLENDCASE.1
+BAS  FOR I=0 TO 8 STEP 2
+         CLR.WVAR+0
+         LBLFOR.1
+BAS  SUM=SUM+TABLE(I)
+         PUSHD.LVAR+9
+         MOVE.WVAR+0,R0
+         AND.X#$FFFF,R0
+         MOVE.X#ARRAY+0,R1
+         MOVE.W(R1,R0*#2),R0
+         AND.L#$FFFF,R0
+         POPD.LR1
+         ADD.LR1,R0
+         MOVE.LR0,VAR+9
+BAS  ENDFOR
+         CMP.W#8,VAR+0
+         BCCNEXT.1
+         ADD.W#2,VAR+0
+         CMP.W#8,VAR+0
+         BHINEXT.1
+         BRA.WFOR.1
+         LBLNEXT.1
+BAS  GOSUB 100
+         JSRLINE.100
+BAS  GOSUB BEEP
+         JSRBEEP
+BAS  GOTO FINISH
+         JMPFINISH
+BAS  100 FLAG=FLAG+1
+         LBLLINE.100
+         ADD.B#1,ARRAY+20
+BAS  RETURN
+         RTS
+BAS  BEEP:
+         LBLBEEP
+BAS  BELL
+         JSR61728
+BAS  POP
+         POP.XR0
+BAS  GOTO 200
+         JMPLINE.200
+BAS  FINISH:
+         LBLFINISH
+BAS  DEBUGON
+         JSRDEBUG
+BAS  200 CH=RANDOM(6)
+         LBLLINE.200
+         MOVE.B#6,R0
+         JSRRANDOM
+         MOVE.BR0,VAR+8
+         JSRDEBUG
+BAS  IF CH=6 THEN EXITPROGRAM
+         CMP.B#6,VAR+8
+         BNEELSE.6
+         JMPEXITTOSHELL
+         LBLELSE.6
+BAS  END
+         JMPEXITTOSHELL
+         LBLDATA
+         DCB1,2,3
+         BST"ONE"
+         BST"TWO"
+         LBLENDOFDATA
+         LBLSTARTRUNTIME
+         INSRuntime68QZ64.asm
+         LBLVAR
+         EQUENDOFVAR,VAR+$27
+         EQUENDOFARRAY,ARRAY+21

@@ -9,12 +9,12 @@
 //   for n in 1000000 2000000; do valgrind --tool=callgrind \
 //     --callgrind-out-file=/tmp/cpu65.$n.out build/release/cpu65_count $n; done
 //   then (Ir of the 2N run - Ir of the N run) / 1000000, Ir from the
-//   "summary:" line of each output file.
+//   "summary:" line of each output file. "cpu65_count N wide" counts the
+//   65VU24's 32-bit loop instead.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "bench/cpu65_mix.h"
 #include "cpu65/run.h"
@@ -56,23 +56,10 @@ void BM_Cpu65PageZeroMixWithBreakpoint(benchmark::State& state) {
 }
 BENCHMARK(BM_Cpu65PageZeroMixWithBreakpoint)->Unit(benchmark::kMillisecond);
 
-// A 32-bit loop on the 65VU24:
-// $0400 loop:  LDX #16
-// $0402 inner: LDA.L $10 / ADC.L #$01020304 / STA.L $10 / CMP.L $20 / INC.W $30 / DEX / BNE inner
-// $0417        JMP $0400
+// The 32-bit loop on the 65VU24 (cpu65_mix.h).
 void BM_Cpu65WideLoop(benchmark::State& state) {
   quietInit(5);
-  const std::vector<uint8_t> code = {0xA2, 0x10,                                // LDX #16
-                                     0x42, 0xB5, 0x10,                          // LDA.L $10
-                                     0x42, 0x61, 0x04, 0x03, 0x02, 0x01,        // ADC.L #
-                                     0x42, 0x95, 0x10,                          // STA.L $10
-                                     0x42, 0xD5, 0x20,                          // CMP.L $20
-                                     0xCB, 0xE8, 0x30,                          // INC.W $30
-                                     0xCA, 0xD0, 0xEB,                          // DEX, BNE
-                                     0x4C, 0x00, 0x04};                         // JMP $0400
-  for (std::size_t i = 0; i < code.size(); ++i) mmu_SetByte(0x0400 + i, code[i], 1);
-  cpu65_PC = 0x0400;
-  cpu65_SP = 0x1FF;
+  cpu65_LoadWideLoop();
   runMillions(state);
 }
 BENCHMARK(BM_Cpu65WideLoop)->Unit(benchmark::kMillisecond);

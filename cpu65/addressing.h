@@ -32,7 +32,7 @@ namespace tav {
 // cpu65_DirectPages (state.h) until the map may have changed.
 inline void cpu65_ForgetDirectPages() {
   cpu65_DirectPageSet& set = cpu65_DirectPages;
-  for (int64_t i = 0; i < set.Count; ++i) set.Memory[set.Entered[i]] = nullptr;
+  for (int64_t i = 0; i < set.Count; ++i) set.Direct[set.Entered[i]] = false;
   set.Count = 0;
 }
 inline void cpu65_UpdateDirectMemory() {
@@ -42,8 +42,8 @@ inline void cpu65_UpdateDirectMemory() {
 // The byte's place in memory when its page is known to be direct, else null.
 [[gnu::always_inline]] inline uint8_t* cpu65_DirectByte(int64_t address) {
   if (static_cast<uint64_t>(address) > 0xFFFFFF) return nullptr;
-  uint8_t* base = cpu65_DirectPages.Memory[address >> 8];
-  return base == nullptr ? nullptr : base + address;
+  if (!cpu65_DirectPages.Direct[address >> 8]) return nullptr;
+  return cpu65_DirectMemory + address;
 }
 // The accessors' paths for every other page. They first enter the pages
 // they touch that turn out to be standard (so that the next access is

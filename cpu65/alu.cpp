@@ -16,8 +16,8 @@ uint8_t* enterDirectPage(int64_t address) {
   if (mmu_GetEntry(page) != ((static_cast<uint32_t>(page) << 8) | mmu_EntryTerminal))
     return nullptr;
   cpu65_DirectPageSet& set = cpu65_DirectPages;
-  if (set.Memory[page] == nullptr) {
-    set.Memory[page] = base;
+  if (!set.Direct[page]) {
+    set.Direct[page] = true;
     set.Entered[set.Count++] = static_cast<uint16_t>(page);
   }
   return base + address;

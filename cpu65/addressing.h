@@ -120,10 +120,6 @@ template <int Width>
 }
 
 // --- operand fetch ----------------------------------------------------------
-// The fetch below byte by byte through the accessors, for operands that do
-// not lie in one directly reached page.
-[[gnu::noinline]] int64_t cpu65_FetchSlow(int bytes);
-
 // The next Bytes operand bytes at PC, little-endian, one after the other as
 // separate byte reads would take them. PC is loaded and stored once, and
 // bytes that lie in one directly reached page take one page check.
@@ -139,7 +135,14 @@ template <int Bytes>
     cpu65_PC = (pc + Bytes) & 0xFFFFFF;
     return v;
   }
-  return cpu65_FetchSlow(Bytes);
+  int64_t v = 0;
+  int64_t at = pc;
+  for (int i = 0; i < Bytes; ++i) {
+    v |= int64_t{cpu65_ReadByte(at)} << (8 * i);
+    at = (at + 1) & 0xFFFFFF;
+  }
+  cpu65_PC = at;
+  return v;
 }
 [[gnu::always_inline]] inline uint8_t cpu65_FetchByte() {
   return static_cast<uint8_t>(cpu65_Fetch<1>());
@@ -249,13 +252,11 @@ inline int64_t cpu65_ProgramBank() { return cpu65_PC & 0xFF0000; }
   return cpu65_FetchLong24() + cpu65_X24();
 }
 
-// Reads the displacement; when taken() (asked after the fetch, so that no
-// flag is held across its slow path), adds 1 cycle (and 1 more across a
-// page) and gives the target, else the address after the operand.
-template <typename Taken>
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_Relative(Taken taken) {
+// Reads the displacement; when taken, adds 1 cycle (and 1 more across a page)
+// and gives the target, else the address after the operand.
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_Relative(bool taken) {
   const int8_t offset = static_cast<int8_t>(cpu65_FetchByte());
-  if (!taken()) return cpu65_PC;
+  if (!taken) return cpu65_PC;
   cpu65_Cycles += 1;
   const int64_t target = cpu65_PC + offset;
   if (((cpu65_PC ^ target) & 0xFF00) != 0) cpu65_Cycles += 1;

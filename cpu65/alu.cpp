@@ -1,7 +1,6 @@
-// The slow memory paths of the 65 family (addressing.h, stack.h) and its
-// table of directly reached pages.
+// The slow memory path of the 65 family and its table of directly reached
+// pages (addressing.h).
 #include "cpu65/alu.h"
-#include "cpu65/stack.h"
 
 namespace tav {
 
@@ -66,33 +65,6 @@ void cpu65_WriteByteSlow(int64_t address, uint8_t value) {
   const bool remaps = mayRemap(address, 1);
   mmu_SetByte(address, value, 1);
   if (remaps) cpu65_ForgetDirectPages();
-}
-
-int64_t cpu65_FetchSlow(int bytes) {
-  int64_t v = 0;
-  int64_t at = cpu65_PC;
-  for (int i = 0; i < bytes; ++i) {
-    v |= int64_t{cpu65_ReadByte(at)} << (8 * i);
-    at = (at + 1) & 0xFFFFFF;
-  }
-  cpu65_PC = at;
-  return v;
-}
-
-void cpu65_PushValueSlow(uint64_t value, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) {
-    cpu65_WriteByte(cpu65_SP, static_cast<uint8_t>(value >> (8 * i)));
-    cpu65_SP = cpu65_StackDown(cpu65_SP);
-  }
-}
-
-int64_t cpu65_PullValueSlow(int bytes) {
-  int64_t v = 0;
-  for (int i = 0; i < bytes; ++i) {
-    cpu65_SP = cpu65_StackUp(cpu65_SP);
-    v |= int64_t{cpu65_ReadByte(cpu65_SP)} << (8 * i);
-  }
-  return v;
 }
 
 int64_t cpu65_ReadWordSlow(int64_t address) {

@@ -32,15 +32,15 @@ inline void cpu65_PullStatus() {
 template <cpu65_Entry E>
 [[gnu::always_inline]] inline void cpu65_ControlOp() {
   using O = cpu65_Op;
-  if constexpr (E.Op == O::BPL) cpu65_PC = cpu65_AddrMode_Relative([] { return !cpu65_FlagN; });
-  else if constexpr (E.Op == O::BMI) cpu65_PC = cpu65_AddrMode_Relative([] { return cpu65_FlagN; });
-  else if constexpr (E.Op == O::BVC) cpu65_PC = cpu65_AddrMode_Relative([] { return !cpu65_FlagV; });
-  else if constexpr (E.Op == O::BVS) cpu65_PC = cpu65_AddrMode_Relative([] { return cpu65_FlagV; });
-  else if constexpr (E.Op == O::BCC) cpu65_PC = cpu65_AddrMode_Relative([] { return !cpu65_FlagC; });
-  else if constexpr (E.Op == O::BCS) cpu65_PC = cpu65_AddrMode_Relative([] { return cpu65_FlagC; });
-  else if constexpr (E.Op == O::BNE) cpu65_PC = cpu65_AddrMode_Relative([] { return !cpu65_FlagZ; });
-  else if constexpr (E.Op == O::BEQ) cpu65_PC = cpu65_AddrMode_Relative([] { return cpu65_FlagZ; });
-  else if constexpr (E.Op == O::BRA) cpu65_PC = cpu65_AddrMode_Relative([] { return true; });
+  if constexpr (E.Op == O::BPL) cpu65_PC = cpu65_AddrMode_Relative(!cpu65_FlagN);
+  else if constexpr (E.Op == O::BMI) cpu65_PC = cpu65_AddrMode_Relative(cpu65_FlagN);
+  else if constexpr (E.Op == O::BVC) cpu65_PC = cpu65_AddrMode_Relative(!cpu65_FlagV);
+  else if constexpr (E.Op == O::BVS) cpu65_PC = cpu65_AddrMode_Relative(cpu65_FlagV);
+  else if constexpr (E.Op == O::BCC) cpu65_PC = cpu65_AddrMode_Relative(!cpu65_FlagC);
+  else if constexpr (E.Op == O::BCS) cpu65_PC = cpu65_AddrMode_Relative(cpu65_FlagC);
+  else if constexpr (E.Op == O::BNE) cpu65_PC = cpu65_AddrMode_Relative(!cpu65_FlagZ);
+  else if constexpr (E.Op == O::BEQ) cpu65_PC = cpu65_AddrMode_Relative(cpu65_FlagZ);
+  else if constexpr (E.Op == O::BRA) cpu65_PC = cpu65_AddrMode_Relative(true);
   else if constexpr (E.Op == O::BRL) {
     const int16_t offset = static_cast<int16_t>(cpu65_FetchWord());
     cpu65_PC = (cpu65_PC + offset) & 0xFFFFFF;
@@ -193,7 +193,7 @@ template <cpu65_Entry E>
     constexpr uint8_t bit = static_cast<uint8_t>(1u << ((E.Opcode >> 4) & 7));
     const uint8_t m = cpu65_ReadByte(cpu65_AddrMode_DP());
     const bool set = (m & bit) != 0;
-    cpu65_PC = cpu65_AddrMode_Relative([set] { return E.Op == O::BBS ? set : !set; });
+    cpu65_PC = cpu65_AddrMode_Relative(E.Op == O::BBS ? set : !set);
   } else {
     static_assert(E.Op == O::BRK, "not a control operation");
   }

@@ -26,11 +26,6 @@ inline int64_t cpu65_StackUp(int64_t sp) {
   return cpu65_DirectByte(0x100);
 }
 
-// The byte-by-byte push and pull for a stack outside a directly reached
-// page 1, kept out of line so that the fast path holds nothing across a call.
-[[gnu::noinline]] void cpu65_PushValueSlow(uint64_t value, int bytes);
-[[gnu::noinline]] int64_t cpu65_PullValueSlow(int bytes);
-
 // Pushes the low `bytes` bytes of value, most significant first.
 [[gnu::always_inline]] inline void cpu65_PushValue(uint64_t value, int bytes) {
   const int64_t sp = cpu65_SP;
@@ -41,7 +36,10 @@ inline int64_t cpu65_StackUp(int64_t sp) {
     cpu65_SP = 0x100 | ((sp - bytes) & 0xFF);
     return;
   }
-  cpu65_PushValueSlow(value, bytes);
+  for (int i = bytes - 1; i >= 0; --i) {
+    cpu65_WriteByte(cpu65_SP, static_cast<uint8_t>(value >> (8 * i)));
+    cpu65_SP = cpu65_StackDown(cpu65_SP);
+  }
 }
 // Pulls Bytes bytes, least significant first.
 template <int Bytes>
@@ -54,7 +52,11 @@ template <int Bytes>
     cpu65_SP = 0x100 | ((sp + Bytes) & 0xFF);
     return v;
   }
-  return cpu65_PullValueSlow(Bytes);
+  for (int i = 0; i < Bytes; ++i) {
+    cpu65_SP = cpu65_StackUp(cpu65_SP);
+    v |= int64_t{cpu65_ReadByte(cpu65_SP)} << (8 * i);
+  }
+  return v;
 }
 
 [[gnu::always_inline]] inline void cpu65_PushByte(uint8_t value) { cpu65_PushValue(value, 1); }

@@ -28,19 +28,32 @@ namespace tav {
 // The 65 family's own map is t_memory one to one in 256-byte pages. A byte in
 // a page that still has that standard entry is reached directly; any other
 // page (remapped, refused, beyond 24 bits) goes through the accessor, so the
-// result is always the accessor's.
+// result is always the accessor's. Which pages are standard is remembered in
+// cpu65_DirectPages (state.h) until the map may have changed.
+inline void cpu65_ForgetDirectPages() {
+  cpu65_DirectPageSet& set = cpu65_DirectPages;
+  for (int64_t i = 0; i < set.Count; ++i) set.Direct[set.Entered[i]] = false;
+  set.Count = 0;
+}
 inline void cpu65_UpdateDirectMemory() {
   cpu65_DirectMemory = mmu_PageBits == 8 ? mmu_KindMemory[mmu_KindTerminal] : nullptr;
+  cpu65_ForgetDirectPages();
 }
+// The byte's place in memory when its page is known to be direct, else null.
 [[gnu::always_inline]] inline uint8_t* cpu65_DirectByte(int64_t address) {
   if (static_cast<uint64_t>(address) > 0xFFFFFF) return nullptr;
-  const uint32_t standard = (static_cast<uint32_t>(address) & 0xFFFF00) | mmu_EntryTerminal;
-  uint8_t* base = cpu65_DirectMemory;
-  if (mmu_GetEntry(address >> 8) != standard || base == nullptr) return nullptr;
-  return base + address;
+  if (!cpu65_DirectPages.Direct[address >> 8]) return nullptr;
+  return cpu65_DirectMemory + address;
 }
+// The accessors' paths for every other page. They first enter the pages
+// they touch that turn out to be standard (so that the next access is
+// direct); after an access that may have remapped memory (I/O, the page
+// table) they forget the direct pages.
 [[gnu::noinline]] uint8_t cpu65_ReadByteSlow(int64_t address);
 [[gnu::noinline]] void cpu65_WriteByteSlow(int64_t address, uint8_t value);
+[[gnu::noinline]] int64_t cpu65_ReadWordSlow(int64_t address);
+[[gnu::noinline]] int64_t cpu65_ReadLongSlow(int64_t address);
+[[gnu::noinline]] void cpu65_WriteLongSlow(int64_t address, int64_t value);
 
 [[gnu::always_inline]] inline uint8_t cpu65_ReadByte(int64_t address) {
   if (const uint8_t* p = cpu65_DirectByte(address)) [[likely]]
@@ -66,7 +79,7 @@ template <int Bytes>
     for (int i = 0; i < Bytes; ++i) v |= uint64_t{mmu_detail::LoadByte(p + i)} << (8 * i);
     return v;
   }
-  const int64_t v = Bytes == 2 ? mmu_GetWordLittleEndin(address, 1) : mmu_GetLongLittleEndian(address, 1);
+  const int64_t v = Bytes == 2 ? cpu65_ReadWordSlow(address) : cpu65_ReadLongSlow(address);
   return v < 0 ? 0 : static_cast<uint64_t>(v);
 }
 inline int64_t cpu65_ReadWord(int64_t address) {
@@ -89,7 +102,7 @@ inline void cpu65_WriteLong(int64_t address, int64_t value) {
     for (int i = 0; i < 4; ++i) mmu_detail::StoreByte(p + i, static_cast<uint8_t>(value >> (8 * i)));
     return;
   }
-  mmu_SetLongLittleEndian(address, value & 0xFFFFFFFF, 1);
+  cpu65_WriteLongSlow(address, value & 0xFFFFFFFF);
 }
 
 // The value of a width (8, 16 or 32 bits) at an address, and its write by

@@ -31,11 +31,16 @@ int64_t nowMicroseconds() {
 }
 
 // Everything that needs the slow path after an instruction: the run state
-// word (stop, IRQ request, breakpoints) and the two event queues' flags.
-[[gnu::always_inline]] inline bool workPending(uint32_t quiet) {
+// word (stop, IRQ request, breakpoints) and the two event queues' flags,
+// whose addresses the loop keeps at hand.
+struct PendingFlags {
+  const std::atomic<bool>* Menu = &t_MenuEventPending;
+  const std::atomic<bool>* Mouse = &t_MouseEventPending;
+};
+[[gnu::always_inline]] inline bool workPending(uint32_t quiet, const PendingFlags& events) {
   return cpu65_PendingWord() != quiet ||
-         t_MenuEventPending.load(std::memory_order_relaxed) ||
-         t_MouseEventPending.load(std::memory_order_relaxed);
+         (events.Menu->load(std::memory_order_relaxed) |
+          events.Mouse->load(std::memory_order_relaxed));
 }
 
 // The slow path: IRQ, one menu event, one mouse event. Then true when the
@@ -115,12 +120,13 @@ template <bool Bounded, bool Breakpoints>
 bool runStretch(int64_t& count, int64_t limit) {
   constexpr uint32_t quiet =
       std::bit_cast<uint32_t>(cpu65_RunState{.Running = true, .BreakpointsSet = Breakpoints});
+  const PendingFlags events;
   int64_t pc = cpu65_PC;
   while (!Bounded || count < limit) {
     stepAt(pc);
     ++count;
     pc = cpu65_PC & cpu65_AddressMask;
-    if (workPending(quiet) || (Breakpoints && breakpointAt(pc))) [[unlikely]] {
+    if (workPending(quiet, events) || (Breakpoints && breakpointAt(pc))) [[unlikely]] {
       cpu65_PC = pc;
       const bool goOn = serveWork();
       pc = cpu65_PC;

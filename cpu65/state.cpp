@@ -131,6 +131,7 @@ void cpu65_ResetState() {
   cpu65_HaltedOnBRK = false;
   cpu65_SizedMnemonics = true;
   cpu65_DirectMemory = nullptr;
+  cpu65_ForgetDirectPages();
   cpu65_COPHook = cpu65_DefaultCOPHook;
   cpu65_MenuEventHook = [] {};
   cpu65_MouseEventHook = [] {};

@@ -86,6 +86,20 @@ inline bool cpu65_SizedMnemonics = true;    // the listing shows sized mnemonics
 // of an instruction or the run loop (COP, menu and mouse hooks), the only
 // ways in which the page size can change under a running program.
 inline uint8_t* cpu65_DirectMemory = nullptr;
+// The pages of the 65 map (256 bytes each, 24-bit addresses) found to have
+// the standard entry, so that an access tests one flag instead of the page
+// table (and the byte's load, from cpu65_DirectMemory, does not wait for the
+// test). A page is entered on its first access and all are forgotten
+// whenever the map may have changed: with cpu65_DirectMemory (start of every
+// run and step, every call out of an instruction or the run loop) and after
+// an access to an I/O or page-table page, the only accesses that can remap
+// memory.
+struct cpu65_DirectPageSet {
+  bool Direct[0x10000] = {};       // per page: reached directly through cpu65_DirectMemory
+  uint16_t Entered[0x10000] = {};  // the pages whose flag is set, in order of entry
+  int64_t Count = 0;               // entries of Entered in use
+};
+inline cpu65_DirectPageSet cpu65_DirectPages;
 inline std::string cpu65_ROMFolder;          // folder of "Halvex65.obj"; empty: the resources folder
 
 // --- hooks ----------------------------------------------------------------------

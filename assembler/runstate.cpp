@@ -10,8 +10,9 @@
 namespace tav {
 
 void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
+  ASM_RUN_STATE(TAV_STATE_RESET)
+  asm_ClearSymbols();
   asm_ListingWidth = width;
-  asm_SourceLines.clear();
   std::vector<Text> lines = splitlines(source);
   asm_SourceLines.reserve(lines.size());
   for (Text& line : lines) asm_SourceLines.push_back({std::move(line), 0});
@@ -19,17 +20,8 @@ void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
   std::error_code ec;
   std::string canonical = path.empty() ? path : std::filesystem::weakly_canonical(path, ec).string();
   asm_SourceFiles = {{ec ? path : canonical, -1, 0}};
-  asm_ListingLines.clear();
   // About one element a line, and the few the report adds.
   asm_ListingLines.reserve(asm_SourceLines.size() + 16);
-  asm_ClearSymbols();
-  asm_LocationCounter = 0;
-  asm_StartAddress = 0;
-  asm_ErrorCount = 0;
-  asm_LinkerLineShift = 0;
-  asm_ErrorMessage.clear();
-  asm_ModuleSkip = false;
-  asm_ObjectName.clear();
   asm_SourceByteCount = source.size();
 }
 

@@ -5,12 +5,7 @@
 
 namespace tav {
 
-void asm_ClearSymbols() {
-  asm_SymbolTable.clear();
-  asm_SymbolIndex.clear();
-  asm_UnresolvedTable.clear();
-  asm_UnresolvedIndex.clear();
-}
+void asm_ClearSymbols() { ASM_SYMBOL_STATE(TAV_STATE_RESET) }
 
 void asm_AddSymbol(const Text& name, int64_t value) {
   asm_SymbolIndex.try_emplace(name.Elements, static_cast<int64_t>(asm_SymbolTable.size()));

@@ -1,0 +1,67 @@
+// The check that a module's reset is complete, walking the module's state
+// list (tools/modulestate.h): every global is set away from the value it has
+// after a reset, the reset runs, and each `reset` global must be back while
+// each `keep` global must still hold what was set. The kept ones get their
+// values back at the end.
+//
+//   TEST(FooState, ResetRestoresEveryGlobal) {
+//     TAV_EXPECT_RESET_COMPLETE(FOO_STATE, foo_Reset());
+//   }
+//
+// Types the module declares itself get a `tav_perturb` overload next to the
+// test (found by argument-dependent lookup) and an operator==.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "tools/text.h"
+
+namespace tav {
+
+// Changes `v` to some other value of its type.
+template <typename T>
+  requires std::is_arithmetic_v<T>
+void tav_perturb(T& v) {
+  if constexpr (std::is_same_v<T, bool>) v = !v;
+  else v = static_cast<T>(v + 1);
+}
+inline void tav_perturb(Text& v) { v.Elements.push_back('\x01'); }
+inline void tav_perturb(std::string& v) { v += '\x01'; }
+template <typename T>
+void tav_perturb(std::vector<T>& v) { v.emplace_back(); }
+template <typename T, std::size_t N>
+void tav_perturb(std::array<T, N>& v) { tav_perturb(v[N - 1]); }
+template <typename K, typename V, typename... Rest>
+void tav_perturb(std::unordered_map<K, V, Rest...>& v) {
+  K key{};
+  while (v.count(key)) tav_perturb(key);
+  v.emplace(key, V{});
+}
+
+}  // namespace tav
+
+#define TAV_CHECK_SAVE(type, name, start, mark) const type saved_##name = name;
+#define TAV_CHECK_PERTURB(type, name, start, mark) \
+  tav_perturb(name);                               \
+  EXPECT_FALSE(name == saved_##name) << #name " could not be changed by the test";
+#define TAV_CHECK_AFTER(type, name, start, mark) TAV_CHECK_AFTER_##mark(name)
+#define TAV_CHECK_AFTER_reset(name) EXPECT_TRUE(name == saved_##name) << #name " is not reset";
+#define TAV_CHECK_AFTER_keep(name) \
+  EXPECT_FALSE(name == saved_##name) << #name " should be kept by the reset"; \
+  name = saved_##name;
+
+// Resets, remembers every global, changes every one, resets again, compares.
+#define TAV_EXPECT_RESET_COMPLETE(LIST, ...) \
+  do {                                       \
+    __VA_ARGS__;                             \
+    LIST(TAV_CHECK_SAVE)                     \
+    LIST(TAV_CHECK_PERTURB)                  \
+    __VA_ARGS__;                             \
+    LIST(TAV_CHECK_AFTER)                    \
+  } while (0)

@@ -47,21 +47,36 @@ void tav_perturb(std::unordered_map<K, V, Rest...>& v) {
 }  // namespace tav
 
 #define TAV_CHECK_SAVE(type, name, start, mark) const type saved_##name = name;
-#define TAV_CHECK_PERTURB(type, name, start, mark) \
-  tav_perturb(name);                               \
+#define TAV_CHECK_PERTURB_ONE(name)  \
+  tav_perturb(name);                 \
   EXPECT_FALSE(name == saved_##name) << #name " could not be changed by the test";
-#define TAV_CHECK_AFTER(type, name, start, mark) TAV_CHECK_AFTER_##mark(name)
-#define TAV_CHECK_AFTER_reset(name) EXPECT_TRUE(name == saved_##name) << #name " is not reset";
-#define TAV_CHECK_AFTER_keep(name) \
+#define TAV_CHECK_PERTURB_RESET(type, name, start, mark) TAV_CHECK_PERTURB_RESET_##mark(name)
+#define TAV_CHECK_PERTURB_RESET_reset(name) TAV_CHECK_PERTURB_ONE(name)
+#define TAV_CHECK_PERTURB_RESET_keep(name)
+#define TAV_CHECK_PERTURB_KEEP(type, name, start, mark) TAV_CHECK_PERTURB_KEEP_##mark(name)
+#define TAV_CHECK_PERTURB_KEEP_reset(name)
+#define TAV_CHECK_PERTURB_KEEP_keep(name) TAV_CHECK_PERTURB_ONE(name)
+#define TAV_CHECK_RESET(type, name, start, mark) TAV_CHECK_RESET_##mark(name)
+#define TAV_CHECK_RESET_reset(name) EXPECT_TRUE(name == saved_##name) << #name " is not reset";
+#define TAV_CHECK_RESET_keep(name)
+#define TAV_CHECK_KEPT(type, name, start, mark) TAV_CHECK_KEPT_##mark(name)
+#define TAV_CHECK_KEPT_reset(name)
+#define TAV_CHECK_KEPT_keep(name)                                                 \
   EXPECT_FALSE(name == saved_##name) << #name " should be kept by the reset"; \
   name = saved_##name;
 
-// Resets, remembers every global, changes every one, resets again, compares.
+// Resets and remembers every global; changes every `reset` one, resets and
+// compares; then changes every `keep` one (start values may depend on them),
+// resets, checks that they stayed, and puts them and the rest back.
 #define TAV_EXPECT_RESET_COMPLETE(LIST, ...) \
   do {                                       \
     __VA_ARGS__;                             \
     LIST(TAV_CHECK_SAVE)                     \
-    LIST(TAV_CHECK_PERTURB)                  \
+    LIST(TAV_CHECK_PERTURB_RESET)            \
     __VA_ARGS__;                             \
-    LIST(TAV_CHECK_AFTER)                    \
+    LIST(TAV_CHECK_RESET)                    \
+    LIST(TAV_CHECK_PERTURB_KEEP)             \
+    __VA_ARGS__;                             \
+    LIST(TAV_CHECK_KEPT)                     \
+    __VA_ARGS__;                             \
   } while (0)

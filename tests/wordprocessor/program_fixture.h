@@ -34,7 +34,11 @@ namespace tav {
 // question holds the quit up; the end of the application does not end the
 // test process. False when the program does not end.
 inline bool endProgramThread(HeadlessBackend* hb) {
-  if (t_ProgramEnded) return true;
+  // A program past its end message takes no more keys.
+  auto ended = [] {
+    return t_ProgramEnded || t_GetScreen(0, "\n").find("(Programm Ende)") != std::string::npos;
+  };
+  if (ended()) return true;
   hb->runOnMainSync([] { platform_handlers().willTerminate = nullptr; });
   auto waiting = [] { return TavoliaWaitingForInput && !t_KeyEventPending && !t_MouseEventPending; };
   // The title screen takes quit requests only once a key has left it.
@@ -49,7 +53,7 @@ inline bool endProgramThread(HeadlessBackend* hb) {
   if (!hb->waitUntil(waiting, 20000)) return false;
   TavoliaModified = false;
   hb->runOnMainSync([] { t_ApplicationQuitRequested(); });
-  return hb->waitUntil([] { return t_ProgramEnded.load(); }, 20000);
+  return hb->waitUntil(ended, 20000);
 }
 
 class ProgramTest : public ::testing::Test {

@@ -10,33 +10,22 @@
 namespace tav {
 
 void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
+  ASM_RUN_STATE(TAV_STATE_RESET)
+  asm_ClearSymbols();
   asm_ListingWidth = width;
   std::error_code ec;
   std::string canonical = path.empty() ? path : std::filesystem::weakly_canonical(path, ec).string();
   asm_SourceFiles = {{ec ? path : canonical, -1, 0, std::make_shared<const std::string>(source.Elements)}};
-  asm_SourceLines.clear();
-  asm_SourceLines.shrink_to_fit();
   asm_AddSourceLines(0);
   asm_Reading = {{0, asm_SourceLines.size()}};
-  asm_ListingLines.clear();
   // About one element a line, and the few the report adds; unread, only
   // the lines with forward references stay.
   asm_ListingLines.reserve((asm_ReportWanted ? asm_SourceLines.size() : asm_SourceLines.size() / 4) + 16);
-  asm_ClearSymbols();
   // Room for a symbol or a forward reference in every fourth line: pages
   // not used are never touched, and the tables need not move as they grow.
   asm_SymbolTable.reserve(asm_SourceLines.size() / 4 + 16);
   asm_UnresolvedTable.reserve(asm_SourceLines.size() / 4 + 16);
-  asm_LocationCounter = 0;
-  asm_StartAddress = 0;
-  asm_ErrorCount = 0;
-  asm_LinkerLineShift = 0;
-  asm_ErrorMessage.clear();
-  asm_ModuleSkip = false;
-  asm_ObjectName.clear();
   asm_SourceByteCount = source.size();
-  asm_StatementAddress = 0;
-  asm_StatementLine = 0;
 }
 
 void asm_AddSourceLines(int32_t file) {

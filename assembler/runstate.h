@@ -4,7 +4,7 @@
 // that outlive a run are in state.h; the symbol tables in symbols.h.
 //
 // Contract
-// - asm_ResetRun sets every global here; asm_Assemble calls it at its start
+// - asm_ResetRun sets every global of the list below; asm_Assemble calls it at its start
 //   and nothing else resets them, so after a run they can be read until the
 //   next one.
 // - asm_ErrorMessage holds bytes in the manner of Text (one byte a
@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/modulestate.h"
 #include "tools/text.h"
 
 namespace tav {
@@ -53,26 +54,33 @@ struct asm_SourceStretch {
   std::size_t End = 0;
 };
 
-inline std::vector<asm_SourceLine> asm_SourceLines;  // the source, then each included file's lines as it is met
-inline std::vector<asm_SourceStretch> asm_Reading;   // the source and the includes being read, innermost last
-inline std::vector<asm_SourceFile> asm_SourceFiles;  // the source file and every file included
-inline std::vector<Text> asm_ListingLines;           // the listing, one element per listed statement
-inline int64_t asm_LocationCounter = 0;              // address of the next byte
-inline int64_t asm_StartAddress = 0;                 // address of the first ORG
-inline std::string asm_ErrorMessage;                 // the error of the current line, "" when fine
-inline int64_t asm_ErrorCount = 0;                   // errors of the run, linker errors included
-inline bool asm_ModuleSkip = false;                  // a module is being skipped
-inline int64_t asm_LinkerLineShift = 0;              // elements inserted by linker error lines
-inline std::string asm_ObjectName;                   // object file name; starts as the source's file name
-inline int64_t asm_SourceByteCount = 0;              // bytes of the source and of every included file
-inline int64_t asm_StatementAddress = 0;             // location counter at the start of the current statement
-inline std::size_t asm_StatementLine = 0;            // the current statement's index in asm_SourceLines
+// Every global of a run, declared once in this list (tools/modulestate.h):
+// X(type, name, start value, mark); asm_ResetRun starts from it.
+using asm_SourceLineList = std::vector<asm_SourceLine>;
+using asm_ReadingStack = std::vector<asm_SourceStretch>;
+using asm_SourceFileList = std::vector<asm_SourceFile>;
+#define ASM_RUN_STATE(X) \
+  X(asm_SourceLineList, asm_SourceLines, (), reset)  /* the source, then each included file's lines as it is met */ \
+  X(asm_ReadingStack, asm_Reading, (), reset)        /* the source and the includes being read, innermost last */   \
+  X(asm_SourceFileList, asm_SourceFiles, (), reset)  /* the source file and every file included */                  \
+  X(std::vector<Text>, asm_ListingLines, (), reset)  /* the listing, one element per listed statement */            \
+  X(int64_t, asm_LocationCounter, (0), reset)        /* address of the next byte */                                 \
+  X(int64_t, asm_StartAddress, (0), reset)           /* address of the first ORG */                                 \
+  X(std::string, asm_ErrorMessage, (), reset)        /* the error of the current line, "" when fine */              \
+  X(int64_t, asm_ErrorCount, (0), reset)             /* errors of the run, linker errors included */                \
+  X(bool, asm_ModuleSkip, (false), reset)            /* a module is being skipped */                                \
+  X(int64_t, asm_LinkerLineShift, (0), reset)        /* elements inserted by linker error lines */                  \
+  X(std::string, asm_ObjectName, (), reset)          /* object file name; starts as the source's file name */       \
+  X(int64_t, asm_SourceByteCount, (0), reset)        /* bytes of the source and of every included file */ \
+  X(int64_t, asm_StatementAddress, (0), reset)       /* location counter at the start of the current statement */ \
+  X(std::size_t, asm_StatementLine, (0), reset)      /* the current statement's index in asm_SourceLines */
+ASM_RUN_STATE(TAV_STATE_DECLARE)
 
 // The most include levels below the source.
 inline constexpr int32_t asm_MaxIncludeDepth = 32;
 
-// Empties the run's tables (the symbol tables too), counters and slot and
-// fills asm_SourceLines from a copy of the source, which asm_Reading then
+// Every global of the list above and the symbol tables to their start
+// values, then fills asm_SourceLines from a copy of the source, which asm_Reading then
 // reads whole; the width goes to asm_ListingWidth.
 void asm_ResetRun(const Text& source, const std::string& path, int64_t width);
 // Appends the lines of a file's contents (each CR or LF ends a line, as

@@ -57,12 +57,7 @@ void indexadd(asm_NameIndex& index, std::string_view name, std::size_t entry, Na
 
 }  // namespace
 
-void asm_ClearSymbols() {
-  asm_SymbolTable.clear();
-  asm_SymbolIndex = {};
-  asm_UnresolvedTable.clear();
-  asm_UnresolvedIndex = {};
-}
+void asm_ClearSymbols() { ASM_SYMBOL_STATE(TAV_STATE_RESET) }
 
 void asm_AddSymbol(const Text& name, int64_t value) {
   asm_SymbolTable.push_back({name, value});

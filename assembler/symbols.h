@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/modulestate.h"
 #include "tools/text.h"
 
 namespace tav {
@@ -61,10 +62,16 @@ struct asm_NameIndex {
   std::size_t Count = 0;            // slots in use
 };
 
-inline std::vector<asm_Symbol> asm_SymbolTable;            // the symbols of the run
-inline asm_NameIndex asm_SymbolIndex;                      // name -> first entry of asm_SymbolTable
-inline std::vector<asm_Unresolved> asm_UnresolvedTable;    // the forward references of the run
-inline asm_NameIndex asm_UnresolvedIndex;                  // expression -> entries recorded with it
+// The tables of a run, declared once in this list (tools/modulestate.h);
+// asm_ClearSymbols is made from it.
+using asm_SymbolList = std::vector<asm_Symbol>;
+using asm_UnresolvedList = std::vector<asm_Unresolved>;
+#define ASM_SYMBOL_STATE(X) \
+  X(asm_SymbolList, asm_SymbolTable, (), reset)          /* the symbols of the run */                 \
+  X(asm_NameIndex, asm_SymbolIndex, (), reset)           /* name -> first entry of asm_SymbolTable */ \
+  X(asm_UnresolvedList, asm_UnresolvedTable, (), reset)  /* the forward references of the run */      \
+  X(asm_NameIndex, asm_UnresolvedIndex, (), reset)       /* expression -> entries recorded with it */
+ASM_SYMBOL_STATE(TAV_STATE_DECLARE)
 
 // Empties both tables and their indexes.
 void asm_ClearSymbols();

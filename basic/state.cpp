@@ -17,13 +17,6 @@ constexpr std::array<TypeRow, bas_TypeCount> kTypes = {{
     {"BOOLEAN", 1}, {"STRING", 256}, {"EXTENDED", 8}, {"REAL", 5}, {"DOUBLE", 9},
 }};
 
-template <typename Entry>
-void resetNesting(bas_Nesting<Entry>& n) {
-  n.Count = 0;
-  n.Depth = 0;
-  n.Stack.fill(Entry{});
-}
-
 }  // namespace
 
 void bas_SetStandardOptions(int64_t target) {
@@ -38,91 +31,32 @@ void bas_SetStandardOptions(int64_t target) {
   bas_Target = target == bas_Target68QZ64 ? bas_Target68QZ64 : bas_Target65VU24;
 }
 
+bas_TypeNameList bas_StartTypeNames() {
+  bas_TypeNameList names;
+  for (int64_t code = 0; code < bas_TypeCount; ++code) names[code] = Text(kTypes[code].name);
+  return names;
+}
+
+bas_TypeSizeList bas_StartTypeSizes() {
+  bas_TypeSizeList sizes{};
+  for (int64_t code = 0; code < bas_TypeCount; ++code) sizes[code] = kTypes[code].size;
+  if (bas_Target == bas_Target68QZ64) sizes[bas_Pointer] = 24;
+  return sizes;
+}
+
+std::vector<Text> bas_StartErrorMessages() {
+  std::vector<Text> messages(100);
+  for (std::size_t i = 0; i < bas_ErrorMessageTable.size(); ++i) messages[i] = Text(bas_ErrorMessageTable[i]);
+  return messages;
+}
+
 void bas_Reset() {
-  const bool qz = bas_Target == bas_Target68QZ64;
-  bas_ArrayOffset = qz ? 0 : 2048;
-  bas_ArrayBank = qz ? -1 : 1;
-  bas_ArrayMemory = -1;
-  bas_VarMemory = -1;
-  bas_VarOffset = 0;
-  bas_DataMem = 0;
-  bas_ArrayAux = 0;
-  bas_CodeEmitted = 0;
-  bas_BlockKind = 0;
-  bas_ProgramKind = 0;
-  bas_ProgramState = 0;
-  bas_DebugLevel = 127;
-  bas_ListLevel = 128;
-
-  bas_ScanText = Text();
-  bas_ScanPos = 0;
-  bas_ScanChar = 0;
-  bas_CurrentType = 0;
-  bas_NormalLine = Text();
-  bas_SourceLine = Text();
-  bas_AssignName = Text();
-  bas_LabelColumn = Text("         ");
-
-  bas_ErrorCount = 0;
-  bas_LineErrorCount = 0;
-  bas_StatHeader = bas_StatUnits = bas_StatData = 0;
-  bas_StartTime = bas_StatDuration = 0;
-  bas_AssemblySaveFailed = false;
+  BAS_STATE(TAV_STATE_RESET)
+  // The count of pooled string constants is part of the report; a
+  // compilation that never reaches the optimizer shows none.
   bas_StringConstantCount = 0;
-  bas_StringCount = 0;
-
-  bas_GlobalTable.clear();
-  bas_GlobalIndex.clear();
-  bas_LocalTable.clear();
-  bas_LocalSize = 0;
-  bas_FrameKind = 0;
-  bas_NextRegister = 0;
-  bas_ProcTable.clear();
-  bas_ProcIndexByName.clear();
-  bas_ParamNames.fill(Text());
-  bas_ProcIndex = bas_CallProc = bas_CallArgCount = bas_RuntimeProcCount = 0;
-
-  resetNesting(bas_While);
-  resetNesting(bas_Repeat);
-  resetNesting(bas_If);
-  resetNesting(bas_Case);
-  resetNesting(bas_For);
-
-  bas_ExprLevels.fill(bas_ExprLevel{});
-  bas_Operators.fill(bas_Operator{});
-  bas_SavedArguments.fill(bas_SavedArgument{});
-  bas_ExprDepth = bas_OpTop = bas_ArgDepth = 0;
-  bas_ExprAbandoned = false;
-
-  bas_SourceLines.Done.clear();
-  bas_SourceLines.Pending.clear();
-  bas_UsesChain.clear();
-  bas_OutputLines.clear();
-  bas_StatementLines.clear();
-  bas_StatementLineCount = 0;
-  bas_DataLines.clear();
-
-  for (int64_t code = 0; code < bas_TypeCount; ++code) {
-    bas_TypeNames[code] = Text(kTypes[code].name);
-    bas_TypeSizes[code] = kTypes[code].size;
-  }
-  if (qz) bas_TypeSizes[bas_Pointer] = 24;
-
-  for (int64_t i = 0; i < static_cast<int64_t>(bas_ErrorMessageTable.size()); ++i)
-    bas_ErrorMessages[i] = Text(bas_ErrorMessageTable[i]);
 }
 
-void bas_OptimizerReset() {
-  bas_OptimizerLabelCount = 0;
-  bas_OptimizerChanged = 0;
-  bas_StringConstantCount = 0;
-  bas_OptimizerInputLine = Text();
-  bas_OptimizerInputListing = Text();
-  bas_OptimizerLastBasLine = Text();
-  bas_StringConstantValues.clear();
-  bas_StringConstants.clear();
-  bas_OptimizerWindow.fill(Text());
-  bas_OptimizerListingWindow.fill(Text());
-}
+void bas_OptimizerReset() { BAS_OPTIMIZER_STATE(TAV_STATE_RESET) }
 
 }  // namespace tav

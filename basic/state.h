@@ -7,6 +7,10 @@
 //   processor sets them; meta-commands change them for the rest of the
 //   compilation), bas_ReportWidth, the source's name and folder, and the
 //   optimizer's state, which bas_OptimizerReset starts afresh.
+// - Every global is declared once, in one of the lists below
+//   (tools/modulestate.h: X(type, name, start value, mark)); both resets are
+//   made from them, and the state test walks them. The kept ones are marked
+//   `keep`. Start values may depend on bas_Target, which comes first.
 // - Tables are records appended up to a fixed capacity; going past one is a
 //   compile error reported by the statement that tried (errors.h). A table's
 //   count is its size.
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "basic/linestore.h"
+#include "tools/modulestate.h"
 #include "tools/text.h"
 
 namespace tav {
@@ -46,19 +51,22 @@ inline constexpr int64_t bas_Target68QZ64 = 3;
 inline constexpr int64_t bas_Target65VU24 = 2;
 
 // --- target and options (not touched by bas_Reset) --------------------------------
-inline int64_t bas_Target = 2;            // 3 68QZ64, 2 65VU24, 1 65C02
+#define BAS_OPTION_STATE(X) \
+  X(int64_t, bas_Target, (2), keep)           /* 3 68QZ64, 2 65VU24, 1 65C02 */                         \
+  X(int64_t, bas_OptBasLines, (1), keep)      /* 1: source lines go into the output as "BAS  " lines */ \
+  X(uint8_t, bas_OptSource, (1), keep)        /* report section: source */                              \
+  X(uint8_t, bas_OptList, (1), keep)          /* report section: listing with error lines */            \
+  X(uint8_t, bas_OptSymbols, (1), keep)       /* report section: symbols */                             \
+  X(uint8_t, bas_OptStatistic, (1), keep)     /* report section: statistics */                          \
+  X(uint8_t, bas_OptUnoptimized, (1), keep)   /* report section: generated text before optimization */  \
+  X(int64_t, bas_OptOptimize, (2), keep)      /* 0 none, 1 push/pop pairs, 2 peephole optimizer */      \
+  X(uint8_t, bas_OptPrinter, (1), keep)       /* the report goes to the virtual printer */              \
+  X(uint8_t, bas_OptAssemblySave, (1), keep)  /* the generated text is saved as the ".asm" file */      \
+  X(uint8_t, bas_OptCheckStack, (1), keep)    /* procedure frames get a stack check */                  \
+  X(uint8_t, bas_OptVariables64, (0), keep)   /* 1: 64-bit variable accesses */
+BAS_OPTION_STATE(TAV_STATE_DECLARE)
 inline bool bas_Target68() { return bas_Target == bas_Target68QZ64; }
-inline int64_t bas_OptBasLines = 1;       // 1: source lines go into the output as "BAS  " lines
-inline uint8_t bas_OptSource = 1;         // report section: source
-inline uint8_t bas_OptList = 1;           // report section: listing with error lines
-inline uint8_t bas_OptSymbols = 1;        // report section: symbols
-inline uint8_t bas_OptStatistic = 1;      // report section: statistics
-inline uint8_t bas_OptUnoptimized = 1;    // report section: generated text before optimization
-inline int64_t bas_OptOptimize = 2;       // 0 none, 1 push/pop pairs, 2 peephole optimizer
-inline uint8_t bas_OptPrinter = 1;        // the report goes to the virtual printer
-inline uint8_t bas_OptAssemblySave = 1;   // the generated text is saved as the ".asm" file
-inline uint8_t bas_OptCheckStack = 1;     // procedure frames get a stack check
-inline uint8_t bas_OptVariables64 = 0;    // 1: 64-bit variable accesses
+
 
 // The options and the target as the word processor sets them before a
 // compilation (its "B" action), with the assembler's options reset; target 3
@@ -81,9 +89,17 @@ enum bas_TypeCode : int64_t {
   bas_Real = 8,
   bas_Double = 9,
 };
-inline std::array<Text, bas_TypeCount> bas_TypeNames;      // names by code, filled by bas_Reset
-inline std::array<int64_t, bas_TypeCount> bas_TypeSizes{};  // bytes by code; POINTER 24 on the 68QZ64
-inline int64_t bas_CurrentType = 0;                         // type of the expression or variable being compiled
+// The start values of the type table; sizes for the target set now.
+using bas_TypeNameList = std::array<Text, bas_TypeCount>;
+using bas_TypeSizeList = std::array<int64_t, bas_TypeCount>;
+bas_TypeNameList bas_StartTypeNames();
+bas_TypeSizeList bas_StartTypeSizes();
+#define BAS_TYPE_STATE(X) \
+  X(bas_TypeNameList, bas_TypeNames, (bas_StartTypeNames()), reset)  /* names by code */                \
+  X(bas_TypeSizeList, bas_TypeSizes, (bas_StartTypeSizes()), reset)  /* bytes by code; POINTER 24 on the 68QZ64 */           \
+  X(int64_t, bas_CurrentType, (0), reset)                            /* type of the expression or variable being compiled */
+BAS_TYPE_STATE(TAV_STATE_DECLARE)
+
 
 // --- global variables -------------------------------------------------------------
 struct bas_GlobalVariable {
@@ -94,9 +110,14 @@ struct bas_GlobalVariable {
   int64_t ElementCount = 0;  // 0 scalar, 1 AUX, else the declared element count
   int64_t ArrayOffset = 0;   // arrays: offset in their bank or array area
 };
-inline std::vector<bas_GlobalVariable> bas_GlobalTable;         // at most bas_MaxGlobals, in declaration order
-inline std::unordered_map<Text, int64_t> bas_GlobalIndex;       // name -> index of its first entry
-inline int64_t bas_VarOffset = 0;                               // VAR bytes used so far
+using bas_GlobalList = std::vector<bas_GlobalVariable>;
+using bas_NameIndex = std::unordered_map<Text, int64_t>;
+#define BAS_GLOBAL_STATE(X) \
+  X(bas_GlobalList, bas_GlobalTable, (), reset)  /* at most bas_MaxGlobals, in declaration order */ \
+  X(bas_NameIndex, bas_GlobalIndex, (), reset)   /* name -> index of its first entry */             \
+  X(int64_t, bas_VarOffset, (0), reset)          /* VAR bytes used so far */
+BAS_GLOBAL_STATE(TAV_STATE_DECLARE)
+
 
 // --- local variables of the procedure being compiled ------------------------------
 struct bas_LocalVariable {
@@ -109,10 +130,14 @@ struct bas_LocalVariable {
   // stores go through it. The type of that variable, 0 for any other local.
   int64_t Refers = 0;
 };
-inline std::vector<bas_LocalVariable> bas_LocalTable;    // at most bas_MaxLocals; emptied at each body's END
-inline int64_t bas_LocalSize = 0;                        // frame bytes used so far
-inline int64_t bas_FrameKind = 0;                        // stack-frame kind, 0 none
-inline int64_t bas_NextRegister = 0;                     // next REGISTER: register from 3 (68QZ64), zero-page offset from 0 (65)
+using bas_LocalList = std::vector<bas_LocalVariable>;
+#define BAS_LOCAL_STATE(X) \
+  X(bas_LocalList, bas_LocalTable, (), reset)  /* at most bas_MaxLocals; emptied at each body's END */                     \
+  X(int64_t, bas_LocalSize, (0), reset)        /* frame bytes used so far */                                               \
+  X(int64_t, bas_FrameKind, (0), reset)        /* stack-frame kind, 0 none */                                              \
+  X(int64_t, bas_NextRegister, (0), reset)     /* next REGISTER: register from 3 (68QZ64), zero-page offset from 0 (65) */
+BAS_LOCAL_STATE(TAV_STATE_DECLARE)
+
 
 // --- procedures and functions -----------------------------------------------------
 inline constexpr int64_t bas_CallDefined = 0xFFFF;   // defined in the source
@@ -127,13 +152,18 @@ struct bas_Procedure {
   int64_t ParamCount = 0;
   int64_t CallTarget = bas_CallDefined;
 };
-inline std::vector<bas_Procedure> bas_ProcTable;             // at most bas_MaxProcs, in declaration order
-inline std::unordered_map<Text, int64_t> bas_ProcIndexByName; // name -> index of its first entry
-inline std::array<Text, bas_MaxParams + 1> bas_ParamNames;    // parameter names of the header being compiled (1..30)
-inline int64_t bas_ProcIndex = 0;                             // procedure whose header or body is compiled
-inline int64_t bas_CallProc = 0;                              // procedure being called or whose BEGIN is compiled
-inline int64_t bas_CallArgCount = 0;                          // arguments of that call compiled so far
-inline int64_t bas_RuntimeProcCount = 0;                      // procedures before the program header
+using bas_ProcedureList = std::vector<bas_Procedure>;
+using bas_ParamNameList = std::array<Text, bas_MaxParams + 1>;
+#define BAS_PROCEDURE_STATE(X) \
+  X(bas_ProcedureList, bas_ProcTable, (), reset)    /* at most bas_MaxProcs, in declaration order */           \
+  X(bas_NameIndex, bas_ProcIndexByName, (), reset)  /* name -> index of its first entry */                     \
+  X(bas_ParamNameList, bas_ParamNames, (), reset)   /* parameter names of the header being compiled (1..30) */ \
+  X(int64_t, bas_ProcIndex, (0), reset)             /* procedure whose header or body is compiled */           \
+  X(int64_t, bas_CallProc, (0), reset)              /* procedure being called or whose BEGIN is compiled */    \
+  X(int64_t, bas_CallArgCount, (0), reset)          /* arguments of that call compiled so far */               \
+  X(int64_t, bas_RuntimeProcCount, (0), reset)      /* procedures before the program header */
+BAS_PROCEDURE_STATE(TAV_STATE_DECLARE)
+
 
 // --- nesting stacks of the structured statements ----------------------------------
 // WHILE, REPEAT, IF and FOR keep their innermost open entry at depth - 1,
@@ -156,11 +186,16 @@ struct bas_Nesting {
   int64_t Depth = 0;  // constructs open
   std::array<Entry, bas_NestSlots> Stack{};
 };
-inline bas_Nesting<bas_NestEntry> bas_While;
-inline bas_Nesting<bas_NestEntry> bas_Repeat;
-inline bas_Nesting<bas_NestEntry> bas_If;
-inline bas_Nesting<bas_NestEntry> bas_Case;
-inline bas_Nesting<bas_ForEntry> bas_For;
+using bas_StatementNesting = bas_Nesting<bas_NestEntry>;
+using bas_ForNesting = bas_Nesting<bas_ForEntry>;
+#define BAS_NESTING_STATE(X) \
+  X(bas_StatementNesting, bas_While, (), reset)  \
+  X(bas_StatementNesting, bas_Repeat, (), reset) \
+  X(bas_StatementNesting, bas_If, (), reset)     \
+  X(bas_StatementNesting, bas_Case, (), reset)   \
+  X(bas_ForNesting, bas_For, (), reset)
+BAS_NESTING_STATE(TAV_STATE_DECLARE)
+
 
 // --- expression stacks ------------------------------------------------------------
 // Per parenthesis depth: whether an operator of each binary level waits
@@ -184,20 +219,29 @@ struct bas_SavedArgument {
   int64_t Type = 0;
   int64_t ScanPos = 0;
 };
-inline std::array<bas_ExprLevel, bas_ExprSlots> bas_ExprLevels{};   // by bas_ExprDepth
-inline std::array<bas_Operator, bas_ExprSlots> bas_Operators{};     // by bas_OpTop
-inline std::array<bas_SavedArgument, bas_SavedArgSlots> bas_SavedArguments;  // by bas_ArgDepth
-inline int64_t bas_ExprDepth = 0;
-inline int64_t bas_OpTop = 0;
-inline int64_t bas_ArgDepth = 0;
-// A stack of the expression would have overflowed: error 119 was reported
-// and the rest of the expression is given up.
-inline bool bas_ExprAbandoned = false;
+using bas_ExprLevelStack = std::array<bas_ExprLevel, bas_ExprSlots>;
+using bas_OperatorStack = std::array<bas_Operator, bas_ExprSlots>;
+using bas_SavedArgumentStack = std::array<bas_SavedArgument, bas_SavedArgSlots>;
+#define BAS_EXPRESSION_STATE(X) \
+  X(bas_ExprLevelStack, bas_ExprLevels, {}, reset)          /* by bas_ExprDepth */ \
+  X(bas_OperatorStack, bas_Operators, {}, reset)            /* by bas_OpTop */     \
+  X(bas_SavedArgumentStack, bas_SavedArguments, (), reset)  /* by bas_ArgDepth */  \
+  X(int64_t, bas_ExprDepth, (0), reset)                                            \
+  X(int64_t, bas_OpTop, (0), reset)                                                \
+  X(int64_t, bas_ArgDepth, (0), reset)                                             \
+  /* A stack of the expression would have overflowed: error 119 was reported */    \
+  /* and the rest of the expression is given up. */                                \
+  X(bool, bas_ExprAbandoned, (false), reset)
+BAS_EXPRESSION_STATE(TAV_STATE_DECLARE)
+
 
 // --- scanner (scanner.h) ----------------------------------------------------------
-inline Text bas_ScanText;       // the text being scanned
-inline int64_t bas_ScanPos = 0;  // 1-based position in it
-inline int64_t bas_ScanChar = 0; // the byte there, 0 outside the text
+#define BAS_SCANNER_STATE(X) \
+  X(Text, bas_ScanText, (), reset)      /* the text being scanned */             \
+  X(int64_t, bas_ScanPos, (0), reset)   /* 1-based position in it */             \
+  X(int64_t, bas_ScanChar, (0), reset)  /* the byte there, 0 outside the text */
+BAS_SCANNER_STATE(TAV_STATE_DECLARE)
+
 
 // --- source and output ------------------------------------------------------------
 // The compiler's copy of the source as a gap: the lines already taken (the
@@ -209,22 +253,27 @@ struct bas_SourceList {
   std::vector<Text> Done;
   std::vector<Text> Pending;  // reversed
 };
-inline bas_SourceList bas_SourceLines;
+#define BAS_SOURCE_STATE(X) \
+  X(bas_SourceList, bas_SourceLines, (), reset)
+BAS_SOURCE_STATE(TAV_STATE_DECLARE)
 // Index of the line being compiled (of the last error line reported for it); -1 before the first.
 inline int64_t bas_LineIndex() { return static_cast<int64_t>(bas_SourceLines.Done.size()) - 1; }
 
-inline Text bas_SourceLine;                     // the current line, trimmed
-inline Text bas_NormalLine;                     // the current line, normalised
-inline std::vector<Text> bas_StatementLines;    // compact lines of the statement being compiled
-inline int64_t bas_StatementLineCount = 0;      // how many of them belong to the statement
-inline bas_LineStore bas_OutputLines;           // all generated lines, laid out
-inline std::vector<Text> bas_DataLines;         // DATA lines collected for the tail (count = size)
-inline Text bas_LabelColumn;                    // nine blanks before every generated line
-inline Text bas_AssignName;                     // variable on the left of the assignment being compiled
-inline int64_t bas_StringCount = 0;             // number of the next string-constant label
-inline int64_t bas_ReportWidth = 139;           // report width from the driver's call
-inline std::string bas_SourceFileName;          // file name of the source
-inline std::string bas_SourceFolder;            // its folder, ending with "/"
+#define BAS_LINE_STATE(X) \
+  X(Text, bas_SourceLine, (), reset)                   /* the current line, trimmed */                             \
+  X(Text, bas_NormalLine, (), reset)                   /* the current line, normalised */                          \
+  X(std::vector<Text>, bas_StatementLines, (), reset)  /* compact lines of the statement being compiled */         \
+  X(int64_t, bas_StatementLineCount, (0), reset)       /* how many of them belong to the statement */              \
+  X(bas_LineStore, bas_OutputLines, (), reset)         /* all generated lines, laid out */                         \
+  X(std::vector<Text>, bas_DataLines, (), reset)       /* DATA lines collected for the tail (count = size) */      \
+  X(Text, bas_LabelColumn, ("         "), reset)       /* nine blanks before every generated line */               \
+  X(Text, bas_AssignName, (), reset)                   /* variable on the left of the assignment being compiled */ \
+  X(int64_t, bas_StringCount, (0), reset)              /* number of the next string-constant label */              \
+  X(int64_t, bas_ReportWidth, (139), keep)             /* report width from the driver's call */                   \
+  X(std::string, bas_SourceFileName, (), keep)         /* file name of the source */                               \
+  X(std::string, bas_SourceFolder, (), keep)           /* its folder, ending with "/" */
+BAS_LINE_STATE(TAV_STATE_DECLARE)
+
 
 // Libraries whose lines are being compiled, outermost first, each with the
 // number of its lines not yet taken; USES refuses a file already here.
@@ -232,54 +281,78 @@ struct bas_UsesFile {
   std::string Path;
   int64_t Remaining = 0;
 };
-inline std::vector<bas_UsesFile> bas_UsesChain;
+using bas_UsesList = std::vector<bas_UsesFile>;
+#define BAS_USES_STATE(X) \
+  X(bas_UsesList, bas_UsesChain, (), reset)
+BAS_USES_STATE(TAV_STATE_DECLARE)
+
 
 // --- program and memory layout ----------------------------------------------------
-inline int64_t bas_ProgramState = 0;  // 0 none, 1 PROGRAM/COMMAND, 2 main BEGIN, 3 main END
-inline int64_t bas_ProgramKind = 0;   // 1 after COMMAND
-inline int64_t bas_BlockKind = 0;     // 0 main level, 1/2 after a header, 3 in a body
-inline int64_t bas_CodeEmitted = 0;   // 1 once a line other than a label went out
-inline int64_t bas_ArrayOffset = 0;   // next array offset (2048 on 65 targets, 0 on the 68QZ64)
-inline int64_t bas_ArrayBank = 0;     // bank of the next array on 65 targets (1), -1 on the 68QZ64
-inline int64_t bas_ArrayMemory = -1;  // ARRMEM address, -1 none
-inline int64_t bas_VarMemory = -1;    // VARMEM address, -1 none
-inline int64_t bas_DataMem = 0;       // 1 after DATAMEM
-inline int64_t bas_ArrayAux = 0;      // 1 while an AUX declaration or access is compiled
-inline int64_t bas_DebugLevel = 127;  // "JSR  DEBUG" before each statement at exactly 128
-inline int64_t bas_ListLevel = 128;   // source lines are listed at 128 and above
+#define BAS_LAYOUT_STATE(X) \
+  X(int64_t, bas_ProgramState, (0), reset)                                         /* 0 none, 1 PROGRAM/COMMAND, 2 main BEGIN, 3 main END */        \
+  X(int64_t, bas_ProgramKind, (0), reset)                                          /* 1 after COMMAND */                                            \
+  X(int64_t, bas_BlockKind, (0), reset)                                            /* 0 main level, 1/2 after a header, 3 in a body */              \
+  X(int64_t, bas_CodeEmitted, (0), reset)                                          /* 1 once a line other than a label went out */                  \
+  X(int64_t, bas_ArrayOffset, (bas_Target == bas_Target68QZ64 ? 0 : 2048), reset)  /* next array offset (2048 on 65 targets, 0 on the 68QZ64) */    \
+  X(int64_t, bas_ArrayBank, (bas_Target == bas_Target68QZ64 ? -1 : 1), reset)      /* bank of the next array on 65 targets (1), -1 on the 68QZ64 */ \
+  X(int64_t, bas_ArrayMemory, (-1), reset)                                         /* ARRMEM address, -1 none */                                    \
+  X(int64_t, bas_VarMemory, (-1), reset)                                           /* VARMEM address, -1 none */                                    \
+  X(int64_t, bas_DataMem, (0), reset)                                              /* 1 after DATAMEM */                                            \
+  X(int64_t, bas_ArrayAux, (0), reset)                                             /* 1 while an AUX declaration or access is compiled */           \
+  X(int64_t, bas_DebugLevel, (127), reset)                                         /* "JSR  DEBUG" before each statement at exactly 128 */          \
+  X(int64_t, bas_ListLevel, (128), reset)                                          /* source lines are listed at 128 and above */
+BAS_LAYOUT_STATE(TAV_STATE_DECLARE)
+
 
 // --- errors and statistics --------------------------------------------------------
-inline int64_t bas_ErrorCount = 0;          // errors of the compilation; 0: the output may be assembled
-inline int64_t bas_LineErrorCount = 0;      // errors of the current source line
-inline std::vector<Text> bas_ErrorMessages = std::vector<Text>(100);  // message of code n at n - 100
-inline int64_t bas_StatHeader = 0;          // bytes of the runtime headers read
-inline int64_t bas_StatUnits = 0;           // bytes of the other libraries read
-inline int64_t bas_StatData = 0;            // bytes of the source
-inline int64_t bas_StartTime = 0;           // milliseconds at the start
-inline int64_t bas_StatDuration = 0;        // milliseconds to the end of the tail
-// The ".asm" file could not be written although it should have been; the
-// word processor must not assemble an older file of that name.
-inline bool bas_AssemblySaveFailed = false;
+// The messages of codes 100 and up, as the error table has them.
+std::vector<Text> bas_StartErrorMessages();
+#define BAS_ERROR_STATE(X) \
+  X(int64_t, bas_ErrorCount, (0), reset)                                      /* errors of the compilation; 0: the output may be assembled */ \
+  X(int64_t, bas_LineErrorCount, (0), reset)                                  /* errors of the current source line */                         \
+  X(std::vector<Text>, bas_ErrorMessages, (bas_StartErrorMessages()), reset)  /* message of code n at n - 100 */                              \
+  X(int64_t, bas_StatHeader, (0), reset)                                      /* bytes of the runtime headers read */                         \
+  X(int64_t, bas_StatUnits, (0), reset)                                       /* bytes of the other libraries read */                         \
+  X(int64_t, bas_StatData, (0), reset)                                        /* bytes of the source */                                       \
+  X(int64_t, bas_StartTime, (0), reset)                                       /* milliseconds at the start */                                 \
+  X(int64_t, bas_StatDuration, (0), reset)                                    /* milliseconds to the end of the tail */                       \
+  /* The ".asm" file could not be written although it should have been; the */                                                                \
+  /* word processor must not assemble an older file of that name. */                                                                          \
+  X(bool, bas_AssemblySaveFailed, (false), reset)
+BAS_ERROR_STATE(TAV_STATE_DECLARE)
+
 
 // --- optimizer state --------------------------------------------------------------
 inline constexpr int64_t bas_OptimizerSlots = 11;
-inline std::array<Text, bas_OptimizerSlots> bas_OptimizerWindow;         // slots 1..10, 10 newest
-inline std::array<Text, bas_OptimizerSlots> bas_OptimizerListingWindow;  // listing lines beside them
-inline Text bas_OptimizerInputLine;          // the line handed to the optimizer
-inline Text bas_OptimizerInputListing;       // and its listing line
-inline Text bas_OptimizerLastBasLine;        // the listing line written last
-inline int64_t bas_OptimizerChanged = 0;     // 1 when a rule fired in a pass
-inline int64_t bas_OptimizerLabelCount = 0;  // number of the next label made by a rule
-inline Text bas_OptimizerOperand1;           // operands captured by the compare rules
-inline Text bas_OptimizerOperand2;
-inline Text bas_OptimizerOperand3;
-inline std::vector<Text> bas_StringConstants;        // pooled string constants
-inline std::vector<int64_t> bas_StringConstantValues; // label number of each
-inline int64_t bas_StringConstantCount = 0;
+using bas_OptimizerSlotList = std::array<Text, bas_OptimizerSlots>;
+#define BAS_OPTIMIZER_STATE(X) \
+  X(bas_OptimizerSlotList, bas_OptimizerWindow, (), reset)         /* slots 1..10, 10 newest */                  \
+  X(bas_OptimizerSlotList, bas_OptimizerListingWindow, (), reset)  /* listing lines beside them */               \
+  X(Text, bas_OptimizerInputLine, (), reset)                       /* the line handed to the optimizer */        \
+  X(Text, bas_OptimizerInputListing, (), reset)                    /* and its listing line */                    \
+  X(Text, bas_OptimizerLastBasLine, (), reset)                     /* the listing line written last */           \
+  X(int64_t, bas_OptimizerChanged, (0), reset)                     /* 1 when a rule fired in a pass */           \
+  X(int64_t, bas_OptimizerLabelCount, (0), reset)                  /* number of the next label made by a rule */ \
+  X(Text, bas_OptimizerOperand1, (), reset)                        /* operands captured by the compare rules */  \
+  X(Text, bas_OptimizerOperand2, (), reset)                                                                      \
+  X(Text, bas_OptimizerOperand3, (), reset)                                                                      \
+  X(std::vector<Text>, bas_StringConstants, (), reset)             /* pooled string constants */                 \
+  X(std::vector<int64_t>, bas_StringConstantValues, (), reset)     /* label number of each */                    \
+  X(int64_t, bas_StringConstantCount, (0), reset)
+BAS_OPTIMIZER_STATE(TAV_STATE_DECLARE)
 
-// The compiler's start state; see the contract above.
+// The compiler's whole state but the optimizer's, the lists above in order.
+#define BAS_STATE(X)                                                                           \
+  BAS_OPTION_STATE(X) BAS_TYPE_STATE(X) BAS_GLOBAL_STATE(X) BAS_LOCAL_STATE(X)                  \
+  BAS_PROCEDURE_STATE(X) BAS_NESTING_STATE(X) BAS_EXPRESSION_STATE(X) BAS_SCANNER_STATE(X)      \
+  BAS_SOURCE_STATE(X) BAS_LINE_STATE(X) BAS_USES_STATE(X) BAS_LAYOUT_STATE(X) BAS_ERROR_STATE(X)
+
+
+// The compiler's start state, made from BAS_STATE: every global marked
+// `reset` to its start value (see the contract above).
 void bas_Reset();
-// The optimizer's start state, before the first generated line is fed to it.
+// The optimizer's start state, before the first generated line is fed to it,
+// made from BAS_OPTIMIZER_STATE.
 void bas_OptimizerReset();
 
 }  // namespace tav

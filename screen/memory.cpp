@@ -17,7 +17,7 @@ namespace tav {
 
 namespace {
 
-std::once_flag g_initclaim;  // two threads must never both create the table
+std::atomic<bool> g_initclaim{false};  // two threads must never both create the table
 
 // The standard-menu items the system does without, German menu first. A
 // desktop's menu has either the German or the English menus, or neither
@@ -61,12 +61,9 @@ std::string kilobytes(int64_t bytes) {
 }  // namespace
 
 void t_InitMemory() {
-  bool first = false;
-  std::call_once(g_initclaim, [&] {
-    first = true;
-    t_MemoryInitStarted = true;
-  });
-  if (!first) return;
+  bool unclaimed = false;
+  if (!g_initclaim.compare_exchange_strong(unclaimed, true)) return;
+  t_MemoryInitStarted = true;
   printstring("t_InitMemory: Start.");
   if (threadnumber() == 2) setthreadname("Main Program");
   {
@@ -86,6 +83,22 @@ void t_InitMemory() {
   });
   t_MemoryInitialized = true;
   printstring("t_InitMemory: End.");
+}
+
+void t_ResetMemoryState() {
+  {
+    t_VideoGuard g(t_VideoLock);
+    t_param_highmemory = t_param_topMemory;
+    for (t_Window& w : t_WindowTable) w = t_Window{};
+    t_DefaultWindow = t_NoWindow;
+  }
+  {
+    std::lock_guard<std::mutex> lock(t_MenuActionLock);
+    t_MenuActionTable.clear();
+  }
+  t_MemoryInitialized = false;
+  t_MemoryInitStarted = false;
+  g_initclaim = false;
 }
 
 void t_EnsureInitMemory() {

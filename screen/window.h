@@ -197,6 +197,10 @@ void t_MoveMemoryBlock(int64_t source, int64_t destination, int64_t count);
 // --- memory set-up and report (memory.cpp) ---------------------------------
 void t_InitMemory();        // once; a later call returns at once and prints nothing
 void t_EnsureInitMemory();  // t_InitMemory, or wait until another thread's call has finished
+// Forgets the set-up: no window, no memory, no menu actions, so that the next
+// t_InitMemory runs again as at start-up. Module reset, for tests; no other
+// thread may be using the windows.
+void t_ResetMemoryState();
 // How t_memory is divided among the windows: lines joined by CR, highest address first.
 std::string t_MemoryMap(const std::string& prefix);
 

@@ -15,9 +15,9 @@
 
 namespace tav {
 
-// The start-up read of an existing Macro.txt failed: writing the table at the
-// end would replace the user's macros with empty ones, so the file is kept.
-inline bool TavoliaMacroFileKept = false;
+// TavoliaMacroFileKept (state.h): the start-up read of an existing Macro.txt
+// failed; writing the table at the end would replace the user's macros with
+// empty ones, so the file is kept.
 
 // Path of the standard macro file: Macro.txt in the preferences folder.
 std::string TavoliaMacroFile();

@@ -17,8 +17,8 @@
 
 namespace tav {
 
-// The printed text not yet handed to the printer window (UTF-8).
-inline std::string TavoliaPrintPending;
+// TavoliaPrintPending (state.h): the printed text not yet handed to the
+// printer window (UTF-8).
 
 // The print range as far as it lies in the document, the ends in order;
 // first > last when nothing of it does (also for an unset range).

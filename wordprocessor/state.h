@@ -17,87 +17,99 @@
 #include <string>
 #include <vector>
 
+#include "tools/modulestate.h"
 #include "tools/text.h"
 
 namespace tav {
 
-// --- the document and the cursor ---
-inline std::vector<Text> TavoliaLines;        // element 0 empty, then the document's lines
-inline int64_t TavoliaLineCount = 1;          // number of document lines
-inline int64_t TavoliaCursorLine = 1;         // cursor line, 1..TavoliaLineCount
-inline int64_t TavoliaCursorColumn = 1;       // cursor column, 1..line length + 1
-inline int64_t TavoliaTopLine = 1;            // document line shown in the first text row
-inline int64_t TavoliaBottomLine = 1;         // document line of the last text row
-inline bool TavoliaModified = false;          // changed since created, loaded or saved
-inline bool TavoliaInsertMode = true;         // typing inserts (true) or overwrites
+// Every global of the word processor, declared once in this list
+// (tools/modulestate.h): X(type, name, start value, mark). TavoliaResetState
+// is made from it, and the state test walks it: a global added here is reset
+// with the rest.
+using TavoliaMarkerLines = std::array<int64_t, 10>;
+using TavoliaWordPair = std::array<std::string, 2>;
+#define TAVOLIA_STATE(X) \
+  /* --- the document and the cursor --- */                                                                                              \
+  X(std::vector<Text>, TavoliaLines, (2), reset)                      /* element 0 empty, then the document's lines */                   \
+  X(int64_t, TavoliaLineCount, (1), reset)                            /* number of document lines */                                     \
+  X(int64_t, TavoliaCursorLine, (1), reset)                           /* cursor line, 1..TavoliaLineCount */                             \
+  X(int64_t, TavoliaCursorColumn, (1), reset)                         /* cursor column, 1..line length + 1 */                            \
+  X(int64_t, TavoliaTopLine, (1), reset)                              /* document line shown in the first text row */                    \
+  X(int64_t, TavoliaBottomLine, (1), reset)                           /* document line of the last text row */                           \
+  X(bool, TavoliaModified, (false), reset)                            /* changed since created, loaded or saved */                       \
+  X(bool, TavoliaInsertMode, (true), reset)                           /* typing inserts (true) or overwrites */                          \
+                                                                                                                                         \
+  /* --- layout of window 0 --- */                                                                                                       \
+  X(int64_t, TavoliaTextWidth, (120), reset)                          /* maximum line length; text columns on screen */                  \
+  X(int64_t, TavoliaScreenColumns, (120), reset)                      /* columns of window 0 */                                          \
+  X(int64_t, TavoliaScreenRows, (50), reset)                          /* rows of window 0 (50 or 80) */                                  \
+  X(int64_t, TavoliaHeaderRows, (9), reset)                           /* rows above the text: 9, 2, 1 or 0 */                            \
+  X(int64_t, TavoliaLeftOffset, (0), reset)                           /* blank columns left of the text area */                          \
+  X(int64_t, TavoliaRightOffset, (0), reset)                          /* blank columns right of it */                                    \
+                                                                                                                                         \
+  /* --- display options --- */                                                                                                          \
+  X(bool, TavoliaShowLineEnds, (true), reset)                         /* a mark at each paragraph end */                                 \
+  X(uint8_t, TavoliaLineEndMark, ('<'), reset)                        /* that mark: '<' while shown, else a blank */                     \
+  X(bool, TavoliaShowMargins, (true), reset)                          /* margins in background colour 5 */                               \
+  X(bool, TavoliaShowPageBreaks, (false), reset)                      /* '#' on the first line of each sheet */                          \
+                                                                                                                                         \
+  /* --- selection (all 0: none; otherwise begin <= end, both included) --- */                                                           \
+  X(int64_t, TavoliaSelBeginLine, (0), reset)                                                                                            \
+  X(int64_t, TavoliaSelBeginColumn, (0), reset)                                                                                          \
+  X(int64_t, TavoliaSelEndLine, (0), reset)                                                                                              \
+  X(int64_t, TavoliaSelEndColumn, (0), reset)                                                                                            \
+                                                                                                                                         \
+  /* --- the document's file --- */                                                                                                      \
+  X(std::string, TavoliaFileName, (), reset)                          /* "" for a new text */                                            \
+  X(std::string, TavoliaFolder, (), reset)                            /* the document's folder, ending in "/" */                         \
+                                                                                                                                         \
+  /* --- search --- */                                                                                                                   \
+  X(int64_t, TavoliaFoundLine, (0), reset)                            /* last match, 0 for none */                                       \
+  X(int64_t, TavoliaFoundColumn, (0), reset)                                                                                             \
+  X(Text, TavoliaSearchText, (), reset)                               /* search text */                                                  \
+  X(Text, TavoliaReplaceText, (), reset)                              /* replacement text */                                             \
+  X(bool, TavoliaIgnoreCase, (true), reset)                           /* letters match regardless of case */                             \
+  X(TavoliaMarkerLines, TavoliaMarkers, {}, reset)                    /* line numbers of markers 0-9, 0 = unset */                       \
+                                                                                                                                         \
+  /* --- ruler and tab stops --- */                                                                                                      \
+  X(Text, TavoliaTabRuler, (), reset)                                 /* '!' on a tab stop, '.' elsewhere, one per text column */        \
+  X(Text, TavoliaScaleRuler, (), reset)                               /* 'L', tens digits, the stops as built, 'R' */                    \
+  X(Text, TavoliaRulerLine, (), reset)                                /* what the ruler row shows */                                     \
+  X(int64_t, TavoliaRulerMode, (0), reset)                            /* 0 scale ruler ("Num"), 1 tab ruler ("Tab") */                   \
+                                                                                                                                         \
+  /* --- printing --- */                                                                                                                 \
+  X(uint8_t, TavoliaPrintLineFeed, (0), reset)                        /* index into TavoliaOffOnNames */                                 \
+  X(uint8_t, TavoliaPrintControlChars, (1), reset)                    /* index into TavoliaOffOnNames */                                 \
+  X(uint8_t, TavoliaPrintPaper, (0), reset)                           /* index into TavoliaPaperNames */                                 \
+  X(int64_t, TavoliaPrintTopMargin, (6), reset)                       /* empty lines at the top of a sheet */                            \
+  X(int64_t, TavoliaPrintLeftMargin, (9), reset)                      /* blanks before each printed line */                              \
+  X(int64_t, TavoliaLinesPerSheet, (80), reset)                       /* printed rows per sheet; sheet length on screen */               \
+  X(int64_t, TavoliaPrintWidth, (80), reset)                          /* characters per printed line */                                  \
+  X(int64_t, TavoliaPrintFromLine, (0), reset)                        /* print range, 0 = unset */                                       \
+  X(int64_t, TavoliaPrintToLine, (0), reset)                                                                                             \
+  X(int64_t, TavoliaPrinterChoice, (0), reset)                        /* 0 preview, 1 the virtual printer */                             \
+  X(std::string, TavoliaPrintPending, (), reset)                      /* printed text not yet in the printer window (UTF-8) */           \
+                                                                                                                                         \
+  /* --- the key loop --- */                                                                                                             \
+  X(int64_t, TavoliaCharCount, (0), reset)                            /* character count shown in the status row */                      \
+  X(int64_t, TavoliaDialogWidth, (80), reset)                         /* width passed to the file dialogs */                             \
+  X(int64_t, TavoliaMenuState, (0), reset)                            /* 0 editing, 1 Ablage, 2 Auswahl, 3 Suchen, 4 Drucken, 5 Macro */ \
+  X(bool, TavoliaQuitRequested, (false), reset)                       /* ends the key loop */                                            \
+                                                                                                                                         \
+  /* --- macros (Command plus a key types macro n) --- */                                                                                \
+  X(std::vector<Text>, TavoliaMacros, (96), reset)                    /* 96 entries; entry 0 unused */                                   \
+  X(int64_t, TavoliaMacroCurrent, (1), reset)                         /* selected macro in the macro list */                             \
+  X(int64_t, TavoliaMacroTop, (1), reset)                             /* macro shown in the list's first row */                          \
+  X(int64_t, TavoliaMacroFirstRow, (1), reset)                        /* window row of the list's first row */                           \
+  X(int64_t, TavoliaMacroLastRow, (1), reset)                         /* window row of the list's last row */                            \
+  X(bool, TavoliaMacroFileKept, (false), reset)                       /* Macro.txt unreadable at start: kept at the end */               \
+                                                                                                                                         \
+  /* --- display words --- */                                                                                                            \
+  X(TavoliaWordPair, TavoliaOffOnNames, ({"aus", "ein"}), reset)                                                                         \
+  X(TavoliaWordPair, TavoliaPaperNames, ({"endlos", "einzel"}), reset)                                                                   \
+  X(TavoliaWordPair, TavoliaRulerNames, ({"Num", "Tab"}), reset)
 
-// --- layout of window 0 ---
-inline int64_t TavoliaTextWidth = 120;        // maximum line length; text columns on screen
-inline int64_t TavoliaScreenColumns = 120;    // columns of window 0
-inline int64_t TavoliaScreenRows = 50;        // rows of window 0 (50 or 80)
-inline int64_t TavoliaHeaderRows = 9;         // rows above the text: 9, 2, 1 or 0
-inline int64_t TavoliaLeftOffset = 0;         // blank columns left of the text area
-inline int64_t TavoliaRightOffset = 0;        // blank columns right of it
-
-// --- display options ---
-inline bool TavoliaShowLineEnds = true;       // a mark at each paragraph end
-inline uint8_t TavoliaLineEndMark = '<';      // that mark: '<' while shown, else a blank
-inline bool TavoliaShowMargins = true;        // margins in background colour 5
-inline bool TavoliaShowPageBreaks = false;    // '#' on the first line of each sheet
-
-// --- selection (all 0: none; otherwise begin <= end, both included) ---
-inline int64_t TavoliaSelBeginLine = 0;
-inline int64_t TavoliaSelBeginColumn = 0;
-inline int64_t TavoliaSelEndLine = 0;
-inline int64_t TavoliaSelEndColumn = 0;
-
-// --- the document's file ---
-inline std::string TavoliaFileName;           // "" for a new text
-inline std::string TavoliaFolder;             // the document's folder, ending in "/"
-
-// --- search ---
-inline int64_t TavoliaFoundLine = 0;          // last match, 0 for none
-inline int64_t TavoliaFoundColumn = 0;
-inline Text TavoliaSearchText;                // search text
-inline Text TavoliaReplaceText;               // replacement text
-inline bool TavoliaIgnoreCase = true;         // letters match regardless of case
-inline std::array<int64_t, 10> TavoliaMarkers{};  // line numbers of markers 0-9, 0 = unset
-
-// --- ruler and tab stops ---
-inline Text TavoliaTabRuler;                  // '!' on a tab stop, '.' elsewhere, one per text column
-inline Text TavoliaScaleRuler;                // 'L', tens digits, the stops as built, 'R'
-inline Text TavoliaRulerLine;                 // what the ruler row shows
-inline int64_t TavoliaRulerMode = 0;          // 0 scale ruler ("Num"), 1 tab ruler ("Tab")
-
-// --- printing ---
-inline uint8_t TavoliaPrintLineFeed = 0;      // index into TavoliaOffOnNames
-inline uint8_t TavoliaPrintControlChars = 1;  // index into TavoliaOffOnNames
-inline uint8_t TavoliaPrintPaper = 0;         // index into TavoliaPaperNames
-inline int64_t TavoliaPrintTopMargin = 6;     // empty lines at the top of a sheet
-inline int64_t TavoliaPrintLeftMargin = 9;    // blanks before each printed line
-inline int64_t TavoliaLinesPerSheet = 80;     // printed rows per sheet; sheet length on screen
-inline int64_t TavoliaPrintWidth = 80;        // characters per printed line
-inline int64_t TavoliaPrintFromLine = 0;      // print range, 0 = unset
-inline int64_t TavoliaPrintToLine = 0;
-inline int64_t TavoliaPrinterChoice = 0;      // 0 preview, 1 the virtual printer
-
-// --- the key loop ---
-inline int64_t TavoliaCharCount = 0;          // character count shown in the status row
-inline int64_t TavoliaDialogWidth = 80;       // width passed to the file dialogs
-inline int64_t TavoliaMenuState = 0;          // 0 editing, 1 Ablage, 2 Auswahl, 3 Suchen, 4 Drucken, 5 Macro
-inline bool TavoliaQuitRequested = false;     // ends the key loop
-
-// --- macros (Command plus a key types macro n) ---
-inline std::vector<Text> TavoliaMacros;       // 96 entries; entry 0 unused
-inline int64_t TavoliaMacroCurrent = 1;       // selected macro in the macro list
-inline int64_t TavoliaMacroTop = 1;           // macro shown in the list's first row
-inline int64_t TavoliaMacroFirstRow = 1;      // window row of the list's first row
-inline int64_t TavoliaMacroLastRow = 1;       // window row of the list's last row
-
-// --- display words ---
-inline std::array<std::string, 2> TavoliaOffOnNames{"aus", "ein"};
-inline std::array<std::string, 2> TavoliaPaperNames{"endlos", "einzel"};
-inline std::array<std::string, 2> TavoliaRulerNames{"Num", "Tab"};
+TAVOLIA_STATE(TAV_STATE_DECLARE)
 
 // Every global above to its start value (an empty document of one line).
 void TavoliaResetState();

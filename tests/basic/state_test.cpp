@@ -4,10 +4,79 @@
 
 #include "basic/errors.h"
 #include "basic/state.h"
+#include "tests/modulestate_check.h"
 #include "text_printer.h"
 
 namespace tav {
+
+// What the reset check needs of the compiler's records: equality, and a way
+// to change one.
+bool operator==(const bas_GlobalVariable& a, const bas_GlobalVariable& b) {
+  return a.Name == b.Name && a.Type == b.Type && a.Address == b.Address && a.ElementSize == b.ElementSize &&
+         a.ElementCount == b.ElementCount && a.ArrayOffset == b.ArrayOffset;
+}
+bool operator==(const bas_LocalVariable& a, const bas_LocalVariable& b) {
+  return a.Name == b.Name && a.Type == b.Type && a.Size == b.Size && a.Address == b.Address && a.Class == b.Class;
+}
+bool operator==(const bas_Procedure& a, const bas_Procedure& b) {
+  return a.Name == b.Name && a.ParamTypes == b.ParamTypes && a.ParamSizes == b.ParamSizes &&
+         a.ParamCount == b.ParamCount && a.CallTarget == b.CallTarget;
+}
+bool operator==(const bas_NestEntry& a, const bas_NestEntry& b) {
+  return a.Number == b.Number && a.Flag == b.Flag && a.Items == b.Items;
+}
+bool operator==(const bas_ForEntry& a, const bas_ForEntry& b) {
+  return a.Number == b.Number && a.StepAssign == b.StepAssign && a.EndTest == b.EndTest &&
+         a.LimitTest == b.LimitTest && a.Down == b.Down;
+}
+template <typename Entry>
+bool operator==(const bas_Nesting<Entry>& a, const bas_Nesting<Entry>& b) {
+  return a.Count == b.Count && a.Depth == b.Depth && a.Stack == b.Stack;
+}
+bool operator==(const bas_ExprLevel& a, const bas_ExprLevel& b) {
+  return a.PendingExp == b.PendingExp && a.PendingMul == b.PendingMul && a.PendingAdd == b.PendingAdd &&
+         a.PendingCmp == b.PendingCmp && a.PendingAndOr == b.PendingAndOr && a.IndexVar == b.IndexVar &&
+         a.IndexOpen == b.IndexOpen;
+}
+bool operator==(const bas_Operator& a, const bas_Operator& b) {
+  return a.Char == b.Char && a.Type == b.Type && a.Line == b.Line;
+}
+bool operator==(const bas_SavedArgument& a, const bas_SavedArgument& b) {
+  return a.ScanText == b.ScanText && a.Type == b.Type && a.ScanPos == b.ScanPos;
+}
+bool operator==(const bas_SourceList& a, const bas_SourceList& b) { return a.Done == b.Done && a.Pending == b.Pending; }
+bool operator==(const bas_UsesFile& a, const bas_UsesFile& b) { return a.Path == b.Path && a.Remaining == b.Remaining; }
+
+template <typename Entry>
+void tav_perturb(bas_Nesting<Entry>& n) {
+  ++n.Depth;
+  ++n.Stack[bas_NestSlots - 1].Number;
+}
+void tav_perturb(bas_ExprLevel& e) { ++e.IndexOpen; }
+void tav_perturb(bas_Operator& o) { ++o.Line; }
+void tav_perturb(bas_SavedArgument& a) { ++a.ScanPos; }
+void tav_perturb(bas_SourceList& l) { l.Pending.emplace_back("x"); }
+void tav_perturb(bas_LineStore& s) { s.push_back(Text("x")); }
+// The store cannot be copied; its lines can.
+std::vector<Text> tav_snapshot(const bas_LineStore& s) {
+  std::vector<Text> lines;
+  for (std::size_t i = 0; i < s.size(); ++i) lines.push_back(s[i]);
+  return lines;
+}
+
 namespace {
+
+// Every global of the compiler's lists, for both kinds of target: the reset
+// brings back each one marked `reset` and leaves the options and the target.
+TEST(BasicState, ResetRestoresEveryGlobalOfTheLists) {
+  for (int64_t target : {bas_Target65VU24, bas_Target68QZ64}) {
+    SCOPED_TRACE(target);
+    bas_SetStandardOptions(target);
+    TAV_EXPECT_RESET_COMPLETE(BAS_STATE, bas_Reset());
+    TAV_EXPECT_RESET_COMPLETE(BAS_OPTIMIZER_STATE, bas_OptimizerReset());
+  }
+  bas_SetStandardOptions(bas_Target65VU24);
+}
 
 TEST(BasicState, ResetStartValuesPerTarget) {
   struct Case {
@@ -85,7 +154,7 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   bas_OptList = 0;
   bas_Target = 3;
   bas_ReportWidth = 80;
-  bas_ErrorMessages[70] = Text("kept");
+  bas_ErrorMessages[70] = Text("left over");
   bas_StringConstants = {Text("S")};
   bas_Reset();
   EXPECT_EQ(bas_OptOptimize, 1);
@@ -97,7 +166,7 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   EXPECT_EQ(bas_ErrorMessages[63], Text("PTR parameter is not possible for elements, only for variables"));
   EXPECT_EQ(bas_ErrorMessages[64], Text("String constant longer than 255 characters"));
   EXPECT_TRUE(bas_ErrorMessages[65].empty());
-  EXPECT_EQ(bas_ErrorMessages[70], Text("kept"));
+  EXPECT_TRUE(bas_ErrorMessages[70].empty());  // back to its start value too
   EXPECT_EQ(bas_ErrorMessages.size(), 100u);
   EXPECT_EQ(bas_StringConstants.size(), 1u);  // the optimizer's own reset clears it
 }
@@ -124,7 +193,7 @@ TEST(BasicState, OptimizerResetEmptiesWindowsAndPool) {
   bas_StringConstants.push_back(Text("S"));
   bas_StringConstantValues.push_back(3);
   bas_StringConstantCount = 1;
-  bas_OptimizerOperand1 = Text("kept");
+  bas_OptimizerOperand1 = Text("left over");
   bas_OptimizerReset();
   for (const Text& t : bas_OptimizerWindow) EXPECT_TRUE(t.empty());
   for (const Text& t : bas_OptimizerListingWindow) EXPECT_TRUE(t.empty());
@@ -133,7 +202,7 @@ TEST(BasicState, OptimizerResetEmptiesWindowsAndPool) {
   EXPECT_TRUE(bas_StringConstants.empty());
   EXPECT_TRUE(bas_StringConstantValues.empty());
   EXPECT_EQ(bas_StringConstantCount, 0);
-  EXPECT_EQ(bas_OptimizerOperand1, Text("kept"));
+  EXPECT_TRUE(bas_OptimizerOperand1.empty());  // a rule's scratch starts empty too
 }
 
 }  // namespace

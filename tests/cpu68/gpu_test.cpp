@@ -10,6 +10,7 @@
 
 #include "cpu68_fixture.h"
 #include "screen/graphics.h"
+#include "screen/window.h"
 #include "tests/screen/output_testing.h"
 
 namespace tav {
@@ -24,6 +25,7 @@ class Cpu68GPU : public Cpu68Test {
 };
 
 TEST_F(Cpu68GPU, EveryInstructionNeedsWindowZero) {
+  t_ResetMemoryState();  // no window 0, also after a test that made one
   const std::vector<std::vector<uint8_t>> programs = {
       {0x01, 0x35}, {0x01, 0x34, 0x05}, {0x01, 0x30, 0x01, 0xAE, 0x04}, {0x01, 0x31, 0xAE, 0x02, 0x11},
       {0x01, 0x36, 0x01, 0x01}, {0x01, 0x39, 0x01, 0x01, 0x11}, {0x01, 0x40, 0x01, 0x01},

@@ -23,6 +23,9 @@ class Disasm68 : public ::testing::Test {
   void SetUp() override {
     CaptureOutput quiet;
     mmu_Init(6, 8);
+    // The names as they are before the BIOS installer writes its own (a
+    // test of the services may have run it in this process).
+    cpu68_COPNames.fill("Illegal");
   }
   // Decodes bytes at address; returns the text and checks the length.
   std::string decode(const std::vector<int>& bytes, int64_t address = 0x1000) {

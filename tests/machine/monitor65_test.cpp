@@ -209,6 +209,9 @@ TEST_F(Monitor65, RegisterDisplay) {
 
 TEST_F(Monitor65, TheWholeAddressSpaceEndsWithTheBoundsLine) {
   const std::string end = "\r*** Range too large\x07";
+  // Enough bytes $FF for the search's answer to outgrow its bound, whatever
+  // an earlier test left in memory.
+  for (int64_t a = 0x100000; a < 0x130000; ++a) mmu_SetByte(a, 0xFF, 1);
   for (const char* typed : {"0.FFFFFF", "0.FFFFFFL", "FF<0.FFFFFFS"}) {
     SCOPED_TRACE(typed);
     const std::string answer = line(typed);

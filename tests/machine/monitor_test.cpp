@@ -55,6 +55,9 @@ class MonitorCore : public ::testing::Test {
     CaptureOutput quiet;
     cpu65_Init(5, false);
     cpu_MonitorResetState();
+    // The bytes the lines show: memory as it starts, whatever an earlier
+    // test left there, and the test's own.
+    for (int64_t a = 0; a < 0x1000; ++a) mmu_SetByte(a, 0xFF, 1);
     for (int64_t i = 0; i < 0x20; ++i) mmu_SetByte(0x1000 + i, 0x40 + i, 1);
     mmu_SetByte(0x2000, 0xC1, 1);
   }

@@ -27,6 +27,10 @@ struct ProgramSeen {
 class LaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The launch as at the process's start: its program thread is number 2
+    // and sets up the memory itself.
+    resetthreadnumbers();
+    t_ResetMemoryState();
     hb_ = new HeadlessBackend;
     platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
     hb_->setScreenFrame({0, 0, 1920, 1200});

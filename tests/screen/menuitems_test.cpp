@@ -83,6 +83,11 @@ TEST_F(MenuItemsTest, DeleteRemovesByPosition) {
 }
 
 TEST(MenuActionTable, RowsFoundByTagFirstMatchAndNeverForZero) {
+  {
+    // The memory set-up of an earlier test in this process installed them.
+    std::lock_guard<std::mutex> lock(t_MenuActionLock);
+    t_MenuActionTable.clear();
+  }
   t_InstallMenuActions();
   t_MenuActionAdd(0);
   t_MenuActionAdd(213);

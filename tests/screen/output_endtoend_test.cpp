@@ -13,6 +13,7 @@ using namespace tav::testing;
 
 namespace {
 std::atomic<bool> programEnded{false};
+std::atomic<bool> windowMade{false};  // the program's own window 0 is up
 struct EndMark {
   ~EndMark() { programEnded = true; }
 };
@@ -27,10 +28,12 @@ TEST(EndToEnd, TypedKeysAreEchoedIntoWindowZeroAndTheProgramEndsWithItsMessage) 
   CaptureOutput cap;
 
   programEnded = false;
+  windowMade = false;
   startprocess(t_ProgramThreadClosure([] {
                  EndMark mark;
                  t_InitWindow(0, 24, 120, 50, 8, "MenloRegular 8x16.font");
                  t_WindowVisible(0, true);
+                 windowMade = true;
                  t_Color(0, 0, 15);
                  t_Print(0, std::string("\x0C"));  // home and clear in black on white
                  for (;;) {
@@ -42,7 +45,9 @@ TEST(EndToEnd, TypedKeysAreEchoedIntoWindowZeroAndTheProgramEndsWithItsMessage) 
                }),
                0x40000000);
 
-  ASSERT_TRUE(hb->waitUntil([] { return t_WindowReady(0); }, 10000)) << cap.text();
+  // Window 0 of an earlier test in this process may still stand: keys count
+  // only once the program has made its own.
+  ASSERT_TRUE(hb->waitUntil([] { return windowMade && t_WindowReady(0); }, 10000)) << cap.text();
   struct Key {
     uint16_t code;
     const char* chars;

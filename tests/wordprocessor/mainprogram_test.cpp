@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/headless/headless.h"
+#include "program_fixture.h"
 #include "screen/appdelegate.h"
 #include "screen/dialogs.h"
 #include "screen/output.h"
@@ -18,7 +19,9 @@ namespace {
 class MainProgramTest : public ::testing::TestWithParam<std::pair<double, int64_t>> {
  protected:
   void TearDown() override {
-    if (hb_) hb_->stopMainThread();
+    if (!hb_) return;
+    EXPECT_TRUE(endProgramThread(hb_));
+    hb_->stopMainThread();
   }
   // Launches with mainprogram and waits until the word processor asks for
   // the first key.

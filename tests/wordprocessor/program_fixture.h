@@ -23,8 +23,38 @@
 #include "screen/window.h"
 #include "wordprocessor/input.h"
 #include "wordprocessor/mainprogram.h"
+#include "wordprocessor/state.h"
 
 namespace tav {
+
+// Ends the word processor's program thread through the desktop's quit, so
+// that no program of an earlier test is left waiting for keys when the next
+// test starts its own (both would take the keys, and the old one would draw
+// through a backend that is gone). The document counts as unchanged, so no
+// question holds the quit up; the end of the application does not end the
+// test process. False when the program does not end.
+inline bool endProgramThread(HeadlessBackend* hb) {
+  // A program past its end message takes no more keys.
+  auto ended = [] {
+    return t_ProgramEnded || t_GetScreen(0, "\n").find("(Programm Ende)") != std::string::npos;
+  };
+  if (ended()) return true;
+  hb->runOnMainSync([] { platform_handlers().willTerminate = nullptr; });
+  auto waiting = [] { return TavoliaWaitingForInput && !t_KeyEventPending && !t_MouseEventPending; };
+  // The title screen takes quit requests only once a key has left it.
+  if (!t_ProgramTakesQuit) {
+    PlatformKeyEvent key;
+    key.keyCode = 127;
+    key.characters = key.charactersIgnoringModifiers = " ";
+    hb->runKeyScript(0, {key}, [&] { return t_ProgramTakesQuit && waiting(); }, 20000);
+  }
+  // The program waits for a key: what it wrote before is seen here, and the
+  // quit request that wakes it sees this write.
+  if (!hb->waitUntil(waiting, 20000)) return false;
+  TavoliaModified = false;
+  hb->runOnMainSync([] { t_ApplicationQuitRequested(); });
+  return hb->waitUntil(ended, 20000);
+}
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -57,6 +87,12 @@ class ProgramTest : public ::testing::Test {
     if (!hb_->waitUntil(caughtUp, 60000)) {
       ADD_FAILURE() << "the program thread did not come back to its key wait";
       std::fprintf(stderr, "watchdog: program thread busy at the end of the test\n");
+      std::fflush(stdout);
+      std::_Exit(1);
+    }
+    if (!endProgramThread(hb_)) {
+      ADD_FAILURE() << "the program thread did not end";
+      std::fprintf(stderr, "watchdog: program thread still running at the end of the test\n");
       std::fflush(stdout);
       std::_Exit(1);
     }

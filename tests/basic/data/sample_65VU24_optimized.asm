@@ -90,6 +90,7 @@ BAS  TABLE(J)=J*2
          JSR  STARR.INTEGER
          DCW  0
          DCB  3
+         DCL  10
 BAS  IF J=7 THEN EXITFOR
          JSR  LDLOC.INTEGER
          DCW  0
@@ -321,6 +322,7 @@ BAS  SUM=SUM+TABLE(I)
          JSR  LDARR.INTEGER
          DCW  0
          DCB  3
+         DCL  10
          JSR  CLR.LONGINT
          JSR  ADD.LONGINT
          JSR  STMEM.LONGINT

@@ -81,6 +81,8 @@ BAS  TABLE(J)=J*2
          MOVE.W0(RC),R0
          AND.X#$FFFF,R0
          MOVE.X#ARRAY+0,R1
+         CMP.X#10,R0
+         BCC.LRT.INDEXERROR
          POPD.W(R1,R0*#2)
 BAS  IF J=7 THEN EXITFOR
          CMP.W#7,0(RC)
@@ -239,6 +241,8 @@ BAS  SUM=SUM+TABLE(I)
          MOVE.WVAR+0,R0
          AND.X#$FFFF,R0
          MOVE.X#ARRAY+0,R1
+         CMP.X#10,R0
+         BCC.LRT.INDEXERROR
          MOVE.W(R1,R0*#2),R0
          AND.L#$FFFF,R0
          POPD.LR1

@@ -1,0 +1,23 @@
+// A module's globals declared once, in a list from which its reset is made.
+//
+// A module writes its state as one X-macro list of entries
+//   X(type, name, start, mark)
+// where `start` is the initialiser in parentheses or braces (`(0)`, `()`,
+// `(2)` for a vector of two, `({"a", "b"})`) and `mark` is `reset` (the
+// module's reset gives the global its start value again) or `keep` (a reset
+// leaves it alone: options and settings that outlive a run). The declarations
+// and the reset both come from the list, so a global cannot be declared
+// without being reset, and a test can walk the same list to prove it.
+//
+//   #define FOO_STATE(X) X(int64_t, foo_Count, (0), reset) X(Text, foo_Name, (), keep)
+//   FOO_STATE(TAV_STATE_DECLARE)          // in the header: inline globals
+//   void foo_Reset() { FOO_STATE(TAV_STATE_RESET) }
+//
+// A type with a comma in it (std::array<T, N>, a map) needs an alias first.
+#pragma once
+
+#define TAV_STATE_DECLARE(type, name, start, mark) inline type name = type start;
+
+#define TAV_STATE_RESET(type, name, start, mark) TAV_STATE_RESET_##mark(type, name, start)
+#define TAV_STATE_RESET_reset(type, name, start) name = type start;
+#define TAV_STATE_RESET_keep(type, name, start)

@@ -261,6 +261,7 @@ bool stopbackgroundprocesses(int64_t limitms) {
   }
   // Past the limit: a task that does not end is left running rather than
   // holding up the end of the process for ever.
+  std::vector<pthread_t> ended = takeended(table);
   std::vector<int64_t> left;
   for (auto it = table.tasks.begin(); it != table.tasks.end();) {
     if (isself(*it) || it->ended) {
@@ -272,6 +273,7 @@ bool stopbackgroundprocesses(int64_t limitms) {
     it = table.tasks.erase(it);
   }
   lock.unlock();
+  jointhreads(ended);
   for (int64_t number : left) printparts("stopbackgroundprocesses: Task #", number, " did not end.");
   return false;
 }

@@ -1,5 +1,6 @@
 # Two entry points: `make run` starts the desktop app, `make test` builds and
-# runs every test. Each installs what is missing on a Debian machine first.
+# runs every test, then the sanitizer suites (`make sanitize` alone). Each
+# installs what is missing on a Debian machine first.
 
 PRESET    ?= release
 BUILD_DIR := build/$(PRESET)
@@ -14,7 +15,17 @@ PACKAGES := g++ cmake ninja-build ccache pkg-config libicu-dev qt6-base-dev libg
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test clean
+# The sanitizer suites: the thread sanitizer on the suites that start
+# threads, the address and undefined-behaviour sanitizers on the parsers'
+# suites. Each runs in a build of its own (Debug, build/tsan and build/asan);
+# any report fails its test. The thread sanitizer of this compiler cannot
+# run on kernels that randomise memory more widely than it expects, so its
+# tests run without address randomisation.
+TSAN_SUITES := cpu68_tests cpu65_tests machine_tests wordprocessor_tests screen_tests platform_tests
+ASAN_SUITES := assembler_tests basic_tests convert4d_tests vm_tests tools_tests sanitizer_probe
+labels = '^($(shell echo $(1) | tr ' ' '|'))$$'
+
+.PHONY: all deps configure build run test sanitize sanitize-thread sanitize-address clean
 
 all: build
 
@@ -43,6 +54,19 @@ run:
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory sanitize
+
+sanitize: sanitize-thread sanitize-address
+
+sanitize-thread: deps
+	@[ -f build/tsan/build.ninja ] || cmake --preset tsan
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_SUITES)
+	setarch $$(uname -m) -R ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -L $(call labels,$(TSAN_SUITES))
+
+sanitize-address: deps
+	@[ -f build/asan/build.ninja ] || cmake --preset asan
+	cmake --build build/asan -j $(JOBS) --target $(ASAN_SUITES)
+	ctest --test-dir build/asan --output-on-failure -j $(JOBS) -L $(call labels,$(ASAN_SUITES))
 
 clean:
 	rm -rf build

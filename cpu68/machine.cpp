@@ -1,6 +1,7 @@
 // 68QZ64 machine start-up, reset, core control and core threads (machine.h).
 #include "cpu68/machine.h"
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -24,10 +25,10 @@ namespace tav {
 
 namespace {
 
-// Core threads alive; machine start waits for 0 before it starts new ones.
-std::mutex threadsLock;
-std::condition_variable threadsEnded;
-int threadsAlive = 0;
+// The background tasks of cores 1-3 (0 for none), so that they can be
+// stopped and waited for.
+std::mutex coreTasksLock;
+std::array<int64_t, 3> coreTasks{};
 
 void clearRunning(int core) {
   cpu68_SetWord(core, cpu68_RegSR, cpu68_Word(core, cpu68_RegSR) & ~(cpu68_SR_R | cpu68_SR_Bit63));
@@ -70,20 +71,20 @@ void coreThread(int core) {
     cpu68_RunCoreThreadLoop(core);
     printparts(name, ": Core stopped on Running-Flag cleared");
   }
-  std::lock_guard lock(threadsLock);
-  threadsAlive -= 1;
-  threadsEnded.notify_all();
 }
 
-void startCoreThread(void (*body)()) {
-  {
-    std::lock_guard lock(threadsLock);
-    threadsAlive += 1;
-  }
-  if (!startbackgroundprocess(body)) {
-    std::lock_guard lock(threadsLock);
-    threadsAlive -= 1;
-  }
+// Asks every core thread to end: the machine is down and no core runs. The
+// thread's own stop, so it must stay cheap and may come again and again.
+void stopCores() {
+  cpu68_CoresRunning.store(false, std::memory_order_release);
+  for (int core = 0; core < 4; ++core) clearRunning(core);
+  cpu68_SignalCores();
+}
+
+void startCoreThread(int core, void (*body)()) {
+  const int64_t task = startbackgroundprocess(body, stopCores);
+  std::lock_guard lock(coreTasksLock);
+  coreTasks[static_cast<std::size_t>(core - 1)] = task;
 }
 
 int64_t resetVector() { return mmu_GetExtended(0xFFF8, 1).Value; }
@@ -102,14 +103,17 @@ void cpu68_Core02() { coreThread(2); }
 void cpu68_Core03() { coreThread(3); }
 
 void cpu68_JoinCoreThreads() {
-  cpu68_CoresRunning.store(false, std::memory_order_release);
-  cpu68_SignalCores();
-  std::unique_lock lock(threadsLock);
+  stopCores();
+  std::array<int64_t, 3> tasks;
+  {
+    std::lock_guard lock(coreTasksLock);
+    tasks = coreTasks;
+    coreTasks.fill(0);
+  }
   // A thread that was just starting its core sets R again after seeing it
-  // set; clearing R once more on every round ends such a core too.
-  do {
-    for (int core = 0; core < 4; ++core) clearRunning(core);
-  } while (!threadsEnded.wait_for(lock, std::chrono::milliseconds(5), [] { return threadsAlive == 0; }));
+  // set; the join asks again every few milliseconds, which ends such a core too.
+  for (int64_t task : tasks)
+    if (task != 0) joinbackgroundprocess(task);
 }
 
 bool cpu68_Init(bool loadROM) {
@@ -143,9 +147,9 @@ bool cpu68_Init(bool loadROM) {
   cpu68_SetReg(cpu68_RegPC, resetVector());
   printstring("cpu65_Init: Resetting CPU Core 0cpu65_Init: Starting core processes");
   cpu68_CoresRunning.store(true, std::memory_order_release);
-  startCoreThread(&cpu68_Core01);
-  startCoreThread(&cpu68_Core02);
-  startCoreThread(&cpu68_Core03);
+  startCoreThread(1, &cpu68_Core01);
+  startCoreThread(2, &cpu68_Core02);
+  startCoreThread(3, &cpu68_Core03);
   return loaded;
 }
 

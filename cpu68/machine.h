@@ -40,7 +40,9 @@ void cpu68_Core02();
 void cpu68_Core03();
 
 // Clears cpu68_CoresRunning and every core's R, then waits until every core
-// thread has ended. Machine start calls it; so do tests before they end.
+// thread has ended and is gone. Machine start calls it, and so does the word
+// processor's program thread on its way out; at the process's end the core
+// threads are stopped and waited for with every other background task.
 void cpu68_JoinCoreThreads();
 
 }  // namespace tav

@@ -98,9 +98,12 @@ void t_ApplicationDidFinishLaunching() {
 void t_ApplicationWillTerminate() {
   printstring("applicationWillTerminate: Called.");
   if (applicationTerminateHook) applicationTerminateHook();
-  // The program thread and the background loops are neither stopped nor
-  // awaited: flush what was printed and end the process here, before any
-  // static destructor could pull state from under them.
+  // The background tasks (screen and printer updates, processor cores, hook
+  // tasks) are stopped and waited for, so none is caught half-way through a
+  // step. The program thread may be anywhere in the word processor, waiting
+  // for a key it will never get: it is not waited for, and the process ends
+  // here, before any static destructor could pull state from under it.
+  endbackgroundprocesses();
   flushoutput();
   std::_Exit(0);
 }

@@ -22,18 +22,14 @@ namespace tav {
 
 namespace {
 
-std::atomic<bool> g_taskalive{false};  // a task body is between its Start and End lines
 // An idle task sleeps until a change; whoever clears t_AutoUpdateRunning
 // wakes it with t_VideoChanged. The limit is only a safety net.
 constexpr int64_t kIdleCheckMs = 30000;
-std::once_flag g_exitstop;
 
-// At exit the task is asked to end and given a moment to do so, so it does
-// not touch the platform or the window table while they are torn down.
-void stopatexit() {
+// The task's stop: it ends after its current pass.
+void stopTask() {
   t_AutoUpdateRunning = false;
   t_VideoChanged();  // wakes the task
-  for (int i = 0; i < 2000 && g_taskalive; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace
@@ -41,8 +37,7 @@ void stopatexit() {
 bool t_StartWindowAutoUpdate() {
   bool idle = false;
   if (!t_AutoUpdateRunning.compare_exchange_strong(idle, true)) return false;
-  std::call_once(g_exitstop, [] { std::atexit(stopatexit); });
-  if (!startbackgroundprocess(t_WindowAutoUpdateProcess)) {
+  if (!startbackgroundprocess(t_WindowAutoUpdateProcess, stopTask)) {
     t_AutoUpdateRunning = false;
     return false;
   }
@@ -50,7 +45,6 @@ bool t_StartWindowAutoUpdate() {
 }
 
 void t_WindowAutoUpdateProcess() {
-  g_taskalive = true;
   printstring("t_WindowAutoUpdateProcess: Start.");
   if (threadnumber() > 2) setthreadname("t_WindowAutoUpdate");
   t_AutoUpdateRunning = true;
@@ -102,7 +96,6 @@ void t_WindowAutoUpdateProcess() {
   }
   t_AutoUpdateRunning = false;
   printstring("t_WindowAutoUpdateProcess: End.");
-  g_taskalive = false;
 }
 
 }  // namespace tav

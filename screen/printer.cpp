@@ -36,8 +36,13 @@ int64_t monotonicms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Set in the update task's thread: its waits for the main thread end when
+// the task is stopped, since a main thread that is ending serves no more steps.
+thread_local bool inUpdateTask = false;
+
 // Runs step on the main thread and returns once it is done: directly on the
-// main thread, otherwise queued there while the caller polls every 1 ms.
+// main thread, otherwise queued there while the caller polls every 1 ms. The
+// step owns what it works on, so the update task may stop waiting for it.
 void onmainandwait(std::function<void()> step) {
   if (plat_isMainThread()) {
     step();
@@ -48,8 +53,10 @@ void onmainandwait(std::function<void()> step) {
     step();
     done->store(true, std::memory_order_release);
   });
-  while (!done->load(std::memory_order_acquire))
+  while (!done->load(std::memory_order_acquire)) {
+    if (inUpdateTask && !p_PrinterRunning.load()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 
@@ -171,12 +178,16 @@ void p_InitPrinter() {
 bool p_StartPrinterUpdate() {
   bool expected = false;
   if (!p_PrinterRunning.compare_exchange_strong(expected, true)) return false;
-  startbackgroundprocess([] { p_PrinterAutoUpdateProcess(); });
+  if (startbackgroundprocess([] { p_PrinterAutoUpdateProcess(); }, p_StopPrinterUpdate) == 0) {
+    p_PrinterRunning = false;
+    return false;
+  }
   return true;
 }
 
 void p_PrinterAutoUpdateProcess() {
   int64_t number = threadnumber();
+  inUpdateTask = true;
   printparts("p_PrinterAutoUpdateProcess: Start as thread #", number);
   if (number > 2) setthreadname("p_PrinterAutoUpdate");
   // p_PrinterRunning was set when the start was decided; setting it again

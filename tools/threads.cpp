@@ -1,6 +1,9 @@
 // Thread starts and the thread registry. A start hands its closure to the new
 // thread through a record of its own (never a shared slot), and waits until
 // the thread has taken it, so starts stay strictly one after another.
+// Background tasks run on joinable threads listed in one table; a task marks
+// itself ended there as its last step, and whoever waits for it joins its
+// thread, so nothing of it runs on afterwards.
 #include "tools/threads.h"
 
 #include <pthread.h>
@@ -10,8 +13,12 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <list>
 #include <mutex>
+#include <vector>
 
 #include "tools/diag.h"
 
@@ -56,15 +63,71 @@ void* startthread(void* arg) {
   return nullptr;
 }
 
-// Detached tasks own their record; nobody waits for them.
-void* startdetached(void* arg) {
+// The background tasks not yet waited for. Made once and never destroyed:
+// it must outlast every task, whatever the order of the process's end.
+struct BackgroundTask {
+  int64_t number = 0;
+  pthread_t thread{};
+  bool started = false;   // thread holds the running thread
+  bool ended = false;     // the closure has returned
+  std::function<void()> stop;
+};
+struct BackgroundTable {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::list<BackgroundTask> tasks;
+  bool closing = false;       // the process ends: no more starts
+  bool exithandler = false;   // the process's way out waits for the tasks
+};
+BackgroundTable& backgroundtable() {
+  static BackgroundTable* table = new BackgroundTable;
+  return *table;
+}
+
+// How often a waiting stop asks its tasks again: a task may take back a
+// request that came just before it began (a core that sets its Running bit).
+constexpr auto kStopRound = std::chrono::milliseconds(5);
+
+// A background task: its closure, then its mark in the table.
+void* startbackground(void* arg) {
   auto* record = static_cast<StartRecord*>(arg);
   std::function<void()> closure = std::move(record->closure);
-  t_threadnumber = record->number;
+  const int64_t number = record->number;
+  t_threadnumber = number;
   delete record;
   closure();
+  closure = nullptr;  // what the closure holds goes while its objects still exist
+  BackgroundTable& table = backgroundtable();
+  std::lock_guard<std::mutex> lock(table.lock);
+  for (BackgroundTask& task : table.tasks)
+    if (task.number == number) task.ended = true;
+  table.changed.notify_all();
   return nullptr;
 }
+
+// Joins the threads of the given tasks, which have ended or are left alone.
+void jointhreads(const std::vector<pthread_t>& threads) {
+  for (const pthread_t& thread : threads) ::pthread_join(thread, nullptr);
+}
+
+// Takes the ended tasks out of the table (the lock held); their threads are
+// to be joined.
+std::vector<pthread_t> takeended(BackgroundTable& table) {
+  std::vector<pthread_t> threads;
+  for (auto it = table.tasks.begin(); it != table.tasks.end();) {
+    if (it->ended && it->started) {
+      threads.push_back(it->thread);
+      it = table.tasks.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return threads;
+}
+
+bool isself(const BackgroundTask& task) { return task.started && ::pthread_equal(task.thread, ::pthread_self()); }
+
+void atprocessexit() { endbackgroundprocesses(); }
 
 // Unsigned, so that the largest sizes round up without wrapping.
 uint64_t roundedstack(int64_t stacksize) {
@@ -76,18 +139,18 @@ uint64_t roundedstack(int64_t stacksize) {
   return (size + step - 1) / step * step;
 }
 
-// Creates a detached thread with the given stack size (0 = the system's
-// default). Returns the system's error code.
-int createthread(void* (*entry)(void*), void* arg, int64_t stacksize) {
+// Creates a thread with the given stack size (0 = the system's default),
+// detached or joinable. Returns the system's error code.
+int createthread(void* (*entry)(void*), void* arg, int64_t stacksize, bool detached, pthread_t* created) {
   pthread_attr_t attr;
   int rc = ::pthread_attr_init(&attr);
   if (rc != 0) return rc;
   if (stacksize > 0) rc = ::pthread_attr_setstacksize(&attr, static_cast<size_t>(roundedstack(stacksize)));
-  // Nothing ever joins a started thread: it ends when its closure returns.
-  if (rc == 0) rc = ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  if (rc == 0 && detached) rc = ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
   if (rc == 0) rc = ::pthread_create(&thread, &attr, entry, arg);
   ::pthread_attr_destroy(&attr);
+  if (rc == 0 && created) *created = thread;
   return rc;
 }
 
@@ -101,7 +164,9 @@ bool startprocess(std::function<void()> closure, int64_t stacksize) {
   record.closure = std::move(closure);
   bool first = !g_programthreadstarted.exchange(true);
   record.number = first ? 2 : nextnumber();
-  int rc = createthread(startthread, &record, stacksize);
+  // The program thread is never joined: it ends with t_QuitProgram or runs
+  // until the process ends.
+  int rc = createthread(startthread, &record, stacksize, true, nullptr);
   if (rc != 0) {
     if (first) g_programthreadstarted.store(false);
     printparts("startprocess: Error #", errortext(rc));
@@ -112,17 +177,120 @@ bool startprocess(std::function<void()> closure, int64_t stacksize) {
   return true;
 }
 
-bool startbackgroundprocess(std::function<void()> closure) {
+int64_t startbackgroundprocess(std::function<void()> closure, std::function<void()> stop) {
+  BackgroundTable& table = backgroundtable();
   auto* record = new StartRecord;
   record->closure = std::move(closure);
   record->number = nextnumber();
-  int rc = createthread(startdetached, record, 0);
-  if (rc != 0) {
-    delete record;
-    printparts("startbackgroundprocess: Error #", errortext(rc));
-    return false;
+  int64_t number = record->number;
+  std::vector<pthread_t> ended;
+  std::list<BackgroundTask>::iterator task;
+  {
+    std::lock_guard<std::mutex> lock(table.lock);
+    if (table.closing) {
+      delete record;
+      return 0;
+    }
+    // The first start arranges the wait at the process's end; registered
+    // after every static object that exists by now, it runs before any of
+    // them is destroyed.
+    if (!table.exithandler) table.exithandler = std::atexit(atprocessexit) == 0;
+    ended = takeended(table);
+    table.tasks.push_back(BackgroundTask{number, pthread_t{}, false, false, std::move(stop)});
+    task = std::prev(table.tasks.end());
+    pthread_t thread;
+    int rc = createthread(startbackground, record, 0, false, &thread);
+    if (rc != 0) {
+      table.tasks.erase(task);
+      delete record;
+      printparts("startbackgroundprocess: Error #", errortext(rc));
+      number = 0;
+    } else {
+      task->thread = thread;
+      task->started = true;
+    }
   }
-  return true;
+  jointhreads(ended);
+  return number;
+}
+
+void joinbackgroundprocess(int64_t number) {
+  BackgroundTable& table = backgroundtable();
+  std::unique_lock<std::mutex> lock(table.lock);
+  for (;;) {
+    auto it = table.tasks.begin();
+    while (it != table.tasks.end() && it->number != number) ++it;
+    if (it == table.tasks.end() || isself(*it)) return;
+    if (it->ended) {
+      const pthread_t thread = it->thread;
+      table.tasks.erase(it);
+      lock.unlock();
+      ::pthread_join(thread, nullptr);
+      return;
+    }
+    std::function<void()> stop = it->stop;
+    lock.unlock();
+    if (stop) stop();
+    lock.lock();
+    table.changed.wait_for(lock, kStopRound);
+  }
+}
+
+bool stopbackgroundprocesses(int64_t limitms) {
+  BackgroundTable& table = backgroundtable();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int64_t>(limitms, 0));
+  std::unique_lock<std::mutex> lock(table.lock);
+  for (;;) {
+    std::vector<pthread_t> ended = takeended(table);
+    std::vector<std::function<void()>> stops;
+    bool waiting = false;
+    for (BackgroundTask& task : table.tasks) {
+      if (isself(task)) continue;
+      waiting = true;
+      if (task.stop) stops.push_back(task.stop);
+    }
+    if (!ended.empty() || !stops.empty()) {
+      lock.unlock();
+      jointhreads(ended);
+      for (auto& stop : stops) stop();
+      lock.lock();
+    }
+    if (!waiting) return true;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    table.changed.wait_for(lock, kStopRound);
+  }
+  // Past the limit: a task that does not end is left running rather than
+  // holding up the end of the process for ever.
+  std::vector<pthread_t> ended = takeended(table);
+  std::vector<int64_t> left;
+  for (auto it = table.tasks.begin(); it != table.tasks.end();) {
+    if (isself(*it) || it->ended) {
+      ++it;
+      continue;
+    }
+    left.push_back(it->number);
+    ::pthread_detach(it->thread);
+    it = table.tasks.erase(it);
+  }
+  lock.unlock();
+  jointhreads(ended);
+  for (int64_t number : left) printparts("stopbackgroundprocesses: Task #", number, " did not end.");
+  return false;
+}
+
+bool endbackgroundprocesses(int64_t limitms) {
+  {
+    BackgroundTable& table = backgroundtable();
+    std::lock_guard<std::mutex> lock(table.lock);
+    table.closing = true;
+  }
+  return stopbackgroundprocesses(limitms);
+}
+
+int64_t backgroundprocesscount() {
+  BackgroundTable& table = backgroundtable();
+  std::lock_guard<std::mutex> lock(table.lock);
+  return static_cast<int64_t>(table.tasks.size());
 }
 
 int64_t threadnumber() {

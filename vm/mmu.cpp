@@ -27,6 +27,60 @@ std::once_flag cpuMemoryOnce;
 std::once_flag romMemoryOnce;
 std::once_flag terminalMemoryOnce;
 
+// The memories hold $FF until written, 80 MiB of it, and filling them by
+// hand cost the first machine start half a second. Instead one small block of
+// $FF bytes is kept in a memory file, and every stretch of the memory maps
+// that block privately: untouched bytes read as $FF from the one shared block,
+// and a page is copied only when it is first written. Where the system
+// refuses the mapping, the memory is an ordinary array filled by hand.
+constexpr int64_t kFFBlockSize = 0x40000;  // 256 KiB; both memory sizes are multiples
+bool cpuMemoryMapped = false;               // cpu_memory maps the block (else a plain array)
+
+int ffBlockFile() {
+  const int fd = ::memfd_create("tavolia-ff", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::ftruncate(fd, kFFBlockSize) == 0) {
+    void* block = ::mmap(nullptr, kFFBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (block != MAP_FAILED) {
+      std::memset(block, 0xFF, kFFBlockSize);
+      ::munmap(block, kFFBlockSize);
+      return fd;
+    }
+  }
+  ::close(fd);
+  return -1;
+}
+
+uint8_t* mappedFF(int64_t size) {
+  static const int fd = ffBlockFile();
+  if (fd < 0) return nullptr;
+  const auto bytes = static_cast<size_t>(size);
+  void* area = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (area == MAP_FAILED) return nullptr;
+  auto* start = static_cast<uint8_t*>(area);
+  for (int64_t at = 0; at < size; at += kFFBlockSize) {
+    if (::mmap(start + at, kFFBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
+      ::munmap(area, bytes);
+      return nullptr;
+    }
+  }
+  return start;
+}
+
+// size bytes of $FF, created once per memory and never freed; mapped tells
+// which of the two ways it was made.
+uint8_t* memoryOfFF(int64_t size, bool& mapped) {
+  static_assert(mmu_CpuMemorySize % kFFBlockSize == 0 && mmu_RomMemorySize % kFFBlockSize == 0);
+  if (uint8_t* area = mappedFF(size)) {
+    mapped = true;
+    return area;
+  }
+  mapped = false;
+  auto* plain = new uint8_t[size];
+  std::memset(plain, 0xFF, size);
+  return plain;
+}
+
 // 65536 gives "65.536".
 std::string withDots(int64_t value) { return formatnumber(value, 32, 1, true); }
 
@@ -62,8 +116,7 @@ static_assert(mmu_CpuMemorySize % 8 == 0 && mmu_RomMemorySize % 8 == 0 && mmu_Te
 
 void mmu_EnsureCpuMemory() {
   std::call_once(cpuMemoryOnce, [] {
-    cpu_memory = new uint8_t[mmu_CpuMemorySize];
-    std::memset(cpu_memory, 0xFF, mmu_CpuMemorySize);
+    cpu_memory = memoryOfFF(mmu_CpuMemorySize, cpuMemoryMapped);
     mmu_KindMemory[mmu_KindCpu] = cpu_memory;
     mmu_KindSize[mmu_KindCpu] = mmu_CpuMemorySize;
   });
@@ -71,8 +124,8 @@ void mmu_EnsureCpuMemory() {
 
 void mmu_EnsureRomMemory() {
   std::call_once(romMemoryOnce, [] {
-    rom_memory = new uint8_t[mmu_RomMemorySize];
-    std::memset(rom_memory, 0xFF, mmu_RomMemorySize);
+    bool mapped = false;
+    rom_memory = memoryOfFF(mmu_RomMemorySize, mapped);
     mmu_KindMemory[mmu_KindRom] = rom_memory;
     mmu_KindSize[mmu_KindRom] = mmu_RomMemorySize;
   });
@@ -189,6 +242,13 @@ bool mmu_AllocateHardware(int64_t kind, int64_t size, int64_t start) {
 
 void mmu_ClearCpuMemory() {
   mmu_EnsureCpuMemory();
+  // Fresh zero pages in place of the old ones: nothing to write, and the
+  // memory a program leaves behind goes back to the system. The range stays
+  // mapped throughout, so a concurrent reader sees old or new bytes.
+  if (cpuMemoryMapped &&
+      ::mmap(cpu_memory, mmu_CpuMemorySize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+             0) == cpu_memory)
+    return;
   std::memset(cpu_memory, 0, mmu_CpuMemorySize);
 }
 

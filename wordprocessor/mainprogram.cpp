@@ -100,6 +100,11 @@ void TavoliaAbout() {
 }
 
 void mainprogram() {
+  // However the program thread ends (its last step is t_QuitProgram, which
+  // unwinds the stack), the processor cores it started end with it.
+  struct MachinesStopAtEnd {
+    ~MachinesStopAtEnd() { TavoliaStopMachines(); }
+  } machinesStopAtEnd;
   t_WideMode = true;
   TavoliaScreenColumns = 120;
   TavoliaScreenRows = screenrows();

@@ -23,4 +23,6 @@ void TavoliaStartMachines() {
   asm_LibraryPath68x = FSPrefix;
 }
 
+void TavoliaStopMachines() { cpu68_JoinCoreThreads(); }
+
 }  // namespace tav

@@ -2,7 +2,7 @@
 // ROM images (those are loaded only when a program runs): one place for
 // every processor, its services and the folders the tools take from it.
 //
-//   TavoliaStartMachines();
+//   TavoliaStartMachines();  ...  TavoliaStopMachines();
 #pragma once
 
 namespace tav {
@@ -11,5 +11,9 @@ namespace tav {
 // services installed and its file-system root taken as the assembler's
 // library folder for that processor.
 void TavoliaStartMachines();
+
+// Stops the 68QZ64's cores 1-3 and waits until their threads are gone: the
+// program thread's last step.
+void TavoliaStopMachines();
 
 }  // namespace tav

@@ -241,7 +241,6 @@ int QtBackend::run(int argc, char** argv) {
 
   int rc = app_->exec();
 
-  if (h.willTerminate) h.willTerminate();
   std::deque<std::function<void()>> rest;
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
@@ -250,6 +249,9 @@ int QtBackend::run(int argc, char** argv) {
   }
   // Steps queued before the end still run, so no caller waits for ever.
   for (auto& step : rest) step();
+  // Only now, with no thread left waiting for the main thread, does the
+  // termination wait for the background tasks.
+  if (h.willTerminate) h.willTerminate();
   delete tray_;
   tray_ = nullptr;
   delete trayMenu_;

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "cpu68_fixture.h"
+#include "screen/printer.h"
+#include "tools/threads.h"
 #include "vm/programfiles.h"
 
 namespace tav {
@@ -264,6 +266,35 @@ TEST_F(Cpu68Machine, CoreThreadsRunBesideCoreZeroAndAreJoinedByTheNextStart) {
   EXPECT_EQ(linesWith("cpu68_Core03: Core stopped").size(), 1u);
   EXPECT_FALSE(cpu68_Word(1, cpu68_RegSR) & cpu68_SR_R);
   EXPECT_EQ(cpu68_Word(1, cpu68_RegLastException), 0);  // masked: never taken
+}
+
+// The ways out of the machine: its own join (the program thread's last step)
+// and the wait for every background task (the process's end, the quit).
+// Each returns only once the core threads are gone: a busy core's last line
+// is printed before, and no core thread is left to wait for after.
+TEST_F(Cpu68Machine, AfterEitherWayOutNoCoreThreadIsLeft) {
+  mmu_Init(6, 16);
+  mmu_ClearCpuMemory();
+  for (bool everyTask : {false, true}) {
+    SCOPED_TRACE(everyTask ? "every background task" : "the machine's join");
+    EXPECT_FALSE(cpu68_Init(false));
+    cpu68_SetWord(2, cpu68_RegSP, 0x30000);
+    cpu68_SetWord(2, cpu68_RegSR, cpu68_SR_S | cpu68_SR_E);
+    cpu68_CORERUN(2, 0x10000);
+    ASSERT_TRUE(waitForLine("cpu68_Core02: Core started"));
+    const int64_t tasks = backgroundprocesscount();
+    out.clear();
+    if (everyTask) {
+      EXPECT_TRUE(stopbackgroundprocesses());
+      EXPECT_EQ(backgroundprocesscount(), 0);
+      EXPECT_FALSE(p_PrinterRunning.load());  // the printer's task is one of them
+    } else {
+      cpu68_JoinCoreThreads();
+      EXPECT_EQ(backgroundprocesscount(), tasks - 3);
+    }
+    EXPECT_EQ(linesWith("cpu68_Core02: Core stopped on Running-Flag cleared").size(), 1u);
+    EXPECT_FALSE(cpu68_Word(2, cpu68_RegSR) & cpu68_SR_R);
+  }
 }
 
 }  // namespace

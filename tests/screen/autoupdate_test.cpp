@@ -5,6 +5,7 @@
 #include <map>
 #include <thread>
 
+#include "tools/threads.h"
 #include "windowsystem_fixture.h"
 
 namespace tav {
@@ -128,6 +129,17 @@ TEST_F(AutoUpdateTest, StartsOnceAndReportsADueWindowWithoutView) {
   EXPECT_GE(t_WindowTable[4].UpdateStarted, started);
   auto lines = out_.lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "t_WindowAutoUpdateProcess: Start."), 1);
+}
+
+// The process's end (and the quit) stops the task and waits for it: its last
+// line comes before the wait returns, and no task is left.
+TEST_F(AutoUpdateTest, TheWaitForTheBackgroundTasksEndsTheTaskFirst) {
+  initTextWindow(4, 8, 4, 2);
+  start();
+  EXPECT_TRUE(stopbackgroundprocesses());
+  EXPECT_NE(out_.text().find("t_WindowAutoUpdateProcess: End.\n"), std::string::npos);
+  EXPECT_FALSE(t_AutoUpdateRunning.load());
+  EXPECT_EQ(backgroundprocesscount(), 0);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -109,6 +111,88 @@ TEST(Startbackgroundprocess, TasksRunSideBySideWithNumbersAboveTwo) {
     numbers.insert(number);
   }
   EXPECT_EQ(numbers.size(), static_cast<size_t>(kTasks));
+  // The tasks use this test's locals up to their last step.
+  EXPECT_TRUE(stopbackgroundprocesses());
+}
+
+// A task that ignores the first request to end, as a core does that sets its
+// Running bit again, and holds an object until its closure is gone.
+struct Stubborn {
+  std::atomic<int> asked{0};
+  std::mutex mutex;
+  std::condition_variable changed;
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++asked;
+    }
+    changed.notify_all();
+  }
+  // Runs until asked twice; bounded, so a missing second request fails the
+  // test rather than hanging it.
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait_for(lock, 10s, [&] { return asked >= 2; });
+  }
+};
+
+TEST(Startbackgroundprocess, AJoinAsksUntilTheTaskEndsAndReturnsWhenItsThreadIsGone) {
+  auto state = std::make_shared<Stubborn>();
+  const int64_t before = backgroundprocesscount();
+  const int64_t task = startbackgroundprocess([state] { state->run(); }, [state] { state->stop(); });
+  ASSERT_GT(task, 2);
+  EXPECT_EQ(backgroundprocesscount(), before + 1);
+  joinbackgroundprocess(task);
+  EXPECT_GE(state->asked.load(), 2);
+  // Only the test holds the state now: the closure and the stop are gone.
+  EXPECT_EQ(state.use_count(), 1);
+  EXPECT_EQ(backgroundprocesscount(), before);
+  joinbackgroundprocess(task);  // a task that is gone: returns at once
+}
+
+TEST(Startbackgroundprocess, StoppingAllWaitsForTasksWithAndWithoutAStop) {
+  std::vector<std::shared_ptr<Stubborn>> stubborn = {std::make_shared<Stubborn>(), std::make_shared<Stubborn>()};
+  for (auto& state : stubborn)
+    ASSERT_GT(startbackgroundprocess([state] { state->run(); }, [state] { state->stop(); }), 0);
+  // A hook-like task has no stop: it ends by itself, and is waited for.
+  auto hookDone = std::make_shared<std::atomic<bool>>(false);
+  ASSERT_GT(startbackgroundprocess([hookDone] {
+    std::this_thread::sleep_for(20ms);
+    hookDone->store(true);
+  }), 0);
+  EXPECT_TRUE(stopbackgroundprocesses());
+  EXPECT_EQ(backgroundprocesscount(), 0);
+  EXPECT_TRUE(hookDone->load());
+  for (auto& state : stubborn) EXPECT_EQ(state.use_count(), 1);
+  // Starts work as before afterwards.
+  Reports reports;
+  ASSERT_GT(startbackgroundprocess([&] { reports.add("again", 1); }), 0);
+  EXPECT_TRUE(reports.waitfor(1));
+  EXPECT_TRUE(stopbackgroundprocesses());
+}
+
+TEST(Startbackgroundprocess, ATaskThatDoesNotEndIsNamedAndLeftAfterTheLimit) {
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  const int64_t task = startbackgroundprocess([gate] {
+    std::unique_lock<std::mutex> lock(gate->mutex);
+    gate->opened.wait_for(lock, 10s, [&] { return gate->open; });
+  });
+  ASSERT_GT(task, 0);
+  CaptureOutput out;
+  EXPECT_FALSE(stopbackgroundprocesses(20));
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"stopbackgroundprocesses: Task #" + std::to_string(task) + " did not end."});
+  EXPECT_EQ(backgroundprocesscount(), 0);
+  {
+    std::lock_guard<std::mutex> lock(gate->mutex);
+    gate->open = true;
+  }
+  gate->opened.notify_all();
 }
 
 TEST(Threadnumber, MainThreadIsOneAndForeignThreadsAreZero) {

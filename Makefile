@@ -1,6 +1,6 @@
 # Two entry points: `make run` starts the desktop app, `make test` builds and
-# runs every test, then the sanitizer suites (`make sanitize` alone). Each
-# installs what is missing on a Debian machine first.
+# runs every test. `make sanitize` runs the sanitizer suites. Each installs
+# what is missing on a Debian machine first.
 
 PRESET    ?= release
 BUILD_DIR := build/$(PRESET)
@@ -54,7 +54,6 @@ run:
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory sanitize
 
 sanitize: sanitize-thread sanitize-address
 

@@ -131,6 +131,25 @@ class BasicRunTest : public TextWindowTest {
     return asm_ErrorCount;
   }
 
+  // Assembles a whole runtime library with all its modules switched on, in
+  // the frame that `head` gives it before the library's include and `tail`
+  // after it, as a compiled program would; the report, CR as LF, and the
+  // errors in asm_ErrorCount.
+  std::string assembleWholeRuntime(const std::string& head, const std::string& library, const std::string& tail) {
+    CaptureOutput out;
+    asm_ResetDefaults();
+    asm_LibraryPath65x = libraryFolder();
+    asm_LibraryPath68x = libraryFolder();
+    asm_OptPrinter = 0;
+    asm_OptBinarySave = 0;
+    const std::string source = head + "LBL DATA\rLBL ENDOFDATA\r@MODULESON\rINS " + library + "\r" + tail;
+    const asm_AssembleResult r = asm_Assemble(Text(source), (dir_ / "all.asm").string(), 139);
+    std::string report = r.Report.Elements;
+    for (char& c : report)
+      if (c == '\r') c = '\n';
+    return report;
+  }
+
   BasicRun compileAndRun(std::initializer_list<std::string> source, int64_t target, int timeoutMs = 20000) {
     std::string joined;
     for (const std::string& l : source) joined += l + "\r";

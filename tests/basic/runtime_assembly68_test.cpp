@@ -26,20 +26,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, RuntimeAssembly68, ::testing::Values("structu
 // Every module of the runtime, called or not, assembles: the whole library
 // with all its modules switched on, in the frame a program gives it.
 TEST_F(RuntimeAssembly68, EveryRoutineAssembles) {
-  const std::string source = "CPU 68QZ64\rORG $10000\rINS Runtime68QZ64.sym.asm\rJMP EXITTOSHELL\r"
-                             "LBL DATA\rLBL ENDOFDATA\r@MODULESON\r"
-                             "INS Runtime68QZ64.asm\rLBL VAR\rEQU ENDOFVAR,VAR+$10\rEQU ARRAY,ENDOFVAR\r"
-                             "EQU ENDOFARRAY,ARRAY+0\r";
-  CaptureOutput out;
-  asm_ResetDefaults();
-  asm_LibraryPath65x = libraryFolder();
-  asm_LibraryPath68x = libraryFolder();
-  asm_OptPrinter = 0;
-  asm_OptBinarySave = 0;
-  const asm_AssembleResult r = asm_Assemble(Text(source), (dir_ / "all.asm").string(), 139);
-  std::string report = r.Report.Elements;
-  for (char& c : report)
-    if (c == '\r') c = '\n';
+  const std::string report = assembleWholeRuntime(
+      "CPU 68QZ64\rORG $10000\rINS Runtime68QZ64.sym.asm\rJMP EXITTOSHELL\r", "Runtime68QZ64.asm",
+      "LBL VAR\rEQU ENDOFVAR,VAR+$10\rEQU ARRAY,ENDOFVAR\rEQU ENDOFARRAY,ARRAY+0\r");
   EXPECT_EQ(asm_ErrorCount, 0) << report;
   // An uncalled module's code is in the listing: the modules were on.
   EXPECT_NE(report.find("LSL.X"), std::string::npos) << report;

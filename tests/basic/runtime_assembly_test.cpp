@@ -27,19 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, RuntimeAssembly, ::testing::Values("structure
 // with all its modules switched on (among them every MULn.INTEGER of the
 // STRING element sizes).
 TEST_F(RuntimeAssembly, EveryRoutineAssembles) {
-  const std::string source = "CPU 65VU24\rORG $1000\rINS Runtime65VU24.sym.asm\rJMP EXITTOSHELL\r"
-                             "LBL DATA\rLBL ENDOFDATA\r@MODULESON\r"
-                             "INS Runtime65VU24.asm\rLBL VAR\r";
-  CaptureOutput out;
-  asm_ResetDefaults();
-  asm_LibraryPath65x = libraryFolder();
-  asm_LibraryPath68x = libraryFolder();
-  asm_OptPrinter = 0;
-  asm_OptBinarySave = 0;
-  const asm_AssembleResult r = asm_Assemble(Text(source), (dir_ / "all.asm").string(), 139);
-  std::string report = r.Report.Elements;
-  for (char& c : report)
-    if (c == '\r') c = '\n';
+  const std::string report = assembleWholeRuntime("CPU 65VU24\rORG $1000\rINS Runtime65VU24.sym.asm\rJMP EXITTOSHELL\r",
+                                                  "Runtime65VU24.asm", "LBL VAR\r");
   EXPECT_EQ(asm_ErrorCount, 0) << report;
   // An uncalled module's code is in the listing: the modules were on.
   EXPECT_NE(report.find("MUL137.INTEGER"), std::string::npos) << report;

@@ -38,6 +38,9 @@ const std::vector<TypeCase>& typeCases() {
        "553255926290448384", "7"},
       {"Boolean", "BOOLEAN", "BOOLEAN", "1", "NOT X", "1", "TRUE", "FALSE", "TRUE"},
       {"String", "STRING(10)", "STRING", "\"AB\"", "X+\"CDE\"", "\"PQ\"", "AB", "ABCDE", "PQ"},
+      // Two POINTERs made at the start, to G0 and to G1; a POINTER is shown
+      // as the one it equals.
+      {"Pointer", "POINTER", "POINTER", "P0", "P1", "P0", "A", "B", "A"},
   };
   return cases;
 }
@@ -47,14 +50,29 @@ const char* const kStorageNames[] = {"Global", "Private", "Frame",        "Regis
                                      "Aux",    "Element", "VarParameter", "PtrParameter"};
 constexpr int kStorageCount = 8;
 
-// What the compiler refuses: REGISTER STRING on the 68QZ64 (error 161).
+bool isPointer(const TypeCase& t) { return std::string(t.Decl) == "POINTER"; }
+
+// What the compiler refuses: REGISTER STRING and REGISTER POINTER on the
+// 68QZ64 (error 161).
 bool refused(const TypeCase& t, Storage s, int64_t target) {
-  return s == Register && target == 3 && std::string(t.Decl).rfind("STRING", 0) == 0;
+  return s == Register && target == 3 && (std::string(t.Decl).rfind("STRING", 0) == 0 || isPointer(t));
+}
+
+// The line that shows a value: PRINT, or for a POINTER which of the two
+// made at the start it equals.
+std::string show(const TypeCase& t, const std::string& x) {
+  if (!isPointer(t)) return "PRINT " + x + "\r";
+  return "IF " + x + "=P0 THEN PRINT \"A\" ELSE PRINT \"B\"\r";
 }
 
 std::string storageProgram(const TypeCase& t, Storage s) {
   const std::string decl = t.Decl;
   std::string src = "PROGRAM STORE\r";
+  std::string begin = "BEGIN\r";
+  if (isPointer(t) && s != PtrParameter) {
+    src += "BYTE G0,G1\rPOINTER P0,P1\rPROCEDURE MAKE(PTR A:BYTE;PTR B:BYTE)\rBEGIN\rP0=A\rP1=B\rEND\r";
+    begin += "MAKE G0,G1\r";
+  }
   std::string body;
   const std::string x = s == Element ? "X(2)" : "X";
   auto change = [&](const std::string& expr) {
@@ -64,15 +82,18 @@ std::string storageProgram(const TypeCase& t, Storage s) {
     return e;
   };
   if (s == Element) body += "X(1)=" + std::string(t.Neighbour) + "\rX(3)=" + t.Neighbour + "\r";
-  body += x + "=" + t.First + "\rPRINT " + x + "\r";
+  body += x + "=" + t.First + "\r" + show(t, x);
   body += x + "=" + change(t.Change) + "\r";
-  body += s == Element ? "PRINT X(1);\" \";X(2);\" \";X(3)\r" : "PRINT " + x + "\r";
+  if (s != Element) body += show(t, x);
+  else if (isPointer(t)) body += show(t, "X(1)") + show(t, "X(2)") + show(t, "X(3)");
+  else body += "PRINT X(1);\" \";X(2);\" \";X(3)\r";
   switch (s) {
-    case Global: src += decl + " X\rBEGIN\r" + body; break;
-    case Aux: src += "AUX " + decl + " X\rBEGIN\r" + body; break;
-    case Element: src += "ARRAY " + decl + " X(3)\rBEGIN\r" + body; break;
+    case Global: src += decl + " X\r" + begin + body; break;
+    case Aux: src += "AUX " + decl + " X\r" + begin + body; break;
+    case Element: src += "ARRAY " + decl + " X(3)\r" + begin + body; break;
     case VarParameter:
-      src += decl + " G\rPROCEDURE RUN(VAR X:" + t.Param + ")\rBEGIN\r" + body + "END\rBEGIN\rRUN G\rPRINT G\r";
+      src += decl + " G\rPROCEDURE RUN(VAR X:" + t.Param + ")\rBEGIN\r" + body + "END\r" + begin + "RUN G\r" +
+             show(t, "G");
       break;
     case PtrParameter:
       return src + decl + " G,H\rPOINTER P\rPROCEDURE TAKE(PTR X:" + t.Param +
@@ -83,7 +104,7 @@ std::string storageProgram(const TypeCase& t, Storage s) {
     case Frame:
     case Register: {
       const char* kind = s == Private ? "PRIVATE " : s == Register ? "REGISTER " : "";
-      src += "PROCEDURE RUN\r" + std::string(kind) + decl + " X\rBEGIN\r" + body + "END\rBEGIN\rRUN\r";
+      src += "PROCEDURE RUN\r" + std::string(kind) + decl + " X\rBEGIN\r" + body + "END\r" + begin + "RUN\r";
       break;
     }
   }
@@ -91,6 +112,7 @@ std::string storageProgram(const TypeCase& t, Storage s) {
 }
 
 std::vector<std::string> expected(const TypeCase& t, Storage s) {
+  if (s == Element && isPointer(t)) return {t.ShownFirst, t.ShownNeighbour, t.ShownChanged, t.ShownNeighbour};
   if (s == Element)
     return {t.ShownFirst, std::string(t.ShownNeighbour) + " " + t.ShownChanged + " " + t.ShownNeighbour};
   if (s == VarParameter) return {t.ShownFirst, t.ShownChanged, t.ShownChanged};

@@ -67,3 +67,13 @@ void operator delete(void* p) noexcept {
 }
 
 void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+// The library takes temporary buffers (stable_sort) with the nothrow form and
+// gives them back with the sized one: both must come from the meter's heap.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }

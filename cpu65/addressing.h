@@ -150,6 +150,45 @@ template <int Bytes>
 [[gnu::always_inline]] inline int64_t cpu65_FetchWord() { return cpu65_Fetch<2>(); }
 [[gnu::always_inline]] inline int64_t cpu65_FetchLong24() { return cpu65_Fetch<3>(); }
 
+// --- operand sources ---------------------------------------------------------
+// Where an instruction body takes its operand bytes from and which PC it
+// moves past them. The handlers read them at PC (cpu65_OperandsAtPC); the
+// run loop's inline path, which has checked that the whole instruction lies
+// in one directly reached page, reads them where they lie and moves its own
+// local PC (cpu65_OperandsInPage). Both read each byte when the body asks for
+// it, so a write between two fetches (JSR's push) is seen alike. Revalidate()
+// follows an access that may have remapped memory (a push or a read on an
+// I/O page): from then on the bytes go through the accessor, as at PC.
+struct cpu65_OperandsAtPC {
+  int64_t& PC = cpu65_PC;
+  [[gnu::always_inline]] uint8_t Byte() { return cpu65_FetchByte(); }
+  [[gnu::always_inline]] int64_t Word() { return cpu65_FetchWord(); }
+  [[gnu::always_inline]] int64_t Long24() { return cpu65_FetchLong24(); }
+  void Revalidate() {}
+};
+struct cpu65_OperandsInPage {
+  int64_t& PC;              // the next operand byte's address
+  const uint8_t* Next;      // and its place in memory
+  bool Remapped = false;    // the page may no longer be the standard one
+  [[gnu::always_inline]] uint8_t Byte() {
+    const uint8_t v = Remapped ? cpu65_ReadByte(PC) : mmu_detail::LoadByte(Next);
+    PC += 1;
+    Next += 1;
+    return v;
+  }
+  [[gnu::always_inline]] int64_t Word() {
+    const int64_t low = Byte();
+    return low | int64_t{Byte()} << 8;
+  }
+  [[gnu::always_inline]] int64_t Long24() {
+    const int64_t low = Word();
+    return low | int64_t{Byte()} << 16;
+  }
+  [[gnu::always_inline]] void Revalidate() {
+    if (!cpu65_DirectPages.Direct[PC >> 8]) Remapped = true;
+  }
+};
+
 // Bits 16-23 of PC as an address: the program bank.
 inline int64_t cpu65_ProgramBank() { return cpu65_PC & 0xFF0000; }
 
@@ -179,138 +218,161 @@ inline int64_t cpu65_ProgramBank() { return cpu65_PC & 0xFF0000; }
 }
 
 // --- addressing modes -------------------------------------------------------------
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DP() { return cpu65_D + cpu65_FetchByte(); }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPX() {
-  return cpu65_D + ((cpu65_FetchByte() + cpu65_X) & 0xFF);
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DP(In&& in = In{}) { return cpu65_D + in.Byte(); }
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPX(In&& in = In{}) {
+  return cpu65_D + ((in.Byte() + cpu65_X) & 0xFF);
 }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPY() {
-  return cpu65_D + ((cpu65_FetchByte() + cpu65_Y) & 0xFF);
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPY(In&& in = In{}) {
+  return cpu65_D + ((in.Byte() + cpu65_Y) & 0xFF);
 }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_SR() { return cpu65_SP + cpu65_FetchByte(); }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPInd() {
-  return cpu65_DBR + cpu65_DPPointer16(cpu65_FetchByte());
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_SR(In&& in = In{}) { return cpu65_SP + in.Byte(); }
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPInd(In&& in = In{}) {
+  return cpu65_DBR + cpu65_DPPointer16(in.Byte());
 }
 // (b,X)
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndX() {
-  return cpu65_DBR + cpu65_DPPointer16((cpu65_FetchByte() + cpu65_X) & 0xFF);
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndX(In&& in = In{}) {
+  return cpu65_DBR + cpu65_DPPointer16((in.Byte() + cpu65_X) & 0xFF);
 }
 // (b),Y
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndIdxY() {
-  return cpu65_DBR + ((cpu65_DPPointer16(cpu65_FetchByte()) + cpu65_Y) & 0xFFFF);
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndIdxY(In&& in = In{}) {
+  return cpu65_DBR + ((cpu65_DPPointer16(in.Byte()) + cpu65_Y) & 0xFFFF);
 }
 // (b),X (65VU24)
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndIdxX() {
-  return cpu65_DBR + ((cpu65_DPPointer16(cpu65_FetchByte()) + cpu65_X16()) & 0xFFFF);
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndIdxX(In&& in = In{}) {
+  return cpu65_DBR + ((cpu65_DPPointer16(in.Byte()) + cpu65_X16()) & 0xFFFF);
 }
 // (b,S),Y: the pointer at SP + b and SP + b + 1, no wrap.
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_SRIndIdxY() {
-  const int64_t at = cpu65_SP + cpu65_FetchByte();
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_SRIndIdxY(In&& in = In{}) {
+  const int64_t at = cpu65_SP + in.Byte();
   const int64_t hi = cpu65_ReadByte(at + 1);
   const int64_t p = cpu65_ReadByte(at) | (hi << 8);
   return cpu65_DBR + ((p + cpu65_Y) & 0xFFFF);
 }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLong() {
-  return cpu65_DPPointer24(cpu65_FetchByte());
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLong(In&& in = In{}) {
+  return cpu65_DPPointer24(in.Byte());
 }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLongY() {
-  return cpu65_DPPointer24(cpu65_FetchByte()) + cpu65_Y;
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLongY(In&& in = In{}) {
+  return cpu65_DPPointer24(in.Byte()) + cpu65_Y;
 }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLongX() {
-  return cpu65_DPPointer24(cpu65_FetchByte()) + cpu65_X24();
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_DPIndLongX(In&& in = In{}) {
+  return cpu65_DPPointer24(in.Byte()) + cpu65_X24();
 }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_Abs() { return cpu65_DBR + cpu65_FetchWord(); }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsX() {
-  return cpu65_DBR + ((cpu65_FetchWord() + cpu65_X16()) & 0xFFFF);
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_Abs(In&& in = In{}) { return cpu65_DBR + in.Word(); }
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsX(In&& in = In{}) {
+  return cpu65_DBR + ((in.Word() + cpu65_X16()) & 0xFFFF);
 }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsY() {
-  return cpu65_DBR + ((cpu65_FetchWord() + cpu65_Y) & 0xFFFF);
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsY(In&& in = In{}) {
+  return cpu65_DBR + ((in.Word() + cpu65_Y) & 0xFFFF);
 }
 // (w): pointer in bank 0, plus the data bank.
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsInd() {
-  return cpu65_DBR + cpu65_Bank0Pointer16(cpu65_FetchWord());
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsInd(In&& in = In{}) {
+  return cpu65_DBR + cpu65_Bank0Pointer16(in.Word());
 }
 // (w),X (65VU24)
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndIdxX() {
-  return cpu65_DBR + ((cpu65_Bank0Pointer16(cpu65_FetchWord()) + cpu65_X16()) & 0xFFFF);
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndIdxX(In&& in = In{}) {
+  return cpu65_DBR + ((cpu65_Bank0Pointer16(in.Word()) + cpu65_X16()) & 0xFFFF);
 }
 // (w,X): p = (w + X16) & $FFFF; pointer in bank 0 at p, plus the data bank.
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndX() {
-  return cpu65_DBR + cpu65_Bank0Pointer16((cpu65_FetchWord() + cpu65_X16()) & 0xFFFF);
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndX(In&& in = In{}) {
+  return cpu65_DBR + cpu65_Bank0Pointer16((in.Word() + cpu65_X16()) & 0xFFFF);
 }
 // [w]: 24-bit pointer at DBR + w, + 1, + 2 (no wrap).
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndLong() {
-  const int64_t at = cpu65_DBR + cpu65_FetchWord();
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndLong(In&& in = In{}) {
+  const int64_t at = cpu65_DBR + in.Word();
   const int64_t hi = cpu65_ReadByte(at + 2);
   const int64_t mid = cpu65_ReadByte(at + 1);
   return cpu65_ReadByte(at) | (mid << 8) | (hi << 16);
 }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndLongX() {
-  return cpu65_AddrMode_AbsIndLong() + cpu65_X24();
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_AbsIndLongX(In&& in = In{}) {
+  return cpu65_AddrMode_AbsIndLong(in) + cpu65_X24();
 }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_Long() { return cpu65_FetchLong24(); }
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_LongX() {
-  return cpu65_FetchLong24() + cpu65_X24();
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_Long(In&& in = In{}) { return in.Long24(); }
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_LongX(In&& in = In{}) {
+  return in.Long24() + cpu65_X24();
 }
 
 // Reads the displacement; when taken, adds 1 cycle (and 1 more across a page)
 // and gives the target, else the address after the operand.
-[[gnu::always_inline]] inline int64_t cpu65_AddrMode_Relative(bool taken) {
-  const int8_t offset = static_cast<int8_t>(cpu65_FetchByte());
-  if (!taken) return cpu65_PC;
+template <typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_AddrMode_Relative(bool taken, In&& in = In{}) {
+  const int8_t offset = static_cast<int8_t>(in.Byte());
+  if (!taken) return in.PC;
   cpu65_Cycles += 1;
-  const int64_t target = cpu65_PC + offset;
-  if (((cpu65_PC ^ target) & 0xFF00) != 0) cpu65_Cycles += 1;
+  const int64_t target = in.PC + offset;
+  if (((in.PC ^ target) & 0xFF00) != 0) cpu65_Cycles += 1;
   return target & 0xFFFFFF;
 }
 
 // The effective address of a data mode.
-template <cpu65_Mode Mode>
-[[gnu::always_inline]] inline int64_t cpu65_EffectiveAddress() {
+template <cpu65_Mode Mode, typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline int64_t cpu65_EffectiveAddress(In&& in = In{}) {
   using M = cpu65_Mode;
-  if constexpr (Mode == M::DP) return cpu65_AddrMode_DP();
-  else if constexpr (Mode == M::DPX) return cpu65_AddrMode_DPX();
-  else if constexpr (Mode == M::DPY) return cpu65_AddrMode_DPY();
-  else if constexpr (Mode == M::SR) return cpu65_AddrMode_SR();
-  else if constexpr (Mode == M::DPInd) return cpu65_AddrMode_DPInd();
-  else if constexpr (Mode == M::DPXInd) return cpu65_AddrMode_DPIndX();
-  else if constexpr (Mode == M::DPIndY) return cpu65_AddrMode_DPIndIdxY();
-  else if constexpr (Mode == M::DPIndX) return cpu65_AddrMode_DPIndIdxX();
-  else if constexpr (Mode == M::SRIndY) return cpu65_AddrMode_SRIndIdxY();
-  else if constexpr (Mode == M::DPIndLong) return cpu65_AddrMode_DPIndLong();
-  else if constexpr (Mode == M::DPIndLongY) return cpu65_AddrMode_DPIndLongY();
-  else if constexpr (Mode == M::DPIndLongX) return cpu65_AddrMode_DPIndLongX();
-  else if constexpr (Mode == M::Abs) return cpu65_AddrMode_Abs();
-  else if constexpr (Mode == M::AbsX) return cpu65_AddrMode_AbsX();
-  else if constexpr (Mode == M::AbsY) return cpu65_AddrMode_AbsY();
-  else if constexpr (Mode == M::AbsInd) return cpu65_AddrMode_AbsInd();
-  else if constexpr (Mode == M::AbsIndX) return cpu65_AddrMode_AbsIndIdxX();
-  else if constexpr (Mode == M::AbsXInd) return cpu65_AddrMode_AbsIndX();
-  else if constexpr (Mode == M::AbsIndLong) return cpu65_AddrMode_AbsIndLong();
-  else if constexpr (Mode == M::AbsIndLongX) return cpu65_AddrMode_AbsIndLongX();
-  else if constexpr (Mode == M::Long) return cpu65_AddrMode_Long();
-  else if constexpr (Mode == M::LongX) return cpu65_AddrMode_LongX();
+  if constexpr (Mode == M::DP) return cpu65_AddrMode_DP(in);
+  else if constexpr (Mode == M::DPX) return cpu65_AddrMode_DPX(in);
+  else if constexpr (Mode == M::DPY) return cpu65_AddrMode_DPY(in);
+  else if constexpr (Mode == M::SR) return cpu65_AddrMode_SR(in);
+  else if constexpr (Mode == M::DPInd) return cpu65_AddrMode_DPInd(in);
+  else if constexpr (Mode == M::DPXInd) return cpu65_AddrMode_DPIndX(in);
+  else if constexpr (Mode == M::DPIndY) return cpu65_AddrMode_DPIndIdxY(in);
+  else if constexpr (Mode == M::DPIndX) return cpu65_AddrMode_DPIndIdxX(in);
+  else if constexpr (Mode == M::SRIndY) return cpu65_AddrMode_SRIndIdxY(in);
+  else if constexpr (Mode == M::DPIndLong) return cpu65_AddrMode_DPIndLong(in);
+  else if constexpr (Mode == M::DPIndLongY) return cpu65_AddrMode_DPIndLongY(in);
+  else if constexpr (Mode == M::DPIndLongX) return cpu65_AddrMode_DPIndLongX(in);
+  else if constexpr (Mode == M::Abs) return cpu65_AddrMode_Abs(in);
+  else if constexpr (Mode == M::AbsX) return cpu65_AddrMode_AbsX(in);
+  else if constexpr (Mode == M::AbsY) return cpu65_AddrMode_AbsY(in);
+  else if constexpr (Mode == M::AbsInd) return cpu65_AddrMode_AbsInd(in);
+  else if constexpr (Mode == M::AbsIndX) return cpu65_AddrMode_AbsIndIdxX(in);
+  else if constexpr (Mode == M::AbsXInd) return cpu65_AddrMode_AbsIndX(in);
+  else if constexpr (Mode == M::AbsIndLong) return cpu65_AddrMode_AbsIndLong(in);
+  else if constexpr (Mode == M::AbsIndLongX) return cpu65_AddrMode_AbsIndLongX(in);
+  else if constexpr (Mode == M::Long) return cpu65_AddrMode_Long(in);
+  else if constexpr (Mode == M::LongX) return cpu65_AddrMode_LongX(in);
   else static_assert(Mode == M::DP, "not a data addressing mode");
 }
 
 // The 8-bit operand of a data mode: the immediate byte or the byte at the EA.
-template <cpu65_Mode Mode>
-[[gnu::always_inline]] inline uint8_t cpu65_Operand8() {
-  if constexpr (Mode == cpu65_Mode::Imm8) return cpu65_FetchByte();
-  else return cpu65_ReadByte(cpu65_EffectiveAddress<Mode>());
+template <cpu65_Mode Mode, typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline uint8_t cpu65_Operand8(In&& in = In{}) {
+  if constexpr (Mode == cpu65_Mode::Imm8) return in.Byte();
+  else return cpu65_ReadByte(cpu65_EffectiveAddress<Mode>(in));
 }
 
 // The operand of a width: an immediate (zero-extended when it is narrower
 // than the width) or the value of the width at the EA.
-template <cpu65_Mode Mode, int Width>
-[[gnu::always_inline]] inline uint64_t cpu65_Operand() {
+template <cpu65_Mode Mode, int Width, typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline uint64_t cpu65_Operand(In&& in = In{}) {
   using M = cpu65_Mode;
-  if constexpr (Mode == M::Imm8) return cpu65_FetchByte();
-  else if constexpr (Mode == M::Imm16) return static_cast<uint64_t>(cpu65_FetchWord());
+  if constexpr (Mode == M::Imm8) return in.Byte();
+  else if constexpr (Mode == M::Imm16) return static_cast<uint64_t>(in.Word());
   else if constexpr (Mode == M::Imm32) {
-    const uint64_t low = static_cast<uint64_t>(cpu65_FetchWord());
-    return low | static_cast<uint64_t>(cpu65_FetchWord()) << 16;
+    const uint64_t low = static_cast<uint64_t>(in.Word());
+    return low | static_cast<uint64_t>(in.Word()) << 16;
   } else {
-    return cpu65_ReadAt<Width>(cpu65_EffectiveAddress<Mode>());
+    return cpu65_ReadAt<Width>(cpu65_EffectiveAddress<Mode>(in));
   }
 }
 

@@ -11,6 +11,8 @@
 //   cpu65_ControlOp<cpu65_EntryTable[0x20]>();   // JSR abs
 #pragma once
 
+#include <type_traits>
+
 #include "cpu65/alu.h"
 #include "cpu65/stack.h"
 #include "cpu65/table.h"
@@ -29,69 +31,72 @@ inline void cpu65_PullStatus() {
   if (wasDisabled && !cpu65_FlagI) cpu65_IRQCountdown = 40;
 }
 
-template <cpu65_Entry E>
-[[gnu::always_inline]] inline void cpu65_ControlOp() {
+template <cpu65_Entry E, typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline void cpu65_ControlOp(In&& in = In{}) {
   using O = cpu65_Op;
-  if constexpr (E.Op == O::BPL) cpu65_PC = cpu65_AddrMode_Relative(!cpu65_FlagN);
-  else if constexpr (E.Op == O::BMI) cpu65_PC = cpu65_AddrMode_Relative(cpu65_FlagN);
-  else if constexpr (E.Op == O::BVC) cpu65_PC = cpu65_AddrMode_Relative(!cpu65_FlagV);
-  else if constexpr (E.Op == O::BVS) cpu65_PC = cpu65_AddrMode_Relative(cpu65_FlagV);
-  else if constexpr (E.Op == O::BCC) cpu65_PC = cpu65_AddrMode_Relative(!cpu65_FlagC);
-  else if constexpr (E.Op == O::BCS) cpu65_PC = cpu65_AddrMode_Relative(cpu65_FlagC);
-  else if constexpr (E.Op == O::BNE) cpu65_PC = cpu65_AddrMode_Relative(!cpu65_FlagZ);
-  else if constexpr (E.Op == O::BEQ) cpu65_PC = cpu65_AddrMode_Relative(cpu65_FlagZ);
-  else if constexpr (E.Op == O::BRA) cpu65_PC = cpu65_AddrMode_Relative(true);
+  if constexpr (E.Op == O::BPL) in.PC = cpu65_AddrMode_Relative(!cpu65_FlagN, in);
+  else if constexpr (E.Op == O::BMI) in.PC = cpu65_AddrMode_Relative(cpu65_FlagN, in);
+  else if constexpr (E.Op == O::BVC) in.PC = cpu65_AddrMode_Relative(!cpu65_FlagV, in);
+  else if constexpr (E.Op == O::BVS) in.PC = cpu65_AddrMode_Relative(cpu65_FlagV, in);
+  else if constexpr (E.Op == O::BCC) in.PC = cpu65_AddrMode_Relative(!cpu65_FlagC, in);
+  else if constexpr (E.Op == O::BCS) in.PC = cpu65_AddrMode_Relative(cpu65_FlagC, in);
+  else if constexpr (E.Op == O::BNE) in.PC = cpu65_AddrMode_Relative(!cpu65_FlagZ, in);
+  else if constexpr (E.Op == O::BEQ) in.PC = cpu65_AddrMode_Relative(cpu65_FlagZ, in);
+  else if constexpr (E.Op == O::BRA) in.PC = cpu65_AddrMode_Relative(true, in);
   else if constexpr (E.Op == O::BRL) {
-    const int16_t offset = static_cast<int16_t>(cpu65_FetchWord());
-    cpu65_PC = (cpu65_PC + offset) & 0xFFFFFF;
+    const int16_t offset = static_cast<int16_t>(in.Word());
+    in.PC = (in.PC + offset) & 0xFFFFFF;
   } else if constexpr (E.Op == O::JMP) {
-    const int64_t w = cpu65_FetchWord();
-    cpu65_PC = cpu65_DBR + w + cpu65_ProgramBank();
+    const int64_t w = in.Word();
+    in.PC = cpu65_DBR + w + (in.PC & 0xFF0000);
   } else if constexpr (E.Op == O::JMPInd) {
-    const int64_t w = cpu65_FetchWord();
-    const int64_t bank = cpu65_ProgramBank();
+    const int64_t w = in.Word();
+    const int64_t bank = (in.PC & 0xFF0000);
     if (cpu65_CPUType == 0) {
       // The 6502 takes the high byte from the same page.
       const int64_t hi = cpu65_ReadByte((w & 0xFF00) | ((w + 1) & 0xFF));
-      cpu65_PC = (cpu65_ReadByte(w) | (hi << 8)) + bank;
+      in.PC = (cpu65_ReadByte(w) | (hi << 8)) + bank;
     } else {
-      cpu65_PC = cpu65_DBR + cpu65_Bank0Pointer16(w) + bank;
+      in.PC = cpu65_DBR + cpu65_Bank0Pointer16(w) + bank;
     }
   } else if constexpr (E.Op == O::JMPIndX) {
-    const int64_t target = cpu65_AddrMode_AbsIndX();
-    cpu65_PC = target + cpu65_ProgramBank();
+    const int64_t target = cpu65_AddrMode_AbsIndX(in);
+    in.PC = target + (in.PC & 0xFF0000);
   } else if constexpr (E.Op == O::JML) {
-    cpu65_PC = cpu65_AddrMode_Long();
+    in.PC = cpu65_AddrMode_Long(in);
   } else if constexpr (E.Op == O::JMLInd) {
-    cpu65_PC = cpu65_AddrMode_AbsIndLong();
+    in.PC = cpu65_AddrMode_AbsIndLong(in);
   } else if constexpr (E.Op == O::JSR) {
-    cpu65_PushValue(static_cast<uint64_t>(cpu65_PC + 1), 2);
-    const int64_t w = cpu65_FetchWord();
+    cpu65_PushValue(static_cast<uint64_t>(in.PC + 1), 2);
+    in.Revalidate();
+    const int64_t w = in.Word();
     cpu65_CallDepth += 1;
-    cpu65_PC = cpu65_DBR + cpu65_ProgramBank() + w;
+    in.PC = cpu65_DBR + (in.PC & 0xFF0000) + w;
   } else if constexpr (E.Op == O::JSRIndX) {
     cpu65_PrintJSRIndX();
-    cpu65_PushValue(static_cast<uint64_t>(cpu65_PC + 1), 2);
-    const int64_t target = cpu65_AddrMode_AbsX();
-    cpu65_PC = target + cpu65_ProgramBank();
+    cpu65_PushValue(static_cast<uint64_t>(in.PC + 1), 2);
+    in.Revalidate();
+    const int64_t target = cpu65_AddrMode_AbsX(in);
+    in.PC = target + (in.PC & 0xFF0000);
     cpu65_CallDepth += 1;
   } else if constexpr (E.Op == O::JSL) {
-    cpu65_PushValue(static_cast<uint64_t>(cpu65_PC + 2), 4);
-    cpu65_PC = cpu65_AddrMode_Long();
+    cpu65_PushValue(static_cast<uint64_t>(in.PC + 2), 4);
+    in.Revalidate();
+    in.PC = cpu65_AddrMode_Long(in);
     cpu65_CallDepth += 1;
   } else if constexpr (E.Op == O::RTS) {
     cpu65_CallDepth -= 1;
-    const int64_t bank = cpu65_ProgramBank();
-    cpu65_PC = bank + ((cpu65_Pull16() + 1) & 0xFFFF);
+    const int64_t bank = (in.PC & 0xFF0000);
+    in.PC = bank + ((cpu65_Pull16() + 1) & 0xFFFF);
   } else if constexpr (E.Op == O::RTL) {
     cpu65_CallDepth -= 1;
-    cpu65_PC = (cpu65_Pull32() + 1) & 0xFFFFFF;
+    in.PC = (cpu65_Pull32() + 1) & 0xFFFFFF;
   } else if constexpr (E.Op == O::RTI) {
     cpu65_PullStatus();
-    cpu65_PC = cpu65_Pull16();
+    in.PC = cpu65_Pull16();
   } else if constexpr (E.Op == O::BRK) {
-    cpu65_PushValue(static_cast<uint64_t>(cpu65_PC + 1), 2);
-    cpu65_PC = cpu65_ReadWord(0xFFFE);
+    cpu65_PushValue(static_cast<uint64_t>(in.PC + 1), 2);
+    in.PC = cpu65_ReadWord(0xFFFE);
     cpu65_PushByte(static_cast<uint8_t>(cpu65_PackStatus() | 0x10));
     cpu65_FlagI = true;
     cpu65_HaltedOnBRK = false;
@@ -99,7 +104,7 @@ template <cpu65_Entry E>
     cpu65_COPHook();
     cpu65_UpdateDirectMemory();
   } else if constexpr (E.Op == O::WDM) {
-    cpu65_PC += 1;
+    in.PC += 1;
   } else if constexpr (E.Op == O::STP) {
     cpu65_StopInstruction();
   } else if constexpr (E.Op == O::WAI) {
@@ -110,18 +115,18 @@ template <cpu65_Entry E>
   else if constexpr (E.Op == O::PHP) cpu65_PushByte(static_cast<uint8_t>(cpu65_PackStatus() | 0x10));
   else if constexpr (E.Op == O::PHB) cpu65_PushByte(static_cast<uint8_t>(cpu65_DBR >> 16));
   else if constexpr (E.Op == O::PHK) {
-    cpu65_PushByte(static_cast<uint8_t>(cpu65_PC >> 24));
-    cpu65_PushByte(static_cast<uint8_t>(cpu65_PC >> 16));
+    cpu65_PushByte(static_cast<uint8_t>(in.PC >> 24));
+    cpu65_PushByte(static_cast<uint8_t>(in.PC >> 16));
   } else if constexpr (E.Op == O::PHD) {
     cpu65_PushByte(static_cast<uint8_t>(cpu65_D >> 16));
     cpu65_PushByte(static_cast<uint8_t>(cpu65_D >> 8));
   } else if constexpr (E.Op == O::PEA) {
-    cpu65_PushValue(static_cast<uint64_t>(cpu65_FetchWord()), 2);
+    cpu65_PushValue(static_cast<uint64_t>(in.Word()), 2);
   } else if constexpr (E.Op == O::PEI) {
-    cpu65_PushValue(static_cast<uint64_t>(cpu65_DPPointer16(cpu65_FetchByte())), 2);
+    cpu65_PushValue(static_cast<uint64_t>(cpu65_DPPointer16(in.Byte())), 2);
   } else if constexpr (E.Op == O::PER) {
-    const int16_t offset = static_cast<int16_t>(cpu65_FetchWord());
-    cpu65_PushValue(static_cast<uint64_t>((cpu65_PC + offset) & 0xFFFF), 2);
+    const int16_t offset = static_cast<int16_t>(in.Word());
+    cpu65_PushValue(static_cast<uint64_t>((in.PC + offset) & 0xFFFF), 2);
   } else if constexpr (E.Op == O::PLA) {
     cpu65_A = cpu65_PullByte();
     cpu65_SetZN<8>(cpu65_A);
@@ -155,16 +160,18 @@ template <cpu65_Entry E>
     cpu65_FlagC = cpu65_FlagE;
     cpu65_FlagE = c;
   } else if constexpr (E.Op == O::REP) {
-    cpu65_UnpackStatus(static_cast<uint8_t>(cpu65_PackStatus() & ~cpu65_FetchByte()));
+    cpu65_UnpackStatus(static_cast<uint8_t>(cpu65_PackStatus() & ~in.Byte()));
   } else if constexpr (E.Op == O::SEP) {
-    cpu65_UnpackStatus(static_cast<uint8_t>(cpu65_PackStatus() | cpu65_FetchByte()));
+    cpu65_UnpackStatus(static_cast<uint8_t>(cpu65_PackStatus() | in.Byte()));
   } else if constexpr (E.Op == O::MVP) {
     cpu65_BlockMove(true);
   } else if constexpr (E.Op == O::MVN) {
     cpu65_BlockMove(false);
   } else if constexpr (E.Op == O::Prefix1 || E.Op == O::Prefix2 || E.Op == O::Prefix3) {
     constexpr int page = E.Op == O::Prefix1 ? 1 : E.Op == O::Prefix2 ? 2 : 3;
-    const int entry = page * 256 + cpu65_FetchByte();
+    static_assert(std::is_same_v<std::remove_cvref_t<In>, cpu65_OperandsAtPC>,
+                  "the prefixed entries take their operands at PC");
+    const int entry = page * 256 + in.Byte();
     cpu65_HandlerTable[entry]();
     cpu65_PrefixCounters[entry] += 1;
   } else if constexpr (E.Op == O::PHDL) {
@@ -185,15 +192,16 @@ template <cpu65_Entry E>
     cpu65_FlagN = false;
   } else if constexpr (E.Op == O::RMB || E.Op == O::SMB) {
     constexpr uint8_t bit = static_cast<uint8_t>(1u << ((E.Opcode >> 4) & 7));
-    const int64_t ea = cpu65_AddrMode_DP();
+    const int64_t ea = cpu65_AddrMode_DP(in);
     const uint8_t m = cpu65_ReadByte(ea);
     cpu65_WriteByte(ea, E.Op == O::SMB ? static_cast<uint8_t>(m | bit)
                                        : static_cast<uint8_t>(m & ~bit));
   } else if constexpr (E.Op == O::BBR || E.Op == O::BBS) {
     constexpr uint8_t bit = static_cast<uint8_t>(1u << ((E.Opcode >> 4) & 7));
-    const uint8_t m = cpu65_ReadByte(cpu65_AddrMode_DP());
+    const uint8_t m = cpu65_ReadByte(cpu65_AddrMode_DP(in));
     const bool set = (m & bit) != 0;
-    cpu65_PC = cpu65_AddrMode_Relative(E.Op == O::BBS ? set : !set);
+    in.Revalidate();
+    in.PC = cpu65_AddrMode_Relative(E.Op == O::BBS ? set : !set, in);
   } else {
     static_assert(E.Op == O::BRK, "not a control operation");
   }

@@ -36,90 +36,90 @@ inline void cpu65_SetZN8(uint8_t v) {
 }
 
 // Read-modify-write on the accumulator or on the byte at the EA.
-template <cpu65_Mode Mode, typename F>
-[[gnu::always_inline]] inline void cpu65_Modify8(F f) {
+template <cpu65_Mode Mode, typename F, typename In>
+[[gnu::always_inline]] inline void cpu65_Modify8(F f, In& in) {
   if constexpr (Mode == cpu65_Mode::Acc) {
     cpu65_A = f(cpu65_A);
   } else {
-    const int64_t ea = cpu65_EffectiveAddress<Mode>();
+    const int64_t ea = cpu65_EffectiveAddress<Mode>(in);
     cpu65_WriteByte(ea, f(cpu65_ReadByte(ea)));
   }
 }
 
-template <cpu65_Entry E>
-[[gnu::always_inline]] inline void cpu65_DataOp() {
+template <cpu65_Entry E, typename In = cpu65_OperandsAtPC>
+[[gnu::always_inline]] inline void cpu65_DataOp(In&& in = In{}) {
   using O = cpu65_Op;
   constexpr cpu65_Mode Mode = E.Mode;
   if constexpr (E.Op == O::ORA) {
-    cpu65_A |= cpu65_Operand8<Mode>();
+    cpu65_A |= cpu65_Operand8<Mode>(in);
     cpu65_SetZN8(cpu65_A);
   } else if constexpr (E.Op == O::AND) {
-    cpu65_A &= cpu65_Operand8<Mode>();
+    cpu65_A &= cpu65_Operand8<Mode>(in);
     cpu65_SetZN8(cpu65_A);
   } else if constexpr (E.Op == O::EOR) {
-    cpu65_A ^= cpu65_Operand8<Mode>();
+    cpu65_A ^= cpu65_Operand8<Mode>(in);
     cpu65_SetZN8(cpu65_A);
   } else if constexpr (E.Op == O::ADC) {
-    cpu65_Alu_ADC8(cpu65_Operand8<Mode>());
+    cpu65_Alu_ADC8(cpu65_Operand8<Mode>(in));
   } else if constexpr (E.Op == O::SBC) {
-    cpu65_Alu_SBC8(cpu65_Operand8<Mode>());
+    cpu65_Alu_SBC8(cpu65_Operand8<Mode>(in));
   } else if constexpr (E.Op == O::LDA) {
-    cpu65_A = cpu65_Operand8<Mode>();
+    cpu65_A = cpu65_Operand8<Mode>(in);
     cpu65_SetZN8(cpu65_A);
   } else if constexpr (E.Op == O::LDX) {
-    cpu65_X = cpu65_Operand8<Mode>();
+    cpu65_X = cpu65_Operand8<Mode>(in);
     cpu65_SetZN8(cpu65_X);
   } else if constexpr (E.Op == O::LDY) {
-    cpu65_Y = cpu65_Operand8<Mode>();
+    cpu65_Y = cpu65_Operand8<Mode>(in);
     cpu65_SetZN8(cpu65_Y);
   } else if constexpr (E.Op == O::STA) {
-    cpu65_WriteByte(cpu65_EffectiveAddress<Mode>(), cpu65_A);
+    cpu65_WriteByte(cpu65_EffectiveAddress<Mode>(in), cpu65_A);
   } else if constexpr (E.Op == O::STX) {
-    cpu65_WriteByte(cpu65_EffectiveAddress<Mode>(), cpu65_X);
+    cpu65_WriteByte(cpu65_EffectiveAddress<Mode>(in), cpu65_X);
   } else if constexpr (E.Op == O::STY) {
-    cpu65_WriteByte(cpu65_EffectiveAddress<Mode>(), cpu65_Y);
+    cpu65_WriteByte(cpu65_EffectiveAddress<Mode>(in), cpu65_Y);
   } else if constexpr (E.Op == O::STZ) {
-    cpu65_WriteByte(cpu65_EffectiveAddress<Mode>(), 0);
+    cpu65_WriteByte(cpu65_EffectiveAddress<Mode>(in), 0);
   } else if constexpr (E.Op == O::CMP) {
-    cpu65_Compare<8>(cpu65_A, cpu65_Operand8<Mode>());
+    cpu65_Compare<8>(cpu65_A, cpu65_Operand8<Mode>(in));
   } else if constexpr (E.Op == O::CPX) {
-    cpu65_Compare<8>(cpu65_X, cpu65_Operand8<Mode>());
+    cpu65_Compare<8>(cpu65_X, cpu65_Operand8<Mode>(in));
   } else if constexpr (E.Op == O::CPY) {
-    cpu65_Compare<8>(cpu65_Y, cpu65_Operand8<Mode>());
+    cpu65_Compare<8>(cpu65_Y, cpu65_Operand8<Mode>(in));
   } else if constexpr (E.Op == O::BIT) {
-    cpu65_BitTest(cpu65_Operand8<Mode>());
+    cpu65_BitTest(cpu65_Operand8<Mode>(in));
   } else if constexpr (E.Op == O::BITImm) {
-    cpu65_FlagZ = (cpu65_A & cpu65_FetchByte()) == 0;
+    cpu65_FlagZ = (cpu65_A & in.Byte()) == 0;
   } else if constexpr (E.Op == O::TSB) {
-    cpu65_TSB(cpu65_EffectiveAddress<Mode>());
+    cpu65_TSB(cpu65_EffectiveAddress<Mode>(in));
   } else if constexpr (E.Op == O::TRB) {
-    cpu65_TRB(cpu65_EffectiveAddress<Mode>());
+    cpu65_TRB(cpu65_EffectiveAddress<Mode>(in));
   } else if constexpr (E.Op == O::ASL) {
-    cpu65_Modify8<Mode>([](uint8_t v) { return static_cast<uint8_t>(cpu65_ShiftASL<8>(v)); });
+    cpu65_Modify8<Mode>([](uint8_t v) { return static_cast<uint8_t>(cpu65_ShiftASL<8>(v)); }, in);
   } else if constexpr (E.Op == O::LSR) {
-    cpu65_Modify8<Mode>([](uint8_t v) { return static_cast<uint8_t>(cpu65_ShiftLSR<8>(v)); });
+    cpu65_Modify8<Mode>([](uint8_t v) { return static_cast<uint8_t>(cpu65_ShiftLSR<8>(v)); }, in);
   } else if constexpr (E.Op == O::ROL) {
     if constexpr (Mode == cpu65_Mode::Abs || Mode == cpu65_Mode::AbsX)
-      cpu65_Alu_ROL8(cpu65_EffectiveAddress<Mode>());
+      cpu65_Alu_ROL8(cpu65_EffectiveAddress<Mode>(in));
     else
-      cpu65_Modify8<Mode>([](uint8_t v) { return static_cast<uint8_t>(cpu65_ShiftROL<8>(v)); });
+      cpu65_Modify8<Mode>([](uint8_t v) { return static_cast<uint8_t>(cpu65_ShiftROL<8>(v)); }, in);
   } else if constexpr (E.Op == O::ROR) {
     if constexpr (Mode == cpu65_Mode::Abs || Mode == cpu65_Mode::AbsX)
-      cpu65_Alu_ROR8(cpu65_EffectiveAddress<Mode>());
+      cpu65_Alu_ROR8(cpu65_EffectiveAddress<Mode>(in));
     else
-      cpu65_Modify8<Mode>([](uint8_t v) { return static_cast<uint8_t>(cpu65_ShiftROR<8>(v)); });
+      cpu65_Modify8<Mode>([](uint8_t v) { return static_cast<uint8_t>(cpu65_ShiftROR<8>(v)); }, in);
   } else if constexpr (E.Op == O::INC) {
     cpu65_Modify8<Mode>([](uint8_t v) {
       const uint8_t r = static_cast<uint8_t>(v + 1);
       cpu65_SetZN8(r);
       return r;
-    });
+    }, in);
   } else if constexpr (E.Op == O::DEC) {
     cpu65_Modify8<Mode>([](uint8_t v) {
       const uint8_t r = static_cast<uint8_t>(v - 1);
       cpu65_SetZN8(r);
       return r;
-    });
+    }, in);
   } else if constexpr (E.Op == O::TAX) {
     cpu65_X = cpu65_A;
     cpu65_SetZN8(cpu65_X);

@@ -10,9 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "cpu65/execute_control.h"
-#include "cpu65/execute_data.h"
-#include "cpu65/execute_wide.h"
+#include "cpu65/execute.h"
 #include "cpu65/table_rows.h"
 #include "tools/diag.h"
 #include "tools/numbers.h"
@@ -23,13 +21,7 @@ namespace {
 
 template <cpu65_Entry E>
 void entryHandler() {
-  if constexpr (E.Opcode >= 0x100)
-    cpu65_WideOp<E>();
-  else if constexpr (cpu65_IsDataOp(E.Op))
-    cpu65_DataOp<E>();
-  else
-    cpu65_ControlOp<E>();
-  cpu65_Cycles += E.Cycles;
+  cpu65_Execute<E>();
 }
 
 template <cpu65_Entry E>
@@ -40,29 +32,21 @@ constexpr cpu65_Handler handlerFor() {
     return &entryHandler<E>;
 }
 
-template <std::size_t... I>
-constexpr std::array<cpu65_Handler, 1024> standardHandlers(std::index_sequence<I...>) {
-  return {handlerFor<cpu65_EntryTable[I]>()...};
+// The handler table of each processor type, from its rows (cpu65_TypeRow).
+template <int Type, std::size_t... I>
+constexpr std::array<cpu65_Handler, 1024> typeHandlers(std::index_sequence<I...>) {
+  return {handlerFor<cpu65_TypeRow(Type, I)>()...};
 }
-constexpr std::array<cpu65_Handler, 1024> kStandardHandlers =
-    standardHandlers(std::make_index_sequence<1024>{});
-
-template <std::size_t... I>
-constexpr std::array<cpu65_Handler, std::size(cpu65_VU24Rows)> vu24Handlers(
-    std::index_sequence<I...>) {
-  return {handlerFor<cpu65_VU24Rows[I]>()...};
+template <std::size_t... T>
+constexpr std::array<std::array<cpu65_Handler, 1024>, 6> allTypeHandlers(std::index_sequence<T...>) {
+  return {typeHandlers<T>(std::make_index_sequence<1024>{})...};
 }
-constexpr auto kVU24Handlers = vu24Handlers(std::make_index_sequence<std::size(cpu65_VU24Rows)>{});
+constexpr auto kTypeHandlers = allTypeHandlers(std::make_index_sequence<6>{});
 
 // The 32 bit-instruction entries in the order x7 (n = 0-15), then xF.
 constexpr int bitOpcode(std::size_t i) {
   return i < 16 ? static_cast<int>(i) * 16 + 7 : static_cast<int>(i - 16) * 16 + 15;
 }
-template <std::size_t... I>
-constexpr std::array<cpu65_Handler, 32> bitHandlers(std::index_sequence<I...>) {
-  return {handlerFor<cpu65_BitRow(bitOpcode(I))>()...};
-}
-constexpr auto kBitHandlers = bitHandlers(std::make_index_sequence<32>{});
 
 void setDesc(std::size_t i, const std::string& mnemonic, const std::string& sized, int64_t minCPU,
              const std::string& prefix, const std::string& suffix, int64_t kind) {
@@ -92,15 +76,12 @@ void cpu65_SetOpcodeDesc(const cpu65_Entry& row) {
           row.Kind);
 }
 
-void cpu65_BuildHandlers() {
-  for (std::size_t i = 0; i < 0x380; ++i) cpu65_HandlerTable[i] = kStandardHandlers[i];
+void cpu65_BuildHandlers(uint8_t cpuType) {
+  cpu65_HandlerTable = kTypeHandlers[cpuType < 6 ? cpuType : 5];
 }
 
 void cpu65_Apply65VU24() {
-  for (std::size_t i = 0; i < std::size(cpu65_VU24Rows); ++i) {
-    cpu65_SetOpcodeDesc(cpu65_VU24Rows[i]);
-    cpu65_HandlerTable[cpu65_VU24Rows[i].Opcode] = kVU24Handlers[i];
-  }
+  for (const cpu65_Entry& row : cpu65_VU24Rows) cpu65_SetOpcodeDesc(row);
   cpu65_DescMnemonic[0x8B] = cpu65_DescSizedMnemonic[0x8B] = "PHN";
   cpu65_DescMnemonic[0xAB] = cpu65_DescSizedMnemonic[0xAB] = "PLN";
 }
@@ -110,7 +91,6 @@ void cpu65_ApplyBitInstructions(uint8_t cpuType) {
     cpu65_Entry row = cpu65_BitRow(bitOpcode(i));
     row.MinCPU = cpuType;
     cpu65_SetOpcodeDesc(row);
-    cpu65_HandlerTable[row.Opcode] = kBitHandlers[i];
   }
 }
 
@@ -125,21 +105,17 @@ void cpu65_ClearTables(cpu65_Handler fill) {
 }
 
 void cpu65_BuildTables(uint8_t cpuType) {
-  // Empty columns, an all-empty handler table, then the rows in order.
+  // Empty columns, then the rows in order with the type's replacements; the
+  // handlers come whole from the type's rows.
   cpu65_ClearTables(&cpu65_EmptyHandler);
-  for (const cpu65_Entry& e : cpu65_EntryTable) {
+  for (const cpu65_Entry& e : cpu65_EntryTable)
     cpu65_AddOpcodeDesc(e.Mnemonic, e.SizedMnemonic, e.MinCPU, e.Prefix, e.Suffix, e.Kind);
-    if (e.Opcode >= 0x380) cpu65_HandlerTable[e.Opcode] = &cpu65_NOP;
-  }
-  cpu65_BuildHandlers();
   for (std::size_t i = 0; i < cpu65_EntryTable.size(); ++i) {
-    if (cpu65_DescMinCPU[i] > cpuType && i != 0x02) {
-      setDesc(i, "???", "???", cpuType, "", "", 0);
-      cpu65_HandlerTable[i] = &cpu65_NOP;
-    }
+    if (cpu65_DescMinCPU[i] > cpuType && i != 0x02) setDesc(i, "???", "???", cpuType, "", "", 0);
   }
   if (cpuType == 5) cpu65_Apply65VU24();
   if (cpuType == 1 || cpuType == 3) cpu65_ApplyBitInstructions(cpuType);
+  cpu65_BuildHandlers(cpuType);
 }
 
 // --- system instructions ---------------------------------------------------------------

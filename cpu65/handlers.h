@@ -23,8 +23,8 @@ void cpu65_AddOpcodeDesc(const std::string& mnemonic, const std::string& sizedMn
                          int64_t kind);
 // Stores one row's description at its index (replacing it).
 void cpu65_SetOpcodeDesc(const cpu65_Entry& row);
-// Handlers of entries 0x000-0x37F from the instruction table.
-void cpu65_BuildHandlers();
+// The whole handler table of a processor type, from its rows (cpu65_TypeRow).
+void cpu65_BuildHandlers(uint8_t cpuType);
 void cpu65_Apply65VU24();
 void cpu65_ApplyBitInstructions(uint8_t cpuType);
 // Empty description columns and every handler set to fill.

@@ -5,7 +5,9 @@
 #include <chrono>
 
 #include "cpu65/addressing.h"
+#include "cpu65/execute.h"
 #include "cpu65/stack.h"
+#include "cpu65/table_rows.h"
 #include "cpu65/state.h"
 #include "screen/events.h"
 #include "screen/window.h"
@@ -28,19 +30,6 @@ int64_t nowMicroseconds() {
   cpu65_PC = pc + 1;
   cpu65_CurrentOpcode = opcode;
   cpu65_HandlerTable[opcode]();
-}
-
-// Everything that needs the slow path after an instruction: the run state
-// word (stop, IRQ request, breakpoints) and the two event queues' flags,
-// whose addresses the loop keeps at hand.
-struct PendingFlags {
-  const std::atomic<bool>* Menu = &t_MenuEventPending;
-  const std::atomic<bool>* Mouse = &t_MouseEventPending;
-};
-[[gnu::always_inline]] inline bool workPending(uint32_t quiet, const PendingFlags& events) {
-  return cpu65_PendingWord() != quiet ||
-         (events.Menu->load(std::memory_order_relaxed) |
-          events.Mouse->load(std::memory_order_relaxed));
 }
 
 // The slow path: IRQ, one menu event, one mouse event. Then true when the
@@ -102,40 +91,164 @@ void cpu65_Step() {
 
 // The loops keep the next instruction's address in a local, so that the
 // masked PC is not stored and loaded again between two instructions; PC in
-// memory gets it before anything else looks (the slow path, the loop's end).
+// memory gets it before anything else looks (a handler, the slow path, the
+// loop's end).
 namespace {
 
 inline bool breakpointAt(int64_t pc) {
   return (cpu65_Breakpoints.Bits[pc >> 6] >> (pc & 63)) & 1;
 }
 
-// One stretch of the run loop. While breakpoints are set, the stretch tests
-// the next instruction's bit itself and takes the slow path (which serves
-// the IRQ and the events first and then stops on the breakpoint) only when
-// it is set, so that a breakpoint elsewhere does not send every instruction
-// down the slow path; without breakpoints it does not look. It ends when the
-// run ends (false) or when breakpoints appear or vanish (true: go on with
-// the other stretch).
-template <bool Bounded, bool Breakpoints>
-bool runStretch(int64_t& count, int64_t limit) {
+// Where the inline path keeps what it moves on every instruction: the next
+// instruction's address and the cycles not yet added to cpu65_Cycles (whose
+// readers run only outside the inline path: handlers, hooks, the caller).
+struct InlineRegisters {
+  int64_t PC;
+  int64_t Cycles = 0;
+};
+
+// The inline path: the instruction of entry Opcode on processor type Type
+// at r.PC, whose opcode byte ip points at in a directly reached page, run
+// here with its operands read where they lie. False, and nothing done, when
+// the row is left to its handler or the instruction does not lie whole in
+// the page.
+template <int Type, int Opcode>
+[[gnu::always_inline]] inline bool inlineRow(InlineRegisters& r, const uint8_t* ip) {
+  constexpr cpu65_Entry E = cpu65_TypeRow(Type, Opcode);
+  if constexpr (!cpu65_InlineRow(E)) {
+    return false;
+  } else {
+    constexpr int bytes = cpu65_InstructionBytes(E);
+    if constexpr (bytes > 1) {
+      if (static_cast<uint8_t>(r.PC) > 0x100 - bytes) return false;
+    }
+    cpu65_CurrentOpcode = Opcode;
+    int64_t next = r.PC + 1;
+    cpu65_Body<E>(cpu65_OperandsInPage{next, ip + 1});
+    r.PC = next;
+    r.Cycles += cpu65_RowCycles(E);
+    return true;
+  }
+}
+
+// One instruction at r.PC (within 24 bits) by the inline path, when its page
+// is reached directly and its row is one the path takes; else false.
+template <int Type>
+[[gnu::always_inline]] inline bool inlineStep(InlineRegisters& r) {
+  if (!cpu65_DirectPages.Direct[r.PC >> 8]) return false;
+  const uint8_t* ip = cpu65_DirectMemory + r.PC;
+  // A switch needs its 256 labels written out; each one instantiates the
+  // opcode's row for the type.
+#define CPU65_CASE(n) \
+  case n:             \
+    return inlineRow<Type, n>(r, ip);
+#define CPU65_CASES16(h)                                                                   \
+  CPU65_CASE(h + 0x0) CPU65_CASE(h + 0x1) CPU65_CASE(h + 0x2) CPU65_CASE(h + 0x3)          \
+  CPU65_CASE(h + 0x4) CPU65_CASE(h + 0x5) CPU65_CASE(h + 0x6) CPU65_CASE(h + 0x7)          \
+  CPU65_CASE(h + 0x8) CPU65_CASE(h + 0x9) CPU65_CASE(h + 0xA) CPU65_CASE(h + 0xB)          \
+  CPU65_CASE(h + 0xC) CPU65_CASE(h + 0xD) CPU65_CASE(h + 0xE) CPU65_CASE(h + 0xF)
+  switch (mmu_detail::LoadByte(ip)) {
+    CPU65_CASES16(0x00) CPU65_CASES16(0x10) CPU65_CASES16(0x20) CPU65_CASES16(0x30)
+    CPU65_CASES16(0x40) CPU65_CASES16(0x50) CPU65_CASES16(0x60) CPU65_CASES16(0x70)
+    CPU65_CASES16(0x80) CPU65_CASES16(0x90) CPU65_CASES16(0xA0) CPU65_CASES16(0xB0)
+    CPU65_CASES16(0xC0) CPU65_CASES16(0xD0) CPU65_CASES16(0xE0) CPU65_CASES16(0xF0)
+  }
+#undef CPU65_CASES16
+#undef CPU65_CASE
+  return false;
+}
+
+// Anything for the slow path after an instruction at pc (the next one's
+// address): the run state word, the two event queues' flags and, while
+// breakpoints are set, pc's breakpoint bit.
+// The byte of an event queue's pending flag, as it lies in memory.
+[[gnu::always_inline]] inline uint8_t flagByte(const std::atomic<bool>& flag) {
+  static_assert(sizeof(std::atomic<bool>) == 1);
+  return __atomic_load_n(reinterpret_cast<const uint8_t*>(&flag), __ATOMIC_RELAXED);
+}
+
+template <bool Breakpoints>
+[[gnu::always_inline]] inline bool slowPathDue(int64_t pc) {
   constexpr uint32_t quiet =
       std::bit_cast<uint32_t>(cpu65_RunState{.Running = true, .BreakpointsSet = Breakpoints});
-  const PendingFlags events;
-  int64_t pc = cpu65_PC;
-  while (!Bounded || count < limit) {
-    stepAt(pc);
-    ++count;
-    pc = cpu65_PC & cpu65_AddressMask;
-    if (workPending(quiet, events) || (Breakpoints && breakpointAt(pc))) [[unlikely]] {
-      cpu65_PC = pc;
+  // All three read and combined before the one branch.
+  const uint32_t due = (cpu65_PendingWord() ^ quiet) | flagByte(t_MenuEventPending) |
+                       flagByte(t_MouseEventPending);
+  return __builtin_expect(due != 0, 0) || (Breakpoints && breakpointAt(pc));
+}
+
+// One stretch of the run loop for the processor type whose handler table is
+// in place. While breakpoints are set, the stretch tests the next
+// instruction's bit itself and takes the slow path (which serves the IRQ and
+// the events first and then stops on the breakpoint) only when it is set, so
+// that a breakpoint elsewhere does not send every instruction down the slow
+// path; without breakpoints it does not look. It ends when the run ends
+// (false) or when breakpoints appear or vanish or the processor type changes
+// (true: go on with the other stretch). Everything is inlined into it (the
+// rows' bodies and their helpers), so that the locals stay in registers.
+template <int Type, bool Bounded, bool Breakpoints>
+[[gnu::flatten]] bool runStretch(int64_t& count, int64_t limit) {
+  int64_t mask = cpu65_AddressMask & 0xFFFFFF;
+  InlineRegisters r{cpu65_PC};
+  // Bounded runs count down the instructions still allowed, the others
+  // count up the instructions run; count gets them when the stretch ends.
+  const int64_t allowed = Bounded ? limit - count : 0;
+  int64_t left = allowed;
+  int64_t ran = 0;
+  const auto stepsDone = [&] { return Bounded ? allowed - left : ran; };
+  const auto more = [&] { return !Bounded || left > 0; };
+  // PC and the cycles in memory for whoever looks next.
+  const auto sync = [&] {
+    cpu65_PC = r.PC;
+    cpu65_Cycles += r.Cycles;
+    r.Cycles = 0;
+  };
+  // The inline path needs PC within 24 bits, which the mask keeps it in
+  // after every instruction; only a PC set from outside (a hook, an IRQ, the
+  // caller) can lie beyond, and the handler takes the instruction there.
+  if (static_cast<uint64_t>(r.PC) > 0xFFFFFF && more()) goto byHandler;
+  while (more()) {
+    if (inlineStep<Type>(r)) [[likely]] {
+      r.PC &= mask;
+    } else {
+    byHandler:
+      sync();
+      stepAt(r.PC);
+      mask = cpu65_AddressMask & 0xFFFFFF;
+      r.PC = cpu65_PC & mask;
+      if (cpu65_CPUType != Type) [[unlikely]] {
+        // A hook gave the machine another processor: the other type's
+        // stretch goes on after this instruction's checks.
+        if (Bounded) --left;
+        else ++ran;
+        count += stepsDone();
+        cpu65_PC = r.PC;
+        return slowPathDue<Breakpoints>(r.PC) ? serveWork() : true;
+      }
+    }
+    if (Bounded) --left;
+    else ++ran;
+    if (slowPathDue<Breakpoints>(r.PC)) [[unlikely]] {
+      sync();
       const bool goOn = serveWork();
-      pc = cpu65_PC;
-      if (!goOn) return false;
-      if (cpu65_RunFlags.BreakpointsSet != Breakpoints) return true;
+      mask = cpu65_AddressMask & 0xFFFFFF;
+      r.PC = cpu65_PC;
+      if (!goOn || cpu65_RunFlags.BreakpointsSet != Breakpoints || cpu65_CPUType != Type) {
+        count += stepsDone();
+        return goOn;
+      }
+      if (static_cast<uint64_t>(r.PC) > 0xFFFFFF && more()) goto byHandler;
     }
   }
-  cpu65_PC = pc;
+  sync();
+  count += stepsDone();
   return false;
+}
+
+template <int Type, bool Bounded>
+bool runStretchOf(int64_t& count, int64_t limit) {
+  return cpu65_RunFlags.BreakpointsSet ? runStretch<Type, Bounded, true>(count, limit)
+                                       : runStretch<Type, Bounded, false>(count, limit);
 }
 
 // The one run loop; the bounded form also stops after limit instructions.
@@ -144,8 +257,14 @@ int64_t runLoop(int64_t limit) {
   startRun();
   int64_t count = 0;
   for (bool goOn = true; goOn;) {
-    goOn = cpu65_RunFlags.BreakpointsSet ? runStretch<Bounded, true>(count, limit)
-                                         : runStretch<Bounded, false>(count, limit);
+    switch (cpu65_CPUType) {
+      case 0: goOn = runStretchOf<0, Bounded>(count, limit); break;
+      case 1: goOn = runStretchOf<1, Bounded>(count, limit); break;
+      case 2: goOn = runStretchOf<2, Bounded>(count, limit); break;
+      case 3: goOn = runStretchOf<3, Bounded>(count, limit); break;
+      case 4: goOn = runStretchOf<4, Bounded>(count, limit); break;
+      default: goOn = runStretchOf<5, Bounded>(count, limit); break;
+    }
   }
   endRun();
   return count;

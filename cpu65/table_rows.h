@@ -941,6 +941,23 @@ constexpr cpu65_Entry cpu65_BitRow(int opcode) {
              : row(opcode, "RMB", nullptr, 1, cpu65_Op::RMB, cpu65_Mode::BitDP, 5);
 }
 
+// The row whose behaviour entry `opcode` (0-1023) has on processor type
+// `type` (0-5): the instruction table's row, a "???" row above the type
+// (except COP, $02) and for the unused entries from $380, then the 65VU24's
+// page-0 replacements and the bit instructions of types 1 and 3. The
+// handler table and the run loop's inline path both follow it.
+constexpr cpu65_Entry cpu65_TypeRow(int type, int opcode) {
+  if (opcode >= 0x380) return cpu65_VacantRow(opcode, 5);
+  cpu65_Entry row = cpu65_EntryTable[opcode];
+  if (row.MinCPU > type && opcode != 0x02) row = cpu65_VacantRow(opcode, type);
+  if (type == 5) {
+    for (const cpu65_Entry& e : cpu65_VU24Rows)
+      if (e.Opcode == opcode) row = e;
+  }
+  if ((type == 1 || type == 3) && opcode < 0x100 && (opcode & 0x07) == 0x07) row = cpu65_BitRow(opcode);
+  return row;
+}
+
 namespace cpu65_table_detail {
 
 constexpr bool rowsInOrder() {

@@ -2,9 +2,11 @@
 #include "assembler/encoder65.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "assembler/expr.h"
@@ -50,7 +52,10 @@ OperandParts splitOperand(std::string_view operand) {
 
 // Bytes the value needs: (hex digits without leading zeros + 1) / 2; a
 // negative value counts its 64-bit form.
-int64_t valueWidth(int64_t value) { return (static_cast<int64_t>(hextext(value).Elements.size()) + 1) / 2; }
+int64_t valueWidth(int64_t value) {
+  const int digits = value == 0 ? 1 : (std::bit_width(static_cast<uint64_t>(value)) + 3) / 4;
+  return (digits + 1) / 2;
+}
 
 // Whether an ordinary row of operand width k takes a value of width w.
 bool fits(int64_t w, int64_t k, bool widen) {
@@ -77,10 +82,59 @@ Text listingText(int64_t address, int64_t length) {
 // The rows of each mnemonic, per column, in ascending order: built from the
 // description table once per set-up of the processor, so a line visits only
 // its mnemonic's rows instead of all 1,024 four times.
+// A column maps a mnemonic to its rows. A name of up to seven bytes is one
+// number (its length in the top byte, its bytes below), so a lookup is a
+// binary search over numbers with no hashing and no string compared; longer
+// names, which no processor has, stay in a short list read from the front.
+class MnemonicColumn {
+ public:
+  void clear() {
+    Short.clear();
+    Long.clear();
+  }
+  void add(const std::string& name, int64_t row) {
+    if (const auto key = packed(name)) Rows[*key].push_back(row);
+    else longRows(name).push_back(row);
+  }
+  // Sorts what add collected into the lookup form.
+  void seal() {
+    Short.assign(std::make_move_iterator(Rows.begin()), std::make_move_iterator(Rows.end()));
+    Rows.clear();
+  }
+  const std::vector<int64_t>& find(const std::string& name) const {
+    static const std::vector<int64_t> none;
+    if (const auto key = packed(name)) {
+      const auto at = std::lower_bound(Short.begin(), Short.end(), *key,
+                                       [](const auto& entry, uint64_t k) { return entry.first < k; });
+      return at != Short.end() && at->first == *key ? at->second : none;
+    }
+    for (const auto& [n, rows] : Long)
+      if (n == name) return rows;
+    return none;
+  }
+
+ private:
+  static std::optional<uint64_t> packed(const std::string& name) {
+    if (name.size() > 7) return std::nullopt;
+    uint64_t key = static_cast<uint64_t>(name.size()) << 56;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      key |= static_cast<uint64_t>(static_cast<uint8_t>(name[i])) << (8 * (6 - i));
+    return key;
+  }
+  std::vector<int64_t>& longRows(const std::string& name) {
+    for (auto& [n, rows] : Long)
+      if (n == name) return rows;
+    return Long.emplace_back(name, std::vector<int64_t>()).second;
+  }
+  std::map<uint64_t, std::vector<int64_t>> Rows;  // while adding
+  std::vector<std::pair<uint64_t, std::vector<int64_t>>> Short;
+  std::vector<std::pair<std::string, std::vector<int64_t>>> Long;
+};
+
 struct MnemonicIndex {
   const std::string* Table = nullptr;  // cpu65_DescMnemonic.data() when built
   uint8_t Type = 255;
-  std::unordered_map<std::string, std::vector<int64_t>> Sized, Plain;
+  MnemonicColumn Sized, Plain;
 };
 
 const MnemonicIndex& mnemonicIndex() {
@@ -90,9 +144,11 @@ const MnemonicIndex& mnemonicIndex() {
     index.Plain.clear();
     for (int64_t row = 0; row < cpu65_TableSize; ++row) {
       const auto r = static_cast<std::size_t>(row);
-      index.Sized[cpu65_DescSizedMnemonic[r]].push_back(row);
-      index.Plain[cpu65_DescMnemonic[r]].push_back(row);
+      index.Sized.add(cpu65_DescSizedMnemonic[r], row);
+      index.Plain.add(cpu65_DescMnemonic[r], row);
     }
+    index.Sized.seal();
+    index.Plain.seal();
     index.Table = cpu65_DescMnemonic.data();
     index.Type = cpu65_CPUType;
   }
@@ -141,17 +197,20 @@ namespace {
 
 asm_LineResult encode(int64_t address, const std::string& mnemonic, const OperandParts& parts, int64_t value,
                       bool unresolved, int64_t width) {
-  asm_ErrorMessage = "*** Error: Unknown mnemonic";
+  // The line's error as the rows leave it, written once at the end: each
+  // row visited says its addressing mode is not possible, unless it found a
+  // branch too far.
+  const char* error = "*** Error: Unknown mnemonic";
   bool failedForGood = false;
   const MnemonicIndex& index = mnemonicIndex();
-  static const std::vector<int64_t> none;
+  // The mnemonic's rows of each column, looked up once for all four passes.
+  const std::vector<int64_t>& sizedRows = index.Sized.find(mnemonic);
+  const std::vector<int64_t>& plainRows = index.Plain.find(mnemonic);
   for (int pass = 0; pass < 4; ++pass) {
-    const auto& column = pass % 2 == 0 ? index.Sized : index.Plain;
-    const auto found = column.find(mnemonic);
     const bool widen = pass >= 2;
-    for (const int64_t row : found == column.end() ? none : found->second) {
+    for (const int64_t row : pass % 2 == 0 ? sizedRows : plainRows) {
       const auto r = static_cast<std::size_t>(row);
-      asm_ErrorMessage = "*** Error: Addressing mode not possible for this mnemonic";
+      error = "*** Error: Addressing mode not possible for this mnemonic";
       if (cpu65_DescPrefix[r] != parts.Prefix || cpu65_DescSuffix[r] != parts.Suffix) continue;
       const int64_t kind = cpu65_DescKind[r];
       int64_t bytes = -1;       // operand bytes when the row encodes
@@ -160,7 +219,7 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
         if (!unresolved) {
           const int64_t d = value - address;
           if (d < -126 || d > 129) {
-            asm_ErrorMessage = "*** Error: Address too far away for branch";
+            error = "*** Error: Address too far away for branch";
             failedForGood = true;
             continue;
           }
@@ -193,6 +252,7 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
       return {length, listing, false};
     }
   }
+  asm_ErrorMessage = error;
   return {failedForGood ? 2 : width + 1, Text(), false};
 }
 

@@ -10,12 +10,17 @@
 namespace tav {
 
 void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
+  asm_ResetRun(std::make_shared<const std::string>(source.Elements), path, width);
+}
+
+void asm_ResetRun(std::shared_ptr<const std::string> source, const std::string& path, int64_t width) {
   ASM_RUN_STATE(TAV_STATE_RESET)
   asm_ClearSymbols();
   asm_ListingWidth = width;
   std::error_code ec;
   std::string canonical = path.empty() ? path : std::filesystem::weakly_canonical(path, ec).string();
-  asm_SourceFiles = {{ec ? path : canonical, -1, 0, std::make_shared<const std::string>(source.Elements)}};
+  const int64_t bytes = static_cast<int64_t>(source->size());
+  asm_SourceFiles = {{ec ? path : canonical, -1, 0, std::move(source)}};
   asm_AddSourceLines(0);
   asm_Reading = {{0, asm_SourceLines.size()}};
   // About one element a line, and the few the report adds; unread, only
@@ -25,7 +30,7 @@ void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
   // not used are never touched, and the tables need not move as they grow.
   asm_SymbolTable.reserve(asm_SourceLines.size() / 4 + 16);
   asm_UnresolvedTable.reserve(asm_SourceLines.size() / 4 + 16);
-  asm_SourceByteCount = source.size();
+  asm_SourceByteCount = bytes;
 }
 
 void asm_AddSourceLines(int32_t file) {

@@ -49,14 +49,24 @@ bool clamprange(const std::vector<T>& a, int64_t& first, int64_t& last) {
 }  // namespace
 
 Text uppertext(const Text& t) {
-  Text out;
-  out.Elements.reserve(t.Elements.size());
-  for (std::size_t i = 0; i < t.Elements.size(); ++i) {
-    uint8_t b = t.at0(i);
-    if (b == 223)
-      out.Elements += "SS";
-    else
-      appendbyte(issmall(b) ? static_cast<uint8_t>(b - 32) : b, out);
+  // Mnemonics and names are mostly upper case already: one copy, changed in
+  // place, and only an ß (which becomes two letters) takes the longer way.
+  Text out = t;
+  for (std::size_t i = 0; i < out.Elements.size(); ++i) {
+    const uint8_t b = out.at0(i);
+    if (b == 223) {
+      std::string tail;
+      tail.reserve(out.Elements.size() - i + 8);
+      for (std::size_t k = i; k < t.Elements.size(); ++k) {
+        const uint8_t c = t.at0(k);
+        if (c == 223) tail += "SS";
+        else tail.push_back(static_cast<char>(issmall(c) ? c - 32 : c));
+      }
+      out.Elements.resize(i);
+      out.Elements += tail;
+      break;
+    }
+    if (issmall(b)) out.Elements[i] = static_cast<char>(b - 32);
   }
   return out;
 }

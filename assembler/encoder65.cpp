@@ -5,7 +5,6 @@
 #include <bit>
 #include <string>
 #include <string_view>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -82,31 +81,69 @@ Text listingText(int64_t address, int64_t length) {
 // The rows of each mnemonic, per column, in ascending order: built from the
 // description table once per set-up of the processor, so a line visits only
 // its mnemonic's rows instead of all 1,024 four times.
-// A column maps a mnemonic to its rows. A name of up to seven bytes is one
-// number (its length in the top byte, its bytes below), so a lookup is a
-// binary search over numbers with no hashing and no string compared; longer
-// names, which no processor has, stay in a short list read from the front.
+// Up to seven bytes as one number: the length in the top byte, the bytes
+// below; equal numbers are equal texts. Longer texts have none.
+std::optional<uint64_t> packed(std::string_view text) {
+  if (text.size() > 7) return std::nullopt;
+  uint64_t key = static_cast<uint64_t>(text.size()) << 56;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    key |= static_cast<uint64_t>(static_cast<uint8_t>(text[i])) << (8 * (6 - i));
+  return key;
+}
+
+// The operand's shape, prefix and suffix, as one number when both are short
+// (every row's are): compared in one step instead of as two strings. The
+// lengths stand in the top byte, so equal numbers are equal texts.
+constexpr uint64_t kLongShape = ~uint64_t{0};
+uint64_t shapeOf(std::string_view prefix, std::string_view suffix) {
+  if (prefix.size() > 1 || suffix.size() > 6) return kLongShape;
+  uint64_t key = (static_cast<uint64_t>(suffix.size()) << 60) | (static_cast<uint64_t>(prefix.size()) << 56);
+  if (!prefix.empty()) key |= static_cast<uint64_t>(static_cast<uint8_t>(prefix[0])) << 48;
+  for (std::size_t i = 0; i < suffix.size(); ++i)
+    key |= static_cast<uint64_t>(static_cast<uint8_t>(suffix[i])) << (8 * i);
+  return key;
+}
+
+struct MnemonicRow {
+  int64_t Row;
+  uint64_t Shape;  // shapeOf its prefix and suffix
+};
+
+// A column maps a mnemonic to its rows: names of up to seven bytes (all a
+// processor has) through a small open-addressed table of their numbers, so a
+// lookup hashes no string and compares none; longer names through a short
+// list read from the front.
 class MnemonicColumn {
  public:
   void clear() {
-    Short.clear();
+    Slots.clear();
+    Entries.clear();
     Long.clear();
   }
   void add(const std::string& name, int64_t row) {
-    if (const auto key = packed(name)) Rows[*key].push_back(row);
-    else longRows(name).push_back(row);
+    const MnemonicRow entry{row, shapeOf(cpu65_DescPrefix[static_cast<std::size_t>(row)],
+                                         cpu65_DescSuffix[static_cast<std::size_t>(row)])};
+    const auto key = packed(name);
+    if (!key) {
+      for (auto& [n, rows] : Long)
+        if (n == name) return rows.push_back(entry);
+      Long.emplace_back(name, std::vector<MnemonicRow>{entry});
+      return;
+    }
+    if ((Entries.size() + 1) * 2 > Slots.size()) grow();
+    const std::size_t at = slot(*key);
+    if (Slots[at].Entry < 0) {
+      Slots[at] = {*key, static_cast<int32_t>(Entries.size())};
+      Entries.emplace_back();
+    }
+    Entries[static_cast<std::size_t>(Slots[at].Entry)].push_back(entry);
   }
-  // Sorts what add collected into the lookup form.
-  void seal() {
-    Short.assign(std::make_move_iterator(Rows.begin()), std::make_move_iterator(Rows.end()));
-    Rows.clear();
-  }
-  const std::vector<int64_t>& find(const std::string& name) const {
-    static const std::vector<int64_t> none;
+  const std::vector<MnemonicRow>& find(const std::string& name) const {
+    static const std::vector<MnemonicRow> none;
     if (const auto key = packed(name)) {
-      const auto at = std::lower_bound(Short.begin(), Short.end(), *key,
-                                       [](const auto& entry, uint64_t k) { return entry.first < k; });
-      return at != Short.end() && at->first == *key ? at->second : none;
+      if (Slots.empty()) return none;
+      const Slot& s = Slots[slot(*key)];
+      return s.Entry < 0 ? none : Entries[static_cast<std::size_t>(s.Entry)];
     }
     for (const auto& [n, rows] : Long)
       if (n == name) return rows;
@@ -114,21 +151,26 @@ class MnemonicColumn {
   }
 
  private:
-  static std::optional<uint64_t> packed(const std::string& name) {
-    if (name.size() > 7) return std::nullopt;
-    uint64_t key = static_cast<uint64_t>(name.size()) << 56;
-    for (std::size_t i = 0; i < name.size(); ++i)
-      key |= static_cast<uint64_t>(static_cast<uint8_t>(name[i])) << (8 * (6 - i));
-    return key;
+  struct Slot {
+    uint64_t Key = 0;
+    int32_t Entry = -1;
+  };
+  // The slot holding key, or the free one where it would go.
+  std::size_t slot(uint64_t key) const {
+    const std::size_t mask = Slots.size() - 1;
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    while (Slots[i].Entry >= 0 && Slots[i].Key != key) i = (i + 1) & mask;
+    return i;
   }
-  std::vector<int64_t>& longRows(const std::string& name) {
-    for (auto& [n, rows] : Long)
-      if (n == name) return rows;
-    return Long.emplace_back(name, std::vector<int64_t>()).second;
+  void grow() {
+    std::vector<Slot> old = std::move(Slots);
+    Slots.assign(std::max<std::size_t>(256, old.size() * 2), Slot{});
+    for (const Slot& s : old)
+      if (s.Entry >= 0) Slots[slot(s.Key)] = s;
   }
-  std::map<uint64_t, std::vector<int64_t>> Rows;  // while adding
-  std::vector<std::pair<uint64_t, std::vector<int64_t>>> Short;
-  std::vector<std::pair<std::string, std::vector<int64_t>>> Long;
+  std::vector<Slot> Slots;                      // a power of two, at most half in use
+  std::vector<std::vector<MnemonicRow>> Entries;  // the rows of each name, ascending
+  std::vector<std::pair<std::string, std::vector<MnemonicRow>>> Long;
 };
 
 struct MnemonicIndex {
@@ -147,8 +189,6 @@ const MnemonicIndex& mnemonicIndex() {
       index.Sized.add(cpu65_DescSizedMnemonic[r], row);
       index.Plain.add(cpu65_DescMnemonic[r], row);
     }
-    index.Sized.seal();
-    index.Plain.seal();
     index.Table = cpu65_DescMnemonic.data();
     index.Type = cpu65_CPUType;
   }
@@ -161,7 +201,7 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
 }  // namespace
 
 asm_LineResult asm_Asm65xCommand(int64_t address, const Text& mnemonicText, const Text& operand) {
-  const std::string mnemonic = uppertext(mnemonicText).Elements;
+  const std::string mnemonic = std::move(uppertext(mnemonicText).Elements);
   const OperandParts parts = splitOperand(operand.Elements);
   asm_ErrorMessage.clear();
   int64_t value = 0;
@@ -204,14 +244,18 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
   bool failedForGood = false;
   const MnemonicIndex& index = mnemonicIndex();
   // The mnemonic's rows of each column, looked up once for all four passes.
-  const std::vector<int64_t>& sizedRows = index.Sized.find(mnemonic);
-  const std::vector<int64_t>& plainRows = index.Plain.find(mnemonic);
+  const std::vector<MnemonicRow>& sizedRows = index.Sized.find(mnemonic);
+  const std::vector<MnemonicRow>& plainRows = index.Plain.find(mnemonic);
+  const uint64_t shape = shapeOf(parts.Prefix, parts.Suffix);
   for (int pass = 0; pass < 4; ++pass) {
     const bool widen = pass >= 2;
-    for (const int64_t row : pass % 2 == 0 ? sizedRows : plainRows) {
+    for (const MnemonicRow& entry : pass % 2 == 0 ? sizedRows : plainRows) {
+      const int64_t row = entry.Row;
       const auto r = static_cast<std::size_t>(row);
       error = "*** Error: Addressing mode not possible for this mnemonic";
-      if (cpu65_DescPrefix[r] != parts.Prefix || cpu65_DescSuffix[r] != parts.Suffix) continue;
+      if (shape != kLongShape && entry.Shape != kLongShape ? entry.Shape != shape
+          : cpu65_DescPrefix[r] != parts.Prefix || cpu65_DescSuffix[r] != parts.Suffix)
+        continue;
       const int64_t kind = cpu65_DescKind[r];
       int64_t bytes = -1;       // operand bytes when the row encodes
       uint64_t operandValue = static_cast<uint64_t>(value);

@@ -445,7 +445,12 @@ asm_LineResult asm_AssembleLine(int64_t address, const Text& mnemonic, const Tex
   // Every instruction line passes these tests on its way to the encoder:
   // sizes and bytes of known counts, no string built.
   const std::string_view v = m;
-  auto is = [&](std::string_view keyword) { return v == keyword; };
+  auto is = [&]<std::size_t N>(const char (&keyword)[N]) {
+    if (v.size() != N - 1) return false;
+    for (std::size_t i = 0; i + 1 < N; ++i)
+      if (v[i] != keyword[i]) return false;
+    return true;
+  };
   if (is("DCB") || is("DCD.B")) return data(address, mnemonic, operand, 1);
   if (is("DCW") || is("DCD.W")) return data(address, mnemonic, operand, 2);
   if (is("DCL") || is("DCD.L")) return data(address, mnemonic, operand, 4);

@@ -6,6 +6,7 @@
 
 #include "assembler/state.h"
 #include "assembler/symbols.h"
+#include "tools/hostmemory.h"
 
 namespace tav {
 
@@ -26,10 +27,13 @@ void asm_ResetRun(std::shared_ptr<const std::string> source, const std::string& 
   // About one element a line, and the few the report adds; unread, only
   // the lines with forward references stay.
   asm_ListingLines.reserve((asm_ReportWanted ? asm_SourceLines.size() : asm_SourceLines.size() / 4) + 16);
-  // Room for a symbol or a forward reference in every fourth line: pages
-  // not used are never touched, and the tables need not move as they grow.
-  asm_SymbolTable.reserve(asm_SourceLines.size() / 4 + 16);
+  // Room for a symbol in every other line and a forward reference in every
+  // fourth: pages not used are never touched, and the tables need not move
+  // as they grow.
+  asm_SymbolTable.reserve(asm_SourceLines.size() / 2 + 16);
   asm_UnresolvedTable.reserve(asm_SourceLines.size() / 4 + 16);
+  preferlargepages(asm_SymbolTable.data(), asm_SymbolTable.capacity() * sizeof(asm_Symbol));
+  preferlargepages(asm_UnresolvedTable.data(), asm_UnresolvedTable.capacity() * sizeof(asm_Unresolved));
   asm_SourceByteCount = bytes;
 }
 
@@ -45,6 +49,7 @@ void asm_AddSourceLines(int32_t file) {
   for (const char c : {'\r', '\n'})
     for (std::size_t at = next(c, 0); at < b.size(); at = next(c, at + 1)) ++count;
   asm_SourceLines.reserve(asm_SourceLines.size() + count + 1);
+  preferlargepages(asm_SourceLines.data(), asm_SourceLines.capacity() * sizeof(asm_SourceLine));
   std::size_t cr = next('\r', 0), lf = next('\n', 0);
   std::size_t i = 0;
   while (i < b.size()) {

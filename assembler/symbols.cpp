@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "assembler/runstate.h"
+#include "tools/hostmemory.h"
 
 namespace tav {
 
@@ -47,7 +48,10 @@ void indexadd(asm_NameIndex& index, std::string_view name, std::size_t entry, Na
   if (indexfind(index, name, nameof) >= 0) return;
   if ((index.Count + 1) * 2 > index.Slots.size()) {
     std::vector<asm_NameSlot> old = std::move(index.Slots);
-    index.Slots.assign(std::max<std::size_t>(64, old.size() * 2), asm_NameSlot{});
+    const std::size_t slots = std::max<std::size_t>(64, old.size() * 2);
+    index.Slots.reserve(slots);
+    preferlargepages(index.Slots.data(), slots * sizeof(asm_NameSlot));
+    index.Slots.assign(slots, asm_NameSlot{});
     for (const asm_NameSlot& slot : old)
       if (slot.Entry >= 0) indexplace(index, slot);
   }

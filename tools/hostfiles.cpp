@@ -15,6 +15,7 @@
 
 #include "tools/diag.h"
 #include "tools/encodings.h"
+#include "tools/hostmemory.h"
 #include "tools/hostpaths.h"
 #include "tools/text.h"
 
@@ -41,8 +42,11 @@ int readall(const std::string& path, std::string& out) {
   // whatever lies beyond, in pieces.
   struct stat st;
   std::size_t have = 0;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    out.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    preferlargepages(out.data(), out.capacity());
     out.resize(static_cast<std::size_t>(st.st_size) + 1);
+  }
   for (;;) {
     if (have == out.size()) out.resize(have + 65536);
     ssize_t n = ::read(fd, out.data() + have, out.size() - have);

@@ -8,6 +8,7 @@
 
 #include "tools/diag.h"
 #include "tools/hostfiles.h"
+#include "tools/hostmemory.h"
 #include "tools/hostpaths.h"
 #include "tools/numbers.h"
 #include "tools/strings.h"
@@ -121,6 +122,8 @@ Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Te
   std::string& o = out.Elements;
   const std::size_t head = o.size();
   const std::size_t lines = static_cast<std::size_t>((count + 15) / 16);
+  o.reserve(head + static_cast<std::size_t>(count) * 3 + lines * 10);
+  preferlargepages(o.data(), o.capacity());
   o.resize(head + static_cast<std::size_t>(count) * 3 + lines * 10);
   char* p = o.data() + head;
   for (int64_t i = 0; i < count; ++i) {

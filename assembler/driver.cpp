@@ -1,6 +1,7 @@
 // Pelzar's driver; see driver.h.
 #include "assembler/driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -101,7 +102,18 @@ void org(const Text& operand, Text& listing) {
     return;
   }
   const int64_t count = static_cast<int64_t>(gap);
-  for (int64_t a = asm_LocationCounter; a < v; ++a) mmu_SetByte(a, 0, 1);
+  // Plain memory is cleared a page's run at a time; any other byte goes
+  // through the accessor, which reports what it refuses.
+  for (int64_t a = asm_LocationCounter; a < v;) {
+    const mmu_Run run = mmu_DirectRun<true>(a, 1);
+    const uint64_t n = std::min<uint64_t>(run.Count, static_cast<uint64_t>(v - a));
+    if (n == 0) {
+      mmu_SetByte(a++, 0, 1);
+      continue;
+    }
+    for (uint64_t k = 0; k < n; ++k) mmu_detail::StoreByte(run.Bytes + k, 0);
+    a += static_cast<int64_t>(n);
+  }
   Text bytes;
   if (count <= 8) {
     for (int64_t i = 0; i < count; ++i) bytes.Elements += "00 ";
@@ -193,7 +205,8 @@ void module(const Text& operand, const Text& listing) {
 // The listing text L is passed in with its address; false when nothing
 // is to be listed in the ordinary way.
 bool statement(const asm_Statement& s, std::size_t index, Text& listing) {
-  const Text m = uppertext(s.Mnemonic);
+  Text raised;
+  const Text& m = isuppertext(s.Mnemonic) ? s.Mnemonic : (raised = uppertext(s.Mnemonic));
   const std::string& name = m.Elements;
   if (is(name, "ASM") || is(name, "INS")) {
     include(s.Operand, index);

@@ -45,7 +45,7 @@ OperandParts splitOperand(std::string_view operand) {
     if (!quoted && (c == ')' || c == ',' || c == ']')) break;
   }
   p.Value = std::string(operand.substr(i, end - i));
-  p.Suffix = uppertext(Text(operand.substr(end))).Elements;
+  if (end < operand.size()) p.Suffix = std::move(uppertext(Text(operand.substr(end))).Elements);
   return p;
 }
 
@@ -201,7 +201,10 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
 }  // namespace
 
 asm_LineResult asm_Asm65xCommand(int64_t address, const Text& mnemonicText, const Text& operand) {
-  const std::string mnemonic = std::move(uppertext(mnemonicText).Elements);
+  // Upper-cased by the caller as a rule: copied only when it was not.
+  Text raised;
+  const std::string& mnemonic =
+      isuppertext(mnemonicText) ? mnemonicText.Elements : (raised = uppertext(mnemonicText)).Elements;
   const OperandParts parts = splitOperand(operand.Elements);
   asm_ErrorMessage.clear();
   int64_t value = 0;

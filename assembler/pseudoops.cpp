@@ -436,7 +436,8 @@ asm_LineResult macro(int64_t address, const Text& mnemonic, const std::string& n
 }  // namespace
 
 asm_LineResult asm_AssembleLine(int64_t address, const Text& mnemonic, const Text& operand) {
-  const Text upper = uppertext(mnemonic);
+  Text raised;
+  const Text& upper = isuppertext(mnemonic) ? mnemonic : (raised = uppertext(mnemonic));
   const std::string& m = upper.Elements;
   if (m.empty()) {
     asm_ErrorMessage = "*** Error: Cannot assemble empty line";

@@ -28,12 +28,8 @@ void asm_ResetRun(std::shared_ptr<const std::string> source, const std::string& 
   // the lines with forward references stay.
   asm_ListingLines.reserve((asm_ReportWanted ? asm_SourceLines.size() : asm_SourceLines.size() / 4) + 16);
   // Room for a symbol in every other line and a forward reference in every
-  // fourth: pages not used are never touched, and the tables need not move
-  // as they grow.
-  asm_SymbolTable.reserve(asm_SourceLines.size() / 2 + 16);
-  asm_UnresolvedTable.reserve(asm_SourceLines.size() / 4 + 16);
-  preferlargepages(asm_SymbolTable.data(), asm_SymbolTable.capacity() * sizeof(asm_Symbol));
-  preferlargepages(asm_UnresolvedTable.data(), asm_UnresolvedTable.capacity() * sizeof(asm_Unresolved));
+  // fourth, so the tables need not move nor their indexes rehash as they grow.
+  asm_ReserveSymbols(asm_SourceLines.size() / 2 + 16, asm_SourceLines.size() / 4 + 16);
   asm_SourceByteCount = bytes;
 }
 

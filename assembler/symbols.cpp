@@ -2,6 +2,7 @@
 #include "assembler/symbols.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 
 #include "assembler/runstate.h"
@@ -42,6 +43,16 @@ void indexplace(asm_NameIndex& index, asm_NameSlot slot) {
   index.Slots[i] = slot;
 }
 
+// Room for entries names without growing: a power of two of slots, at
+// most half of them in use. Only an empty index is laid out anew.
+void indexreserve(asm_NameIndex& index, std::size_t entries) {
+  if (!index.Slots.empty()) return;
+  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(64, 2 * (entries + 1)));
+  index.Slots.reserve(slots);
+  preferlargepages(index.Slots.data(), slots * sizeof(asm_NameSlot));
+  index.Slots.assign(slots, asm_NameSlot{});
+}
+
 // Indexes entry under name unless an earlier entry bears it.
 template <class NameOf>
 void indexadd(asm_NameIndex& index, std::string_view name, std::size_t entry, NameOf nameof) {
@@ -62,6 +73,15 @@ void indexadd(asm_NameIndex& index, std::string_view name, std::size_t entry, Na
 }  // namespace
 
 void asm_ClearSymbols() { ASM_SYMBOL_STATE(TAV_STATE_RESET) }
+
+void asm_ReserveSymbols(std::size_t symbols, std::size_t references) {
+  asm_SymbolTable.reserve(symbols);
+  asm_UnresolvedTable.reserve(references);
+  preferlargepages(asm_SymbolTable.data(), asm_SymbolTable.capacity() * sizeof(asm_Symbol));
+  preferlargepages(asm_UnresolvedTable.data(), asm_UnresolvedTable.capacity() * sizeof(asm_Unresolved));
+  indexreserve(asm_SymbolIndex, symbols);
+  indexreserve(asm_UnresolvedIndex, references);
+}
 
 void asm_AddSymbol(const Text& name, int64_t value) {
   asm_SymbolTable.push_back({name, value});

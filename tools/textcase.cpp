@@ -71,6 +71,14 @@ Text uppertext(const Text& t) {
   return out;
 }
 
+bool isuppertext(const Text& t) {
+  for (const char c : t.Elements) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b == 223 || issmall(b)) return false;
+  }
+  return true;
+}
+
 Text lowertext(const Text& t) {
   Text out = t;
   for (char& c : out.Elements) {

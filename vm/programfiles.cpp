@@ -126,6 +126,9 @@ Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Te
   preferlargepages(o.data(), o.capacity());
   o.resize(head + static_cast<std::size_t>(count) * 3 + lines * 10);
   char* p = o.data() + head;
+  // Plain memory is read a page's run at a time; a byte outside such a run
+  // goes through the accessor, which says what it holds.
+  mmu_Run run;
   for (int64_t i = 0; i < count; ++i) {
     const uint64_t address = static_cast<uint64_t>(start) + static_cast<uint64_t>(i);
     if (i % 16 == 0) {
@@ -133,8 +136,15 @@ Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Te
       *p++ = ':';
       *p++ = ' ';
     }
-    int64_t b = mmu_GetByte(static_cast<int64_t>(address), 1);
-    if (b < 0) b = cpuType <= 5 ? 0 : (b & 0xFF);
+    if (run.Count == 0) run = mmu_DirectRun<false>(static_cast<int64_t>(address), 1);
+    int64_t b;
+    if (run.Count != 0) {
+      b = mmu_detail::LoadByte(run.Bytes++);
+      run.Count -= 1;
+    } else {
+      b = mmu_GetByte(static_cast<int64_t>(address), 1);
+      if (b < 0) b = cpuType <= 5 ? 0 : (b & 0xFF);
+    }
     *p++ = kDigits[(b >> 4) & 15];
     *p++ = kDigits[b & 15];
     *p++ = (i + 1) % 16 == 0 ? static_cast<char>(CR) : ' ';

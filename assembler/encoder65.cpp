@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <optional>
@@ -82,13 +83,13 @@ Text listingText(int64_t address, int64_t length) {
 // description table once per set-up of the processor, so a line visits only
 // its mnemonic's rows instead of all 1,024 four times.
 // Up to seven bytes as one number: the length in the top byte, the bytes
-// below; equal numbers are equal texts. Longer texts have none.
+// below in the host's order; equal numbers are equal texts. Longer texts
+// have none.
 std::optional<uint64_t> packed(std::string_view text) {
   if (text.size() > 7) return std::nullopt;
-  uint64_t key = static_cast<uint64_t>(text.size()) << 56;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    key |= static_cast<uint64_t>(static_cast<uint8_t>(text[i])) << (8 * (6 - i));
-  return key;
+  uint64_t bytes = 0;
+  std::memcpy(&bytes, text.data(), text.size());
+  return bytes | static_cast<uint64_t>(text.size()) << 56;
 }
 
 // The operand's shape, prefix and suffix, as one number when both are short

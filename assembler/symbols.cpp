@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 
 #include "assembler/runstate.h"
 #include "tools/hostmemory.h"
@@ -12,8 +11,12 @@ namespace tav {
 
 namespace {
 
+// FNV-1a over the name's bytes, folded to 32 bits: names are short, and
+// every line with a symbol hashes one, so the loop stays inline.
 uint32_t hashof(std::string_view name) {
-  return static_cast<uint32_t>(std::hash<std::string_view>{}(name));
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (const char c : name) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 std::string_view symbolName(int32_t entry) {

@@ -2,6 +2,7 @@
 #include "tools/textcase.h"
 
 #include <algorithm>
+#include <array>
 
 #include "tools/strings.h"
 
@@ -14,6 +15,12 @@ constexpr bool issmall(uint8_t b) {
          (b >= 249 && b <= 252);
 }
 constexpr bool iscapital(uint8_t b) { return b >= 33 && issmall(static_cast<uint8_t>(b + 32)); }
+// issmall of every byte, and 223 (ß) marked too: the bytes uppertext changes.
+constexpr std::array<bool, 256> raisable = [] {
+  std::array<bool, 256> t{};
+  for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = b == 223 || issmall(static_cast<uint8_t>(b));
+  return t;
+}();
 constexpr bool isletter(uint8_t b) { return issmall(b) || iscapital(b); }
 
 static_assert(iscapital('A') && iscapital(196) && !iscapital(197) && !iscapital(215));
@@ -72,10 +79,8 @@ Text uppertext(const Text& t) {
 }
 
 bool isuppertext(const Text& t) {
-  for (const char c : t.Elements) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b == 223 || issmall(b)) return false;
-  }
+  for (const char c : t.Elements)
+    if (raisable[static_cast<uint8_t>(c)]) return false;
   return true;
 }
 

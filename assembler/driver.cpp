@@ -1,7 +1,9 @@
 // Pelzar's driver; see driver.h.
 #include "assembler/driver.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +36,13 @@ namespace {
 int64_t nowms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Whether an upper-cased name is the keyword: the size first, then bytes of a
+// known count, which the compiler compares without a call.
+template <std::size_t N>
+bool is(const std::string& name, const char (&keyword)[N]) {
+  return name.size() == N - 1 && std::memcmp(name.data(), keyword, N - 1) == 0;
 }
 
 int64_t addwrap(int64_t a, int64_t b) {
@@ -93,7 +102,18 @@ void org(const Text& operand, Text& listing) {
     return;
   }
   const int64_t count = static_cast<int64_t>(gap);
-  for (int64_t a = asm_LocationCounter; a < v; ++a) mmu_SetByte(a, 0, 1);
+  // Plain memory is cleared a page's run at a time; any other byte goes
+  // through the accessor, which reports what it refuses.
+  for (int64_t a = asm_LocationCounter; a < v;) {
+    const mmu_Run run = mmu_DirectRun<true>(a, 1);
+    const uint64_t n = std::min<uint64_t>(run.Count, static_cast<uint64_t>(v - a));
+    if (n == 0) {
+      mmu_SetByte(a++, 0, 1);
+      continue;
+    }
+    for (uint64_t k = 0; k < n; ++k) mmu_detail::StoreByte(run.Bytes + k, 0);
+    a += static_cast<int64_t>(n);
+  }
   Text bytes;
   if (count <= 8) {
     for (int64_t i = 0; i < count; ++i) bytes.Elements += "00 ";
@@ -185,44 +205,45 @@ void module(const Text& operand, const Text& listing) {
 // The listing text L is passed in with its address; false when nothing
 // is to be listed in the ordinary way.
 bool statement(const asm_Statement& s, std::size_t index, Text& listing) {
-  const Text m = uppertext(s.Mnemonic);
+  Text raised;
+  const Text& m = isuppertext(s.Mnemonic) ? s.Mnemonic : (raised = uppertext(s.Mnemonic));
   const std::string& name = m.Elements;
-  if (name == "ASM" || name == "INS") {
+  if (is(name, "ASM") || is(name, "INS")) {
     include(s.Operand, index);
     return true;
   }
-  if (name == "BAS") return true;
-  if (name == "CPU" && textbyte(s.Operand, 1) == '6') {
+  if (is(name, "BAS")) return true;
+  if (is(name, "CPU") && textbyte(s.Operand, 1) == '6') {
     const Text cpu = uppertext(s.Operand);
     asm_ErrorMessage = asm_SetCPU(texttostring(cpu));
     listing.Elements += directivefields(m, cpu).Elements;
     return true;
   }
-  if (name == "EQU") {
+  if (is(name, "EQU")) {
     equ(s.Operand, listing);
     return true;
   }
-  if (name == "LBL") {
+  if (is(name, "LBL")) {
     const Text label = lefttext(uppertext(s.Operand), 31);
     if (definesymbol(label, asm_LocationCounter, "*** Error: Duplicate label (with different value)") &&
         asm_ReportWanted)
       listing.Elements += directivefields(m, label).Elements;
     return true;
   }
-  if (name == "MDE") {
+  if (is(name, "MDE")) {
     listing.Elements += directivefields(m, Text()).Elements;
     return true;
   }
-  if (name == "MDL") {
+  if (is(name, "MDL")) {
     module(s.Operand, listing);
     return false;
   }
-  if (name == "OBJ") {
+  if (is(name, "OBJ")) {
     if (s.Operand.empty()) asm_ErrorMessage = "*** Error: OBJ filename empty";
     else asm_ObjectName = texttostring(s.Operand);
     return true;
   }
-  if (name == "ORG") {
+  if (is(name, "ORG")) {
     org(s.Operand, listing);
     return true;
   }
@@ -251,7 +272,12 @@ bool statement(const asm_Statement& s, std::size_t index, Text& listing) {
 
 // One source line: steps from cleaning to the error block.
 void assembleline(std::size_t index) {
-  const Text k = trimtext(asm_CleanLine(asm_SourceLines[index].Line, true));
+  // Blanks outside quotes are gone already: only an unclosed quote can leave
+  // one at the end, so the line is trimmed where it lies.
+  Text k = asm_CleanLine(asm_SourceLines[index].Line, true);
+  std::string& kb = k.Elements;
+  while (!kb.empty() && kb.back() == ' ') kb.pop_back();
+  if (const std::size_t lead = kb.find_first_not_of(' '); lead != 0) kb.erase(0, lead);
   if (k.empty() || asm_ModuleSkip) {
     if (asm_ModuleSkip && uppertext(k).Elements == "MDE") asm_ModuleSkip = false;
     return;
@@ -269,7 +295,9 @@ void assembleline(std::size_t index) {
     const asm_Statement s = asm_SplitStatement(k);
     asm_StatementAddress = asm_LocationCounter;
     asm_StatementLine = index;
-    listing = asm_ListingAddress(asm_LocationCounter);
+    // Unread, a 65-family statement's listing element is dropped below
+    // whatever it holds, so its address is not even written.
+    if (asm_ReportWanted || !asm_Family65) listing = asm_ListingAddress(asm_LocationCounter);
     if (statement(s, index, listing) &&
         (asm_ReportWanted || (!asm_Family65 && asm_UnresolvedTable.size() != references)))
       asm_ListingLines.push_back(asm_ListingLayout(listing, s.Mnemonic, s.Operand));
@@ -296,12 +324,12 @@ void unlinked() {
   }
 }
 
-}  // namespace
-
-asm_AssembleResult asm_Assemble(const Text& source, const std::string& path, int64_t width) {
+// A run over the shared source; the report reads it as text, given or made.
+asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const Text* given, const std::string& path,
+                            int64_t width) {
   const int64_t start = nowms();
   cpu65_SizedMnemonics = true;
-  asm_ResetRun(source, path, width);
+  asm_ResetRun(std::move(shared), path, width);
   asm_ObjectName = pathtofilename(path);
   while (!asm_Reading.empty()) {
     asm_SourceStretch& stretch = asm_Reading.back();
@@ -328,6 +356,9 @@ asm_AssembleResult asm_Assemble(const Text& source, const std::string& path, int
     result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
     return result;
   }
+  Text made;
+  if (!given) made = Text(*asm_SourceFiles.front().Contents);
+  const Text& source = given ? *given : made;
   Text report = asm_ReportText(source, object.Contents);
   result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
   if (asm_OptPrinter) {
@@ -338,6 +369,17 @@ asm_AssembleResult asm_Assemble(const Text& source, const std::string& path, int
     result.Report = std::move(report);
   }
   return result;
+}
+
+}  // namespace
+
+asm_AssembleResult asm_Assemble(const Text& source, const std::string& path, int64_t width) {
+  return assemble(std::make_shared<const std::string>(source.Elements), &source, path, width);
+}
+
+asm_AssembleResult asm_Assemble(std::shared_ptr<const std::string> source, const std::string& path,
+                                int64_t width) {
+  return assemble(std::move(source), nullptr, path, width);
 }
 
 }  // namespace tav

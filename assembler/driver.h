@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "tools/text.h"
@@ -48,5 +49,9 @@ struct asm_AssembleResult {
 };
 
 asm_AssembleResult asm_Assemble(const Text& source, const std::string& path, int64_t width);
+// The same over a source whose bytes the run shares instead of copying (a
+// large file read once, assembled as it lies).
+asm_AssembleResult asm_Assemble(std::shared_ptr<const std::string> source, const std::string& path,
+                                int64_t width);
 
 }  // namespace tav

@@ -2,9 +2,11 @@
 #include "assembler/encoder65.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 #include "assembler/expr.h"
@@ -44,13 +46,16 @@ OperandParts splitOperand(std::string_view operand) {
     if (!quoted && (c == ')' || c == ',' || c == ']')) break;
   }
   p.Value = std::string(operand.substr(i, end - i));
-  p.Suffix = uppertext(Text(operand.substr(end))).Elements;
+  if (end < operand.size()) p.Suffix = std::move(uppertext(Text(operand.substr(end))).Elements);
   return p;
 }
 
 // Bytes the value needs: (hex digits without leading zeros + 1) / 2; a
 // negative value counts its 64-bit form.
-int64_t valueWidth(int64_t value) { return (static_cast<int64_t>(hextext(value).Elements.size()) + 1) / 2; }
+int64_t valueWidth(int64_t value) {
+  const int digits = value == 0 ? 1 : (std::bit_width(static_cast<uint64_t>(value)) + 3) / 4;
+  return (digits + 1) / 2;
+}
 
 // Whether an ordinary row of operand width k takes a value of width w.
 bool fits(int64_t w, int64_t k, bool widen) {
@@ -77,10 +82,102 @@ Text listingText(int64_t address, int64_t length) {
 // The rows of each mnemonic, per column, in ascending order: built from the
 // description table once per set-up of the processor, so a line visits only
 // its mnemonic's rows instead of all 1,024 four times.
+// Up to seven bytes as one number: the length in the top byte, the bytes
+// below in the host's order; equal numbers are equal texts. Longer texts
+// have none.
+std::optional<uint64_t> packed(std::string_view text) {
+  if (text.size() > 7) return std::nullopt;
+  uint64_t bytes = 0;
+  std::memcpy(&bytes, text.data(), text.size());
+  return bytes | static_cast<uint64_t>(text.size()) << 56;
+}
+
+// The operand's shape, prefix and suffix, as one number when both are short
+// (every row's are): compared in one step instead of as two strings. The
+// lengths stand in the top byte, so equal numbers are equal texts.
+constexpr uint64_t kLongShape = ~uint64_t{0};
+uint64_t shapeOf(std::string_view prefix, std::string_view suffix) {
+  if (prefix.size() > 1 || suffix.size() > 6) return kLongShape;
+  uint64_t key = (static_cast<uint64_t>(suffix.size()) << 60) | (static_cast<uint64_t>(prefix.size()) << 56);
+  if (!prefix.empty()) key |= static_cast<uint64_t>(static_cast<uint8_t>(prefix[0])) << 48;
+  for (std::size_t i = 0; i < suffix.size(); ++i)
+    key |= static_cast<uint64_t>(static_cast<uint8_t>(suffix[i])) << (8 * i);
+  return key;
+}
+
+struct MnemonicRow {
+  int64_t Row;
+  uint64_t Shape;  // shapeOf its prefix and suffix
+};
+
+// A column maps a mnemonic to its rows: names of up to seven bytes (all a
+// processor has) through a small open-addressed table of their numbers, so a
+// lookup hashes no string and compares none; longer names through a short
+// list read from the front.
+class MnemonicColumn {
+ public:
+  void clear() {
+    Slots.clear();
+    Entries.clear();
+    Long.clear();
+  }
+  void add(const std::string& name, int64_t row) {
+    const MnemonicRow entry{row, shapeOf(cpu65_DescPrefix[static_cast<std::size_t>(row)],
+                                         cpu65_DescSuffix[static_cast<std::size_t>(row)])};
+    const auto key = packed(name);
+    if (!key) {
+      for (auto& [n, rows] : Long)
+        if (n == name) return rows.push_back(entry);
+      Long.emplace_back(name, std::vector<MnemonicRow>{entry});
+      return;
+    }
+    if ((Entries.size() + 1) * 2 > Slots.size()) grow();
+    const std::size_t at = slot(*key);
+    if (Slots[at].Entry < 0) {
+      Slots[at] = {*key, static_cast<int32_t>(Entries.size())};
+      Entries.emplace_back();
+    }
+    Entries[static_cast<std::size_t>(Slots[at].Entry)].push_back(entry);
+  }
+  const std::vector<MnemonicRow>& find(const std::string& name) const {
+    static const std::vector<MnemonicRow> none;
+    if (const auto key = packed(name)) {
+      if (Slots.empty()) return none;
+      const Slot& s = Slots[slot(*key)];
+      return s.Entry < 0 ? none : Entries[static_cast<std::size_t>(s.Entry)];
+    }
+    for (const auto& [n, rows] : Long)
+      if (n == name) return rows;
+    return none;
+  }
+
+ private:
+  struct Slot {
+    uint64_t Key = 0;
+    int32_t Entry = -1;
+  };
+  // The slot holding key, or the free one where it would go.
+  std::size_t slot(uint64_t key) const {
+    const std::size_t mask = Slots.size() - 1;
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    while (Slots[i].Entry >= 0 && Slots[i].Key != key) i = (i + 1) & mask;
+    return i;
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(Slots);
+    Slots.assign(std::max<std::size_t>(256, old.size() * 2), Slot{});
+    for (const Slot& s : old)
+      if (s.Entry >= 0) Slots[slot(s.Key)] = s;
+  }
+  std::vector<Slot> Slots;                      // a power of two, at most half in use
+  std::vector<std::vector<MnemonicRow>> Entries;  // the rows of each name, ascending
+  std::vector<std::pair<std::string, std::vector<MnemonicRow>>> Long;
+};
+
 struct MnemonicIndex {
   const std::string* Table = nullptr;  // cpu65_DescMnemonic.data() when built
   uint8_t Type = 255;
-  std::unordered_map<std::string, std::vector<int64_t>> Sized, Plain;
+  MnemonicColumn Sized, Plain;
 };
 
 const MnemonicIndex& mnemonicIndex() {
@@ -90,8 +187,8 @@ const MnemonicIndex& mnemonicIndex() {
     index.Plain.clear();
     for (int64_t row = 0; row < cpu65_TableSize; ++row) {
       const auto r = static_cast<std::size_t>(row);
-      index.Sized[cpu65_DescSizedMnemonic[r]].push_back(row);
-      index.Plain[cpu65_DescMnemonic[r]].push_back(row);
+      index.Sized.add(cpu65_DescSizedMnemonic[r], row);
+      index.Plain.add(cpu65_DescMnemonic[r], row);
     }
     index.Table = cpu65_DescMnemonic.data();
     index.Type = cpu65_CPUType;
@@ -105,7 +202,10 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
 }  // namespace
 
 asm_LineResult asm_Asm65xCommand(int64_t address, const Text& mnemonicText, const Text& operand) {
-  const std::string mnemonic = uppertext(mnemonicText).Elements;
+  // Upper-cased by the caller as a rule: copied only when it was not.
+  Text raised;
+  const std::string& mnemonic =
+      isuppertext(mnemonicText) ? mnemonicText.Elements : (raised = uppertext(mnemonicText)).Elements;
   const OperandParts parts = splitOperand(operand.Elements);
   asm_ErrorMessage.clear();
   int64_t value = 0;
@@ -141,18 +241,25 @@ namespace {
 
 asm_LineResult encode(int64_t address, const std::string& mnemonic, const OperandParts& parts, int64_t value,
                       bool unresolved, int64_t width) {
-  asm_ErrorMessage = "*** Error: Unknown mnemonic";
+  // The line's error as the rows leave it, written once at the end: each
+  // row visited says its addressing mode is not possible, unless it found a
+  // branch too far.
+  const char* error = "*** Error: Unknown mnemonic";
   bool failedForGood = false;
   const MnemonicIndex& index = mnemonicIndex();
-  static const std::vector<int64_t> none;
+  // The mnemonic's rows of each column, looked up once for all four passes.
+  const std::vector<MnemonicRow>& sizedRows = index.Sized.find(mnemonic);
+  const std::vector<MnemonicRow>& plainRows = index.Plain.find(mnemonic);
+  const uint64_t shape = shapeOf(parts.Prefix, parts.Suffix);
   for (int pass = 0; pass < 4; ++pass) {
-    const auto& column = pass % 2 == 0 ? index.Sized : index.Plain;
-    const auto found = column.find(mnemonic);
     const bool widen = pass >= 2;
-    for (const int64_t row : found == column.end() ? none : found->second) {
+    for (const MnemonicRow& entry : pass % 2 == 0 ? sizedRows : plainRows) {
+      const int64_t row = entry.Row;
       const auto r = static_cast<std::size_t>(row);
-      asm_ErrorMessage = "*** Error: Addressing mode not possible for this mnemonic";
-      if (cpu65_DescPrefix[r] != parts.Prefix || cpu65_DescSuffix[r] != parts.Suffix) continue;
+      error = "*** Error: Addressing mode not possible for this mnemonic";
+      if (shape != kLongShape && entry.Shape != kLongShape ? entry.Shape != shape
+          : cpu65_DescPrefix[r] != parts.Prefix || cpu65_DescSuffix[r] != parts.Suffix)
+        continue;
       const int64_t kind = cpu65_DescKind[r];
       int64_t bytes = -1;       // operand bytes when the row encodes
       uint64_t operandValue = static_cast<uint64_t>(value);
@@ -160,7 +267,7 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
         if (!unresolved) {
           const int64_t d = value - address;
           if (d < -126 || d > 129) {
-            asm_ErrorMessage = "*** Error: Address too far away for branch";
+            error = "*** Error: Address too far away for branch";
             failedForGood = true;
             continue;
           }
@@ -193,6 +300,7 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
       return {length, listing, false};
     }
   }
+  asm_ErrorMessage = error;
   return {failedForGood ? 2 : width + 1, Text(), false};
 }
 

@@ -3,6 +3,7 @@
 // line assembled again at the old address; failures become linker error
 // lines inserted behind the statement.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,41 +44,40 @@ std::pair<std::string, std::string> splitSource(const std::string& s) {
   return {s.substr(0, n), n < s.size() ? s.substr(n + 1) : ""};
 }
 
-// What the listing element shows behind "// " for a 65-family statement:
-// mnemonic, blank and operand, taken from its source line when the run
-// lays out no listing.
-std::string statementSource(const asm_Unresolved& u) {
-  const asm_Statement s = asm_SplitStatement(trimtext(asm_CleanLine(asm_SourceLines[u.SourceLine].Line, true)));
-  std::string source = s.Mnemonic.Elements;
-  if (!s.Operand.empty()) {
-    source += ' ';
-    source += s.Operand.Elements;
+// The statement of a 65-family forward reference as its listing element
+// shows it behind "// " (mnemonic, blank, operand), split again: read from
+// its listing element when the run lays one out, else from its source line.
+asm_Statement statementOf(const asm_Unresolved& u, int64_t x) {
+  if (asm_ReportWanted) {
+    auto [mnemonic, operand] = splitSource(sourceOf(asm_ListingLines[static_cast<std::size_t>(x)]));
+    return {Text(std::move(mnemonic)), Text(std::move(operand))};
   }
-  return source;
+  return asm_SplitStatement(trimtext(asm_CleanLine(asm_SourceLines[u.SourceLine].Line, true)));
 }
 
 void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
   const bool listed = asm_ReportWanted;
   const int64_t address = listed ? dectext(Text(asm_ListingLines[static_cast<std::size_t>(x)].Elements.substr(0, 10)))
                                  : u.Address;
-  const std::string source = listed ? sourceOf(asm_ListingLines[static_cast<std::size_t>(x)]) : statementSource(u);
-  const int64_t width = (static_cast<int64_t>(hextext(value).Elements.size()) + 1) / 2;
-  if (u.ReservedSize < width && u.PCRelative != 1 && !source.starts_with("DC")) {
+  const asm_Statement statement = statementOf(u, x);
+  // Bytes the value needs: its hex digits without leading zeros, halved up.
+  const int digits = value == 0 ? 1 : (std::bit_width(static_cast<uint64_t>(value)) + 3) / 4;
+  const int64_t width = (digits + 1) / 2;
+  if (u.ReservedSize < width && u.PCRelative != 1 && !statement.Mnemonic.Elements.starts_with("DC")) {
     asm_InsertLinkerError("*** Linker Error: Symbol '" + u.Expression.Elements + "' size (" +
                               std::to_string(width) + " bytes) is greater than the reserved size (" +
                               std::to_string(u.ReservedSize) + " bytes)",
                           u.Expression, x);
     return;
   }
-  const auto [mnemonic, operand] = splitSource(source);
   asm_LinkerReservedSize = u.ReservedSize;
-  const asm_LineResult r = asm_AssembleLine(address, Text(mnemonic), Text(operand));
+  const asm_LineResult r = asm_AssembleLine(address, statement.Mnemonic, statement.Operand);
   asm_LinkerReservedSize = -1;
   if (!asm_ErrorMessage.empty()) {
     std::string message = asm_ErrorMessage;
     if (const std::size_t at = message.find("Error"); at != std::string::npos)
       message.replace(at, 5, "Linker Error");
-    asm_InsertLinkerError(message, Text(mnemonic + operand), x);
+    asm_InsertLinkerError(message, concattext(statement.Mnemonic, statement.Operand), x);
   } else if (r.Count == 0) {
     asm_InsertLinkerError("*** Linker Error: Symbol could not be linked", u.Expression, x);
   } else if (!listed) {

@@ -436,22 +436,32 @@ asm_LineResult macro(int64_t address, const Text& mnemonic, const std::string& n
 }  // namespace
 
 asm_LineResult asm_AssembleLine(int64_t address, const Text& mnemonic, const Text& operand) {
-  const Text upper = uppertext(mnemonic);
+  Text raised;
+  const Text& upper = isuppertext(mnemonic) ? mnemonic : (raised = uppertext(mnemonic));
   const std::string& m = upper.Elements;
   if (m.empty()) {
     asm_ErrorMessage = "*** Error: Cannot assemble empty line";
     return {0, concattext(mnemonic, operand), false};
   }
-  if (m == "DCB" || m == "DCD.B") return data(address, mnemonic, operand, 1);
-  if (m == "DCW" || m == "DCD.W") return data(address, mnemonic, operand, 2);
-  if (m == "DCL" || m == "DCD.L") return data(address, mnemonic, operand, 4);
-  if (m == "DCX" || m == "DCD.X") return data(address, mnemonic, operand, 8);
-  if (m == "DSB" || m == "DSD.B") return block(address, operand);
-  if (asm_Family65) {
+  // Every instruction line passes these tests on its way to the encoder:
+  // sizes and bytes of known counts, no string built.
+  const std::string_view v = m;
+  auto is = [&]<std::size_t N>(const char (&keyword)[N]) {
+    if (v.size() != N - 1) return false;
+    for (std::size_t i = 0; i + 1 < N; ++i)
+      if (v[i] != keyword[i]) return false;
+    return true;
+  };
+  if (is("DCB") || is("DCD.B")) return data(address, mnemonic, operand, 1);
+  if (is("DCW") || is("DCD.W")) return data(address, mnemonic, operand, 2);
+  if (is("DCL") || is("DCD.L")) return data(address, mnemonic, operand, 4);
+  if (is("DCX") || is("DCD.X")) return data(address, mnemonic, operand, 8);
+  if (is("DSB") || is("DSD.B")) return block(address, operand);
+  if (asm_Family65 && (v.size() == 3 || (v.size() == 5 && v.substr(3) == ".W"))) {
     for (const char* name : {"LDI", "PHI", "PLI", "STI"})
-      if (m == name || m == std::string(name) + ".W") return macro(address, mnemonic, name, operand);
+      if (v.substr(0, 3) == name) return macro(address, mnemonic, name, operand);
   }
-  if (m == "STR" || m == "CHR" || m == "BST" || m == "BCH")
+  if (is("STR") || is("CHR") || is("BST") || is("BCH"))
     return strings(address, mnemonic, upper, operand);
   asm_EncoderFunction encoder =
       asm_CPUType < 6 ? asm_Encoder65x : asm_CPUType == 6 ? asm_Encoder68QZ64 : nullptr;

@@ -6,26 +6,31 @@
 
 #include "assembler/state.h"
 #include "assembler/symbols.h"
+#include "tools/hostmemory.h"
 
 namespace tav {
 
 void asm_ResetRun(const Text& source, const std::string& path, int64_t width) {
+  asm_ResetRun(std::make_shared<const std::string>(source.Elements), path, width);
+}
+
+void asm_ResetRun(std::shared_ptr<const std::string> source, const std::string& path, int64_t width) {
   ASM_RUN_STATE(TAV_STATE_RESET)
   asm_ClearSymbols();
   asm_ListingWidth = width;
   std::error_code ec;
   std::string canonical = path.empty() ? path : std::filesystem::weakly_canonical(path, ec).string();
-  asm_SourceFiles = {{ec ? path : canonical, -1, 0, std::make_shared<const std::string>(source.Elements)}};
+  const int64_t bytes = static_cast<int64_t>(source->size());
+  asm_SourceFiles = {{ec ? path : canonical, -1, 0, std::move(source)}};
   asm_AddSourceLines(0);
   asm_Reading = {{0, asm_SourceLines.size()}};
   // About one element a line, and the few the report adds; unread, only
   // the lines with forward references stay.
   asm_ListingLines.reserve((asm_ReportWanted ? asm_SourceLines.size() : asm_SourceLines.size() / 4) + 16);
-  // Room for a symbol or a forward reference in every fourth line: pages
-  // not used are never touched, and the tables need not move as they grow.
-  asm_SymbolTable.reserve(asm_SourceLines.size() / 4 + 16);
-  asm_UnresolvedTable.reserve(asm_SourceLines.size() / 4 + 16);
-  asm_SourceByteCount = source.size();
+  // Room for a symbol in every other line and a forward reference in every
+  // fourth, so the tables need not move nor their indexes rehash as they grow.
+  asm_ReserveSymbols(asm_SourceLines.size() / 2 + 16, asm_SourceLines.size() / 4 + 16);
+  asm_SourceByteCount = bytes;
 }
 
 void asm_AddSourceLines(int32_t file) {
@@ -40,6 +45,7 @@ void asm_AddSourceLines(int32_t file) {
   for (const char c : {'\r', '\n'})
     for (std::size_t at = next(c, 0); at < b.size(); at = next(c, at + 1)) ++count;
   asm_SourceLines.reserve(asm_SourceLines.size() + count + 1);
+  preferlargepages(asm_SourceLines.data(), asm_SourceLines.capacity() * sizeof(asm_SourceLine));
   std::size_t cr = next('\r', 0), lf = next('\n', 0);
   std::size_t i = 0;
   while (i < b.size()) {

@@ -83,6 +83,8 @@ inline constexpr int32_t asm_MaxIncludeDepth = 32;
 // values, then fills asm_SourceLines from a copy of the source, which asm_Reading then
 // reads whole; the width goes to asm_ListingWidth.
 void asm_ResetRun(const Text& source, const std::string& path, int64_t width);
+// The same over the source's bytes as they are, shared rather than copied.
+void asm_ResetRun(std::shared_ptr<const std::string> source, const std::string& path, int64_t width);
 // Appends the lines of a file's contents (each CR or LF ends a line, as
 // splitlines cuts them) to asm_SourceLines as lines of file.
 void asm_AddSourceLines(int32_t file);

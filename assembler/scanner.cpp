@@ -1,35 +1,64 @@
 // Pelzar's scanner; see scanner.h.
 #include "assembler/scanner.h"
 
+#include <array>
+
 #include "tools/textcase.h"
 
 namespace tav {
 
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// The bytes the cleaner looks at twice: quote, comment starts and blank.
+constexpr std::array<bool, 256> special = [] {
+  std::array<bool, 256> t{};
+  for (const char c : {'"', ';', '\'', '/', ' '}) t[static_cast<uint8_t>(c)] = true;
+  return t;
+}();
+
+}  // namespace
+
 Text asm_CleanLine(std::string_view in, bool removeBlanks) {
+  // Written through a pointer into room for the whole line: every line of a
+  // source passes here, and the kept bytes never outnumber the read ones.
   Text out;
-  out.Elements.reserve(in.size());
+  out.Elements.resize(in.size());
+  char* const first = out.Elements.data();
+  char* o = first;
   bool quoted = false;
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    const char c = in[i];
+  const char* const end = in.data() + in.size();
+  for (const char* p = in.data(); p != end; ++p) {
+    const char c = *p;
+    if (!special[static_cast<uint8_t>(c)]) {
+      *o++ = c;
+      continue;
+    }
     if (c == '"') {
       quoted = !quoted;
     } else if (!quoted) {
       if (c == ';' || c == '\'') break;
-      if (c == '/' && i + 1 < in.size() && in[i + 1] == '/') break;
+      if (c == '/' && p + 1 != end && p[1] == '/') break;
       if (c == ' ' && removeBlanks) continue;
     }
-    out.Elements.push_back(c);
+    *o++ = c;
   }
+  out.Elements.resize(static_cast<std::size_t>(o - first));
   return out;
 }
 
 asm_Statement asm_SplitStatement(const Text& cleaned) {
-  const std::string& k = cleaned.Elements;
+  const std::string_view k = cleaned.Elements;
   std::size_t length = 0;  // of the mnemonic
   if (k.size() >= 4 && k[3] != '.') length = 3;
   else if (k.size() >= 5 && k[3] == '.') length = 5;
   else length = k.size();
-  return {Text(k.substr(0, length)), trimtext(Text(k.substr(length)))};
+  return {Text(k.substr(0, length)), Text(trimmed(k.substr(length)))};
 }
 
 }  // namespace tav

@@ -2,16 +2,21 @@
 #include "assembler/symbols.h"
 
 #include <algorithm>
-#include <functional>
+#include <bit>
 
 #include "assembler/runstate.h"
+#include "tools/hostmemory.h"
 
 namespace tav {
 
 namespace {
 
+// FNV-1a over the name's bytes, folded to 32 bits: names are short, and
+// every line with a symbol hashes one, so the loop stays inline.
 uint32_t hashof(std::string_view name) {
-  return static_cast<uint32_t>(std::hash<std::string_view>{}(name));
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (const char c : name) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 std::string_view symbolName(int32_t entry) {
@@ -41,13 +46,26 @@ void indexplace(asm_NameIndex& index, asm_NameSlot slot) {
   index.Slots[i] = slot;
 }
 
+// Room for entries names without growing: a power of two of slots, at
+// most half of them in use. Only an empty index is laid out anew.
+void indexreserve(asm_NameIndex& index, std::size_t entries) {
+  if (!index.Slots.empty()) return;
+  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(64, 2 * (entries + 1)));
+  index.Slots.reserve(slots);
+  preferlargepages(index.Slots.data(), slots * sizeof(asm_NameSlot));
+  index.Slots.assign(slots, asm_NameSlot{});
+}
+
 // Indexes entry under name unless an earlier entry bears it.
 template <class NameOf>
 void indexadd(asm_NameIndex& index, std::string_view name, std::size_t entry, NameOf nameof) {
   if (indexfind(index, name, nameof) >= 0) return;
   if ((index.Count + 1) * 2 > index.Slots.size()) {
     std::vector<asm_NameSlot> old = std::move(index.Slots);
-    index.Slots.assign(std::max<std::size_t>(64, old.size() * 2), asm_NameSlot{});
+    const std::size_t slots = std::max<std::size_t>(64, old.size() * 2);
+    index.Slots.reserve(slots);
+    preferlargepages(index.Slots.data(), slots * sizeof(asm_NameSlot));
+    index.Slots.assign(slots, asm_NameSlot{});
     for (const asm_NameSlot& slot : old)
       if (slot.Entry >= 0) indexplace(index, slot);
   }
@@ -58,6 +76,15 @@ void indexadd(asm_NameIndex& index, std::string_view name, std::size_t entry, Na
 }  // namespace
 
 void asm_ClearSymbols() { ASM_SYMBOL_STATE(TAV_STATE_RESET) }
+
+void asm_ReserveSymbols(std::size_t symbols, std::size_t references) {
+  asm_SymbolTable.reserve(symbols);
+  asm_UnresolvedTable.reserve(references);
+  preferlargepages(asm_SymbolTable.data(), asm_SymbolTable.capacity() * sizeof(asm_Symbol));
+  preferlargepages(asm_UnresolvedTable.data(), asm_UnresolvedTable.capacity() * sizeof(asm_Unresolved));
+  indexreserve(asm_SymbolIndex, symbols);
+  indexreserve(asm_UnresolvedIndex, references);
+}
 
 void asm_AddSymbol(const Text& name, int64_t value) {
   asm_SymbolTable.push_back({name, value});

@@ -75,6 +75,11 @@ ASM_SYMBOL_STATE(TAV_STATE_DECLARE)
 
 // Empties both tables and their indexes.
 void asm_ClearSymbols();
+// Room for so many symbols and forward references, tables and indexes,
+// before the first is added: a long source's tables then never move and its
+// indexes never rehash as they fill. The tables' room costs nothing until
+// used; the indexes (16 bytes per symbol or reference of room) are laid out.
+void asm_ReserveSymbols(std::size_t symbols, std::size_t references);
 // Appends a symbol (no test for an earlier one).
 void asm_AddSymbol(const Text& name, int64_t value);
 // The first entry whose name equals name byte for byte.

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Pelzar against 64tass as whole processes on the generated 65816 program
 # (bench/pelzar_source.h): CPU seconds (user + system) and peak resident
-# memory of each, the best of a few runs, and a byte-for-byte check that both
-# produce the same program.
+# memory of each, the median of a few runs (PELZAR_BENCH_RUNS, 5 unless
+# set), and a byte-for-byte check that both produce the same program.
 #
 #   bench/pelzar_vs_64tass.sh [build dir] [lines ...]
 #   bench/pelzar_vs_64tass.sh build/release 200000 2000000
@@ -13,22 +13,24 @@ set -eu
 build=${1:-build/release}
 [ $# -gt 0 ] && shift
 sizes=${*:-200000 2000000}
-runs=${PELZAR_BENCH_RUNS:-3}
+runs=${PELZAR_BENCH_RUNS:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# best CPU seconds and the peak resident KiB of that run: "cpu kib"
+# median CPU seconds of the runs and the median peak resident KiB: "cpu kib"
+# (the median rather than the best, so one lucky run on a busy machine does
+# not decide)
 measure() {
-  best=""
+  : >"$work/runs"
   i=0
   while [ $i -lt "$runs" ]; do
     /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >/dev/null 2>&1
-    line=$(awk '{ printf "%.3f %d", $1 + $2, $3 }' "$work/time")
-    cpu=${line% *}
-    if [ -z "$best" ] || awk "BEGIN { exit !($cpu < ${best% *}) }"; then best=$line; fi
+    awk '{ printf "%.3f %d\n", $1 + $2, $3 }' "$work/time" >>"$work/runs"
     i=$((i + 1))
   done
-  echo "$best"
+  cpu=$(cut -d' ' -f1 "$work/runs" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  kib=$(cut -d' ' -f2 "$work/runs" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  echo "$cpu $kib"
 }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

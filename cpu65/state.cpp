@@ -1,7 +1,9 @@
 // 65-family state (state.h): initialisation, status byte, breakpoints, NOP.
 #include "cpu65/state.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "cpu65/addressing.h"
 #include "cpu65/handlers.h"
@@ -52,7 +54,9 @@ void cpu65_SetBreakpoint(int64_t address, bool on) {
 
 void cpu65_ClearBreakpoints() {
   if (!cpu65_Breakpoints.Bits) {
-    cpu65_Breakpoints.Bits = std::make_unique<uint64_t[]>(cpu65_BreakpointWords);
+    auto* bits = static_cast<uint64_t*>(std::calloc(cpu65_BreakpointWords, sizeof(uint64_t)));
+    if (!bits) throw std::bad_alloc();
+    cpu65_Breakpoints.Bits.reset(bits);
   } else if (cpu65_Breakpoints.Count != 0) {
     std::memset(cpu65_Breakpoints.Bits.get(), 0, cpu65_BreakpointWords * sizeof(uint64_t));
   }

@@ -18,8 +18,9 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -135,8 +136,13 @@ inline bool cpu65_BRKMenuItemKnown = false;  // cpu65_BRKMenuItem has been taken
 // One bit per 24-bit address (2 MiB), created by the first cpu65_Init and
 // cleared by every one. The run loop stops before an instruction whose
 // address has its bit set.
+// The bits come zeroed from calloc: fresh pages from the system are zero
+// already, so a process that never sets a breakpoint never touches them.
+struct cpu65_FreeBits {
+  void operator()(uint64_t* bits) const { std::free(bits); }
+};
 struct cpu65_BreakpointSet {
-  std::unique_ptr<uint64_t[]> Bits;  // 2^24 bits; null before the first init
+  std::unique_ptr<uint64_t[], cpu65_FreeBits> Bits;  // 2^24 bits; null before the first init
   int64_t Count = 0;                 // bits set; the run loop looks only while nonzero
 };
 inline cpu65_BreakpointSet cpu65_Breakpoints;

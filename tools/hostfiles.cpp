@@ -15,6 +15,7 @@
 
 #include "tools/diag.h"
 #include "tools/encodings.h"
+#include "tools/hostmemory.h"
 #include "tools/hostpaths.h"
 #include "tools/text.h"
 
@@ -36,11 +37,19 @@ int readall(const std::string& path, std::string& out) {
   if (path.find('\0') != std::string::npos) return ENOENT;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
+  // A regular file is read straight into room of its size (one byte more,
+  // so a file that grew meanwhile is seen to go on); anything else, and
+  // whatever lies beyond, in pieces.
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) out.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
+  std::size_t have = 0;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    out.reserve(static_cast<std::size_t>(st.st_size) + 1);
+    preferlargepages(out.data(), out.capacity());
+    out.resize(static_cast<std::size_t>(st.st_size) + 1);
+  }
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (have == out.size()) out.resize(have + 65536);
+    ssize_t n = ::read(fd, out.data() + have, out.size() - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
@@ -49,9 +58,10 @@ int readall(const std::string& path, std::string& out) {
       return err;
     }
     if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
+    have += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  out.resize(have);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "tools/textcase.h"
 
 #include <algorithm>
+#include <array>
 
 #include "tools/strings.h"
 
@@ -14,6 +15,12 @@ constexpr bool issmall(uint8_t b) {
          (b >= 249 && b <= 252);
 }
 constexpr bool iscapital(uint8_t b) { return b >= 33 && issmall(static_cast<uint8_t>(b + 32)); }
+// issmall of every byte, and 223 (ß) marked too: the bytes uppertext changes.
+constexpr std::array<bool, 256> raisable = [] {
+  std::array<bool, 256> t{};
+  for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = b == 223 || issmall(static_cast<uint8_t>(b));
+  return t;
+}();
 constexpr bool isletter(uint8_t b) { return issmall(b) || iscapital(b); }
 
 static_assert(iscapital('A') && iscapital(196) && !iscapital(197) && !iscapital(215));
@@ -49,16 +56,32 @@ bool clamprange(const std::vector<T>& a, int64_t& first, int64_t& last) {
 }  // namespace
 
 Text uppertext(const Text& t) {
-  Text out;
-  out.Elements.reserve(t.Elements.size());
-  for (std::size_t i = 0; i < t.Elements.size(); ++i) {
-    uint8_t b = t.at0(i);
-    if (b == 223)
-      out.Elements += "SS";
-    else
-      appendbyte(issmall(b) ? static_cast<uint8_t>(b - 32) : b, out);
+  // Mnemonics and names are mostly upper case already: one copy, changed in
+  // place, and only an ß (which becomes two letters) takes the longer way.
+  Text out = t;
+  for (std::size_t i = 0; i < out.Elements.size(); ++i) {
+    const uint8_t b = out.at0(i);
+    if (b == 223) {
+      std::string tail;
+      tail.reserve(out.Elements.size() - i + 8);
+      for (std::size_t k = i; k < t.Elements.size(); ++k) {
+        const uint8_t c = t.at0(k);
+        if (c == 223) tail += "SS";
+        else tail.push_back(static_cast<char>(issmall(c) ? c - 32 : c));
+      }
+      out.Elements.resize(i);
+      out.Elements += tail;
+      break;
+    }
+    if (issmall(b)) out.Elements[i] = static_cast<char>(b - 32);
   }
   return out;
+}
+
+bool isuppertext(const Text& t) {
+  for (const char c : t.Elements)
+    if (raisable[static_cast<uint8_t>(c)]) return false;
+  return true;
 }
 
 Text lowertext(const Text& t) {

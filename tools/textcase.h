@@ -17,6 +17,9 @@
 namespace tav {
 
 Text uppertext(const Text& t);
+// Whether uppertext(t) is t itself: callers that would copy only to compare
+// can take t as it is.
+bool isuppertext(const Text& t);
 Text lowertext(const Text& t);
 Text capitalizetext(const Text& t);  // first letter of each word
 

@@ -8,6 +8,7 @@
 
 #include "tools/diag.h"
 #include "tools/hostfiles.h"
+#include "tools/hostmemory.h"
 #include "tools/hostpaths.h"
 #include "tools/numbers.h"
 #include "tools/strings.h"
@@ -115,23 +116,40 @@ Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Te
   appendText(out, "\rCPU     : ");
   appendText(out, cpuName);
   appendText(out, "\r\r");
-  out.Elements.reserve(out.Elements.size() + static_cast<std::size_t>(count) * 3 +
-                       static_cast<std::size_t>(count / 16 + 1) * 10);
-  // Written digit by digit: a large image has millions of bytes.
+  // Written digit by digit through a pointer into room laid out once: a
+  // large image has millions of bytes.
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string& o = out.Elements;
+  const std::size_t head = o.size();
+  const std::size_t lines = static_cast<std::size_t>((count + 15) / 16);
+  o.reserve(head + static_cast<std::size_t>(count) * 3 + lines * 10);
+  preferlargepages(o.data(), o.capacity());
+  o.resize(head + static_cast<std::size_t>(count) * 3 + lines * 10);
+  char* p = o.data() + head;
+  // Plain memory is read a page's run at a time; a byte outside such a run
+  // goes through the accessor, which says what it holds.
+  mmu_Run run;
   for (int64_t i = 0; i < count; ++i) {
     const uint64_t address = static_cast<uint64_t>(start) + static_cast<uint64_t>(i);
     if (i % 16 == 0) {
-      for (int shift = 28; shift >= 0; shift -= 4) o.push_back(kDigits[(address >> shift) & 15]);
-      o += ": ";
+      for (int shift = 28; shift >= 0; shift -= 4) *p++ = kDigits[(address >> shift) & 15];
+      *p++ = ':';
+      *p++ = ' ';
     }
-    int64_t b = mmu_GetByte(static_cast<int64_t>(address), 1);
-    if (b < 0) b = cpuType <= 5 ? 0 : (b & 0xFF);
-    o.push_back(kDigits[(b >> 4) & 15]);
-    o.push_back(kDigits[b & 15]);
-    o.push_back((i + 1) % 16 == 0 ? CR : ' ');
+    if (run.Count == 0) run = mmu_DirectRun<false>(static_cast<int64_t>(address), 1);
+    int64_t b;
+    if (run.Count != 0) {
+      b = mmu_detail::LoadByte(run.Bytes++);
+      run.Count -= 1;
+    } else {
+      b = mmu_GetByte(static_cast<int64_t>(address), 1);
+      if (b < 0) b = cpuType <= 5 ? 0 : (b & 0xFF);
+    }
+    *p++ = kDigits[(b >> 4) & 15];
+    *p++ = kDigits[b & 15];
+    *p++ = (i + 1) % 16 == 0 ? static_cast<char>(CR) : ' ';
   }
+  o.resize(static_cast<std::size_t>(p - o.data()));
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "assembler/driver.h"
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   // No windows here: the 65 family's memory need not be the toolkit's. Every
   // byte of an object is written by the run, so its first contents never show.
   mmu_UseOwnTerminalMemory();
-  const Text text = gettextfromfile(source);
+  // Read once into one buffer, which both runs share as it lies.
+  const auto text = std::make_shared<const std::string>(gettextfromfile(source).Elements);
   // The report is read only when the run fails: the first run lays out no
   // listing, and a failed one is assembled again with its report.
   auto assemble = [&](bool report) {

@@ -1,6 +1,7 @@
 // Corvanic's driver; see driver.h.
 #include "basic/driver.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "basic/emit.h"
@@ -157,10 +158,11 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   bas_LocalSize = 0;
   bas_NextRegister = bas_Target == bas_Target68QZ64 ? 3 : 0;
   bas_StatData = source.size();
-  {
-    std::vector<Text> lines = splitlines(source);
-    bas_SourceLines.Pending.assign(std::make_move_iterator(lines.rbegin()), std::make_move_iterator(lines.rend()));
-  }
+  bas_SourceLines.Pending = splitlines(source);
+  std::reverse(bas_SourceLines.Pending.begin(), bas_SourceLines.Pending.end());
+  // Every line is taken in turn; the list of taken ones, grown by doubling,
+  // would leave its earlier copies behind as free heap beside the output.
+  bas_SourceLines.Done.reserve(bas_SourceLines.Pending.size() + 1);
 
   const TargetTexts texts = targetTexts();
   writeHeader(texts, outputName);

@@ -1,6 +1,10 @@
 // Corvanic's driver; see driver.h.
 #include "basic/driver.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <string_view>
 
 #include "basic/emit.h"
@@ -70,6 +74,32 @@ void writeTail(const TargetTexts& t) {
     if (bas_ArrayMemory == -1) out(col, "EQU  ARRAY,ENDOFVAR");
     out(col, "EQU  ENDOFARRAY,ARRAY+", std::to_string(bas_ArrayOffset));
   }
+}
+
+// Free heap memory, whole pages of it, goes back to the system.
+void giveBackFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+// The source's lines as splitlines gives them (CR or LF ends a line; one at
+// the very end adds none), last first, in a list of the exact size.
+std::vector<Text> linesLastFirst(const Text& source) {
+  const std::string& b = source.Elements;
+  const auto ends = [](char c) { return c == '\r' || c == '\n'; };
+  std::size_t count = 0;
+  for (const char c : b) count += ends(c) ? 1 : 0;
+  if (!b.empty() && !ends(b.back())) ++count;
+  std::vector<Text> lines(count);
+  std::size_t start = 0;
+  for (std::size_t k = count; k-- > 0;) {
+    std::size_t end = start;
+    while (end < b.size() && !ends(b[end])) ++end;
+    lines[k].Elements.assign(b, start, end - start);
+    start = end + 1;
+  }
+  return lines;
 }
 
 // One source line of the loop: normalised, compiled, passed on when it had
@@ -157,10 +187,10 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   bas_LocalSize = 0;
   bas_NextRegister = bas_Target == bas_Target68QZ64 ? 3 : 0;
   bas_StatData = source.size();
-  {
-    std::vector<Text> lines = splitlines(source);
-    bas_SourceLines.Pending.assign(std::make_move_iterator(lines.rbegin()), std::make_move_iterator(lines.rend()));
-  }
+  bas_SourceLines.Pending = linesLastFirst(source);
+  // Every line is taken in turn; the list of taken ones, grown by doubling,
+  // would leave its earlier copies behind as free heap beside the output.
+  bas_SourceLines.Done.reserve(bas_SourceLines.Pending.size() + 1);
 
   const TargetTexts texts = targetTexts();
   writeHeader(texts, outputName);
@@ -181,6 +211,15 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   writeTail(texts);
   bas_StatDuration = absolutemilliseconds() - bas_StartTime;
 
+  {
+    // The source and the listing are most of the report: room for both at
+    // once, so that it does not grow by copies of itself.
+    std::size_t room = 4096;
+    if (bas_OptSource == 1) room += source.size();
+    if (bas_OptList == 1)
+      for (const Text& line : bas_SourceLines.Done) room += line.size() + 1;
+    report.Elements.reserve(room);
+  }
   if (bas_OptSource == 1) bas_ReportSource(report, source);
   if (bas_OptList == 1) bas_ReportListing(report);
   if (bas_OptSymbols == 1) bas_ReportSymbols(report);
@@ -196,7 +235,11 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   }
 
   if (bas_ErrorCount == 0) {
-    bas_OutputLines.releaseLookup();  // its room goes to the joined text
+    // The room of the lookup and whatever else the compilation freed goes
+    // back to the system before the largest block, the joined text, is
+    // taken: left in the heap it would stay resident beside it.
+    bas_OutputLines.releaseLookup();
+    giveBackFreeMemory();
     result.Assembly = bas_OutputLines.joined(kCR);
     if (bas_OptAssemblySave == 1) {
       const std::string target = bas_SourceFolder + outputName;

@@ -1,8 +1,12 @@
 // The store of generated lines; see linestore.h.
 #include "basic/linestore.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace tav {
 
@@ -31,7 +35,13 @@ uint64_t hashOf(std::string_view line) {
 char* put(char* to, std::string_view part) {
   const char* from = part.data();
   const std::size_t n = part.size();
-  if (n >= 8 && n <= 16) {
+  if (n > 16 && n <= 32) {
+    unsigned char head[16], tail[16];
+    std::memcpy(head, from, 16);
+    std::memcpy(tail, from + n - 16, 16);
+    std::memcpy(to, head, 16);
+    std::memcpy(to + n - 16, tail, 16);
+  } else if (n >= 8 && n <= 16) {
     uint64_t head, tail;
     std::memcpy(&head, from, 8);
     std::memcpy(&tail, from + n - 8, 8);
@@ -51,7 +61,42 @@ char* put(char* to, std::string_view part) {
   return to + n;
 }
 
+constexpr std::size_t kHugePage = std::size_t{1} << 21;
+
+// Asks for huge pages for the whole 2 MiB pages inside [data, data + bytes)
+// before the memory is first touched: a large buffer written once from end
+// to end costs the kernel a fault for each of its small pages, which
+// outweighs the copying done on it.
+void adviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
 }  // namespace
+
+bas_LineStore::SlotTable::SlotTable(std::size_t count) : count_(count) {
+  const std::size_t bytes = count * sizeof(uint64_t);
+  if (bytes < kHugePage) {
+    slots_ = static_cast<uint64_t*>(std::calloc(count, sizeof(uint64_t)));
+    if (slots_ == nullptr) throw std::bad_alloc();
+    return;
+  }
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  adviseHugePages(p, bytes);
+  slots_ = static_cast<uint64_t*>(p);
+  mapped_ = bytes;
+}
+
+bas_LineStore::SlotTable::~SlotTable() {
+  if (mapped_ != 0)
+    munmap(slots_, mapped_);
+  else
+    std::free(slots_);
+}
 
 void bas_LineStore::clear() {
   bas_LineStore empty;
@@ -70,7 +115,7 @@ char* bas_LineStore::room(std::size_t n) {
 void bas_LineStore::growTable() {
   std::size_t size = std::max<std::size_t>(1024, table_.size() * 2);
   while (size < lines_.size() * 4) size *= 2;
-  std::vector<uint64_t> table(size, 0);
+  SlotTable table(size);
   const std::size_t mask = size - 1;
   auto place = [&](uint64_t entry) {
     std::size_t slot = (entry >> 32) & mask;
@@ -82,10 +127,10 @@ void bas_LineStore::growTable() {
     for (std::size_t id = 0; id < lines_.size(); ++id)
       place((hashOf(kept(static_cast<uint32_t>(id))) >> 32 << 32) | (id + 1));
   } else {
-    for (const uint64_t entry : table_)
-      if (entry != 0) place(entry);
+    for (std::size_t slot = 0; slot < table_.size(); ++slot)
+      if (table_[slot] != 0) place(table_[slot]);
   }
-  table_ = std::move(table);
+  table_.swap(table);
 }
 
 uint32_t bas_LineStore::intern(const char* at, std::string_view line) {
@@ -119,18 +164,38 @@ void bas_LineStore::append(std::string_view a, std::string_view b, std::string_v
   const char* const line = to;
   put(put(put(put(to, a), b), c), d);
   ids_.push_back(intern(at, std::string_view(line, n)));
+  bytes_ += n;
 }
 
 Text bas_LineStore::joined(char separator) const {
   const std::size_t count = size();
-  std::size_t total = count == 0 ? 0 : count - 1;
-  for (std::size_t i = 0; i < count; ++i) total += view(i).size();
   Text out;
-  out.Elements.reserve(total);
+  if (count == 0) return out;
+  const std::size_t total = bytes_ + count - 1;
+  std::string& to = out.Elements;
+  to.reserve(total);
+  adviseHugePages(to.data(), total);
+  // Lines go through a small buffer that stays in the cache; the text
+  // grows by whole buffers, with one copy call each.
+  constexpr std::size_t kBuffer = std::size_t{1} << 15;
+  char buffer[kBuffer];
+  char* at = buffer;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i != 0) out.Elements.push_back(separator);
-    out.Elements.append(view(i));
+    const std::string_view line = view(i);
+    const std::size_t need = line.size() + 1;
+    if (static_cast<std::size_t>(buffer + kBuffer - at) < need) {
+      to.append(buffer, static_cast<std::size_t>(at - buffer));
+      at = buffer;
+      if (need > kBuffer) {
+        if (i != 0) to.push_back(separator);
+        to.append(line);
+        continue;
+      }
+    }
+    if (i != 0) *at++ = separator;
+    at = put(at, line);
   }
+  to.append(buffer, static_cast<std::size_t>(at - buffer));
   return out;
 }
 

@@ -81,6 +81,7 @@ class bas_LineStore {
     lines_.swap(other.lines_);
     table_.swap(other.table_);
     ids_.swap(other.ids_);
+    std::swap(bytes_, other.bytes_);
   }
 
   // The parts must not point into this store.
@@ -105,7 +106,7 @@ class bas_LineStore {
   Text joined(char separator) const;
   // Gives back the memory of the lookup that finds a line already kept; a
   // later append builds it again. For when no more lines are expected.
-  void releaseLookup() { std::vector<uint64_t>().swap(table_); }
+  void releaseLookup() { SlotTable().swap(table_); }
 
   friend bool operator==(const bas_LineStore& a, const std::vector<Text>& b);
 
@@ -131,6 +132,34 @@ class bas_LineStore {
     static constexpr std::size_t kMask = (std::size_t{1} << kBits) - 1;
     std::vector<std::unique_ptr<T[]>> chunks_;
     std::size_t count_ = 0;
+  };
+
+  // Zeroed 64-bit slots. A large table comes straight from the kernel:
+  // already zero, in huge pages where the kernel gives them (the slots are
+  // read at random, and with small pages nearly every probe of a large
+  // table would miss the TLB too), and wholly given back when freed, where
+  // a freed heap block would stay resident beside the joined text.
+  class SlotTable {
+   public:
+    SlotTable() = default;
+    explicit SlotTable(std::size_t count);
+    ~SlotTable();
+    SlotTable(const SlotTable&) = delete;
+    SlotTable& operator=(const SlotTable&) = delete;
+    void swap(SlotTable& other) noexcept {
+      std::swap(slots_, other.slots_);
+      std::swap(count_, other.count_);
+      std::swap(mapped_, other.mapped_);
+    }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    uint64_t& operator[](std::size_t i) { return slots_[i]; }
+    uint64_t operator[](std::size_t i) const { return slots_[i]; }
+
+   private:
+    uint64_t* slots_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t mapped_ = 0;  // bytes of the mapping, 0 when from the heap
   };
 
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
@@ -161,8 +190,9 @@ class bas_LineStore {
   // Open hash of the ids: (upper 32 bits of the line's hash << 32) | (id + 1),
   // 0 free; a power of two in size, at most half full. The slot is taken
   // from the stored hash bits, so growing never reads the lines again.
-  std::vector<uint64_t> table_;
+  SlotTable table_;
   Chunked<uint32_t> ids_;  // the list: the id of each line
+  std::size_t bytes_ = 0;  // the bytes of all lines of the list
 };
 
 }  // namespace tav

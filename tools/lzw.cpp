@@ -317,6 +317,376 @@ int64_t encode(const std::string& in, Emit&& emit) {
   return largest;
 }
 
+// The packed stream's own coder, for inputs below 256 MiB. Its dictionary
+// keeps only what the stream does not already hold: an entry is the code of
+// a string w followed by a byte b, and w is itself the code written to the
+// stream just before that entry was made (entry 256 + k has the k-th code
+// written as its w). So a slot holds the entry's code and b alone, 4 bytes,
+// and a lookup compares w by reading the stream. Where code and byte do not
+// fit in 32 bits together, the byte's top bits pick one of several tables
+// instead. A table that fills is built anew, larger, from the input itself:
+// one bit per input byte marks where each code's string starts, so nothing
+// beside the new table is needed to refill it.
+class StreamPacker {
+ public:
+  explicit StreamPacker(const std::string& in)
+      : bytes_(reinterpret_cast<const uint8_t*>(in.data())),
+        length_(in.size()),
+        width_(static_cast<int>(widthfor(static_cast<int64_t>(in.size()) + 255))),
+        classbits_(std::max(0, width_ - 24)),
+        lowbits_(8 - classbits_),
+        codemask_(lowbits(width_)),
+        output_((in.size() * static_cast<std::size_t>(width_) + 7) / 8 + 16),
+        starts_(in.size() / 64 + 2),
+        rootchildren_(65536) {
+    out_ = static_cast<uint8_t*>(output_.data());
+    for (unsigned b = 0; b < 256; ++b) {
+      const unsigned mixed = mixbyte(static_cast<uint8_t>(b));
+      classof_[b] = static_cast<uint8_t>(mixed >> lowbits_);
+      lowof_[b] = static_cast<uint8_t>(mixed & ((1u << lowbits_) - 1));
+    }
+    // Text gives an entry every six bytes or more: tables this large then
+    // hold it without growing. Denser inputs make them grow.
+    const std::size_t first = std::max<std::size_t>(1024, (length_ / 6) >> classbits_);
+    tables_.resize(std::size_t{1} << classbits_);
+    for (Table& t : tables_) allocate(t, first);
+  }
+
+  std::vector<uint8_t> run();
+
+ private:
+  // A bijection of the bytes, so that a byte's top bits (its table) are not
+  // the same for the common bytes of text.
+  static constexpr uint8_t mixbyte(uint8_t b) {
+    unsigned x = b;
+    x ^= x >> 4;
+    x = (x * 0x9D) & 0xFF;
+    x ^= x >> 3;
+    return static_cast<uint8_t>(x);
+  }
+
+  struct Table {
+    std::unique_ptr<ZeroedMemory> memory;
+    uint32_t* slots = nullptr;
+    std::size_t size = 0;
+    std::size_t count = 0;
+    std::size_t limit = 0;
+    // Where the table was last made and how full: the rate since then
+    // foretells how many entries the rest of the input adds.
+    std::size_t sinceposition = 0;
+    std::size_t sincecount = 0;
+  };
+
+  void allocate(Table& t, std::size_t size) {
+    t.memory.reset();
+    t.memory = std::make_unique<ZeroedMemory>(size * sizeof(uint32_t));
+    t.slots = static_cast<uint32_t*>(t.memory->data());
+    t.size = size;
+    t.count = 0;
+    t.limit = size / 100 * kFullPercent;
+  }
+  static std::size_t slotof(const Table& t, uint64_t hash) {
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * t.size) >> 64);
+  }
+  // The compiler drops plain prefetches of these tables as having no
+  // effect; the instruction itself keeps them.
+  static void fetch(const void* p) {
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+  }
+  // A probe run crosses into the next line now and then: both are fetched.
+  void prefetch(uint64_t hash, uint8_t last) const {
+    const Table& t = tables_[classof_[last]];
+    const uint32_t* at = &t.slots[slotof(t, hash)];
+    fetch(at);
+    if ((reinterpret_cast<uintptr_t>(at) & 63) >= 48) fetch(at + 4);
+  }
+  // Once its slots have come, the stream code that a lookup of the string
+  // with `hash` will compare with its own w.
+  void prefetchprefix(uint64_t hash, uint8_t last) const {
+    const Table& t = tables_[classof_[last]];
+    const uint32_t low = lowof_[last];
+    const uint32_t lowmask = (uint32_t{1} << lowbits_) - 1;
+    std::size_t x = slotof(t, hash);
+    for (int probes = 0; probes < 8; ++probes) {
+      const uint32_t s = t.slots[x];
+      if (s == 0) return;
+      if ((s & lowmask) == low) {
+        const std::size_t bit = ((s >> lowbits_) - 256) * static_cast<std::size_t>(width_);
+        fetch(out_ + (bit >> 3));
+        return;
+      }
+      if (++x == t.size) x = 0;
+    }
+  }
+
+  // Codes stand in the output at `width_` bits each while packing.
+  void put(std::size_t k, uint64_t code) {
+    const std::size_t bit = k * static_cast<std::size_t>(width_);
+    uint8_t* p = out_ + (bit >> 3);
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    v = __builtin_bswap64(__builtin_bswap64(v) | code << (64 - width_ - static_cast<int>(bit & 7)));
+    std::memcpy(p, &v, 8);
+  }
+  uint64_t get(std::size_t k) const {
+    const std::size_t bit = k * static_cast<std::size_t>(width_);
+    uint64_t v;
+    std::memcpy(&v, out_ + (bit >> 3), 8);
+    return (__builtin_bswap64(v) >> (64 - width_ - static_cast<int>(bit & 7))) & codemask_;
+  }
+
+  // The code under (w, the string's last byte), whose string hashes to
+  // `hash`; when there is none, `code` goes in under it and 0 comes back.
+  uint64_t findorinsert(uint64_t hash, uint64_t w, uint8_t last, uint64_t code) {
+    Table& t = tables_[classof_[last]];
+    const uint32_t low = lowof_[last];
+    const uint32_t lowmask = (uint32_t{1} << lowbits_) - 1;
+    std::size_t x = slotof(t, hash);
+    for (;;) {
+      const uint32_t s = t.slots[x];
+      if (s == 0) break;
+      if ((s & lowmask) == low) {
+        const uint64_t c = s >> lowbits_;
+        if (get(c - 256) == w) return c;
+      }
+      if (++x == t.size) x = 0;
+    }
+    t.slots[x] = static_cast<uint32_t>(code << lowbits_) | low;
+    ++t.count;
+    return 0;
+  }
+
+  void markstart(std::size_t at) { starts_[at >> 6] |= uint64_t{1} << (at & 63); }
+  void rebuild(std::size_t boundary);
+
+  // Percent of a table's slots in use before it is made anew, and the fill
+  // it is made for when the rest of the input goes on as it did.
+  static constexpr std::size_t kFullPercent = 85;
+  static constexpr std::size_t kAimPercent = 80;
+  // Positions ahead of the walk whose three-byte strings are hashed and
+  // fetched: any of them may start a code.
+  static constexpr std::size_t kAhead = 64;
+  // Further bytes of one string hashed and fetched ahead, once it is
+  // known to be longer than three.
+  static constexpr std::size_t kLonger = 8;
+
+  const uint8_t* bytes_;
+  std::size_t length_;
+  int width_;
+  int classbits_;
+  int lowbits_;
+  uint64_t codemask_;
+  ZeroedMemory output_;
+  uint8_t* out_ = nullptr;
+  std::vector<uint64_t> starts_;
+  std::vector<uint32_t> rootchildren_;
+  std::vector<Table> tables_;
+  uint8_t classof_[256];
+  uint8_t lowof_[256];
+};
+
+// Makes the tables that are full, and those close to it (on random input
+// they all fill at once), anew and larger, in one pass over the strings of
+// the codes given so far; `boundary` is where the string after the last of
+// them starts.
+void StreamPacker::rebuild(std::size_t boundary) {
+  bool anew[16] = {};
+  for (std::size_t cls = 0; cls < tables_.size(); ++cls) {
+    Table& t = tables_[cls];
+    if (t.count <= t.limit / 4 * 3) continue;
+    anew[cls] = true;
+    const std::size_t since = boundary - t.sinceposition;
+    const double rate = since == 0 ? 0.0 : static_cast<double>(t.count - t.sincecount) / static_cast<double>(since);
+    const double foreseen = static_cast<double>(t.count) + rate * static_cast<double>(length_ - boundary);
+    allocate(t, std::max(t.size + t.size / 4, static_cast<std::size_t>(foreseen * 100.0 / kAimPercent) + 1024));
+    t.sinceposition = boundary;
+  }
+  // Entries go in a few steps after their slots are fetched.
+  struct Pending {
+    Table* table;
+    std::size_t slot;
+    uint32_t value;
+  };
+  constexpr std::size_t kDelay = 16;
+  Pending pending[kDelay];
+  std::size_t made = 0;
+  auto place = [](const Pending& p) {
+    Table& t = *p.table;
+    std::size_t x = p.slot;
+    while (t.slots[x] != 0)
+      if (++x == t.size) x = 0;
+    t.slots[x] = p.value;
+    ++t.count;
+  };
+  uint64_t code = 256;
+  std::size_t from = 0;  // start of the current code's string
+  auto enter = [&](std::size_t end) {  // the entry spans [from, end]
+    const uint8_t last = bytes_[end];
+    if (end - from >= 2 && anew[classof_[last]]) {
+      uint64_t hash = hashstart(bytes_[from]);
+      for (std::size_t j = from + 1; j <= end; ++j) hash = hashstep(hash, bytes_[j]);
+      Table& t = tables_[classof_[last]];
+      const std::size_t x = slotof(t, hash);
+      fetch(&t.slots[x]);
+      Pending& p = pending[made++ % kDelay];
+      if (made > kDelay) place(p);
+      p = {&t, x, static_cast<uint32_t>(code << lowbits_) | lowof_[last]};
+    }
+    ++code;
+    from = end;
+  };
+  for (std::size_t word = 0; word <= (boundary - 1) >> 6; ++word) {
+    uint64_t bits = starts_[word];
+    if (word == 0) bits &= ~uint64_t{1};  // the first string's start
+    while (bits != 0) {
+      const std::size_t at = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+      bits &= bits - 1;
+      if (at >= boundary) break;
+      enter(at);
+    }
+  }
+  enter(boundary);
+  for (std::size_t k = made > kDelay ? made - kDelay : 0; k < made; ++k) place(pending[k % kDelay]);
+  for (std::size_t cls = 0; cls < tables_.size(); ++cls)
+    if (anew[cls]) tables_[cls].sincecount = tables_[cls].count;
+}
+
+std::vector<uint8_t> StreamPacker::run() {
+  const std::size_t n = length_;
+  const uint8_t* b = bytes_;
+  uint64_t nextcode = 256;
+  uint64_t largest = 0;
+  std::size_t count = 0;  // codes written
+  // hash3[p % kAhead]: the hash of the three bytes from p, for p below
+  // `hashed`.
+  uint64_t hash3[kAhead];
+  std::size_t hashed = 0;
+  auto hashahead = [&](std::size_t upto) {
+    upto = std::min(upto, n >= 2 ? n - 2 : 0);
+    for (; hashed < upto; ++hashed) {
+      const uint64_t h = hashstep(hashstep(hashstart(b[hashed]), b[hashed + 1]), b[hashed + 2]);
+      hash3[hashed % kAhead] = h;
+      prefetch(h, b[hashed + 2]);
+      if (hashed >= kAhead / 2) {
+        const std::size_t q = hashed - kAhead / 2;
+        prefetchprefix(hash3[q % kAhead], b[q + 2]);
+      }
+    }
+  };
+  auto give = [&](uint64_t code) {
+    put(count++, code);
+    if (code > largest) largest = code;
+  };
+  std::size_t report = kProgressStep;
+  int64_t clock = absolutemilliseconds();
+
+  std::size_t s = 0;  // where the current code's string starts
+  for (;;) {
+    // The string's first pair goes through the direct table: a pair not
+    // known yet ends a code of one byte at once.
+    uint64_t w = 0;
+    for (;;) {
+      markstart(s);
+      if (s + 1 >= n) break;
+      uint32_t& child = rootchildren_[std::size_t{b[s]} << 8 | b[s + 1]];
+      if (child != 0) {
+        w = child;
+        break;
+      }
+      child = static_cast<uint32_t>(nextcode++);
+      give(b[s]);
+      ++s;
+    }
+    if (s + 1 >= n) {  // the last byte alone
+      give(b[s]);
+      break;
+    }
+    std::size_t i = s + 2;
+    if (i == n) {
+      give(w);
+      break;
+    }
+    hashahead(s + kAhead);
+    uint64_t hash = hash3[s % kAhead];
+    uint64_t found = findorinsert(hash, w, b[i], nextcode);
+    if (found != 0) {
+      // Longer than three: the next bytes of this string are hashed and
+      // fetched ahead of the walk.
+      uint64_t longer[kLonger];
+      uint64_t tail = hash;
+      std::size_t filled = i;
+      auto fill = [&](std::size_t upto) {
+        upto = std::min(upto, n - 1);
+        for (; filled < upto; ++filled) {
+          tail = hashstep(tail, b[filled + 1]);
+          longer[(filled + 1) % kLonger] = tail;
+          prefetch(tail, b[filled + 1]);
+        }
+      };
+      for (;;) {
+        w = found;
+        ++i;
+        if (i == n) break;
+        fill(i + kLonger - 1);
+        found = findorinsert(longer[i % kLonger], w, b[i], nextcode);
+        if (found == 0) break;
+      }
+      if (i == n) {
+        give(w);
+        break;
+      }
+    }
+    give(w);
+    Table& t = tables_[classof_[b[i]]];
+    ++nextcode;
+    if (t.count > t.limit) rebuild(i);
+    if (i >= report) {
+      report = (i / kProgressStep + 1) * kProgressStep;
+      const int64_t now = absolutemilliseconds();
+      if (now - clock > 1000) {
+        int64_t percent = static_cast<int64_t>(static_cast<double>(i) / static_cast<double>(n) * 100.0);
+        printparts("texttolzwunpacked: ", percent, "% of ", formatnumber(static_cast<int64_t>(n), ' ', 1, true),
+                   " Bytes.");
+        clock = now;
+      }
+    }
+    s = i;
+  }
+
+  // The dictionary goes before the stream is made.
+  tables_.clear();
+  rootchildren_ = std::vector<uint32_t>();
+  starts_ = std::vector<uint64_t>();
+  const int narrow = static_cast<int>(widthfor(static_cast<int64_t>(largest)));
+  const std::size_t packed = (count * static_cast<std::size_t>(narrow) + 7) / 8;
+  std::vector<uint8_t> stream;
+  stream.reserve(1 + packed);
+  advisehugepages(stream.data(), 1 + packed);
+  stream.resize(1 + packed);
+  stream[0] = static_cast<uint8_t>(narrow);
+  if (narrow == width_) {
+    std::memcpy(stream.data() + 1, out_, packed);
+    return stream;
+  }
+  uint8_t* to = stream.data() + 1;
+  uint64_t pending = 0;
+  int bits = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    pending = (pending << narrow) | get(k);
+    bits += narrow;
+    while (bits >= 8) {
+      bits -= 8;
+      *to++ = static_cast<uint8_t>(pending >> bits);
+    }
+  }
+  if (bits > 0) *to = static_cast<uint8_t>(pending << (8 - bits));
+  return stream;
+}
+
 }  // namespace
 
 std::pair<std::vector<int64_t>, int64_t> texttolzwunpacked(const Text& text) {
@@ -464,57 +834,7 @@ std::vector<uint8_t> lzwpackstream(const Text& text) {
     stream.insert(stream.end(), packed.begin(), packed.end());
     return stream;
   }
-  // The codes go straight into the stream at the width of the largest code
-  // the input could give, and once the largest one given is known they move
-  // down to its width in place: no list of codes beside the dictionary. The
-  // room reserved for the worst case is only touched as far as it is used.
-  const int width = static_cast<int>(widthfor(static_cast<int64_t>(in.size()) + 255));
-  const std::size_t bound = 1 + (in.size() * static_cast<std::size_t>(width) + 7) / 8;
-  stream.reserve(bound);
-  advisehugepages(stream.data(), bound);
-  stream.push_back(0);
-  uint64_t pending = 0;  // fewer than 8 + 28 bits that matter
-  int bits = 0;
-  std::size_t count = 0;
-  const int64_t largest = encode<NarrowSlots>(in, [&](int64_t code) {
-    pending = (pending << width) | static_cast<uint64_t>(code);
-    bits += width;
-    while (bits >= 8) {
-      bits -= 8;
-      stream.push_back(static_cast<uint8_t>(pending >> bits));
-    }
-    ++count;
-  });
-  if (bits > 0) stream.push_back(static_cast<uint8_t>(pending << (8 - bits)));
-  const int narrow = static_cast<int>(widthfor(largest));
-  stream[0] = static_cast<uint8_t>(narrow);
-  if (narrow < width) {
-    // Narrower codes never overtake the wider ones still to be read.
-    const uint64_t mask = lowbits(width);
-    const uint8_t* from = stream.data() + 1;
-    uint8_t* to = stream.data() + 1;
-    uint64_t readpending = 0, writepending = 0;
-    int readbits = 0, writebits = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      while (readbits < width) {
-        readpending = (readpending << 8) | *from++;
-        readbits += 8;
-      }
-      readbits -= width;
-      const uint64_t code = (readpending >> readbits) & mask;
-      writepending = (writepending << narrow) | code;
-      writebits += narrow;
-      while (writebits >= 8) {
-        writebits -= 8;
-        *to++ = static_cast<uint8_t>(writepending >> writebits);
-      }
-    }
-    if (writebits > 0) *to++ = static_cast<uint8_t>(writepending << (8 - writebits));
-    stream.resize(static_cast<std::size_t>(to - stream.data()));
-  }
-  // Give back the worst case's room.
-  stream.shrink_to_fit();
-  return stream;
+  return StreamPacker(in).run();
 }
 
 Text lzwunpackstream(const std::vector<uint8_t>& stream, int64_t maxoutput) {

@@ -128,6 +128,17 @@ std::vector<T> hugezeros(std::size_t count) {
   return v;
 }
 
+// Fetches the line at `p` ahead of its use. The compiler dropped plain
+// prefetches of the coder's tables as having no effect; the instruction
+// itself keeps them.
+inline void fetch(const void* p) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 // (prefix code, next byte) -> code, with linear probing from the slot of the
 // string's hash. Keys are stored plus one, so a zero slot is free. The size
 // is any number of slots, mapped to by the high half of a 128-bit product,
@@ -143,7 +154,7 @@ class PairTable {
   std::size_t slot(uint64_t hash) const {
     return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * size_) >> 64);
   }
-  void prefetch(std::size_t at) const { __builtin_prefetch(&slots_[at]); }
+  void prefetch(std::size_t at) const { fetch(&slots_[at]); }
 
   // The code under (prefix, byte), whose string's probes start at `at`;
   // when there is none, `code` is entered under it and -1 returned.
@@ -169,6 +180,7 @@ class PairTable {
       if (Traits::keyof(slots_[i]) != 0) visit(Traits::keyof(slots_[i]) - 1, Traits::codeof(slots_[i]));
   }
   std::size_t size() const { return size_; }
+  std::size_t entries() const { return count_; }
   // More than three quarters full: time to grow.
   bool full() const { return count_ * 4 > size_ * 3; }
 
@@ -345,11 +357,10 @@ class StreamPacker {
       classof_[b] = static_cast<uint8_t>(mixed >> lowbits_);
       lowof_[b] = static_cast<uint8_t>(mixed & ((1u << lowbits_) - 1));
     }
-    // Text gives an entry every six bytes or more: tables this large then
-    // hold it without growing. Denser inputs make them grow.
-    const std::size_t first = std::max<std::size_t>(1024, (length_ / 6) >> classbits_);
-    tables_.resize(std::size_t{1} << classbits_);
-    for (Table& t : tables_) allocate(t, first);
+    // Text gives an entry every six bytes or more: a table this large then
+    // holds it without growing. Denser inputs fill it and go on with the
+    // compact tables.
+    keyed_ = std::make_unique<PairTable<NarrowSlots>>(length_ / 6);
   }
 
   std::vector<uint8_t> run();
@@ -371,10 +382,6 @@ class StreamPacker {
     std::size_t size = 0;
     std::size_t count = 0;
     std::size_t limit = 0;
-    // Where the table was last made and how full: the rate since then
-    // foretells how many entries the rest of the input adds.
-    std::size_t sinceposition = 0;
-    std::size_t sincecount = 0;
   };
 
   void allocate(Table& t, std::size_t size) {
@@ -387,15 +394,6 @@ class StreamPacker {
   }
   static std::size_t slotof(const Table& t, uint64_t hash) {
     return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * t.size) >> 64);
-  }
-  // The compiler drops plain prefetches of these tables as having no
-  // effect; the instruction itself keeps them.
-  static void fetch(const void* p) {
-#if defined(__x86_64__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p);
-#endif
   }
   // A probe run crosses into the next line now and then: both are fetched.
   void prefetch(uint64_t hash, uint8_t last) const {
@@ -461,7 +459,12 @@ class StreamPacker {
   }
 
   void markstart(std::size_t at) { starts_[at >> 6] |= uint64_t{1} << (at & 63); }
-  void rebuild(std::size_t boundary);
+  double moreentries(std::size_t boundary) const;
+  void changeover(std::size_t boundary);
+  void grow(std::size_t boundary);
+  void refill(std::size_t boundary, const bool* anew);
+  template <bool Compact>
+  bool walk();
 
   // Percent of a table's slots in use before it is made anew, and the fill
   // it is made for when the rest of the input goes on as it did.
@@ -474,6 +477,16 @@ class StreamPacker {
   // known to be longer than three.
   static constexpr std::size_t kLonger = 8;
 
+  // Where the walk stands between its two dictionaries.
+  std::size_t start_ = 0;  // where the next code's string starts
+  uint64_t nextcode_ = 256;
+  uint64_t largest_ = 0;
+  std::size_t count_ = 0;  // codes written
+  std::size_t hashed_ = 0;  // hash3_[p % kAhead] holds the three bytes from p, for p below
+  uint64_t hash3_[kAhead];
+  std::size_t report_ = kProgressStep;
+  int64_t clock_ = 0;
+
   const uint8_t* bytes_;
   std::size_t length_;
   int width_;
@@ -484,27 +497,60 @@ class StreamPacker {
   uint8_t* out_ = nullptr;
   std::vector<uint64_t> starts_;
   std::vector<uint32_t> rootchildren_;
+  // The dictionary: first one table of keys and codes, and the compact
+  // tables once that is full.
+  std::unique_ptr<PairTable<NarrowSlots>> keyed_;
   std::vector<Table> tables_;
   uint8_t classof_[256];
   uint8_t lowof_[256];
 };
 
+// How many more entries the rest of the input foretells, from the rate of
+// codes over the last quarter of what went before `boundary`: the rate
+// falls as strings get longer, so the recent one is the better guess.
+double StreamPacker::moreentries(std::size_t boundary) const {
+  const std::size_t from = boundary / 4 * 3 / 64;
+  std::size_t recent = 0;
+  for (std::size_t word = from; word <= (boundary - 1) >> 6; ++word)
+    recent += static_cast<std::size_t>(__builtin_popcountll(starts_[word]));
+  const std::size_t span = boundary - from * 64;
+  return static_cast<double>(recent) / static_cast<double>(span) * static_cast<double>(length_ - boundary);
+}
+
+// The keyed table is full: the compact tables take over, made for what the
+// rest of the input foretells.
+void StreamPacker::changeover(std::size_t boundary) {
+  const double entries = static_cast<double>(keyed_->entries());
+  keyed_.reset();
+  const double foreseen = entries * (1.0 + moreentries(boundary) / static_cast<double>(nextcode_ - 256));
+  tables_.resize(std::size_t{1} << classbits_);
+  bool anew[16] = {};
+  for (std::size_t cls = 0; cls < tables_.size(); ++cls) {
+    allocate(tables_[cls], static_cast<std::size_t>(foreseen / static_cast<double>(tables_.size()) * 100.0 / kAimPercent) + 1024);
+    anew[cls] = true;
+  }
+  refill(boundary, anew);
+}
+
 // Makes the tables that are full, and those close to it (on random input
-// they all fill at once), anew and larger, in one pass over the strings of
-// the codes given so far; `boundary` is where the string after the last of
-// them starts.
-void StreamPacker::rebuild(std::size_t boundary) {
+// they all fill at once), anew and larger.
+void StreamPacker::grow(std::size_t boundary) {
+  const double more = moreentries(boundary) / static_cast<double>(nextcode_ - 256);
   bool anew[16] = {};
   for (std::size_t cls = 0; cls < tables_.size(); ++cls) {
     Table& t = tables_[cls];
     if (t.count <= t.limit / 4 * 3) continue;
     anew[cls] = true;
-    const std::size_t since = boundary - t.sinceposition;
-    const double rate = since == 0 ? 0.0 : static_cast<double>(t.count - t.sincecount) / static_cast<double>(since);
-    const double foreseen = static_cast<double>(t.count) + rate * static_cast<double>(length_ - boundary);
+    const double foreseen = static_cast<double>(t.count) * (1.0 + more);
     allocate(t, std::max(t.size + t.size / 4, static_cast<std::size_t>(foreseen * 100.0 / kAimPercent) + 1024));
-    t.sinceposition = boundary;
   }
+  refill(boundary, anew);
+}
+
+// Enters the strings of the codes given so far into the tables marked in
+// `anew`, in one pass over the input; `boundary` is where the string after
+// the last of them starts.
+void StreamPacker::refill(std::size_t boundary, const bool* anew) {
   // Entries go in a few steps after their slots are fetched.
   struct Pending {
     Table* table;
@@ -551,29 +597,57 @@ void StreamPacker::rebuild(std::size_t boundary) {
   }
   enter(boundary);
   for (std::size_t k = made > kDelay ? made - kDelay : 0; k < made; ++k) place(pending[k % kDelay]);
-  for (std::size_t cls = 0; cls < tables_.size(); ++cls)
-    if (anew[cls]) tables_[cls].sincecount = tables_[cls].count;
 }
 
-std::vector<uint8_t> StreamPacker::run() {
+// Codes from `start_` on, with the keyed table or the compact ones; true
+// when the input is done, false when the keyed table is full and the compact
+// tables must take over at `start_`. The state lives in locals here so that
+// the loop keeps it in registers.
+template <bool Compact>
+bool StreamPacker::walk() {
   const std::size_t n = length_;
   const uint8_t* b = bytes_;
-  uint64_t nextcode = 256;
-  uint64_t largest = 0;
-  std::size_t count = 0;  // codes written
-  // hash3[p % kAhead]: the hash of the three bytes from p, for p below
-  // `hashed`.
-  uint64_t hash3[kAhead];
-  std::size_t hashed = 0;
+  uint64_t nextcode = nextcode_;
+  uint64_t largest = largest_;
+  std::size_t count = count_;
+  std::size_t hashed = hashed_;
+  std::size_t report = report_;
+  std::size_t s = start_;
+  auto leave = [&](std::size_t at) {
+    nextcode_ = nextcode;
+    largest_ = largest;
+    count_ = count;
+    hashed_ = hashed;
+    report_ = report;
+    start_ = at;
+  };
+  PairTable<NarrowSlots>* keyed = keyed_.get();
+  auto lookup = [&](uint64_t hash, uint64_t w, uint8_t last) -> uint64_t {
+    if constexpr (Compact) {
+      return findorinsert(hash, w, last, nextcode);
+    } else {
+      const int64_t found = keyed->findorinsert(keyed->slot(hash), w, last, static_cast<int64_t>(nextcode));
+      return found < 0 ? 0 : static_cast<uint64_t>(found);
+    }
+  };
+  auto ahead = [&](uint64_t hash, uint8_t last) {
+    if constexpr (Compact) {
+      prefetch(hash, last);
+    } else {
+      keyed->prefetch(keyed->slot(hash));
+    }
+  };
   auto hashahead = [&](std::size_t upto) {
-    upto = std::min(upto, n >= 2 ? n - 2 : 0);
+    upto = std::min(upto, n - 2);
     for (; hashed < upto; ++hashed) {
       const uint64_t h = hashstep(hashstep(hashstart(b[hashed]), b[hashed + 1]), b[hashed + 2]);
-      hash3[hashed % kAhead] = h;
-      prefetch(h, b[hashed + 2]);
-      if (hashed >= kAhead / 2) {
-        const std::size_t q = hashed - kAhead / 2;
-        prefetchprefix(hash3[q % kAhead], b[q + 2]);
+      hash3_[hashed % kAhead] = h;
+      ahead(h, b[hashed + 2]);
+      if constexpr (Compact) {
+        if (hashed >= kAhead / 2) {
+          const std::size_t q = hashed - kAhead / 2;
+          prefetchprefix(hash3_[q % kAhead], b[q + 2]);
+        }
       }
     }
   };
@@ -581,10 +655,7 @@ std::vector<uint8_t> StreamPacker::run() {
     put(count++, code);
     if (code > largest) largest = code;
   };
-  std::size_t report = kProgressStep;
-  int64_t clock = absolutemilliseconds();
 
-  std::size_t s = 0;  // where the current code's string starts
   for (;;) {
     // The string's first pair goes through the direct table: a pair not
     // known yet ends a code of one byte at once.
@@ -611,8 +682,8 @@ std::vector<uint8_t> StreamPacker::run() {
       break;
     }
     hashahead(s + kAhead);
-    uint64_t hash = hash3[s % kAhead];
-    uint64_t found = findorinsert(hash, w, b[i], nextcode);
+    uint64_t hash = hash3_[s % kAhead];
+    uint64_t found = lookup(hash, w, b[i]);
     if (found != 0) {
       // Longer than three: the next bytes of this string are hashed and
       // fetched ahead of the walk.
@@ -624,7 +695,7 @@ std::vector<uint8_t> StreamPacker::run() {
         for (; filled < upto; ++filled) {
           tail = hashstep(tail, b[filled + 1]);
           longer[(filled + 1) % kLonger] = tail;
-          prefetch(tail, b[filled + 1]);
+          ahead(tail, b[filled + 1]);
         }
       };
       for (;;) {
@@ -632,7 +703,7 @@ std::vector<uint8_t> StreamPacker::run() {
         ++i;
         if (i == n) break;
         fill(i + kLonger - 1);
-        found = findorinsert(longer[i % kLonger], w, b[i], nextcode);
+        found = lookup(longer[i % kLonger], w, b[i]);
         if (found == 0) break;
       }
       if (i == n) {
@@ -641,23 +712,46 @@ std::vector<uint8_t> StreamPacker::run() {
       }
     }
     give(w);
-    Table& t = tables_[classof_[b[i]]];
     ++nextcode;
-    if (t.count > t.limit) rebuild(i);
     if (i >= report) {
       report = (i / kProgressStep + 1) * kProgressStep;
       const int64_t now = absolutemilliseconds();
-      if (now - clock > 1000) {
+      if (now - clock_ > 1000) {
         int64_t percent = static_cast<int64_t>(static_cast<double>(i) / static_cast<double>(n) * 100.0);
         printparts("texttolzwunpacked: ", percent, "% of ", formatnumber(static_cast<int64_t>(n), ' ', 1, true),
                    " Bytes.");
-        clock = now;
+        clock_ = now;
+      }
+    }
+    if constexpr (Compact) {
+      const Table& t = tables_[classof_[b[i]]];
+      if (t.count > t.limit) {
+        leave(i);
+        grow(i);
+      }
+    } else {
+      if (keyed->full()) {
+        leave(i);
+        return false;
       }
     }
     s = i;
   }
+  leave(n);
+  return true;
+}
+
+std::vector<uint8_t> StreamPacker::run() {
+  clock_ = absolutemilliseconds();
+  if (!walk<false>()) {
+    changeover(start_);
+    walk<true>();
+  }
+  const std::size_t count = count_;
+  const uint64_t largest = largest_;
 
   // The dictionary goes before the stream is made.
+  keyed_.reset();
   tables_.clear();
   rootchildren_ = std::vector<uint32_t>();
   starts_ = std::vector<uint64_t>();

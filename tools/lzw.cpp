@@ -4,7 +4,10 @@
 // 8 bytes a slot holding key and code. A slot is found from a hash of the
 // string's bytes rather than of its code, so the slots of the next bytes
 // are fetched while the walk is still on the current one: in a large table
-// nearly every lookup would otherwise wait on memory. The decoder's
+// nearly every lookup would otherwise wait on memory. Packing into a
+// stream goes on, once that table is full (dense input such as random
+// bytes), with tables of 4 bytes an entry that read the rest of each key
+// from the stream written so far (StreamPacker). The decoder's
 // dictionary holds where each entry already stands in its own output, so
 // entries cost constant memory and decoding is copying; the decoder
 // measures a list's text before writing it, so a hostile list cannot make
@@ -329,16 +332,21 @@ int64_t encode(const std::string& in, Emit&& emit) {
   return largest;
 }
 
-// The packed stream's own coder, for inputs below 256 MiB. Its dictionary
-// keeps only what the stream does not already hold: an entry is the code of
-// a string w followed by a byte b, and w is itself the code written to the
-// stream just before that entry was made (entry 256 + k has the k-th code
-// written as its w). So a slot holds the entry's code and b alone, 4 bytes,
-// and a lookup compares w by reading the stream. Where code and byte do not
-// fit in 32 bits together, the byte's top bits pick one of several tables
-// instead. A table that fills is built anew, larger, from the input itself:
-// one bit per input byte marks where each code's string starts, so nothing
-// beside the new table is needed to refill it.
+// The packed stream's own coder, for inputs below 256 MiB. It starts with
+// the keyed table of `encode`, which text rarely fills. Dense input fills
+// it: an entry every two or three bytes, more entries than a table of key
+// and code can hold in a few times the input. Then compact tables take
+// over, which keep only what the stream does not already hold: an entry is
+// the code of a string w followed by a byte b, and w is the code written
+// to the stream just before that entry was made (entry 256 + k has the
+// k-th code written as its w). So a slot holds the entry's code and b
+// alone, 4 bytes, and a lookup compares w by reading the stream. Where
+// code and byte do not fit in 32 bits together, the byte's top bits pick
+// one of several tables instead. A table that fills is made anew, larger,
+// from the input itself: one bit per input byte marks where each code's
+// string starts, so nothing beside the new table is needed to fill it.
+// The codes stand in the stream at the width the input's length allows
+// while packing, and move down to the width of the largest one at the end.
 class StreamPacker {
  public:
   explicit StreamPacker(const std::string& in)

@@ -254,3 +254,22 @@ TEST(Lzw, StreamsKeepTheirBytes) {
     EXPECT_EQ(digest(stream), row.digest) << row.name << ", " << stream.size() << " bytes";
   }
 }
+
+TEST(Lzw, DenseInputsPastSixteenMebibytesPackAsTheirCodes) {
+  // Past 16 MiB the codes are too wide to share 32 bits with a whole byte,
+  // and the strings are kept apart by their last byte; sixteen letters fill
+  // those parts unevenly. The stream must still be the codes as the plain
+  // route packs them.
+  std::mt19937_64 random(1616);
+  std::string input(16'800'000, '\0');
+  for (char& c : input) c = static_cast<char>("etaoinshrdlucmfw"[random() % 16]);
+  const Text text(input);
+  auto [codes, width] = texttolzwunpacked(text);
+  Bytes viacodes = {static_cast<uint8_t>(width)};
+  Bytes packed = lzwpackcodes(codes, width);
+  viacodes.insert(viacodes.end(), packed.begin(), packed.end());
+  const Bytes stream = lzwpackstream(text);
+  ASSERT_EQ(stream.size(), viacodes.size());
+  EXPECT_TRUE(stream == viacodes);
+  EXPECT_EQ(lzwunpackstream(stream), text);
+}

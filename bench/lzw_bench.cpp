@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "lzw_random.h"
 #include "tools/lzw.h"
 
 namespace {
@@ -50,23 +50,34 @@ const tav::Text& corpus(int64_t size) {
 // `size` seeded random bytes, the same on every run. With LZW_BENCH_WRITE
 // set in the environment they are also written to
 // /tmp/lzw_random_<MB>, so that `compress` can be timed on the very same
-// bytes.
+// bytes (bench/lzw_vs_compress.sh makes them with lzw_pack instead).
 const tav::Text& randombytes(int64_t size) {
   static std::map<int64_t, tav::Text> made;
   auto it = made.find(size);
   if (it != made.end()) return it->second;
-  std::mt19937_64 random(0x5EED0000 + static_cast<uint64_t>(size));
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
-    const uint64_t word = random();
-    std::memcpy(&bytes[i], &word, 8);
-  }
-  for (std::size_t i = bytes.size() / 8 * 8; i < bytes.size(); ++i) bytes[i] = static_cast<char>(random());
+  std::string bytes = tav::lzwBenchRandomBytes(size);
   if (std::getenv("LZW_BENCH_WRITE") != nullptr) {
     std::ofstream out("/tmp/lzw_random_" + std::to_string(size / 1'000'000), std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   return made.emplace(size, tav::Text(std::move(bytes))).first->second;
+}
+
+// Resident memory of this process in KiB: the peak since the last reset
+// ("VmHWM") or now ("VmRSS").
+int64_t residentkib(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.compare(0, key.size(), key) == 0) return std::atoll(line.c_str() + key.size());
+  return 0;
+}
+
+// Starts a new peak of resident memory (Linux: "5" to clear_refs).
+void resetpeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
 }
 
 void reportSize(benchmark::State& state, const tav::Text& text) {
@@ -81,10 +92,23 @@ void BM_LzwPack(benchmark::State& state) {
 }
 BENCHMARK(BM_LzwPack)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// "extra_x_input": the most resident memory one packing adds to the
+// process, beside its input, as a multiple of the input's size.
 void BM_LzwPackRandom(benchmark::State& state) {
   const tav::Text& bytes = randombytes(state.range(0) * 1'000'000);
-  for (auto _ : state) benchmark::DoNotOptimize(tav::lzwpackstream(bytes));
+  double extra = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    resetpeak();
+    const int64_t before = residentkib("VmRSS");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(tav::lzwpackstream(bytes));
+    state.PauseTiming();
+    extra = std::max(extra, static_cast<double>(residentkib("VmHWM") - before) * 1024.0);
+    state.ResumeTiming();
+  }
   reportSize(state, bytes);
+  state.counters["extra_x_input"] = extra / static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_LzwPackRandom)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

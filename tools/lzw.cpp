@@ -4,7 +4,10 @@
 // 8 bytes a slot holding key and code. A slot is found from a hash of the
 // string's bytes rather than of its code, so the slots of the next bytes
 // are fetched while the walk is still on the current one: in a large table
-// nearly every lookup would otherwise wait on memory. The decoder's
+// nearly every lookup would otherwise wait on memory. Packing into a
+// stream goes on, once that table is full (dense input such as random
+// bytes), with tables of 4 bytes an entry that read the rest of each key
+// from the stream written so far (StreamPacker). The decoder's
 // dictionary holds where each entry already stands in its own output, so
 // entries cost constant memory and decoding is copying; the decoder
 // measures a list's text before writing it, so a hostile list cannot make
@@ -128,6 +131,17 @@ std::vector<T> hugezeros(std::size_t count) {
   return v;
 }
 
+// Fetches the line at `p` ahead of its use. The compiler dropped plain
+// prefetches of the coder's tables as having no effect; the instruction
+// itself keeps them.
+inline void fetch(const void* p) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 // (prefix code, next byte) -> code, with linear probing from the slot of the
 // string's hash. Keys are stored plus one, so a zero slot is free. The size
 // is any number of slots, mapped to by the high half of a 128-bit product,
@@ -143,7 +157,7 @@ class PairTable {
   std::size_t slot(uint64_t hash) const {
     return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * size_) >> 64);
   }
-  void prefetch(std::size_t at) const { __builtin_prefetch(&slots_[at]); }
+  void prefetch(std::size_t at) const { fetch(&slots_[at]); }
 
   // The code under (prefix, byte), whose string's probes start at `at`;
   // when there is none, `code` is entered under it and -1 returned.
@@ -169,6 +183,7 @@ class PairTable {
       if (Traits::keyof(slots_[i]) != 0) visit(Traits::keyof(slots_[i]) - 1, Traits::codeof(slots_[i]));
   }
   std::size_t size() const { return size_; }
+  std::size_t entries() const { return count_; }
   // More than three quarters full: time to grow.
   bool full() const { return count_ * 4 > size_ * 3; }
 
@@ -315,6 +330,463 @@ int64_t encode(const std::string& in, Emit&& emit) {
   }
   give(walk.w);
   return largest;
+}
+
+// The packed stream's own coder, for inputs below 256 MiB. It starts with
+// the keyed table of `encode`, which text rarely fills. Dense input fills
+// it: an entry every two or three bytes, more entries than a table of key
+// and code can hold in a few times the input. Then compact tables take
+// over, which keep only what the stream does not already hold: an entry is
+// the code of a string w followed by a byte b, and w is the code written
+// to the stream just before that entry was made (entry 256 + k has the
+// k-th code written as its w). So a slot holds the entry's code and b
+// alone, 4 bytes, and a lookup compares w by reading the stream. Where
+// code and byte do not fit in 32 bits together, the byte's top bits pick
+// one of several tables instead. A table that fills is made anew, larger,
+// from the input itself: one bit per input byte marks where each code's
+// string starts, so nothing beside the new table is needed to fill it.
+// The codes stand in the stream at the width the input's length allows
+// while packing, and move down to the width of the largest one at the end.
+class StreamPacker {
+ public:
+  explicit StreamPacker(const std::string& in)
+      : bytes_(reinterpret_cast<const uint8_t*>(in.data())),
+        length_(in.size()),
+        width_(static_cast<int>(widthfor(static_cast<int64_t>(in.size()) + 255))),
+        classbits_(std::max(0, width_ - 24)),
+        lowbits_(8 - classbits_),
+        codemask_(lowbits(width_)),
+        output_((in.size() * static_cast<std::size_t>(width_) + 7) / 8 + 16),
+        starts_(in.size() / 64 + 2),
+        rootchildren_(65536) {
+    out_ = static_cast<uint8_t*>(output_.data());
+    for (unsigned b = 0; b < 256; ++b) {
+      const unsigned mixed = mixbyte(static_cast<uint8_t>(b));
+      classof_[b] = static_cast<uint8_t>(mixed >> lowbits_);
+      lowof_[b] = static_cast<uint8_t>(mixed & ((1u << lowbits_) - 1));
+    }
+    // Text gives an entry every six bytes or more: a table this large then
+    // holds it without growing. Denser inputs fill it and go on with the
+    // compact tables.
+    keyed_ = std::make_unique<PairTable<NarrowSlots>>(length_ / 6);
+  }
+
+  std::vector<uint8_t> run();
+
+ private:
+  // A bijection of the bytes, so that a byte's top bits (its table) are not
+  // the same for the common bytes of text.
+  static constexpr uint8_t mixbyte(uint8_t b) {
+    unsigned x = b;
+    x ^= x >> 4;
+    x = (x * 0x9D) & 0xFF;
+    x ^= x >> 3;
+    return static_cast<uint8_t>(x);
+  }
+
+  struct Table {
+    std::unique_ptr<ZeroedMemory> memory;
+    uint32_t* slots = nullptr;
+    std::size_t size = 0;
+    std::size_t count = 0;
+    std::size_t limit = 0;
+  };
+
+  void allocate(Table& t, std::size_t size) {
+    t.memory.reset();
+    t.memory = std::make_unique<ZeroedMemory>(size * sizeof(uint32_t));
+    t.slots = static_cast<uint32_t*>(t.memory->data());
+    t.size = size;
+    t.count = 0;
+    t.limit = size / 100 * kFullPercent;
+  }
+  static std::size_t slotof(const Table& t, uint64_t hash) {
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * t.size) >> 64);
+  }
+  // A probe run crosses into the next line now and then: both are fetched.
+  void prefetch(uint64_t hash, uint8_t last) const {
+    const Table& t = tables_[classof_[last]];
+    const uint32_t* at = &t.slots[slotof(t, hash)];
+    fetch(at);
+    if ((reinterpret_cast<uintptr_t>(at) & 63) >= 48) fetch(at + 4);
+  }
+  // Once its slots have come, the stream code that a lookup of the string
+  // with `hash` will compare with its own w.
+  void prefetchprefix(uint64_t hash, uint8_t last) const {
+    const Table& t = tables_[classof_[last]];
+    const uint32_t low = lowof_[last];
+    const uint32_t lowmask = (uint32_t{1} << lowbits_) - 1;
+    std::size_t x = slotof(t, hash);
+    for (int probes = 0; probes < 8; ++probes) {
+      const uint32_t s = t.slots[x];
+      if (s == 0) return;
+      if ((s & lowmask) == low) {
+        const std::size_t bit = ((s >> lowbits_) - 256) * static_cast<std::size_t>(width_);
+        fetch(out_ + (bit >> 3));
+        return;
+      }
+      if (++x == t.size) x = 0;
+    }
+  }
+
+  // Codes stand in the output at `width_` bits each while packing.
+  void put(std::size_t k, uint64_t code) {
+    const std::size_t bit = k * static_cast<std::size_t>(width_);
+    uint8_t* p = out_ + (bit >> 3);
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    v = __builtin_bswap64(__builtin_bswap64(v) | code << (64 - width_ - static_cast<int>(bit & 7)));
+    std::memcpy(p, &v, 8);
+  }
+  uint64_t get(std::size_t k) const {
+    const std::size_t bit = k * static_cast<std::size_t>(width_);
+    uint64_t v;
+    std::memcpy(&v, out_ + (bit >> 3), 8);
+    return (__builtin_bswap64(v) >> (64 - width_ - static_cast<int>(bit & 7))) & codemask_;
+  }
+
+  // The code under (w, the string's last byte), whose string hashes to
+  // `hash`; when there is none, `code` goes in under it and 0 comes back.
+  uint64_t findorinsert(uint64_t hash, uint64_t w, uint8_t last, uint64_t code) {
+    Table& t = tables_[classof_[last]];
+    const uint32_t low = lowof_[last];
+    const uint32_t lowmask = (uint32_t{1} << lowbits_) - 1;
+    std::size_t x = slotof(t, hash);
+    for (;;) {
+      const uint32_t s = t.slots[x];
+      if (s == 0) break;
+      if ((s & lowmask) == low) {
+        const uint64_t c = s >> lowbits_;
+        if (get(c - 256) == w) return c;
+      }
+      if (++x == t.size) x = 0;
+    }
+    t.slots[x] = static_cast<uint32_t>(code << lowbits_) | low;
+    ++t.count;
+    return 0;
+  }
+
+  void markstart(std::size_t at) { starts_[at >> 6] |= uint64_t{1} << (at & 63); }
+  double moreentries(std::size_t boundary) const;
+  void changeover(std::size_t boundary);
+  void grow(std::size_t boundary);
+  void refill(std::size_t boundary, const bool* anew);
+  template <bool Compact>
+  bool walk();
+
+  // Percent of a table's slots in use before it is made anew, and the fill
+  // it is made for when the rest of the input goes on as it did.
+  static constexpr std::size_t kFullPercent = 85;
+  static constexpr std::size_t kAimPercent = 80;
+  // Positions ahead of the walk whose three-byte strings are hashed and
+  // fetched: any of them may start a code.
+  static constexpr std::size_t kAhead = 64;
+  // Further bytes of one string hashed and fetched ahead, once it is
+  // known to be longer than three.
+  static constexpr std::size_t kLonger = 8;
+
+  // Where the walk stands between its two dictionaries.
+  std::size_t start_ = 0;  // where the next code's string starts
+  uint64_t nextcode_ = 256;
+  uint64_t largest_ = 0;
+  std::size_t count_ = 0;  // codes written
+  std::size_t hashed_ = 0;  // hash3_[p % kAhead] holds the three bytes from p, for p below
+  uint64_t hash3_[kAhead];
+  std::size_t report_ = kProgressStep;
+  int64_t clock_ = 0;
+
+  const uint8_t* bytes_;
+  std::size_t length_;
+  int width_;
+  int classbits_;
+  int lowbits_;
+  uint64_t codemask_;
+  ZeroedMemory output_;
+  uint8_t* out_ = nullptr;
+  std::vector<uint64_t> starts_;
+  std::vector<uint32_t> rootchildren_;
+  // The dictionary: first one table of keys and codes, and the compact
+  // tables once that is full.
+  std::unique_ptr<PairTable<NarrowSlots>> keyed_;
+  std::vector<Table> tables_;
+  uint8_t classof_[256];
+  uint8_t lowof_[256];
+};
+
+// How many more entries the rest of the input foretells, from the rate of
+// codes over the last quarter of what went before `boundary`: the rate
+// falls as strings get longer, so the recent one is the better guess.
+double StreamPacker::moreentries(std::size_t boundary) const {
+  const std::size_t from = boundary / 4 * 3 / 64;
+  std::size_t recent = 0;
+  for (std::size_t word = from; word <= (boundary - 1) >> 6; ++word)
+    recent += static_cast<std::size_t>(__builtin_popcountll(starts_[word]));
+  const std::size_t span = boundary - from * 64;
+  return static_cast<double>(recent) / static_cast<double>(span) * static_cast<double>(length_ - boundary);
+}
+
+// The keyed table is full: the compact tables take over, made for what the
+// rest of the input foretells.
+void StreamPacker::changeover(std::size_t boundary) {
+  const double entries = static_cast<double>(keyed_->entries());
+  keyed_.reset();
+  const double foreseen = entries * (1.0 + moreentries(boundary) / static_cast<double>(nextcode_ - 256));
+  tables_.resize(std::size_t{1} << classbits_);
+  bool anew[16] = {};
+  for (std::size_t cls = 0; cls < tables_.size(); ++cls) {
+    allocate(tables_[cls], static_cast<std::size_t>(foreseen / static_cast<double>(tables_.size()) * 100.0 / kAimPercent) + 1024);
+    anew[cls] = true;
+  }
+  refill(boundary, anew);
+}
+
+// Makes the tables that are full, and those close to it (on random input
+// they all fill at once), anew and larger.
+void StreamPacker::grow(std::size_t boundary) {
+  const double more = moreentries(boundary) / static_cast<double>(nextcode_ - 256);
+  bool anew[16] = {};
+  for (std::size_t cls = 0; cls < tables_.size(); ++cls) {
+    Table& t = tables_[cls];
+    if (t.count <= t.limit / 4 * 3) continue;
+    anew[cls] = true;
+    const double foreseen = static_cast<double>(t.count) * (1.0 + more);
+    allocate(t, std::max(t.size + t.size / 4, static_cast<std::size_t>(foreseen * 100.0 / kAimPercent) + 1024));
+  }
+  refill(boundary, anew);
+}
+
+// Enters the strings of the codes given so far into the tables marked in
+// `anew`, in one pass over the input; `boundary` is where the string after
+// the last of them starts.
+void StreamPacker::refill(std::size_t boundary, const bool* anew) {
+  // Entries go in a few steps after their slots are fetched.
+  struct Pending {
+    Table* table;
+    std::size_t slot;
+    uint32_t value;
+  };
+  constexpr std::size_t kDelay = 16;
+  Pending pending[kDelay];
+  std::size_t made = 0;
+  auto place = [](const Pending& p) {
+    Table& t = *p.table;
+    std::size_t x = p.slot;
+    while (t.slots[x] != 0)
+      if (++x == t.size) x = 0;
+    t.slots[x] = p.value;
+    ++t.count;
+  };
+  uint64_t code = 256;
+  std::size_t from = 0;  // start of the current code's string
+  auto enter = [&](std::size_t end) {  // the entry spans [from, end]
+    const uint8_t last = bytes_[end];
+    if (end - from >= 2 && anew[classof_[last]]) {
+      uint64_t hash = hashstart(bytes_[from]);
+      for (std::size_t j = from + 1; j <= end; ++j) hash = hashstep(hash, bytes_[j]);
+      Table& t = tables_[classof_[last]];
+      const std::size_t x = slotof(t, hash);
+      fetch(&t.slots[x]);
+      Pending& p = pending[made++ % kDelay];
+      if (made > kDelay) place(p);
+      p = {&t, x, static_cast<uint32_t>(code << lowbits_) | lowof_[last]};
+    }
+    ++code;
+    from = end;
+  };
+  for (std::size_t word = 0; word <= (boundary - 1) >> 6; ++word) {
+    uint64_t bits = starts_[word];
+    if (word == 0) bits &= ~uint64_t{1};  // the first string's start
+    while (bits != 0) {
+      const std::size_t at = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+      bits &= bits - 1;
+      if (at >= boundary) break;
+      enter(at);
+    }
+  }
+  enter(boundary);
+  for (std::size_t k = made > kDelay ? made - kDelay : 0; k < made; ++k) place(pending[k % kDelay]);
+}
+
+// Codes from `start_` on, with the keyed table or the compact ones; true
+// when the input is done, false when the keyed table is full and the compact
+// tables must take over at `start_`. The state lives in locals here so that
+// the loop keeps it in registers.
+template <bool Compact>
+bool StreamPacker::walk() {
+  const std::size_t n = length_;
+  const uint8_t* b = bytes_;
+  uint64_t nextcode = nextcode_;
+  uint64_t largest = largest_;
+  std::size_t count = count_;
+  std::size_t hashed = hashed_;
+  std::size_t report = report_;
+  std::size_t s = start_;
+  auto leave = [&](std::size_t at) {
+    nextcode_ = nextcode;
+    largest_ = largest;
+    count_ = count;
+    hashed_ = hashed;
+    report_ = report;
+    start_ = at;
+  };
+  PairTable<NarrowSlots>* keyed = keyed_.get();
+  auto lookup = [&](uint64_t hash, uint64_t w, uint8_t last) -> uint64_t {
+    if constexpr (Compact) {
+      return findorinsert(hash, w, last, nextcode);
+    } else {
+      const int64_t found = keyed->findorinsert(keyed->slot(hash), w, last, static_cast<int64_t>(nextcode));
+      return found < 0 ? 0 : static_cast<uint64_t>(found);
+    }
+  };
+  auto ahead = [&](uint64_t hash, uint8_t last) {
+    if constexpr (Compact) {
+      prefetch(hash, last);
+    } else {
+      keyed->prefetch(keyed->slot(hash));
+    }
+  };
+  auto hashahead = [&](std::size_t upto) {
+    upto = std::min(upto, n - 2);
+    for (; hashed < upto; ++hashed) {
+      const uint64_t h = hashstep(hashstep(hashstart(b[hashed]), b[hashed + 1]), b[hashed + 2]);
+      hash3_[hashed % kAhead] = h;
+      ahead(h, b[hashed + 2]);
+      if constexpr (Compact) {
+        if (hashed >= kAhead / 2) {
+          const std::size_t q = hashed - kAhead / 2;
+          prefetchprefix(hash3_[q % kAhead], b[q + 2]);
+        }
+      }
+    }
+  };
+  auto give = [&](uint64_t code) {
+    put(count++, code);
+    if (code > largest) largest = code;
+  };
+
+  for (;;) {
+    // The string's first pair goes through the direct table: a pair not
+    // known yet ends a code of one byte at once.
+    uint64_t w = 0;
+    for (;;) {
+      markstart(s);
+      if (s + 1 >= n) break;
+      uint32_t& child = rootchildren_[std::size_t{b[s]} << 8 | b[s + 1]];
+      if (child != 0) {
+        w = child;
+        break;
+      }
+      child = static_cast<uint32_t>(nextcode++);
+      give(b[s]);
+      ++s;
+    }
+    if (s + 1 >= n) {  // the last byte alone
+      give(b[s]);
+      break;
+    }
+    std::size_t i = s + 2;
+    if (i == n) {
+      give(w);
+      break;
+    }
+    hashahead(s + kAhead);
+    uint64_t hash = hash3_[s % kAhead];
+    uint64_t found = lookup(hash, w, b[i]);
+    if (found != 0) {
+      // Longer than three: the next bytes of this string are hashed and
+      // fetched ahead of the walk.
+      uint64_t longer[kLonger];
+      uint64_t tail = hash;
+      std::size_t filled = i;
+      auto fill = [&](std::size_t upto) {
+        upto = std::min(upto, n - 1);
+        for (; filled < upto; ++filled) {
+          tail = hashstep(tail, b[filled + 1]);
+          longer[(filled + 1) % kLonger] = tail;
+          ahead(tail, b[filled + 1]);
+        }
+      };
+      for (;;) {
+        w = found;
+        ++i;
+        if (i == n) break;
+        fill(i + kLonger - 1);
+        found = lookup(longer[i % kLonger], w, b[i]);
+        if (found == 0) break;
+      }
+      if (i == n) {
+        give(w);
+        break;
+      }
+    }
+    give(w);
+    ++nextcode;
+    if (i >= report) {
+      report = (i / kProgressStep + 1) * kProgressStep;
+      const int64_t now = absolutemilliseconds();
+      if (now - clock_ > 1000) {
+        int64_t percent = static_cast<int64_t>(static_cast<double>(i) / static_cast<double>(n) * 100.0);
+        printparts("texttolzwunpacked: ", percent, "% of ", formatnumber(static_cast<int64_t>(n), ' ', 1, true),
+                   " Bytes.");
+        clock_ = now;
+      }
+    }
+    if constexpr (Compact) {
+      const Table& t = tables_[classof_[b[i]]];
+      if (t.count > t.limit) {
+        leave(i);
+        grow(i);
+      }
+    } else {
+      if (keyed->full()) {
+        leave(i);
+        return false;
+      }
+    }
+    s = i;
+  }
+  leave(n);
+  return true;
+}
+
+std::vector<uint8_t> StreamPacker::run() {
+  clock_ = absolutemilliseconds();
+  if (!walk<false>()) {
+    changeover(start_);
+    walk<true>();
+  }
+  const std::size_t count = count_;
+  const uint64_t largest = largest_;
+
+  // The dictionary goes before the stream is made.
+  keyed_.reset();
+  tables_.clear();
+  rootchildren_ = std::vector<uint32_t>();
+  starts_ = std::vector<uint64_t>();
+  const int narrow = static_cast<int>(widthfor(static_cast<int64_t>(largest)));
+  const std::size_t packed = (count * static_cast<std::size_t>(narrow) + 7) / 8;
+  std::vector<uint8_t> stream;
+  stream.reserve(1 + packed);
+  advisehugepages(stream.data(), 1 + packed);
+  stream.resize(1 + packed);
+  stream[0] = static_cast<uint8_t>(narrow);
+  if (narrow == width_) {
+    std::memcpy(stream.data() + 1, out_, packed);
+    return stream;
+  }
+  uint8_t* to = stream.data() + 1;
+  uint64_t pending = 0;
+  int bits = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    pending = (pending << narrow) | get(k);
+    bits += narrow;
+    while (bits >= 8) {
+      bits -= 8;
+      *to++ = static_cast<uint8_t>(pending >> bits);
+    }
+  }
+  if (bits > 0) *to = static_cast<uint8_t>(pending << (8 - bits));
+  return stream;
 }
 
 }  // namespace
@@ -464,57 +936,7 @@ std::vector<uint8_t> lzwpackstream(const Text& text) {
     stream.insert(stream.end(), packed.begin(), packed.end());
     return stream;
   }
-  // The codes go straight into the stream at the width of the largest code
-  // the input could give, and once the largest one given is known they move
-  // down to its width in place: no list of codes beside the dictionary. The
-  // room reserved for the worst case is only touched as far as it is used.
-  const int width = static_cast<int>(widthfor(static_cast<int64_t>(in.size()) + 255));
-  const std::size_t bound = 1 + (in.size() * static_cast<std::size_t>(width) + 7) / 8;
-  stream.reserve(bound);
-  advisehugepages(stream.data(), bound);
-  stream.push_back(0);
-  uint64_t pending = 0;  // fewer than 8 + 28 bits that matter
-  int bits = 0;
-  std::size_t count = 0;
-  const int64_t largest = encode<NarrowSlots>(in, [&](int64_t code) {
-    pending = (pending << width) | static_cast<uint64_t>(code);
-    bits += width;
-    while (bits >= 8) {
-      bits -= 8;
-      stream.push_back(static_cast<uint8_t>(pending >> bits));
-    }
-    ++count;
-  });
-  if (bits > 0) stream.push_back(static_cast<uint8_t>(pending << (8 - bits)));
-  const int narrow = static_cast<int>(widthfor(largest));
-  stream[0] = static_cast<uint8_t>(narrow);
-  if (narrow < width) {
-    // Narrower codes never overtake the wider ones still to be read.
-    const uint64_t mask = lowbits(width);
-    const uint8_t* from = stream.data() + 1;
-    uint8_t* to = stream.data() + 1;
-    uint64_t readpending = 0, writepending = 0;
-    int readbits = 0, writebits = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      while (readbits < width) {
-        readpending = (readpending << 8) | *from++;
-        readbits += 8;
-      }
-      readbits -= width;
-      const uint64_t code = (readpending >> readbits) & mask;
-      writepending = (writepending << narrow) | code;
-      writebits += narrow;
-      while (writebits >= 8) {
-        writebits -= 8;
-        *to++ = static_cast<uint8_t>(writepending >> writebits);
-      }
-    }
-    if (writebits > 0) *to++ = static_cast<uint8_t>(writepending << (8 - writebits));
-    stream.resize(static_cast<std::size_t>(to - stream.data()));
-  }
-  // Give back the worst case's room.
-  stream.shrink_to_fit();
-  return stream;
+  return StreamPacker(in).run();
 }
 
 Text lzwunpackstream(const std::vector<uint8_t>& stream, int64_t maxoutput) {

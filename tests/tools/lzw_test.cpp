@@ -217,3 +217,59 @@ TEST(Lzw, ShortInputsWriteNoProgressLine) {
   texttolzwunpacked(Text(std::string(100000, 'q')));
   EXPECT_EQ(out.text(), "");
 }
+
+TEST(Lzw, StreamsKeepTheirBytes) {
+  // Packed streams are stored in files: these digests were taken from the
+  // coder as it stood, so a change of any packed byte shows. Random bytes
+  // make the dictionary grow many times over, and inputs past 16 MiB
+  // are packed differently from smaller ones; text gives long strings.
+  auto digest = [](const Bytes& bytes) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint8_t b : bytes) h = (h ^ b) * 0x100000001B3ull;
+    return h;
+  };
+  auto noise = [](std::size_t length, uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::string s(length, '\0');
+    for (char& c : s) c = static_cast<char>(random());
+    return s;
+  };
+  std::string text;
+  for (int i = 0; text.size() < 3'000'000; ++i)
+    text += "Zeile " + std::to_string(i * 7919 % 100003) + ": Der Zug nach Tavolia fährt um " +
+            std::to_string(i % 24) + ":05 ab.\n";
+  struct Row {
+    std::string name;
+    std::string input;
+    uint64_t digest;
+  };
+  const std::vector<Row> rows = {
+      {"noise 1 MB", noise(1 << 20, 49), 13417566046152151047ull},
+      {"noise 17 MB", noise(17'000'000, 4949), 15761295117872870048ull},
+      {"text 3 MB", text, 13921646373178983988ull},
+      {"one byte", std::string(1, 'z'), 598220120518677783ull},
+  };
+  for (const Row& row : rows) {
+    const Bytes stream = lzwpackstream(Text(row.input));
+    EXPECT_EQ(digest(stream), row.digest) << row.name << ", " << stream.size() << " bytes";
+  }
+}
+
+TEST(Lzw, DenseInputsPastSixteenMebibytesPackAsTheirCodes) {
+  // Past 16 MiB the codes are too wide to share 32 bits with a whole byte,
+  // and the strings are kept apart by their last byte; sixteen letters fill
+  // those parts unevenly. The stream must still be the codes as the plain
+  // route packs them.
+  std::mt19937_64 random(1616);
+  std::string input(16'800'000, '\0');
+  for (char& c : input) c = static_cast<char>("etaoinshrdlucmfw"[random() % 16]);
+  const Text text(input);
+  auto [codes, width] = texttolzwunpacked(text);
+  Bytes viacodes = {static_cast<uint8_t>(width)};
+  Bytes packed = lzwpackcodes(codes, width);
+  viacodes.insert(viacodes.end(), packed.begin(), packed.end());
+  const Bytes stream = lzwpackstream(text);
+  ASSERT_EQ(stream.size(), viacodes.size());
+  EXPECT_TRUE(stream == viacodes);
+  EXPECT_EQ(lzwunpackstream(stream), text);
+}

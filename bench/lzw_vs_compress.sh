@@ -1,0 +1,50 @@
+#!/bin/sh
+# LZW packing (lzw_pack: read a file whole, pack it into the packed LZW
+# stream, write that) against `compress` as whole processes, on the seeded
+# random bytes of the benchmark at 10 and 100 MB: CPU seconds (user +
+# system) and peak resident memory, the median of a few runs taken in turn,
+# each as a multiple of `compress`'s time and of the input's size. Both
+# write their output to /dev/null.
+#
+#   bench/lzw_vs_compress.sh [build dir] [MB ...]
+#   LZW_BENCH_RUNS=5 bench/lzw_vs_compress.sh build/release 10 100
+#
+# Needs compress (Debian package "ncompress") and GNU time (/usr/bin/time).
+# Prints one line per program and size, and the machine's load.
+set -eu
+build=${1:-build/release}
+[ $# -gt 0 ] && shift
+sizes=${*:-10 100}
+runs=${LZW_BENCH_RUNS:-5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# one run: "cpu kib"
+once() {
+  /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >/dev/null 2>&1
+  awk '{ printf "%.3f %d\n", $1 + $2, $3 }' "$work/time"
+}
+
+# the median line of a file of "cpu kib" lines, by CPU
+median() {
+  sort -n "$1" | awk '{ line[NR] = $0 } END { print line[int((NR + 1) / 2)] }'
+}
+
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+for mb in $sizes; do
+  "$build/lzw_pack" --random "$mb" "$work/in"
+  : >"$work/ours" && : >"$work/peer"
+  i=0
+  while [ $i -lt "$runs" ]; do
+    once "$build/lzw_pack" "$work/in" /dev/null >>"$work/ours"
+    once compress -c "$work/in" >>"$work/peer"
+    i=$((i + 1))
+  done
+  ours=$(median "$work/ours")
+  peer=$(median "$work/peer")
+  bytes=$(wc -c <"$work/in")
+  echo "$mb MB random: lzw_pack ${ours% *} s ${ours#* } KiB, compress ${peer% *} s ${peer#* } KiB" |
+    awk -v o="${ours% *}" -v p="${peer% *}" -v k="${ours#* }" -v b="$bytes" \
+      '{ printf "%s; time %.2fx compress, peak %.2fx the input\n", $0, o / p, k * 1024 / b }'
+done
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,0 +1,56 @@
+// LZW packing as a whole process, for the comparison with `compress` on the
+// same bytes (bench/lzw_vs_compress.sh): reads a file whole, packs it into
+// the packed LZW stream and writes that.
+//
+//   lzw_pack in.bin out.tavo        pack a file
+//   lzw_pack --random 10 out.bin    write the benchmark's 10 MB of random bytes
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../lzw_random.h"
+#include "tools/lzw.h"
+
+namespace {
+
+bool readwhole(const char* path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(bytes.data(), size));
+}
+
+bool writewhole(const char* path, const char* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(data, static_cast<std::streamsize>(size));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--random") {
+    const std::string bytes = tav::lzwBenchRandomBytes(std::atoll(argv[2]) * 1'000'000);
+    if (writewhole(argv[3], bytes.data(), bytes.size())) return 0;
+    std::fprintf(stderr, "lzw_pack: could not write %s\n", argv[3]);
+    return 1;
+  }
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: lzw_pack in out | lzw_pack --random MB out\n");
+    return 2;
+  }
+  std::string bytes;
+  if (!readwhole(argv[1], bytes)) {
+    std::fprintf(stderr, "lzw_pack: could not read %s\n", argv[1]);
+    return 1;
+  }
+  const std::vector<uint8_t> stream = tav::lzwpackstream(tav::Text(std::move(bytes)));
+  if (writewhole(argv[2], reinterpret_cast<const char*>(stream.data()), stream.size())) return 0;
+  std::fprintf(stderr, "lzw_pack: could not write %s\n", argv[2]);
+  return 1;
+}

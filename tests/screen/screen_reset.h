@@ -35,7 +35,7 @@ inline void freshScreen() {
   p_ResetPrinterState();
   t_ResetDialogState();
   f_CatResetState();
-  t_SetProgram(nullptr);
+  t_ResetApplicationState();
   platform_handlers() = PlatformInputHandlers{};
 }
 

@@ -57,6 +57,16 @@ void t_SetProgram(std::function<void()> program) {
   g_program = std::move(program);
 }
 
+void t_ResetApplicationState() {
+  t_SetProgram(nullptr);
+  applicationTerminateHook = [] {};
+  t_TitleBarHeight = 0;
+  t_ProgramTakesQuit = false;
+  t_ProgramEnded = false;
+  t_WindowZeroEndsProcess = false;
+  g_quitwithprogram = false;
+}
+
 int64_t t_MeasureTitleBar(double windowFrameHeight, double scrollViewHeight) {
   return static_cast<int64_t>(std::trunc(windowFrameHeight - scrollViewHeight + (-20.0)));
 }

@@ -45,6 +45,11 @@ constexpr int64_t t_ProgramStackSize = 0x40000000;  // 1 GiB for the program thr
 // Set before t_ApplicationMain; with none set, launching starts no thread.
 void t_SetProgram(std::function<void()> program);
 
+// Gives the shell's state its start values: no program, no hook, nothing
+// measured, no program that has ended or takes quits. Module reset, for
+// tests; no program thread may be running.
+void t_ResetApplicationState();
+
 // Installs the handlers and runs the backend's loop; returns its exit code.
 int t_ApplicationMain(int argc, char** argv);
 // Sets every input handler of platform_handlers() to the delegate's methods
@@ -54,8 +59,9 @@ void t_InstallPlatformHandlers();
 // The delegate's methods (main thread).
 void t_ApplicationWillFinishLaunching();
 void t_ApplicationDidFinishLaunching();
-// Prints the termination line, calls the hook and flushes standard output.
-// Neither the program thread nor the background tasks are stopped or awaited.
+// Prints the termination line, calls the hook, stops and waits for the
+// background tasks, flushes standard output and ends the process; the
+// program thread is not waited for.
 void t_ApplicationWillTerminate();
 // The close box hides the window; false: the platform must not close it.
 // Once a program that set t_WindowZeroEndsProcess has ended, closing window

@@ -24,50 +24,7 @@
 
 namespace tav {
 
-std::vector<f_CatItem> f_CatItems;
-int64_t f_CatStatus = 0;
-int64_t f_CatCount = 0;
-std::string f_CatPath;
-std::string f_CatFilter;
-std::string f_CatDesktopPath;
-std::string f_CatVolumesFolder;
-int64_t f_CatTextWidth = 80;
-bool f_CatAsciiOnly = false;
-bool f_CatAsciiOnly65 = true;
-
-int64_t f_CatFrameTop = 0;
-int64_t f_CatFrameBottom = 0;
-int64_t f_CatVisibleRows = 0;
-int64_t f_CatFirstVisible = 0;
-int64_t f_CatSelected = 0;
-bool f_CatFolderSelectable = false;
-int64_t f_CatWidth = 0;
-int64_t f_CatLeftColumn = 0;
-int64_t f_CatLastClickItem = 0;
-int64_t f_CatLastClickTime = 0;
-
-void f_CatResetState() {
-  f_CatItems.clear();
-  f_CatStatus = 0;
-  f_CatCount = 0;
-  f_CatPath.clear();
-  f_CatFilter.clear();
-  f_CatDesktopPath.clear();
-  f_CatVolumesFolder.clear();
-  f_CatTextWidth = 80;
-  f_CatAsciiOnly = false;
-  f_CatAsciiOnly65 = true;
-  f_CatFrameTop = 0;
-  f_CatFrameBottom = 0;
-  f_CatVisibleRows = 0;
-  f_CatFirstVisible = 0;
-  f_CatSelected = 0;
-  f_CatFolderSelectable = false;
-  f_CatWidth = 0;
-  f_CatLeftColumn = 0;
-  f_CatLastClickItem = 0;
-  f_CatLastClickTime = 0;
-}
+void f_CatResetState() { F_CAT_STATE(TAV_STATE_RESET) }
 
 void f_CatReset() {
   f_CatItems.clear();

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/modulestate.h"
+
 namespace tav {
 
 // One catalog entry of a host file or folder (fields in the system's order).
@@ -43,33 +45,39 @@ struct f_CatItem {
   bool ReadOnly = false;    // locked (immutable)
   bool Invisible = false;   // a name that catalogs hide
   bool Alias = false;       // FileType is "fdrp" or "SYM "
+  bool operator==(const f_CatItem&) const = default;
 };
 
-// --- the catalog -------------------------------------------------------------
-extern std::vector<f_CatItem> f_CatItems;  // entries of the loads since the last reset, in load order
-extern int64_t f_CatStatus;        // 1 loaded, -1 cannot be listed, -2 not a folder, 0 after a reset
-extern int64_t f_CatCount;         // entries in f_CatItems after the last successful load
-extern std::string f_CatPath;      // folder of the last successful load, ending with "/"
-extern std::string f_CatFilter;    // type list of the last successful load
-extern std::string f_CatDesktopPath;  // the user's Desktop folder and "/"; found on first use when empty
-extern std::string f_CatVolumesFolder;  // folder whose entries are volumes; found on first use when empty
-extern int64_t f_CatTextWidth;     // line width of the virtual machine's catalog listings (80)
-extern bool f_CatAsciiOnly;        // plain ASCII in the virtual machine's file-system listing (false)
-extern bool f_CatAsciiOnly65;      // plain ASCII in the 65 machine's catalog command (true)
+// --- the catalog's state -----------------------------------------------------
+// Every global of the catalog, the file selector and the save dialog,
+// declared once in this list (tools/modulestate.h): X(type, name, start value,
+// mark). f_CatResetState is made from it, and the state test walks it.
+#define F_CAT_STATE(X)                                                                                                  \
+  /* --- the catalog --- */                                                                                             \
+  X(std::vector<f_CatItem>, f_CatItems, (), reset)  /* entries of the loads since the last reset, in load order */     \
+  X(int64_t, f_CatStatus, (0), reset)               /* 1 loaded, -1 cannot be listed, -2 not a folder, 0 after a reset */ \
+  X(int64_t, f_CatCount, (0), reset)                /* entries in f_CatItems after the last successful load */          \
+  X(std::string, f_CatPath, (), reset)              /* folder of the last successful load, ending with "/" */           \
+  X(std::string, f_CatFilter, (), reset)            /* type list of the last successful load */                         \
+  X(std::string, f_CatDesktopPath, (), reset)       /* the user's Desktop folder and "/"; found on first use when empty */ \
+  X(std::string, f_CatVolumesFolder, (), reset)     /* folder whose entries are volumes; found on first use when empty */ \
+  X(int64_t, f_CatTextWidth, (80), reset)           /* line width of the virtual machine's catalog listings */          \
+  X(bool, f_CatAsciiOnly, (false), reset)           /* plain ASCII in the virtual machine's file-system listing */      \
+  X(bool, f_CatAsciiOnly65, (true), reset)          /* plain ASCII in the 65 machine's catalog command */               \
+  /* --- the file selector's state (written by the browser and the save dialog) --- */                                  \
+  X(int64_t, f_CatFrameTop, (0), reset)             /* top row of the selector's frame */                               \
+  X(int64_t, f_CatFrameBottom, (0), reset)          /* bottom row of the selector's frame */                            \
+  X(int64_t, f_CatVisibleRows, (0), reset)          /* list rows the selector shows */                                  \
+  X(int64_t, f_CatFirstVisible, (0), reset)         /* index of the entry in the first list row */                      \
+  X(int64_t, f_CatSelected, (0), reset)             /* index of the selected entry, -1 for none */                      \
+  X(bool, f_CatFolderSelectable, (false), reset)    /* Return on a folder chooses it instead of opening it */           \
+  X(int64_t, f_CatWidth, (0), reset)                /* the selector's width in columns: 40, 60 or 80 */                 \
+  X(int64_t, f_CatLeftColumn, (0), reset)           /* column of the frame's left edge */                               \
+  X(int64_t, f_CatLastClickItem, (0), reset)        /* entry of the last single click, -1 after the selector starts */  \
+  X(int64_t, f_CatLastClickTime, (0), reset)        /* time of that click in ms, -1 after the selector starts */
+F_CAT_STATE(TAV_STATE_DECLARE)
 
-// --- the file selector's state (written by the browser and the save dialog) ---
-extern int64_t f_CatFrameTop;          // top row of the selector's frame
-extern int64_t f_CatFrameBottom;       // bottom row of the selector's frame
-extern int64_t f_CatVisibleRows;       // list rows the selector shows
-extern int64_t f_CatFirstVisible;      // index of the entry in the first list row
-extern int64_t f_CatSelected;          // index of the selected entry, -1 for none
-extern bool f_CatFolderSelectable;     // Return on a folder chooses it instead of opening it
-extern int64_t f_CatWidth;             // the selector's width in columns: 40, 60 or 80
-extern int64_t f_CatLeftColumn;        // column of the frame's left edge
-extern int64_t f_CatLastClickItem;     // entry of the last single click, -1 after the selector starts
-extern int64_t f_CatLastClickTime;     // time of that click in ms, -1 after the selector starts
-
-// Every global above back to its initial value (tests).
+// Every global of the list back to its start value (tests).
 void f_CatResetState();
 
 // The reset every caller does before a load: no entries, status 0, count 0,

@@ -14,20 +14,9 @@
 
 namespace tav {
 
-int64_t t_ProgramVersion = 100;
-std::string t_ProgramName = "Vendrix";
-std::string t_ProgramLongName = "Programm";
-std::string t_ProgramCopyright = "\u00A9 2026 - Alle Rechte vorbehalten";
-bool t_WideMode = false;
 const char* const t_ProgramEdition = "Profi";
 
-void t_ResetDialogState() {
-  t_ProgramVersion = 100;
-  t_ProgramName = "Vendrix";
-  t_ProgramLongName = "Programm";
-  t_ProgramCopyright = "\u00A9 2026 - Alle Rechte vorbehalten";
-  t_WideMode = false;
-}
+void t_ResetDialogState() { T_DIALOG_STATE(TAV_STATE_RESET) }
 
 namespace {
 

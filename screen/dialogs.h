@@ -13,17 +13,23 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/modulestate.h"
+
 namespace tav {
 
 // --- program identity (written by the word processor, read here) ---
-extern int64_t t_ProgramVersion;         // version times 100: 485 is shown as 4.85
-extern std::string t_ProgramName;        // first line of the title screen
-extern std::string t_ProgramLongName;    // start of the title screen's second line
-extern std::string t_ProgramCopyright;   // end of the title screen's second line
-extern bool t_WideMode;                  // the word processor runs: 120-column layouts, wide title
+// Declared once in this list (tools/modulestate.h): X(type, name, start
+// value, mark); t_ResetDialogState is made from it.
+#define T_DIALOG_STATE(X)                                                                                         \
+  X(int64_t, t_ProgramVersion, (100), reset)        /* version times 100: 485 is shown as 4.85 */                  \
+  X(std::string, t_ProgramName, ("Vendrix"), reset) /* first line of the title screen */                           \
+  X(std::string, t_ProgramLongName, ("Programm"), reset) /* start of the title screen's second line */              \
+  X(std::string, t_ProgramCopyright, ("\u00A9 2026 - Alle Rechte vorbehalten"), reset) /* its end */               \
+  X(bool, t_WideMode, (false), reset)               /* the word processor runs: 120-column layouts, wide title */
+T_DIALOG_STATE(TAV_STATE_DECLARE)
 extern const char* const t_ProgramEdition;  // the edition word of the wide title line
 
-// Puts the identity globals back to their initial values (tests).
+// Puts the identity globals back to their start values (tests).
 void t_ResetDialogState();
 
 // A title tab `width` cells wide from the cursor along the cursor's row.

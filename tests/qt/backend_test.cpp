@@ -25,6 +25,7 @@
 #include "platform/qt/qt_windows.h"
 #include "qt_fixture.h"
 #include "screen/menuitems.h"
+#include "tests/screen/screen_reset.h"
 #include "tools/diag.h"
 
 using namespace tav;
@@ -36,10 +37,13 @@ class QtBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     useOffscreen();
-    platform_handlers() = PlatformInputHandlers{};
+    freshScreen();
     b = installQtBackend();
   }
-  void TearDown() override { platform_handlers() = PlatformInputHandlers{}; }
+  void TearDown() override {
+    endScreenTasks();
+    platform_handlers() = PlatformInputHandlers{};
+  }
   QtBackend* b = nullptr;
 };
 

@@ -27,18 +27,22 @@
 #include "tools/diag.h"
 #include "tools/threads.h"
 #include "screen/lineinput.h"
+#include "tests/screen/screen_reset.h"
 #include "wordprocessor/input.h"
 #include "wordprocessor/mainprogram.h"
+#include "wordprocessor/state.h"
 
 using namespace tav;
 using namespace tav::testing;
 
 namespace {
 
-// The application shell's handlers on a fresh Qt backend. Its terminate
-// ends the process at once, which a test must not do before it reports.
+// The application shell's handlers on a fresh Qt backend, with the screen
+// as a new process has it (no program, no window, no task of an earlier
+// test). Its terminate ends the process at once, which a test must not do
+// before it reports.
 QtBackend* installDesktop() {
-  platform_handlers() = PlatformInputHandlers{};
+  freshScreen();
   QtBackend* b = installQtBackend();
   registermainthread();
   t_InstallPlatformHandlers();
@@ -89,6 +93,34 @@ bool theProgramHasRun(QtBackend* b) {
          waitFor([&] { return windowExposed(b, 0); });
 }
 
+// Ends the word processor's program thread through the desktop's quit (the
+// document counts as unchanged, so no question holds it up): a program left
+// waiting for keys would take the keys, the files and the windows of the
+// next test. The quit also ends the application's run. From the driver.
+bool endWordProcessor() {
+  auto waiting = [] { return TavoliaWaitingForInput.load() && !t_KeyEventPending.load() && !t_MouseEventPending.load(); };
+  if (t_ProgramEnded) return true;
+  // The title screen takes quit requests only once a key has left it.
+  if (!t_ProgramTakesQuit) {
+    t_KeyEventPostString(" ");
+    if (!waitFor([&] { return t_ProgramTakesQuit.load() && waiting(); }, 30000)) return false;
+  }
+  if (!waitFor(waiting, 30000)) return false;
+  TavoliaModified = false;
+  onMain([] { t_ApplicationQuitRequested(); });
+  return waitFor([] { return t_ProgramEnded.load(); }, 30000);
+}
+
+// Runs the word processor as the application's program; the driver plays
+// the user, and the program ends with the run whatever the driver did.
+void runWordProcessor(QtBackend* b, const std::function<void()>& driver) {
+  t_SetProgram(mainprogram);
+  runApp(b, {"tavolia"}, [&] {
+    driver();
+    EXPECT_TRUE(endWordProcessor()) << "the word processor did not end";
+  });
+}
+
 // Window 0 as the word processor opens it, 40 x 6 cells, shown in front.
 void openWindowZero(QtBackend* b) {
   t_InitWindow(0, 24, 40, 6, 8, "MenloRegular 8x16.font");
@@ -132,8 +164,7 @@ TEST(Desktop, TheWordProcessorsWindowOnScreenEqualsItsWindowImagePixelForPixel) 
   x.screen = "1920x1200x24";
   if (!x.start()) GTEST_SKIP() << x.problem;
   QtBackend* b = installDesktop();
-  t_SetProgram(mainprogram);
-  runApp(b, {"tavolia"}, [&] {
+  runWordProcessor(b, [&] {
     auto screen = [] { return t_MemoryInitialized.load() ? t_GetScreen(0, "\r") : std::string(); };
     auto caughtUp = [] { return TavoliaWaitingForInput.load() && !t_KeyEventPending.load(); };
     // The title screen asks for a key; the key opens the empty document.
@@ -175,8 +206,7 @@ TEST(Desktop, OnASmallScreenWindowZeroLiesInsideScaledDownAndClicksReachTheToolk
     if (window == 0) clicks.push_back(m);
     toolkit(window, m);
   };
-  t_SetProgram(mainprogram);
-  runApp(b, {"tavolia"}, [&] {
+  runWordProcessor(b, [&] {
     ASSERT_TRUE(theProgramHasRun(b));
     // The toolkit's window is as large as ever: 120 x 50 cells of 8 x 16.
     const int border = static_cast<int>(t_WindowPos(0, 18));

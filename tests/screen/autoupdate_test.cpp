@@ -39,6 +39,7 @@ class RecordingBackend : public HeadlessBackend {
 class AutoUpdateTest : public WindowSystemTest {
  protected:
   void SetUp() override {
+    freshScreen();
     rb_ = new RecordingBackend;
     hb_ = rb_;
     platform_setbackend(std::unique_ptr<PlatformBackend>(rb_));

@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "screen/appdelegate.h"
 #include "screen/window.h"
+#include "tests/screen/screen_reset.h"
 #include "tools/diag.h"
 #include "tools/threads.h"
 
@@ -29,14 +30,22 @@ class LaunchTest : public ::testing::Test {
   void SetUp() override {
     // The launch as at the process's start: its program thread is number 2
     // and sets up the memory itself.
+    freshScreen();
     resetthreadnumbers();
-    t_ResetMemoryState();
     hb_ = new HeadlessBackend;
     platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
     hb_->setScreenFrame({0, 0, 1920, 1200});
     hb_->setTitleBarHeight(31);
   }
-  void TearDown() override { hb_->stopMainThread(); }
+  void TearDown() override {
+    // The program thread is not waited for by anyone: it must be gone before
+    // the next test resets what it used.
+    if (launched_) {
+      EXPECT_TRUE(hb_->waitUntil([] { return t_ProgramEnded.load(); }, 20000));
+    }
+    endScreenTasks();
+    hb_->stopMainThread();
+  }
 
   // Starts the application with a program that sets up the memory and
   // window 0, notes what its thread is, and returns.
@@ -53,11 +62,13 @@ class LaunchTest : public ::testing::Test {
       }
       seen.done = true;
     });
+    launched_ = true;
     hb_->startApplication([] { return t_ApplicationMain(0, nullptr); });
     ASSERT_TRUE(hb_->waitUntil([&] { return seen.done.load(); }, 20000));
   }
 
   HeadlessBackend* hb_ = nullptr;
+  bool launched_ = false;
 };
 
 TEST_F(LaunchTest, LaunchPrintsTheDelegatesLinesInOrderAndStartsTheProgramThread) {

@@ -3,6 +3,7 @@
 
 #include "platform/headless/headless.h"
 #include "screen/menuitems.h"
+#include "tests/screen/screen_reset.h"
 #include "tools/diag.h"
 
 namespace tav {
@@ -22,6 +23,7 @@ PlatformMenuItem menuOf(const std::string& title, std::vector<std::string> items
 class MenuItemsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    freshScreen();
     hb_ = new HeadlessBackend;
     platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
     hb_->startMainThread();
@@ -29,7 +31,10 @@ class MenuItemsTest : public ::testing::Test {
     bare.title = "Leer";
     hb_->menuSet({menuOf("Ablage", {"Neu", "Öffnen", "Sichern"}), bare});
   }
-  void TearDown() override { hb_->stopMainThread(); }
+  void TearDown() override {
+    endScreenTasks();
+    hb_->stopMainThread();
+  }
   std::vector<std::string> titles(int menu) {
     std::vector<std::string> t;
     std::vector<PlatformMenuItem> menus = hb_->menuGet();

@@ -4,6 +4,7 @@
 
 #include "platform/headless/headless.h"
 #include "tests/screen/output_testing.h"
+#include "tests/screen/screen_reset.h"
 
 using namespace tav;
 using namespace tav::testing;
@@ -16,7 +17,10 @@ class Mouse : public ::testing::Test {
     t_ResetEvents();
     initTestWindow(0, 24, 120, 40);  // 960 x 640 pixels, borders 8
   }
-  void TearDown() override { t_ResetEvents(); }
+  void TearDown() override {
+    endScreenTasks();  // hook tasks of the clicks
+    t_ResetEvents();
+  }
   static t_Event click(uint8_t window, double x, double y, uint64_t buttons = 1, uint64_t mods = 0) {
     PlatformMouseEvent ev;
     ev.x = x;

@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless.h"
 #include "screen/events.h"
+#include "tests/screen/screen_reset.h"
 
 using namespace tav;
 
@@ -24,6 +25,7 @@ class OpenFile : public ::testing::Test {
     std::ofstream(file) << "Hallo";
   }
   void TearDown() override {
+    endScreenTasks();  // open-file tasks
     t_ResetEvents();
     std::filesystem::remove_all(dir);
   }

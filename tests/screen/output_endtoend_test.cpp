@@ -6,6 +6,7 @@
 #include "screen/appdelegate.h"
 #include "screen/dialogs.h"
 #include "tests/screen/output_testing.h"
+#include "tests/screen/screen_reset.h"
 #include "tools/threads.h"
 
 using namespace tav;
@@ -20,6 +21,7 @@ struct EndMark {
 }  // namespace
 
 TEST(EndToEnd, TypedKeysAreEchoedIntoWindowZeroAndTheProgramEndsWithItsMessage) {
+  freshScreen();
   auto owned = std::make_unique<HeadlessBackend>();
   HeadlessBackend* hb = owned.get();
   platform_setbackend(std::move(owned));
@@ -89,14 +91,8 @@ TEST(EndToEnd, TypedKeysAreEchoedIntoWindowZeroAndTheProgramEndsWithItsMessage) 
   for (const auto& l : cap.lines())
     quitLine |= l == "t_QuitProgram: Quitting current thread with message in window #0.";
   EXPECT_TRUE(quitLine) << cap.text();
-  // The auto-update task (started here unless an earlier test in this process
-  // did) outlives the program: end it before the backend goes.
-  if (cap.text().find("t_WindowAutoUpdateProcess: Start.") != std::string::npos) {
-    t_AutoUpdateRunning = false;
-    t_VideoChanged();  // wakes it
-    EXPECT_TRUE(hb->waitUntil(
-        [&] { return cap.text().find("t_WindowAutoUpdateProcess: End.") != std::string::npos; }, 5000));
-  }
+  // The auto-update task outlives the program: it ends before the backend goes.
+  endScreenTasks();
   hb->stopMainThread();
   // Later tests in this process run the desktop's steps in place on their own thread.
   platform_setbackend(std::make_unique<HeadlessBackend>());

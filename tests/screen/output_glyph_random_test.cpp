@@ -84,7 +84,11 @@ class GlyphAgainstPlainRendering : public ::testing::TestWithParam<int64_t> {};
 
 TEST_P(GlyphAgainstPlainRendering, EveryCallLeavesBothWindowsAsThePlainRenderingDoes) {
   const int64_t depth = GetParam();
-  if (!plat_isMainThread()) platform_setbackend(std::make_unique<HeadlessBackend>());
+  if (!plat_isMainThread()) {
+    // Tasks of an earlier test still reach the desktop being replaced: they end first.
+    EXPECT_TRUE(stopbackgroundprocesses());
+    platform_setbackend(std::make_unique<HeadlessBackend>());
+  }
   t_AutoUpdateRunning = true;  // no redisplay task
   std::mt19937 random(static_cast<uint32_t>(depth) * 7919u);
   auto below = [&](int64_t n) { return static_cast<int64_t>(random() % static_cast<uint64_t>(n)); };

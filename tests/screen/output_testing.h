@@ -15,6 +15,7 @@
 #include "screen/output.h"
 #include "screen/window.h"
 #include "tools/diag.h"
+#include "tools/threads.h"
 
 namespace tav::testing {
 
@@ -45,7 +46,11 @@ inline void initTestWindow(uint8_t window, int64_t depth, int64_t columns = 10, 
                            const t_Font& font = testFont()) {
   // A fresh desktop whose main thread is the test's own, as in a process of
   // its own: desktop steps then run inline, however deeply they nest.
-  if (!plat_isMainThread()) platform_setbackend(std::make_unique<HeadlessBackend>());
+  // Tasks of an earlier test still reach the desktop being replaced: they end first.
+  if (!plat_isMainThread()) {
+    EXPECT_TRUE(stopbackgroundprocesses());
+    platform_setbackend(std::make_unique<HeadlessBackend>());
+  }
   CaptureOutput quiet;
   // Test windows are never redisplayed: claim the auto-update task's flag so
   // initialisation starts none that would print into a later capture.

@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/screen/screen_reset.h"
 #include "tools/diag.h"
 #include "tools/textcase.h"
 
@@ -19,6 +20,7 @@ constexpr int kPrinter = 9;
 class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    freshScreen();
     hb_ = new HeadlessBackend;
     platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
     hb_->startMainThread();
@@ -30,6 +32,7 @@ class PrinterTest : public ::testing::Test {
       p_StopPrinterUpdate();
       EXPECT_TRUE(hb_->waitUntil([&] { return count("p_PrinterAutoUpdateProcess: End.") == 1; }, 5000));
     }
+    endScreenTasks();
     hb_->stopMainThread();
   }
   int count(const std::string& line) {

@@ -19,6 +19,7 @@
 #include "screen/events.h"
 #include "screen/output.h"
 #include "screen/window.h"
+#include "tests/screen/screen_reset.h"
 #include "tools/diag.h"
 
 namespace tav {
@@ -29,6 +30,7 @@ class TextWindowTest : public ::testing::Test {
   static constexpr int kRows = 50;
 
   void SetUp() override {
+    freshScreen();
     hb_ = new HeadlessBackend;
     platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
     hb_->startMainThread();
@@ -60,6 +62,7 @@ class TextWindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    endScreenTasks();
     hb_->stopMainThread();
     platform_handlers().key = nullptr;
   }

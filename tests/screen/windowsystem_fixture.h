@@ -15,6 +15,7 @@
 #include "screen/appdelegate.h"
 #include "screen/font.h"
 #include "screen/window.h"
+#include "tests/screen/screen_reset.h"
 #include "tools/diag.h"
 
 namespace tav {
@@ -22,6 +23,7 @@ namespace tav {
 class WindowSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    freshScreen();
     hb_ = new HeadlessBackend;
     platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
     hb_->setScreenFrame({0, 0, 1920, 1200});
@@ -31,7 +33,10 @@ class WindowSystemTest : public ::testing::Test {
     t_AutoUpdateRunning = true;  // claimed: t_InitWindow starts no task
   }
 
-  void TearDown() override { hb_->stopMainThread(); }
+  void TearDown() override {
+    endScreenTasks();
+    hb_->stopMainThread();
+  }
 
   // A grey-level font of 8 x 16 cells.
   static t_Font testFont(int64_t width = 8, int64_t height = 16) {

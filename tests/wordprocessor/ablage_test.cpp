@@ -79,8 +79,8 @@ class AblageTest : public ProgramTest {
   void expectProgramEnd() {
     ASSERT_TRUE(hb_->waitUntil([] { return t_GetScreen(0, "\n").find("(Programm Ende)") != std::string::npos; },
                                20000));
-    // The key loop is over; nothing draws any more.
-    TavoliaWaitingForInput = true;
+    // The thread's last step comes after its end message.
+    ASSERT_TRUE(hb_->waitUntil([] { return t_ProgramEnded.load(); }, 20000));
   }
 
   std::string dir_;

@@ -31,6 +31,18 @@ bool immutable(const std::string& path) {
   return ok && (flags & FS_IMMUTABLE_FL) != 0;
 }
 
+// The threads of this process whose kernel names begin with `prefix`.
+int threadsNamed(const std::string& prefix) {
+  int count = 0;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind(prefix, 0) == 0) ++count;
+  }
+  return count;
+}
+
 class AblageTest : public ProgramTest {
  protected:
   void SetUp() override {
@@ -79,8 +91,8 @@ class AblageTest : public ProgramTest {
   void expectProgramEnd() {
     ASSERT_TRUE(hb_->waitUntil([] { return t_GetScreen(0, "\n").find("(Programm Ende)") != std::string::npos; },
                                20000));
-    // The key loop is over; nothing draws any more.
-    TavoliaWaitingForInput = true;
+    // The thread's last step comes after its end message.
+    ASSERT_TRUE(hb_->waitUntil([] { return t_ProgramEnded.load(); }, 20000));
   }
 
   std::string dir_;
@@ -197,6 +209,18 @@ TEST_F(AblageTest, QuitWithYesSavesFirst) {
   for (const PlatformKeyEvent& k : {ctrl('q'), key("q"), ret()}) hb_->injectKey(0, k);
   expectProgramEnd();
   EXPECT_EQ(readFile(dir_ + "doc.txt"), "neu alt");
+}
+
+// The program's end is its thread's last step: the processor cores it
+// started at start-up have ended by then, so nothing of it runs on under
+// whatever comes next.
+TEST_F(AblageTest, TheProgramsEndStopsTheProcessorCoresItStarted) {
+  start();
+  // The cores name themselves once they run.
+  ASSERT_TRUE(hb_->waitUntil([] { return threadsNamed("cpu68_Core") == 3; }, 20000));
+  for (const PlatformKeyEvent& k : {ctrl('q'), key("q")}) hb_->injectKey(0, k);
+  expectProgramEnd();
+  EXPECT_EQ(threadsNamed("cpu68_Core"), 0);
 }
 
 TEST_F(AblageTest, QuitWhoseSaveFailsKeepsRunning) {

@@ -25,6 +25,7 @@
 #include "screen/printer.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "tools/diag.h"
+#include "tools/threads.h"
 #include "vm/filesystem.h"
 #include "wordprocessor/devtools.h"
 #include "wordprocessor/document.h"
@@ -64,6 +65,10 @@ class DevTools : public TextWindowTest {
   }
   void TearDown() override {
     fs::remove_all(dir_);
+    // The processor cores, the printer update and the window update the
+    // test started end with it.
+    TavoliaStopMachines();
+    EXPECT_TRUE(stopbackgroundprocesses());
     TextWindowTest::TearDown();
   }
 

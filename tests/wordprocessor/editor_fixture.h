@@ -19,6 +19,7 @@
 #include "screen/window.h"
 #include "tools/qztools.h"
 #include "tools/text.h"
+#include "tools/threads.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/ruler.h"
 #include "wordprocessor/state.h"
@@ -53,6 +54,9 @@ class EditorTest : public ::testing::Test {
   }
   void TearDown() override {
     setsoundhooks(SoundHooks{});
+    // The window's auto-update task ends with the test, before the next
+    // test's backend replaces the one it draws through.
+    EXPECT_TRUE(stopbackgroundprocesses());
     hb_->stopMainThread();
   }
 

@@ -21,11 +21,13 @@ class MainProgramTest : public ::testing::TestWithParam<std::pair<double, int64_
   void TearDown() override {
     if (!hb_) return;
     EXPECT_TRUE(endProgramThread(hb_));
+    EXPECT_TRUE(stopbackgroundprocesses());
     hb_->stopMainThread();
   }
   // Launches with mainprogram and waits until the word processor asks for
   // the first key.
   void launch(double screenHeight) {
+    t_ResetEvents();
     hb_ = new HeadlessBackend;
     platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
     hb_->setScreenFrame({0, 0, 2560, screenHeight});

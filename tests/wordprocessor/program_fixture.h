@@ -21,6 +21,7 @@
 #include "screen/events.h"
 #include "screen/output.h"
 #include "screen/window.h"
+#include "tools/threads.h"
 #include "wordprocessor/input.h"
 #include "wordprocessor/mainprogram.h"
 #include "wordprocessor/state.h"
@@ -34,11 +35,12 @@ namespace tav {
 // question holds the quit up; the end of the application does not end the
 // test process. False when the program does not end.
 inline bool endProgramThread(HeadlessBackend* hb) {
+  // The thread has ended once it has set t_ProgramEnded, its last step: its
+  // end message comes earlier, and after it the thread still draws and
+  // stops the processor cores it started.
+  auto ended = [] { return t_ProgramEnded.load(); };
   // A program past its end message takes no more keys.
-  auto ended = [] {
-    return t_ProgramEnded || t_GetScreen(0, "\n").find("(Programm Ende)") != std::string::npos;
-  };
-  if (ended()) return true;
+  if (ended() || t_GetScreen(0, "\n").find("(Programm Ende)") != std::string::npos) return hb->waitUntil(ended, 20000);
   hb->runOnMainSync([] { platform_handlers().willTerminate = nullptr; });
   auto waiting = [] { return TavoliaWaitingForInput && !t_KeyEventPending && !t_MouseEventPending; };
   // The title screen takes quit requests only once a key has left it.
@@ -72,6 +74,9 @@ class ProgramTest : public ::testing::Test {
     home_ = folder;
     ::setenv("HOME", folder, 1);
     prepareHome();
+    // A desktop that starts has no input queued: keys an earlier test left
+    // unread would go to the title screen.
+    t_ResetEvents();
     hb_ = new HeadlessBackend;
     platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
     hb_->setScreenFrame({0, 0, 2560, screenHeight()});
@@ -84,7 +89,7 @@ class ProgramTest : public ::testing::Test {
   void TearDown() override {
     // The process must not end under a program thread that is still drawing:
     // static objects it uses go away at exit.
-    if (!hb_->waitUntil(caughtUp, 60000)) {
+    if (!hb_->waitUntil([] { return t_ProgramEnded || caughtUp(); }, 60000)) {
       ADD_FAILURE() << "the program thread did not come back to its key wait";
       std::fprintf(stderr, "watchdog: program thread busy at the end of the test\n");
       std::fflush(stdout);
@@ -96,6 +101,10 @@ class ProgramTest : public ::testing::Test {
       std::fflush(stdout);
       std::_Exit(1);
     }
+    // What the program started and left running (the window and printer
+    // updates) ends with the test, before the next test's backend replaces
+    // the one it draws through.
+    EXPECT_TRUE(stopbackgroundprocesses());
     hb_->stopMainThread();
     std::error_code ec;
     std::filesystem::remove_all(home_, ec);

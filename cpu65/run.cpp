@@ -104,6 +104,7 @@ inline bool breakpointAt(int64_t pc) {
 // readers run only outside the inline path: handlers, hooks, the caller).
 struct InlineRegisters {
   int64_t PC;
+  int64_t Mask;  // cpu65_AddressMask, which PC is kept in
   int64_t Cycles = 0;
 };
 
@@ -125,7 +126,7 @@ template <int Type, int Opcode>
     cpu65_CurrentOpcode = Opcode;
     int64_t next = r.PC + 1;
     cpu65_Body<E>(cpu65_OperandsInPage{next, ip + 1});
-    r.PC = next;
+    r.PC = next & r.Mask;
     r.Cycles += cpu65_RowCycles(E);
     return true;
   }
@@ -172,8 +173,9 @@ template <bool Breakpoints>
   constexpr uint32_t quiet =
       std::bit_cast<uint32_t>(cpu65_RunState{.Running = true, .BreakpointsSet = Breakpoints});
   // All three read and combined before the one branch.
-  const uint32_t due = (cpu65_PendingWord() ^ quiet) | flagByte(t_MenuEventPending) |
-                       flagByte(t_MouseEventPending);
+  const uint32_t events =
+      uint32_t{flagByte(t_MenuEventPending)} | uint32_t{flagByte(t_MouseEventPending)};
+  const uint32_t due = (cpu65_PendingWord() ^ quiet) | events;
   return __builtin_expect(due != 0, 0) || (Breakpoints && breakpointAt(pc));
 }
 
@@ -188,34 +190,31 @@ template <bool Breakpoints>
 // rows' bodies and their helpers), so that the locals stay in registers.
 template <int Type, bool Bounded, bool Breakpoints>
 [[gnu::flatten]] bool runStretch(int64_t& count, int64_t limit) {
-  int64_t mask = cpu65_AddressMask & 0xFFFFFF;
-  InlineRegisters r{cpu65_PC};
+  InlineRegisters r{cpu65_PC, cpu65_AddressMask & 0xFFFFFF};
   // Bounded runs count down the instructions still allowed, the others
   // count up the instructions run; count gets them when the stretch ends.
   const int64_t allowed = Bounded ? limit - count : 0;
   int64_t left = allowed;
   int64_t ran = 0;
   const auto stepsDone = [&] { return Bounded ? allowed - left : ran; };
-  const auto more = [&] { return !Bounded || left > 0; };
   // PC and the cycles in memory for whoever looks next.
   const auto sync = [&] {
     cpu65_PC = r.PC;
     cpu65_Cycles += r.Cycles;
     r.Cycles = 0;
   };
+  if (Bounded && left <= 0) return false;
   // The inline path needs PC within 24 bits, which the mask keeps it in
   // after every instruction; only a PC set from outside (a hook, an IRQ, the
   // caller) can lie beyond, and the handler takes the instruction there.
-  if (static_cast<uint64_t>(r.PC) > 0xFFFFFF && more()) goto byHandler;
-  while (more()) {
-    if (inlineStep<Type>(r)) [[likely]] {
-      r.PC &= mask;
-    } else {
+  if (static_cast<uint64_t>(r.PC) > 0xFFFFFF) goto byHandler;
+  for (;;) {
+    if (!inlineStep<Type>(r)) [[unlikely]] {
     byHandler:
       sync();
       stepAt(r.PC);
-      mask = cpu65_AddressMask & 0xFFFFFF;
-      r.PC = cpu65_PC & mask;
+      r.Mask = cpu65_AddressMask & 0xFFFFFF;
+      r.PC = cpu65_PC & r.Mask;
       if (cpu65_CPUType != Type) [[unlikely]] {
         // A hook gave the machine another processor: the other type's
         // stretch goes on after this instruction's checks.
@@ -231,14 +230,17 @@ template <int Type, bool Bounded, bool Breakpoints>
     if (slowPathDue<Breakpoints>(r.PC)) [[unlikely]] {
       sync();
       const bool goOn = serveWork();
-      mask = cpu65_AddressMask & 0xFFFFFF;
+      r.Mask = cpu65_AddressMask & 0xFFFFFF;
       r.PC = cpu65_PC;
-      if (!goOn || cpu65_RunFlags.BreakpointsSet != Breakpoints || cpu65_CPUType != Type) {
+      if (!goOn || cpu65_RunFlags.BreakpointsSet != Breakpoints || cpu65_CPUType != Type ||
+          (Bounded && left == 0)) {
         count += stepsDone();
-        return goOn;
+        return goOn && (!Bounded || left != 0);
       }
-      if (static_cast<uint64_t>(r.PC) > 0xFFFFFF && more()) goto byHandler;
+      if (static_cast<uint64_t>(r.PC) > 0xFFFFFF) goto byHandler;
+      continue;
     }
+    if (Bounded && left == 0) break;
   }
   sync();
   count += stepsDone();

@@ -100,6 +100,19 @@ TEST(Encoder, ListingFieldsAndFailureCounts) {
   EXPECT_EQ(asm_Asm65xCommand(0x1000, Text("LDA"), Text("(")).Count, 1);
 }
 
+// Names and operand tails longer than any row's are looked up apart from
+// the short ones; they match nothing, and the short ones are still found.
+TEST(Encoder, NamesAndSuffixesLongerThanEveryRowsMatchNone) {
+  cpu("65VU24");
+  asm_Asm65xCommand(0x1000, Text("LDALONGER"), Text("$12"));
+  EXPECT_EQ(asm_ErrorMessage, "*** Error: Unknown mnemonic");
+  asm_Asm65xCommand(0x1000, Text("LDA"), Text("$12,XXXXXXX"));
+  EXPECT_EQ(asm_ErrorMessage, "*** Error: Addressing mode not possible for this mnemonic");
+  asm_Asm65xCommand(0x1000, Text("lda"), Text("($12),y"));
+  EXPECT_EQ(asm_ErrorMessage, "");
+  EXPECT_EQ(memory(0x1000, 2), "B1 12");
+}
+
 TEST(Encoder, ForwardReferencesTakeThePlaceholdersWidth) {
   cpu("65VU24");
   asm_ClearSymbols();

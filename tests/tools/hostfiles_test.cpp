@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "tools/diag.h"
 #include "tools/encodings.h"
@@ -184,6 +185,19 @@ TEST_F(HostFiles, BytesRoundTripExactly) {
   EXPECT_EQ(filesize(path), 256);
   EXPECT_EQ(setbinarytofile(path, {}), 0);
   EXPECT_EQ(filesize(path), 0);
+}
+
+// A pipe has no size to read into at once: its bytes arrive in pieces,
+// however many, until the writer closes it.
+TEST_F(HostFiles, APipeIsReadWholeInPieces) {
+  const std::string fifo = dir + "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string sent;
+  for (int i = 0; sent.size() < 300000; ++i) sent += std::to_string(i) + '\r';
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << sent; });
+  const Text got = gettextfromfile(fifo);
+  writer.join();
+  EXPECT_EQ(got.Elements, sent);
 }
 
 TEST_F(HostFiles, WritesReplaceTheFileAndKeepItsPermissionBits) {

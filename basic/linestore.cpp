@@ -63,19 +63,15 @@ char* put(char* to, std::string_view part) {
 
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
 
-// Asks for huge pages for the whole 2 MiB pages inside [data, data + bytes)
-// before the memory is first touched: a large buffer written once from end
-// to end costs the kernel a fault for each of its small pages, which
-// outweighs the copying done on it.
-void adviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+}  // namespace
+
+void bas_AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
   const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHugePage - 1);
   if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 #endif
 }
-
-}  // namespace
 
 bas_LineStore::SlotTable::SlotTable(std::size_t count) : count_(count) {
   const std::size_t bytes = count * sizeof(uint64_t);
@@ -86,7 +82,7 @@ bas_LineStore::SlotTable::SlotTable(std::size_t count) : count_(count) {
   }
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  adviseHugePages(p, bytes);
+  bas_AdviseHugePages(p, bytes);
   slots_ = static_cast<uint64_t*>(p);
   mapped_ = bytes;
 }
@@ -98,6 +94,21 @@ bas_LineStore::SlotTable::~SlotTable() {
     std::free(slots_);
 }
 
+void bas_LineStore::FreeMemory::operator()(void* p) const { std::free(p); }
+
+bas_LineStore::Memory bas_LineStore::take(std::size_t bytes, std::size_t blocksBefore) {
+  void* p = nullptr;
+  if (blocksBefore < kSmallBlocks) {
+    p = std::malloc(bytes);
+  } else {
+    bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    p = std::aligned_alloc(kHugePage, bytes);
+    if (p != nullptr) bas_AdviseHugePages(p, bytes);
+  }
+  if (p == nullptr) throw std::bad_alloc();
+  return Memory(static_cast<char*>(p));
+}
+
 void bas_LineStore::clear() {
   bas_LineStore empty;
   swap(empty);
@@ -106,7 +117,7 @@ void bas_LineStore::clear() {
 char* bas_LineStore::room(std::size_t n) {
   if (blocks_.empty() || blockSize_ - blockUsed_ < n) {
     blockSize_ = std::max(kBlockBytes, n);
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+    blocks_.push_back(take(blockSize_, blocks_.size()));
     blockUsed_ = 0;
   }
   return blocks_.back().get() + blockUsed_;
@@ -174,7 +185,7 @@ Text bas_LineStore::joined(char separator) const {
   const std::size_t total = bytes_ + count - 1;
   std::string& to = out.Elements;
   to.reserve(total);
-  adviseHugePages(to.data(), total);
+  bas_AdviseHugePages(to.data(), total);
   // Lines go through a small buffer that stays in the cache; the text
   // grows by whole buffers, with one copy call each.
   constexpr std::size_t kBuffer = std::size_t{1} << 15;

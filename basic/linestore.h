@@ -18,6 +18,7 @@
 //   Text all = lines.joined('\r');
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -30,6 +31,14 @@
 #include "tools/text.h"
 
 namespace tav {
+
+// Asks for huge pages for the whole 2 MiB pages inside [data, data + bytes)
+// before the memory is first touched: a large buffer written once from end
+// to end costs the kernel a fault for each of its small pages, which
+// outweighs the work done on it. Pages only partly inside stay small, so
+// no more of it becomes resident than is touched, but for the huge pages
+// touched at all.
+void bas_AdviseHugePages(const void* data, std::size_t bytes);
 
 class bas_LineStore {
  public:
@@ -111,15 +120,26 @@ class bas_LineStore {
   friend bool operator==(const bas_LineStore& a, const std::vector<Text>& b);
 
  private:
-  // A list that grows by chunks of 2^16 entries.
+  // Memory of a block or chunk, given back with std::free.
+  struct FreeMemory {
+    void operator()(void* p) const;
+  };
+  using Memory = std::unique_ptr<char[], FreeMemory>;
+  // A block or chunk of the given bytes. Once a list already holds
+  // kSmallBlocks of them it is large and grows in huge pages: a multiple of
+  // 2 MiB aligned to one, advised before its first touch.
+  static constexpr std::size_t kSmallBlocks = 4;
+  static Memory take(std::size_t bytes, std::size_t blocksBefore);
+
+  // A list that grows by chunks of 2 MiB.
   template <typename T>
   class Chunked {
    public:
     std::size_t size() const { return count_; }
-    const T& operator[](std::size_t i) const { return chunks_[i >> kBits][i & kMask]; }
+    const T& operator[](std::size_t i) const { return chunk(i >> kBits)[i & kMask]; }
     void push_back(T value) {
-      if ((count_ >> kBits) == chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<T[]>(kMask + 1));
-      chunks_[count_ >> kBits][count_ & kMask] = value;
+      if ((count_ >> kBits) == chunks_.size()) chunks_.push_back(take((kMask + 1) * sizeof(T), chunks_.size()));
+      chunk(count_ >> kBits)[count_ & kMask] = value;
       ++count_;
     }
     void swap(Chunked& other) noexcept {
@@ -128,9 +148,10 @@ class bas_LineStore {
     }
 
    private:
-    static constexpr unsigned kBits = 16;
+    static constexpr unsigned kBits = 21 - std::bit_width(sizeof(T) - 1);  // 2^21 bytes a chunk
     static constexpr std::size_t kMask = (std::size_t{1} << kBits) - 1;
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    T* chunk(std::size_t k) const { return reinterpret_cast<T*>(chunks_[k].get()); }
+    std::vector<Memory> chunks_;
     std::size_t count_ = 0;
   };
 
@@ -162,7 +183,7 @@ class bas_LineStore {
     std::size_t mapped_ = 0;  // bytes of the mapping, 0 when from the heap
   };
 
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 21;
 
   // The kept line with the id: its length, seven bits a byte, low first,
   // the top bit set on all but the last; then its bytes.
@@ -183,7 +204,7 @@ class bas_LineStore {
   uint32_t intern(const char* at, std::string_view line);
   void growTable();
 
-  std::vector<std::unique_ptr<char[]>> blocks_;  // the distinct lines, each behind its length
+  std::vector<Memory> blocks_;  // the distinct lines, each behind its length
   std::size_t blockUsed_ = 0;                    // bytes used in the last block
   std::size_t blockSize_ = 0;                    // and its size
   Chunked<const char*> lines_;                   // line id -> where it is kept

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace tav {
 
@@ -116,6 +117,8 @@ void bas_LineStore::clear() {
 
 char* bas_LineStore::room(std::size_t n) {
   if (blocks_.empty() || blockSize_ - blockUsed_ < n) {
+    if (blocks_.size() == kMaxBlocks) throw std::length_error("bas_LineStore: distinct lines beyond 4 GiB");
+    if (!blocks_.empty()) finished_.push_back(blockUsed_);
     blockSize_ = std::max(kBlockBytes, n);
     blocks_.push_back(take(blockSize_, blocks_.size()));
     blockUsed_ = 0;
@@ -125,7 +128,7 @@ char* bas_LineStore::room(std::size_t n) {
 
 void bas_LineStore::growTable() {
   std::size_t size = std::max<std::size_t>(1024, table_.size() * 2);
-  while (size < lines_.size() * 4) size *= 2;
+  while (size < distinct_ * 4) size *= 2;
   SlotTable table(size);
   const std::size_t mask = size - 1;
   auto place = [&](uint64_t entry) {
@@ -135,8 +138,15 @@ void bas_LineStore::growTable() {
   };
   if (table_.empty()) {
     // The lookup was given back: every kept line is entered again.
-    for (std::size_t id = 0; id < lines_.size(); ++id)
-      place((hashOf(kept(static_cast<uint32_t>(id))) >> 32 << 32) | (id + 1));
+    for (std::size_t block = 0; block < blocks_.size(); ++block) {
+      const std::size_t used = block < finished_.size() ? finished_[block] : blockUsed_;
+      for (std::size_t offset = 0; offset < used;) {
+        const auto id = static_cast<uint32_t>(block << kOffsetBits | offset);
+        const std::string_view line = kept(id);
+        place((hashOf(line) >> 32 << 32) | (uint64_t{id} + 1));
+        offset = static_cast<std::size_t>(line.data() + line.size() - blocks_[block].get());
+      }
+    }
   } else {
     for (std::size_t slot = 0; slot < table_.size(); ++slot)
       if (table_[slot] != 0) place(table_[slot]);
@@ -145,7 +155,7 @@ void bas_LineStore::growTable() {
 }
 
 uint32_t bas_LineStore::intern(const char* at, std::string_view line) {
-  if (lines_.size() * 2 >= table_.size()) growTable();
+  if (distinct_ * 2 >= table_.size()) growTable();
   const uint64_t high = hashOf(line) >> 32;
   const std::size_t mask = table_.size() - 1;
   std::size_t slot = high & mask;
@@ -156,11 +166,11 @@ uint32_t bas_LineStore::intern(const char* at, std::string_view line) {
     }
     slot = (slot + 1) & mask;
   }
-  const std::size_t id = lines_.size();
+  const auto id = static_cast<uint32_t>((blocks_.size() - 1) << kOffsetBits | blockUsed_);
   blockUsed_ += static_cast<std::size_t>(line.data() + line.size() - at);
-  lines_.push_back(at);
-  table_[slot] = (high << 32) | (id + 1);
-  return static_cast<uint32_t>(id);
+  ++distinct_;
+  table_[slot] = (high << 32) | (uint64_t{id} + 1);
+  return id;
 }
 
 void bas_LineStore::append(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {

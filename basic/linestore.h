@@ -85,9 +85,10 @@ class bas_LineStore {
   }
   void swap(bas_LineStore& other) noexcept {
     blocks_.swap(other.blocks_);
+    finished_.swap(other.finished_);
     std::swap(blockUsed_, other.blockUsed_);
     std::swap(blockSize_, other.blockSize_);
-    lines_.swap(other.lines_);
+    std::swap(distinct_, other.distinct_);
     table_.swap(other.table_);
     ids_.swap(other.ids_);
     std::swap(bytes_, other.bytes_);
@@ -183,12 +184,19 @@ class bas_LineStore {
     std::size_t mapped_ = 0;  // bytes of the mapping, 0 when from the heap
   };
 
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 21;
+  // A line's id is where it is kept: the block's index above kOffsetBits,
+  // the offset in it below. A line starts inside the first 2 MiB of its
+  // block: the usual blocks have that size, a longer line gets a block of
+  // its own and starts it.
+  static constexpr unsigned kOffsetBits = 21;
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << kOffsetBits;
+  static constexpr std::size_t kMaxBlocks = (std::size_t{1} << (32 - kOffsetBits)) - 1;  // ids below 2^32 - 1
 
   // The kept line with the id: its length, seven bits a byte, low first,
   // the top bit set on all but the last; then its bytes.
   std::string_view kept(uint32_t id) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(lines_[id]);
+    const auto* p = reinterpret_cast<const unsigned char*>(blocks_[id >> kOffsetBits].get()) +
+                    (id & (kBlockBytes - 1));
     std::size_t length = 0;
     for (unsigned shift = 0;; shift += 7) {
       const unsigned char byte = *p++;
@@ -204,10 +212,11 @@ class bas_LineStore {
   uint32_t intern(const char* at, std::string_view line);
   void growTable();
 
-  std::vector<Memory> blocks_;  // the distinct lines, each behind its length
-  std::size_t blockUsed_ = 0;                    // bytes used in the last block
-  std::size_t blockSize_ = 0;                    // and its size
-  Chunked<const char*> lines_;                   // line id -> where it is kept
+  std::vector<Memory> blocks_;         // the distinct lines, each behind its length
+  std::vector<std::size_t> finished_;  // bytes used in each block but the last
+  std::size_t blockUsed_ = 0;          // bytes used in the last block
+  std::size_t blockSize_ = 0;          // and its size
+  std::size_t distinct_ = 0;           // lines kept
   // Open hash of the ids: (upper 32 bits of the line's hash << 32) | (id + 1),
   // 0 free; a power of two in size, at most half full. The slot is taken
   // from the stored hash bits, so growing never reads the lines again.

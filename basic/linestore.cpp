@@ -13,27 +13,42 @@ namespace tav {
 
 namespace {
 
-// A hash of a short line, eight bytes at a time; the multiplies spread
+// A hash of a short line, eight bytes at a time, the last eight (or four,
+// or the first, middle and last byte) overlapping what came before; the
+// length is hashed first, so no two lengths mix up. The multiplies spread
 // every byte into the upper half, which the table uses.
 uint64_t hashOf(std::string_view line) {
   const char* p = line.data();
-  std::size_t n = line.size();
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  for (; n >= 8; n -= 8, p += 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
+  const std::size_t size = line.size();
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+  const auto mix = [&h](uint64_t word) {
     h = (h ^ word) * 0xFF51AFD7ED558CCDull;
     h ^= h >> 32;
+  };
+  if (size >= 8) {
+    uint64_t word;
+    for (std::size_t n = size; n > 8; n -= 8, p += 8) {
+      std::memcpy(&word, p, 8);
+      mix(word);
+    }
+    std::memcpy(&word, line.data() + size - 8, 8);
+    mix(word);
+  } else if (size >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + size - 4, 4);
+    mix(uint64_t{head} << 32 | tail);
+  } else if (size > 0) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    mix(uint64_t{u[0]} | uint64_t{u[size / 2]} << 8 | uint64_t{u[size - 1]} << 16);
   }
-  uint64_t tail = 0;
-  if (n != 0) std::memcpy(&tail, p, n);
-  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  h *= 0xC4CEB9FE1A85EC53ull;
   return h ^ (h >> 29);
 }
 
 // Copies a part of a line and returns the end of the copy. Parts are mostly
 // a few bytes long, where fixed-size copies beat a call of memcpy.
-char* put(char* to, std::string_view part) {
+[[gnu::always_inline]] inline char* put(char* to, std::string_view part) {
   const char* from = part.data();
   const std::size_t n = part.size();
   if (n > 16 && n <= 32) {
@@ -55,7 +70,11 @@ char* put(char* to, std::string_view part) {
     std::memcpy(to, &head, 4);
     std::memcpy(to + n - 4, &tail, 4);
   } else if (n < 4) {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    if (n != 0) {  // first, middle and last byte: all of 1 to 3
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
   } else {
     std::memcpy(to, from, n);
   }
@@ -116,13 +135,15 @@ void bas_LineStore::clear() {
 }
 
 char* bas_LineStore::room(std::size_t n) {
-  if (blocks_.empty() || blockSize_ - blockUsed_ < n) {
-    if (blocks_.size() == kMaxBlocks) throw std::length_error("bas_LineStore: distinct lines beyond 4 GiB");
-    if (!blocks_.empty()) finished_.push_back(blockUsed_);
-    blockSize_ = std::max(kBlockBytes, n);
-    blocks_.push_back(take(blockSize_, blocks_.size()));
-    blockUsed_ = 0;
-  }
+  // The last block has room in nearly every call; it is empty only in the
+  // first, where size and use are both 0.
+  if (blockSize_ - blockUsed_ >= n) [[likely]]
+    return blocks_.back().get() + blockUsed_;
+  if (blocks_.size() == kMaxBlocks) throw std::length_error("bas_LineStore: distinct lines beyond 4 GiB");
+  if (!blocks_.empty()) finished_.push_back(blockUsed_);
+  blockSize_ = std::max(kBlockBytes, n);
+  blocks_.push_back(take(blockSize_, blocks_.size()));
+  blockUsed_ = 0;
   return blocks_.back().get() + blockUsed_;
 }
 

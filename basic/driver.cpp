@@ -91,7 +91,10 @@ std::vector<Text> linesLastFirst(const Text& source) {
   std::size_t count = 0;
   for (const char c : b) count += ends(c) ? 1 : 0;
   if (!b.empty() && !ends(b.back())) ++count;
-  std::vector<Text> lines(count);
+  std::vector<Text> lines;
+  lines.reserve(count);
+  bas_AdviseHugePages(lines.data(), count * sizeof(Text));
+  lines.resize(count);
   std::size_t start = 0;
   for (std::size_t k = count; k-- > 0;) {
     std::size_t end = start;
@@ -191,6 +194,7 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   // Every line is taken in turn; the list of taken ones, grown by doubling,
   // would leave its earlier copies behind as free heap beside the output.
   bas_SourceLines.Done.reserve(bas_SourceLines.Pending.size() + 1);
+  bas_AdviseHugePages(bas_SourceLines.Done.data(), bas_SourceLines.Done.capacity() * sizeof(Text));
 
   const TargetTexts texts = targetTexts();
   writeHeader(texts, outputName);
@@ -212,13 +216,19 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   bas_StatDuration = absolutemilliseconds() - bas_StartTime;
 
   {
-    // The source and the listing are most of the report: room for both at
-    // once, so that it does not grow by copies of itself.
-    std::size_t room = 4096;
+    // The source, the listing and the symbols are the report: room for
+    // them at once, so that it does not grow by copies of itself. Room not
+    // written to costs nothing.
+    std::size_t room = 65536;
     if (bas_OptSource == 1) room += source.size();
     if (bas_OptList == 1)
       for (const Text& line : bas_SourceLines.Done) room += line.size() + 1;
+    if (bas_OptSymbols == 1) {
+      room += 256 * (bas_GlobalTable.size() + bas_ProcTable.size());
+      for (const Text& line : bas_DataLines) room += line.size() + 1;
+    }
     report.Elements.reserve(room);
+    bas_AdviseHugePages(report.Elements.data(), room);
   }
   if (bas_OptSource == 1) bas_ReportSource(report, source);
   if (bas_OptList == 1) bas_ReportListing(report);

@@ -12,7 +12,8 @@ namespace tav {
 namespace {
 
 bool startsWith(const std::string& s, std::string_view prefix) {
-  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+  return s.size() >= prefix.size() && (prefix.empty() || s[0] == prefix[0]) &&
+         s.compare(0, prefix.size(), prefix) == 0;
 }
 
 // The two bytes of s from 0-based index at, or fewer at the end.

@@ -31,7 +31,9 @@ namespace {
 // The first bytes of the scanned text spell the keyword.
 bool begins(std::string_view keyword) {
   const std::string& s = bas_ScanText.Elements;
-  return s.size() >= keyword.size() && s.compare(0, keyword.size(), keyword) == 0;
+  // Most keywords asked for differ in the first byte; it is looked at alone first.
+  return s.size() >= keyword.size() && (keyword.empty() || s[0] == keyword[0]) &&
+         s.compare(0, keyword.size(), keyword) == 0;
 }
 
 bool is(std::string_view keyword) { return bas_ScanText.Elements == keyword; }

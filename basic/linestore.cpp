@@ -7,32 +7,48 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace tav {
 
 namespace {
 
-// A hash of a short line, eight bytes at a time; the multiplies spread
+// A hash of a short line, eight bytes at a time, the last eight (or four,
+// or the first, middle and last byte) overlapping what came before; the
+// length is hashed first, so no two lengths mix up. The multiplies spread
 // every byte into the upper half, which the table uses.
 uint64_t hashOf(std::string_view line) {
   const char* p = line.data();
-  std::size_t n = line.size();
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  for (; n >= 8; n -= 8, p += 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
+  const std::size_t size = line.size();
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+  const auto mix = [&h](uint64_t word) {
     h = (h ^ word) * 0xFF51AFD7ED558CCDull;
     h ^= h >> 32;
+  };
+  if (size >= 8) {
+    uint64_t word;
+    for (std::size_t n = size; n > 8; n -= 8, p += 8) {
+      std::memcpy(&word, p, 8);
+      mix(word);
+    }
+    std::memcpy(&word, line.data() + size - 8, 8);
+    mix(word);
+  } else if (size >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + size - 4, 4);
+    mix(uint64_t{head} << 32 | tail);
+  } else if (size > 0) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    mix(uint64_t{u[0]} | uint64_t{u[size / 2]} << 8 | uint64_t{u[size - 1]} << 16);
   }
-  uint64_t tail = 0;
-  if (n != 0) std::memcpy(&tail, p, n);
-  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  h *= 0xC4CEB9FE1A85EC53ull;
   return h ^ (h >> 29);
 }
 
 // Copies a part of a line and returns the end of the copy. Parts are mostly
 // a few bytes long, where fixed-size copies beat a call of memcpy.
-char* put(char* to, std::string_view part) {
+[[gnu::always_inline]] inline char* put(char* to, std::string_view part) {
   const char* from = part.data();
   const std::size_t n = part.size();
   if (n > 16 && n <= 32) {
@@ -54,7 +70,11 @@ char* put(char* to, std::string_view part) {
     std::memcpy(to, &head, 4);
     std::memcpy(to + n - 4, &tail, 4);
   } else if (n < 4) {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    if (n != 0) {  // first, middle and last byte: all of 1 to 3
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
   } else {
     std::memcpy(to, from, n);
   }
@@ -63,19 +83,15 @@ char* put(char* to, std::string_view part) {
 
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
 
-// Asks for huge pages for the whole 2 MiB pages inside [data, data + bytes)
-// before the memory is first touched: a large buffer written once from end
-// to end costs the kernel a fault for each of its small pages, which
-// outweighs the copying done on it.
-void adviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+}  // namespace
+
+void bas_AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
   const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHugePage - 1);
   if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 #endif
 }
-
-}  // namespace
 
 bas_LineStore::SlotTable::SlotTable(std::size_t count) : count_(count) {
   const std::size_t bytes = count * sizeof(uint64_t);
@@ -86,7 +102,7 @@ bas_LineStore::SlotTable::SlotTable(std::size_t count) : count_(count) {
   }
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  adviseHugePages(p, bytes);
+  bas_AdviseHugePages(p, bytes);
   slots_ = static_cast<uint64_t*>(p);
   mapped_ = bytes;
 }
@@ -98,23 +114,42 @@ bas_LineStore::SlotTable::~SlotTable() {
     std::free(slots_);
 }
 
+void bas_LineStore::FreeMemory::operator()(void* p) const { std::free(p); }
+
+bas_LineStore::Memory bas_LineStore::take(std::size_t bytes, std::size_t blocksBefore) {
+  void* p = nullptr;
+  if (blocksBefore < kSmallBlocks) {
+    p = std::malloc(bytes);
+  } else {
+    bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    p = std::aligned_alloc(kHugePage, bytes);
+    if (p != nullptr) bas_AdviseHugePages(p, bytes);
+  }
+  if (p == nullptr) throw std::bad_alloc();
+  return Memory(static_cast<char*>(p));
+}
+
 void bas_LineStore::clear() {
   bas_LineStore empty;
   swap(empty);
 }
 
 char* bas_LineStore::room(std::size_t n) {
-  if (blocks_.empty() || blockSize_ - blockUsed_ < n) {
-    blockSize_ = std::max(kBlockBytes, n);
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
-    blockUsed_ = 0;
-  }
+  // The last block has room in nearly every call; it is empty only in the
+  // first, where size and use are both 0.
+  if (blockSize_ - blockUsed_ >= n) [[likely]]
+    return blocks_.back().get() + blockUsed_;
+  if (blocks_.size() == kMaxBlocks) throw std::length_error("bas_LineStore: distinct lines beyond 4 GiB");
+  if (!blocks_.empty()) finished_.push_back(blockUsed_);
+  blockSize_ = std::max(kBlockBytes, n);
+  blocks_.push_back(take(blockSize_, blocks_.size()));
+  blockUsed_ = 0;
   return blocks_.back().get() + blockUsed_;
 }
 
 void bas_LineStore::growTable() {
   std::size_t size = std::max<std::size_t>(1024, table_.size() * 2);
-  while (size < lines_.size() * 4) size *= 2;
+  while (size < distinct_ * 4) size *= 2;
   SlotTable table(size);
   const std::size_t mask = size - 1;
   auto place = [&](uint64_t entry) {
@@ -124,8 +159,15 @@ void bas_LineStore::growTable() {
   };
   if (table_.empty()) {
     // The lookup was given back: every kept line is entered again.
-    for (std::size_t id = 0; id < lines_.size(); ++id)
-      place((hashOf(kept(static_cast<uint32_t>(id))) >> 32 << 32) | (id + 1));
+    for (std::size_t block = 0; block < blocks_.size(); ++block) {
+      const std::size_t used = block < finished_.size() ? finished_[block] : blockUsed_;
+      for (std::size_t offset = 0; offset < used;) {
+        const auto id = static_cast<uint32_t>(block << kOffsetBits | offset);
+        const std::string_view line = kept(id);
+        place((hashOf(line) >> 32 << 32) | (uint64_t{id} + 1));
+        offset = static_cast<std::size_t>(line.data() + line.size() - blocks_[block].get());
+      }
+    }
   } else {
     for (std::size_t slot = 0; slot < table_.size(); ++slot)
       if (table_[slot] != 0) place(table_[slot]);
@@ -134,7 +176,7 @@ void bas_LineStore::growTable() {
 }
 
 uint32_t bas_LineStore::intern(const char* at, std::string_view line) {
-  if (lines_.size() * 2 >= table_.size()) growTable();
+  if (distinct_ * 2 >= table_.size()) growTable();
   const uint64_t high = hashOf(line) >> 32;
   const std::size_t mask = table_.size() - 1;
   std::size_t slot = high & mask;
@@ -145,11 +187,11 @@ uint32_t bas_LineStore::intern(const char* at, std::string_view line) {
     }
     slot = (slot + 1) & mask;
   }
-  const std::size_t id = lines_.size();
+  const auto id = static_cast<uint32_t>((blocks_.size() - 1) << kOffsetBits | blockUsed_);
   blockUsed_ += static_cast<std::size_t>(line.data() + line.size() - at);
-  lines_.push_back(at);
-  table_[slot] = (high << 32) | (id + 1);
-  return static_cast<uint32_t>(id);
+  ++distinct_;
+  table_[slot] = (high << 32) | (uint64_t{id} + 1);
+  return id;
 }
 
 void bas_LineStore::append(std::string_view a, std::string_view b, std::string_view c, std::string_view d) {
@@ -174,7 +216,7 @@ Text bas_LineStore::joined(char separator) const {
   const std::size_t total = bytes_ + count - 1;
   std::string& to = out.Elements;
   to.reserve(total);
-  adviseHugePages(to.data(), total);
+  bas_AdviseHugePages(to.data(), total);
   // Lines go through a small buffer that stays in the cache; the text
   // grows by whole buffers, with one copy call each.
   constexpr std::size_t kBuffer = std::size_t{1} << 15;

@@ -18,6 +18,7 @@
 //   Text all = lines.joined('\r');
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -30,6 +31,14 @@
 #include "tools/text.h"
 
 namespace tav {
+
+// Asks for huge pages for the whole 2 MiB pages inside [data, data + bytes)
+// before the memory is first touched: a large buffer written once from end
+// to end costs the kernel a fault for each of its small pages, which
+// outweighs the work done on it. Pages only partly inside stay small, so
+// no more of it becomes resident than is touched, but for the huge pages
+// touched at all.
+void bas_AdviseHugePages(const void* data, std::size_t bytes);
 
 class bas_LineStore {
  public:
@@ -76,9 +85,10 @@ class bas_LineStore {
   }
   void swap(bas_LineStore& other) noexcept {
     blocks_.swap(other.blocks_);
+    finished_.swap(other.finished_);
     std::swap(blockUsed_, other.blockUsed_);
     std::swap(blockSize_, other.blockSize_);
-    lines_.swap(other.lines_);
+    std::swap(distinct_, other.distinct_);
     table_.swap(other.table_);
     ids_.swap(other.ids_);
     std::swap(bytes_, other.bytes_);
@@ -111,15 +121,26 @@ class bas_LineStore {
   friend bool operator==(const bas_LineStore& a, const std::vector<Text>& b);
 
  private:
-  // A list that grows by chunks of 2^16 entries.
+  // Memory of a block or chunk, given back with std::free.
+  struct FreeMemory {
+    void operator()(void* p) const;
+  };
+  using Memory = std::unique_ptr<char[], FreeMemory>;
+  // A block or chunk of the given bytes. Once a list already holds
+  // kSmallBlocks of them it is large and grows in huge pages: a multiple of
+  // 2 MiB aligned to one, advised before its first touch.
+  static constexpr std::size_t kSmallBlocks = 4;
+  static Memory take(std::size_t bytes, std::size_t blocksBefore);
+
+  // A list that grows by chunks of 2 MiB.
   template <typename T>
   class Chunked {
    public:
     std::size_t size() const { return count_; }
-    const T& operator[](std::size_t i) const { return chunks_[i >> kBits][i & kMask]; }
+    const T& operator[](std::size_t i) const { return chunk(i >> kBits)[i & kMask]; }
     void push_back(T value) {
-      if ((count_ >> kBits) == chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<T[]>(kMask + 1));
-      chunks_[count_ >> kBits][count_ & kMask] = value;
+      if ((count_ >> kBits) == chunks_.size()) chunks_.push_back(take((kMask + 1) * sizeof(T), chunks_.size()));
+      chunk(count_ >> kBits)[count_ & kMask] = value;
       ++count_;
     }
     void swap(Chunked& other) noexcept {
@@ -128,9 +149,10 @@ class bas_LineStore {
     }
 
    private:
-    static constexpr unsigned kBits = 16;
+    static constexpr unsigned kBits = 21 - std::bit_width(sizeof(T) - 1);  // 2^21 bytes a chunk
     static constexpr std::size_t kMask = (std::size_t{1} << kBits) - 1;
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    T* chunk(std::size_t k) const { return reinterpret_cast<T*>(chunks_[k].get()); }
+    std::vector<Memory> chunks_;
     std::size_t count_ = 0;
   };
 
@@ -162,12 +184,19 @@ class bas_LineStore {
     std::size_t mapped_ = 0;  // bytes of the mapping, 0 when from the heap
   };
 
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  // A line's id is where it is kept: the block's index above kOffsetBits,
+  // the offset in it below. A line starts inside the first 2 MiB of its
+  // block: the usual blocks have that size, a longer line gets a block of
+  // its own and starts it.
+  static constexpr unsigned kOffsetBits = 21;
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << kOffsetBits;
+  static constexpr std::size_t kMaxBlocks = (std::size_t{1} << (32 - kOffsetBits)) - 1;  // ids below 2^32 - 1
 
   // The kept line with the id: its length, seven bits a byte, low first,
   // the top bit set on all but the last; then its bytes.
   std::string_view kept(uint32_t id) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(lines_[id]);
+    const auto* p = reinterpret_cast<const unsigned char*>(blocks_[id >> kOffsetBits].get()) +
+                    (id & (kBlockBytes - 1));
     std::size_t length = 0;
     for (unsigned shift = 0;; shift += 7) {
       const unsigned char byte = *p++;
@@ -183,10 +212,11 @@ class bas_LineStore {
   uint32_t intern(const char* at, std::string_view line);
   void growTable();
 
-  std::vector<std::unique_ptr<char[]>> blocks_;  // the distinct lines, each behind its length
-  std::size_t blockUsed_ = 0;                    // bytes used in the last block
-  std::size_t blockSize_ = 0;                    // and its size
-  Chunked<const char*> lines_;                   // line id -> where it is kept
+  std::vector<Memory> blocks_;         // the distinct lines, each behind its length
+  std::vector<std::size_t> finished_;  // bytes used in each block but the last
+  std::size_t blockUsed_ = 0;          // bytes used in the last block
+  std::size_t blockSize_ = 0;          // and its size
+  std::size_t distinct_ = 0;           // lines kept
   // Open hash of the ids: (upper 32 bits of the line's hash << 32) | (id + 1),
   // 0 free; a power of two in size, at most half full. The slot is taken
   // from the stored hash bits, so growing never reads the lines again.

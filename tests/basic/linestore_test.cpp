@@ -16,7 +16,7 @@ namespace {
 // a line longer than a block, the empty line, and repeats of each.
 std::vector<Text> sampleLines() {
   std::vector<Text> lines;
-  for (std::size_t length : {0, 1, 26, 127, 128, 129, 16383, 16384, (1 << 20) + 5})
+  for (std::size_t length : {0, 1, 26, 127, 128, 129, 16383, 16384, (1 << 20) + 5, (1 << 21) + 5})
     lines.emplace_back(std::string(length, static_cast<char>('A' + length % 26)));
   lines.emplace_back("         JSR  PUSH.INTEGER");
   lines.emplace_back(std::string("A\0B\rC", 5));
@@ -36,6 +36,31 @@ TEST(LineStore, GivesBackEveryLineInOrder) {
   for (const Text& t : store) EXPECT_EQ(t, lines[i++]) << i;
   EXPECT_EQ(store.back(), lines.back());
   EXPECT_EQ(store.joined('\r'), jointext(lines, '\r'));
+}
+
+// Past its first few blocks and chunks the store grows in huge pages, in
+// blocks of another kind; lines on both sides and across stay what they were.
+TEST(LineStore, LargeStoreGivesBackEveryLine) {
+  constexpr std::size_t kLines = 2'300'000, kDistinct = 1'150'000;
+  auto line = [](std::size_t i) { return "         LDA  V" + std::to_string(i % kDistinct) + ",X"; };
+  bas_LineStore store;
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < kLines; ++i) {
+    const std::string l = line(i);
+    store.append(l.substr(0, 9), l.substr(9));
+    bytes += l.size() + 1;
+  }
+  ASSERT_EQ(store.size(), kLines);
+  for (std::size_t i = 0; i < kLines; ++i)
+    if (store.view(i) != line(i)) FAIL() << i;
+  const Text all = store.joined('\r');
+  ASSERT_EQ(all.Elements.size(), bytes - 1);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < kLines; ++i) {
+    const std::string l = line(i);
+    if (all.Elements.compare(at, l.size(), l) != 0) FAIL() << i;
+    at += l.size() + 1;
+  }
 }
 
 TEST(LineStore, PartsMakeOneLine) {

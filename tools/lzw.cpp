@@ -478,11 +478,11 @@ class StreamPacker {
   // it is made for when the rest of the input goes on as it did.
   static constexpr std::size_t kFullPercent = 85;
   static constexpr std::size_t kAimPercent = 80;
-  // Positions ahead of the walk whose three-byte strings are hashed and
-  // fetched: any of them may start a code.
+  // Positions ahead of the walk whose strings of three and four bytes are
+  // hashed and fetched: any of them may start a code.
   static constexpr std::size_t kAhead = 64;
   // Further bytes of one string hashed and fetched ahead, once it is
-  // known to be longer than three.
+  // known to be longer than four.
   static constexpr std::size_t kLonger = 8;
 
   // Where the walk stands between its two dictionaries.
@@ -490,8 +490,11 @@ class StreamPacker {
   uint64_t nextcode_ = 256;
   uint64_t largest_ = 0;
   std::size_t count_ = 0;  // codes written
-  std::size_t hashed_ = 0;  // hash3_[p % kAhead] holds the three bytes from p, for p below
+  // hash3_[p % kAhead] and hash4_[p % kAhead]: the hashes of the three and
+  // four bytes from p, for p below `hashed_`: any p may start a code.
+  std::size_t hashed_ = 0;
   uint64_t hash3_[kAhead];
+  uint64_t hash4_[kAhead];
   std::size_t report_ = kProgressStep;
   int64_t clock_ = 0;
 
@@ -651,6 +654,11 @@ bool StreamPacker::walk() {
       const uint64_t h = hashstep(hashstep(hashstart(b[hashed]), b[hashed + 1]), b[hashed + 2]);
       hash3_[hashed % kAhead] = h;
       ahead(h, b[hashed + 2]);
+      if (hashed + 3 < n) {
+        const uint64_t h4 = hashstep(h, b[hashed + 3]);
+        hash4_[hashed % kAhead] = h4;
+        ahead(h4, b[hashed + 3]);
+      }
       if constexpr (Compact) {
         if (hashed >= kAhead / 2) {
           const std::size_t q = hashed - kAhead / 2;
@@ -693,26 +701,33 @@ bool StreamPacker::walk() {
     uint64_t hash = hash3_[s % kAhead];
     uint64_t found = lookup(hash, w, b[i]);
     if (found != 0) {
-      // Longer than three: the next bytes of this string are hashed and
-      // fetched ahead of the walk.
-      uint64_t longer[kLonger];
-      uint64_t tail = hash;
-      std::size_t filled = i;
-      auto fill = [&](std::size_t upto) {
-        upto = std::min(upto, n - 1);
-        for (; filled < upto; ++filled) {
-          tail = hashstep(tail, b[filled + 1]);
-          longer[(filled + 1) % kLonger] = tail;
-          ahead(tail, b[filled + 1]);
+      w = found;
+      ++i;
+      if (i < n) {
+        uint64_t tail = hash4_[s % kAhead];
+        found = lookup(tail, w, b[i]);
+        if (found != 0) {
+          // Longer than four: the next bytes of this string are hashed and
+          // fetched ahead of the walk.
+          uint64_t longer[kLonger];
+          std::size_t filled = i;
+          auto fill = [&](std::size_t upto) {
+            upto = std::min(upto, n - 1);
+            for (; filled < upto; ++filled) {
+              tail = hashstep(tail, b[filled + 1]);
+              longer[(filled + 1) % kLonger] = tail;
+              ahead(tail, b[filled + 1]);
+            }
+          };
+          for (;;) {
+            w = found;
+            ++i;
+            if (i == n) break;
+            fill(i + kLonger - 1);
+            found = lookup(longer[i % kLonger], w, b[i]);
+            if (found == 0) break;
+          }
         }
-      };
-      for (;;) {
-        w = found;
-        ++i;
-        if (i == n) break;
-        fill(i + kLonger - 1);
-        found = lookup(longer[i % kLonger], w, b[i]);
-        if (found == 0) break;
       }
       if (i == n) {
         give(w);

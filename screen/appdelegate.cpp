@@ -19,12 +19,7 @@
 
 namespace tav {
 
-std::atomic<int64_t> t_TitleBarHeight{0};
 std::function<void()> applicationTerminateHook = [] {};
-
-std::atomic<bool> t_ProgramTakesQuit{false};
-std::atomic<bool> t_ProgramEnded{false};
-std::atomic<bool> t_WindowZeroEndsProcess{false};
 
 namespace {
 std::mutex g_programlock;
@@ -58,12 +53,9 @@ void t_SetProgram(std::function<void()> program) {
 }
 
 void t_ResetApplicationState() {
+  T_APPLICATION_STATE(TAV_STATE_RESET)
   t_SetProgram(nullptr);
   applicationTerminateHook = [] {};
-  t_TitleBarHeight = 0;
-  t_ProgramTakesQuit = false;
-  t_ProgramEnded = false;
-  t_WindowZeroEndsProcess = false;
   g_quitwithprogram = false;
 }
 

@@ -22,22 +22,32 @@
 #include <string>
 #include <vector>
 
+#include "tools/modulestate.h"
+
 namespace tav {
 
 // --- module state ---
-// Height of a standard title bar in points: 0 until measured at launch,
-// written once on the main thread before the program thread exists.
-extern std::atomic<int64_t> t_TitleBarHeight;
+// Declared once in this list (tools/modulestate.h): X(type, name, start
+// value, mark); t_ResetApplicationState is made from it.
+// - t_TitleBarHeight: height of a standard title bar in points, 0 until
+//   measured at launch, written once on the main thread before the program
+//   thread exists.
+// - t_ProgramTakesQuit: set by the program while it takes the desktop's quit
+//   requests (it asks about unsaved work and then ends); clear: a quit ends
+//   the process at once.
+// - t_ProgramEnded: set when the program thread has ended.
+// - t_WindowZeroEndsProcess: set by a program whose end leaves nothing to
+//   come back to (the word processor after its own quit): once it has ended,
+//   closing window 0 quits.
+#define T_APPLICATION_STATE(X)                                  \
+  X(std::atomic<int64_t>, t_TitleBarHeight, (0), reset)         \
+  X(std::atomic<bool>, t_ProgramTakesQuit, (false), reset)      \
+  X(std::atomic<bool>, t_ProgramEnded, (false), reset)          \
+  X(std::atomic<bool>, t_WindowZeroEndsProcess, (false), reset)
+T_APPLICATION_STATE(TAV_STATE_DECLARE)
 // Called once when the application terminates; does nothing unless replaced.
+// (A function has no value to compare, so its reset is written out.)
 extern std::function<void()> applicationTerminateHook;
-// Set by the program while it takes the desktop's quit requests (it asks
-// about unsaved work and then ends); clear: a quit ends the process at once.
-extern std::atomic<bool> t_ProgramTakesQuit;
-// Set when the program thread has ended.
-extern std::atomic<bool> t_ProgramEnded;
-// Set by a program whose end leaves nothing to come back to (the word
-// processor after its own quit): once it has ended, closing window 0 quits.
-extern std::atomic<bool> t_WindowZeroEndsProcess;
 
 constexpr int64_t t_ProgramStackSize = 0x40000000;  // 1 GiB for the program thread
 

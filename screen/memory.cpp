@@ -88,16 +88,14 @@ void t_InitMemory() {
 void t_ResetMemoryState() {
   {
     t_VideoGuard g(t_VideoLock);
-    t_param_highmemory = t_param_topMemory;
     for (t_Window& w : t_WindowTable) w = t_Window{};
-    t_DefaultWindow = t_NoWindow;
   }
   {
     std::lock_guard<std::mutex> lock(t_MenuActionLock);
     t_MenuActionTable.clear();
   }
-  t_MemoryInitialized = false;
-  t_MemoryInitStarted = false;
+  // After the guard, whose release counts a change.
+  T_WINDOW_STATE(TAV_STATE_RESET)
   g_initclaim = false;
 }
 

@@ -15,11 +15,6 @@
 namespace tav {
 
 std::mutex p_PrinterMutex;
-Text p_PrinterBuffer;
-std::atomic<bool> p_PrinterModified{false};
-std::atomic<bool> p_PrinterRunning{false};
-std::atomic<int64_t> p_PrinterLastUpdate{0};
-Text t_ConsoleBuffer;
 
 namespace {
 
@@ -65,12 +60,9 @@ void onmainandwait(std::function<void()> step) {
 void p_ResetPrinterState() {
   {
     std::lock_guard<std::mutex> lock(p_PrinterMutex);
-    p_PrinterBuffer = Text();
-    t_ConsoleBuffer = Text();
+    P_PRINTER_STATE(TAV_STATE_RESET)
   }
-  p_PrinterModified = false;
-  p_StopPrinterUpdate();
-  p_PrinterLastUpdate = 0;
+  p_StopPrinterUpdate();  // wakes a task that may still wait
 }
 
 bool p_PrinterViewExists() { return t_TextViewForNumber(kPrinterWindow); }

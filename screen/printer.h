@@ -19,24 +19,30 @@
 #include <string>
 #include <string_view>
 
+#include "tools/modulestate.h"
 #include "tools/text.h"
 
 namespace tav {
 
 // --- module state ---
-extern std::mutex p_PrinterMutex;                  // guards p_PrinterBuffer and t_ConsoleBuffer
-extern Text p_PrinterBuffer;                       // bytes printed through the output slots; UTF-8 by convention
-extern std::atomic<bool> p_PrinterModified;        // the buffer changed since the view last showed it
+extern std::mutex p_PrinterMutex;  // guards p_PrinterBuffer and t_ConsoleBuffer
+// Declared once in this list (tools/modulestate.h): X(type, name, start
+// value, mark); p_ResetPrinterState is made from it.
+#define P_PRINTER_STATE(X)                                                                                          \
+  X(Text, p_PrinterBuffer, (), reset)                    /* bytes printed through the output slots; UTF-8 by convention */ \
+  X(std::atomic<bool>, p_PrinterModified, (false), reset) /* the buffer changed since the view last showed it */      \
+  X(std::atomic<bool>, p_PrinterRunning, (false), reset)  /* an update task runs (or its start has been decided) */    \
+  X(std::atomic<int64_t>, p_PrinterLastUpdate, (0), reset) /* monotonic milliseconds at the end of the last refresh */ \
+  X(Text, t_ConsoleBuffer, (), reset)                     /* the system console's buffer; only the menu clears it */
+P_PRINTER_STATE(TAV_STATE_DECLARE)
+
 // Marks the buffer changed and wakes the update task; every writer of the
 // buffer calls it after its change.
 void p_PrinterChanged();
 // Clears p_PrinterRunning and wakes the update task, which then ends.
 void p_StopPrinterUpdate();
-extern std::atomic<bool> p_PrinterRunning;         // an update task runs (or its start has been decided)
-extern std::atomic<int64_t> p_PrinterLastUpdate;   // monotonic milliseconds at the end of the last refresh
-extern Text t_ConsoleBuffer;                       // the system console's buffer; only the menu clears it
 
-// Sets all of the above to their initial values (tests; no task may run).
+// Sets all of the list to its start values (tests; no task may run).
 void p_ResetPrinterState();
 
 // Sets the printer window up (ruler, empty view and buffer) and starts the

@@ -14,14 +14,6 @@ std::recursive_mutex& t_VideoLock = *new std::recursive_mutex;
 std::array<t_Window, t_GraphicWindowCount>& t_WindowTable =
     *new std::array<t_Window, t_GraphicWindowCount>;
 std::vector<uint8_t>& t_memory = *new std::vector<uint8_t>;
-std::atomic<int64_t> t_param_highmemory{t_param_topMemory};
-std::atomic<bool> t_MemoryInitStarted{false};
-std::atomic<bool> t_MemoryInitialized{false};
-std::atomic<bool> t_AutoUpdateRunning{false};
-std::atomic<uint8_t> t_DefaultWindow{t_NoWindow};
-bool t_YesNoEcho = true;
-std::atomic<uint64_t> t_VideoChanges{0};
-std::atomic<int64_t> t_VideoLive{0};
 
 namespace {
 // Wakes the auto-update task. Made once and never destroyed: the task may

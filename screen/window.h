@@ -29,6 +29,7 @@
 
 #include "platform/platform.h"
 #include "screen/font.h"
+#include "tools/modulestate.h"
 
 namespace tav {
 
@@ -146,12 +147,19 @@ struct t_Window {
 extern std::recursive_mutex& t_VideoLock;         // guards the table, t_param_highmemory and t_memory
 extern std::array<t_Window, t_GraphicWindowCount>& t_WindowTable;  // the eight records
 extern std::vector<uint8_t>& t_memory;            // t_MemorySize bytes once set up; never resized
-extern std::atomic<int64_t> t_param_highmemory;   // highest index of free user memory
-extern std::atomic<bool> t_MemoryInitStarted;     // t_InitMemory has begun
-extern std::atomic<bool> t_MemoryInitialized;     // the table and t_memory exist
-extern std::atomic<bool> t_AutoUpdateRunning;     // the auto-update task runs (or has been claimed)
-extern std::atomic<uint8_t> t_DefaultWindow;      // first window initialised; t_NoWindow before
-extern bool t_YesNoEcho;                          // echo flag of the word processor's yes/no question
+// The rest, declared once in this list (tools/modulestate.h): X(type, name,
+// start value, mark); t_ResetMemoryState is made from it, and the state
+// test walks it.
+#define T_WINDOW_STATE(X)                                                                                         \
+  X(std::atomic<int64_t>, t_param_highmemory, (t_param_topMemory), reset) /* highest index of free user memory */ \
+  X(std::atomic<bool>, t_MemoryInitStarted, (false), reset)   /* t_InitMemory has begun */                       \
+  X(std::atomic<bool>, t_MemoryInitialized, (false), reset)   /* the table and t_memory exist */                 \
+  X(std::atomic<bool>, t_AutoUpdateRunning, (false), reset)   /* the auto-update task runs (or has been claimed) */ \
+  X(std::atomic<uint8_t>, t_DefaultWindow, (t_NoWindow), reset) /* first window initialised; t_NoWindow before */ \
+  X(bool, t_YesNoEcho, (true), reset)                         /* echo flag of the word processor's yes/no question */ \
+  X(std::atomic<uint64_t>, t_VideoChanges, (0), reset)        /* changes of the screens so far (below) */        \
+  X(std::atomic<int64_t>, t_VideoLive, (0), reset)            /* runs of virtual processors writing t_memory */
+T_WINDOW_STATE(TAV_STATE_DECLARE)
 
 // Every change of the table or of t_memory happens under a t_VideoGuard; its
 // release counts as a change, which the auto-update task waits for, so an
@@ -172,9 +180,7 @@ using t_VideoReadGuard = std::lock_guard<std::recursive_mutex>;
 // Changes of the screens so far: counted by every t_VideoGuard and by
 // t_VideoChanged. A run of a virtual processor, which writes t_memory
 // directly, holds t_VideoLive above 0: the screens count as changing all the
-// time.
-extern std::atomic<uint64_t> t_VideoChanges;
-extern std::atomic<int64_t> t_VideoLive;
+// time (both in the state list above).
 // Counts a change and wakes the auto-update task.
 void t_VideoChanged();
 // Waits at most timeoutMs for a change after `seen` (t_VideoChanges as it was
@@ -197,9 +203,10 @@ void t_MoveMemoryBlock(int64_t source, int64_t destination, int64_t count);
 // --- memory set-up and report (memory.cpp) ---------------------------------
 void t_InitMemory();        // once; a later call returns at once and prints nothing
 void t_EnsureInitMemory();  // t_InitMemory, or wait until another thread's call has finished
-// Forgets the set-up: no window, no memory, no menu actions, so that the next
-// t_InitMemory runs again as at start-up. Module reset, for tests; no other
-// thread may be using the windows.
+// Forgets the set-up: no window, no memory, no menu actions, every global of
+// the state list at its start value, so that the next t_InitMemory runs
+// again as at start-up. Module reset, for tests; no other thread may be
+// using the windows.
 void t_ResetMemoryState();
 // How t_memory is divided among the windows: lines joined by CR, highest address first.
 std::string t_MemoryMap(const std::string& prefix);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -44,11 +45,22 @@ void tav_perturb(std::unordered_map<K, V, Rest...>& v) {
   v.emplace(key, V{});
 }
 
+template <typename T>
+void tav_perturb(std::atomic<T>& v) {
+  T value = v.load();
+  tav_perturb(value);
+  v.store(value);
+}
+
 // What a global held, for comparing with it later: a copy, unless the
 // type has a comparable picture of its own (an overload beside the test).
 template <typename T>
 T tav_snapshot(const T& v) {
   return v;
+}
+template <typename T>
+T tav_snapshot(const std::atomic<T>& v) {
+  return v.load();
 }
 
 }  // namespace tav

@@ -14,10 +14,28 @@
 //   void foo_Reset() { FOO_STATE(TAV_STATE_RESET) }
 //
 // A type with a comma in it (std::array<T, N>, a map) needs an alias first.
+// An atomic global (a flag other threads read) takes its start value as a
+// store: `X(std::atomic<bool>, foo_Running, (false), reset)`.
 #pragma once
+
+#include <atomic>
+#include <utility>
+
+namespace tav {
+
+template <typename T>
+void tav_state_set(T& global, T&& start) {
+  global = std::move(start);
+}
+template <typename T>
+void tav_state_set(std::atomic<T>& global, std::atomic<T>&& start) {
+  global.store(start.load());
+}
+
+}  // namespace tav
 
 #define TAV_STATE_DECLARE(type, name, start, mark) inline type name = type start;
 
 #define TAV_STATE_RESET(type, name, start, mark) TAV_STATE_RESET_##mark(type, name, start)
-#define TAV_STATE_RESET_reset(type, name, start) name = type start;
+#define TAV_STATE_RESET_reset(type, name, start) ::tav::tav_state_set(name, type start);
 #define TAV_STATE_RESET_keep(type, name, start)

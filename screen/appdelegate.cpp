@@ -27,11 +27,13 @@ std::function<void()> g_program;  // the closure the launch sequence starts
 std::atomic<bool> g_quitwithprogram{false};
 
 // The program thread's last step: a quit that the program confirmed, or one
-// that came while it could no longer take it, ends the process now.
+// that came while it could no longer take it, ends the process now. The
+// thread counts as ended only after that: whoever waits for the end may
+// take the backend away once it sees the mark.
 void programEnded() {
   t_ProgramTakesQuit = false;
-  t_ProgramEnded = true;
   if (g_quitwithprogram || t_QuitRequestPending) platform_backend()->quit();
+  t_ProgramEnded = true;
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 # Two entry points: `make run` starts the desktop app, `make test` builds and
-# runs every test. `make sanitize` runs the sanitizer suites. Each installs
-# what is missing on a Debian machine first.
+# runs every test, then the sanitizer runs that fit CI's time. `make
+# sanitize` runs all of the sanitizer suites. Each installs what is missing
+# on a Debian machine first.
 
 PRESET    ?= release
 BUILD_DIR := build/$(PRESET)
@@ -17,15 +18,34 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # The sanitizer suites: the thread sanitizer on the suites that start
 # threads, the address and undefined-behaviour sanitizers on the parsers'
-# suites. Each runs in a build of its own (Debug, build/tsan and build/asan);
-# any report fails its test. The thread sanitizer of this compiler cannot
-# run on kernels that randomise memory more widely than it expects, so its
-# tests run without address randomisation.
-TSAN_SUITES := cpu68_tests cpu65_tests machine_tests wordprocessor_tests screen_tests platform_tests
-ASAN_SUITES := assembler_tests basic_tests convert4d_tests vm_tests tools_tests sanitizer_probe
+# suites. Each runs in a build of its own (build/tsan and build/asan); any
+# report fails its test. The thread sanitizer of this compiler cannot run on
+# kernels that randomise memory more widely than it expects, so its tests run
+# without address randomisation.
+#
+# `make test` runs, after the release tests, each *_WHOLE suite's binary
+# whole (one process, shuffled) and each *_EACH suite test by test (one
+# process per test). `make sanitize` runs every suite test by test and the
+# *_WHOLE suites whole as well. The screen's and the word processor's suites
+# do not pass whole yet; once they do, they move to TSAN_WHOLE.
+TSAN_WHOLE := cpu68_tests cpu65_tests machine_tests platform_tests
+TSAN_EACH  := screen_tests wordprocessor_tests
+ASAN_WHOLE := assembler_tests basic_tests convert4d_tests vm_tests tools_tests
+ASAN_EACH  := sanitizer_probe
+TSAN_SUITES := $(TSAN_WHOLE) $(TSAN_EACH)
+ASAN_SUITES := $(ASAN_WHOLE) $(ASAN_EACH)
+TSAN_RUN := setarch $(shell uname -m) -R
 labels = '^($(shell echo $(1) | tr ' ' '|'))$$'
 
-.PHONY: all deps configure build run test sanitize sanitize-thread sanitize-address clean
+# sanitized(preset, suites, label list): builds the suites' binaries in the
+# preset's build and runs the tests that carry one of the labels.
+define sanitized
+	@[ -f build/$(1)/build.ninja ] || cmake --preset $(1)
+	cmake --build build/$(1) -j $(JOBS) --target $(2)
+	$(if $(filter tsan,$(1)),$(TSAN_RUN)) ctest --test-dir build/$(1) --output-on-failure -j $(JOBS) -L $(call labels,$(3))
+endef
+
+.PHONY: all deps configure build run test test-thread test-address sanitize sanitize-thread sanitize-address clean
 
 all: build
 
@@ -54,18 +74,22 @@ run:
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-thread
+	@$(MAKE) --no-print-directory test-address
+
+test-thread: deps
+	$(call sanitized,tsan,$(TSAN_SUITES),$(addsuffix .whole,$(TSAN_WHOLE)) $(TSAN_EACH))
+
+test-address: deps
+	$(call sanitized,asan,$(ASAN_SUITES),$(addsuffix .whole,$(ASAN_WHOLE)) $(ASAN_EACH))
 
 sanitize: sanitize-thread sanitize-address
 
 sanitize-thread: deps
-	@[ -f build/tsan/build.ninja ] || cmake --preset tsan
-	cmake --build build/tsan -j $(JOBS) --target $(TSAN_SUITES)
-	setarch $$(uname -m) -R ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -L $(call labels,$(TSAN_SUITES))
+	$(call sanitized,tsan,$(TSAN_SUITES),$(TSAN_SUITES) $(addsuffix .whole,$(TSAN_WHOLE)))
 
 sanitize-address: deps
-	@[ -f build/asan/build.ninja ] || cmake --preset asan
-	cmake --build build/asan -j $(JOBS) --target $(ASAN_SUITES)
-	ctest --test-dir build/asan --output-on-failure -j $(JOBS) -L $(call labels,$(ASAN_SUITES))
+	$(call sanitized,asan,$(ASAN_SUITES),$(ASAN_SUITES) $(addsuffix .whole,$(ASAN_WHOLE)))
 
 clean:
 	rm -rf build

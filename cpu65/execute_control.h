@@ -4,9 +4,12 @@
 // wide direct-page transfers) and the bit-instruction types put in place.
 // The caller adds the row's cycles after the body.
 //
-// Contract: PC points after the opcode byte when the body starts; the body
-// leaves it at the next instruction or the jump target (the run loop masks
-// it afterwards).
+// Contract: the operand source's PC (addressing.h: cpu65_PC for the
+// handlers, the run loop's local on its inline path) points after the opcode
+// byte when the body starts; the body leaves it at the next instruction or
+// the jump target (the run loop masks it afterwards). The system
+// instructions that call out (COP, STP, WAI, MVN, MVP) and the prefixes work
+// on cpu65_PC and run only through their handlers.
 //
 //   cpu65_ControlOp<cpu65_EntryTable[0x20]>();   // JSR abs
 #pragma once

@@ -3,8 +3,9 @@
 // register transfers. Each body is written once and instantiated per table
 // row with the row's addressing mode; the caller adds the row's cycles.
 //
-// Contract: the body reads its operand bytes at PC (PC points after the
-// opcode), performs the operation and sets the flags as alu.h describes.
+// Contract: the body reads its operand bytes from the operand source (at PC
+// for the handlers, in place on the run loop's inline path; PC points after
+// the opcode), performs the operation and sets the flags as alu.h describes.
 //
 //   cpu65_DataOp<cpu65_EntryTable[0xA9]>();   // LDA #
 #pragma once

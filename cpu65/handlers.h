@@ -4,7 +4,9 @@
 // Contract: after cpu65_BuildTables(type) every one of the 1024 entries has a
 // handler and a description row; rows above the type read "???" with
 // cpu65_NOP (except row 0x02, COP); type 5 gets the prefixes and the wide
-// direct-page transfers, types 1 and 3 the bit instructions.
+// direct-page transfers, types 1 and 3 the bit instructions. The handlers
+// are those of the type's rows (cpu65_TypeRow), which the run loop's inline
+// path follows as well.
 //
 //   cpu65_BuildTables(5);   // part of cpu65_Init
 #pragma once

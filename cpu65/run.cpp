@@ -116,7 +116,16 @@ struct InlineRegisters {
 template <int Type, int Opcode>
 [[gnu::always_inline]] inline bool inlineRow(InlineRegisters& r, const uint8_t* ip) {
   constexpr cpu65_Entry E = cpu65_TypeRow(Type, Opcode);
-  if constexpr (!cpu65_InlineRow(E)) {
+  using O = cpu65_Op;
+  if constexpr (E.Op == O::Prefix1 || E.Op == O::Prefix2 || E.Op == O::Prefix3) {
+    // The 65VU24's prefixes run their page's handler here, with PC in
+    // memory as the handlers take it, without the way through stepAt.
+    cpu65_PC = r.PC + 1;
+    cpu65_CurrentOpcode = Opcode;
+    cpu65_Execute<E>();
+    r.PC = cpu65_PC & r.Mask;
+    return true;
+  } else if constexpr (!cpu65_InlineRow(E)) {
     return false;
   } else {
     constexpr int bytes = cpu65_InstructionBytes(E);

@@ -1,8 +1,15 @@
 // The 65-family run loop and its interrupt entries. One instruction is one
 // step: fetch the opcode at PC (unreadable memory gives $00, BRK), advance
-// PC, call the handler, mask PC. After each step the loop tests the pending
-// state (stop, IRQ request, breakpoints, menu and mouse events) once and
-// only then takes the slow path that serves them.
+// PC, run the row's body, mask PC. After each step the loop tests the
+// pending state (stop, IRQ request, breakpoints, menu and mouse events) once
+// and only then takes the slow path that serves them.
+//
+// The loop is built once per processor type and runs most page-0 rows
+// itself (their bodies inlined, PC and the cycles kept in locals) when the
+// instruction lies whole in a directly reached page; every other instruction
+// (COP, STP, WAI, block moves, across a page end, in a remapped page) goes
+// through its handler with PC and the cycles in memory, exactly as
+// cpu65_Step runs it. Both give the same registers, memory and cycles.
 //
 // Contract
 // - cpu65_Run sets CallDepth 0, drops a pending IRQ request, sets Running,

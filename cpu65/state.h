@@ -73,7 +73,10 @@ inline constexpr uint32_t cpu65_RunningOnly =
     std::bit_cast<uint32_t>(cpu65_RunState{.Running = true});
 inline uint8_t cpu65_CPUType = 0;           // processor type 0-5 of the last cpu65_Init
 inline int64_t cpu65_AddressMask = 0xFFFF;  // the run loop ANDs PC with it after each instruction
-inline int64_t cpu65_Cycles = 0;            // grows by every instruction's cycles; never reset
+// Grows by every instruction's cycles; never reset. During a run the loop
+// adds them up in a local and brings PC and this up to date before anything
+// else can look (a handler, a hook, the slow path, the run's end).
+inline int64_t cpu65_Cycles = 0;
 inline int64_t cpu65_CallDepth = 0;         // open JSR/JSL calls of the current run
 inline int64_t cpu65_IRQCountdown = 0;      // instructions still to pass before the IRQ is served
 inline int64_t cpu65_IRQLastTime = 0;       // time of the last served IRQ in microseconds

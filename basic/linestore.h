@@ -3,8 +3,8 @@
 // lines. Generated code repeats itself (JSR  PUSH.INTEGER, the loads and
 // stores of the same variables), so every distinct line is kept once, behind
 // its length, in blocks that never move, and the list holds a 4-byte number
-// per line. Both lists grow in fixed chunks, so nothing is ever copied to
-// grow.
+// per line, where the line is kept. Blocks and list grow by 2 MiB, in huge
+// pages once they are large, so nothing is ever copied to grow.
 //
 // Contract
 // - push_back appends a copy of the bytes; operator[] and iteration give the

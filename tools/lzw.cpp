@@ -408,7 +408,9 @@ class StreamPacker {
     const Table& t = tables_[classof_[last]];
     const uint32_t* at = &t.slots[slotof(t, hash)];
     fetch(at);
-    if ((reinterpret_cast<uintptr_t>(at) & 63) >= 48) fetch(at + 4);
+    // The next line may lie past the table's end, where a fetch is harmless.
+    const uintptr_t line = reinterpret_cast<uintptr_t>(at);
+    if ((line & 63) >= 48) fetch(reinterpret_cast<const void*>(line + 16));
   }
   // Once its slots have come, the stream code that a lookup of the string
   // with `hash` will compare with its own w.

@@ -3,7 +3,8 @@
 // menu-hook and open-file tasks) are asked to end and waited for while the
 // desktop they use still exists, and the flags that say a task runs are free
 // again. `freshScreen` also gives the module the state of a new process: no
-// memory set up, no window, empty queues, default hooks, no desktop handlers.
+// memory set up, no window, empty queues, default hooks, no program and no
+// desktop handlers. A program thread the test started must have ended first.
 //
 //   void TearDown() override { endScreenTasks(); hb_->stopMainThread(); }
 #pragma once

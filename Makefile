@@ -23,11 +23,15 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # kernels that randomise memory more widely than it expects, so its tests run
 # without address randomisation.
 #
-# `make test` runs, after the release tests, each *_WHOLE suite's binary
-# whole (one process, shuffled) and each *_EACH suite test by test (one
-# process per test). `make sanitize` runs every suite test by test and the
-# *_WHOLE suites whole as well. The screen's and the word processor's suites
-# do not pass whole yet; once they do, they move to TSAN_WHOLE.
+# `make test` runs, after the release tests, the kinds in TEST_SANITIZERS,
+# each *_WHOLE suite's binary whole (one process, shuffled; only these
+# binaries are built), and the probe that a report fails the run: what fits
+# CI's time on two cores. `make sanitize` runs every suite of both kinds test
+# by test (one process per test) and the *_WHOLE suites whole as well. The
+# screen's and the word processor's suites do not pass whole yet, and test
+# by test under the thread sanitizer they do not fit CI's time; once they
+# pass whole, they move from TSAN_EACH to TSAN_WHOLE and so into `make test`.
+TEST_SANITIZERS ?= thread address
 TSAN_WHOLE := cpu68_tests cpu65_tests machine_tests platform_tests
 TSAN_EACH  := screen_tests wordprocessor_tests
 ASAN_WHOLE := assembler_tests basic_tests convert4d_tests vm_tests tools_tests
@@ -74,11 +78,10 @@ run:
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory test-thread
-	@$(MAKE) --no-print-directory test-address
+	@for kind in $(TEST_SANITIZERS); do $(MAKE) --no-print-directory test-$$kind || exit 1; done
 
 test-thread: deps
-	$(call sanitized,tsan,$(TSAN_SUITES),$(addsuffix .whole,$(TSAN_WHOLE)) $(TSAN_EACH))
+	$(call sanitized,tsan,$(TSAN_WHOLE),$(addsuffix .whole,$(TSAN_WHOLE)))
 
 test-address: deps
 	$(call sanitized,asan,$(ASAN_SUITES),$(addsuffix .whole,$(ASAN_WHOLE)) $(ASAN_EACH))

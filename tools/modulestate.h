@@ -39,3 +39,7 @@ void tav_state_set(std::atomic<T>& global, std::atomic<T>&& start) {
 #define TAV_STATE_RESET(type, name, start, mark) TAV_STATE_RESET_##mark(type, name, start)
 #define TAV_STATE_RESET_reset(type, name, start) ::tav::tav_state_set(name, type start);
 #define TAV_STATE_RESET_keep(type, name, start)
+
+// Every global back to its start value, the kept ones too: the state of a
+// fresh process, for a test that must not see an option an earlier test set.
+#define TAV_STATE_START(type, name, start, mark) ::tav::tav_state_set(name, type start);

@@ -38,6 +38,10 @@ class BasicTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "lib");
     for (const char* header : {"Runtime68QZ64.hdr.bas", "Runtime65VU24.hdr.bas", "Runtime65c02.hdr.bas"})
       writeFile("lib/" + std::string(header), "");
+    // Options and the report width outlive a reset on purpose; a test that
+    // set one must not hand it to the next test of the same process.
+    BAS_OPTION_STATE(TAV_STATE_START)
+    BAS_LINE_STATE(TAV_STATE_START)
     useTarget(2);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

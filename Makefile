@@ -27,10 +27,10 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # each *_WHOLE suite's binary whole (one process, shuffled; only these
 # binaries are built), and the probe that a report fails the run: what fits
 # CI's time on two cores. `make sanitize` runs every suite of both kinds test
-# by test (one process per test) and the *_WHOLE suites whole as well. The
-# screen's and the word processor's suites do not pass whole yet, and test
-# by test under the thread sanitizer they do not fit CI's time; once they
-# pass whole, they move from TSAN_EACH to TSAN_WHOLE and so into `make test`.
+# by test (one process per test) and every suite whole as well. The screen's
+# and the word processor's suites (TSAN_EACH) are left out of `make test`:
+# their thread-sanitizer build and runs would take CI on two cores past
+# three quarters of its time.
 TEST_SANITIZERS ?= thread address
 TSAN_WHOLE := cpu68_tests cpu65_tests machine_tests platform_tests
 TSAN_EACH  := screen_tests wordprocessor_tests
@@ -89,7 +89,7 @@ test-address: deps
 sanitize: sanitize-thread sanitize-address
 
 sanitize-thread: deps
-	$(call sanitized,tsan,$(TSAN_SUITES),$(TSAN_SUITES) $(addsuffix .whole,$(TSAN_WHOLE)))
+	$(call sanitized,tsan,$(TSAN_SUITES),$(TSAN_SUITES) $(addsuffix .whole,$(TSAN_SUITES)))
 
 sanitize-address: deps
 	$(call sanitized,asan,$(ASAN_SUITES),$(ASAN_SUITES) $(addsuffix .whole,$(ASAN_WHOLE)))

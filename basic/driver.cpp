@@ -17,6 +17,7 @@
 #include "screen/printer.h"
 #include "tools/diag.h"
 #include "tools/hostfiles.h"
+#include "tools/hostmemory.h"
 #include "tools/hostpaths.h"
 #include "tools/numbers.h"
 #include "tools/qztools.h"
@@ -93,7 +94,7 @@ std::vector<Text> linesLastFirst(const Text& source) {
   if (!b.empty() && !ends(b.back())) ++count;
   std::vector<Text> lines;
   lines.reserve(count);
-  bas_AdviseHugePages(lines.data(), count * sizeof(Text));
+  preferlargepages(lines.data(), count * sizeof(Text));
   lines.resize(count);
   std::size_t start = 0;
   for (std::size_t k = count; k-- > 0;) {
@@ -194,7 +195,7 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   // Every line is taken in turn; the list of taken ones, grown by doubling,
   // would leave its earlier copies behind as free heap beside the output.
   bas_SourceLines.Done.reserve(bas_SourceLines.Pending.size() + 1);
-  bas_AdviseHugePages(bas_SourceLines.Done.data(), bas_SourceLines.Done.capacity() * sizeof(Text));
+  preferlargepages(bas_SourceLines.Done.data(), bas_SourceLines.Done.capacity() * sizeof(Text));
 
   const TargetTexts texts = targetTexts();
   writeHeader(texts, outputName);
@@ -228,7 +229,7 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
       for (const Text& line : bas_DataLines) room += line.size() + 1;
     }
     report.Elements.reserve(room);
-    bas_AdviseHugePages(report.Elements.data(), room);
+    preferlargepages(report.Elements.data(), room);
   }
   if (bas_OptSource == 1) bas_ReportSource(report, source);
   if (bas_OptList == 1) bas_ReportListing(report);

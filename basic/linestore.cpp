@@ -9,6 +9,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "tools/hostmemory.h"
+
 namespace tav {
 
 namespace {
@@ -85,14 +87,6 @@ constexpr std::size_t kHugePage = std::size_t{1} << 21;
 
 }  // namespace
 
-void bas_AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHugePage - 1);
-  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#endif
-}
-
 bas_LineStore::SlotTable::SlotTable(std::size_t count) : count_(count) {
   const std::size_t bytes = count * sizeof(uint64_t);
   if (bytes < kHugePage) {
@@ -102,7 +96,7 @@ bas_LineStore::SlotTable::SlotTable(std::size_t count) : count_(count) {
   }
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  bas_AdviseHugePages(p, bytes);
+  preferlargepages(p, bytes);
   slots_ = static_cast<uint64_t*>(p);
   mapped_ = bytes;
 }
@@ -123,7 +117,7 @@ bas_LineStore::Memory bas_LineStore::take(std::size_t bytes, std::size_t blocksB
   } else {
     bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
     p = std::aligned_alloc(kHugePage, bytes);
-    if (p != nullptr) bas_AdviseHugePages(p, bytes);
+    if (p != nullptr) preferlargepages(p, bytes);
   }
   if (p == nullptr) throw std::bad_alloc();
   return Memory(static_cast<char*>(p));
@@ -216,7 +210,7 @@ Text bas_LineStore::joined(char separator) const {
   const std::size_t total = bytes_ + count - 1;
   std::string& to = out.Elements;
   to.reserve(total);
-  bas_AdviseHugePages(to.data(), total);
+  preferlargepages(to.data(), total);
   // Lines go through a small buffer that stays in the cache; the text
   // grows by whole buffers, with one copy call each.
   constexpr std::size_t kBuffer = std::size_t{1} << 15;

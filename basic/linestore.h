@@ -32,14 +32,6 @@
 
 namespace tav {
 
-// Asks for huge pages for the whole 2 MiB pages inside [data, data + bytes)
-// before the memory is first touched: a large buffer written once from end
-// to end costs the kernel a fault for each of its small pages, which
-// outweighs the work done on it. Pages only partly inside stay small, so
-// no more of it becomes resident than is touched, but for the huge pages
-// touched at all.
-void bas_AdviseHugePages(const void* data, std::size_t bytes);
-
 class bas_LineStore {
  public:
   class const_iterator {

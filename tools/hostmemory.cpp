@@ -2,21 +2,24 @@
 #include "tools/hostmemory.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 
 namespace tav {
 
 void preferlargepages(const void* p, std::size_t bytes) {
-  constexpr std::size_t kLargePage = std::size_t{2} << 20;
-  if (p == nullptr || bytes < kLargePage) return;
-  static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  // Whole pages around the region: the advice is per page and changes only
-  // how pages are backed, so the neighbours of a partial page keep their bytes.
-  const auto begin = reinterpret_cast<std::uintptr_t>(p) & ~(page - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes + page - 1) & ~(page - 1);
-  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  if (p == nullptr) return;
+  // Only a large page wholly inside the region can be backed as one, so the
+  // advice covers those and leaves the neighbours of the region as they are.
+  const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kLargePage - 1) & ~(kLargePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kLargePage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
 }
 
 }  // namespace tav

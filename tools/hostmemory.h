@@ -19,8 +19,9 @@
 
 namespace tav {
 
-// Asks for large pages under the pages of [p, p + bytes); nothing for a
-// region below 2 MiB. Safe from any thread; a refusal is silent.
+// Asks for large pages for the whole 2 MiB pages inside [p, p + bytes);
+// nothing for a region that holds none. Safe from any thread; a refusal is
+// silent.
 void preferlargepages(const void* p, std::size_t bytes);
 
 }  // namespace tav

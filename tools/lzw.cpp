@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tools/diag.h"
+#include "tools/hostmemory.h"
 #include "tools/numbers.h"
 #include "tools/qztools.h"
 
@@ -90,9 +91,7 @@ class ZeroedMemory {
     base_ = p;
     const uintptr_t aligned = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
     data_ = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-    madvise(data_, bytes, MADV_HUGEPAGE);
-#endif
+    preferlargepages(data_, bytes);
   }
   ~ZeroedMemory() {
     if (mapped_ != 0) munmap(base_, mapped_);
@@ -108,25 +107,12 @@ class ZeroedMemory {
   std::size_t mapped_ = 0;
 };
 
-// Large buffers of the coder are written once from end to end or at
-// random; each of their small pages costs the kernel a fault, which
-// outweighs the work done on it. Asks for huge pages for the whole 2 MiB
-// pages inside [data, data + bytes), before the buffer is first touched.
-void advisehugepages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kHuge = uintptr_t{1} << 21;
-  const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
-  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#endif
-}
-
 // A vector of `count` zeros whose pages are advised as above.
 template <typename T>
 std::vector<T> hugezeros(std::size_t count) {
   std::vector<T> v;
   v.reserve(count);
-  advisehugepages(v.data(), count * sizeof(T));
+  preferlargepages(v.data(), count * sizeof(T));
   v.resize(count);
   return v;
 }
@@ -784,7 +770,7 @@ std::vector<uint8_t> StreamPacker::run() {
   const std::size_t packed = (count * static_cast<std::size_t>(narrow) + 7) / 8;
   std::vector<uint8_t> stream;
   stream.reserve(1 + packed);
-  advisehugepages(stream.data(), 1 + packed);
+  preferlargepages(stream.data(), 1 + packed);
   stream.resize(1 + packed);
   stream[0] = static_cast<uint8_t>(narrow);
   if (narrow == width_) {
@@ -896,7 +882,7 @@ Text decodeat(const Code* codes, std::size_t count, int64_t maxoutput) {
   // as one 16-byte block; what lands beyond an entry is overwritten by the
   // next one.
   out.Elements.reserve(static_cast<std::size_t>(pos) + 16);
-  advisehugepages(out.Elements.data(), out.Elements.capacity());
+  preferlargepages(out.Elements.data(), out.Elements.capacity());
   out.Elements.resize(static_cast<std::size_t>(pos) + 16);
   char* dest = out.Elements.data();
   dest[0] = static_cast<char>(codes[0] & 0xFF);

@@ -8,7 +8,10 @@
 //   tav::Text source = basic_MixProgram(100000);   // about 100,000 lines
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 #include "tools/text.h"
@@ -93,6 +96,16 @@ inline tav::Text program(int lines) {
   while (count < lines - 1) add("  N=N+1");
   add("END");
   return tav::Text(s);
+}
+
+// A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); -1 when absent.
+inline int64_t statusKiB(const char* field) {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(field);
+  while (std::getline(f, line))
+    if (line.compare(0, n, field) == 0) return std::stoll(line.substr(n + 1));
+  return -1;
 }
 
 }  // namespace basic_mix

@@ -53,15 +53,6 @@ std::filesystem::path quietCompiler(int64_t target, int64_t level) {
   return dir;
 }
 
-int64_t statusKiB(const char* field) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  const std::size_t n = std::strlen(field);
-  while (std::getline(f, line))
-    if (line.compare(0, n, field) == 0) return std::stoll(line.substr(n + 1));
-  return -1;
-}
-
 // Peak resident memory that one compilation adds, in bytes, measured in a
 // child: freed memory of the parent is given back first, the high-water
 // mark is reset, and the child compiles once. -1 when it cannot be measured.
@@ -75,9 +66,9 @@ double peakBytesOfOneCompile(const tav::Text& source, const std::string& path) {
     tav::bas_Reset();
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
-    const int64_t before = statusKiB("VmRSS:");
+    const int64_t before = basic_mix::statusKiB("VmRSS:");
     tav::bas_Compile(source, path, 139);
-    const int64_t peak = statusKiB("VmHWM:");
+    const int64_t peak = basic_mix::statusKiB("VmHWM:");
     const double bytes = before < 0 || peak < 0 ? -1.0 : static_cast<double>(peak - before) * 1024.0;
     if (write(fds[1], &bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes)) _exit(1);
     _exit(0);

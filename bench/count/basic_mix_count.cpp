@@ -26,15 +26,6 @@
 
 namespace {
 
-int64_t statusKiB(const char* field) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  const std::size_t n = std::strlen(field);
-  while (std::getline(f, line))
-    if (line.compare(0, n, field) == 0) return std::stoll(line.substr(n + 1));
-  return -1;
-}
-
 uint64_t fnv1a(const std::string& s) {
   uint64_t h = 0xCBF29CE484222325ull;
   for (const unsigned char c : s) h = (h ^ c) * 0x100000001B3ull;
@@ -71,12 +62,12 @@ int main(int argc, char** argv) {
     bas_Reset();
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
-    before = statusKiB("VmRSS:");
+    before = basic_mix::statusKiB("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     result = bas_Compile(source, path, 139);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  const int64_t peak = statusKiB("VmHWM:");
+  const int64_t peak = basic_mix::statusKiB("VmHWM:");
   const auto generated = static_cast<double>(bas_OutputLines.size());
   std::printf("errors %lld generated %.0f hash %016llx bytes %zu\n", static_cast<long long>(bas_ErrorCount),
               generated, static_cast<unsigned long long>(fnv1a(result.Assembly.Elements)),

@@ -157,13 +157,14 @@ TEST_F(Cop65Screen, SlotVectorsAndPrinter) {
     EXPECT_EQ(cpu65_GetDPByte(r.cell), r.low);
     EXPECT_EQ(cpu65_GetDPByte(r.cell + 1), r.high);
   }
+  const int64_t lastUpdate = p_PrinterLastUpdate.load();
   for (uint8_t a : {uint8_t{'A'}, uint8_t{0x8D}, uint8_t{7}, uint8_t{12}, uint8_t{12}}) {
     cpu65_A = a;
     cop(0x21);
   }
   const std::string rule = std::string(31, '_') + " (Seitenumbruch) " + std::string(31, '_');
   EXPECT_EQ(p_PrinterBufferCopy().Elements, "A\r" + rule + "\r" + rule);
-  EXPECT_TRUE(p_PrinterModified.load());
+  EXPECT_TRUE(printerSawChange(lastUpdate));
   cop(0x31);  // the printer's first byte, bit 7 set
   EXPECT_EQ(cpu65_A, 'A' | 0x80);
   p_ClearPrinterBuffer();

@@ -321,10 +321,11 @@ TEST_F(Cop68, OutputSlotsTakeEightBitCodes) {
   const std::string rule = std::string(31, '_') + " (Seitenumbruch) " + std::string(31, '_');
   EXPECT_EQ(p_PrinterBufferCopy().Elements, "AA\xC3\xA4\r" + rule);
   p_ClearPrinterBuffer();
+  const int64_t lastUpdate = p_PrinterLastUpdate.load();
   setReg(0, 12);
   cop(0x21);
   EXPECT_EQ(p_PrinterBufferCopy().Elements, "\r" + rule);
-  EXPECT_TRUE(p_PrinterModified.load());
+  EXPECT_TRUE(printerSawChange(lastUpdate));
 
   CaptureOutput out;
   for (int64_t v : {int64_t{'H'}, int64_t{0xE9}, int64_t{13}, int64_t{1}, int64_t{0x10C}}) {

@@ -520,7 +520,10 @@ TEST(Desktop, AStaleSocketDoesNotBlockAStartAndALaterStartHandsItsFileOverAndSho
     EXPECT_EQ(runCommand({applicationPath(), "/tmp/Brief an Oma.txt"}), 0);
     ASSERT_TRUE(waitFor([&] { return t_EventFilePending.load(); }));
     EXPECT_EQ(t_GetEventFile(), "/tmp/Brief an Oma.txt");
-    EXPECT_TRUE(waitFor([&] { return windowActive(b, 0); }));
+    // Shown and raised. Whether it also takes the focus is the window
+    // manager's call (an older user time than the latest focus change is
+    // refused, with no window manager by the X server itself).
+    EXPECT_TRUE(waitFor([&] { return b->windowVisible(0); }));
     t_VideoGuard g(t_VideoLock);
     EXPECT_TRUE(t_WindowTable[0].Visible);  // the toolkit draws it again
   });

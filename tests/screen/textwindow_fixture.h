@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "screen/events.h"
 #include "screen/output.h"
+#include "screen/printer.h"
 #include "screen/window.h"
 #include "tests/screen/screen_reset.h"
 #include "tools/diag.h"
@@ -119,6 +120,13 @@ class TextWindowTest : public ::testing::Test {
 
   bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000) {
     return hb_->waitUntil(pred, timeoutMs);
+  }
+
+  // Whether the printer's view learnt of new bytes since `lastUpdate` (the
+  // update time read before printing). The running update task may take the
+  // mark before the test looks, so a refresh after that time counts too.
+  bool printerSawChange(int64_t lastUpdate) {
+    return waitFor([lastUpdate] { return p_PrinterModified.load() || p_PrinterLastUpdate.load() != lastUpdate; });
   }
 
   // The window's cursor level (the key wait shows the cursor while it waits).

@@ -169,22 +169,14 @@ template <int Type>
 }
 
 // Anything for the slow path after an instruction at pc (the next one's
-// address): the run state word, the two event queues' flags and, while
-// breakpoints are set, pc's breakpoint bit.
-// The byte of an event queue's pending flag, as it lies in memory.
-[[gnu::always_inline]] inline uint8_t flagByte(const std::atomic<bool>& flag) {
-  static_assert(sizeof(std::atomic<bool>) == 1);
-  return __atomic_load_n(reinterpret_cast<const uint8_t*>(&flag), __ATOMIC_RELAXED);
-}
-
+// address): the run state word, the word of the two event queues' flags
+// and, while breakpoints are set, pc's breakpoint bit.
 template <bool Breakpoints>
 [[gnu::always_inline]] inline bool slowPathDue(int64_t pc) {
   constexpr uint32_t quiet =
       std::bit_cast<uint32_t>(cpu65_RunState{.Running = true, .BreakpointsSet = Breakpoints});
-  // All three read and combined before the one branch.
-  const uint32_t events =
-      uint32_t{flagByte(t_MenuEventPending)} | uint32_t{flagByte(t_MouseEventPending)};
-  const uint32_t due = (cpu65_PendingWord() ^ quiet) | events;
+  // Both words read and combined before the one branch.
+  const uint32_t due = (cpu65_PendingWord() ^ quiet) | t_RunLoopEventWord();
   return __builtin_expect(due != 0, 0) || (Breakpoints && breakpointAt(pc));
 }
 
@@ -234,26 +226,31 @@ template <int Type, bool Bounded, bool Breakpoints>
         return slowPathDue<Breakpoints>(r.PC) ? serveWork() : true;
       }
     }
-    if (Bounded) --left;
-    else ++ran;
+    if (Bounded) {
+      // The last allowed instruction: its checks, then the end, so that the
+      // count's test is the only one on the way of every other instruction.
+      if (--left == 0) [[unlikely]] {
+        sync();
+        if (slowPathDue<Breakpoints>(r.PC)) serveWork();
+        count += stepsDone();
+        return false;
+      }
+    } else {
+      ++ran;
+    }
     if (slowPathDue<Breakpoints>(r.PC)) [[unlikely]] {
       sync();
       const bool goOn = serveWork();
       r.Mask = cpu65_AddressMask & 0xFFFFFF;
       r.PC = cpu65_PC;
-      if (!goOn || cpu65_RunFlags.BreakpointsSet != Breakpoints || cpu65_CPUType != Type ||
-          (Bounded && left == 0)) {
+      if (!goOn || cpu65_RunFlags.BreakpointsSet != Breakpoints || cpu65_CPUType != Type) {
         count += stepsDone();
-        return goOn && (!Bounded || left != 0);
+        return goOn;
       }
       if (static_cast<uint64_t>(r.PC) > 0xFFFFFF) goto byHandler;
       continue;
     }
-    if (Bounded && left == 0) break;
   }
-  sync();
-  count += stepsDone();
-  return false;
 }
 
 template <int Type, bool Bounded>

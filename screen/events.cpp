@@ -12,6 +12,8 @@
 
 namespace tav {
 
+t_RunLoopEventFlags t_RunLoopEvents;
+
 std::mutex t_KeyEventLock;
 std::deque<t_Event> t_KeyEventQueue;
 std::atomic<bool> t_KeyEventPending{false};
@@ -19,12 +21,10 @@ t_Event t_KeyEventCurrent;
 
 std::mutex t_MouseEventLock;
 std::deque<t_Event> t_MouseEventQueue;
-std::atomic<bool> t_MouseEventPending{false};
 t_Event t_MouseEventCurrent;
 
 std::mutex t_MenuEventLock;
 std::deque<t_MenuEvent> t_MenuEventQueue;
-std::atomic<bool> t_MenuEventPending{false};
 t_MenuEvent t_MenuEventCurrent;
 
 std::mutex t_EventFileLock;

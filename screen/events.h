@@ -72,6 +72,21 @@ struct t_MenuEvent {
 using t_Hook = std::function<void()>;
 
 // --- module state ---------------------------------------------------------
+// The two pending flags that the processors' run loops serve after every
+// instruction, side by side in one aligned word whose other bytes stay 0, so
+// that a loop tests both with one load (t_RunLoopEventWord).
+struct alignas(4) t_RunLoopEventFlags {
+  std::atomic<bool> Mouse{false};
+  std::atomic<bool> Menu{false};
+  std::atomic<bool> Clear[2] = {};
+};
+static_assert(sizeof(t_RunLoopEventFlags) == 4 && sizeof(std::atomic<bool>) == 1);
+extern t_RunLoopEventFlags t_RunLoopEvents;
+// Both flags as one word: 0 while neither queue has anything.
+[[gnu::always_inline]] inline uint32_t t_RunLoopEventWord() {
+  return __atomic_load_n(reinterpret_cast<const uint32_t*>(&t_RunLoopEvents), __ATOMIC_RELAXED);
+}
+
 // Queues and current records: touch them only while holding their lock.
 extern std::mutex t_KeyEventLock;              // guards the key queue and its current record
 extern std::deque<t_Event> t_KeyEventQueue;    // key events, oldest first
@@ -80,12 +95,14 @@ extern t_Event t_KeyEventCurrent;              // the key event taken last
 
 extern std::mutex t_MouseEventLock;            // guards the mouse queue and its current record
 extern std::deque<t_Event> t_MouseEventQueue;  // mouse events, oldest first
-extern std::atomic<bool> t_MouseEventPending;  // the mouse queue is not empty
+// the mouse queue is not empty (a member of t_RunLoopEvents)
+inline std::atomic<bool>& t_MouseEventPending = t_RunLoopEvents.Mouse;
 extern t_Event t_MouseEventCurrent;            // the mouse event taken last
 
 extern std::mutex t_MenuEventLock;                 // guards the menu queue and its current record
 extern std::deque<t_MenuEvent> t_MenuEventQueue;   // menu choices, oldest first
-extern std::atomic<bool> t_MenuEventPending;       // the menu queue is not empty
+// the menu queue is not empty (a member of t_RunLoopEvents)
+inline std::atomic<bool>& t_MenuEventPending = t_RunLoopEvents.Menu;
 extern t_MenuEvent t_MenuEventCurrent;             // the menu event taken last
 
 extern std::mutex t_EventFileLock;             // guards the open-file queue and its current record

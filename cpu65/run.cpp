@@ -129,44 +129,38 @@ template <int Type, int Opcode>
     return false;
   } else {
     constexpr int bytes = cpu65_InstructionBytes(E);
+    // A data instruction of several bytes moves PC past its operands only;
+    // when it ends before the page's last byte, the next one lies in the
+    // same page, within the mask like r.PC itself, and needs no masking.
+    constexpr bool staysInPage = bytes > 1 && cpu65_IsDataOp(E.Op);
     if constexpr (bytes > 1) {
-      if (static_cast<uint8_t>(r.PC) > 0x100 - bytes) return false;
+      if (static_cast<uint8_t>(r.PC) > (staysInPage ? 0xFF : 0x100) - bytes) return false;
     }
     cpu65_CurrentOpcode = Opcode;
     int64_t next = r.PC + 1;
     cpu65_Body<E>(cpu65_OperandsInPage{next, ip + 1});
-    r.PC = next & r.Mask;
+    r.PC = staysInPage ? next : next & r.Mask;
     r.Cycles += cpu65_RowCycles(E);
     return true;
   }
 }
 
-// One instruction at r.PC (within 24 bits) by the inline path, when its page
-// is reached directly and its row is one the path takes; else false.
-template <int Type>
-[[gnu::always_inline]] inline bool inlineStep(InlineRegisters& r) {
-  if (!cpu65_DirectPages.Direct[r.PC >> 8]) return false;
-  const uint8_t* ip = cpu65_DirectMemory + r.PC;
-  // A switch needs its 256 labels written out; each one instantiates the
-  // opcode's row for the type.
-#define CPU65_CASE(n) \
-  case n:             \
-    return inlineRow<Type, n>(r, ip);
-#define CPU65_CASES16(h)                                                                   \
-  CPU65_CASE(h + 0x0) CPU65_CASE(h + 0x1) CPU65_CASE(h + 0x2) CPU65_CASE(h + 0x3)          \
-  CPU65_CASE(h + 0x4) CPU65_CASE(h + 0x5) CPU65_CASE(h + 0x6) CPU65_CASE(h + 0x7)          \
-  CPU65_CASE(h + 0x8) CPU65_CASE(h + 0x9) CPU65_CASE(h + 0xA) CPU65_CASE(h + 0xB)          \
-  CPU65_CASE(h + 0xC) CPU65_CASE(h + 0xD) CPU65_CASE(h + 0xE) CPU65_CASE(h + 0xF)
-  switch (mmu_detail::LoadByte(ip)) {
-    CPU65_CASES16(0x00) CPU65_CASES16(0x10) CPU65_CASES16(0x20) CPU65_CASES16(0x30)
-    CPU65_CASES16(0x40) CPU65_CASES16(0x50) CPU65_CASES16(0x60) CPU65_CASES16(0x70)
-    CPU65_CASES16(0x80) CPU65_CASES16(0x90) CPU65_CASES16(0xA0) CPU65_CASES16(0xB0)
-    CPU65_CASES16(0xC0) CPU65_CASES16(0xD0) CPU65_CASES16(0xE0) CPU65_CASES16(0xF0)
-  }
-#undef CPU65_CASES16
-#undef CPU65_CASE
-  return false;
-}
+// The 256 labels of the run loop's dispatch (runStretch), one per opcode
+// written as two hex digits: each one instantiates the opcode's row for the
+// type, and the table of their addresses sends each opcode byte to its own.
+#define CPU65_ROWS16(X, h)                                                             \
+  X(h, 0) X(h, 1) X(h, 2) X(h, 3) X(h, 4) X(h, 5) X(h, 6) X(h, 7) X(h, 8) X(h, 9) X(h, A) \
+  X(h, B) X(h, C) X(h, D) X(h, E) X(h, F)
+#define CPU65_ROWS(X)                                                                   \
+  CPU65_ROWS16(X, 0) CPU65_ROWS16(X, 1) CPU65_ROWS16(X, 2) CPU65_ROWS16(X, 3)            \
+  CPU65_ROWS16(X, 4) CPU65_ROWS16(X, 5) CPU65_ROWS16(X, 6) CPU65_ROWS16(X, 7)            \
+  CPU65_ROWS16(X, 8) CPU65_ROWS16(X, 9) CPU65_ROWS16(X, A) CPU65_ROWS16(X, B)            \
+  CPU65_ROWS16(X, C) CPU65_ROWS16(X, D) CPU65_ROWS16(X, E) CPU65_ROWS16(X, F)
+#define CPU65_ROW_ADDRESS(h, l) &&row##h##l,
+#define CPU65_ROW_LABEL(h, l)                             \
+  row##h##l:                                              \
+  if (inlineRow<Type, 0x##h##l>(r, ip)) [[likely]] goto ran; \
+  goto byHandler;
 
 // Anything for the slow path after an instruction at pc (the next one's
 // address): the run state word, the word of the two event queues' flags
@@ -205,12 +199,24 @@ template <int Type, bool Bounded, bool Breakpoints>
     r.Cycles = 0;
   };
   if (Bounded && left <= 0) return false;
-  // The inline path needs PC within 24 bits, which the mask keeps it in
-  // after every instruction; only a PC set from outside (a hook, an IRQ, the
-  // caller) can lie beyond, and the handler takes the instruction there.
-  if (static_cast<uint64_t>(r.PC) > 0xFFFFFF) goto byHandler;
+  // The inline path needs PC within the mask (and so within 24 bits),
+  // which the mask keeps it in after every instruction; only a PC set from
+  // outside (a hook, an IRQ, the caller) can lie beyond, and the handler
+  // takes the instruction there.
+  // A computed goto per opcode byte (the GCC extension) in place of a
+  // switch: one load of the label's address and one jump, without the
+  // switch's range check and offset arithmetic.
+  static const void* const rows[256] = {CPU65_ROWS(CPU65_ROW_ADDRESS)};
+  const uint8_t* ip;  // the opcode byte at r.PC in a directly reached page
+  if ((r.PC & ~r.Mask) != 0) goto byHandler;
   for (;;) {
-    if (!inlineStep<Type>(r)) [[unlikely]] {
+    // One instruction at r.PC by the inline path when its page is reached
+    // directly and its row is one the path takes, else by its handler.
+    if (!cpu65_DirectPages.Direct[r.PC >> 8]) [[unlikely]] goto byHandler;
+    ip = cpu65_DirectMemory + r.PC;
+    goto *rows[mmu_detail::LoadByte(ip)];
+    CPU65_ROWS(CPU65_ROW_LABEL)
+    {
     byHandler:
       sync();
       stepAt(r.PC);
@@ -226,6 +232,7 @@ template <int Type, bool Bounded, bool Breakpoints>
         return slowPathDue<Breakpoints>(r.PC) ? serveWork() : true;
       }
     }
+  ran:
     if (Bounded) {
       // The last allowed instruction: its checks, then the end, so that the
       // count's test is the only one on the way of every other instruction.
@@ -247,11 +254,16 @@ template <int Type, bool Bounded, bool Breakpoints>
         count += stepsDone();
         return goOn;
       }
-      if (static_cast<uint64_t>(r.PC) > 0xFFFFFF) goto byHandler;
+      if ((r.PC & ~r.Mask) != 0) goto byHandler;
       continue;
     }
   }
 }
+
+#undef CPU65_ROW_LABEL
+#undef CPU65_ROW_ADDRESS
+#undef CPU65_ROWS
+#undef CPU65_ROWS16
 
 template <int Type, bool Bounded>
 bool runStretchOf(int64_t& count, int64_t limit) {

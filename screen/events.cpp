@@ -12,8 +12,6 @@
 
 namespace tav {
 
-t_RunLoopEventFlags t_RunLoopEvents;
-
 std::mutex t_KeyEventLock;
 std::deque<t_Event> t_KeyEventQueue;
 std::atomic<bool> t_KeyEventPending{false};

@@ -81,7 +81,7 @@ struct alignas(4) t_RunLoopEventFlags {
   std::atomic<bool> Clear[2] = {};
 };
 static_assert(sizeof(t_RunLoopEventFlags) == 4 && sizeof(std::atomic<bool>) == 1);
-extern t_RunLoopEventFlags t_RunLoopEvents;
+inline t_RunLoopEventFlags t_RunLoopEvents;
 // Both flags as one word: 0 while neither queue has anything.
 [[gnu::always_inline]] inline uint32_t t_RunLoopEventWord() {
   return __atomic_load_n(reinterpret_cast<const uint32_t*>(&t_RunLoopEvents), __ATOMIC_RELAXED);

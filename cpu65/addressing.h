@@ -43,7 +43,11 @@ inline void cpu65_UpdateDirectMemory() {
 [[gnu::always_inline]] inline uint8_t* cpu65_DirectByte(int64_t address) {
   if (static_cast<uint64_t>(address) > 0xFFFFFF) return nullptr;
   if (!cpu65_DirectPages.Direct[address >> 8]) return nullptr;
-  return cpu65_DirectMemory + address;
+  uint8_t* p = cpu65_DirectMemory + address;
+  // A page is entered only while the memory is there, so the place is never
+  // null: the callers' test of it is the page test alone.
+  if (p == nullptr) __builtin_unreachable();
+  return p;
 }
 // The accessors' paths for every other page. They first enter the pages
 // they touch that turn out to be standard (so that the next access is

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <chrono>
+#include <cstddef>
 
 #include "cpu65/addressing.h"
 #include "cpu65/execute.h"
@@ -168,10 +169,13 @@ template <int Type, int Opcode>
 template <bool Breakpoints>
 [[gnu::always_inline]] inline bool slowPathDue(int64_t pc) {
   constexpr uint32_t quiet =
-      std::bit_cast<uint32_t>(cpu65_RunState{.Running = true, .BreakpointsSet = Breakpoints});
-  // Both words read and combined before the one branch.
-  const uint32_t due = (cpu65_PendingWord() ^ quiet) | t_RunLoopEventWord();
-  return __builtin_expect(due != 0, 0) || (Breakpoints && breakpointAt(pc));
+      std::bit_cast<uint32_t>(cpu65_RunState{.BreakpointsSet = Breakpoints, .Running = true});
+  // The event flags lie where the run state is 0 on the fast path, so the
+  // two words ORed give quiet exactly when both are quiet: one compare.
+  static_assert(offsetof(cpu65_RunState, IRQRequest) == offsetof(t_RunLoopEventFlags, Mouse) &&
+                offsetof(cpu65_RunState, Unused) == offsetof(t_RunLoopEventFlags, Menu));
+  const uint32_t due = cpu65_PendingWord() | t_RunLoopEventWord();
+  return __builtin_expect(due != quiet, 0) || (Breakpoints && breakpointAt(pc));
 }
 
 // One stretch of the run loop for the processor type whose handler table is

@@ -52,12 +52,14 @@ inline bool cpu65_FlagE = false;  // wide index for the indexed modes; not part 
 // --- machine state --------------------------------------------------------------
 // What makes the run loop leave its fast path, side by side so that one load
 // tests all of it (cpu65_PendingWord): running (normally set), an interrupt
-// request, breakpoints present.
+// request, breakpoints present. The first two bytes are 0 on the fast path,
+// where the loop ORs in the word of the event queues' flags
+// (t_RunLoopEventWord, which has its flags there) before its one compare.
 struct cpu65_RunState {
-  bool Running = false;         // the run loop goes on while it is set
   bool IRQRequest = false;      // pending interrupt request, served after an instruction
-  bool BreakpointsSet = false;  // some breakpoint bit is set
   bool Unused = false;
+  bool BreakpointsSet = false;  // some breakpoint bit is set
+  bool Running = false;         // the run loop goes on while it is set
 };
 static_assert(sizeof(cpu65_RunState) == sizeof(uint32_t));
 inline cpu65_RunState cpu65_RunFlags;

@@ -82,9 +82,13 @@ struct alignas(4) t_RunLoopEventFlags {
 };
 static_assert(sizeof(t_RunLoopEventFlags) == 4 && sizeof(std::atomic<bool>) == 1);
 inline t_RunLoopEventFlags t_RunLoopEvents;
-// Both flags as one word: 0 while neither queue has anything.
+// Both flags as one word: 0 while neither queue has anything. Read as a
+// word that may alias the flags, so that the compiler keeps it in order
+// with their stores.
+typedef uint32_t __attribute__((may_alias)) t_RunLoopEventWordAlias;
 [[gnu::always_inline]] inline uint32_t t_RunLoopEventWord() {
-  return __atomic_load_n(reinterpret_cast<const uint32_t*>(&t_RunLoopEvents), __ATOMIC_RELAXED);
+  return __atomic_load_n(reinterpret_cast<const t_RunLoopEventWordAlias*>(&t_RunLoopEvents),
+                         __ATOMIC_RELAXED);
 }
 
 // Queues and current records: touch them only while holding their lock.

@@ -158,8 +158,8 @@ template <int Type, int Opcode>
   CPU65_ROWS16(X, 8) CPU65_ROWS16(X, 9) CPU65_ROWS16(X, A) CPU65_ROWS16(X, B)            \
   CPU65_ROWS16(X, C) CPU65_ROWS16(X, D) CPU65_ROWS16(X, E) CPU65_ROWS16(X, F)
 #define CPU65_ROW_ADDRESS(h, l) &&row##h##l,
-#define CPU65_ROW_LABEL(h, l)                             \
-  row##h##l:                                              \
+#define CPU65_ROW_LABEL(h, l)                                \
+  row##h##l:                                                 \
   if (inlineRow<Type, 0x##h##l>(r, ip)) [[likely]] goto ran; \
   goto byHandler;
 
@@ -203,15 +203,15 @@ template <int Type, bool Bounded, bool Breakpoints>
     r.Cycles = 0;
   };
   if (Bounded && left <= 0) return false;
-  // The inline path needs PC within the mask (and so within 24 bits),
-  // which the mask keeps it in after every instruction; only a PC set from
-  // outside (a hook, an IRQ, the caller) can lie beyond, and the handler
-  // takes the instruction there.
   // A computed goto per opcode byte (the GCC extension) in place of a
   // switch: one load of the label's address and one jump, without the
   // switch's range check and offset arithmetic.
   static const void* const rows[256] = {CPU65_ROWS(CPU65_ROW_ADDRESS)};
   const uint8_t* ip;  // the opcode byte at r.PC in a directly reached page
+  // The inline path needs PC within the mask (and so within 24 bits),
+  // which the mask keeps it in after every instruction; only a PC set from
+  // outside (a hook, an IRQ, the caller) can lie beyond, and the handler
+  // takes the instruction there.
   if ((r.PC & ~r.Mask) != 0) goto byHandler;
   for (;;) {
     // One instruction at r.PC by the inline path when its page is reached

@@ -455,11 +455,18 @@ class StreamPacker {
   }
 
   void markstart(std::size_t at) { starts_[at >> 6] |= uint64_t{1} << (at & 63); }
-  double moreentries(std::size_t boundary) const;
+  // The slot of the string of three bytes from `p` in the direct table.
+  std::size_t tripleat(const uint8_t* p) const {
+    return std::size_t{p[0]} << 16 | std::size_t{p[1]} << 8 | p[2];
+  }
+  // The least length of the entries the compact tables hold.
+  std::size_t compactfrom() const { return triples_ ? 4 : 3; }
+  std::size_t countentries(std::size_t from, std::size_t boundary, std::size_t least) const;
+  double moreentries(std::size_t boundary, std::size_t least) const;
   void changeover(std::size_t boundary);
   void grow(std::size_t boundary);
-  void refill(std::size_t boundary, const bool* anew);
-  template <bool Compact>
+  void refill(std::size_t boundary, const bool* anew, bool triples);
+  template <bool Compact, bool Triples>
   bool walk();
 
   // Percent of a table's slots in use before it is made anew, and the fill
@@ -472,6 +479,11 @@ class StreamPacker {
   // Further bytes of one string hashed and fetched ahead, once it is
   // known to be longer than four.
   static constexpr std::size_t kLonger = 8;
+  // Dense inputs from this length on fill most of the 2^24 strings of three
+  // bytes: a direct table of them (64 MiB) then costs less than their
+  // slots in the compact tables would, and it needs no comparison with the
+  // stream.
+  static constexpr std::size_t kTriplesFrom = std::size_t{64} << 20;
 
   // Where the walk stands between its two dictionaries.
   std::size_t start_ = 0;  // where the next code's string starts
@@ -500,41 +512,72 @@ class StreamPacker {
   // tables once that is full.
   std::unique_ptr<PairTable<NarrowSlots>> keyed_;
   std::vector<Table> tables_;
+  // The codes of the strings of three bytes, 0 for none, when the compact
+  // tables hold only the longer ones.
+  bool triples_ = false;
+  std::unique_ptr<ZeroedMemory> triplememory_;
+  uint32_t* triple_ = nullptr;
   uint8_t classof_[256];
   uint8_t lowof_[256];
 };
 
-// How many more entries the rest of the input foretells, from the rate of
-// codes over the last quarter of what went before `boundary`: the rate
-// falls as strings get longer, so the recent one is the better guess.
-double StreamPacker::moreentries(std::size_t boundary) const {
-  const std::size_t from = boundary / 4 * 3 / 64;
-  std::size_t recent = 0;
-  for (std::size_t word = from; word <= (boundary - 1) >> 6; ++word)
-    recent += static_cast<std::size_t>(__builtin_popcountll(starts_[word]));
-  const std::size_t span = boundary - from * 64;
+// How many entries of at least `least` bytes end at the code starts in
+// [from, boundary), where `from` is a multiple of 64: the entry of a code
+// reaches to the first byte of the next code's string.
+std::size_t StreamPacker::countentries(std::size_t from, std::size_t boundary, std::size_t least) const {
+  std::size_t count = 0;
+  std::size_t previous = SIZE_MAX;
+  for (std::size_t word = from >> 6; word <= (boundary - 1) >> 6; ++word) {
+    uint64_t bits = starts_[word];
+    while (bits != 0) {
+      const std::size_t at = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+      bits &= bits - 1;
+      if (at >= boundary) break;
+      if (previous != SIZE_MAX && at - previous + 1 >= least) ++count;
+      previous = at;
+    }
+  }
+  return count;
+}
+
+// How many more entries of at least `least` bytes the rest of the input
+// foretells, from their rate over the last quarter of what went before
+// `boundary`: the rate falls as strings get longer, so the recent one is
+// the better guess.
+double StreamPacker::moreentries(std::size_t boundary, std::size_t least) const {
+  const std::size_t from = boundary / 4 * 3 / 64 * 64;
+  const std::size_t recent = countentries(from, boundary, least);
+  const std::size_t span = boundary - from;
   return static_cast<double>(recent) / static_cast<double>(span) * static_cast<double>(length_ - boundary);
 }
 
 // The keyed table is full: the compact tables take over, made for what the
-// rest of the input foretells.
+// rest of the input foretells, with the direct table of three-byte strings
+// beside them on long inputs.
 void StreamPacker::changeover(std::size_t boundary) {
-  const double entries = static_cast<double>(keyed_->entries());
   keyed_.reset();
-  const double foreseen = entries * (1.0 + moreentries(boundary) / static_cast<double>(nextcode_ - 256));
+  triples_ = length_ >= kTriplesFrom;
+  if (triples_) {
+    triplememory_ = std::make_unique<ZeroedMemory>((std::size_t{1} << 24) * sizeof(uint32_t));
+    triple_ = static_cast<uint32_t*>(triplememory_->data());
+  }
+  const double foreseen = static_cast<double>(countentries(0, boundary, compactfrom())) +
+                          moreentries(boundary, compactfrom());
   tables_.resize(std::size_t{1} << classbits_);
   bool anew[16] = {};
   for (std::size_t cls = 0; cls < tables_.size(); ++cls) {
     allocate(tables_[cls], static_cast<std::size_t>(foreseen / static_cast<double>(tables_.size()) * 100.0 / kAimPercent) + 1024);
     anew[cls] = true;
   }
-  refill(boundary, anew);
+  refill(boundary, anew, triples_);
 }
 
 // Makes the tables that are full, and those close to it (on random input
 // they all fill at once), anew and larger.
 void StreamPacker::grow(std::size_t boundary) {
-  const double more = moreentries(boundary) / static_cast<double>(nextcode_ - 256);
+  std::size_t held = 0;
+  for (const Table& t : tables_) held += t.count;
+  const double more = moreentries(boundary, compactfrom()) / static_cast<double>(std::max<std::size_t>(held, 1));
   bool anew[16] = {};
   for (std::size_t cls = 0; cls < tables_.size(); ++cls) {
     Table& t = tables_[cls];
@@ -543,13 +586,14 @@ void StreamPacker::grow(std::size_t boundary) {
     const double foreseen = static_cast<double>(t.count) * (1.0 + more);
     allocate(t, std::max(t.size + t.size / 4, static_cast<std::size_t>(foreseen * 100.0 / kAimPercent) + 1024));
   }
-  refill(boundary, anew);
+  refill(boundary, anew, false);
 }
 
 // Enters the strings of the codes given so far into the tables marked in
-// `anew`, in one pass over the input; `boundary` is where the string after
-// the last of them starts.
-void StreamPacker::refill(std::size_t boundary, const bool* anew) {
+// `anew`, and with `triples` those of three bytes into the direct table, in
+// one pass over the input; `boundary` is where the string after the last of
+// them starts.
+void StreamPacker::refill(std::size_t boundary, const bool* anew, bool triples) {
   // Entries go in a few steps after their slots are fetched.
   struct Pending {
     Table* table;
@@ -569,9 +613,11 @@ void StreamPacker::refill(std::size_t boundary, const bool* anew) {
   };
   uint64_t code = 256;
   std::size_t from = 0;  // start of the current code's string
+  const std::size_t least = compactfrom();
   auto enter = [&](std::size_t end) {  // the entry spans [from, end]
     const uint8_t last = bytes_[end];
-    if (end - from >= 2 && anew[classof_[last]]) {
+    if (triples && end - from == 2) triple_[std::size_t{bytes_[from]} << 16 | std::size_t{bytes_[from + 1]} << 8 | last] = static_cast<uint32_t>(code);
+    if (end - from + 1 >= least && anew[classof_[last]]) {
       uint64_t hash = hashstart(bytes_[from]);
       for (std::size_t j = from + 1; j <= end; ++j) hash = hashstep(hash, bytes_[j]);
       Table& t = tables_[classof_[last]];
@@ -600,10 +646,12 @@ void StreamPacker::refill(std::size_t boundary, const bool* anew) {
 
 // Codes from `start_` on, with the keyed table or the compact ones; true
 // when the input is done, false when the keyed table is full and the compact
-// tables must take over at `start_`. The state lives in locals here so that
+// tables must take over at `start_`. With `Triples` the strings of three
+// bytes go through the direct table. The state lives in locals here so that
 // the loop keeps it in registers.
-template <bool Compact>
+template <bool Compact, bool Triples>
 bool StreamPacker::walk() {
+  static_assert(Compact || !Triples);
   const std::size_t n = length_;
   const uint8_t* b = bytes_;
   uint64_t nextcode = nextcode_;
@@ -641,7 +689,11 @@ bool StreamPacker::walk() {
     for (; hashed < upto; ++hashed) {
       const uint64_t h = hashstep(hashstep(hashstart(b[hashed]), b[hashed + 1]), b[hashed + 2]);
       hash3_[hashed % kAhead] = h;
-      ahead(h, b[hashed + 2]);
+      if constexpr (Triples) {
+        fetch(&triple_[tripleat(b + hashed)]);
+      } else {
+        ahead(h, b[hashed + 2]);
+      }
       if (hashed + 3 < n) {
         const uint64_t h4 = hashstep(h, b[hashed + 3]);
         hash4_[hashed % kAhead] = h4;
@@ -649,8 +701,13 @@ bool StreamPacker::walk() {
       }
       if constexpr (Compact) {
         if (hashed >= kAhead / 2) {
+          // The first string whose lookup compares with the stream.
           const std::size_t q = hashed - kAhead / 2;
-          prefetchprefix(hash3_[q % kAhead], b[q + 2]);
+          if constexpr (Triples) {
+            if (q + 3 < n) prefetchprefix(hash4_[q % kAhead], b[q + 3]);
+          } else {
+            prefetchprefix(hash3_[q % kAhead], b[q + 2]);
+          }
         }
       }
     }
@@ -686,8 +743,14 @@ bool StreamPacker::walk() {
       break;
     }
     hashahead(s + kAhead);
-    uint64_t hash = hash3_[s % kAhead];
-    uint64_t found = lookup(hash, w, b[i]);
+    uint64_t found;
+    if constexpr (Triples) {
+      uint32_t& slot = triple_[tripleat(b + s)];
+      found = slot;
+      if (found == 0) slot = static_cast<uint32_t>(nextcode);
+    } else {
+      found = lookup(hash3_[s % kAhead], w, b[i]);
+    }
     if (found != 0) {
       w = found;
       ++i;
@@ -754,9 +817,13 @@ bool StreamPacker::walk() {
 
 std::vector<uint8_t> StreamPacker::run() {
   clock_ = absolutemilliseconds();
-  if (!walk<false>()) {
+  if (!walk<false, false>()) {
     changeover(start_);
-    walk<true>();
+    if (triples_) {
+      walk<true, true>();
+    } else {
+      walk<true, false>();
+    }
   }
   const std::size_t count = count_;
   const uint64_t largest = largest_;
@@ -764,6 +831,7 @@ std::vector<uint8_t> StreamPacker::run() {
   // The dictionary goes before the stream is made.
   keyed_.reset();
   tables_.clear();
+  triplememory_.reset();
   rootchildren_ = std::vector<uint32_t>();
   starts_ = std::vector<uint64_t>();
   const int narrow = static_cast<int>(widthfor(static_cast<int64_t>(largest)));

@@ -222,7 +222,8 @@ TEST(Lzw, StreamsKeepTheirBytes) {
   // Packed streams are stored in files: these digests were taken from the
   // coder as it stood, so a change of any packed byte shows. Random bytes
   // make the dictionary grow many times over, and inputs past 16 MiB
-  // are packed differently from smaller ones; text gives long strings.
+  // and past 64 MiB are packed differently from smaller ones; text gives
+  // long strings.
   auto digest = [](const Bytes& bytes) {
     uint64_t h = 0xCBF29CE484222325ull;
     for (uint8_t b : bytes) h = (h ^ b) * 0x100000001B3ull;
@@ -246,6 +247,7 @@ TEST(Lzw, StreamsKeepTheirBytes) {
   const std::vector<Row> rows = {
       {"noise 1 MB", noise(1 << 20, 49), 13417566046152151047ull},
       {"noise 17 MB", noise(17'000'000, 4949), 15761295117872870048ull},
+      {"noise 68 MB", noise(68'000'000, 6868), 5772949514512371504ull},
       {"text 3 MB", text, 13921646373178983988ull},
       {"one byte", std::string(1, 'z'), 598220120518677783ull},
   };

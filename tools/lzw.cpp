@@ -342,10 +342,17 @@ class StreamPacker {
         classbits_(std::max(0, width_ - 24)),
         lowbits_(8 - classbits_),
         codemask_(lowbits(width_)),
-        output_((in.size() * static_cast<std::size_t>(width_) + 7) / 8 + 16),
         starts_(in.size() / 64 + 2),
         rootchildren_(65536) {
-    out_ = static_cast<uint8_t*>(output_.data());
+    // The stream is written where it is handed back, in its width byte's
+    // place and after it; room for every code is reserved, but only the
+    // part written so far is made and touched.
+    const std::size_t most = 1 + (in.size() * static_cast<std::size_t>(width_) + 7) / 8 + kOutputSlack;
+    stream_.reserve(most);
+    preferlargepages(stream_.data(), most);
+    stream_.resize(std::min(most, kOutputStep));
+    out_ = stream_.data() + 1;
+    room_ = (stream_.size() - kOutputSlack) * 8 / static_cast<std::size_t>(width_);
     for (unsigned b = 0; b < 256; ++b) {
       const unsigned mixed = mixbyte(static_cast<uint8_t>(b));
       classof_[b] = static_cast<uint8_t>(mixed >> lowbits_);
@@ -417,8 +424,11 @@ class StreamPacker {
     }
   }
 
-  // Codes stand in the output at `width_` bits each while packing.
+  // Codes stand in the output at `width_` bits each while packing. Code k
+  // reads and writes 8 bytes from bit k * `width_` on: the stream is made
+  // longer in steps to keep that within it.
   void put(std::size_t k, uint64_t code) {
+    if (k >= room_) lengthen();
     const std::size_t bit = k * static_cast<std::size_t>(width_);
     uint8_t* p = out_ + (bit >> 3);
     uint64_t v;
@@ -454,6 +464,10 @@ class StreamPacker {
     return 0;
   }
 
+  void lengthen() {
+    stream_.resize(std::min(stream_.capacity(), stream_.size() + kOutputStep));
+    room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(width_);
+  }
   void markstart(std::size_t at) { starts_[at >> 6] |= uint64_t{1} << (at & 63); }
   // The slot of the string of three bytes from `p` in the direct table.
   std::size_t tripleat(const uint8_t* p) const {
@@ -484,6 +498,10 @@ class StreamPacker {
   // slots in the compact tables would, and it needs no comparison with the
   // stream.
   static constexpr std::size_t kTriplesFrom = std::size_t{64} << 20;
+  // The stream is made longer by this much at a time, and kept this much
+  // longer than its last code.
+  static constexpr std::size_t kOutputStep = std::size_t{1} << 20;
+  static constexpr std::size_t kOutputSlack = 16;
 
   // Where the walk stands between its two dictionaries.
   std::size_t start_ = 0;  // where the next code's string starts
@@ -504,8 +522,9 @@ class StreamPacker {
   int classbits_;
   int lowbits_;
   uint64_t codemask_;
-  ZeroedMemory output_;
-  uint8_t* out_ = nullptr;
+  std::vector<uint8_t> stream_;
+  uint8_t* out_ = nullptr;  // where the codes start, after the width byte
+  std::size_t room_ = 0;    // codes that fit in the stream as long as it is
   std::vector<uint64_t> starts_;
   std::vector<uint32_t> rootchildren_;
   // The dictionary: first one table of keys and codes, and the compact
@@ -828,7 +847,7 @@ std::vector<uint8_t> StreamPacker::run() {
   const std::size_t count = count_;
   const uint64_t largest = largest_;
 
-  // The dictionary goes before the stream is made.
+  // The dictionary goes before the codes move down to their width.
   keyed_.reset();
   tables_.clear();
   triplememory_.reset();
@@ -836,28 +855,25 @@ std::vector<uint8_t> StreamPacker::run() {
   starts_ = std::vector<uint64_t>();
   const int narrow = static_cast<int>(widthfor(static_cast<int64_t>(largest)));
   const std::size_t packed = (count * static_cast<std::size_t>(narrow) + 7) / 8;
-  std::vector<uint8_t> stream;
-  stream.reserve(1 + packed);
-  preferlargepages(stream.data(), 1 + packed);
-  stream.resize(1 + packed);
-  stream[0] = static_cast<uint8_t>(narrow);
-  if (narrow == width_) {
-    std::memcpy(stream.data() + 1, out_, packed);
-    return stream;
-  }
-  uint8_t* to = stream.data() + 1;
-  uint64_t pending = 0;
-  int bits = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    pending = (pending << narrow) | get(k);
-    bits += narrow;
-    while (bits >= 8) {
-      bits -= 8;
-      *to++ = static_cast<uint8_t>(pending >> bits);
+  if (narrow < width_) {
+    // In place, front to back: the bytes written never reach the code read
+    // next, which starts at a later bit than it will be written at.
+    uint8_t* to = out_;
+    uint64_t pending = 0;
+    int bits = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      pending = (pending << narrow) | get(k);
+      bits += narrow;
+      while (bits >= 8) {
+        bits -= 8;
+        *to++ = static_cast<uint8_t>(pending >> bits);
+      }
     }
+    if (bits > 0) *to = static_cast<uint8_t>(pending << (8 - bits));
   }
-  if (bits > 0) *to = static_cast<uint8_t>(pending << (8 - bits));
-  return stream;
+  stream_.resize(1 + packed);
+  stream_[0] = static_cast<uint8_t>(narrow);
+  return std::move(stream_);
 }
 
 }  // namespace

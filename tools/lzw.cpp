@@ -17,6 +17,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -498,6 +499,10 @@ class StreamPacker {
   // slots in the compact tables would, and it needs no comparison with the
   // stream.
   static constexpr std::size_t kTriplesFrom = std::size_t{64} << 20;
+  // Code starts the scout foretells ahead of the walk, and room for them.
+  static constexpr std::size_t kScoutCodes = 32;
+  static constexpr std::size_t kScoutRing = 64;
+  static constexpr std::size_t kSeenAhead = 128;
   // The stream is made longer by this much at a time, and kept this much
   // longer than its last code.
   static constexpr std::size_t kOutputStep = std::size_t{1} << 20;
@@ -531,6 +536,16 @@ class StreamPacker {
   // tables once that is full.
   std::unique_ptr<PairTable<NarrowSlots>> keyed_;
   std::vector<Table> tables_;
+  // Which strings of three bytes are known, for the scout (compact phase).
+  std::vector<uint64_t> tripleseen_;
+  void seetriple(std::size_t t) { tripleseen_[t >> 6] |= uint64_t{1} << (t & 63); }
+  struct Scouted {
+    std::size_t at;  // where a code is foretold to start
+    bool known;      // its first three bytes are known
+    uint64_t h3;     // the hashes of its first three and four bytes
+    uint64_t h4;
+  };
+  Scouted scouted_[kScoutRing];
   // The codes of the strings of three bytes, 0 for none, when the compact
   // tables hold only the longer ones.
   bool triples_ = false;
@@ -575,20 +590,50 @@ double StreamPacker::moreentries(std::size_t boundary, std::size_t least) const 
 // beside them on long inputs.
 void StreamPacker::changeover(std::size_t boundary) {
   keyed_.reset();
+  tripleseen_.assign((std::size_t{1} << 24) / 64, 0);
   triples_ = length_ >= kTriplesFrom;
   if (triples_) {
     triplememory_ = std::make_unique<ZeroedMemory>((std::size_t{1} << 24) * sizeof(uint32_t));
     triple_ = static_cast<uint32_t*>(triplememory_->data());
   }
-  const double foreseen = static_cast<double>(countentries(0, boundary, compactfrom())) +
-                          moreentries(boundary, compactfrom());
+  double foreseen = static_cast<double>(countentries(0, boundary, compactfrom())) + moreentries(boundary, compactfrom());
+  if (triples_) {
+    // Most strings of three bytes still come: the share of codes whose
+    // first three bytes are known, so whose entries are longer, grows as
+    // they fill the space they are drawn from, and the recent rate falls
+    // well short. That space is foretold from how much of it the known
+    // ones already meet, and the rest of the input is followed in steps:
+    // a code takes two bytes, or three when its first three are known,
+    // and adds a string of three bytes or a longer entry.
+    const double known = static_cast<double>(countentries(0, boundary, 3) - countentries(0, boundary, 4));
+    const std::size_t from = boundary / 4 * 3 / 64 * 64;
+    const double codes = static_cast<double>(countentries(from, boundary, 2));
+    const double longer = static_cast<double>(countentries(from, boundary, 4));
+    if (codes > 0 && longer > 0) {
+      const double space = std::clamp(known * codes / longer, known, double{1 << 24});
+      double share = known / space;
+      // What codes of one byte or of more than three add to a code's bytes.
+      const double other = std::max(0.0, static_cast<double>(boundary - from) / codes - (2.0 + longer / codes));
+      double seen = known;
+      double more = 0;
+      constexpr int kSteps = 256;
+      const double step = static_cast<double>(length_ - boundary) / kSteps;
+      for (int k = 0; k < kSteps; ++k) {
+        const double made = step / (2.0 + share + other);
+        more += made * share;
+        seen += made * (1.0 - share);
+        share = std::min(1.0, seen / space);
+      }
+      foreseen = static_cast<double>(countentries(0, boundary, 4)) + more;
+    }
+  }
   tables_.resize(std::size_t{1} << classbits_);
   bool anew[16] = {};
   for (std::size_t cls = 0; cls < tables_.size(); ++cls) {
     allocate(tables_[cls], static_cast<std::size_t>(foreseen / static_cast<double>(tables_.size()) * 100.0 / kAimPercent) + 1024);
     anew[cls] = true;
   }
-  refill(boundary, anew, triples_);
+  refill(boundary, anew, true);
 }
 
 // Makes the tables that are full, and those close to it (on random input
@@ -609,10 +654,11 @@ void StreamPacker::grow(std::size_t boundary) {
 }
 
 // Enters the strings of the codes given so far into the tables marked in
-// `anew`, and with `triples` those of three bytes into the direct table, in
-// one pass over the input; `boundary` is where the string after the last of
+// `anew`, and when `first` (the compact tables take over) the strings of
+// three bytes into their bitmap and direct table, in one pass over the
+// input; `boundary` is where the string after the last of
 // them starts.
-void StreamPacker::refill(std::size_t boundary, const bool* anew, bool triples) {
+void StreamPacker::refill(std::size_t boundary, const bool* anew, bool first) {
   // Entries go in a few steps after their slots are fetched.
   struct Pending {
     Table* table;
@@ -635,7 +681,11 @@ void StreamPacker::refill(std::size_t boundary, const bool* anew, bool triples) 
   const std::size_t least = compactfrom();
   auto enter = [&](std::size_t end) {  // the entry spans [from, end]
     const uint8_t last = bytes_[end];
-    if (triples && end - from == 2) triple_[std::size_t{bytes_[from]} << 16 | std::size_t{bytes_[from + 1]} << 8 | last] = static_cast<uint32_t>(code);
+    if (first && end - from == 2) {
+      const std::size_t t = std::size_t{bytes_[from]} << 16 | std::size_t{bytes_[from + 1]} << 8 | last;
+      seetriple(t);
+      if (triples_) triple_[t] = static_cast<uint32_t>(code);
+    }
     if (end - from + 1 >= least && anew[classof_[last]]) {
       uint64_t hash = hashstart(bytes_[from]);
       for (std::size_t j = from + 1; j <= end; ++j) hash = hashstep(hash, bytes_[j]);
@@ -718,17 +768,56 @@ bool StreamPacker::walk() {
         hash4_[hashed % kAhead] = h4;
         ahead(h4, b[hashed + 3]);
       }
-      if constexpr (Compact) {
-        if (hashed >= kAhead / 2) {
-          // The first string whose lookup compares with the stream.
-          const std::size_t q = hashed - kAhead / 2;
+    }
+  };
+  // The scout of the compact phase: from where the walk will start a code
+  // it foretells the next start, taking the strings of three bytes known now
+  // (a small bitmap, in cache) as the end of the longest match, and fetches
+  // the slots of those starts alone. On dense input it is nearly always
+  // right, and the walk waits on far fewer fetches than with every
+  // position's; where the walk leaves its track, it starts over there.
+  std::size_t scouted = 0;  // predictions made
+  std::size_t taken = 0;    // predictions the walk has passed
+  std::size_t scout = s;    // the start after the last prediction
+  // The bitmap does not stay in cache beside the tables: its words are
+  // fetched for every position ahead of the scout.
+  std::size_t seenahead = s;
+  auto scoutahead = [&] {
+    while (scouted - taken < kScoutCodes && scout + 2 < n) {
+      const std::size_t p = scout;
+      for (seenahead = std::max(seenahead, p); seenahead < std::min(p + kSeenAhead, n - 2); ++seenahead)
+        fetch(&tripleseen_[tripleat(b + seenahead) >> 6]);
+      if (rootchildren_[std::size_t{b[p]} << 8 | b[p + 1]] == 0) {
+        scout = p + 1;  // a code of one byte
+        continue;
+      }
+      const std::size_t t = tripleat(b + p);
+      Scouted& e = scouted_[scouted % kScoutRing];
+      e.at = p;
+      e.known = (tripleseen_[t >> 6] >> (t & 63)) & 1;
+      e.h3 = hashstep(hashstep(hashstart(b[p]), b[p + 1]), b[p + 2]);
+      if constexpr (Triples) {
+        fetch(&triple_[t]);
+      } else {
+        prefetch(e.h3, b[p + 2]);
+      }
+      if (p + 3 < n) {
+        e.h4 = hashstep(e.h3, b[p + 3]);
+        if (e.known) prefetch(e.h4, b[p + 3]);
+      }
+      ++scouted;
+      if (scouted > kScoutCodes / 2) {
+        // Its slots have come by now: the stream code its lookup compares.
+        const Scouted& q = scouted_[(scouted - 1 - kScoutCodes / 2) % kScoutRing];
+        if (q.known) {
           if constexpr (Triples) {
-            if (q + 3 < n) prefetchprefix(hash4_[q % kAhead], b[q + 3]);
+            if (q.at + 3 < n) prefetchprefix(q.h4, b[q.at + 3]);
           } else {
-            prefetchprefix(hash3_[q % kAhead], b[q + 2]);
+            prefetchprefix(q.h3, b[q.at + 2]);
           }
         }
       }
+      scout = e.known ? p + 3 : p + 2;
     }
   };
   auto give = [&](uint64_t code) {
@@ -761,20 +850,39 @@ bool StreamPacker::walk() {
       give(w);
       break;
     }
-    hashahead(s + kAhead);
+    uint64_t h3;
+    uint64_t h4 = 0;
+    if constexpr (Compact) {
+      while (taken < scouted && scouted_[taken % kScoutRing].at < s) ++taken;
+      if (taken == scouted || scouted_[taken % kScoutRing].at != s) {
+        taken = scouted;
+        scout = s;
+      }
+      scoutahead();
+      const Scouted& e = scouted_[taken++ % kScoutRing];
+      h3 = e.h3;
+      h4 = e.h4;
+    } else {
+      hashahead(s + kAhead);
+      h3 = hash3_[s % kAhead];
+      h4 = hash4_[s % kAhead];
+    }
     uint64_t found;
     if constexpr (Triples) {
       uint32_t& slot = triple_[tripleat(b + s)];
       found = slot;
       if (found == 0) slot = static_cast<uint32_t>(nextcode);
     } else {
-      found = lookup(hash3_[s % kAhead], w, b[i]);
+      found = lookup(h3, w, b[i]);
+    }
+    if constexpr (Compact) {
+      if (found == 0) seetriple(tripleat(b + s));
     }
     if (found != 0) {
       w = found;
       ++i;
       if (i < n) {
-        uint64_t tail = hash4_[s % kAhead];
+        uint64_t tail = h4;
         found = lookup(tail, w, b[i]);
         if (found != 0) {
           // Longer than four: the next bytes of this string are hashed and
@@ -851,6 +959,7 @@ std::vector<uint8_t> StreamPacker::run() {
   keyed_.reset();
   tables_.clear();
   triplememory_.reset();
+  tripleseen_ = std::vector<uint64_t>();
   rootchildren_ = std::vector<uint32_t>();
   starts_ = std::vector<uint64_t>();
   const int narrow = static_cast<int>(widthfor(static_cast<int64_t>(largest)));

@@ -499,6 +499,11 @@ class StreamPacker {
   // slots in the compact tables would, and it needs no comparison with the
   // stream.
   static constexpr std::size_t kTriplesFrom = std::size_t{64} << 20;
+  // Dense input (an entry every three bytes or less) goes on with the
+  // compact tables once this much of it is known to be dense, rather than
+  // when the keyed table is full: they are the faster on it. Text, with an
+  // entry every six bytes or more, stays with the keyed table.
+  static constexpr std::size_t kDenseFrom = std::size_t{1} << 20;
   // Code starts the scout foretells ahead of the walk, and room for them.
   static constexpr std::size_t kScoutCodes = 32;
   static constexpr std::size_t kScoutRing = 64;
@@ -676,6 +681,12 @@ void StreamPacker::refill(std::size_t boundary, const bool* anew, bool first) {
     t.slots[x] = p.value;
     ++t.count;
   };
+  std::pair<std::size_t, uint32_t> pendingtriples[kDelay];
+  std::size_t triplesmade = 0;
+  auto placetriple = [this](const std::pair<std::size_t, uint32_t>& p) {
+    seetriple(p.first);
+    if (triples_) triple_[p.first] = p.second;
+  };
   uint64_t code = 256;
   std::size_t from = 0;  // start of the current code's string
   const std::size_t least = compactfrom();
@@ -683,8 +694,11 @@ void StreamPacker::refill(std::size_t boundary, const bool* anew, bool first) {
     const uint8_t last = bytes_[end];
     if (first && end - from == 2) {
       const std::size_t t = std::size_t{bytes_[from]} << 16 | std::size_t{bytes_[from + 1]} << 8 | last;
-      seetriple(t);
-      if (triples_) triple_[t] = static_cast<uint32_t>(code);
+      fetch(&tripleseen_[t >> 6]);
+      if (triples_) fetch(&triple_[t]);
+      std::pair<std::size_t, uint32_t>& p = pendingtriples[triplesmade++ % kDelay];
+      if (triplesmade > kDelay) placetriple(p);
+      p = {t, static_cast<uint32_t>(code)};
     }
     if (end - from + 1 >= least && anew[classof_[last]]) {
       uint64_t hash = hashstart(bytes_[from]);
@@ -711,6 +725,8 @@ void StreamPacker::refill(std::size_t boundary, const bool* anew, bool first) {
   }
   enter(boundary);
   for (std::size_t k = made > kDelay ? made - kDelay : 0; k < made; ++k) place(pending[k % kDelay]);
+  for (std::size_t k = triplesmade > kDelay ? triplesmade - kDelay : 0; k < triplesmade; ++k)
+    placetriple(pendingtriples[k % kDelay]);
 }
 
 // Codes from `start_` on, with the keyed table or the compact ones; true
@@ -728,6 +744,7 @@ bool StreamPacker::walk() {
   std::size_t count = count_;
   std::size_t hashed = hashed_;
   std::size_t report = report_;
+  std::size_t denseat = kDenseFrom;  // where the keyed phase next asks whether the input is dense
   std::size_t s = start_;
   auto leave = [&](std::size_t at) {
     nextcode_ = nextcode;
@@ -931,10 +948,11 @@ bool StreamPacker::walk() {
         grow(i);
       }
     } else {
-      if (keyed->full()) {
+      if (keyed->full() || (i >= kDenseFrom && i >= denseat && (nextcode - 256) * 3 > i)) {
         leave(i);
         return false;
       }
+      if (i >= denseat) denseat = i + kProgressStep;
     }
     s = i;
   }

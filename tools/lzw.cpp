@@ -486,8 +486,8 @@ class StreamPacker {
 
   // Percent of a table's slots in use before it is made anew, and the fill
   // it is made for when the rest of the input goes on as it did.
-  static constexpr std::size_t kFullPercent = 85;
-  static constexpr std::size_t kAimPercent = 80;
+  static constexpr std::size_t kFullPercent = 94;
+  static constexpr std::size_t kAimPercent = 90;
   // Positions ahead of the walk whose strings of three and four bytes are
   // hashed and fetched: any of them may start a code.
   static constexpr std::size_t kAhead = 64;
@@ -552,10 +552,25 @@ class StreamPacker {
   };
   Scouted scouted_[kScoutRing];
   // The codes of the strings of three bytes, 0 for none, when the compact
-  // tables hold only the longer ones.
+  // tables hold only the longer ones: `width_` bits each, least
+  // significant first, read and written 8 bytes at a time.
   bool triples_ = false;
   std::unique_ptr<ZeroedMemory> triplememory_;
-  uint32_t* triple_ = nullptr;
+  uint8_t* triple_ = nullptr;
+  const uint8_t* tripleplace(std::size_t t) const { return triple_ + ((t * static_cast<std::size_t>(width_)) >> 3); }
+  uint64_t tripleget(std::size_t t) const {
+    uint64_t v;
+    std::memcpy(&v, tripleplace(t), 8);
+    return (v >> ((t * static_cast<std::size_t>(width_)) & 7)) & codemask_;
+  }
+  // Only into a free slot.
+  void tripleset(std::size_t t, uint64_t code) {
+    uint8_t* p = triple_ + ((t * static_cast<std::size_t>(width_)) >> 3);
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    v |= code << ((t * static_cast<std::size_t>(width_)) & 7);
+    std::memcpy(p, &v, 8);
+  }
   uint8_t classof_[256];
   uint8_t lowof_[256];
 };
@@ -598,8 +613,8 @@ void StreamPacker::changeover(std::size_t boundary) {
   tripleseen_.assign((std::size_t{1} << 24) / 64, 0);
   triples_ = length_ >= kTriplesFrom;
   if (triples_) {
-    triplememory_ = std::make_unique<ZeroedMemory>((std::size_t{1} << 24) * sizeof(uint32_t));
-    triple_ = static_cast<uint32_t*>(triplememory_->data());
+    triplememory_ = std::make_unique<ZeroedMemory>(((std::size_t{1} << 24) * static_cast<std::size_t>(width_) + 7) / 8 + 8);
+    triple_ = static_cast<uint8_t*>(triplememory_->data());
   }
   double foreseen = static_cast<double>(countentries(0, boundary, compactfrom())) + moreentries(boundary, compactfrom());
   if (triples_) {
@@ -685,7 +700,7 @@ void StreamPacker::refill(std::size_t boundary, const bool* anew, bool first) {
   std::size_t triplesmade = 0;
   auto placetriple = [this](const std::pair<std::size_t, uint32_t>& p) {
     seetriple(p.first);
-    if (triples_) triple_[p.first] = p.second;
+    if (triples_) tripleset(p.first, p.second);
   };
   uint64_t code = 256;
   std::size_t from = 0;  // start of the current code's string
@@ -695,7 +710,7 @@ void StreamPacker::refill(std::size_t boundary, const bool* anew, bool first) {
     if (first && end - from == 2) {
       const std::size_t t = std::size_t{bytes_[from]} << 16 | std::size_t{bytes_[from + 1]} << 8 | last;
       fetch(&tripleseen_[t >> 6]);
-      if (triples_) fetch(&triple_[t]);
+      if (triples_) fetch(tripleplace(t));
       std::pair<std::size_t, uint32_t>& p = pendingtriples[triplesmade++ % kDelay];
       if (triplesmade > kDelay) placetriple(p);
       p = {t, static_cast<uint32_t>(code)};
@@ -775,11 +790,7 @@ bool StreamPacker::walk() {
     for (; hashed < upto; ++hashed) {
       const uint64_t h = hashstep(hashstep(hashstart(b[hashed]), b[hashed + 1]), b[hashed + 2]);
       hash3_[hashed % kAhead] = h;
-      if constexpr (Triples) {
-        fetch(&triple_[tripleat(b + hashed)]);
-      } else {
-        ahead(h, b[hashed + 2]);
-      }
+      ahead(h, b[hashed + 2]);
       if (hashed + 3 < n) {
         const uint64_t h4 = hashstep(h, b[hashed + 3]);
         hash4_[hashed % kAhead] = h4;
@@ -814,7 +825,7 @@ bool StreamPacker::walk() {
       e.known = (tripleseen_[t >> 6] >> (t & 63)) & 1;
       e.h3 = hashstep(hashstep(hashstart(b[p]), b[p + 1]), b[p + 2]);
       if constexpr (Triples) {
-        fetch(&triple_[t]);
+        fetch(tripleplace(t));
       } else {
         prefetch(e.h3, b[p + 2]);
       }
@@ -886,9 +897,9 @@ bool StreamPacker::walk() {
     }
     uint64_t found;
     if constexpr (Triples) {
-      uint32_t& slot = triple_[tripleat(b + s)];
-      found = slot;
-      if (found == 0) slot = static_cast<uint32_t>(nextcode);
+      const std::size_t t = tripleat(b + s);
+      found = tripleget(t);
+      if (found == 0) tripleset(t, nextcode);
     } else {
       found = lookup(h3, w, b[i]);
     }

@@ -321,19 +321,22 @@ int64_t encode(const std::string& in, Emit&& emit) {
 
 // The packed stream's own coder, for inputs below 256 MiB. It starts with
 // the keyed table of `encode`, which text rarely fills. Dense input fills
-// it: an entry every two or three bytes, more entries than a table of key
-// and code can hold in a few times the input. Then compact tables take
-// over, which keep only what the stream does not already hold: an entry is
-// the code of a string w followed by a byte b, and w is the code written
-// to the stream just before that entry was made (entry 256 + k has the
-// k-th code written as its w). So a slot holds the entry's code and b
-// alone, 4 bytes, and a lookup compares w by reading the stream. Where
-// code and byte do not fit in 32 bits together, the byte's top bits pick
-// one of several tables instead. A table that fills is made anew, larger,
-// from the input itself: one bit per input byte marks where each code's
-// string starts, so nothing beside the new table is needed to fill it.
-// The codes stand in the stream at the width the input's length allows
-// while packing, and move down to the width of the largest one at the end.
+// it, or shows itself dense early: an entry every two or three bytes, more
+// entries than a table of key and code can hold in a few times the input.
+// Then compact tables take over, which keep only what the stream does not
+// already hold: an entry is the code of a string w followed by a byte b,
+// and w is the code written to the stream just before that entry was made
+// (entry 256 + k has the k-th code written as its w). So a slot holds the
+// entry's code and b alone, 4 bytes, and a lookup compares w by reading
+// the stream. Where code and byte do not fit in 32 bits together, the
+// byte's top bits pick one of several tables instead. They are filled once
+// from the input, where one bit per input byte marks where each code's
+// string starts, and sized for what the rest of the input foretells; if
+// they fill all the same, a new generation of tables takes the new entries
+// beside them. On long inputs the strings of three bytes, most of the
+// entries, go into a direct table instead. The codes stand in the stream
+// at the width the input's length allows while packing, and move down to
+// the width of the largest one at the end.
 class StreamPacker {
  public:
   explicit StreamPacker(const std::string& in)
@@ -397,31 +400,40 @@ class StreamPacker {
   static std::size_t slotof(const Table& t, uint64_t hash) {
     return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * t.size) >> 64);
   }
+  // The table of class `cls` in generation `g`; the last generation takes
+  // the new entries.
+  Table& tableof(std::size_t g, std::size_t cls) { return tables_[g * classes_ + cls]; }
+  const Table& tableof(std::size_t g, std::size_t cls) const { return tables_[g * classes_ + cls]; }
+  Table& newest(uint8_t last) { return tableof(generations_ - 1, classof_[last]); }
   // A probe run crosses into the next line now and then: both are fetched.
   void prefetch(uint64_t hash, uint8_t last) const {
-    const Table& t = tables_[classof_[last]];
-    const uint32_t* at = &t.slots[slotof(t, hash)];
-    fetch(at);
-    // The next line may lie past the table's end, where a fetch is harmless.
-    const uintptr_t line = reinterpret_cast<uintptr_t>(at);
-    if ((line & 63) >= 48) fetch(reinterpret_cast<const void*>(line + 16));
+    for (std::size_t g = 0; g < generations_; ++g) {
+      const Table& t = tableof(g, classof_[last]);
+      const uint32_t* at = &t.slots[slotof(t, hash)];
+      fetch(at);
+      // The next line may lie past the table's end, where a fetch is harmless.
+      const uintptr_t line = reinterpret_cast<uintptr_t>(at);
+      if ((line & 63) >= 48) fetch(reinterpret_cast<const void*>(line + 16));
+    }
   }
   // Once its slots have come, the stream code that a lookup of the string
   // with `hash` will compare with its own w.
   void prefetchprefix(uint64_t hash, uint8_t last) const {
-    const Table& t = tables_[classof_[last]];
     const uint32_t low = lowof_[last];
     const uint32_t lowmask = (uint32_t{1} << lowbits_) - 1;
-    std::size_t x = slotof(t, hash);
-    for (int probes = 0; probes < 8; ++probes) {
-      const uint32_t s = t.slots[x];
-      if (s == 0) return;
-      if ((s & lowmask) == low) {
-        const std::size_t bit = ((s >> lowbits_) - 256) * static_cast<std::size_t>(width_);
-        fetch(out_ + (bit >> 3));
-        return;
+    for (std::size_t g = 0; g < generations_; ++g) {
+      const Table& t = tableof(g, classof_[last]);
+      std::size_t x = slotof(t, hash);
+      for (int probes = 0; probes < 8; ++probes) {
+        const uint32_t s = t.slots[x];
+        if (s == 0) break;
+        if ((s & lowmask) == low) {
+          const std::size_t bit = ((s >> lowbits_) - 256) * static_cast<std::size_t>(width_);
+          fetch(out_ + (bit >> 3));
+          return;
+        }
+        if (++x == t.size) x = 0;
       }
-      if (++x == t.size) x = 0;
     }
   }
 
@@ -447,9 +459,21 @@ class StreamPacker {
   // The code under (w, the string's last byte), whose string hashes to
   // `hash`; when there is none, `code` goes in under it and 0 comes back.
   uint64_t findorinsert(uint64_t hash, uint64_t w, uint8_t last, uint64_t code) {
-    Table& t = tables_[classof_[last]];
     const uint32_t low = lowof_[last];
     const uint32_t lowmask = (uint32_t{1} << lowbits_) - 1;
+    for (std::size_t g = 0; g + 1 < generations_; ++g) {
+      const Table& t = tableof(g, classof_[last]);
+      for (std::size_t x = slotof(t, hash);;) {
+        const uint32_t s = t.slots[x];
+        if (s == 0) break;
+        if ((s & lowmask) == low) {
+          const uint64_t c = s >> lowbits_;
+          if (get(c - 256) == w) return c;
+        }
+        if (++x == t.size) x = 0;
+      }
+    }
+    Table& t = newest(last);
     std::size_t x = slotof(t, hash);
     for (;;) {
       const uint32_t s = t.slots[x];
@@ -480,7 +504,7 @@ class StreamPacker {
   double moreentries(std::size_t boundary, std::size_t least) const;
   void changeover(std::size_t boundary);
   void grow(std::size_t boundary);
-  void refill(std::size_t boundary, const bool* anew, bool triples);
+  void refill(std::size_t boundary);
   template <bool Compact, bool Triples>
   bool walk();
 
@@ -540,7 +564,13 @@ class StreamPacker {
   // The dictionary: first one table of keys and codes, and the compact
   // tables once that is full.
   std::unique_ptr<PairTable<NarrowSlots>> keyed_;
-  std::vector<Table> tables_;
+  std::vector<Table> tables_;  // by generation, then class
+  std::size_t classes_ = 1;
+  std::size_t generations_ = 0;
+  // Where the compact tables took over, and how many entries each class
+  // held then: the rate since foretells a new generation's size.
+  std::size_t changedat_ = 0;
+  std::vector<std::size_t> heldatchange_;
   // Which strings of three bytes are known, for the scout (compact phase).
   std::vector<uint64_t> tripleseen_;
   void seetriple(std::size_t t) { tripleseen_[t >> 6] |= uint64_t{1} << (t & 63); }
@@ -647,38 +677,46 @@ void StreamPacker::changeover(std::size_t boundary) {
       foreseen = static_cast<double>(countentries(0, boundary, 4)) + more;
     }
   }
-  tables_.resize(std::size_t{1} << classbits_);
-  bool anew[16] = {};
-  for (std::size_t cls = 0; cls < tables_.size(); ++cls) {
-    allocate(tables_[cls], static_cast<std::size_t>(foreseen / static_cast<double>(tables_.size()) * 100.0 / kAimPercent) + 1024);
-    anew[cls] = true;
-  }
-  refill(boundary, anew, true);
+  classes_ = std::size_t{1} << classbits_;
+  generations_ = 1;
+  tables_.resize(classes_);
+  for (std::size_t cls = 0; cls < classes_; ++cls)
+    allocate(tables_[cls], static_cast<std::size_t>(foreseen / static_cast<double>(classes_) * 100.0 / kAimPercent) + 1024);
+  refill(boundary);
+  // From here on the tables grow by generations, not from the input: the
+  // marks of where codes start are no longer needed.
+  starts_ = std::vector<uint64_t>();
+  changedat_ = boundary;
+  heldatchange_.resize(classes_);
+  for (std::size_t cls = 0; cls < classes_; ++cls) heldatchange_[cls] = tables_[cls].count;
 }
 
-// Makes the tables that are full, and those close to it (on random input
-// they all fill at once), anew and larger.
+// A table is full: every class gets a new generation of tables, made for
+// what the rest of the input foretells from its rate since the compact
+// tables took over. The full ones keep their entries and are still
+// searched, so nothing is entered again.
 void StreamPacker::grow(std::size_t boundary) {
-  std::size_t held = 0;
-  for (const Table& t : tables_) held += t.count;
-  const double more = moreentries(boundary, compactfrom()) / static_cast<double>(std::max<std::size_t>(held, 1));
-  bool anew[16] = {};
-  for (std::size_t cls = 0; cls < tables_.size(); ++cls) {
-    Table& t = tables_[cls];
-    if (t.count <= t.limit / 4 * 3) continue;
-    anew[cls] = true;
-    const double foreseen = static_cast<double>(t.count) * (1.0 + more);
-    allocate(t, std::max(t.size + t.size / 4, static_cast<std::size_t>(foreseen * 100.0 / kAimPercent) + 1024));
+  const double rest = static_cast<double>(length_ - boundary) / static_cast<double>(std::max<std::size_t>(boundary - changedat_, 1));
+  std::vector<std::size_t> made(classes_, 0);
+  for (std::size_t g = 0; g < generations_; ++g)
+    for (std::size_t cls = 0; cls < classes_; ++cls) made[cls] += tableof(g, cls).count;
+  ++generations_;
+  tables_.resize(generations_ * classes_);
+  for (std::size_t cls = 0; cls < classes_; ++cls) {
+    // A little more than foretold, and at least an eighth of what the class
+    // holds, so that generations stay few.
+    const double foreseen = static_cast<double>(made[cls] - heldatchange_[cls]) * rest * 1.125;
+    const std::size_t least = made[cls] / 8;
+    allocate(tableof(generations_ - 1, cls),
+             std::max(least, static_cast<std::size_t>(foreseen * 100.0 / kAimPercent)) + 1024);
   }
-  refill(boundary, anew, false);
 }
 
-// Enters the strings of the codes given so far into the tables marked in
-// `anew`, and when `first` (the compact tables take over) the strings of
-// three bytes into their bitmap and direct table, in one pass over the
-// input; `boundary` is where the string after the last of
-// them starts.
-void StreamPacker::refill(std::size_t boundary, const bool* anew, bool first) {
+// Enters the strings of the codes given so far into the compact tables,
+// and those of three bytes into their bitmap and, on long inputs, their
+// direct table, in one pass over the input; `boundary` is where the string
+// after the last of them starts.
+void StreamPacker::refill(std::size_t boundary) {
   // Entries go in a few steps after their slots are fetched.
   struct Pending {
     Table* table;
@@ -707,7 +745,7 @@ void StreamPacker::refill(std::size_t boundary, const bool* anew, bool first) {
   const std::size_t least = compactfrom();
   auto enter = [&](std::size_t end) {  // the entry spans [from, end]
     const uint8_t last = bytes_[end];
-    if (first && end - from == 2) {
+    if (end - from == 2) {
       const std::size_t t = std::size_t{bytes_[from]} << 16 | std::size_t{bytes_[from + 1]} << 8 | last;
       fetch(&tripleseen_[t >> 6]);
       if (triples_) fetch(tripleplace(t));
@@ -715,7 +753,7 @@ void StreamPacker::refill(std::size_t boundary, const bool* anew, bool first) {
       if (triplesmade > kDelay) placetriple(p);
       p = {t, static_cast<uint32_t>(code)};
     }
-    if (end - from + 1 >= least && anew[classof_[last]]) {
+    if (end - from + 1 >= least) {
       uint64_t hash = hashstart(bytes_[from]);
       for (std::size_t j = from + 1; j <= end; ++j) hash = hashstep(hash, bytes_[j]);
       Table& t = tables_[classof_[last]];
@@ -858,7 +896,7 @@ bool StreamPacker::walk() {
     // known yet ends a code of one byte at once.
     uint64_t w = 0;
     for (;;) {
-      markstart(s);
+      if constexpr (!Compact) markstart(s);
       if (s + 1 >= n) break;
       uint32_t& child = rootchildren_[std::size_t{b[s]} << 8 | b[s + 1]];
       if (child != 0) {
@@ -953,7 +991,7 @@ bool StreamPacker::walk() {
       }
     }
     if constexpr (Compact) {
-      const Table& t = tables_[classof_[b[i]]];
+      const Table& t = newest(b[i]);
       if (t.count > t.limit) {
         leave(i);
         grow(i);

@@ -468,7 +468,7 @@ class StreamPacker {
         if (s == 0) break;
         if ((s & lowmask) == low) {
           const uint64_t c = s >> lowbits_;
-          if (get(c - 256) == w) return c;
+          if (c > w && get(c - 256) == w) return c;
         }
         if (++x == t.size) x = 0;
       }
@@ -478,9 +478,12 @@ class StreamPacker {
     for (;;) {
       const uint32_t s = t.slots[x];
       if (s == 0) break;
+      // An entry's code is always above its w's, which was known before
+      // it: that turns away half the slots that only share the byte's bits
+      // without reading the stream.
       if ((s & lowmask) == low) {
         const uint64_t c = s >> lowbits_;
-        if (get(c - 256) == w) return c;
+        if (c > w && get(c - 256) == w) return c;
       }
       if (++x == t.size) x = 0;
     }

@@ -416,9 +416,9 @@ class StreamPacker {
       if ((line & 63) >= 48) fetch(reinterpret_cast<const void*>(line + 16));
     }
   }
-  // Once its slots have come, the stream code that a lookup of the string
-  // with `hash` will compare with its own w.
-  void prefetchprefix(uint64_t hash, uint8_t last) const {
+  // Once its slots have come, the stream codes that a lookup of the string
+  // with `hash` will compare with its own `w`.
+  void prefetchprefix(uint64_t hash, uint8_t last, uint64_t w) const {
     const uint32_t low = lowof_[last];
     const uint32_t lowmask = (uint32_t{1} << lowbits_) - 1;
     for (std::size_t g = 0; g < generations_; ++g) {
@@ -427,7 +427,7 @@ class StreamPacker {
       for (int probes = 0; probes < 8; ++probes) {
         const uint32_t s = t.slots[x];
         if (s == 0) break;
-        if ((s & lowmask) == low) {
+        if ((s & lowmask) == low && (s >> lowbits_) > w) {
           const std::size_t bit = ((s >> lowbits_) - 256) * static_cast<std::size_t>(width_);
           fetch(out_ + (bit >> 3));
           return;
@@ -880,9 +880,9 @@ bool StreamPacker::walk() {
         const Scouted& q = scouted_[(scouted - 1 - kScoutCodes / 2) % kScoutRing];
         if (q.known) {
           if constexpr (Triples) {
-            if (q.at + 3 < n) prefetchprefix(q.h4, b[q.at + 3]);
+            if (q.at + 3 < n) prefetchprefix(q.h4, b[q.at + 3], tripleget(tripleat(b + q.at)));
           } else {
-            prefetchprefix(q.h3, b[q.at + 2]);
+            prefetchprefix(q.h3, b[q.at + 2], rootchildren_[std::size_t{b[q.at]} << 8 | b[q.at + 1]]);
           }
         }
       }

@@ -345,7 +345,9 @@ class StreamPacker {
         width_(static_cast<int>(widthfor(static_cast<int64_t>(in.size()) + 255))),
         classbits_(std::max(0, width_ - 24)),
         lowbits_(8 - classbits_),
-        codemask_(lowbits(width_)),
+        codewidth_(std::min(width_, static_cast<int>(widthfor(static_cast<int64_t>(in.size() / 2) + 255)))),
+        codemask_(lowbits(codewidth_)),
+        slotmask_(lowbits(width_)),
         starts_(in.size() / 64 + 2),
         rootchildren_(65536) {
     // The stream is written where it is handed back, in its width byte's
@@ -356,7 +358,7 @@ class StreamPacker {
     preferlargepages(stream_.data(), most);
     stream_.resize(std::min(most, kOutputStep));
     out_ = stream_.data() + 1;
-    room_ = (stream_.size() - kOutputSlack) * 8 / static_cast<std::size_t>(width_);
+    room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
     for (unsigned b = 0; b < 256; ++b) {
       const unsigned mixed = mixbyte(static_cast<uint8_t>(b));
       classof_[b] = static_cast<uint8_t>(mixed >> lowbits_);
@@ -428,7 +430,7 @@ class StreamPacker {
         const uint32_t s = t.slots[x];
         if (s == 0) break;
         if ((s & lowmask) == low && (s >> lowbits_) > w) {
-          const std::size_t bit = ((s >> lowbits_) - 256) * static_cast<std::size_t>(width_);
+          const std::size_t bit = ((s >> lowbits_) - 256) * static_cast<std::size_t>(codewidth_);
           fetch(out_ + (bit >> 3));
           return;
         }
@@ -437,24 +439,25 @@ class StreamPacker {
     }
   }
 
-  // Codes stand in the output at `width_` bits each while packing. Code k
-  // reads and writes 8 bytes from bit k * `width_` on: the stream is made
-  // longer in steps to keep that within it.
+  // Codes stand in the output at `codewidth_` bits each while packing. Code
+  // k reads and writes 8 bytes from bit k * `codewidth_` on: the stream is
+  // made longer in steps to keep that within it.
   void put(std::size_t k, uint64_t code) {
     if (k >= room_) lengthen();
-    const std::size_t bit = k * static_cast<std::size_t>(width_);
+    const std::size_t bit = k * static_cast<std::size_t>(codewidth_);
     uint8_t* p = out_ + (bit >> 3);
     uint64_t v;
     std::memcpy(&v, p, 8);
-    v = __builtin_bswap64(__builtin_bswap64(v) | code << (64 - width_ - static_cast<int>(bit & 7)));
+    v = __builtin_bswap64(__builtin_bswap64(v) | code << (64 - codewidth_ - static_cast<int>(bit & 7)));
     std::memcpy(p, &v, 8);
   }
   uint64_t get(std::size_t k) const {
-    const std::size_t bit = k * static_cast<std::size_t>(width_);
+    const std::size_t bit = k * static_cast<std::size_t>(codewidth_);
     uint64_t v;
     std::memcpy(&v, out_ + (bit >> 3), 8);
-    return (__builtin_bswap64(v) >> (64 - width_ - static_cast<int>(bit & 7))) & codemask_;
+    return (__builtin_bswap64(v) >> (64 - codewidth_ - static_cast<int>(bit & 7))) & codemask_;
   }
+  void widen(std::size_t count, uint64_t code);
 
   // The code under (w, the string's last byte), whose string hashes to
   // `hash`; when there is none, `code` goes in under it and 0 comes back.
@@ -494,7 +497,7 @@ class StreamPacker {
 
   void lengthen() {
     stream_.resize(std::min(stream_.capacity(), stream_.size() + kOutputStep));
-    room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(width_);
+    room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
   }
   void markstart(std::size_t at) { starts_[at >> 6] |= uint64_t{1} << (at & 63); }
   // The slot of the string of three bytes from `p` in the direct table.
@@ -555,10 +558,15 @@ class StreamPacker {
 
   const uint8_t* bytes_;
   std::size_t length_;
-  int width_;
+  int width_;  // of the largest code the input's length allows
   int classbits_;
   int lowbits_;
-  uint64_t codemask_;
+  // The width codes are packed at so far: at first that of half the
+  // input's length in codes, which dense input comes close to and rarely
+  // passes, so that the codes seldom have to move at the end.
+  int codewidth_;
+  uint64_t codemask_;  // for `codewidth_`
+  uint64_t slotmask_;  // for `width_`
   std::vector<uint8_t> stream_;
   uint8_t* out_ = nullptr;  // where the codes start, after the width byte
   std::size_t room_ = 0;    // codes that fit in the stream as long as it is
@@ -594,7 +602,7 @@ class StreamPacker {
   uint64_t tripleget(std::size_t t) const {
     uint64_t v;
     std::memcpy(&v, tripleplace(t), 8);
-    return (v >> ((t * static_cast<std::size_t>(width_)) & 7)) & codemask_;
+    return (v >> ((t * static_cast<std::size_t>(width_)) & 7)) & slotmask_;
   }
   // Only into a free slot.
   void tripleset(std::size_t t, uint64_t code) {
@@ -890,8 +898,11 @@ bool StreamPacker::walk() {
     }
   };
   auto give = [&](uint64_t code) {
+    if (code > largest) {
+      largest = code;
+      if ((code >> codewidth_) != 0) widen(count, code);
+    }
     put(count++, code);
-    if (code > largest) largest = code;
   };
 
   for (;;) {
@@ -1012,6 +1023,29 @@ bool StreamPacker::walk() {
   return true;
 }
 
+// The `count` codes written so far move up to the width of `code`, in
+// place, back to front: each lands at or past where it stood, beyond the
+// codes still to move.
+void StreamPacker::widen(std::size_t count, uint64_t code) {
+  const int wider = std::max(codewidth_ + 1, static_cast<int>(widthfor(static_cast<int64_t>(code))));
+  const std::size_t needed = 1 + (count * static_cast<std::size_t>(wider) + 7) / 8 + kOutputSlack + 8;
+  if (needed > stream_.size()) stream_.resize(std::min(stream_.capacity(), needed + kOutputStep));
+  const uint64_t mask = lowbits(wider);
+  for (std::size_t k = count; k-- > 0;) {
+    const uint64_t c = get(k);
+    const std::size_t bit = k * static_cast<std::size_t>(wider);
+    uint8_t* p = out_ + (bit >> 3);
+    const int shift = 64 - wider - static_cast<int>(bit & 7);
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    v = __builtin_bswap64((__builtin_bswap64(v) & ~(mask << shift)) | c << shift);
+    std::memcpy(p, &v, 8);
+  }
+  codewidth_ = wider;
+  codemask_ = mask;
+  room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
+}
+
 std::vector<uint8_t> StreamPacker::run() {
   clock_ = absolutemilliseconds();
   if (!walk<false, false>()) {
@@ -1034,7 +1068,7 @@ std::vector<uint8_t> StreamPacker::run() {
   starts_ = std::vector<uint64_t>();
   const int narrow = static_cast<int>(widthfor(static_cast<int64_t>(largest)));
   const std::size_t packed = (count * static_cast<std::size_t>(narrow) + 7) / 8;
-  if (narrow < width_) {
+  if (narrow < codewidth_) {
     // In place, front to back: the bytes written never reach the code read
     // next, which starts at a later bit than it will be written at.
     uint8_t* to = out_;

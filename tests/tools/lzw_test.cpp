@@ -110,7 +110,9 @@ TEST(Lzw, LargeInputsRoundTrip) {
 TEST(Lzw, RandomInputsRoundTripThroughEveryRoute) {
   // Sizes up to a megabyte and alphabets from two letters (long strings,
   // deep chains) to all bytes (an entry almost every byte, so the
-  // dictionary's table fills and grows twice over).
+  // dictionary's table fills and grows twice over, and short inputs give
+  // more codes than half their length, which the packer does not expect
+  // and must widen the codes written so far for).
   std::mt19937_64 random(20261214);
   for (int round = 0; round < 24; ++round) {
     const std::size_t length = round < 4 ? (std::size_t{1} << 20) : 1 + random() % 300000;

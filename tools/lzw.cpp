@@ -5,9 +5,11 @@
 // string's bytes rather than of its code, so the slots of the next bytes
 // are fetched while the walk is still on the current one: in a large table
 // nearly every lookup would otherwise wait on memory. Packing into a
-// stream goes on, once that table is full (dense input such as random
-// bytes), with tables of 4 bytes an entry that read the rest of each key
-// from the stream written so far (StreamPacker). The decoder's
+// stream goes on, once that table is full or the input shows itself dense
+// (random bytes), with tables of 4 bytes an entry that read the rest of
+// each key from the stream written so far, a direct table of the strings
+// of three bytes on long inputs, and a scout that fetches the slots of the
+// places where codes will start (StreamPacker). The decoder's
 // dictionary holds where each entry already stands in its own output, so
 // entries cost constant memory and decoding is copying; the decoder
 // measures a list's text before writing it, so a hostile list cannot make

@@ -5,9 +5,11 @@
 // string's bytes rather than of its code, so the slots of the next bytes
 // are fetched while the walk is still on the current one: in a large table
 // nearly every lookup would otherwise wait on memory. Packing into a
-// stream goes on, once that table is full (dense input such as random
-// bytes), with tables of 4 bytes an entry that read the rest of each key
-// from the stream written so far (StreamPacker). The decoder's
+// stream goes on, once that table is full or the input shows itself dense
+// (random bytes), with tables of 4 bytes an entry that read the rest of
+// each key from the stream written so far, a direct table of the strings
+// of three bytes on long inputs, and a scout that fetches the slots of the
+// places where codes will start (StreamPacker). The decoder's
 // dictionary holds where each entry already stands in its own output, so
 // entries cost constant memory and decoding is copying; the decoder
 // measures a list's text before writing it, so a hostile list cannot make
@@ -17,6 +19,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -320,19 +323,22 @@ int64_t encode(const std::string& in, Emit&& emit) {
 
 // The packed stream's own coder, for inputs below 256 MiB. It starts with
 // the keyed table of `encode`, which text rarely fills. Dense input fills
-// it: an entry every two or three bytes, more entries than a table of key
-// and code can hold in a few times the input. Then compact tables take
-// over, which keep only what the stream does not already hold: an entry is
-// the code of a string w followed by a byte b, and w is the code written
-// to the stream just before that entry was made (entry 256 + k has the
-// k-th code written as its w). So a slot holds the entry's code and b
-// alone, 4 bytes, and a lookup compares w by reading the stream. Where
-// code and byte do not fit in 32 bits together, the byte's top bits pick
-// one of several tables instead. A table that fills is made anew, larger,
-// from the input itself: one bit per input byte marks where each code's
-// string starts, so nothing beside the new table is needed to fill it.
-// The codes stand in the stream at the width the input's length allows
-// while packing, and move down to the width of the largest one at the end.
+// it, or shows itself dense early: an entry every two or three bytes, more
+// entries than a table of key and code can hold in a few times the input.
+// Then compact tables take over, which keep only what the stream does not
+// already hold: an entry is the code of a string w followed by a byte b,
+// and w is the code written to the stream just before that entry was made
+// (entry 256 + k has the k-th code written as its w). So a slot holds the
+// entry's code and b alone, 4 bytes, and a lookup compares w by reading
+// the stream. Where code and byte do not fit in 32 bits together, the
+// byte's top bits pick one of several tables instead. They are filled once
+// from the input, where one bit per input byte marks where each code's
+// string starts, and sized for what the rest of the input foretells; if
+// they fill all the same, a new generation of tables takes the new entries
+// beside them. On long inputs the strings of three bytes, most of the
+// entries, go into a direct table instead. The codes stand in the stream
+// at the width the input's length allows while packing, and move down to
+// the width of the largest one at the end.
 class StreamPacker {
  public:
   explicit StreamPacker(const std::string& in)
@@ -341,11 +347,20 @@ class StreamPacker {
         width_(static_cast<int>(widthfor(static_cast<int64_t>(in.size()) + 255))),
         classbits_(std::max(0, width_ - 24)),
         lowbits_(8 - classbits_),
-        codemask_(lowbits(width_)),
-        output_((in.size() * static_cast<std::size_t>(width_) + 7) / 8 + 16),
+        codewidth_(std::min(width_, static_cast<int>(widthfor(static_cast<int64_t>(in.size() / 2) + 255)))),
+        codemask_(lowbits(codewidth_)),
+        slotmask_(lowbits(width_)),
         starts_(in.size() / 64 + 2),
         rootchildren_(65536) {
-    out_ = static_cast<uint8_t*>(output_.data());
+    // The stream is written where it is handed back, in its width byte's
+    // place and after it; room for every code is reserved, but only the
+    // part written so far is made and touched.
+    const std::size_t most = 1 + (in.size() * static_cast<std::size_t>(width_) + 7) / 8 + kOutputSlack;
+    stream_.reserve(most);
+    preferlargepages(stream_.data(), most);
+    stream_.resize(std::min(most, kOutputStep));
+    out_ = stream_.data() + 1;
+    room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
     for (unsigned b = 0; b < 256; ++b) {
       const unsigned mixed = mixbyte(static_cast<uint8_t>(b));
       classof_[b] = static_cast<uint8_t>(mixed >> lowbits_);
@@ -389,63 +404,91 @@ class StreamPacker {
   static std::size_t slotof(const Table& t, uint64_t hash) {
     return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * t.size) >> 64);
   }
+  // The table of class `cls` in generation `g`; the last generation takes
+  // the new entries.
+  Table& tableof(std::size_t g, std::size_t cls) { return tables_[g * classes_ + cls]; }
+  const Table& tableof(std::size_t g, std::size_t cls) const { return tables_[g * classes_ + cls]; }
+  Table& newest(uint8_t last) { return tableof(generations_ - 1, classof_[last]); }
   // A probe run crosses into the next line now and then: both are fetched.
   void prefetch(uint64_t hash, uint8_t last) const {
-    const Table& t = tables_[classof_[last]];
-    const uint32_t* at = &t.slots[slotof(t, hash)];
-    fetch(at);
-    // The next line may lie past the table's end, where a fetch is harmless.
-    const uintptr_t line = reinterpret_cast<uintptr_t>(at);
-    if ((line & 63) >= 48) fetch(reinterpret_cast<const void*>(line + 16));
+    for (std::size_t g = 0; g < generations_; ++g) {
+      const Table& t = tableof(g, classof_[last]);
+      const uint32_t* at = &t.slots[slotof(t, hash)];
+      fetch(at);
+      // The next line may lie past the table's end, where a fetch is harmless.
+      const uintptr_t line = reinterpret_cast<uintptr_t>(at);
+      if ((line & 63) >= 48) fetch(reinterpret_cast<const void*>(line + 16));
+    }
   }
-  // Once its slots have come, the stream code that a lookup of the string
-  // with `hash` will compare with its own w.
-  void prefetchprefix(uint64_t hash, uint8_t last) const {
-    const Table& t = tables_[classof_[last]];
+  // Once its slots have come, the stream codes that a lookup of the string
+  // with `hash` will compare with its own `w`.
+  void prefetchprefix(uint64_t hash, uint8_t last, uint64_t w) const {
     const uint32_t low = lowof_[last];
     const uint32_t lowmask = (uint32_t{1} << lowbits_) - 1;
-    std::size_t x = slotof(t, hash);
-    for (int probes = 0; probes < 8; ++probes) {
-      const uint32_t s = t.slots[x];
-      if (s == 0) return;
-      if ((s & lowmask) == low) {
-        const std::size_t bit = ((s >> lowbits_) - 256) * static_cast<std::size_t>(width_);
-        fetch(out_ + (bit >> 3));
-        return;
+    for (std::size_t g = 0; g < generations_; ++g) {
+      const Table& t = tableof(g, classof_[last]);
+      std::size_t x = slotof(t, hash);
+      for (int probes = 0; probes < 8; ++probes) {
+        const uint32_t s = t.slots[x];
+        if (s == 0) break;
+        if ((s & lowmask) == low && (s >> lowbits_) > w) {
+          const std::size_t bit = ((s >> lowbits_) - 256) * static_cast<std::size_t>(codewidth_);
+          fetch(out_ + (bit >> 3));
+          return;
+        }
+        if (++x == t.size) x = 0;
       }
-      if (++x == t.size) x = 0;
     }
   }
 
-  // Codes stand in the output at `width_` bits each while packing.
+  // Codes stand in the output at `codewidth_` bits each while packing. Code
+  // k reads and writes 8 bytes from bit k * `codewidth_` on: the stream is
+  // made longer in steps to keep that within it.
   void put(std::size_t k, uint64_t code) {
-    const std::size_t bit = k * static_cast<std::size_t>(width_);
+    if (k >= room_) lengthen();
+    const std::size_t bit = k * static_cast<std::size_t>(codewidth_);
     uint8_t* p = out_ + (bit >> 3);
     uint64_t v;
     std::memcpy(&v, p, 8);
-    v = __builtin_bswap64(__builtin_bswap64(v) | code << (64 - width_ - static_cast<int>(bit & 7)));
+    v = __builtin_bswap64(__builtin_bswap64(v) | code << (64 - codewidth_ - static_cast<int>(bit & 7)));
     std::memcpy(p, &v, 8);
   }
   uint64_t get(std::size_t k) const {
-    const std::size_t bit = k * static_cast<std::size_t>(width_);
+    const std::size_t bit = k * static_cast<std::size_t>(codewidth_);
     uint64_t v;
     std::memcpy(&v, out_ + (bit >> 3), 8);
-    return (__builtin_bswap64(v) >> (64 - width_ - static_cast<int>(bit & 7))) & codemask_;
+    return (__builtin_bswap64(v) >> (64 - codewidth_ - static_cast<int>(bit & 7))) & codemask_;
   }
+  void widen(std::size_t count, uint64_t code);
 
   // The code under (w, the string's last byte), whose string hashes to
   // `hash`; when there is none, `code` goes in under it and 0 comes back.
   uint64_t findorinsert(uint64_t hash, uint64_t w, uint8_t last, uint64_t code) {
-    Table& t = tables_[classof_[last]];
     const uint32_t low = lowof_[last];
     const uint32_t lowmask = (uint32_t{1} << lowbits_) - 1;
+    for (std::size_t g = 0; g + 1 < generations_; ++g) {
+      const Table& t = tableof(g, classof_[last]);
+      for (std::size_t x = slotof(t, hash);;) {
+        const uint32_t s = t.slots[x];
+        if (s == 0) break;
+        if ((s & lowmask) == low) {
+          const uint64_t c = s >> lowbits_;
+          if (c > w && get(c - 256) == w) return c;
+        }
+        if (++x == t.size) x = 0;
+      }
+    }
+    Table& t = newest(last);
     std::size_t x = slotof(t, hash);
     for (;;) {
       const uint32_t s = t.slots[x];
       if (s == 0) break;
+      // An entry's code is always above its w's, which was known before
+      // it: that turns away half the slots that only share the byte's bits
+      // without reading the stream.
       if ((s & lowmask) == low) {
         const uint64_t c = s >> lowbits_;
-        if (get(c - 256) == w) return c;
+        if (c > w && get(c - 256) == w) return c;
       }
       if (++x == t.size) x = 0;
     }
@@ -454,24 +497,53 @@ class StreamPacker {
     return 0;
   }
 
+  void lengthen() {
+    stream_.resize(std::min(stream_.capacity(), stream_.size() + kOutputStep));
+    room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
+  }
   void markstart(std::size_t at) { starts_[at >> 6] |= uint64_t{1} << (at & 63); }
-  double moreentries(std::size_t boundary) const;
+  // The slot of the string of three bytes from `p` in the direct table.
+  std::size_t tripleat(const uint8_t* p) const {
+    return std::size_t{p[0]} << 16 | std::size_t{p[1]} << 8 | p[2];
+  }
+  // The least length of the entries the compact tables hold.
+  std::size_t compactfrom() const { return triples_ ? 4 : 3; }
+  std::size_t countentries(std::size_t from, std::size_t boundary, std::size_t least) const;
+  double moreentries(std::size_t boundary, std::size_t least) const;
   void changeover(std::size_t boundary);
   void grow(std::size_t boundary);
-  void refill(std::size_t boundary, const bool* anew);
-  template <bool Compact>
+  void refill(std::size_t boundary);
+  template <bool Compact, bool Triples>
   bool walk();
 
   // Percent of a table's slots in use before it is made anew, and the fill
   // it is made for when the rest of the input goes on as it did.
-  static constexpr std::size_t kFullPercent = 85;
-  static constexpr std::size_t kAimPercent = 80;
+  static constexpr std::size_t kFullPercent = 94;
+  static constexpr std::size_t kAimPercent = 90;
   // Positions ahead of the walk whose strings of three and four bytes are
   // hashed and fetched: any of them may start a code.
   static constexpr std::size_t kAhead = 64;
   // Further bytes of one string hashed and fetched ahead, once it is
   // known to be longer than four.
   static constexpr std::size_t kLonger = 8;
+  // Dense inputs from this length on fill most of the 2^24 strings of three
+  // bytes: a direct table of them (64 MiB) then costs less than their
+  // slots in the compact tables would, and it needs no comparison with the
+  // stream.
+  static constexpr std::size_t kTriplesFrom = std::size_t{64} << 20;
+  // Dense input (an entry every three bytes or less) goes on with the
+  // compact tables once this much of it is known to be dense, rather than
+  // when the keyed table is full: they are the faster on it. Text, with an
+  // entry every six bytes or more, stays with the keyed table.
+  static constexpr std::size_t kDenseFrom = std::size_t{1} << 20;
+  // Code starts the scout foretells ahead of the walk, and room for them.
+  static constexpr std::size_t kScoutCodes = 32;
+  static constexpr std::size_t kScoutRing = 64;
+  static constexpr std::size_t kSeenAhead = 128;
+  // The stream is made longer by this much at a time, and kept this much
+  // longer than its last code.
+  static constexpr std::size_t kOutputStep = std::size_t{1} << 20;
+  static constexpr std::size_t kOutputSlack = 16;
 
   // Where the walk stands between its two dictionaries.
   std::size_t start_ = 0;  // where the next code's string starts
@@ -488,68 +560,176 @@ class StreamPacker {
 
   const uint8_t* bytes_;
   std::size_t length_;
-  int width_;
+  int width_;  // of the largest code the input's length allows
   int classbits_;
   int lowbits_;
-  uint64_t codemask_;
-  ZeroedMemory output_;
-  uint8_t* out_ = nullptr;
+  // The width codes are packed at so far: at first that of half the
+  // input's length in codes, which dense input comes close to and rarely
+  // passes, so that the codes seldom have to move at the end.
+  int codewidth_;
+  uint64_t codemask_;  // for `codewidth_`
+  uint64_t slotmask_;  // for `width_`
+  std::vector<uint8_t> stream_;
+  uint8_t* out_ = nullptr;  // where the codes start, after the width byte
+  std::size_t room_ = 0;    // codes that fit in the stream as long as it is
   std::vector<uint64_t> starts_;
   std::vector<uint32_t> rootchildren_;
   // The dictionary: first one table of keys and codes, and the compact
   // tables once that is full.
   std::unique_ptr<PairTable<NarrowSlots>> keyed_;
-  std::vector<Table> tables_;
+  std::vector<Table> tables_;  // by generation, then class
+  std::size_t classes_ = 1;
+  std::size_t generations_ = 0;
+  // Where the compact tables took over, and how many entries each class
+  // held then: the rate since foretells a new generation's size.
+  std::size_t changedat_ = 0;
+  std::vector<std::size_t> heldatchange_;
+  // Which strings of three bytes are known, for the scout (compact phase).
+  std::vector<uint64_t> tripleseen_;
+  void seetriple(std::size_t t) { tripleseen_[t >> 6] |= uint64_t{1} << (t & 63); }
+  struct Scouted {
+    std::size_t at;  // where a code is foretold to start
+    bool known;      // its first three bytes are known
+    uint64_t h3;     // the hashes of its first three and four bytes
+    uint64_t h4;
+  };
+  Scouted scouted_[kScoutRing];
+  // The codes of the strings of three bytes, 0 for none, when the compact
+  // tables hold only the longer ones: `width_` bits each, least
+  // significant first, read and written 8 bytes at a time.
+  bool triples_ = false;
+  std::unique_ptr<ZeroedMemory> triplememory_;
+  uint8_t* triple_ = nullptr;
+  const uint8_t* tripleplace(std::size_t t) const { return triple_ + ((t * static_cast<std::size_t>(width_)) >> 3); }
+  uint64_t tripleget(std::size_t t) const {
+    uint64_t v;
+    std::memcpy(&v, tripleplace(t), 8);
+    return (v >> ((t * static_cast<std::size_t>(width_)) & 7)) & slotmask_;
+  }
+  // Only into a free slot.
+  void tripleset(std::size_t t, uint64_t code) {
+    uint8_t* p = triple_ + ((t * static_cast<std::size_t>(width_)) >> 3);
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    v |= code << ((t * static_cast<std::size_t>(width_)) & 7);
+    std::memcpy(p, &v, 8);
+  }
   uint8_t classof_[256];
   uint8_t lowof_[256];
 };
 
-// How many more entries the rest of the input foretells, from the rate of
-// codes over the last quarter of what went before `boundary`: the rate
-// falls as strings get longer, so the recent one is the better guess.
-double StreamPacker::moreentries(std::size_t boundary) const {
-  const std::size_t from = boundary / 4 * 3 / 64;
-  std::size_t recent = 0;
-  for (std::size_t word = from; word <= (boundary - 1) >> 6; ++word)
-    recent += static_cast<std::size_t>(__builtin_popcountll(starts_[word]));
-  const std::size_t span = boundary - from * 64;
+// How many entries of at least `least` bytes end at the code starts in
+// [from, boundary), where `from` is a multiple of 64: the entry of a code
+// reaches to the first byte of the next code's string.
+std::size_t StreamPacker::countentries(std::size_t from, std::size_t boundary, std::size_t least) const {
+  std::size_t count = 0;
+  std::size_t previous = SIZE_MAX;
+  for (std::size_t word = from >> 6; word <= (boundary - 1) >> 6; ++word) {
+    uint64_t bits = starts_[word];
+    while (bits != 0) {
+      const std::size_t at = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+      bits &= bits - 1;
+      if (at >= boundary) break;
+      if (previous != SIZE_MAX && at - previous + 1 >= least) ++count;
+      previous = at;
+    }
+  }
+  return count;
+}
+
+// How many more entries of at least `least` bytes the rest of the input
+// foretells, from their rate over the last quarter of what went before
+// `boundary`: the rate falls as strings get longer, so the recent one is
+// the better guess.
+double StreamPacker::moreentries(std::size_t boundary, std::size_t least) const {
+  const std::size_t from = boundary / 4 * 3 / 64 * 64;
+  const std::size_t recent = countentries(from, boundary, least);
+  const std::size_t span = boundary - from;
   return static_cast<double>(recent) / static_cast<double>(span) * static_cast<double>(length_ - boundary);
 }
 
 // The keyed table is full: the compact tables take over, made for what the
-// rest of the input foretells.
+// rest of the input foretells, with the direct table of three-byte strings
+// beside them on long inputs.
 void StreamPacker::changeover(std::size_t boundary) {
-  const double entries = static_cast<double>(keyed_->entries());
   keyed_.reset();
-  const double foreseen = entries * (1.0 + moreentries(boundary) / static_cast<double>(nextcode_ - 256));
-  tables_.resize(std::size_t{1} << classbits_);
-  bool anew[16] = {};
-  for (std::size_t cls = 0; cls < tables_.size(); ++cls) {
-    allocate(tables_[cls], static_cast<std::size_t>(foreseen / static_cast<double>(tables_.size()) * 100.0 / kAimPercent) + 1024);
-    anew[cls] = true;
+  tripleseen_.assign((std::size_t{1} << 24) / 64, 0);
+  triples_ = length_ >= kTriplesFrom;
+  if (triples_) {
+    triplememory_ = std::make_unique<ZeroedMemory>(((std::size_t{1} << 24) * static_cast<std::size_t>(width_) + 7) / 8 + 8);
+    triple_ = static_cast<uint8_t*>(triplememory_->data());
   }
-  refill(boundary, anew);
+  double foreseen = static_cast<double>(countentries(0, boundary, compactfrom())) + moreentries(boundary, compactfrom());
+  if (triples_) {
+    // Most strings of three bytes still come: the share of codes whose
+    // first three bytes are known, so whose entries are longer, grows as
+    // they fill the space they are drawn from, and the recent rate falls
+    // well short. That space is foretold from how much of it the known
+    // ones already meet, and the rest of the input is followed in steps:
+    // a code takes two bytes, or three when its first three are known,
+    // and adds a string of three bytes or a longer entry.
+    const double known = static_cast<double>(countentries(0, boundary, 3) - countentries(0, boundary, 4));
+    const std::size_t from = boundary / 4 * 3 / 64 * 64;
+    const double codes = static_cast<double>(countentries(from, boundary, 2));
+    const double longer = static_cast<double>(countentries(from, boundary, 4));
+    if (codes > 0 && longer > 0) {
+      const double space = std::clamp(known * codes / longer, known, double{1 << 24});
+      double share = known / space;
+      // What codes of one byte or of more than three add to a code's bytes.
+      const double other = std::max(0.0, static_cast<double>(boundary - from) / codes - (2.0 + longer / codes));
+      double seen = known;
+      double more = 0;
+      constexpr int kSteps = 256;
+      const double step = static_cast<double>(length_ - boundary) / kSteps;
+      for (int k = 0; k < kSteps; ++k) {
+        const double made = step / (2.0 + share + other);
+        more += made * share;
+        seen += made * (1.0 - share);
+        share = std::min(1.0, seen / space);
+      }
+      foreseen = static_cast<double>(countentries(0, boundary, 4)) + more;
+    }
+  }
+  classes_ = std::size_t{1} << classbits_;
+  generations_ = 1;
+  tables_.resize(classes_);
+  for (std::size_t cls = 0; cls < classes_; ++cls)
+    allocate(tables_[cls], static_cast<std::size_t>(foreseen / static_cast<double>(classes_) * 100.0 / kAimPercent) + 1024);
+  refill(boundary);
+  // From here on the tables grow by generations, not from the input: the
+  // marks of where codes start are no longer needed.
+  starts_ = std::vector<uint64_t>();
+  changedat_ = boundary;
+  heldatchange_.resize(classes_);
+  for (std::size_t cls = 0; cls < classes_; ++cls) heldatchange_[cls] = tables_[cls].count;
 }
 
-// Makes the tables that are full, and those close to it (on random input
-// they all fill at once), anew and larger.
+// A table is full: every class gets a new generation of tables, made for
+// what the rest of the input foretells from its rate since the compact
+// tables took over. The full ones keep their entries and are still
+// searched, so nothing is entered again.
 void StreamPacker::grow(std::size_t boundary) {
-  const double more = moreentries(boundary) / static_cast<double>(nextcode_ - 256);
-  bool anew[16] = {};
-  for (std::size_t cls = 0; cls < tables_.size(); ++cls) {
-    Table& t = tables_[cls];
-    if (t.count <= t.limit / 4 * 3) continue;
-    anew[cls] = true;
-    const double foreseen = static_cast<double>(t.count) * (1.0 + more);
-    allocate(t, std::max(t.size + t.size / 4, static_cast<std::size_t>(foreseen * 100.0 / kAimPercent) + 1024));
+  const double rest = static_cast<double>(length_ - boundary) / static_cast<double>(std::max<std::size_t>(boundary - changedat_, 1));
+  std::vector<std::size_t> made(classes_, 0);
+  for (std::size_t g = 0; g < generations_; ++g)
+    for (std::size_t cls = 0; cls < classes_; ++cls) made[cls] += tableof(g, cls).count;
+  ++generations_;
+  tables_.resize(generations_ * classes_);
+  for (std::size_t cls = 0; cls < classes_; ++cls) {
+    // A little more than foretold, and at least an eighth of what the class
+    // holds, so that generations stay few.
+    const double foreseen = static_cast<double>(made[cls] - heldatchange_[cls]) * rest * 1.125;
+    const std::size_t least = made[cls] / 8;
+    allocate(tableof(generations_ - 1, cls),
+             std::max(least, static_cast<std::size_t>(foreseen * 100.0 / kAimPercent)) + 1024);
   }
-  refill(boundary, anew);
 }
 
-// Enters the strings of the codes given so far into the tables marked in
-// `anew`, in one pass over the input; `boundary` is where the string after
-// the last of them starts.
-void StreamPacker::refill(std::size_t boundary, const bool* anew) {
+// Enters the strings of the codes given so far into the compact tables,
+// and those of three bytes into their bitmap and, on long inputs, their
+// direct table, in one pass over the input; `boundary` is where the string
+// after the last of them starts.
+void StreamPacker::refill(std::size_t boundary) {
   // Entries go in a few steps after their slots are fetched.
   struct Pending {
     Table* table;
@@ -567,11 +747,26 @@ void StreamPacker::refill(std::size_t boundary, const bool* anew) {
     t.slots[x] = p.value;
     ++t.count;
   };
+  std::pair<std::size_t, uint32_t> pendingtriples[kDelay];
+  std::size_t triplesmade = 0;
+  auto placetriple = [this](const std::pair<std::size_t, uint32_t>& p) {
+    seetriple(p.first);
+    if (triples_) tripleset(p.first, p.second);
+  };
   uint64_t code = 256;
   std::size_t from = 0;  // start of the current code's string
+  const std::size_t least = compactfrom();
   auto enter = [&](std::size_t end) {  // the entry spans [from, end]
     const uint8_t last = bytes_[end];
-    if (end - from >= 2 && anew[classof_[last]]) {
+    if (end - from == 2) {
+      const std::size_t t = std::size_t{bytes_[from]} << 16 | std::size_t{bytes_[from + 1]} << 8 | last;
+      fetch(&tripleseen_[t >> 6]);
+      if (triples_) fetch(tripleplace(t));
+      std::pair<std::size_t, uint32_t>& p = pendingtriples[triplesmade++ % kDelay];
+      if (triplesmade > kDelay) placetriple(p);
+      p = {t, static_cast<uint32_t>(code)};
+    }
+    if (end - from + 1 >= least) {
       uint64_t hash = hashstart(bytes_[from]);
       for (std::size_t j = from + 1; j <= end; ++j) hash = hashstep(hash, bytes_[j]);
       Table& t = tables_[classof_[last]];
@@ -596,14 +791,18 @@ void StreamPacker::refill(std::size_t boundary, const bool* anew) {
   }
   enter(boundary);
   for (std::size_t k = made > kDelay ? made - kDelay : 0; k < made; ++k) place(pending[k % kDelay]);
+  for (std::size_t k = triplesmade > kDelay ? triplesmade - kDelay : 0; k < triplesmade; ++k)
+    placetriple(pendingtriples[k % kDelay]);
 }
 
 // Codes from `start_` on, with the keyed table or the compact ones; true
 // when the input is done, false when the keyed table is full and the compact
-// tables must take over at `start_`. The state lives in locals here so that
+// tables must take over at `start_`. With `Triples` the strings of three
+// bytes go through the direct table. The state lives in locals here so that
 // the loop keeps it in registers.
-template <bool Compact>
+template <bool Compact, bool Triples>
 bool StreamPacker::walk() {
+  static_assert(Compact || !Triples);
   const std::size_t n = length_;
   const uint8_t* b = bytes_;
   uint64_t nextcode = nextcode_;
@@ -611,6 +810,7 @@ bool StreamPacker::walk() {
   std::size_t count = count_;
   std::size_t hashed = hashed_;
   std::size_t report = report_;
+  std::size_t denseat = kDenseFrom;  // where the keyed phase next asks whether the input is dense
   std::size_t s = start_;
   auto leave = [&](std::size_t at) {
     nextcode_ = nextcode;
@@ -647,17 +847,64 @@ bool StreamPacker::walk() {
         hash4_[hashed % kAhead] = h4;
         ahead(h4, b[hashed + 3]);
       }
-      if constexpr (Compact) {
-        if (hashed >= kAhead / 2) {
-          const std::size_t q = hashed - kAhead / 2;
-          prefetchprefix(hash3_[q % kAhead], b[q + 2]);
+    }
+  };
+  // The scout of the compact phase: from where the walk will start a code
+  // it foretells the next start, taking the strings of three bytes known now
+  // (a small bitmap, in cache) as the end of the longest match, and fetches
+  // the slots of those starts alone. On dense input it is nearly always
+  // right, and the walk waits on far fewer fetches than with every
+  // position's; where the walk leaves its track, it starts over there.
+  std::size_t scouted = 0;  // predictions made
+  std::size_t taken = 0;    // predictions the walk has passed
+  std::size_t scout = s;    // the start after the last prediction
+  // The bitmap does not stay in cache beside the tables: its words are
+  // fetched for every position ahead of the scout.
+  std::size_t seenahead = s;
+  auto scoutahead = [&] {
+    while (scouted - taken < kScoutCodes && scout + 2 < n) {
+      const std::size_t p = scout;
+      for (seenahead = std::max(seenahead, p); seenahead < std::min(p + kSeenAhead, n - 2); ++seenahead)
+        fetch(&tripleseen_[tripleat(b + seenahead) >> 6]);
+      if (rootchildren_[std::size_t{b[p]} << 8 | b[p + 1]] == 0) {
+        scout = p + 1;  // a code of one byte
+        continue;
+      }
+      const std::size_t t = tripleat(b + p);
+      Scouted& e = scouted_[scouted % kScoutRing];
+      e.at = p;
+      e.known = (tripleseen_[t >> 6] >> (t & 63)) & 1;
+      e.h3 = hashstep(hashstep(hashstart(b[p]), b[p + 1]), b[p + 2]);
+      if constexpr (Triples) {
+        fetch(tripleplace(t));
+      } else {
+        prefetch(e.h3, b[p + 2]);
+      }
+      if (p + 3 < n) {
+        e.h4 = hashstep(e.h3, b[p + 3]);
+        if (e.known) prefetch(e.h4, b[p + 3]);
+      }
+      ++scouted;
+      if (scouted > kScoutCodes / 2) {
+        // Its slots have come by now: the stream code its lookup compares.
+        const Scouted& q = scouted_[(scouted - 1 - kScoutCodes / 2) % kScoutRing];
+        if (q.known) {
+          if constexpr (Triples) {
+            if (q.at + 3 < n) prefetchprefix(q.h4, b[q.at + 3], tripleget(tripleat(b + q.at)));
+          } else {
+            prefetchprefix(q.h3, b[q.at + 2], rootchildren_[std::size_t{b[q.at]} << 8 | b[q.at + 1]]);
+          }
         }
       }
+      scout = e.known ? p + 3 : p + 2;
     }
   };
   auto give = [&](uint64_t code) {
+    if (code > largest) {
+      largest = code;
+      if ((code >> codewidth_) != 0) widen(count, code);
+    }
     put(count++, code);
-    if (code > largest) largest = code;
   };
 
   for (;;) {
@@ -665,7 +912,7 @@ bool StreamPacker::walk() {
     // known yet ends a code of one byte at once.
     uint64_t w = 0;
     for (;;) {
-      markstart(s);
+      if constexpr (!Compact) markstart(s);
       if (s + 1 >= n) break;
       uint32_t& child = rootchildren_[std::size_t{b[s]} << 8 | b[s + 1]];
       if (child != 0) {
@@ -685,14 +932,39 @@ bool StreamPacker::walk() {
       give(w);
       break;
     }
-    hashahead(s + kAhead);
-    uint64_t hash = hash3_[s % kAhead];
-    uint64_t found = lookup(hash, w, b[i]);
+    uint64_t h3;
+    uint64_t h4 = 0;
+    if constexpr (Compact) {
+      while (taken < scouted && scouted_[taken % kScoutRing].at < s) ++taken;
+      if (taken == scouted || scouted_[taken % kScoutRing].at != s) {
+        taken = scouted;
+        scout = s;
+      }
+      scoutahead();
+      const Scouted& e = scouted_[taken++ % kScoutRing];
+      h3 = e.h3;
+      h4 = e.h4;
+    } else {
+      hashahead(s + kAhead);
+      h3 = hash3_[s % kAhead];
+      h4 = hash4_[s % kAhead];
+    }
+    uint64_t found;
+    if constexpr (Triples) {
+      const std::size_t t = tripleat(b + s);
+      found = tripleget(t);
+      if (found == 0) tripleset(t, nextcode);
+    } else {
+      found = lookup(h3, w, b[i]);
+    }
+    if constexpr (Compact) {
+      if (found == 0) seetriple(tripleat(b + s));
+    }
     if (found != 0) {
       w = found;
       ++i;
       if (i < n) {
-        uint64_t tail = hash4_[s % kAhead];
+        uint64_t tail = h4;
         found = lookup(tail, w, b[i]);
         if (found != 0) {
           // Longer than four: the next bytes of this string are hashed and
@@ -735,16 +1007,17 @@ bool StreamPacker::walk() {
       }
     }
     if constexpr (Compact) {
-      const Table& t = tables_[classof_[b[i]]];
+      const Table& t = newest(b[i]);
       if (t.count > t.limit) {
         leave(i);
         grow(i);
       }
     } else {
-      if (keyed->full()) {
+      if (keyed->full() || (i >= kDenseFrom && i >= denseat && (nextcode - 256) * 3 > i)) {
         leave(i);
         return false;
       }
+      if (i >= denseat) denseat = i + kProgressStep;
     }
     s = i;
   }
@@ -752,44 +1025,70 @@ bool StreamPacker::walk() {
   return true;
 }
 
+// The `count` codes written so far move up to the width of `code`, in
+// place, back to front: each lands at or past where it stood, beyond the
+// codes still to move.
+void StreamPacker::widen(std::size_t count, uint64_t code) {
+  const int wider = std::max(codewidth_ + 1, static_cast<int>(widthfor(static_cast<int64_t>(code))));
+  const std::size_t needed = 1 + (count * static_cast<std::size_t>(wider) + 7) / 8 + kOutputSlack + 8;
+  if (needed > stream_.size()) stream_.resize(std::min(stream_.capacity(), needed + kOutputStep));
+  const uint64_t mask = lowbits(wider);
+  for (std::size_t k = count; k-- > 0;) {
+    const uint64_t c = get(k);
+    const std::size_t bit = k * static_cast<std::size_t>(wider);
+    uint8_t* p = out_ + (bit >> 3);
+    const int shift = 64 - wider - static_cast<int>(bit & 7);
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    v = __builtin_bswap64((__builtin_bswap64(v) & ~(mask << shift)) | c << shift);
+    std::memcpy(p, &v, 8);
+  }
+  codewidth_ = wider;
+  codemask_ = mask;
+  room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
+}
+
 std::vector<uint8_t> StreamPacker::run() {
   clock_ = absolutemilliseconds();
-  if (!walk<false>()) {
+  if (!walk<false, false>()) {
     changeover(start_);
-    walk<true>();
+    if (triples_) {
+      walk<true, true>();
+    } else {
+      walk<true, false>();
+    }
   }
   const std::size_t count = count_;
   const uint64_t largest = largest_;
 
-  // The dictionary goes before the stream is made.
+  // The dictionary goes before the codes move down to their width.
   keyed_.reset();
   tables_.clear();
+  triplememory_.reset();
+  tripleseen_ = std::vector<uint64_t>();
   rootchildren_ = std::vector<uint32_t>();
   starts_ = std::vector<uint64_t>();
   const int narrow = static_cast<int>(widthfor(static_cast<int64_t>(largest)));
   const std::size_t packed = (count * static_cast<std::size_t>(narrow) + 7) / 8;
-  std::vector<uint8_t> stream;
-  stream.reserve(1 + packed);
-  preferlargepages(stream.data(), 1 + packed);
-  stream.resize(1 + packed);
-  stream[0] = static_cast<uint8_t>(narrow);
-  if (narrow == width_) {
-    std::memcpy(stream.data() + 1, out_, packed);
-    return stream;
-  }
-  uint8_t* to = stream.data() + 1;
-  uint64_t pending = 0;
-  int bits = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    pending = (pending << narrow) | get(k);
-    bits += narrow;
-    while (bits >= 8) {
-      bits -= 8;
-      *to++ = static_cast<uint8_t>(pending >> bits);
+  if (narrow < codewidth_) {
+    // In place, front to back: the bytes written never reach the code read
+    // next, which starts at a later bit than it will be written at.
+    uint8_t* to = out_;
+    uint64_t pending = 0;
+    int bits = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      pending = (pending << narrow) | get(k);
+      bits += narrow;
+      while (bits >= 8) {
+        bits -= 8;
+        *to++ = static_cast<uint8_t>(pending >> bits);
+      }
     }
+    if (bits > 0) *to = static_cast<uint8_t>(pending << (8 - bits));
   }
-  if (bits > 0) *to = static_cast<uint8_t>(pending << (8 - bits));
-  return stream;
+  stream_.resize(1 + packed);
+  stream_[0] = static_cast<uint8_t>(narrow);
+  return std::move(stream_);
 }
 
 }  // namespace

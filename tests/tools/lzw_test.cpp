@@ -110,7 +110,9 @@ TEST(Lzw, LargeInputsRoundTrip) {
 TEST(Lzw, RandomInputsRoundTripThroughEveryRoute) {
   // Sizes up to a megabyte and alphabets from two letters (long strings,
   // deep chains) to all bytes (an entry almost every byte, so the
-  // dictionary's table fills and grows twice over).
+  // dictionary's table fills and grows twice over, and short inputs give
+  // more codes than half their length, which the packer does not expect
+  // and must widen the codes written so far for).
   std::mt19937_64 random(20261214);
   for (int round = 0; round < 24; ++round) {
     const std::size_t length = round < 4 ? (std::size_t{1} << 20) : 1 + random() % 300000;
@@ -222,7 +224,8 @@ TEST(Lzw, StreamsKeepTheirBytes) {
   // Packed streams are stored in files: these digests were taken from the
   // coder as it stood, so a change of any packed byte shows. Random bytes
   // make the dictionary grow many times over, and inputs past 16 MiB
-  // are packed differently from smaller ones; text gives long strings.
+  // and past 64 MiB are packed differently from smaller ones; text gives
+  // long strings.
   auto digest = [](const Bytes& bytes) {
     uint64_t h = 0xCBF29CE484222325ull;
     for (uint8_t b : bytes) h = (h ^ b) * 0x100000001B3ull;
@@ -246,6 +249,7 @@ TEST(Lzw, StreamsKeepTheirBytes) {
   const std::vector<Row> rows = {
       {"noise 1 MB", noise(1 << 20, 49), 13417566046152151047ull},
       {"noise 17 MB", noise(17'000'000, 4949), 15761295117872870048ull},
+      {"noise 68 MB", noise(68'000'000, 6868), 5772949514512371504ull},
       {"text 3 MB", text, 13921646373178983988ull},
       {"one byte", std::string(1, 'z'), 598220120518677783ull},
   };

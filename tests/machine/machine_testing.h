@@ -13,6 +13,8 @@
 
 #include "cpu65/state.h"
 #include "machine/cop65.h"
+#include "screen/printer.h"
+#include "tests/screen/screen_reset.h"
 #include "tools/diag.h"
 #include "vm/filesystem.h"
 #include "vm/vmstrings.h"
@@ -59,7 +61,11 @@ inline std::string hostFile(const std::filesystem::path& path) {
 // A 65VU24 without ROM, its services installed, D = $4000, data bank 0.
 inline void cop65TestMachine() {
   CaptureOutput quiet;
+  const bool printerStarts = !p_PrinterRunning.load();
   cpu65_Init(5, false);
+  if (printerStarts) {
+    EXPECT_TRUE(heardLine(quiet, "p_PrinterAutoUpdateProcess: Start as thread #"));
+  }
   cpu65_COPServices.fill(nullptr);
   cpu65_COPInstall();
   cpu65_D = 0x4000;

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 #include "platform/platform.h"
 #include "screen/appdelegate.h"
 #include "screen/catalog.h"
@@ -18,6 +22,7 @@
 #include "screen/events.h"
 #include "screen/printer.h"
 #include "screen/window.h"
+#include "tools/diag.h"
 #include "tools/threads.h"
 
 namespace tav {
@@ -27,6 +32,18 @@ inline void endScreenTasks() {
   // A test may claim the auto-update flag without starting a task.
   t_AutoUpdateRunning = false;
   p_PrinterRunning = false;
+}
+
+// Whether `capture` hears `line` within five seconds. A background task
+// announces its start from its own thread: a fixture that starts one waits
+// for the line, which would otherwise land in what a test captures next.
+inline bool heardLine(const CaptureOutput& capture, const std::string& line) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (capture.text().find(line) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 inline void freshScreen() {

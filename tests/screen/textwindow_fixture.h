@@ -47,7 +47,11 @@ class TextWindowTest : public ::testing::Test {
     font.Width = 8;
     font.Height = 16;
     font.Data.assign(256 * 8 * 16, 0);
-    t_InitWindow(0, 8, false, kColumns * 8, kRows * 16, 0, 0, font, true);
+    {
+      CaptureOutput starting;
+      t_InitWindow(0, 8, false, kColumns * 8, kRows * 16, 0, 0, font, true);
+      EXPECT_TRUE(heardLine(starting, "t_WindowAutoUpdateProcess: Start."));
+    }
     // A window initialised before keeps its modes: start from plain output.
     t_DisplayMode(0, 0);
     t_Normal(0);

@@ -465,36 +465,35 @@ class StreamPacker {
   // `hash`; when there is none, `code` goes in under it and 0 comes back.
   uint64_t findorinsert(uint64_t hash, uint64_t w, uint8_t last, uint64_t code) {
     const uint32_t low = lowof_[last];
-    const uint32_t lowmask = (uint32_t{1} << lowbits_) - 1;
     for (std::size_t g = 0; g + 1 < generations_; ++g) {
       const Table& t = tableof(g, classof_[last]);
-      for (std::size_t x = slotof(t, hash);;) {
-        const uint32_t s = t.slots[x];
-        if (s == 0) break;
-        if ((s & lowmask) == low) {
-          const uint64_t c = s >> lowbits_;
-          if (c > w && get(c - 256) == w) return c;
-        }
-        if (++x == t.size) x = 0;
-      }
+      std::size_t x = slotof(t, hash);
+      if (const uint64_t c = walk(t, x, w, low)) return c;
     }
     Table& t = newest(last);
     std::size_t x = slotof(t, hash);
+    if (const uint64_t c = walk(t, x, w, low)) return c;
+    t.slots[x] = static_cast<uint32_t>(code << lowbits_) | low;
+    ++t.count;
+    return 0;
+  }
+
+  // Walks `t` from slot `x` to the first empty slot: the code of w's entry
+  // whose byte has the low bits `low`, found on the way, or 0 with `x` left
+  // on the empty slot. An entry's code is always above its w's, which was
+  // known before it: that turns away half the slots that only share the
+  // byte's bits without reading the stream.
+  uint64_t walk(const Table& t, std::size_t& x, uint64_t w, uint32_t low) const {
+    const uint32_t lowmask = (uint32_t{1} << lowbits_) - 1;
     for (;;) {
       const uint32_t s = t.slots[x];
-      if (s == 0) break;
-      // An entry's code is always above its w's, which was known before
-      // it: that turns away half the slots that only share the byte's bits
-      // without reading the stream.
+      if (s == 0) return 0;
       if ((s & lowmask) == low) {
         const uint64_t c = s >> lowbits_;
         if (c > w && get(c - 256) == w) return c;
       }
       if (++x == t.size) x = 0;
     }
-    t.slots[x] = static_cast<uint32_t>(code << lowbits_) | low;
-    ++t.count;
-    return 0;
   }
 
   void lengthen() {

@@ -16,14 +16,7 @@ build=${1:-build/release}
 [ $# -gt 0 ] && shift
 sizes=${*:-10 100}
 runs=${LZW_BENCH_RUNS:-5}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# one run: "cpu kib"
-once() {
-  /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >/dev/null 2>&1
-  awk '{ printf "%.3f %d\n", $1 + $2, $3 }' "$work/time"
-}
+. "$(dirname "$0")/measure.sh"
 
 # the median line of a file of "cpu kib" lines, by CPU
 median() {
@@ -36,8 +29,8 @@ for mb in $sizes; do
   : >"$work/ours" && : >"$work/peer"
   i=0
   while [ $i -lt "$runs" ]; do
-    once "$build/lzw_pack" "$work/in" /dev/null >>"$work/ours"
-    once compress -c "$work/in" >>"$work/peer"
+    measureonce "$build/lzw_pack" "$work/in" /dev/null >>"$work/ours"
+    measureonce compress -c "$work/in" >>"$work/peer"
     i=$((i + 1))
   done
   ours=$(median "$work/ours")

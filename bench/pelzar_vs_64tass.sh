@@ -14,23 +14,17 @@ build=${1:-build/release}
 [ $# -gt 0 ] && shift
 sizes=${*:-200000 2000000}
 runs=${PELZAR_BENCH_RUNS:-5}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/measure.sh"
 
 # median CPU seconds of the runs and the median peak resident KiB: "cpu kib"
-# (the median rather than the best, so one lucky run on a busy machine does
-# not decide)
 measure() {
   : >"$work/runs"
   i=0
   while [ $i -lt "$runs" ]; do
-    /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >/dev/null 2>&1
-    awk '{ printf "%.3f %d\n", $1 + $2, $3 }' "$work/time" >>"$work/runs"
+    measureonce "$@" >>"$work/runs"
     i=$((i + 1))
   done
-  cpu=$(cut -d' ' -f1 "$work/runs" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-  kib=$(cut -d' ' -f2 "$work/runs" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-  echo "$cpu $kib"
+  echo "$(medianof "$work/runs" 1) $(medianof "$work/runs" 2)"
 }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

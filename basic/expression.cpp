@@ -38,6 +38,12 @@ bool refused(int64_t type, bool stringAllowed = false) {
   return false;
 }
 
+// A BOOLEAN result of arithmetic is bit 0 of the byte, as a store keeps it
+// and as the 65 runtime's BOOLEAN routines give it.
+void keepBooleanBit(int64_t t) {
+  if (t == bas_Boolean) bas_Emit("AND.B#1,R0");
+}
+
 // The 68QZ64 arithmetic after the right operand was popped into R0:
 // the left operand goes to R1 ("*", "+") or R0 ("/", "\", "-").
 void nativeArithmetic(std::string_view op, int64_t t, bool leftInR1, bool remainder) {
@@ -50,6 +56,7 @@ void nativeArithmetic(std::string_view op, int64_t t, bool leftInR1, bool remain
     bas_EmitTypedPlain(voc::POPD, t);
   }
   bas_EmitTyped(op, t, 1, 0, remainder ? 0 : -1);
+  keepBooleanBit(t);
 }
 
 // Completes the waiting binary operator of any level.
@@ -269,6 +276,7 @@ void bas_CompileUnary() {
     if (!refused(t)) {
       if (op == '-') {
         bas_EmitTypedPlain(bas_Target68() ? voc::NEG : std::string_view("JSRNEG."), t);
+        if (bas_Target68()) keepBooleanBit(t);
       } else {
         bas_EmitTypedPlain("JSRNOT.", t);
         bas_CurrentType = bas_Byte;

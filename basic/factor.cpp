@@ -91,7 +91,9 @@ void compileString() {
     bas_Emit(std::string(voc::LDIimmSTR_) + n);
   bas_StringCount += 1;
   if (bas_CurrentType == 0) bas_CurrentType = bas_String;
-  push(bas_CurrentType);
+  // The constant is a STRING on the stack whatever type is expected: a push
+  // typed with that type would hand the conversion the address's bytes.
+  push(bas_String);
   if (bas_CurrentType != bas_String) bas_EmitConversion(bas_String, bas_CurrentType);
 }
 

@@ -1200,21 +1200,31 @@ MDE
 ; Division and MOD by zero: x DIV 0 is the type's largest value (255,
 ; 65535, 4294967295, 18446744073709551615) and x MOD 0 is x.
 
-; AND.BOOLEAN: A := left AND right; pops the left BOOLEAN.
+; AND.BOOLEAN: A := 1 when the left BOOLEAN (popped) and the right one
+; (A) are both not 0, else 0 (a BYTE); Z clear when 1. Uses RT.CNT.
 MDL AND.BOOLEAN
 LBL AND.BOOLEAN
-JSR RT.POPB
-LDA RT.L
-AND RT.R
+JSR BOOL.BOOLEAN
+PHA
+JSR POP.BOOLEAN
+JSR BOOL.BOOLEAN
+STA RT.CNT
+PLA
+AND RT.CNT
 RTS
 MDE
 
-; OR.BOOLEAN: A := left OR right; pops the left BOOLEAN.
+; OR.BOOLEAN: A := 1 when the left BOOLEAN (popped) or the right one
+; (A) is not 0, else 0 (a BYTE); Z clear when 1. Uses RT.CNT.
 MDL OR.BOOLEAN
 LBL OR.BOOLEAN
-JSR RT.POPB
-LDA RT.L
-ORA RT.R
+JSR BOOL.BOOLEAN
+PHA
+JSR POP.BOOLEAN
+JSR BOOL.BOOLEAN
+STA RT.CNT
+PLA
+ORA RT.CNT
 RTS
 MDE
 
@@ -1238,21 +1248,31 @@ SBC RT.R
 RTS
 MDE
 
-; AND.BYTE: A := left AND right; pops the left BYTE.
+; AND.BYTE: A := 1 when the left BYTE (popped) and the right one
+; (A) are both not 0, else 0 (a BYTE); Z clear when 1. Uses RT.CNT.
 MDL AND.BYTE
 LBL AND.BYTE
-JSR RT.POPB
-LDA RT.L
-AND RT.R
+JSR BOOL.BYTE
+PHA
+JSR POP.BYTE
+JSR BOOL.BYTE
+STA RT.CNT
+PLA
+AND RT.CNT
 RTS
 MDE
 
-; OR.BYTE: A := left OR right; pops the left BYTE.
+; OR.BYTE: A := 1 when the left BYTE (popped) or the right one
+; (A) is not 0, else 0 (a BYTE); Z clear when 1. Uses RT.CNT.
 MDL OR.BYTE
 LBL OR.BYTE
-JSR RT.POPB
-LDA RT.L
-ORA RT.R
+JSR BOOL.BYTE
+PHA
+JSR POP.BYTE
+JSR BOOL.BYTE
+STA RT.CNT
+PLA
+ORA RT.CNT
 RTS
 MDE
 
@@ -1330,27 +1350,31 @@ PLA
 RTS
 MDE
 
-; AND.INTEGER: A/Y := left AND right (bits); pops the left INTEGER.
+; AND.INTEGER: A := 1 when the left INTEGER (popped) and the right one
+; (A/Y) are both not 0, else 0 (a BYTE); Z clear when 1. Uses RT.CNT.
 MDL AND.INTEGER
 LBL AND.INTEGER
-JSR RT.POPI
-LDA RT.L+1
-AND RT.R+1
-TAY
-LDA RT.L
-AND RT.R
+JSR BOOL.INTEGER
+PHA
+JSR POP.INTEGER
+JSR BOOL.INTEGER
+STA RT.CNT
+PLA
+AND RT.CNT
 RTS
 MDE
 
-; OR.INTEGER: A/Y := left OR right (bits); pops the left INTEGER.
+; OR.INTEGER: A := 1 when the left INTEGER (popped) or the right one
+; (A/Y) is not 0, else 0 (a BYTE); Z clear when 1. Uses RT.CNT.
 MDL OR.INTEGER
 LBL OR.INTEGER
-JSR RT.POPI
-LDA RT.L+1
-ORA RT.R+1
-TAY
-LDA RT.L
-ORA RT.R
+JSR BOOL.INTEGER
+PHA
+JSR POP.INTEGER
+JSR BOOL.INTEGER
+STA RT.CNT
+PLA
+ORA RT.CNT
 RTS
 MDE
 
@@ -1434,42 +1458,32 @@ STA RT.L+3
 JMP RT.FROMLEFT
 MDE
 
-; AND.LONGINT: the LONGINT accumulator := left AND right (bits); pops the left LONGINT.
+; AND.LONGINT: A := 1 when the left LONGINT (popped) and the right one
+; (the LONGINT accumulator) are both not 0, else 0 (a BYTE); Z clear when 1. Uses RT.CNT.
 MDL AND.LONGINT
 LBL AND.LONGINT
-JSR RT.POPL
-LDA RT.L+0
-AND RT.R+0
-STA RT.L+0
-LDA RT.L+1
-AND RT.R+1
-STA RT.L+1
-LDA RT.L+2
-AND RT.R+2
-STA RT.L+2
-LDA RT.L+3
-AND RT.R+3
-STA RT.L+3
-JMP RT.FROMLEFT
+JSR BOOL.LONGINT
+PHA
+JSR POP.LONGINT
+JSR BOOL.LONGINT
+STA RT.CNT
+PLA
+AND RT.CNT
+RTS
 MDE
 
-; OR.LONGINT: the LONGINT accumulator := left OR right (bits); pops the left LONGINT.
+; OR.LONGINT: A := 1 when the left LONGINT (popped) or the right one
+; (the LONGINT accumulator) is not 0, else 0 (a BYTE); Z clear when 1. Uses RT.CNT.
 MDL OR.LONGINT
 LBL OR.LONGINT
-JSR RT.POPL
-LDA RT.L+0
-ORA RT.R+0
-STA RT.L+0
-LDA RT.L+1
-ORA RT.R+1
-STA RT.L+1
-LDA RT.L+2
-ORA RT.R+2
-STA RT.L+2
-LDA RT.L+3
-ORA RT.R+3
-STA RT.L+3
-JMP RT.FROMLEFT
+JSR BOOL.LONGINT
+PHA
+JSR POP.LONGINT
+JSR BOOL.LONGINT
+STA RT.CNT
+PLA
+ORA RT.CNT
+RTS
 MDE
 
 ; MUL.LONGINT: the LONGINT accumulator := left MUL right; pops the left LONGINT.
@@ -1613,6 +1627,125 @@ MDL NOT.STRING
 LBL NOT.STRING
 JSR BOOL.STRING
 EOR #1
+RTS
+MDE
+
+; ============================================================================
+; BOOLEAN arithmetic and the logical operators on STRING
+; ============================================================================
+; A BOOLEAN is computed on its byte value and its result is bit 0 of it, as
+; a store keeps a BOOLEAN: TRUE+TRUE is FALSE, -TRUE and TRUE*TRUE are TRUE.
+; A STRING is true when it is not empty, as in a condition (BOOL.STRING).
+
+; ADD.BOOLEAN: A := bit 0 of left + right; pops the left BOOLEAN; Z clear when 1.
+MDL ADD.BOOLEAN
+LBL ADD.BOOLEAN
+JSR RT.POPB
+LDA RT.L
+CLC
+ADC RT.R
+AND #1
+RTS
+MDE
+
+; SUB.BOOLEAN: A := bit 0 of left - right; pops the left BOOLEAN; Z clear when 1.
+MDL SUB.BOOLEAN
+LBL SUB.BOOLEAN
+JSR RT.POPB
+LDA RT.L
+SEC
+SBC RT.R
+AND #1
+RTS
+MDE
+
+; MUL.BOOLEAN: A := bit 0 of left * right (as bytes); pops the left BOOLEAN;
+; Z clear when 1.
+MDL MUL.BOOLEAN
+LBL MUL.BOOLEAN
+JSR RT.POPB
+STZ RT.L+1
+STZ RT.R+1
+JSR RT.MUL16
+LDA RT.L
+AND #1
+RTS
+MDE
+
+; DIV.BOOLEAN: A := bit 0 of left DIV right (as bytes: DIV 0 gives 255, so
+; TRUE); pops the left BOOLEAN; Z clear when 1.
+MDL DIV.BOOLEAN
+LBL DIV.BOOLEAN
+JSR RT.POPB
+STZ RT.L+1
+STZ RT.R+1
+JSR RT.DIV16
+LDA RT.L
+AND #1
+RTS
+MDE
+
+; MOD.BOOLEAN: A := bit 0 of left MOD right (as bytes: MOD 0 gives the
+; left); pops the left BOOLEAN; Z clear when 1.
+MDL MOD.BOOLEAN
+LBL MOD.BOOLEAN
+JSR RT.POPB
+STZ RT.L+1
+STZ RT.R+1
+JSR RT.MOD16
+LDA RT.L
+AND #1
+RTS
+MDE
+
+; EXP.BOOLEAN: A := bit 0 of left to the power right (as bytes; X^0 is 1);
+; pops the left BOOLEAN; Z clear when 1.
+MDL EXP.BOOLEAN
+LBL EXP.BOOLEAN
+JSR RT.POPB
+STZ RT.L+1
+STZ RT.R+1
+JSR RT.EXP16
+LDA RT.L
+AND #1
+RTS
+MDE
+
+; NEG.BOOLEAN: A := bit 0 of 0 - A (the same bit as A's); Z clear when 1.
+MDL NEG.BOOLEAN
+LBL NEG.BOOLEAN
+EOR #$FF
+INC
+AND #1
+RTS
+MDE
+
+; AND.STRING: A := 1 when the left STRING (popped) and the right one (at
+; A/Y) are both not empty, else 0 (a BYTE); Z clear when 1. Uses RT.P,
+; RT.CNT.
+MDL AND.STRING
+LBL AND.STRING
+JSR BOOL.STRING
+PHA
+JSR POP.STRING
+JSR BOOL.STRING
+STA RT.CNT
+PLA
+AND RT.CNT
+RTS
+MDE
+
+; OR.STRING: A := 1 when the left STRING (popped) or the right one (at A/Y)
+; is not empty, else 0 (a BYTE); Z clear when 1. Uses RT.P, RT.CNT.
+MDL OR.STRING
+LBL OR.STRING
+JSR BOOL.STRING
+PHA
+JSR POP.STRING
+JSR BOOL.STRING
+STA RT.CNT
+PLA
+ORA RT.CNT
 RTS
 MDE
 
@@ -1947,16 +2080,24 @@ JSR DEC.TEXT
 JMP PUSH.STRING
 MDE
 
-; BOOLEAN2STRING: the BOOLEAN on top of the evaluation stack becomes a STRING (its decimal digits in a string buffer).
+; BOOLEAN2STRING: the BOOLEAN on top of the evaluation stack becomes a STRING:
+; the text that PRINT shows for it, TRUE or FALSE (a constant of the module,
+; never written to).
 MDL BOOLEAN2STRING
 LBL BOOLEAN2STRING
 JSR POP.BOOLEAN
-LDY #0
-STZ ZP.LONGINT+2
-STZ ZP.LONGINT+3
-JSR RT.TOLEFT
-JSR DEC.TEXT
+BEQ BOOLEAN2STRING.F
+LDA #<BOOLEAN2STRING.T
+LDY #>BOOLEAN2STRING.T
 JMP PUSH.STRING
+LBL BOOLEAN2STRING.F
+LDA #<BOOLEAN2STRING.FT
+LDY #>BOOLEAN2STRING.FT
+JMP PUSH.STRING
+LBL BOOLEAN2STRING.T
+BST "TRUE"
+LBL BOOLEAN2STRING.FT
+BST "FALSE"
 MDE
 
 ; INTEGER2STRING: the INTEGER on top of the evaluation stack becomes a STRING (its decimal digits in a string buffer).
@@ -5669,28 +5810,51 @@ LBL RT.EXP16.DONE
 RTS
 MDE
 
-; RT.EXP32: RT.L := RT.L to the power RT.R (its low 16 bits), modulo 2^32.
+; RT.EXP32: RT.L := RT.L to the power RT.R (all 32 bits), modulo 2^32 (0 to
+; the power 0 is 1). The exponent's bits are read from the highest set one
+; down; for each the result is squared and, where the bit is set, multiplied
+; by the base: at most 64 products, whatever the exponent. Uses RT.T, RT.W
+; (the exponent in RT.W..RT.W+3, the base in RT.W+4..RT.W+7), RT.CNT, X.
 MDL RT.EXP32
 LBL RT.EXP32
 LDX #3
 LBL RT.EXP32.SAVE
 LDA RT.L,X
 STA RT.W+4,X
+LDA RT.R,X
+STA RT.W,X
 DEX
 BPL RT.EXP32.SAVE
-LDA RT.R
-STA RT.W
-LDA RT.R+1
-STA RT.W+1
 LDA #1
 STA RT.L
 STZ RT.L+1
 STZ RT.L+2
 STZ RT.L+3
+LDA #32
+STA RT.CNT
+LBL RT.EXP32.LEAD
+LDA RT.W+3
+BMI RT.EXP32.NEXT
+ASL RT.W
+ROL RT.W+1
+ROL RT.W+2
+ROL RT.W+3
+DEC RT.CNT
+BNE RT.EXP32.LEAD
+RTS
 LBL RT.EXP32.NEXT
-LDA RT.W
-ORA RT.W+1
-BEQ RT.EXP32.DONE
+LDX #3
+LBL RT.EXP32.SQUARE
+LDA RT.L,X
+STA RT.R,X
+DEX
+BPL RT.EXP32.SQUARE
+JSR RT.MUL32
+ASL RT.W
+ROL RT.W+1
+ROL RT.W+2
+ROL RT.W+3
+BCC RT.EXP32.BIT
 LDX #3
 LBL RT.EXP32.BASE
 LDA RT.W+4,X
@@ -5698,13 +5862,9 @@ STA RT.R,X
 DEX
 BPL RT.EXP32.BASE
 JSR RT.MUL32
-LDA RT.W
-BNE RT.EXP32.LOW
-DEC RT.W+1
-LBL RT.EXP32.LOW
-DEC RT.W
-BRA RT.EXP32.NEXT
-LBL RT.EXP32.DONE
+LBL RT.EXP32.BIT
+DEC RT.CNT
+BNE RT.EXP32.NEXT
 RTS
 MDE
 

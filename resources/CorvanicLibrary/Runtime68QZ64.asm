@@ -616,7 +616,9 @@ MDE
 ; power, modulo the type's range (X^0 = 1). Clobber R1, R2.
 ; ============================================================================
 ; EXP.BYTE: R0 := the BYTE on the data stack (popped) to the power R0,
-; wrapped to the type. Clobbers R1, R2.
+; wrapped to the type. The base is squared once per exponent bit and
+; multiplied in where the bit is set: at most 8 rounds, whatever the
+; exponent. Clobbers R1, R2.
 MDL EXP.BYTE
 CLR.X R1
 MOVE.B (RD)+,R1      ; base
@@ -626,14 +628,19 @@ MOVE.X #1,R0
 LBL EXP.BYTE.LOOP
 TST.X R2
 BEQ EXP.BYTE.DONE
+LSR.X #1,R2          ; C := the exponent's lowest bit
+BCC EXP.BYTE.SQUARE
 MULU.X R1,R0
-SUB.X #1,R2
+LBL EXP.BYTE.SQUARE
+MULU.X R1,R1
 BRA EXP.BYTE.LOOP
 LBL EXP.BYTE.DONE
 RTS
 MDE
 ; EXP.INTEGER: R0 := the INTEGER on the data stack (popped) to the power R0,
-; wrapped to the type. Clobbers R1, R2.
+; wrapped to the type. The base is squared once per exponent bit and
+; multiplied in where the bit is set: at most 16 rounds, whatever the
+; exponent. Clobbers R1, R2.
 MDL EXP.INTEGER
 CLR.X R1
 MOVE.W (RD)+,R1      ; base
@@ -643,14 +650,19 @@ MOVE.X #1,R0
 LBL EXP.INTEGER.LOOP
 TST.X R2
 BEQ EXP.INTEGER.DONE
+LSR.X #1,R2          ; C := the exponent's lowest bit
+BCC EXP.INTEGER.SQUARE
 MULU.X R1,R0
-SUB.X #1,R2
+LBL EXP.INTEGER.SQUARE
+MULU.X R1,R1
 BRA EXP.INTEGER.LOOP
 LBL EXP.INTEGER.DONE
 RTS
 MDE
 ; EXP.LONGINT: R0 := the LONGINT on the data stack (popped) to the power R0,
-; wrapped to the type. Clobbers R1, R2.
+; wrapped to the type. The base is squared once per exponent bit and
+; multiplied in where the bit is set: at most 32 rounds, whatever the
+; exponent. Clobbers R1, R2.
 MDL EXP.LONGINT
 CLR.X R1
 MOVE.L (RD)+,R1      ; base
@@ -660,8 +672,11 @@ MOVE.X #1,R0
 LBL EXP.LONGINT.LOOP
 TST.X R2
 BEQ EXP.LONGINT.DONE
+LSR.X #1,R2          ; C := the exponent's lowest bit
+BCC EXP.LONGINT.SQUARE
 MULU.X R1,R0
-SUB.X #1,R2
+LBL EXP.LONGINT.SQUARE
+MULU.X R1,R1
 BRA EXP.LONGINT.LOOP
 LBL EXP.LONGINT.DONE
 RTS
@@ -1233,6 +1248,216 @@ MDE
 MDL PRINTCHR
 AND.X #$FF,R0
 JMP (RT.OUTVEC)
+MDE
+
+; ============================================================================
+; Numbers and BOOLEAN to and from STRING, a STRING's truth, EXP.BOOLEAN
+; ============================================================================
+; A number becomes its decimal digits without padding, a BOOLEAN the text
+; PRINT shows (TRUE or FALSE). A STRING becomes the number of its digits
+; from the first character up to the first other one, wrapped to the type
+; ("12X3" 12, "70000" as INTEGER 4464; "", "-5" and " 12" 0), and a BOOLEAN
+; that is TRUE when the text is not empty; BOOL, AND and OR take that truth
+; too. Conversions keep R0, as the ones above.
+
+; BYTE2STRING: the BYTE on top of the data stack becomes a STRING on the
+; data stack, its decimal digits. Keeps R0; clobbers R1, R2.
+MDL BYTE2STRING
+CLR.X R1
+MOVE.B (RD)+,R1
+JMP RT.NUMTOSTRING
+MDE
+; INTEGER2STRING: the INTEGER on top of the data stack becomes a STRING on
+; the data stack, its decimal digits. Keeps R0; clobbers R1, R2.
+MDL INTEGER2STRING
+CLR.X R1
+MOVE.W (RD)+,R1
+JMP RT.NUMTOSTRING
+MDE
+; LONGINT2STRING: the LONGINT on top of the data stack becomes a STRING on
+; the data stack, its decimal digits. Keeps R0; clobbers R1, R2.
+MDL LONGINT2STRING
+CLR.X R1
+MOVE.L (RD)+,R1
+JMP RT.NUMTOSTRING
+MDE
+; BOOLEAN2STRING: the BOOLEAN on top of the data stack becomes the STRING
+; TRUE or FALSE on the data stack. Keeps R0; clobbers R1, R2.
+MDL BOOLEAN2STRING
+CLR.X R1
+MOVE.B (RD)+,R1
+TST.B R1
+BEQ BOOLEAN2STRING.NO
+LEA BOOLEAN2STRING.TRUE,R1
+JMP RT.PUSHTEXT
+LBL BOOLEAN2STRING.NO
+LEA BOOLEAN2STRING.FALSE,R1
+JMP RT.PUSHTEXT
+LBL BOOLEAN2STRING.TRUE
+BST "TRUE"
+LBL BOOLEAN2STRING.FALSE
+BST "FALSE"
+MDE
+; STRING2BYTE: the STRING on top of the data stack becomes a BYTE: its
+; leading digits, wrapped. Keeps R0; clobbers R1, R2.
+MDL STRING2BYTE
+JSR RT.DECVALUE
+MOVE.B R1,-(RD)
+RTS
+MDE
+; STRING2INTEGER: the STRING on top of the data stack becomes an INTEGER:
+; its leading digits, wrapped. Keeps R0; clobbers R1, R2.
+MDL STRING2INTEGER
+JSR RT.DECVALUE
+MOVE.W R1,-(RD)
+RTS
+MDE
+; STRING2LONGINT: the STRING on top of the data stack becomes a LONGINT:
+; its leading digits, wrapped. Keeps R0; clobbers R1, R2.
+MDL STRING2LONGINT
+JSR RT.DECVALUE
+MOVE.L R1,-(RD)
+RTS
+MDE
+; STRING2BOOLEAN: the STRING on top of the data stack becomes a BOOLEAN: 1
+; when it is not empty, else 0. Keeps R0; clobbers R1.
+MDL STRING2BOOLEAN
+CLR.X R1
+MOVE.B (RD)+,R1                 ; the length
+ADD.X R1,RD                     ; the characters are popped
+TST.X R1
+SETNE R1
+AND.X #1,R1
+MOVE.B R1,-(RD)
+RTS
+MDE
+; BOOL.STRING: R0 := 1 when the string at R0 is not empty, else 0;
+; Z clear exactly then. Clobbers R1.
+MDL BOOL.STRING
+CLR.X R1
+MOVE.B (R0),R1
+TST.X R1
+SETNE R0
+AND.X #1,R0
+RTS
+MDE
+; AND.STRING: R0 := 1 when the STRING on the data stack (popped) and the
+; one at R0 are both not empty, else 0; Z clear exactly then. Clobbers R1.
+MDL AND.STRING
+CLR.X R1
+MOVE.B (R0),R1
+TST.X R1
+SETNE R0                        ; the right one's truth
+CLR.X R1
+MOVE.B (RD)+,R1                 ; the left one's length
+ADD.X R1,RD                     ; its characters are popped
+TST.X R1
+SETNE R1
+AND.X R1,R0
+AND.X #1,R0
+RTS
+MDE
+; OR.STRING: R0 := 1 when the STRING on the data stack (popped) or the one
+; at R0 is not empty, else 0; Z clear exactly then. Clobbers R1.
+MDL OR.STRING
+CLR.X R1
+MOVE.B (R0),R1
+TST.X R1
+SETNE R0                        ; the right one's truth
+CLR.X R1
+MOVE.B (RD)+,R1                 ; the left one's length
+ADD.X R1,RD                     ; its characters are popped
+TST.X R1
+SETNE R1
+OR.X R1,R0
+AND.X #1,R0
+RTS
+MDE
+; EXP.BOOLEAN: R0 := bit 0 of the BOOLEAN on the data stack (popped) to the
+; power R0, computed on the bytes (X^0 = 1), as a BOOLEAN result is its bit
+; 0; Z clear exactly when 1. Clobbers R1, R2.
+MDL EXP.BOOLEAN
+CLR.X R1
+MOVE.B (RD)+,R1      ; base
+CLR.X R2
+MOVE.B R0,R2         ; exponent
+MOVE.X #1,R0
+LBL EXP.BOOLEAN.LOOP
+TST.X R2
+BEQ EXP.BOOLEAN.DONE
+LSR.X #1,R2          ; C := the exponent's lowest bit
+BCC EXP.BOOLEAN.SQUARE
+MULU.X R1,R0
+LBL EXP.BOOLEAN.SQUARE
+MULU.X R1,R1
+BRA EXP.BOOLEAN.LOOP
+LBL EXP.BOOLEAN.DONE
+AND.X #1,R0
+RTS
+MDE
+
+; RT.NUMTOSTRING: the decimal digits of R1 (64 bits, unsigned) pushed as a
+; STRING onto the data stack, lowest digit first, so that the highest one
+; lies next to the length byte. Keeps R0; clobbers R1, R2.
+MDL RT.NUMTOSTRING
+MOVE.X R0,-(SP)
+MOVE.X R1,R0
+CLR.X R2
+LBL RT.NUMTOSTRING.DIGIT
+DIVU.X #10,R0,R1
+ADD.X #48,R1
+MOVE.B R1,-(RD)
+ADD.X #1,R2
+TST.X R0
+BNE RT.NUMTOSTRING.DIGIT
+MOVE.B R2,-(RD)
+MOVE.X (SP)+,R0
+RTS
+MDE
+; RT.PUSHTEXT: the string at R1 (a length byte, then the characters) pushed
+; onto the data stack. Keeps R0; clobbers R1, R2.
+MDL RT.PUSHTEXT
+MOVE.X R0,-(SP)
+CLR.X R0
+MOVE.B (R1),R0
+ADD.X #1,R0                     ; the bytes with the length byte
+SUB.X R0,RD
+MOVE.X RD,R2
+LBL RT.PUSHTEXT.LOOP
+MOVE.B (R1)+,(R2)+
+SUB.X #1,R0
+BNE RT.PUSHTEXT.LOOP
+MOVE.X (SP)+,R0
+RTS
+MDE
+; RT.DECVALUE: the STRING on top of the data stack is popped; R1 := the
+; number of its digits from the first character up to the first other one,
+; modulo 2^64 (0 when it starts with no digit). Keeps R0; clobbers R2.
+MDL RT.DECVALUE
+MOVE.X R0,-(SP)
+MOVE.X R3,-(SP)
+CLR.X R2
+MOVE.B (RD)+,R2                 ; the length
+MOVE.X RD,R1                    ; the first character
+ADD.X R2,RD                     ; the string is popped
+CLR.X R0
+LBL RT.DECVALUE.NEXT
+TST.X R2
+BEQ RT.DECVALUE.DONE
+CLR.X R3
+MOVE.B (R1)+,R3
+SUB.X #48,R3
+CMP.X #10,R3                    ; below 10 (unsigned): a digit
+BCC RT.DECVALUE.DONE
+MULU.X #10,R0
+ADD.X R3,R0
+SUB.X #1,R2
+BRA RT.DECVALUE.NEXT
+LBL RT.DECVALUE.DONE
+MOVE.X R0,R1
+MOVE.X (SP)+,R3
+MOVE.X (SP)+,R0
+RTS
 MDE
 
 ; ============================================================================

@@ -9,6 +9,18 @@
 ; FALSE; "," goes on to the next tab stop (every 8 columns).
 ; A STRING variable keeps at most its declared length; a longer value is
 ; cut to it.
+; AND and OR are logical: a value is true when it is not 0 (a STRING when
+; it is not empty), and the result is the BYTE 1 or 0: 12 AND 10 is 1,
+; INTEGER 256 AND 256 is 1. The same truth holds in IF, WHILE and UNTIL
+; and in a conversion to BOOLEAN.
+; A BOOLEAN in arithmetic is computed on its byte value, and a BOOLEAN
+; result is bit 0 of it, as a store keeps it: TRUE+TRUE is FALSE, -TRUE
+; and TRUE*TRUE are TRUE.
+; A number converted to STRING is its decimal digits, a BOOLEAN TRUE or
+; FALSE, as PRINT shows them. A STRING converted to a number is its digits
+; from the first character up to the first other one, wrapped to the type:
+; "12X3" is 12, "70000" as INTEGER 4464; "", "-5" and " 12" are 0.
+; X^N takes every bit of N: 3^65538 as LONGINT is 815005705.
 ; The program's end asks for a key on a line of its own and waits for it.
 ; An array index outside the declared bounds ends the run with
 ; "*** Feldindex ausserhalb der Grenzen"; variables or arrays that reach

@@ -192,6 +192,8 @@ void compileAndOr() {
 
 }  // namespace
 
+void bas_CompleteOperator() { completeOperator(); }
+
 void bas_AbandonExpression() {
   if (!bas_ExprAbandoned) bas_Error(bas_ErrTooComplex);
   bas_ExprAbandoned = true;
@@ -233,7 +235,11 @@ int64_t bas_BalanceTypes() {
     bas_CurrentType = left;
   }
   bas_EmitTypedPlain(bas_PopText(), bas_CurrentType);
-  if (left != bas_CurrentType) {
+  if (left != bas_CurrentType && (left == bas_Pointer || bas_CurrentType == bas_Pointer)) {
+    // As the right operand's conversion: no runtime turns a POINTER into
+    // another type or back.
+    bas_Error(bas_ErrPointerConversion);
+  } else if (left != bas_CurrentType) {
     // The left operand's conversion goes right after its push.
     Text conversion(std::string(voc::JSR).append(bas_TypeName(left)).append("2").append(bas_TypeName(bas_CurrentType)));
     const std::size_t at = static_cast<std::size_t>(std::clamp<int64_t>(o.Line, 0, bas_StatementLineCount));

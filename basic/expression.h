@@ -30,6 +30,10 @@ bool bas_PushOperator();
 // Pops the operator stack, brings both operands to one type, pops the right
 // operand into the accumulator; the operator's byte.
 int64_t bas_BalanceTypes();
+// Completes the binary operator on top of the operator stack (the left
+// operand's type there, the right one's in bas_CurrentType): the lines of
+// its operation for the target, its result pushed.
+void bas_CompleteOperator();
 
 // Opens one parenthesis depth with its pending flags cleared; false (error
 // 119, expression given up) when the depth stack is full.

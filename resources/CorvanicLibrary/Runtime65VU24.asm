@@ -1631,11 +1631,12 @@ RTS
 MDE
 
 ; ============================================================================
-; BOOLEAN arithmetic and the logical operators on STRING
+; BOOLEAN arithmetic and the logical operators on STRING and POINTER
 ; ============================================================================
 ; A BOOLEAN is computed on its byte value and its result is bit 0 of it, as
 ; a store keeps a BOOLEAN: TRUE+TRUE is FALSE, -TRUE and TRUE*TRUE are TRUE.
-; A STRING is true when it is not empty, as in a condition (BOOL.STRING).
+; A STRING is true when it is not empty, as in a condition (BOOL.STRING), a
+; POINTER when its address is not 0 (BOOL.POINTER).
 
 ; ADD.BOOLEAN: A := bit 0 of left + right; pops the left BOOLEAN; Z clear when 1.
 MDL ADD.BOOLEAN
@@ -1743,6 +1744,36 @@ JSR BOOL.STRING
 PHA
 JSR POP.STRING
 JSR BOOL.STRING
+STA RT.CNT
+PLA
+ORA RT.CNT
+RTS
+MDE
+
+; AND.POINTER: A := 1 when the left POINTER (popped) and the POINTER
+; accumulator both point anywhere but at address 0 of bank 0 (BOOL.POINTER),
+; else 0 (a BYTE); Z clear when 1. Uses RT.SY, RT.KX, RT.CNT.
+MDL AND.POINTER
+LBL AND.POINTER
+JSR BOOL.POINTER
+PHA
+JSR POP.POINTER
+JSR BOOL.POINTER
+STA RT.CNT
+PLA
+AND RT.CNT
+RTS
+MDE
+
+; OR.POINTER: A := 1 when the left POINTER (popped) or the POINTER
+; accumulator points anywhere but at address 0 of bank 0 (BOOL.POINTER),
+; else 0 (a BYTE); Z clear when 1. Uses RT.SY, RT.KX, RT.CNT.
+MDL OR.POINTER
+LBL OR.POINTER
+JSR BOOL.POINTER
+PHA
+JSR POP.POINTER
+JSR BOOL.POINTER
 STA RT.CNT
 PLA
 ORA RT.CNT

@@ -1258,7 +1258,8 @@ MDE
 ; from the first character up to the first other one, wrapped to the type
 ; ("12X3" 12, "70000" as INTEGER 4464; "", "-5" and " 12" 0), and a BOOLEAN
 ; that is TRUE when the text is not empty; BOOL, AND and OR take that truth
-; too. Conversions keep R0, as the ones above.
+; too, and AND and OR take a POINTER as true when its address is not 0.
+; Conversions keep R0, as the ones above.
 
 ; BYTE2STRING: the BYTE on top of the data stack becomes a STRING on the
 ; data stack, its decimal digits. Keeps R0; clobbers R1, R2.
@@ -1367,6 +1368,34 @@ SETNE R0                        ; the right one's truth
 CLR.X R1
 MOVE.B (RD)+,R1                 ; the left one's length
 ADD.X R1,RD                     ; its characters are popped
+TST.X R1
+SETNE R1
+OR.X R1,R0
+AND.X #1,R0
+RTS
+MDE
+; AND.POINTER: R0 := 1 when the address of the POINTER on the data stack
+; (popped) and the one in R0 are both not 0, else 0; Z clear exactly then.
+; Clobbers R1.
+MDL AND.POINTER
+TST.X R0
+SETNE R0                        ; the right one's truth
+MOVE.X (RD),R1                  ; the left one's address
+ADD.X #24,RD                    ; the left POINTER is popped
+TST.X R1
+SETNE R1
+AND.X R1,R0
+AND.X #1,R0
+RTS
+MDE
+; OR.POINTER: R0 := 1 when the address of the POINTER on the data stack
+; (popped) or the one in R0 is not 0, else 0; Z clear exactly then.
+; Clobbers R1.
+MDL OR.POINTER
+TST.X R0
+SETNE R0                        ; the right one's truth
+MOVE.X (RD),R1                  ; the left one's address
+ADD.X #24,RD                    ; the left POINTER is popped
 TST.X R1
 SETNE R1
 OR.X R1,R0

@@ -17,9 +17,10 @@
 ; result is bit 0 of it, as a store keeps it: TRUE+TRUE is FALSE, -TRUE
 ; and TRUE*TRUE are TRUE.
 ; A number converted to STRING is its decimal digits, a BOOLEAN TRUE or
-; FALSE, as PRINT shows them. A STRING converted to a number is its digits
-; from the first character up to the first other one, wrapped to the type:
-; "12X3" is 12, "70000" as INTEGER 4464; "", "-5" and " 12" are 0.
+; FALSE, as PRINT shows them. A STRING converted to a number is the
+; number of its digits from the first character up to the first other one,
+; wrapped to the type ("12X3" is 12, "70000" as INTEGER 4464; "", "-5"
+; and " 12" are 0).
 ; X^N takes every bit of N: 3^65538 as LONGINT is 815005705.
 ; The program's end asks for a key on a line of its own and waits for it.
 ; An array index outside the declared bounds ends the run with

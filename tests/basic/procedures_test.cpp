@@ -173,7 +173,7 @@ TEST_F(ProceduresTest, HeaderErrors) {
       {"PROCEDURE P(PRIVATE A)", {147, 111}, 0},
       {"PROCEDURE P(REGISTER A)", {151, 111}, 0},
       {"PROCEDURE P(NOSUCH)", {111}, 0},
-      {"PROCEDURE P(VAR G)", {109}, 0},  // an untyped reference
+      {"PROCEDURE P(VAR G)", {149}, 0},  // an untyped reference
       {"PROCEDURE P(A:INTEGER)X", {100}, 1},
       {many, {119}, 0},
   };

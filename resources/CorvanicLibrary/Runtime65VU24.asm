@@ -59,8 +59,8 @@ EQU RT.BIT,$FD              ; bit mask of a BOOLEAN array element
 EQU RT.ARRTOP,$03FC         ; first bank that reaches the window memory; 0 until read
 EQU RT.DATAPTR,$03FD        ; 2 bytes: the next DATA byte; 0 before the first READ
 
-EQU RT.MEMTOP,$F800         ; the ROM: the end of the stacks' memory
-EQU RT.SPPAGE,$F700         ; the page whose top the ROM's page-1 stack moves to
+EQU RT.MEMTOP,$D000         ; the ROM image: the end of the stacks' memory
+EQU RT.SPPAGE,$CF00         ; the page whose top the ROM's page-1 stack moves to
 EQU RT.MINFREE,2048         ; the least free memory the three stacks need
 EQU RT.SPRESERVE,256        ; processor stack a procedure may use between checks
 EQU RT.ESRESERVE,512        ; evaluation stack a procedure may use between checks

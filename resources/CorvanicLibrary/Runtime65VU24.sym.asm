@@ -11,17 +11,17 @@
 ;   $0300-$033F  ZP.REGISTER: the 64 bytes of the REGISTER variables. Page 0
 ;                has no free run of 64 bytes, so they lie here; the
 ;                generated lines address them in the absolute form.
-;   $0340-$03FF  runtime cells addressed absolutely ($03E8-$03F3 the
-;                stacks' floors and limits, $03FB the scaling flag of STRING
-;                array indexes, $03FC the first array bank in the window
-;                memory, $03FD-$03FE the DATA pointer)
+;   $0340-$03FF  runtime cells addressed absolutely ($03EA-$03EF the
+;                stacks' limits, $03FB the scaling flag of STRING array
+;                indexes, $03FC the first array bank in the window memory,
+;                $03FD-$03FE the DATA pointer)
 ;   $0400-$07FF  four string buffers of 256 bytes for string results
 ;   $0800-$0FFF  unused
 ;   $1000-       the program, the runtime routines it uses (up to RT.END),
 ;                its variables (up to ENDOFVAR)
-;   FREE-$F7FF   the three stacks, laid out by RT.STACKINIT at the first use
+;   FREE-$CFFF   the three stacks, laid out by RT.STACKINIT at the first use
 ;                of any of them (FREE = the higher of RT.END and ENDOFVAR;
-;                F = $F800 - FREE, at least RT.MINFREE bytes), from the top:
+;                F = $D000 - FREE, at least RT.MINFREE bytes), from the top:
 ;                  the processor stack, F/4 bytes: return addresses and the
 ;                    saved REGISTER variables, reached through the 24-bit
 ;                    stack pointer set with TCS (the ROM's page-1 stack is
@@ -33,7 +33,8 @@
 ;                RT.SPRESERVE bytes left or the evaluation stack less than
 ;                RT.ESRESERVE; a frame that does not fit ends it before a
 ;                byte of it is written (LINK.NEWFRAME).
-;   $F800-$FFFF  ROM
+;   $D000-$FFFF  the ROM image: its BASIC interpreter, from $F800 the
+;                monitor and the BIOS glue
 
 EQU ZP.REGISTER,$0300       ; REGISTER variables, 64 bytes
 EQU ZP.EXTENDED,$F0         ; the wide accumulator's bytes 2-7 (POINTER fields)

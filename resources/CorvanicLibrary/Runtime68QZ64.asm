@@ -59,11 +59,12 @@ BCH "*** Feld reicht ueber den Speicher hinaus"
 DCB 0
 MDE
 
-; CHECKSTACK: called when a procedure has built its frame. When the data
-; stack has less than RT.RDRESERVE bytes left above the variables and the
-; arrays, or the processor stack less than RT.SPRESERVE above RT.SPFLOOR,
-; prints "*** Stack Overflow" on a line of its own and ends the run like
-; EXITTOSHELL; otherwise returns. Clobbers R0, R1.
+; CHECKSTACK: called at the end of every procedure's entry, after its frame
+; is built when it has one. When the data stack has less than RT.RDRESERVE
+; bytes left above the variables and the arrays, or the processor stack
+; less than RT.SPRESERVE above RT.SPFLOOR, prints "*** Stack Overflow" on
+; a line of its own and ends the run like EXITTOSHELL; otherwise returns.
+; Clobbers R0, R1.
 MDL CHECKSTACK
 MOVE.X RD,R0
 SUB.X #RT.RDRESERVE,R0

@@ -59,6 +59,9 @@ void writeHeader(const TargetTexts& t, const std::string& outputName) {
 
 void writeTail(const TargetTexts& t) {
   const std::string& col = bas_LabelColumn.Elements;
+  // Procedures that came first were jumped over to a main program that has
+  // no code of its own: it is the end.
+  if (bas_LeadingJump == 1) out(col, "LBL  PROGRAM");
   if (bas_ProgramKind == 1 && bas_Target == bas_Target65VU24) out(col, voc::JSREXITTOSHELL);  // see the COMMAND's END
   out(col, bas_ProgramKind == 1 ? voc::JMPhex1000 : voc::JMPEXITTOSHELL);
   if (bas_DataMem != 1) {

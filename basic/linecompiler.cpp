@@ -1,6 +1,7 @@
 // Corvanic's line compiler; see linecompiler.h.
 #include "basic/linecompiler.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 
@@ -56,9 +57,11 @@ void resetProcedureState() {
   bas_LocalTable.clear();
   bas_LocalSize = 0;
   bas_NextRegister = bas_Target68() ? 3 : 0;
+  bas_SavedRegisters = 0;
 }
 
 void emitReturn() {
+  bas_EmitRegisterRestore();
   if (bas_FrameKind != 0) {
     if (bas_Target68()) {
       emit("UNLINKRD,RC");
@@ -112,6 +115,7 @@ void compileProgramHeader(bool command) {
 void compileBegin() {
   if (bas_BlockKind == 1 || bas_BlockKind == 2) return bas_CompileBEGIN();
   if (bas_BlockKind == 3 || bas_ProgramState == 2) bas_Error(bas_ErrDuplicateBegin);
+  if (bas_LeadingJump == 1) bas_LeadingJump = 2;  // the jump over the procedures lands here
   emit(voc::LBL, Text("PROGRAM"));
   bas_ProgramState = 2;
 }
@@ -260,6 +264,28 @@ void compileResult() {
   bas_EmitTypedPlain(bas_PopText(), bas_CurrentType);
 }
 
+// A line that the processor runs, not a label, an equate or data.
+bool isCodeLine(const std::string& l) {
+  for (std::string_view p : {voc::LBL, std::string_view("EQU"), std::string_view("DC"), std::string_view("BST"),
+                             std::string_view("BCH")})
+    if (l.compare(0, p.size(), p) == 0) return false;
+  return true;
+}
+
+// A program without PROGRAM whose procedures came first jumps over them to
+// its main program: the first code at main level after them gets the label.
+void placeMainLabel() {
+  const auto count = static_cast<std::size_t>(std::max<int64_t>(bas_StatementLineCount, 0));
+  if (count > bas_StatementLines.size()) return;
+  bool code = false;
+  for (std::size_t i = 0; i < count && !code; ++i) code = isCodeLine(bas_StatementLines[i].Elements);
+  if (!code) return;
+  bas_StatementLines.resize(count);
+  bas_StatementLines.insert(bas_StatementLines.begin(), Text(std::string(voc::LBL) + "PROGRAM"));
+  bas_StatementLineCount += 1;
+  bas_LeadingJump = 2;
+}
+
 void compileStatement() {
   if (begins(voc::PROCEDURE)) {
     bas_ScanText = from(10);
@@ -402,7 +428,9 @@ void bas_CompileLine(const Text& line) {
     bas_ScanText = Text();
   }
   if (bas_ScanText.empty()) return;
+  const bool mainLevel = bas_BlockKind == 0;
   compileStatement();
+  if (mainLevel && bas_BlockKind == 0 && bas_LeadingJump == 1) placeMainLabel();
 }
 
 }  // namespace tav

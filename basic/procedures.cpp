@@ -1,6 +1,7 @@
 // Corvanic's procedure headers and frames; see procedures.h.
 #include "basic/procedures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -149,8 +150,9 @@ bool readParameters(bas_Procedure& proc, int64_t& count) {
       if (bas_FrameKind == 2) bas_Error(bas_ErrLocalType);
       if (bas_FrameKind == 3) bas_Error(kErrRegisterTypeExpected);
       if (reference != 0) {
-        // A reference needs a type of its own: the bound global holds a value.
-        bas_Error(bas_ErrTypeNotImplemented);
+        // A reference needs a type of its own: the bound global holds a value,
+        // so the parameter's definition is what is missing.
+        bas_Error(bas_ErrParameterDefinition);
         return false;
       }
       const int64_t global = bas_FindGlobal(bas_ParamNames[i]);
@@ -221,6 +223,31 @@ void listLocals(const bas_Procedure& proc) {
   listLine(equals);
 }
 
+// The register list of R3 and the count - 1 registers after it, each one
+// hex digit: "<R345>" for three.
+std::string registerList(int64_t count) {
+  std::string list = "<R";
+  for (int64_t r = 3; r < 3 + count; ++r) list += "0123456789ABCDEF"[r];
+  return list + ">";
+}
+
+// The REGISTER variables of the body being entered are the caller's too (every
+// body counts them from the first): what it takes is saved, before a REGISTER
+// parameter is stored, on the processor stack, apart from the arguments on
+// the evaluation stack.
+void emitRegisterSave() {
+  int64_t taken = 0;
+  for (const bas_LocalVariable& l : bas_LocalTable)
+    if (l.Class == 2) taken = std::max(taken, bas_Target68() ? l.Address - 2 : l.Address + l.Size);
+  if (bas_Target68()) taken = std::min<int64_t>(taken, 9);  // R3-R11; more is error 150
+  else taken = std::min<int64_t>(taken, 64);
+  bas_SavedRegisters = taken;
+  if (taken <= 0) return;
+  if (bas_Target68()) return bas_Emit("PUSHM.X" + registerList(taken));
+  bas_Emit("JSRREGISTER.SAVE");
+  bas_Emit(std::string(voc::DCB) + std::to_string(taken));
+}
+
 }  // namespace
 
 void bas_CompileProcHeader(int64_t kind) {
@@ -275,6 +302,12 @@ void bas_CompileBEGIN() {
   const bas_Procedure proc = bas_ProcTable[static_cast<std::size_t>(n)];
   const int64_t params = std::min<int64_t>(proc.ParamCount, bas_MaxParams);
   bas_CallProc = n;
+  if (bas_ProgramState == 0 && bas_CodeEmitted == 0 && bas_LeadingJump == 0) {
+    // Without PROGRAM the run would start in this body: the main program,
+    // which follows the procedures, is jumped to as PROGRAM makes it.
+    bas_Emit("JMPPROGRAM");
+    bas_LeadingJump = 1;
+  }
   bas_Emit(std::string(voc::LBL) + proc.Name.Elements);
 
   if (bas_FrameKind != 0) {
@@ -297,6 +330,7 @@ void bas_CompileBEGIN() {
     int64_t frame = 0;
     for (const bas_LocalVariable& l : bas_LocalTable)
       if (l.Class == 0) frame += l.Size;
+    emitRegisterSave();
     if (!bas_LocalTable.empty()) listLocals(proc);
     if (!bas_LocalTable.empty() && frame != 0) {
       if (bas_Target68()) {
@@ -339,12 +373,21 @@ void bas_CompileBEGIN() {
   if (bas_FrameKind != 0 && !bas_LocalTable.empty()) {
     if (bas_Target68()) {
       bas_Emit("EXG.XRD,-8(RC)");
-      if (bas_OptCheckStack == 1) bas_Emit("JSRCHECKSTACK");
     } else {
       bas_Emit("JSRLINK.SAVEPTR");
     }
   }
+  // Every entry is checked, a body without a frame too: its return address
+  // and its evaluation stack grow as well.
+  if (bas_OptCheckStack == 1) bas_Emit("JSRCHECKSTACK");
   bas_BlockKind = 3;
+}
+
+void bas_EmitRegisterRestore() {
+  if (bas_SavedRegisters <= 0) return;
+  if (bas_Target68()) return bas_Emit("POPM.X" + registerList(bas_SavedRegisters));
+  bas_Emit("JSRREGISTER.RESTORE");
+  bas_Emit(std::string(voc::DCB) + std::to_string(bas_SavedRegisters));
 }
 
 }  // namespace tav

@@ -10,11 +10,17 @@
 // - A parameter's code is its type + 100 (PTR) or + 200 (VAR) + 256 x its
 //   class (1 plain, 2 PRIVATE, 3 REGISTER); an untyped group is bound to the
 //   globals of the same names and has no class part. An untyped VAR or PTR
-//   group is error 109 and more than 30 parameters error 119; both end the
+//   group is error 149 and more than 30 parameters error 119; both end the
 //   header.
 // - bas_CompileBEGIN compiles BEGIN of procedure bas_ProcIndex; its
 //   listing block goes into the compiler's copy of the source behind the
-//   BEGIN line.
+//   BEGIN line. The first procedure of a program without PROGRAM whose
+//   code comes first begins with JMPPROGRAM (bas_LeadingJump); a body that
+//   declares REGISTER variables saves the registers (68QZ64) or bytes (65)
+//   it takes before its parameters are stored, and every exit gives them
+//   back (bas_EmitRegisterRestore), so each caller and each level of a
+//   recursion keeps its own; every entry ends with JSRCHECKSTACK while the
+//   stack check is on, with or without a frame.
 //
 //   bas_ScanText = Text("P(A,B:INTEGER)"); bas_CompileProcHeader(0);
 //   bas_ScanText = Text("BEGIN"); bas_CompileBEGIN();   // LBLP, LINK#4,RD,RC, ...
@@ -29,5 +35,8 @@ inline constexpr int64_t bas_HeaderFunction = 255;
 
 void bas_CompileProcHeader(int64_t kind);
 void bas_CompileBEGIN();
+// The lines that give a procedure's saved REGISTER variables back, placed
+// before each of its returns; none when it saved nothing.
+void bas_EmitRegisterRestore();
 
 }  // namespace tav

@@ -7,6 +7,7 @@
 #include "basic/expression.h"
 #include "basic/forloop.h"
 #include "basic/linecompiler.h"
+#include "basic/procedures.h"
 #include "basic/reference.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
@@ -138,6 +139,7 @@ void bas_CompileSimpleStatement() {
   if (s == voc::NEXT) return bas_CompileFOR();
   if (s == "RETURN" || s == voc::EXITFUNCTION || s == voc::EXITPROCEDURE) {
     printstring("RETURN: bas_BlockKind = " + std::to_string(bas_BlockKind));
+    bas_EmitRegisterRestore();
     if (bas_FrameKind != 0) {
       if (!bas_Target68()) return bas_Emit("JMPLINK.DISPOSE");
       bas_Emit("UNLINKRD,RC");

@@ -135,7 +135,8 @@ using bas_LocalList = std::vector<bas_LocalVariable>;
   X(bas_LocalList, bas_LocalTable, (), reset)  /* at most bas_MaxLocals; emptied at each body's END */                     \
   X(int64_t, bas_LocalSize, (0), reset)        /* frame bytes used so far */                                               \
   X(int64_t, bas_FrameKind, (0), reset)        /* stack-frame kind, 0 none */                                              \
-  X(int64_t, bas_NextRegister, (0), reset)     /* next REGISTER: register from 3 (68QZ64), zero-page offset from 0 (65) */
+  X(int64_t, bas_NextRegister, (0), reset)     /* next REGISTER: register from 3 (68QZ64), zero-page offset from 0 (65) */ \
+  X(int64_t, bas_SavedRegisters, (0), reset)   /* REGISTERs (68QZ64) or bytes (65) the body saved at entry, 0 none */
 BAS_LOCAL_STATE(TAV_STATE_DECLARE)
 
 
@@ -293,6 +294,7 @@ BAS_USES_STATE(TAV_STATE_DECLARE)
   X(int64_t, bas_ProgramKind, (0), reset)                                          /* 1 after COMMAND */                                            \
   X(int64_t, bas_BlockKind, (0), reset)                                            /* 0 main level, 1/2 after a header, 3 in a body */              \
   X(int64_t, bas_CodeEmitted, (0), reset)                                          /* 1 once a line other than a label went out */                  \
+  X(int64_t, bas_LeadingJump, (0), reset)                                          /* 1 from the jump over leading procedures to the main label */  \
   X(int64_t, bas_ArrayOffset, (bas_Target == bas_Target68QZ64 ? 0 : 2048), reset)  /* next array offset (2048 on 65 targets, 0 on the 68QZ64) */    \
   X(int64_t, bas_ArrayBank, (bas_Target == bas_Target68QZ64 ? -1 : 1), reset)      /* bank of the next array on 65 targets (1), -1 on the 68QZ64 */ \
   X(int64_t, bas_ArrayMemory, (-1), reset)                                         /* ARRMEM address, -1 none */                                    \

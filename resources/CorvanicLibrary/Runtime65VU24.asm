@@ -14,7 +14,8 @@
 ;   EXTENDED       A, Y, ZP.EXTENDED+2..7 (lowest byte first)
 ;   POINTER        A/Y/ZP.EXTENDED+2 the address, X the type code,
 ;                  ZP.EXTENDED+4/5 the element size, +6/7 the count
-; The evaluation stack lies in $0C00-$0FFF and grows down; every value
+; The evaluation stack lies where the memory map puts it (laid out at its
+; first use, RT.STACKINIT) and grows down; every value
 ; takes the bytes of its type there, lowest byte at the lower address. A
 ; binary operation takes its right operand in the accumulator and pops the
 ; left one. Numbers are unsigned and wrap around (modular arithmetic).
@@ -58,8 +59,15 @@ EQU RT.BIT,$FD              ; bit mask of a BOOLEAN array element
 EQU RT.ARRTOP,$03FC         ; first bank that reaches the window memory; 0 until read
 EQU RT.DATAPTR,$03FD        ; 2 bytes: the next DATA byte; 0 before the first READ
 
-EQU ES.TOP,$10              ; high byte of the end of the evaluation stack ($1000)
-EQU FR.TOP,$0C              ; high byte of the end of the frame area ($0C00)
+EQU RT.MEMTOP,$D000         ; the ROM image: the end of the stacks' memory
+EQU RT.SPPAGE,$CF00         ; the page whose top the ROM's page-1 stack moves to
+EQU RT.MINFREE,2048         ; the least free memory the three stacks need
+EQU RT.SPRESERVE,256        ; processor stack a procedure may use between checks
+EQU RT.ESRESERVE,512        ; evaluation stack a procedure may use between checks
+EQU RT.SPLIMIT,$03EA        ; 2 bytes: the lowest SP a check lets pass
+EQU RT.FRLIMIT,$03EC        ; 2 bytes: the frame area's floor + 2 (a link word)
+EQU RT.ESLIMIT,$03EE        ; 2 bytes: the lowest ESP a check lets pass
+EQU RT.SCALED,$03FB         ; not 0: the last MULn.INTEGER did not fit 16 bits
 EQU STR.BUFFERS,$04         ; high byte of the first of four string buffers ($0400)
 EQU KEEP.MAX,255            ; longest string
 
@@ -103,11 +111,31 @@ LBL DEBUG
 RTS
 MDE
 
-; CHECKSTACK: the stack check of a procedure's entry; nothing to check on
-; this machine. Keeps everything.
+; CHECKSTACK: the stack check at every procedure's entry (while
+; CHECKSTACKOVERFLOWON holds). Lays the stacks out on their first use; ends
+; the run with "*** Stack Overflow" (RT.OVERFLOW) when the processor stack
+; has less than RT.SPRESERVE bytes left or the evaluation stack less than
+; RT.ESRESERVE; otherwise returns. The frames are checked as each is made
+; (LINK.NEWFRAME). Keeps X, Y; A, B, C and the flags are clobbered.
 MDL CHECKSTACK
 LBL CHECKSTACK
+LDA ESP+1
+BNE CHECKSTACK.READY
+JSR RT.STACKINIT
+LBL CHECKSTACK.READY
+TSC                             ; B:A the stack pointer (bank 0)
+CMP RT.SPLIMIT
+XBA
+SBC RT.SPLIMIT+1
+BCC CHECKSTACK.OVERFLOW
+LDA ESP
+CMP RT.ESLIMIT
+LDA ESP+1
+SBC RT.ESLIMIT+1
+BCC CHECKSTACK.OVERFLOW
 RTS
+LBL CHECKSTACK.OVERFLOW
+JMP RT.OVERFLOW
 MDE
 
 ; ============================================================================
@@ -508,6 +536,8 @@ MDE
 ; frame offset k lies at FP + 2 + k. Frames are cleared when they are made.
 
 ; LINK.NEWFRAME: makes a frame; the data word after the call is its size F.
+; A frame that does not fit above the frame area's floor ends the run with
+; "*** Stack Overflow" before a byte of it is written.
 ; Keeps A, X, Y and ZP.EXTENDED (the argument in the accumulator).
 MDL LINK.NEWFRAME
 LBL LINK.NEWFRAME
@@ -516,11 +546,9 @@ LDX #2
 JSR RT.INLINE
 PHA
 PHY
-LDA FP+1
+LDA ESP+1
 BNE NEWFRAME.READY
-LDA #FR.TOP
-STA FP+1
-STZ FP
+JSR RT.STACKINIT
 LBL NEWFRAME.READY
 LDA FP
 SEC
@@ -529,6 +557,15 @@ STA RT.P
 LDA FP+1
 SBC RT.W+1
 STA RT.P+1
+BCC NEWFRAME.FULL               ; larger than all memory below FP
+LDA RT.P
+CMP RT.FRLIMIT
+LDA RT.P+1
+SBC RT.FRLIMIT+1
+BCS NEWFRAME.ROOM
+LBL NEWFRAME.FULL
+JMP RT.OVERFLOW
+LBL NEWFRAME.ROOM
 LDA RT.P
 SEC
 SBC #2
@@ -704,6 +741,88 @@ LDX #2
 JSR RT.INLINE
 JSR RT.LOCADDR
 JMP RT.STORE8
+MDE
+
+; ============================================================================
+; REGISTER variables across calls
+; ============================================================================
+; Every procedure counts its REGISTER variables from ZP.REGISTER+0, so one
+; that declares some saves the n bytes it takes at its entry and gives them
+; back at each of its returns: its callers and every level of a recursion
+; keep their own. The bytes lie on the processor stack, above the return
+; address of the procedure, apart from the arguments on the evaluation
+; stack. The data byte after either call is n (1 to 64).
+
+; REGISTER.SAVE: pushes ZP.REGISTER+n-1 down to +0 onto the processor
+; stack. Keeps A, X, Y and ZP.EXTENDED (the argument in the accumulator).
+; Uses RT.IP, RT.SA, RT.SY, RT.KX.
+MDL REGISTER.SAVE
+LBL REGISTER.SAVE
+STA RT.SA
+STY RT.SY
+STX RT.KX
+LDA ESP+1
+BNE REGISTER.SAVE.READY
+JSR RT.STACKINIT
+LBL REGISTER.SAVE.READY
+PLA                             ; the return address: the call's last byte
+STA RT.IP
+PLA
+STA RT.IP+1
+LDY #1
+LDA (RT.IP),Y
+TAX
+LBL REGISTER.SAVE.NEXT
+LDA ZP.REGISTER-1,X
+PHA
+DEX
+BNE REGISTER.SAVE.NEXT
+LDA RT.IP                       ; on behind the data byte
+CLC
+ADC #2
+STA RT.IP
+BCC REGISTER.SAVE.BACK
+INC RT.IP+1
+LBL REGISTER.SAVE.BACK
+LDA RT.SA
+LDY RT.SY
+LDX RT.KX
+JMP (RT.IP)
+MDE
+
+; REGISTER.RESTORE: pulls the bytes that REGISTER.SAVE pushed back into
+; ZP.REGISTER+0 to +n-1. Keeps A, X, Y and ZP.EXTENDED (a function's
+; result). Uses RT.IP, RT.SA, RT.SY, RT.KX, RT.CNT.
+MDL REGISTER.RESTORE
+LBL REGISTER.RESTORE
+STA RT.SA
+STY RT.SY
+STX RT.KX
+PLA                             ; the return address: the call's last byte
+STA RT.IP
+PLA
+STA RT.IP+1
+LDY #1
+LDA (RT.IP),Y
+STA RT.CNT
+LDX #0
+LBL REGISTER.RESTORE.NEXT
+PLA
+STA ZP.REGISTER,X
+INX
+CPX RT.CNT
+BNE REGISTER.RESTORE.NEXT
+LDA RT.IP                       ; on behind the data byte
+CLC
+ADC #2
+STA RT.IP
+BCC REGISTER.RESTORE.BACK
+INC RT.IP+1
+LBL REGISTER.RESTORE.BACK
+LDA RT.SA
+LDY RT.SY
+LDX RT.KX
+JMP (RT.IP)
 MDE
 
 ; ============================================================================
@@ -3543,13 +3662,18 @@ MDE
 
 ; LDARR.STRING: A/Y := a copy in a string buffer of the STRING element at
 ; byte offset A/Y (the index times the element size) of the array at the
-; data after the call.
+; data after the call. An offset whose multiplication did not fit 16 bits
+; (RT.SCALED, from the MULn.INTEGER just before) is outside the array.
 MDL LDARR.STRING
 LBL LDARR.STRING
 LDX #3
 JSR RT.INLINE
 STA RT.R
 STY RT.R+1
+LDX RT.SCALED                   ; the index times the size wrapped: outside
+BEQ LDARR.STRING.SCALED
+JMP RT.ARRADDR.OUTSIDE
+LBL LDARR.STRING.SCALED
 LDX #1
 JSR RT.ARRADDR
 JMP RT.LGETSTR
@@ -3558,13 +3682,18 @@ MDE
 ; STARR.STRING: the STRING element at byte offset A/Y of the array at the
 ; data after the call (offset word, bank byte, capacity byte) := the
 ; string whose address is popped from the evaluation stack, cut to the
-; capacity.
+; capacity. An offset whose multiplication did not fit 16 bits is outside
+; the array, as for LDARR.STRING.
 MDL STARR.STRING
 LBL STARR.STRING
 LDX #4
 JSR RT.INLINE
 STA RT.R
 STY RT.R+1
+LDX RT.SCALED                   ; the index times the size wrapped: outside
+BEQ STARR.STRING.SCALED
+JMP RT.ARRADDR.OUTSIDE
+LBL STARR.STRING.SCALED
 LDX #1
 JSR RT.ARRADDR
 LDA RT.W+3
@@ -3737,9 +3866,12 @@ MDE
 
 ; MULn.INTEGER (n = 1 and 10 to 256; the optimizer's section below has 2
 ; to 9): A/Y := A/Y * n, modulo 65536: the byte offset of element A/Y of
-; a STRING array of element size n. Uses X, RT.L, RT.R, RT.T (RT.MULX).
+; a STRING array of element size n. Every MULn.INTEGER sets RT.SCALED to
+; not 0 when the product did not fit 16 bits and to 0 when it did, for the
+; STRING element access that follows. Uses X, RT.L, RT.R, RT.T (RT.MULX).
 MDL MUL1.INTEGER
 LBL MUL1.INTEGER
+STZ RT.SCALED
 RTS
 MDE
 
@@ -5465,23 +5597,32 @@ LDX #255
 JMP RT.MULX
 MDE
 
-; MUL256.INTEGER: A/Y := A/Y * 256: Y := A, A := 0.
+; MUL256.INTEGER: A/Y := A/Y * 256: Y := A, A := 0; RT.SCALED := the high
+; byte that falls out.
 MDL MUL256.INTEGER
 LBL MUL256.INTEGER
+STY RT.SCALED
 TAY
 LDA #0
 RTS
 MDE
 
-; RT.MULX: A/Y := A/Y * X (X = 1 to 255), modulo 65536. Uses RT.L, RT.R,
-; RT.T.
+; RT.MULX: A/Y := A/Y * X (X = 1 to 255), modulo 65536; RT.SCALED := the
+; product's third byte (not 0 when it did not fit 16 bits). Uses RT.L,
+; RT.R, RT.T.
 MDL RT.MULX
 LBL RT.MULX
 STA RT.L
 STY RT.L+1
+STZ RT.L+2
+STZ RT.L+3
 STX RT.R
 STZ RT.R+1
-JSR RT.MUL16
+STZ RT.R+2
+STZ RT.R+3
+JSR RT.MUL32
+LDA RT.L+2
+STA RT.SCALED
 LDA RT.L
 LDY RT.L+1
 RTS
@@ -6393,6 +6534,7 @@ INY
 LDA RT.R+1
 SBC (RT.IP),Y
 BCC RT.ARRADDR.INSIDE
+LBL RT.ARRADDR.OUTSIDE
 LDA #<RT.ARRADDR.MESSAGE
 LDY #>RT.ARRADDR.MESSAGE
 JMP RT.STOPWITH
@@ -6733,15 +6875,13 @@ RTS
 MDE
 
 ; ES.RESERVE: X more bytes on the evaluation stack (ESP := ESP - X); the
-; stack starts at its top on first use. Keeps A, Y.
+; stacks are laid out on first use (RT.STACKINIT). Keeps A, Y.
 MDL ES.RESERVE
 LBL ES.RESERVE
 PHA
 LDA ESP+1
 BNE ES.RESERVE.READY
-LDA #ES.TOP
-STA ESP+1
-STZ ESP
+JSR RT.STACKINIT
 LBL ES.RESERVE.READY
 STX RT.SX
 LDA ESP
@@ -6775,6 +6915,8 @@ MDE
 ; ============================================================================
 ; The optimizer calls these in place of pushing a constant and calling the
 ; general routine: X+1, X-1, X*k and X DIV k for k = 2..9, X MOD 2, X MOD 7.
+; MUL2 to MUL9 also scale STRING array indexes and set RT.SCALED as every
+; MULn.INTEGER does (above).
 ; In: A/Y the INTEGER (A low byte). Out: A/Y the result (unsigned, wrapping).
 ; Nothing is pushed or popped. X and the flags are clobbered unless a
 ; contract says otherwise.
@@ -6804,6 +6946,16 @@ MDE
 ; MUL2.INTEGER: A/Y := A/Y * 2. Uses RT.L. Keeps X.
 MDL MUL2.INTEGER
 LBL MUL2.INTEGER
+STZ RT.SCALED                   ; RT.SCALED: A/Y above $7FFF (65535 DIV 2)
+CPY #$7F
+BCC MUL2.INTEGER.FITS
+BNE MUL2.INTEGER.WIDE
+CMP #$FF
+BCC MUL2.INTEGER.FITS
+BEQ MUL2.INTEGER.FITS
+LBL MUL2.INTEGER.WIDE
+DEC RT.SCALED
+LBL MUL2.INTEGER.FITS
 STY RT.L+1
 ASL
 ROL RT.L+1
@@ -6814,6 +6966,16 @@ MDE
 ; MUL3.INTEGER: A/Y := A/Y * 3 (x*2 + x). Uses RT.L, RT.R. Keeps X.
 MDL MUL3.INTEGER
 LBL MUL3.INTEGER
+STZ RT.SCALED                   ; RT.SCALED: A/Y above $5555 (65535 DIV 3)
+CPY #$55
+BCC MUL3.INTEGER.FITS
+BNE MUL3.INTEGER.WIDE
+CMP #$55
+BCC MUL3.INTEGER.FITS
+BEQ MUL3.INTEGER.FITS
+LBL MUL3.INTEGER.WIDE
+DEC RT.SCALED
+LBL MUL3.INTEGER.FITS
 STA RT.R
 STY RT.R+1
 STY RT.L+1
@@ -6832,6 +6994,16 @@ MDE
 ; MUL4.INTEGER: A/Y := A/Y * 4. Uses RT.L. Keeps X.
 MDL MUL4.INTEGER
 LBL MUL4.INTEGER
+STZ RT.SCALED                   ; RT.SCALED: A/Y above $3FFF (65535 DIV 4)
+CPY #$3F
+BCC MUL4.INTEGER.FITS
+BNE MUL4.INTEGER.WIDE
+CMP #$FF
+BCC MUL4.INTEGER.FITS
+BEQ MUL4.INTEGER.FITS
+LBL MUL4.INTEGER.WIDE
+DEC RT.SCALED
+LBL MUL4.INTEGER.FITS
 STY RT.L+1
 ASL
 ROL RT.L+1
@@ -6844,6 +7016,16 @@ MDE
 ; MUL5.INTEGER: A/Y := A/Y * 5 (x*4 + x). Uses RT.L, RT.R. Keeps X.
 MDL MUL5.INTEGER
 LBL MUL5.INTEGER
+STZ RT.SCALED                   ; RT.SCALED: A/Y above $3333 (65535 DIV 5)
+CPY #$33
+BCC MUL5.INTEGER.FITS
+BNE MUL5.INTEGER.WIDE
+CMP #$33
+BCC MUL5.INTEGER.FITS
+BEQ MUL5.INTEGER.FITS
+LBL MUL5.INTEGER.WIDE
+DEC RT.SCALED
+LBL MUL5.INTEGER.FITS
 STA RT.R
 STY RT.R+1
 STY RT.L+1
@@ -6864,6 +7046,16 @@ MDE
 ; MUL6.INTEGER: A/Y := A/Y * 6 ((x*2 + x) * 2). Uses RT.L, RT.R. Keeps X.
 MDL MUL6.INTEGER
 LBL MUL6.INTEGER
+STZ RT.SCALED                   ; RT.SCALED: A/Y above $2AAA (65535 DIV 6)
+CPY #$2A
+BCC MUL6.INTEGER.FITS
+BNE MUL6.INTEGER.WIDE
+CMP #$AA
+BCC MUL6.INTEGER.FITS
+BEQ MUL6.INTEGER.FITS
+LBL MUL6.INTEGER.WIDE
+DEC RT.SCALED
+LBL MUL6.INTEGER.FITS
 STA RT.R
 STY RT.R+1
 STY RT.L+1
@@ -6885,6 +7077,16 @@ MDE
 ; MUL7.INTEGER: A/Y := A/Y * 7 (x*8 - x). Uses RT.L, RT.R. Keeps X.
 MDL MUL7.INTEGER
 LBL MUL7.INTEGER
+STZ RT.SCALED                   ; RT.SCALED: A/Y above $2492 (65535 DIV 7)
+CPY #$24
+BCC MUL7.INTEGER.FITS
+BNE MUL7.INTEGER.WIDE
+CMP #$92
+BCC MUL7.INTEGER.FITS
+BEQ MUL7.INTEGER.FITS
+LBL MUL7.INTEGER.WIDE
+DEC RT.SCALED
+LBL MUL7.INTEGER.FITS
 STA RT.R
 STY RT.R+1
 STY RT.L+1
@@ -6907,6 +7109,16 @@ MDE
 ; MUL8.INTEGER: A/Y := A/Y * 8. Uses RT.L. Keeps X.
 MDL MUL8.INTEGER
 LBL MUL8.INTEGER
+STZ RT.SCALED                   ; RT.SCALED: A/Y above $1FFF (65535 DIV 8)
+CPY #$1F
+BCC MUL8.INTEGER.FITS
+BNE MUL8.INTEGER.WIDE
+CMP #$FF
+BCC MUL8.INTEGER.FITS
+BEQ MUL8.INTEGER.FITS
+LBL MUL8.INTEGER.WIDE
+DEC RT.SCALED
+LBL MUL8.INTEGER.FITS
 STY RT.L+1
 ASL
 ROL RT.L+1
@@ -6921,6 +7133,16 @@ MDE
 ; MUL9.INTEGER: A/Y := A/Y * 9 (x*8 + x). Uses RT.L, RT.R. Keeps X.
 MDL MUL9.INTEGER
 LBL MUL9.INTEGER
+STZ RT.SCALED                   ; RT.SCALED: A/Y above $1C71 (65535 DIV 9)
+CPY #$1C
+BCC MUL9.INTEGER.FITS
+BNE MUL9.INTEGER.WIDE
+CMP #$71
+BCC MUL9.INTEGER.FITS
+BEQ MUL9.INTEGER.FITS
+LBL MUL9.INTEGER.WIDE
+DEC RT.SCALED
+LBL MUL9.INTEGER.FITS
 STA RT.R
 STY RT.R+1
 STY RT.L+1
@@ -7056,3 +7278,164 @@ LDA RT.L
 LDY RT.L+1
 RTS
 MDE
+
+; ============================================================================
+; The three stacks
+; ============================================================================
+
+; RT.STACKINIT: lays the processor stack, the frames and the evaluation
+; stack out in the free memory above the program (the memory map) and
+; moves the ROM's page-1 stack, return addresses and all, to the top of the
+; processor stack: byte $01xx to RT.SPPAGE + xx, so that SP keeps its low
+; byte. Does nothing once done (ESP not 0). Ends the run with "*** Stack
+; Overflow" when less than RT.MINFREE bytes are free. Keeps A, X, Y; B and
+; C are clobbered. Uses RT.P, RT.Q, RT.T.
+MDL RT.STACKINIT
+LBL RT.STACKINIT
+PHA
+LDA ESP+1
+BEQ RT.STACKINIT.LAYOUT
+PLA
+RTS
+LBL RT.STACKINIT.LAYOUT
+PHX
+PHY
+LDA #<RT.END                    ; RT.P := the higher of RT.END and ENDOFVAR
+STA RT.P
+LDA #>RT.END
+STA RT.P+1
+LDA #<ENDOFVAR
+CMP RT.P
+LDA #>ENDOFVAR
+SBC RT.P+1
+BCC RT.STACKINIT.FREE
+LDA #<ENDOFVAR
+STA RT.P
+LDA #>ENDOFVAR
+STA RT.P+1
+LBL RT.STACKINIT.FREE
+SEC                             ; RT.Q := F, the free bytes below the ROM
+LDA #<RT.MEMTOP
+SBC RT.P
+STA RT.Q
+LDA #>RT.MEMTOP
+SBC RT.P+1
+STA RT.Q+1
+BCC RT.STACKINIT.FULL
+LDA RT.Q
+CMP #<RT.MINFREE
+LDA RT.Q+1
+SBC #>RT.MINFREE
+BCS RT.STACKINIT.ROOM
+LBL RT.STACKINIT.FULL
+JMP RT.OVERFLOW
+LBL RT.STACKINIT.ROOM
+LSR RT.Q+1                      ; RT.Q := F/4, RT.T := F/8
+ROR RT.Q
+LSR RT.Q+1
+ROR RT.Q
+LDA RT.Q+1
+LSR
+STA RT.T+1
+LDA RT.Q
+ROR
+STA RT.T
+SEC                             ; FP := the frames' top, the processor stack's floor
+LDA #<RT.MEMTOP
+SBC RT.Q
+STA FP
+LDA #>RT.MEMTOP
+SBC RT.Q+1
+STA FP+1
+CLC
+LDA FP
+ADC #<RT.SPRESERVE
+STA RT.SPLIMIT
+LDA FP+1
+ADC #>RT.SPRESERVE
+STA RT.SPLIMIT+1
+LDA RT.T                        ; RT.Q := 3F/8, the frames' size
+ASL
+STA RT.Q
+LDA RT.T+1
+ROL
+STA RT.Q+1
+CLC
+LDA RT.Q
+ADC RT.T
+STA RT.Q
+LDA RT.Q+1
+ADC RT.T+1
+STA RT.Q+1
+SEC                             ; ESP := the frames' floor, the evaluation stack's top
+LDA FP
+SBC RT.Q
+STA ESP
+LDA FP+1
+SBC RT.Q+1
+STA ESP+1
+CLC
+LDA ESP
+ADC #2
+STA RT.FRLIMIT
+LDA ESP+1
+ADC #0
+STA RT.FRLIMIT+1
+CLC
+LDA RT.P
+ADC #<RT.ESRESERVE
+STA RT.ESLIMIT
+LDA RT.P+1
+ADC #>RT.ESRESERVE
+STA RT.ESLIMIT+1
+TSX                             ; the page-1 bytes X+1 to $FF are in use
+LBL RT.STACKINIT.MOVE
+CPX #$FF
+BEQ RT.STACKINIT.MOVED
+INX
+LDA $0100,X
+STA RT.SPPAGE,X
+BRA RT.STACKINIT.MOVE
+LBL RT.STACKINIT.MOVED
+TSX
+STX RT.T
+LDA #>RT.SPPAGE
+STA RT.T+1
+STZ RT.T+2
+STZ RT.T+3
+LDA.L RT.T                      ; C:B:A := the moved stack pointer
+TCS
+PLY
+PLX
+PLA
+RTS
+MDE
+
+; RT.OVERFLOW: ends the run when a stack is full: "*** Stack Overflow" on a
+; line of its own, then the end of EXITTOSHELL. Prints through the BIOS
+; alone, so it works before the stacks are laid out too. Reached by JMP;
+; never returns.
+MDL RT.OVERFLOW
+LBL RT.OVERFLOW
+LDA BIOS.COLUMN
+BEQ RT.OVERFLOW.TEXT
+LDA #13
+COP #BIOS.PRINTCHAR
+LBL RT.OVERFLOW.TEXT
+LDX #0
+LBL RT.OVERFLOW.NEXT
+LDA RT.OVERFLOW.MESSAGE,X
+BEQ RT.OVERFLOW.END
+COP #BIOS.PRINTCHAR
+INX
+BRA RT.OVERFLOW.NEXT
+LBL RT.OVERFLOW.END
+JMP EXITTOSHELL
+LBL RT.OVERFLOW.MESSAGE
+BCH "*** Stack Overflow"
+DCB 0
+MDE
+
+; RT.END: the end of the runtime, the lowest address the stacks may take
+; when the variables lie below it.
+LBL RT.END

@@ -6,18 +6,35 @@
 ;   $0000-$00FF  direct page, D = 0. The BIOS services and the ROM own the
 ;                cells they name; the runtime keeps its pointers and scratch
 ;                in $E5-$FF, where no BIOS cell lies.
-;   $0100-$01FF  the processor stack (return addresses only)
+;   $0100-$01FF  the ROM's stack, until the program's stacks are laid out
 ;   $0200-$02FF  the input line of the ROM
 ;   $0300-$033F  ZP.REGISTER: the 64 bytes of the REGISTER variables. Page 0
 ;                has no free run of 64 bytes, so they lie here; the
 ;                generated lines address them in the absolute form.
-;   $0340-$03FF  runtime cells addressed absolutely ($03FC the first array
-;                bank in the window memory, $03FD-$03FE the DATA pointer)
+;   $0340-$03FF  runtime cells addressed absolutely ($03EA-$03EF the
+;                stacks' limits, $03FB the scaling flag of STRING array
+;                indexes, $03FC the first array bank in the window memory,
+;                $03FD-$03FE the DATA pointer)
 ;   $0400-$07FF  four string buffers of 256 bytes for string results
-;   $0800-$0BFF  procedure frames, growing down from $0C00
-;   $0C00-$0FFF  the evaluation stack, growing down from $1000
-;   $1000-       the program, the runtime routines it uses, its variables
-;   $F800-$FFFF  ROM
+;   $0800-$0FFF  unused
+;   $1000-       the program, the runtime routines it uses (up to RT.END),
+;                its variables (up to ENDOFVAR)
+;   FREE-$CFFF   the three stacks, laid out by RT.STACKINIT at the first use
+;                of any of them (FREE = the higher of RT.END and ENDOFVAR;
+;                F = $D000 - FREE, at least RT.MINFREE bytes), from the top:
+;                  the processor stack, F/4 bytes: return addresses and the
+;                    saved REGISTER variables, reached through the 24-bit
+;                    stack pointer set with TCS (the ROM's page-1 stack is
+;                    moved there whole)
+;                  the procedure frames, 3F/8 bytes, growing down
+;                  the evaluation stack, the rest (3F/8), growing down to FREE
+;                Every procedure entry (CHECKSTACK) ends the run with
+;                "*** Stack Overflow" when the processor stack has less than
+;                RT.SPRESERVE bytes left or the evaluation stack less than
+;                RT.ESRESERVE; a frame that does not fit ends it before a
+;                byte of it is written (LINK.NEWFRAME).
+;   $D000-$FFFF  the ROM image: its BASIC interpreter, from $F800 the
+;                monitor and the BIOS glue
 
 EQU ZP.REGISTER,$0300       ; REGISTER variables, 64 bytes
 EQU ZP.EXTENDED,$F0         ; the wide accumulator's bytes 2-7 (POINTER fields)

@@ -59,11 +59,12 @@ BCH "*** Feld reicht ueber den Speicher hinaus"
 DCB 0
 MDE
 
-; CHECKSTACK: called when a procedure has built its frame. When the data
-; stack has less than RT.RDRESERVE bytes left above the variables and the
-; arrays, or the processor stack less than RT.SPRESERVE above RT.SPFLOOR,
-; prints "*** Stack Overflow" on a line of its own and ends the run like
-; EXITTOSHELL; otherwise returns. Clobbers R0, R1.
+; CHECKSTACK: called at the end of every procedure's entry, after its frame
+; is built when it has one. When the data stack has less than RT.RDRESERVE
+; bytes left above the variables and the arrays, or the processor stack
+; less than RT.SPRESERVE above RT.SPFLOOR, prints "*** Stack Overflow" on
+; a line of its own and ends the run like EXITTOSHELL; otherwise returns.
+; Clobbers R0, R1.
 MDL CHECKSTACK
 MOVE.X RD,R0
 SUB.X #RT.RDRESERVE,R0
@@ -1047,11 +1048,21 @@ MDE
 ; STRING
 ; ============================================================================
 
-; PUSH.STRING: the string at R0 onto the data stack. Clobbers R0-R2.
+; PUSH.STRING: the string at R0 onto the data stack. Between the two EXG
+; of a procedure's entry RD stands above the new frame (above RC, which is
+; not 0 there), and the bytes below it are the frame's and its links': the
+; bytes the string covers are kept (RT.GUARDSAVE) for POP.STRING to put
+; back. Clobbers R0-R2.
 MDL PUSH.STRING
 CLR.X R1
 MOVE.B (R0),R1
 ADD.X #1,R1
+TST.X RC
+BEQ PUSH.STRING.FREE
+CMP.X RC,RD
+BLS PUSH.STRING.FREE            ; RD below the frame: free memory below it
+JSR RT.GUARDSAVE
+LBL PUSH.STRING.FREE
 SUB.X R1,RD
 MOVE.X RD,R2
 LBL PUSH.STRING.LOOP
@@ -1062,10 +1073,18 @@ RTS
 MDE
 
 ; POP.STRING: the string on top of the data stack is popped into a buffer;
-; R0 := its address. Clobbers R1, R2.
+; R0 := its address. When PUSH.STRING kept the bytes that string covered,
+; they are put back (RT.GUARDRESTORE). Clobbers R1, R2.
 MDL POP.STRING
+MOVE.X RD,-(SP)
 LEA RT.STRBUF,R1
 JSR RT.POPSTRING
+MOVE.X (SP)+,R0
+LEA RT.GUARDAT,R1
+CMP.X (R1),R0
+BNE POP.STRING.DONE
+JSR RT.GUARDRESTORE
+LBL POP.STRING.DONE
 LEA RT.STRBUF,R0
 RTS
 MDE
@@ -1802,6 +1821,43 @@ BNE RT.POPSTRING.LOOP
 RTS
 MDE
 
+; RT.GUARDSAVE: RT.GUARDAT := RD - R1 (1 to 256), and the R1 bytes there
+; are copied to RT.GUARDBUF. Keeps R0, R1; clobbers R2.
+MDL RT.GUARDSAVE
+MOVE.X R0,-(SP)
+MOVE.X R3,-(SP)
+MOVE.X RD,R0
+SUB.X R1,R0
+LEA RT.GUARDAT,R2
+MOVE.X R0,(R2)
+LEA RT.GUARDBUF,R2
+MOVE.X R1,R3
+LBL RT.GUARDSAVE.LOOP
+MOVE.B (R0)+,(R2)+
+SUB.X #1,R3
+BNE RT.GUARDSAVE.LOOP
+MOVE.X (SP)+,R3
+MOVE.X (SP)+,R0
+RTS
+MDE
+
+; RT.GUARDRESTORE: the bytes from RT.GUARDAT up to RD are put back from
+; RT.GUARDBUF; RT.GUARDAT := 0. Clobbers R0-R2.
+MDL RT.GUARDRESTORE
+LEA RT.GUARDAT,R1
+MOVE.X (R1),R0
+CLR.X R2
+MOVE.X R2,(R1)
+MOVE.X RD,R2
+SUB.X R0,R2
+LEA RT.GUARDBUF,R1
+LBL RT.GUARDRESTORE.LOOP
+MOVE.B (R1)+,(R0)+
+SUB.X #1,R2
+BNE RT.GUARDRESTORE.LOOP
+RTS
+MDE
+
 ; RT.STRCOMPARE: the left string on the data stack (popped) against the
 ; one at R0: R2 := 0 when equal, 1 when the left comes first, 2 when it
 ; comes after. Clobbers R0, R1.
@@ -1927,4 +1983,10 @@ DSB 0,256
 MDE
 MDL RT.CHARBUF
 DSB 0,256
+MDE
+MDL RT.GUARDBUF
+DSB 0,256
+MDE
+MDL RT.GUARDAT
+DSB 0,8
 MDE

@@ -38,8 +38,9 @@ TEST_F(ProceduresTest, TwoIntegerParametersOnBothTargets) {
   EXPECT_EQ(last().ParamSizes[1], 0);
   EXPECT_EQ(last().ParamCount, 2);
   EXPECT_EQ(bas_BlockKind, 1);
-  EXPECT_EQ(line("BEGIN"), (Lines{"LBLP", "LINK#4,RD,RC", "EXG.XRD,-8(RC)", "PUSHD.WR0", "POPD.WR0", "MOVE.WR0,0(RC)",
-                                  "POPD.WR0", "MOVE.WR0,2(RC)", "EXG.XRD,-8(RC)", "JSRCHECKSTACK"}));
+  // Without PROGRAM the first body is jumped over to the main program.
+  EXPECT_EQ(line("BEGIN"), (Lines{"JMPPROGRAM", "LBLP", "LINK#4,RD,RC", "EXG.XRD,-8(RC)", "PUSHD.WR0", "POPD.WR0",
+                                  "MOVE.WR0,0(RC)", "POPD.WR0", "MOVE.WR0,2(RC)", "EXG.XRD,-8(RC)", "JSRCHECKSTACK"}));
   EXPECT_EQ(bas_BlockKind, 3);
   ASSERT_EQ(bas_LocalTable.size(), 2u);
   EXPECT_EQ(bas_LocalTable[0].Name, Text("B"));
@@ -50,8 +51,9 @@ TEST_F(ProceduresTest, TwoIntegerParametersOnBothTargets) {
 
   fresh(2);
   EXPECT_EQ(run({"PROCEDURE P(A,B:INTEGER)", "BEGIN"}),
-            (Lines{"LBLP", "JSRLINK.NEWFRAME", "DCW4", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "JSRSTLOC.INTEGER", "DCW0",
-                   "JSRPOP.INTEGER", "JSRSTLOC.INTEGER", "DCW2", "JSRLINK.SAVEPTR"}));
+            (Lines{"JMPPROGRAM", "LBLP", "JSRLINK.NEWFRAME", "DCW4", "JSRPUSH.INTEGER", "JSRPOP.INTEGER",
+                   "JSRSTLOC.INTEGER", "DCW0", "JSRPOP.INTEGER", "JSRSTLOC.INTEGER", "DCW2", "JSRLINK.SAVEPTR",
+                   "JSRCHECKSTACK"}));
   EXPECT_EQ(line("END"), Lines{"JMPLINK.DISPOSE"});
   EXPECT_TRUE(errors().empty());
 }
@@ -96,17 +98,29 @@ TEST_F(ProceduresTest, ParameterCodesAndSizes) {
 TEST_F(ProceduresTest, EntryCodeOfReferenceRegisterStringAndBoundParameters) {
   fresh(2);
   line("FUNCTION F(VAR X:LONGINT):BOOLEAN");
-  EXPECT_EQ(line("BEGIN"), (Lines{"LBLF", "JSRLINK.NEWFRAME", "DCW8", "JSRPUSH.POINTER", "JSRPOP.POINTER",
-                                  "JSRSTLOC.POINTER", "DCW0", "JSRLINK.SAVEPTR"}));
+  EXPECT_EQ(line("BEGIN"), (Lines{"JMPPROGRAM", "LBLF", "JSRLINK.NEWFRAME", "DCW8", "JSRPUSH.POINTER",
+                                  "JSRPOP.POINTER", "JSRSTLOC.POINTER", "DCW0", "JSRLINK.SAVEPTR", "JSRCHECKSTACK"}));
   ASSERT_EQ(bas_LocalTable.size(), 1u);
   EXPECT_EQ(bas_LocalTable[0].Type, bas_Pointer);
 
-  // A REGISTER parameter alone makes no frame.
+  // A REGISTER parameter alone makes no frame; the caller's R3 is saved
+  // before the argument is stored there and given back at the end.
   fresh(3);
   line("PROCEDURE P(REGISTER I:INTEGER)");
-  EXPECT_EQ(line("BEGIN"), (Lines{"LBLP", "PUSHD.WR0", "POPD.WR0", "MOVE.WR0,R3"}));
+  EXPECT_EQ(line("BEGIN"),
+            (Lines{"JMPPROGRAM", "LBLP", "PUSHM.X<R3>", "PUSHD.WR0", "POPD.WR0", "MOVE.WR0,R3", "JSRCHECKSTACK"}));
   EXPECT_EQ(bas_FrameKind, 0);
-  EXPECT_EQ(line("END"), Lines{"RTS"});
+  EXPECT_EQ(line("END"), (Lines{"POPM.X<R3>", "RTS"}));
+
+  // On 65 targets the bytes the REGISTER variables take, off the
+  // evaluation stack too.
+  fresh(2);
+  line("PROCEDURE P(REGISTER I:INTEGER)");
+  line("REGISTER LONGINT L");
+  EXPECT_EQ(line("BEGIN"), (Lines{"JMPPROGRAM", "LBLP", "JSRREGISTER.SAVE", "DCB6", "JSRPUSH.INTEGER",
+                                  "JSRPOP.INTEGER", "STIZP.REGISTER+4", "JSRCHECKSTACK"}));
+  EXPECT_EQ(line("EXITPROCEDURE"), (Lines{"JSRREGISTER.RESTORE", "DCB6", "RTS"}));
+  EXPECT_EQ(line("END"), (Lines{"JSRREGISTER.RESTORE", "DCB6", "RTS"}));
 
   fresh(2);
   line("PROCEDURE P(S:STRING;T:STRING(10))");
@@ -121,7 +135,7 @@ TEST_F(ProceduresTest, EntryCodeOfReferenceRegisterStringAndBoundParameters) {
   line("INTEGER X,Y");
   line("PROCEDURE Q(Y)");
   EXPECT_EQ(bas_ProcTable.back().ParamTypes[1], 2);
-  EXPECT_EQ(line("BEGIN"), (Lines{"LBLQ", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "STIVAR+2"}));
+  EXPECT_EQ(line("BEGIN"), (Lines{"JMPPROGRAM", "LBLQ", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "STIVAR+2", "JSRCHECKSTACK"}));
   EXPECT_TRUE(bas_LocalTable.empty());
   EXPECT_TRUE(errors().empty());
 }
@@ -173,7 +187,7 @@ TEST_F(ProceduresTest, HeaderErrors) {
       {"PROCEDURE P(PRIVATE A)", {147, 111}, 0},
       {"PROCEDURE P(REGISTER A)", {151, 111}, 0},
       {"PROCEDURE P(NOSUCH)", {111}, 0},
-      {"PROCEDURE P(VAR G)", {109}, 0},  // an untyped reference
+      {"PROCEDURE P(VAR G)", {149}, 0},  // an untyped reference
       {"PROCEDURE P(A:INTEGER)X", {100}, 1},
       {many, {119}, 0},
   };

@@ -257,10 +257,10 @@ TEST_P(ExtendedAssembly, RoutineAssemblesAgainstTheRuntime) {
   const std::string pad(9, ' ');
   const std::string source = pad + "INS  Runtime65VU24.sym.asm\r" + pad + "ORG  $1000\r" + pad + "JSR  " + GetParam() +
                              "\r" + pad + "RTS\r" +
-                             // As a program's end names them before the runtime: the run's end
-                             // and the DATA reader's bounds.
+                             // As a program's end names them around the runtime: the run's end,
+                             // the DATA reader's bounds and the variables' end (the stacks lie above).
                              pad + "JMP  EXITTOSHELL\r" + pad + "LBL  DATA\r" + pad + "LBL  ENDOFDATA\r" + pad +
-                             "INS  Runtime65VU24.asm\r";
+                             "INS  Runtime65VU24.asm\r" + pad + "LBL  VAR\r" + pad + "EQU  ENDOFVAR,VAR\r";
   const asm_AssembleResult r = asm_Assemble(Text(source), (dir_ / "routine.asm").string(), 139);
   std::string report = r.Report.Elements;
   for (char& c : report)

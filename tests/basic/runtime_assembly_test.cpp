@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, RuntimeAssembly, ::testing::Values("structure
 // STRING element sizes).
 TEST_F(RuntimeAssembly, EveryRoutineAssembles) {
   const std::string report = assembleWholeRuntime("CPU 65VU24\rORG $1000\rINS Runtime65VU24.sym.asm\rJMP EXITTOSHELL\r",
-                                                  "Runtime65VU24.asm", "LBL VAR\r");
+                                                  "Runtime65VU24.asm", "LBL VAR\rEQU ENDOFVAR,VAR+$10\r");
   EXPECT_EQ(asm_ErrorCount, 0) << report;
   // An uncalled module's code is in the listing: the modules were on.
   EXPECT_NE(report.find("MUL137.INTEGER"), std::string::npos) << report;

@@ -38,6 +38,8 @@ BAS  FORWARD
 BAS  PROCEDURE SHOW(S:STRING(20); REGISTER R:BYTE)
 BAS  BEGIN
          LBL  SHOW
+         JSR  REGISTER.SAVE
+         DCB  1
          JSR  LINK.NEWFRAME
          DCW  21
          JSR  PUSH.BYTE
@@ -48,6 +50,7 @@ BAS  BEGIN
          DCW  0
          DCB  20
          JSR  LINK.SAVEPTR
+         JSR  CHECKSTACK
 BAS  PRINT S;R
          JSR  LDLOC.STRING
          DCW  0
@@ -69,11 +72,15 @@ BAS  IF R=0 THEN EXITPROCEDURE
          JSR  POP.BYTE
          JSR  BOOL.BYTE
          BEQ  ELSE.0
+         JSR  REGISTER.RESTORE
+         DCB  1
          JMP  LINK.DISPOSE
          LBL  ELSE.0
 BAS  PRINT
          JSR  PRINT.CR
 BAS  END
+         JSR  REGISTER.RESTORE
+         DCB  1
          JMP  LINK.DISPOSE
 BAS  FUNCTION LIMIT(VAR V:INTEGER; MAX):INTEGER
 BAS  PRIVATE INTEGER SEEN
@@ -88,6 +95,7 @@ BAS  BEGIN
          JSR  STLOC.POINTER
          DCW  0
          JSR  LINK.SAVEPTR
+         JSR  CHECKSTACK
 BAS  SEEN=SEEN+1
          LDI  VAR+35
          JSR  PUSH.INTEGER

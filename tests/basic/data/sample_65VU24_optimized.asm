@@ -12,6 +12,8 @@ BAS  PROCEDURE LATER
 BAS  PROCEDURE SHOW(S:STRING(20); REGISTER R:BYTE)
 BAS  BEGIN
          LBL  SHOW
+         JSR  REGISTER.SAVE
+         DCB  1
          JSR  LINK.NEWFRAME
          DCW  21
          STA  ZP.REGISTER+0
@@ -20,6 +22,7 @@ BAS  BEGIN
          DCW  0
          DCB  20
          JSR  LINK.SAVEPTR
+         JSR  CHECKSTACK
 BAS  PRINT S;R
          JSR  LDLOC.STRING
          DCW  0
@@ -30,11 +33,15 @@ BAS  IF R=0 THEN EXITPROCEDURE
          LDA  ZP.REGISTER+0
          CMP  #0
          BNE  ELSE.0
+         JSR  REGISTER.RESTORE
+         DCB  1
          JMP  LINK.DISPOSE
          LBL  ELSE.0
 BAS  PRINT
          JSR  PRINT.CR
 BAS  END
+         JSR  REGISTER.RESTORE
+         DCB  1
          JMP  LINK.DISPOSE
 BAS  FUNCTION LIMIT(VAR V:INTEGER; MAX):INTEGER
 BAS  BEGIN
@@ -46,6 +53,7 @@ BAS  BEGIN
          JSR  STLOC.POINTER
          DCW  0
          JSR  LINK.SAVEPTR
+         JSR  CHECKSTACK
 BAS  SEEN=SEEN+1
          INC  VAR+35
          BNE  OPT.0

@@ -39,6 +39,7 @@ BAS  FORWARD
 BAS  PROCEDURE SHOW(S:STRING(20); REGISTER R:BYTE)
 BAS  BEGIN
          LBLSHOW
+         PUSHM.X<R3>
          LINK#21,RD,RC
          EXG.XRD,-8(RC)
          PUSHD.BR0
@@ -70,12 +71,14 @@ BAS  IF R=0 THEN EXITPROCEDURE
          POPD.BR0
          JSRBOOL.BYTE
          BEQELSE.0
+         POPM.X<R3>
          UNLINKRD,RC
          RTS
          LBLELSE.0
 BAS  PRINT
          JSRBIOS_PrintReturn
 BAS  END
+         POPM.X<R3>
          UNLINKRD,RC
          RTS
 BAS  FUNCTION LIMIT(VAR V:INTEGER; MAX):INTEGER

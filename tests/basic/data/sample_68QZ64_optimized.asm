@@ -14,6 +14,7 @@ BAS  PROCEDURE LATER
 BAS  PROCEDURE SHOW(S:STRING(20); REGISTER R:BYTE)
 BAS  BEGIN
          LBLSHOW
+         PUSHM.X<R3>
          LINK#21,RD,RC
          EXG.XRD,-8(RC)
          MOVE.BR0,R3
@@ -31,12 +32,14 @@ BAS  PRINT S;R
 BAS  IF R=0 THEN EXITPROCEDURE
          CMP.B#0,R3
          BNEELSE.0
+         POPM.X<R3>
          UNLINKRD,RC
          RTS
          LBLELSE.0
 BAS  PRINT
          JSRBIOS_PrintReturn
 BAS  END
+         POPM.X<R3>
          UNLINKRD,RC
          RTS
 BAS  FUNCTION LIMIT(VAR V:INTEGER; MAX):INTEGER

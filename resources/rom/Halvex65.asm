@@ -14,14 +14,18 @@
 ;   $0300-$03FF  CRBUF   the tokenised immediate line
 ;   $0400-$04FF  VALBUF  the text that VAL converts
 ;   $0500-$07FF  CSTACK  FOR and GOSUB frames, 16 bytes each (48 frames)
-;   $0800-$17FF  NUMVARS numeric variables, 4 bytes per name
+;   $0800-$1707  NUMVARS numeric variables, 4 bytes per name
+;   $1710-$17EF  TEMPST  the descriptors of the strings an expression holds
+;                while it makes another (56 entries)
 ;   $1800-$27FF  STRVARS string variables, 4 bytes per name (length, address)
 ;   $2800-$37FF  ARRTAB  per name: address of the numeric array, of the
 ;                string array (0: not dimensioned)
 ;   $3800        always 0: the end of the line "before" the first one
 ;   $3801-...    PRGSTART the program ($67/$68); its end ($69/$6A, $AF/$B0)
 ;                is followed by the arrays, growing upwards (ARYEND), and the
-;                free space; strings grow downwards from HIMEM (FRETOP)
+;                free space; strings grow downwards from HIMEM (FRETOP),
+;                each followed by a trailer of 3 bytes: its length and the
+;                address of the variable that holds it (0: none yet)
 ;   $D000        HIMEM: the interpreter; its tables at $D000 (commands),
 ;                $D080 (functions $D2-$EA) and $F580 (functions $EB-$FF)
 ;   $E000/$E003  JMP to the cold and the warm start (monitor Ctrl-B, Ctrl-C)
@@ -40,9 +44,14 @@
 ; 32-bit signed integers; strings at most 255 bytes, kept as descriptors
 ; (length, address low, address high, 0) in the same four bytes as a
 ; number, so that both travel through C:B:A and PHA.L/PLA.L. Every string
-; a variable holds is its own (an assignment copies a string that another
-; variable holds), so the string space can be compacted between statements
-; (GARBAGE) when it runs low.
+; a variable holds is its own block (an assignment copies a string that
+; another variable holds, and takes over the block an expression has just
+; made), and the block's trailer names that variable. When a new string or
+; array does not fit, GARBAGE compacts the string space in one walk from
+; the top: a block stays when the variable of its trailer still holds it or
+; when a descriptor on TEMPST points into it. So every string an unfinished
+; expression holds while it makes another waits on TEMPST, not on the
+; processor stack, and survives the collection.
 
 CPU 65VU24
 @MODULESON
@@ -116,13 +125,22 @@ EQU FORLIM,$E5      ; 4 bytes: FOR limit
 EQU FORSTP,$E9      ; 4 bytes: FOR step
 EQU TABCOL,$ED      ; PRINT: column to reach
 EQU COUNT8,$EE      ; 8-bit counter
-EQU GCTOP,$F0       ; GARBAGE: next free byte from the top (2 bytes)
-EQU GCLIM,$F2       ; GARBAGE: strings at or above are placed (2 bytes)
-EQU GCBEST,$F4      ; GARBAGE: descriptor of the highest string left (2)
-EQU GCPTR,$F6       ; GARBAGE: its text address (2 bytes)
-EQU GCARR,$F8       ; GARBAGE: ARRTAB cell being walked (2 bytes)
-EQU GCEND,$FA       ; GARBAGE: end of the array being walked (2 bytes)
-EQU STMTTOP,$FC     ; FRETOP when the statement began (2 bytes)
+EQU GCTOP,$F0       ; GARBAGE: where the next kept block ends (2 bytes)
+EQU GCSRC,$F2       ; GARBAGE: end of the next block to look at (2 bytes)
+EQU GCTRL,$F4       ; GARBAGE: its trailer (2 bytes)
+EQU GCTXT,$F6       ; GARBAGE: its text (2 bytes)
+EQU GCOWN,$F8       ; GARBAGE: its owner's descriptor (2 bytes)
+EQU GCDLT,$FA       ; GARBAGE: how far it moves up (2 bytes)
+EQU GCDST,$FC       ; GARBAGE: where its text goes (2 bytes)
+EQU GCLEN,$FE       ; GARBAGE: its length (2 bytes)
+EQU GCLIVE,$40      ; GARBAGE: 1 its owner holds it, 2 TEMPST points in
+EQU GCNTR,$41       ; GARBAGE: where its trailer goes (2 bytes)
+EQU GSLEN,$43       ; GETSPACE: the text length asked for
+EQU GSNEED,$44      ; GETSPACE, MAKEARRAY: bytes needed (2 bytes)
+EQU TSP,$46         ; next free byte of TEMPST, from 0
+EQU LASTSTR,$47     ; text of the block made last, 0 once taken (2 bytes)
+EQU LASTLEN,$49     ; its length
+EQU CURSHOWN,$4A    ; the line input shows its cursor (NMI takes it away)
 
 ; ---- memory ----------------------------------------------------------------
 EQU INBUF,$0200
@@ -137,8 +155,11 @@ EQU VAREND,$3800
 EQU PRGSTART,$3801
 EQU HIMEM,$D000
 EQU FRAMELEN,16
+EQU TEMPST,$1710
+EQU TEMPLEN,224     ; bytes of TEMPST: 56 descriptors
 EQU STKMIN,$30      ; stack bytes an expression level may still need
-EQU GCMIN,1024      ; free bytes below which a statement first collects
+EQU TRAILER,3       ; bytes after each string: length, owner (low, high)
+EQU FREEGAP,2       ; FRE counts as the banner does: 2 bytes less
 
 ; ---- tokens ----------------------------------------------------------------
 EQU TK_END,$80
@@ -250,8 +271,9 @@ JSR CLEARVARS
 RTS
 MDE
 
-; CLEARVARS: every variable and array forgotten, the string space empty,
-; FOR/GOSUB frames dropped, READ back to the first DATA. Clobbers A, B, C.
+; CLEARVARS: every variable and array forgotten, the string space and
+; TEMPST empty, FOR/GOSUB frames dropped, READ back to the first DATA.
+; Clobbers A, B, C.
 MDL CLEARVARS
 LDA.W #NUMVARS
 STA.W PTR2
@@ -267,6 +289,8 @@ LDA.W PRGEND
 STA.W ARYEND
 LDA.W #HIMEM
 STA.W FRETOP
+STZ.W LASTSTR
+STZ TSP
 LDA.W #CSTACK
 STA.W CSP
 JSR RESTOREDATA
@@ -281,11 +305,13 @@ STZ DATVAL
 RTS
 MDE
 
-; READY: the prompt loop. Resets the processor stack; a numbered line is
-; entered into the program, any other is run at once. Never returns.
+; READY: the prompt loop. Resets the processor stack and TEMPST; a
+; numbered line is entered into the program, any other is run at once.
+; Never returns.
 MDL READY
 LDX #$FF
 TXS
+STZ TSP
 LDA.W #$FFFF
 STA.W CURLIN
 STZ DIMFLG
@@ -685,18 +711,6 @@ JSR GETC
 BEQ STEOL
 CMP #$3A
 BEQ STCOLON
-; between statements no string is held but by the variables: the moment
-; to compact the string space when it runs low
-LDA.W FRETOP
-SEC
-SBC.W ARYEND
-CMP.W #GCMIN
-BCS NST1
-JSR GARBAGE
-LBL NST1
-LDA.W FRETOP
-STA.W STMTTOP
-JSR GETC
 JSR EXECSTMT
 LBL STMTEND
 JSR GETC
@@ -839,9 +853,13 @@ MDE
 ; ---- errors ------------------------------------------------------------------
 
 ; ERROR: prints BasicErr's message for X, with " in " and the line number
-; while a program runs, and returns to the prompt. Never returns.
+; while a program runs, and returns to the prompt. The FOR and GOSUB frames
+; go with the stopped program, so that neither RETURN nor NEXT typed at the
+; prompt resumes it. Never returns.
 MDL ERROR
 STX ERRNUM
+LDA.W #CSTACK
+STA.W CSP
 JSR CRIFCOL
 LDX ERRNUM
 COP #$42            ; BasicErr: message and bell into the text buffer
@@ -1627,7 +1645,8 @@ JMP BASWARM
 
 ; ============================================================================
 ; Expressions. A value travels in C:B:A, its type in VALTYP (0 number, $FF
-; string descriptor). Operands wait on the processor stack (PHA.L).
+; string descriptor). Numbers wait on the processor stack (PHA.L), strings
+; on TEMPST.
 
 ; FRMEVL: evaluates the expression at TXTPTR; C:B:A and DESC := its value,
 ; VALTYP its type. Clobbers A, B, C, X, Y, Z, TMP1, TMP2.
@@ -1783,7 +1802,13 @@ LDX RELOP
 BNE RLX3
 RTS
 LBL RLX3
+LDX VALTYP          ; a string waits on TEMPST, a number on the stack
+BEQ RLX3A
+JSR TPUSH
+BRA RLX3B
+LBL RLX3A
 PHA.L
+LBL RLX3B
 LDA VALTYP
 PHA
 LDA RELOP
@@ -1797,12 +1822,13 @@ CMP VALTYP
 BEQ RLX4
 JMP TYPEERR
 LBL RLX4
-PLA.L
 LDX VALTYP
 BNE RLX5
+PLA.L
 JSR SCMP
 BRA RLX6
 LBL RLX5
+JSR TPOP
 STA.L TMP2
 JSR STRCMP
 LBL RLX6
@@ -1878,7 +1904,8 @@ LBL STC4
 RTS
 MDE
 
-; ADDEXP: products joined by + and -; + joins strings.
+; ADDEXP: products joined by + and -; + joins strings (the left one waits
+; on TEMPST).
 MDL ADDEXP
 JSR MULEXP
 LBL ADX1
@@ -1905,15 +1932,12 @@ ADC.L TMP1
 BVC ADX1
 JMP OVERR
 LBL ADX3
-PHA.L
+JSR TPUSH
 JSR MULEXP
 LDX VALTYP
 BNE ADX3A
 JMP TYPEERR
 LBL ADX3A
-STA.L TMP2
-PLA.L
-STA.L TMP1
 JSR STRCAT
 BRA ADX1
 LBL ADX4
@@ -2393,8 +2417,9 @@ MDE
 
 ; MAKEARRAY: an array of C:B:A + 1 elements for the name in PTR2 (the
 ; ARRTAB cell): count, then 4 zero bytes per element, above ARYEND; PTR1 :=
-; its address. "Illegal quantity Error" below 0, "Out of memory Error" when
-; it does not fit below the strings. Keeps TMP2.
+; its address. "Illegal quantity Error" below 0; when it does not fit
+; below the strings GARBAGE collects, and "Out of memory Error" when it
+; still does not. Keeps TMP2.
 MDL MAKEARRAY
 ORA.L #0
 BPL MKA1
@@ -2406,17 +2431,27 @@ JMP MEMERR
 LBL MKA2
 INC.W
 STA.L TMP1          ; elements
+JSR MKA7
+BCC MKA3
+JSR GARBAGE
+JSR MKA7
+BCC MKA3
+JMP MEMERR
+; B:A := the new ARYEND, C clear when it stays below the strings
+LBL MKA7
+LDA.W TMP1
 ASL.W
 ASL.W
 CLC
 ADC.W #4
 CLC
 ADC.W ARYEND
-BCS MKA9
+BCS MKA8
 CMP.W FRETOP
-BCC MKA3
-LBL MKA9
-JMP MEMERR
+RTS
+LBL MKA8
+SEC
+RTS
 LBL MKA3
 PHA.W
 LDA.W ARYEND
@@ -2446,7 +2481,6 @@ MDE
 
 ; DIM name(size)[, name(size)...]: arrays of size + 1 elements.
 MDL ST_DIM
-JSR GARBAGE         ; arrays take their room from the free space
 LBL DIM1
 INC DIMFLG
 JSR GETVAR
@@ -2483,111 +2517,200 @@ MDE
 ; ============================================================================
 ; Strings.
 
-; GETSPACE: A bytes (1-255) from the string space; PTR3 := their address.
-; "Out of memory Error" when the space would reach the arrays. Keeps X, Y.
+; TPUSH: the string descriptor in C:B:A onto TEMPST, where a collection
+; finds it and moves it with its text; "Formula too complex Error" when
+; TEMPST is full. Keeps A, B, C; clobbers X.
+MDL TPUSH
+LDX TSP
+CPX #TEMPLEN
+BCC TPU1
+LDX #ER_COMPLEX
+JMP ERROR
+LBL TPU1
+STA.L TEMPST,X
+INX
+INX
+INX
+INX
+STX TSP
+RTS
+MDE
+
+; TPOP: C:B:A := the descriptor on top of TEMPST, which is dropped.
+; Clobbers X.
+MDL TPOP
+LDX TSP
+DEX
+DEX
+DEX
+DEX
+STX TSP
+LDA.L TEMPST,X
+RTS
+MDE
+
+; GETSPACE: a block for A bytes (1-255) of text in the string space, its
+; trailer saying: this length, no owner; PTR3 := the text, LASTSTR and
+; LASTLEN := the block. When it does not fit, GARBAGE collects and the
+; block is tried once more; then "Out of memory Error". Keeps X; clobbers
+; A, B, C, Y.
 MDL GETSPACE
-STA TMP2+3          ; scratch: the count
+STA GSLEN
+JSR GSP5
+BCC GSP1
+PHX
+JSR GARBAGE
+PLX
+JSR GSP5
+BCC GSP1
+JMP MEMERR
+LBL GSP1
+LDY GSLEN
+TYA
+STA (PTR3),Y
+LDA #0
+INY
+STA (PTR3),Y
+INY
+STA (PTR3),Y
+LDA.W PTR3
+STA.W LASTSTR
+LDA GSLEN
+STA LASTLEN
+RTS
+; the block below FRETOP when it stays above the arrays: C clear, FRETOP and
+; PTR3 := its start; C set when it does not fit
+LBL GSP5
+LDA.W #0
+LDA GSLEN
+CLC
+ADC.W #TRAILER
+STA.W GSNEED
 LDA.W FRETOP
 SEC
-SBC TMP2+3
-STA PTR3
-LDA FRETOP+1
-SBC #0
-STA PTR3+1
+SBC.W GSNEED
 BCC GSP9
-LDA.W PTR3
 CMP.W ARYEND
 BCC GSP9
 STA.W FRETOP
+STA.W PTR3
+CLC
 RTS
 LBL GSP9
-JMP MEMERR
+SEC
+RTS
 MDE
 
-; STRSAVE: the descriptor in C:B:A as a variable keeps it: copied into the
-; string space when its text lies in the line buffers (below the program)
-; or is held by a variable already (made before this statement); a string
-; of the program text or one made by this statement is kept as it is.
-; C:B:A := the kept descriptor. Clobbers X, Y, PTR2, PTR3.
+; STRSAVE: the descriptor in C:B:A as the value of the variable at VARPTR.
+; A string of the program text is kept where it is; the block the
+; expression made last (LASTSTR, whole) is taken over; any other string is
+; copied into a new block. The taken or new block's trailer names VARPTR.
+; C:B:A := the kept descriptor. Clobbers X, Y, PTR2, PTR3, TMP1.
 MDL STRSAVE
 STA.L TMP1
 LDA TMP1
-BEQ SSV2
+BEQ SSV9
 LDA.W TMP1+1
 CMP.W #PRGSTART
-BCC SSV0
-CMP.W STMTTOP
-BCC SSV2
-LBL SSV0
-STA.W PTR2
+BCC SSV2            ; the line buffers
+CMP.W FRETOP
+BCC SSV9            ; the program text
+CMP.W LASTSTR
+BNE SSV2
+LDA TMP1
+CMP LASTLEN
+BNE SSV2
+LDA.W TMP1+1
+STA.W PTR3
+BRA SSV4
+LBL SSV2
+LDA.L TMP1
+JSR TPUSH           ; the source moves should GETSPACE collect
 LDA TMP1
 JSR GETSPACE
+JSR TPOP
+STA.L TMP1
+LDA.W TMP1+1
+STA.W PTR2
 LDY #0
-LBL SSV1
+LBL SSV3
 LDA (PTR2),Y
 STA (PTR3),Y
 INY
 CPY TMP1
-BNE SSV1
+BNE SSV3
 LDA.W PTR3
 STA.W TMP1+1
-LBL SSV2
+LBL SSV4
+LDY TMP1            ; the trailer's owner
+INY
+LDA VARPTR
+STA (PTR3),Y
+INY
+LDA VARPTR+1
+STA (PTR3),Y
+STZ.W LASTSTR
+LBL SSV9
 LDA.L TMP1
 RTS
 MDE
 
-; STRCAT: C:B:A := TMP1 (left) followed by TMP2 (right), new in the string
-; space; "String too long Error" above 255. Clobbers X, Y, PTR2, PTR3, DESC.
+; STRCAT: C:B:A := the string on top of TEMPST (left, popped) followed by
+; the one in C:B:A (right), new in the string space; "String too long
+; Error" above 255. VALTYP := string. Clobbers X, Y, PTR2, PTR3, DESC,
+; COUNT8.
 MDL STRCAT
-LDA TMP1
+JSR TPUSH           ; both wait on TEMPST while the space is found
+LDA TEMPST-8,X      ; X = TSP
 CLC
-ADC TMP2
+ADC TEMPST-4,X
 BCC STA1
 JMP LONGERR
 LBL STA1
 STA DESC
 STZ DESC+3
+STZ.W DESC+1
 BEQ STA4
-LDA.L TMP2
-PHA.L
-LDA DESC
 JSR GETSPACE
-PLA.L
-STA.L TMP2
 LDA.W PTR3
 STA.W DESC+1
-LDA.W TMP1+1
+LDX TSP
+LDA.W TEMPST-7,X    ; the left text
 STA.W PTR2
+LDA TEMPST-8,X
+JSR STA5
+LDA.W TEMPST-3,X    ; the right text
+STA.W PTR2
+LDA TEMPST-4,X
+JSR STA5
+LBL STA4
+LDA TSP
+SEC
+SBC #8
+STA TSP
+LDA #$FF
+STA VALTYP
+LDA.L DESC
+RTS
+; A bytes from PTR2 to PTR3; PTR3 after them. Keeps X.
+LBL STA5
+STA COUNT8
 LDY #0
-LBL STA2
-CPY TMP1
-BEQ STA3
+LBL STA6
+CPY COUNT8
+BEQ STA7
 LDA (PTR2),Y
 STA (PTR3),Y
 INY
-BRA STA2
-LBL STA3
+BRA STA6
+LBL STA7
 TYA
 CLC
 ADC PTR3
 STA PTR3
-BCC STA3A
+BCC STA8
 INC PTR3+1
-LBL STA3A
-LDA.W TMP2+1
-STA.W PTR2
-LDY #0
-LBL STA3B
-CPY TMP2
-BEQ STA4
-LDA (PTR2),Y
-STA (PTR3),Y
-INY
-BRA STA3B
-LBL STA4
-LDA #$FF
-STA VALTYP
-LDA.L DESC
+LBL STA8
 RTS
 MDE
 
@@ -2667,15 +2790,21 @@ LBL ABS1
 JMP NUMRESULT
 MDE
 
-; FRE(x): free bytes between the arrays and the strings.
+; FRE(x): the free bytes after a collection: those between the arrays and
+; the strings, counted as the banner counts them (FREEGAP less; 0 when
+; fewer).
 MDL FN_FRE
 JSR ARGNUM
-STZ.L TMP1
+JSR GARBAGE
+LDA.L #0
 LDA.W FRETOP
 SEC
 SBC.W ARYEND
-STA.W TMP1
-LDA.L TMP1
+SEC
+SBC.W #FREEGAP
+BCS FRE1
+LDA.L #0
+LBL FRE1
 JMP NUMRESULT
 MDE
 
@@ -2834,17 +2963,17 @@ JMP STRRESULT
 MDE
 
 ; STRBYTEARGS: "(" string "," byte ")": TMP2 := the descriptor, A := the
-; byte. The string waits on the stack while the number is evaluated.
+; byte. The string waits on TEMPST while the number is evaluated.
 MDL STRBYTEARGS
 JSR ARGSTR
-PHA.L
+JSR TPUSH
 JSR CHKCOMMA
 JSR GETBYTE
 PHA
 JSR CHKCLOSE
 PLA
 STA COUNT8
-PLA.L
+JSR TPOP
 STA.L TMP2
 LDA COUNT8
 RTS
@@ -2881,7 +3010,7 @@ MDE
 ; MID$(s,i[,n]): n characters (or the rest) from the i-th (i 1-255).
 MDL FN_MID
 JSR ARGSTR
-PHA.L
+JSR TPUSH           ; the string waits while the numbers are evaluated
 JSR CHKCOMMA
 JSR GETBYTE
 CMP #0
@@ -2905,7 +3034,7 @@ STA TABCOL          ; wanted length
 PLA
 DEC
 STA COUNT8          ; characters skipped
-PLA.L
+JSR TPOP
 STA.L TMP2
 LDA TMP2
 SEC
@@ -2978,118 +3107,131 @@ LDA.L DESC
 RTS
 MDE
 
-; GARBAGE: compacts the string space towards HIMEM: the strings of the
-; variables and string arrays, highest first, each moved up to just below
-; the ones already placed; FRETOP := the lowest. Runs only between
-; statements, when the variables hold every live string and no two of
-; them share bytes. Clobbers A, B, C, X, Y, PTR1-PTR3, TMP1 and the GC
-; cells.
+; GARBAGE: compacts the string space towards HIMEM in one walk over its
+; blocks from the top down. A block stays when the variable its trailer
+; names still holds it (the same length and text) or when a descriptor on
+; TEMPST points into its text; it moves up over the gaps below the blocks
+; kept so far, and its owner's and those descriptors' addresses move with
+; it. FRETOP := the lowest kept byte; LASTSTR := 0 (the block made last
+; may have moved). Clobbers A, B, C, X, Y and the GC cells.
 MDL GARBAGE
 LDA.W #HIMEM
+STA.W GCSRC
 STA.W GCTOP
-STA.W GCLIM
+STZ.W LASTSTR
 LBL GAR1
-STZ.W GCBEST
-STZ.W GCPTR
-; the simple string variables
-LDA.W #STRVARS
-STA.W PTR2
+LDA.W GCSRC
+CMP.W FRETOP
+BEQ GAR0
+BCS GAR2
+LBL GAR0
+JMP GARDONE
 LBL GAR2
-JSR GCCHECK
-LDA.W PTR2
-CLC
-ADC.W #4
-STA.W PTR2
-CMP.W #ARRTAB
-BNE GAR2
-; the string arrays: their addresses at ARRTAB + 2 + 4 n
-LDA.W #ARRTAB+2
-STA.W GCARR
-LBL GAR3
-LDX #0
-LDA.W (GCARR),X
-BEQ GAR5
-STA.W PTR2
-LDA.W (PTR2),X      ; the count (below $3000)
-ASL.W
-ASL.W
-CLC
-ADC.W PTR2
-CLC
-ADC.W #4
-STA.W GCEND
-LDA.W PTR2
-CLC
-ADC.W #4
-STA.W PTR2
-LBL GAR4
-LDA.W PTR2
-CMP.W GCEND
-BCS GAR5
-JSR GCCHECK
-LDA.W PTR2
-CLC
-ADC.W #4
-STA.W PTR2
-BRA GAR4
-LBL GAR5
-LDA.W GCARR
-CLC
-ADC.W #4
-STA.W GCARR
-CMP.W #VAREND+2
-BNE GAR3
-; the highest string left moves up to GCTOP
-LDA.W GCBEST
-BEQ GARDONE
+; the block that ends at GCSRC: trailer, length, owner, text
+SEC
+SBC.W #TRAILER
+STA.W GCTRL
+LDA.W #0
 LDY #0
-LDA (GCBEST),Y
-STA TMP1
-STZ TMP1+1
+LDA (GCTRL),Y
+STA.W GCLEN
+LDX #1
+LDA.W (GCTRL),X
+STA.W GCOWN
+LDA.W GCTRL
+SEC
+SBC.W GCLEN
+STA.W GCTXT
 LDA.W GCTOP
 SEC
-SBC.W TMP1
-STA.W PTR3
-LDA.W GCPTR
-STA.W PTR1
-LDY TMP1
+SBC.W GCSRC
+STA.W GCDLT
+STZ GCLIVE
+; held by its owner?
+LDA.W GCOWN
+BEQ GAR3
+LDA (GCOWN),Y
+CMP GCLEN
+BNE GAR3
+LDA.W (GCOWN),X
+CMP.W GCTXT
+BNE GAR3
+INC GCLIVE
+; pointed into from TEMPST? (those descriptors move with it)
+LBL GAR3
+LDX #0
+LBL GAR4
+CPX TSP
+BCS GAR6
+LDA TEMPST,X
+BEQ GAR5
+LDA.W TEMPST+1,X
+CMP.W GCTXT
+BCC GAR5
+CMP.W GCTRL
+BCS GAR5
+CLC
+ADC.W GCDLT
+STA.W TEMPST+1,X
+LDA GCLIVE
+ORA #2
+STA GCLIVE
+LBL GAR5
+INX
+INX
+INX
+INX
+BRA GAR4
 LBL GAR6
+LDA GCLIVE
+BEQ GAR9            ; garbage: left behind
+LDA.W GCDLT
+BEQ GAR8            ; kept where it is
+; up by GCDLT: the trailer first (it lands above the text), then the
+; text from its end, as the target lies above the source
+LDA.W GCTRL
+CLC
+ADC.W GCDLT
+STA.W GCNTR
+LDY #2
+LBL GAR7
+LDA (GCTRL),Y
+STA (GCNTR),Y
 DEY
-LDA (PTR1),Y        ; downwards: the target lies at or above the source
-STA (PTR3),Y
+BPL GAR7
+LDA.W GCTXT
+CLC
+ADC.W GCDLT
+STA.W GCDST
+LDY GCLEN
+BEQ GAR7B
+LBL GAR7A
+DEY
+LDA (GCTXT),Y
+STA (GCDST),Y
 CPY #0
-BNE GAR6
+BNE GAR7A
+LBL GAR7B
+LDA GCLIVE
+AND #1
+BEQ GAR8
 LDX #1
-LDA.W PTR3
-STA.W (GCBEST),X
+LDA.W GCDST
+STA.W (GCOWN),X
+LBL GAR8
+LDA.W GCTOP
+SEC
+SBC.W GCLEN
+SEC
+SBC.W #TRAILER
 STA.W GCTOP
-LDA.W GCPTR
-STA.W GCLIM
+LBL GAR9
+LDA.W GCTXT
+STA.W GCSRC
 JMP GAR1
 LBL GARDONE
 LDA.W GCTOP
 STA.W FRETOP
-RTS
-MDE
-
-; GCCHECK: the descriptor at PTR2 becomes GCBEST when its text lies in the
-; string space below GCLIM and above GCPTR. Clobbers A, B, X, Y.
-MDL GCCHECK
-LDY #0
-LDA (PTR2),Y
-BEQ GCC9
-LDX #1
-LDA.W (PTR2),X
-CMP.W FRETOP
-BCC GCC9
-CMP.W GCLIM
-BCS GCC9
-CMP.W GCPTR
-BCC GCC9
-STA.W GCPTR
-LDA.W PTR2
-STA.W GCBEST
-LBL GCC9
 RTS
 MDE
 

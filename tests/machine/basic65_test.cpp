@@ -209,6 +209,95 @@ TEST_F(Basic65, ProgramsAndTheirScreens) {
   }
 }
 
+// A statement that makes no string costs the same however little memory is
+// free: a numeric loop with about 100 bytes free, and beside 150 strings of
+// about 248 bytes, takes less than twice the instructions it takes with
+// plenty free (the instruction count is exact, not a time).
+TEST_F(Basic65, StatementsRunAtOneRateWhateverIsFree) {
+  monitorKey('B');
+  line("NEW");
+  for (const char* l : {"10 FOR I=1 TO 1000:A=A+1:NEXT:END", "100 DIM X(FRE(0)/4-30):END",
+                        "200 T$=\"\":FOR I=1 TO 20:T$=T$+\"0123456789\":NEXT",
+                        "210 T$=T$+\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHI\"",
+                        "220 DIM S$(149):FOR I=0 TO 149:S$(I)=T$+STR$(I):NEXT:END"})
+    line(l);
+  runUntilIdle();
+  line("RUN");
+  const int64_t plenty = runUntilIdle();
+  line("RUN 100");
+  runUntilIdle();
+  line("GOTO 10");
+  const int64_t little = runUntilIdle();
+  line("HOME:PRINT FRE(0) < 200;A");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"11000", "]"})) << dump();
+  line("RUN 200");
+  runUntilIdle();
+  line("GOTO 10");
+  const int64_t strings = runUntilIdle();
+  line("HOME:PRINT FRE(0) < 1000;A;LEN(S$(149));RIGHT$(S$(0),4);RIGHT$(S$(149),5)");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"11000248GHI0HI149", "]"})) << dump();
+  EXPECT_LT(little, 2 * plenty);
+  EXPECT_LT(strings, 2 * plenty);
+}
+
+// The string space is collected when a string does not fit, also in the
+// middle of a statement: the strings the statement holds (parts of other
+// strings among them) survive and the statement goes on; many collections
+// under little free memory keep every variable's and element's text.
+TEST_F(Basic65, CollectionsKeepEveryHeldString) {
+  monitorKey('B');
+  struct Case {
+    const char* name;
+    std::vector<std::string> program;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"temporaries beyond the free space",
+       {"10 T$=\"\":FOR I=1 TO 20:T$=T$+\"0123456789\":NEXT",
+        "20 A$=T$+\"\":IF PEEK(155)+256*PEEK(156)-PEEK(125)-256*PEEK(126)>1500 THEN 20",
+        "50 B$=RIGHT$(T$+\"1\",2)+RIGHT$(T$+\"2\",2)+RIGHT$(T$+\"3\",2)+RIGHT$(T$+\"4\",2)+RIGHT$(T$+\"5\",2)+"
+        "RIGHT$(T$+\"6\",2)+RIGHT$(T$+\"7\",2)+RIGHT$(T$+\"8\",2)",
+        "60 PRINT B$;LEN(A$);RIGHT$(T$,3)"},
+       {"9192939495969798200789", "]"}},
+      {"churn beside an array that fills memory",
+       {"5 DIM X(9200)", "10 DIM S$(99):FOR I=0 TO 99:S$(I)=STR$(I)+\"/\":NEXT",
+        "20 FOR K=1 TO 2500:J=K MOD 100:S$(J)=LEFT$(S$(J),LEN(S$(J))-1)+\"/\"",
+        "25 A$=MID$(STR$(K)+\"...\",2)+S$(J):IF S$(J)+\"\"<>STR$(J)+\"/\" THEN PRINT \"LOST\";J:END",
+        "27 NEXT", "30 C=0:FOR I=0 TO 99:IF S$(I)<>STR$(I)+\"/\" THEN C=C+1",
+        "40 NEXT:PRINT C;A$;FRE(0)<2500"},
+       {"0500...0/1", "]"}},
+  };
+  for (const Case& c : cases) {
+    runProgram(c.program);
+    EXPECT_EQ(shownRows(), c.rows) << c.name << "\n" << dump();
+  }
+}
+
+// An error ends the stopped program's FOR loops and GOSUBs: RETURN and NEXT
+// typed afterwards do not resume it, and GOSUBs that failed leave no frames
+// behind.
+TEST_F(Basic65, AnErrorEndsTheFramesOfTheStoppedProgram) {
+  monitorKey('B');
+  runProgram({"10 GOSUB 100", "20 PRINT \"RESUMED\"", "30 END", "100 FOR I=1 TO 3", "110 PRINT 1/0",
+              "120 NEXT", "130 RETURN", "300 RETURN"});
+  line("RETURN");
+  line("NEXT");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"Division by zero Error in 110", "]RETURN",
+                                                   "RETURN without GOSUB Error", "]NEXT",
+                                                   "NEXT without FOR Error", "]"}))
+      << dump();
+  for (int i = 0; i < 50; ++i) {
+    line("GOSUB 110");
+    runUntilIdle();
+  }
+  line("HOME:FOR K=1 TO 50:GOSUB 300:NEXT:PRINT K");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"51", "]"})) << dump();
+}
+
 // Immediate lines: errors without a line number, DIM beyond the memory,
 // a bad statement, LIST of the typed program.
 TEST_F(Basic65, ImmediateLinesAndListing) {

@@ -4,7 +4,9 @@
 // the monitor's slot vectors 8-15.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -412,6 +414,50 @@ TEST_F(Basic65, FilesRoundTrip) {
   line("BLOAD \"BYTES.bin\",49408:HOME:PRINT PEEK(49408);PEEK(49411)");
   runUntilIdle();
   EXPECT_TRUE(shows("6568")) << dump();
+}
+
+// A .fpbas file of a program of `bytes` bytes at the program's start, each
+// byte 1 (what they hold does not matter: it is refused).
+void writeProgramFile(const fs::path& path, int64_t bytes) {
+  const auto hex8 = [](int64_t v) {
+    char b[9];
+    std::snprintf(b, sizeof b, "%08llX", static_cast<unsigned long long>(v));
+    return std::string(b);
+  };
+  std::string text = "Filename: " + path.filename().string() + "\rStart   : 00003801\rEnd     : " +
+                     hex8(0x3801 + bytes - 1) + "\rLength  : " + hex8(bytes) + "\rCPU     : 65x\r\r";
+  for (int64_t a = 0; a < bytes; a += 16) {
+    text += hex8(0x3801 + a) + ":";
+    for (int64_t i = a; i < a + 16 && i < bytes; ++i) text += " 01";
+    if (a + 16 < bytes) text += "\r";
+  }
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// LOAD of a program that does not fit below the interpreter is refused with
+// "Out of memory Error": the program in memory, its variables and the
+// interpreter stay, also when the file would reach the vectors.
+TEST_F(Basic65, LoadRefusesAProgramThatDoesNotFit) {
+  monitorKey('B');
+  const auto romBytes = [] {
+    std::vector<int64_t> bytes;
+    for (int64_t a = 0xD000; a <= 0xFFFF; ++a) bytes.push_back(mmu_GetByte(a, 1));
+    return bytes;
+  };
+  const std::vector<int64_t> rom = romBytes();
+  writeProgramFile(root_ / "BIG.fpbas", 39500);
+  writeProgramFile(root_ / "HUGE.fpbas", 60000);
+  line("10 PRINT \"KEPT\";A$");
+  line("A$=\"!\"+\"!\"");
+  for (const char* name : {"BIG", "HUGE"}) {
+    line("HOME:LOAD \"" + std::string(name) + "\"");
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"Out of memory Error", "]"})) << name << "\n" << dump();
+    line("HOME:LIST:GOTO 10");
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 PRINT \"KEPT\";A$", "KEPT!!", "]"})) << name << "\n" << dump();
+  }
+  EXPECT_EQ(romBytes(), rom);
 }
 
 // Ctrl-B shows BasicInfo's banner with the free bytes; Ctrl-C from the

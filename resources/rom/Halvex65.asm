@@ -118,7 +118,7 @@ EQU DSTIDX,$CE      ; CRUNCH: destination index
 EQU LSTEND,$D0      ; LIST: last line (2 bytes)
 EQU DATVAL,$D2      ; READ: DATPTR stands on a value
 EQU ONTOK,$D3       ; ON: GOTO or GOSUB
-EQU INPSTART,$D4    ; INPUT: text pointer at the first variable (2 bytes)
+EQU INPSTART,$D4    ; INPUT: text pointer at the statement (2 bytes)
 EQU NEGFLG,$D6      ; NUMTOSTR: the number is negative
 EQU DIG,$D8         ; 4 bytes: a digit as a 32-bit value
 EQU FORLIM,$E5      ; 4 bytes: FOR limit
@@ -141,6 +141,8 @@ EQU TSP,$46         ; next free byte of TEMPST, from 0
 EQU LASTSTR,$47     ; text of the block made last, 0 once taken (2 bytes)
 EQU LASTLEN,$49     ; its length
 EQU CURSHOWN,$4A    ; the line input shows its cursor (NMI takes it away)
+EQU INPMORE,$4B     ; INPUT: a value was read from the typed line
+EQU INPEXTRA,$4C    ; INPUT: what followed the last value (0 nothing)
 
 ; ---- memory ----------------------------------------------------------------
 EQU INBUF,$0200
@@ -171,6 +173,7 @@ EQU TK_LASTCMD,$AF
 EQU TK_TAB,$C0
 EQU TK_TO,$C1
 EQU TK_SPC,$C3
+EQU TK_FN,$C2
 EQU TK_THEN,$C4
 EQU TK_AT,$C5
 EQU TK_NOT,$C6
@@ -203,6 +206,7 @@ EQU ER_DIVZERO,133
 EQU ER_TYPE,163
 EQU ER_LONG,176
 EQU ER_COMPLEX,191
+EQU ER_UNDEF,224
 
 ; ============================================================================
 ; Routine tables: commands $80-$BF at $D000, functions $D2-$EA at $D080.
@@ -218,7 +222,7 @@ DCW SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR
 DCW SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR
 LBL FUNTAB1
 DCW FN_SGN,FN_INT,FN_ABS,SYNERR,FN_FRE,FN_SCRN,SYNERR,FN_POS
-DCW SYNERR,FN_RND,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR
+DCW FN_UNDEF,FN_RND,FN_UNDEF,FN_UNDEF,FN_UNDEF,FN_UNDEF,FN_UNDEF,FN_UNDEF
 DCW FN_PEEK,FN_LEN,FN_STR,FN_VAL,FN_ASC,FN_CHR,FN_LEFT,FN_RIGHT
 DCW FN_MID
 
@@ -1477,7 +1481,8 @@ DEC TABCOL
 BRA PRTS1
 MDE
 
-; LIST [a][-[b]]: the program lines from a to b with their keywords.
+; LIST [a][-[b]], LIST a,b: the program lines from a to b with their
+; keywords.
 MDL ST_LIST
 STZ.W LINNUM
 LDA.W #$FFFF
@@ -1490,8 +1495,11 @@ LDA.W LINNUM
 STA.W LSTEND
 JSR GETC
 LBL LST1
+CMP #$2C
+BEQ LST1A
 CMP #TK_MINUS
 BNE LST2
+LBL LST1A
 JSR INCTXT
 LDA.W #$FFFF
 STA.W LSTEND
@@ -1980,6 +1988,15 @@ CPX #TK_MUL
 BEQ MUX3
 CPX #TK_DIV
 BEQ MUX4
+PHA.L               ; MOD -1 is 0, also where / -1 overflows
+LDA.L TMP1
+CMP.L #$FFFFFFFF
+BNE MUX5
+PLA.L
+LDA.L #0
+BRA MUX1
+LBL MUX5
+PLA.L
 JSR IDIV
 XAX.L               ; the remainder
 BRA MUX1
@@ -2108,6 +2125,17 @@ BEQ UNY3
 JMP PRIMARY
 LBL UNY1
 JSR INCTXT
+JSR GETC
+JSR ISDIGIT
+BCC UNY1A
+STZ VALTYP          ; a negative number: -2147483648 too
+JSR NUMPARSE
+STA.L TMP1
+LDA.L #0
+SEC
+SBC.L TMP1
+RTS
+LBL UNY1A
 JSR UNARY
 JSR CHKNUM
 STA.L TMP1
@@ -2141,10 +2169,16 @@ JSR GETC
 JSR ISDIGIT
 BCC PRM1
 STZ VALTYP
-JMP NUMPARSE
+JSR NUMPARSE
+BMI PRMOVER         ; 2147483648 without its minus sign
+RTS
+LBL PRMOVER
+JMP OVERR
 LBL PRM1
 CMP #$22
 BEQ PRMSTR
+CMP #TK_FN
+BEQ PRMUNDEF
 CMP #$28
 BEQ PRMPAR
 JSR ISLETTER
@@ -2152,6 +2186,8 @@ BCS PRMVAR
 CMP #TK_FUN1
 BCS PRMFN
 JMP SYNERR
+LBL PRMUNDEF
+JMP FN_UNDEF
 LBL PRMPAR
 JSR INCTXT
 JSR OREXP
@@ -2211,8 +2247,9 @@ STA JMPV+1
 JMP JMPIND
 MDE
 
-; NUMPARSE: the digits at TXTPTR as a number into C:B:A; TXTPTR after them.
-; "Overflow Error" above 2147483647. Clobbers X, Y, Z, NUMACC, DIG.
+; NUMPARSE: the digits at TXTPTR as a magnitude into C:B:A, at most
+; 2147483648 ($80000000, a number only with a minus sign before it); TXTPTR
+; after them. "Overflow Error" above. Clobbers X, Y, Z, NUMACC, DIG.
 MDL NUMPARSE
 STZ.L NUMACC
 LBL NMP1
@@ -2225,10 +2262,11 @@ STA DIG
 LDA.L NUMACC
 MUL.L #10
 BCS NMP9
-BMI NMP9
 CLC
 ADC.L DIG
-BMI NMP9
+BCS NMP9
+CMP.L #$80000001
+BCS NMP9
 STA.L NUMACC
 JSR INCTXT
 BRA NMP1
@@ -2266,9 +2304,15 @@ STA.L TMP1
 LDA.L #0
 SEC
 SBC.L TMP1
-LBL VLP3
 SEC
 RTS
+LBL VLP3
+ORA.L #0
+BMI VLP8            ; 2147483648 without its minus sign
+SEC
+RTS
+LBL VLP8
+JMP OVERR
 LBL VLP9
 CLC
 RTS
@@ -2771,6 +2815,13 @@ LBL SGN1
 LDA.L #$FFFFFFFF
 LBL SGN2
 JMP NUMRESULT
+MDE
+
+; SQR, LOG, EXP, COS, SIN, TAN, ATN and FN: words of functions this
+; interpreter does not have: "Undefined function Error".
+MDL FN_UNDEF
+LDX #ER_UNDEF
+JMP ERROR
 MDE
 
 ; INT(n): n (numbers are whole).
@@ -3341,10 +3392,22 @@ RTS
 MDE
 
 ; READITEM: reads one value of type VARTYP at TXTPTR (plain text) into the
-; cell VARPTR. C clear when a number is malformed. Clobbers all registers.
+; cell VARPTR; an empty value is "" or 0. C clear when a number is
+; malformed. Clobbers all registers.
 MDL READITEM
 LDA VARTYP
 BNE RDI2
+JSR SKIPBLANKS
+BEQ RDI0
+CMP #$2C
+BEQ RDI0
+CMP #$3A
+BNE RDI0A
+LBL RDI0
+STZ.L (VARPTR)
+SEC
+RTS
+LBL RDI0A
 JSR VALPARSE
 BCC RDI9
 STA.L (VARPTR)
@@ -3404,9 +3467,14 @@ RTS
 MDE
 
 ; INPUT ["prompt";] var[,var...]: a line is typed and its values, separated
-; by commas, assigned; "?" (or the prompt) before the line, "??" when more
-; values are wanted, "?Reenter" and a new line for a malformed number.
+; by commas, assigned; "?" (or the prompt) before the line. An empty line
+; gives "" or 0; "??" asks for more when the line ran out after a value;
+; "?Reenter" and the prompt again for a malformed number; "?Extra ignored"
+; when the line holds more than the variables take.
 MDL ST_INPUT
+LDA.W TXTPTR
+STA.W INPSTART
+LBL INP0
 JSR GETC
 CMP #$22
 BNE INP1
@@ -3414,19 +3482,17 @@ JSR FRMSTR
 JSR PRSTR
 LDA #$3B
 JSR EXPECT
-BRA INP2
+BRA INP3
 LBL INP1
 LDA #$3F            ; "?"
 JSR COUT
-LBL INP2
-LDA.W TXTPTR
-STA.W INPSTART
 LBL INP3
 JSR GETLN
 STZ INBUF,X
 JSR CROUT
 LDA.W #INBUF
 STA.W SAVTXT
+STZ INPMORE
 LBL INP4
 JSR GETVAR
 LDA.W TXTPTR        ; swap: the typed line is read
@@ -3435,6 +3501,8 @@ STA.W SAVTXT
 STX.W TXTPTR
 JSR GETC
 BNE INP5
+LDA INPMORE         ; an empty line gives its first variable ""/0
+BEQ INP5
 ; the line is used up: ask for more
 LDA.W SAVTXT        ; the program's text pointer waits
 PHA.W
@@ -3448,10 +3516,14 @@ PLA.W
 STA.W SAVTXT
 LDA.W #INBUF
 STA.W TXTPTR
+STZ INPMORE
 LBL INP5
 JSR READITEM
 BCC INPBAD
+LDA #1
+STA INPMORE
 JSR GETC
+STA INPEXTRA
 CMP #$2C
 BNE INP6
 JSR INCTXT
@@ -3466,24 +3538,30 @@ BNE INP7
 JSR INCTXT
 BRA INP4
 LBL INP7
+LDX #INPEXTRAMSG-INPMSGS
+LDA INPEXTRA
+BNE INPMSG
 RTS
 LBL INPBAD
-LDX #0
-LBL INPB1
-LDA REENTER,X
-BEQ INPB2
+LDX #0              ; "?Reenter"
+JSR INPMSG
+LDA.W INPSTART      ; and the statement from its prompt on
+STA.W TXTPTR
+JMP INP0
+; prints the message at INPMSGS + X and a line end
+LBL INPMSG
+LDA INPMSGS,X
+BEQ INPM1
 JSR COUT
 INX
-BRA INPB1
-LBL INPB2
-JSR CROUT
-LDA.W INPSTART
-STA.W TXTPTR
-LDA #$3F
-JSR COUT
-JMP INP3
-LBL REENTER
+BRA INPMSG
+LBL INPM1
+JMP CROUT
+LBL INPMSGS
 BCH "?Reenter"
+DCB 0
+LBL INPEXTRAMSG
+BCH "?Extra ignored"
 DCB 0
 MDE
 
@@ -3836,19 +3914,15 @@ BST "HGR","HCOLOR=","HPLOT","HOME","HTAB","VTAB","INVERSE","NORMAL"
 BST "POP","ON","COLOR=","LET","GOTO","RUN","IF","RESTORE"
 BST "GOSUB","RETURN","REM","STOP","POKE","PRINT","LIST","CLEAR"
 BST "NEW","CAT","PREFIX","LOAD","SAVE","RENAME","BLOAD","BSAVE"
-DCB 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0
-BST "TAB(","TO"
-DCB 0
-BST "SPC(","THEN","AT","NOT","STEP"
+BST "DEF"
+DCB 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0
+BST "TAB(","TO","FN","SPC(","THEN","AT","NOT","STEP"
 BST "+","-","*","/","MOD","AND","OR",">","=","<"
 BST "SGN","INT","ABS"
 DCB 0
 BST "FRE","SCRN("
 DCB 0
-BST "POS"
-DCB 0
-BST "RND"
-DCB 0,0,0,0,0,0
+BST "POS","SQR","RND","LOG","EXP","COS","SIN","TAN","ATN"
 BST "PEEK","LEN","STR$","VAL","ASC","CHR$","LEFT$","RIGHT$","MID$"
 BST "TIME$","DATE$","HEXBYTE$","PREFIX$"
 DCB 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0
@@ -3941,7 +4015,10 @@ LBL GETLN
 LDX #0
 LBL GETKEY
 COP #$05            ; InvCursor: show the cursor while waiting
+LDA #1
+STA CURSHOWN
 JSR RDKEY
+STZ CURSHOWN
 COP #$05            ; and take it away
 AND #$7F
 CMP #13
@@ -3999,9 +4076,16 @@ PHA
 PLD                 ; four bytes on the 65VU24
 RTS
 
+; NMI and BRK: the cursor a line input showed is taken away, then the
+; monitor prompt.
 LBL NMI
 CLD
 JSR HOMEREGS
+LDA CURSHOWN
+BEQ NMI1
+STZ CURSHOWN
+COP #$05            ; InvCursor
+LBL NMI1
 JMP MONITOR
 
 ; IRQ and BRK share a vector: B set in the pushed status means BRK.
@@ -4087,6 +4171,7 @@ CLD
 LDX #$FF
 TXS
 JSR HOMEREGS
+STZ CURSHOWN
 LDA #0
 COP #$20            ; PR# 0: the screen
 COP #$30            ; IN# 0: the keyboard

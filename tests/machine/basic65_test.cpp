@@ -156,6 +156,12 @@ TEST_F(Basic65, ProgramsAndTheirScreens) {
        {"10 INPUT \"NAME? \";N$", "20 INPUT A,B", "30 PRINT N$;A+B", "40 INPUT C", "50 PRINT C*2"},
        "Bob\r3,4\rX\r-21\r",
        {"NAME? Bob", "?3,4", "Bob7", "?X", "?Reenter", "?-21", "-42", "]"}},
+      {"INPUT: an empty line, the prompt again, extra values",
+       {"10 INPUT \"NAME? \";N$:PRINT \"[\";N$;\"]\"", "20 INPUT \"NUMBER? \";A:PRINT A",
+        "30 INPUT B$:PRINT B$", "40 INPUT C,D:PRINT C+D"},
+       "\rX\r5\rhello, world\r\r7\r",
+       {"NAME?", "[]", "NUMBER? X", "?Reenter", "NUMBER? 5", "5", "?hello, world", "?Extra ignored", "hello", "?",
+        "??7", "7", "]"}},
       {"integer arithmetic",
        {"10 PRINT 7/2;\" \";-7/2;\" \";7 MOD 3;\" \";-7 MOD 3;\" \";2*3+4*5;\" \";(2+3)*4",
         "20 PRINT 1<2;2<1;3=3;2<>2;NOT 0;ABS(-5);SGN(-9)",
@@ -320,6 +326,22 @@ TEST_F(Basic65, ImmediateLinesAndListing) {
        {"]PRINT ((((((((((((((((((((1))))))))))))))))))))", "Formula too complex Error", "]"}},
       {"PRINT ((((((1+2)*3)))))", {"]PRINT ((((((1+2)*3)))))", "9", "]"}},
       {"A$=\"X\":PRINT A$+A$+A$;LEN(A$+A$)", {"]A$=\"X\":PRINT A$+A$+A$;LEN(A$+A$)", "XXX2", "]"}},
+      // function words this BASIC does not have, and DEF
+      {"PRINT SIN(1)", {"]PRINT SIN(1)", "Undefined function Error", "]"}},
+      {"PRINT 2+SQR(16)", {"]PRINT 2+SQR(16)", "Undefined function Error", "]"}},
+      {"X=COS(0)", {"]X=COS(0)", "Undefined function Error", "]"}},
+      {"PRINT TAN(1)+ATN(1)", {"]PRINT TAN(1)+ATN(1)", "Undefined function Error", "]"}},
+      {"PRINT LOG(2);EXP(1)", {"]PRINT LOG(2);EXP(1)", "Undefined function Error", "]"}},
+      {"DEF FN F(X)=X*2", {"]DEF FN F(X)=X*2", "Syntax Error", "]"}},
+      {"PRINT FN F(2)", {"]PRINT FN F(2)", "Undefined function Error", "]"}},
+      // the whole 32-bit range as typed and read, and MOD -1
+      {"PRINT -2147483648;\" \";VAL(\"-2147483648\");\" \";-2147483648+1",
+       {"]PRINT -2147483648;\" \";VAL(\"-2147483648\");\" \";-2147483648+1",
+        "-2147483648 -2147483648 -2147483647", "]"}},
+      {"PRINT (-2147483647-1) MOD -1;7 MOD -1;-7 MOD 2", {"]PRINT (-2147483647-1) MOD -1;7 MOD -1;-7 MOD 2", "00-1", "]"}},
+      {"PRINT 2147483648", {"]PRINT 2147483648", "Overflow Error", "]"}},
+      {"PRINT VAL(\"2147483648\")", {"]PRINT VAL(\"2147483648\")", "Overflow Error", "]"}},
+      {"PRINT --2147483648", {"]PRINT --2147483648", "Overflow Error", "]"}},
   };
   for (const Case& c : cases) {
     line("HOME");
@@ -336,6 +358,11 @@ TEST_F(Basic65, ImmediateLinesAndListing) {
   runUntilIdle();
   EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 FOR I=1 TO 10 STEP 2:IF I>5 THEN 30", "15 NEXT",
                                                    "20 PRINT \"Mixed\":REM a Remark", "]"}))
+      << dump();
+  line("HOME:LIST 15,20:LIST 10-15");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"15 NEXT", "20 PRINT \"Mixed\":REM a Remark",
+                                                   "10 FOR I=1 TO 10 STEP 2:IF I>5 THEN 30", "15 NEXT", "]"}))
       << dump();
   line("15");  // deletes the line
   line("HOME:LIST");
@@ -460,6 +487,23 @@ TEST_F(Basic65, LoadRefusesAProgramThatDoesNotFit) {
   EXPECT_EQ(romBytes(), rom);
 }
 
+// NMI while the prompt waits for a line leaves no cursor block behind on the
+// "]" line: its cell looks like the blank cells beside it.
+TEST_F(Basic65, NmiAtThePromptTakesTheCursorAway) {
+  monitorKey('B');
+  line("HOME");
+  runUntilIdle();
+  const auto pixel = [](int64_t column, int64_t row) {
+    const t_RGBColor c = g_ScrnRGB(0, (column - 1) * 8 + 4, (row - 1) * 16 + 8);
+    return std::vector<int64_t>{c.Red, c.Green, c.Blue};
+  };
+  ASSERT_NE(pixel(2, 1), pixel(10, 1));  // the cursor shows
+  cpu65_NMI();
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"]", "*"})) << dump();
+  EXPECT_EQ(pixel(2, 1), pixel(10, 1));
+}
+
 // Ctrl-B shows BasicInfo's banner with the free bytes; Ctrl-C from the
 // monitor keeps the program.
 TEST_F(Basic65, MonitorEntriesColdAndWarm) {
@@ -471,6 +515,9 @@ TEST_F(Basic65, MonitorEntriesColdAndWarm) {
   EXPECT_EQ(rows[rows.size() - 4], "QZ65x Basic Interpreter") << dump();
   EXPECT_EQ(rows[rows.size() - 2], "38.908 Basic Bytes frei") << dump();
   EXPECT_EQ(rows.back(), "]");
+  line("HOME:PRINT FRE(0)");  // the banner's figure
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"38908", "]"})) << dump();
   line("10 PRINT \"KEPT\"");
   line("CALL 63531");  // the monitor's prompt loop at $F82B
   runUntilIdle();

@@ -9,11 +9,13 @@
 ; Memory map of the 65 machine (bank 0) while BASIC runs:
 ;   $0000-$00FF  direct page: the cells shared with the BIOS services and the
 ;                interpreter's own cells (below)
-;   $0100-$01FF  processor stack (expression values, subroutine returns)
+;   $0100-$01FF  the processor stack of the monitor and of programs run
 ;   $0200-$02FF  INBUF   the typed line (monitor and BASIC)
 ;   $0300-$03FF  CRBUF   the tokenised immediate line
-;   $0400-$04FF  VALBUF  the text that VAL converts
-;   $0500-$07FF  CSTACK  FOR and GOSUB frames, 16 bytes each (48 frames)
+;   $0400-$05FF  STACK   BASIC's processor stack (expression values,
+;                subroutine returns): twice a page, for deeply nested
+;                expressions
+;   $0600-$07FF  CSTACK  FOR and GOSUB frames, 16 bytes each (32 frames)
 ;   $0800-$1707  NUMVARS numeric variables, 4 bytes per name
 ;   $1710-$17EF  TEMPST  the descriptors of the strings an expression holds
 ;                while it makes another (56 entries)
@@ -147,8 +149,9 @@ EQU INPEXTRA,$4C    ; INPUT: what followed the last value (0 nothing)
 ; ---- memory ----------------------------------------------------------------
 EQU INBUF,$0200
 EQU CRBUF,$0300
-EQU VALBUF,$0400
-EQU CSTACK,$0500
+EQU STKLOW,$0400
+EQU STKTOP,$05FF
+EQU CSTACK,$0600
 EQU CSTKEND,$0800
 EQU NUMVARS,$0800
 EQU STRVARS,$1800
@@ -160,6 +163,9 @@ EQU FRAMELEN,16
 EQU TEMPST,$1710
 EQU TEMPLEN,224     ; bytes of TEMPST: 56 descriptors
 EQU STKMIN,$30      ; stack bytes an expression level may still need
+EQU VALEND,$4D      ; VAL: the byte after its text, 0 while VAL reads it
+;                     (2 bytes; 0: VAL is not reading)
+EQU VALBYTE,$4F     ; VAL: what that byte holds
 EQU TRAILER,3       ; bytes after each string: length, owner (low, high)
 EQU FREEGAP,2       ; FRE counts as the banner does: 2 bytes less
 
@@ -236,8 +242,8 @@ ORG $D0B2
 ; bytes, prompt. Never returns.
 MDL BASCOLD
 CLD
-LDX #$FF
-TXS
+LDA.L #STKTOP
+TCS
 JSR HOMEREGS
 JSR NEWPROG
 LDA #13
@@ -251,8 +257,8 @@ MDE
 ; cleared. Never returns.
 MDL BASWARM
 CLD
-LDX #$FF
-TXS
+LDA.L #STKTOP
+TCS
 JSR HOMEREGS
 JSR CLEARVARS
 JMP READY
@@ -295,6 +301,7 @@ LDA.W #HIMEM
 STA.W FRETOP
 STZ.W LASTSTR
 STZ TSP
+STZ.W VALEND
 LDA.W #CSTACK
 STA.W CSP
 JSR RESTOREDATA
@@ -309,12 +316,12 @@ STZ DATVAL
 RTS
 MDE
 
-; READY: the prompt loop. Resets the processor stack and TEMPST; a
+; READY: the prompt loop. Resets BASIC's processor stack and TEMPST; a
 ; numbered line is entered into the program, any other is run at once.
 ; Never returns.
 MDL READY
-LDX #$FF
-TXS
+LDA.L #STKTOP
+TCS
 STZ TSP
 LDA.W #$FFFF
 STA.W CURLIN
@@ -864,6 +871,13 @@ MDL ERROR
 STX ERRNUM
 LDA.W #CSTACK
 STA.W CSP
+LDA.W VALEND        ; a number too big for VAL: its text's end comes back
+BEQ ERR0
+LDA VALBYTE
+LDY #0
+STA (VALEND),Y
+STZ.W VALEND
+LBL ERR0
 JSR CRIFCOL
 LDX ERRNUM
 COP #$42            ; BasicErr: message and bell into the text buffer
@@ -1730,8 +1744,8 @@ MDE
 ; nested expression passes here: "Formula too complex Error" when the
 ; processor stack has less than STKMIN bytes left.
 MDL OREXP
-TSX
-CPX #STKMIN
+TSC
+CMP.W #STKLOW+STKMIN
 BCS ORX0
 LDX #ER_COMPLEX
 JMP ERROR
@@ -2973,33 +2987,41 @@ RTS
 MDE
 
 ; VAL(s): the number at the start of s (blanks, sign, digits); 0 when there
-; is none.
+; is none. The byte after the text is 0 while VALPARSE reads it there
+; (ERROR puts it back should the number overflow).
 MDL FN_VAL
 JSR ARGSTR
 JSR CHKCLOSE
+LDA.L #0
+LDX TMP2
+BEQ VAL3
+LDA.W #0
+LDA TMP2
+CLC
+ADC.W TMP2+1
+STA.W VALEND
 LDY #0
-LBL VAL1
-CPY TMP2
-BEQ VAL2
-LDA (TMP2+1),Y
-STA VALBUF,Y
-INY
-BRA VAL1
-LBL VAL2
+LDA (VALEND),Y
+STA VALBYTE
 LDA #0
-STA VALBUF,Y
+STA (VALEND),Y
 LDA.W TXTPTR
-STA.W SAVTXT
-LDA.W #VALBUF
+PHA.W
+LDA.W TMP2+1
 STA.W TXTPTR
 JSR VALPARSE
-BCS VAL3
+BCS VAL2
 LDA.L #0
-LBL VAL3
-PHA.L
-LDA.W SAVTXT
+LBL VAL2
+STA.L TMP1
+PLA.W
 STA.W TXTPTR
-PLA.L
+LDA VALBYTE
+LDY #0
+STA (VALEND),Y
+STZ.W VALEND
+LDA.L TMP1
+LBL VAL3
 JMP NUMRESULT
 MDE
 

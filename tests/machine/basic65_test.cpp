@@ -311,7 +311,7 @@ TEST_F(Basic65, AnErrorEndsTheFramesOfTheStoppedProgram) {
 TEST_F(Basic65, ImmediateLinesAndListing) {
   monitorKey('B');
   struct Case {
-    const char* typed;
+    std::string typed;
     std::vector<std::string> rows;
   };
   const std::vector<Case> cases = {
@@ -322,8 +322,17 @@ TEST_F(Basic65, ImmediateLinesAndListing) {
       {"FOR I=1 TO 3:PRINT I;:NEXT", {"]FOR I=1 TO 3:PRINT I;:NEXT", "123", "]"}},
       {"DIM B(2):B(3)=1", {"]DIM B(2):B(3)=1", "Bad subscript Error", "]"}},
       {"NEXT", {"]NEXT", "NEXT without FOR Error", "]"}},
-      {"PRINT ((((((((((((((((((((1))))))))))))))))))))",
-       {"]PRINT ((((((((((((((((((((1))))))))))))))))))))", "Formula too complex Error", "]"}},
+      {"PRINT " + std::string(32, '(') + "1" + std::string(32, ')'),
+       {"]PRINT " + std::string(32, '(') + "1" + std::string(32, ')'), "1", "]"}},
+      {"PRINT " + std::string(50, '(') + "1" + std::string(50, ')'),
+       {"]PRINT " + std::string(50, '(') + "1" + std::string(50, ')'), "Formula too complex Error", "]"}},
+      {"A$=\"X\":PRINT " + std::string(32, '(') + "A$+\"Y\"" + std::string(32, ')') + "+A$",
+       {"]A$=\"X\":PRINT " + std::string(32, '(') + "A$+\"Y\"" + std::string(32, ')') + "+A$", "XYX", "]"}},
+      {"PRINT ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(-3))))))))))))))))",
+       {"]PRINT ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(-3))))))))))))))))", "3", "]"}},
+      {"PRINT VAL(\"12\")+VAL(\" -7x\");VAL(\"\");\"12\"", {"]PRINT VAL(\"12\")+VAL(\" -7x\");VAL(\"\");\"12\"", "5012", "]"}},
+      {"A$=\"99999999999\":B$=A$+\"!\":PRINT VAL(A$)", {"]A$=\"99999999999\":B$=A$+\"!\":PRINT VAL(A$)", "Overflow Error", "]"}},
+      {"PRINT A$;B$;LEN(B$)", {"]PRINT A$;B$;LEN(B$)", "9999999999999999999999!12", "]"}},
       {"PRINT ((((((1+2)*3)))))", {"]PRINT ((((((1+2)*3)))))", "9", "]"}},
       {"A$=\"X\":PRINT A$+A$+A$;LEN(A$+A$)", {"]A$=\"X\":PRINT A$+A$+A$;LEN(A$+A$)", "XXX2", "]"}},
       // function words this BASIC does not have, and DEF
@@ -348,7 +357,10 @@ TEST_F(Basic65, ImmediateLinesAndListing) {
     runUntilIdle();
     line(c.typed);
     runUntilIdle();
-    EXPECT_EQ(shownRows(), c.rows) << c.typed << "\n" << dump();
+    std::vector<std::string> rows;  // a typed line longer than a row goes on in the next
+    for (const std::string& r : c.rows)
+      for (std::size_t at = 0; at == 0 || at < r.size(); at += 80) rows.push_back(r.substr(at, 80));
+    EXPECT_EQ(shownRows(), rows) << c.typed << "\n" << dump();
   }
   line("NEW");
   line("20 print \"Mixed\":rem  a Remark");

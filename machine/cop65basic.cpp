@@ -227,10 +227,11 @@ void restoreBytes(const SavedBytes& saved) {
     if (saved.Bytes[i] >= 0) mmu_SetByte(saved.From + static_cast<int64_t>(i), saved.Bytes[i], 1);
 }
 
-// A program must end below MEMTOP ($50/$51), where the interpreter begins:
-// one that does not fit, like a file that is not a program, is refused and
-// the bytes it overwrote are put back, so the program in memory, its
-// variables and the interpreter stay as they were.
+// A program must end below MEMTOP ($50/$51), where the interpreter begins
+// (0, as before the ROM set it, is no bound): one that does not fit, like a
+// file that is not a program, is refused and the bytes it overwrote are put
+// back, so the program in memory, its variables and the interpreter stay as
+// they were.
 void loadProgram() {
   setError(0);
   const int64_t p = dpWord(0x67);
@@ -246,7 +247,7 @@ void loadProgram() {
     if (r.FileName.empty()) {
       restoreBytes(saved);
       setError(13);
-    } else if (r.End - cpu65_DBR + 1 > dpWord(0x50)) {
+    } else if (dpWord(0x50) != 0 && r.End - cpu65_DBR + 1 > dpWord(0x50)) {
       restoreBytes(saved);
       setError(77);
     } else {

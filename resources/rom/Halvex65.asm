@@ -77,6 +77,7 @@ EQU PRGEND,$69      ; first address after the program
 EQU RESPTR,$9E      ; where TIME$, DATE$, PREFIX$, HEXBYTE$ write
 EQU PRGEND2,$AF     ; first address after the program (SAVE)
 EQU FILERR,$DE      ; error number of the file services
+EQU HLAST,$E0       ; last hi-res point: x, y (2 bytes each)
 EQU HCOLOR,$E4      ; hi-res colour
 
 ; ---- the interpreter's own direct-page cells -------------------------------
@@ -168,6 +169,8 @@ EQU VALEND,$4D      ; VAL: the byte after its text, 0 while VAL reads it
 EQU VALBYTE,$4F     ; VAL: what that byte holds
 EQU TRAILER,3       ; bytes after each string: length, owner (low, high)
 EQU FREEGAP,2       ; FRE counts as the banner does: 2 bytes less
+EQU LOWIDTH,80      ; lo-res blocks: columns 0-79 ...
+EQU LOHEIGHT,48     ; ... and rows 0-47
 
 ; ---- tokens ----------------------------------------------------------------
 EQU TK_END,$80
@@ -3694,12 +3697,35 @@ COP #$0C            ; COLOR
 RTS
 MDE
 
+; Graphics: a coordinate outside the screen (lo-res columns 0-79 and rows
+; 0-47, hi-res the window's pixels) is "Illegal quantity Error", as a
+; negative one is, and nothing is drawn.
+
+; LOX, LOY: a lo-res column or row into A ("Illegal quantity Error"
+; outside).
+MDL LOX
+JSR GETBYTE
+CMP #LOWIDTH
+BCS LOX9
+RTS
+LBL LOX9
+JMP QTYERR
+MDE
+MDL LOY
+JSR GETBYTE
+CMP #LOHEIGHT
+BCS LOY9
+RTS
+LBL LOY9
+JMP QTYERR
+MDE
+
 ; PLOT x,y.
 MDL ST_PLOT
-JSR GETBYTE
+JSR LOX
 PHA
 JSR CHKCOMMA
-JSR GETBYTE
+JSR LOY
 PLY
 COP #$0D            ; PLOT: Y = x, A = y
 RTS
@@ -3707,14 +3733,14 @@ MDE
 
 ; HLIN x1,x2 AT y.
 MDL ST_HLIN
-JSR GETBYTE
+JSR LOX
 PHA
 JSR CHKCOMMA
-JSR GETBYTE
+JSR LOX
 PHA
 LDA #TK_AT
 JSR EXPECT
-JSR GETBYTE
+JSR LOY
 PLX
 STX H2
 PLY
@@ -3724,14 +3750,14 @@ MDE
 
 ; VLIN y1,y2 AT x.
 MDL ST_VLIN
-JSR GETBYTE
+JSR LOY
 PHA
 JSR CHKCOMMA
-JSR GETBYTE
+JSR LOY
 PHA
 LDA #TK_AT
 JSR EXPECT
-JSR GETBYTE
+JSR LOX
 TAY
 PLA
 STA V2
@@ -3758,14 +3784,17 @@ STA HCOLOR
 RTS
 MDE
 
-; HPLOT x,y [TO x,y ...] and HPLOT TO x,y [TO ...]: points and lines
-; (0-65535 each; points outside the page are not drawn).
+; HPLOT x,y [TO x,y ...] and HPLOT TO x,y [TO ...]: points and lines; a
+; point outside the window's pixels is "Illegal quantity Error" (HPLOT's
+; V), the end of a line too: HPLOT tries it first (drawing the pixel the
+; line ends in anyway) and the line then starts at the last point again.
 MDL ST_HPLOT
 JSR GETC
 CMP #TK_TO
 BEQ HPL2
 JSR HPOINT
 COP #$49            ; HPLOT
+BVS HPL8
 LBL HPL1
 JSR GETC
 CMP #TK_TO
@@ -3773,8 +3802,24 @@ BNE HPL9
 LBL HPL2
 JSR INCTXT
 JSR HPOINT
+PHX.W
+PHA.W
+LDA.L HLAST
+STA.L TMP1
+PLA.W
+PLX.W
+PHX.W
+PHA.W
+COP #$49            ; HPLOT: the end inside?
+BVS HPL8
+LDA.L TMP1
+STA.L HLAST
+PLA.W
+PLX.W
 COP #$4A            ; HPLOTTO
 BRA HPL1
+LBL HPL8
+JMP QTYERR
 LBL HPL9
 RTS
 MDE

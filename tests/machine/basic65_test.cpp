@@ -335,6 +335,15 @@ TEST_F(Basic65, ImmediateLinesAndListing) {
       {"PRINT A$;B$;LEN(B$)", {"]PRINT A$;B$;LEN(B$)", "9999999999999999999999!12", "]"}},
       {"PRINT ((((((1+2)*3)))))", {"]PRINT ((((((1+2)*3)))))", "9", "]"}},
       {"A$=\"X\":PRINT A$+A$+A$;LEN(A$+A$)", {"]A$=\"X\":PRINT A$+A$+A$;LEN(A$+A$)", "XXX2", "]"}},
+      // one rule for coordinates outside the screen, as for negative ones
+      {"PLOT 80,0", {"]PLOT 80,0", "Illegal quantity Error", "]"}},
+      {"PLOT 0,48", {"]PLOT 0,48", "Illegal quantity Error", "]"}},
+      {"PLOT -1,0", {"]PLOT -1,0", "Illegal quantity Error", "]"}},
+      {"HLIN 0,80 AT 1", {"]HLIN 0,80 AT 1", "Illegal quantity Error", "]"}},
+      {"VLIN 0,48 AT 1", {"]VLIN 0,48 AT 1", "Illegal quantity Error", "]"}},
+      {"HPLOT 10000,10000", {"]HPLOT 10000,10000", "Illegal quantity Error", "]"}},
+      {"HPLOT 5,5 TO 10000,5", {"]HPLOT 5,5 TO 10000,5", "Illegal quantity Error", "]"}},
+      {"HCOLOR=300", {"]HCOLOR=300", "Illegal quantity Error", "]"}},
       // function words this BASIC does not have, and DEF
       {"PRINT SIN(1)", {"]PRINT SIN(1)", "Undefined function Error", "]"}},
       {"PRINT 2+SQR(16)", {"]PRINT 2+SQR(16)", "Undefined function Error", "]"}},

@@ -7,7 +7,11 @@
 // 13 for the saves), a folder outside as a missing folder (60); ".." stops
 // at the root. Names and folders chosen in a dialog are the person's own
 // choice and are taken as they are.
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "cpu65/state.h"
 #include "machine/cop65.h"
@@ -198,6 +202,36 @@ void catalog() {
   }
 }
 
+// The bytes a load of a file of fileSize bytes at pointer may overwrite (a
+// BinHex file stores fewer bytes than it has characters), so that they can
+// be put back: from the pointer on, or across the data bank and on when the
+// file chooses its start.
+struct SavedBytes {
+  int64_t From = 0;
+  std::vector<int16_t> Bytes;  // -1: not an address
+};
+
+SavedBytes saveBytes(int64_t pointer, int64_t fileSize) {
+  constexpr int64_t kMemoryEnd = int64_t{1} << 24;
+  SavedBytes saved;
+  saved.From = (pointer != 0 ? pointer : 0) + cpu65_DBR;
+  const int64_t count = std::clamp<int64_t>(fileSize + (pointer != 0 ? 0 : 0x10000), 0,
+                                            std::max<int64_t>(0, kMemoryEnd - saved.From));
+  saved.Bytes.reserve(static_cast<std::size_t>(count));
+  for (int64_t i = 0; i < count; ++i) saved.Bytes.push_back(static_cast<int16_t>(mmu_GetByte(saved.From + i, 1)));
+  return saved;
+}
+
+void restoreBytes(const SavedBytes& saved) {
+  for (std::size_t i = 0; i < saved.Bytes.size(); ++i)
+    if (saved.Bytes[i] >= 0) mmu_SetByte(saved.From + static_cast<int64_t>(i), saved.Bytes[i], 1);
+}
+
+// A program must end below MEMTOP ($50/$51), where the interpreter begins
+// (0, as before the ROM set it, is no bound): one that does not fit, like a
+// file that is not a program, is refused and the bytes it overwrote are put
+// back, so the program in memory, its variables and the interpreter stay as
+// they were.
 void loadProgram() {
   setError(0);
   const int64_t p = dpWord(0x67);
@@ -205,9 +239,17 @@ void loadProgram() {
   const std::string path = name.empty() ? openDialog("Basicprogramm laden", "DIR,FBAS")
                                         : insidePath("cpu65_COP_40", name);
   if (!path.empty() && testpath(path) == 1) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const SavedBytes saved =
+        saveBytes(p, error ? 0 : static_cast<int64_t>(std::min<std::uintmax_t>(size, std::uintmax_t{1} << 24)));
     const cpu_LoadedBinary r = load(path, p);
     if (r.FileName.empty()) {
+      restoreBytes(saved);
       setError(13);
+    } else if (dpWord(0x50) != 0 && r.End - cpu65_DBR + 1 > dpWord(0x50)) {
+      restoreBytes(saved);
+      setError(77);
     } else {
       setDPWord(0x67, r.Start);
       setDPWord(0x69, r.End + 1);

@@ -9,19 +9,25 @@
 ; Memory map of the 65 machine (bank 0) while BASIC runs:
 ;   $0000-$00FF  direct page: the cells shared with the BIOS services and the
 ;                interpreter's own cells (below)
-;   $0100-$01FF  processor stack (expression values, subroutine returns)
+;   $0100-$01FF  the processor stack of the monitor and of programs run
 ;   $0200-$02FF  INBUF   the typed line (monitor and BASIC)
 ;   $0300-$03FF  CRBUF   the tokenised immediate line
-;   $0400-$04FF  VALBUF  the text that VAL converts
-;   $0500-$07FF  CSTACK  FOR and GOSUB frames, 16 bytes each (48 frames)
-;   $0800-$17FF  NUMVARS numeric variables, 4 bytes per name
+;   $0400-$05FF  STACK   BASIC's processor stack (expression values,
+;                subroutine returns): twice a page, for deeply nested
+;                expressions
+;   $0600-$07FF  CSTACK  FOR and GOSUB frames, 16 bytes each (32 frames)
+;   $0800-$1707  NUMVARS numeric variables, 4 bytes per name
+;   $1710-$17EF  TEMPST  the descriptors of the strings an expression holds
+;                while it makes another (56 entries)
 ;   $1800-$27FF  STRVARS string variables, 4 bytes per name (length, address)
 ;   $2800-$37FF  ARRTAB  per name: address of the numeric array, of the
 ;                string array (0: not dimensioned)
 ;   $3800        always 0: the end of the line "before" the first one
 ;   $3801-...    PRGSTART the program ($67/$68); its end ($69/$6A, $AF/$B0)
 ;                is followed by the arrays, growing upwards (ARYEND), and the
-;                free space; strings grow downwards from HIMEM (FRETOP)
+;                free space; strings grow downwards from HIMEM (FRETOP),
+;                each followed by a trailer of 3 bytes: its length and the
+;                address of the variable that holds it (0: none yet)
 ;   $D000        HIMEM: the interpreter; its tables at $D000 (commands),
 ;                $D080 (functions $D2-$EA) and $F580 (functions $EB-$FF)
 ;   $E000/$E003  JMP to the cold and the warm start (monitor Ctrl-B, Ctrl-C)
@@ -40,9 +46,14 @@
 ; 32-bit signed integers; strings at most 255 bytes, kept as descriptors
 ; (length, address low, address high, 0) in the same four bytes as a
 ; number, so that both travel through C:B:A and PHA.L/PLA.L. Every string
-; a variable holds is its own (an assignment copies a string that another
-; variable holds), so the string space can be compacted between statements
-; (GARBAGE) when it runs low.
+; a variable holds is its own block (an assignment copies a string that
+; another variable holds, and takes over the block an expression has just
+; made), and the block's trailer names that variable. When a new string or
+; array does not fit, GARBAGE compacts the string space in one walk from
+; the top: a block stays when the variable of its trailer still holds it or
+; when a descriptor on TEMPST points into it. So every string an unfinished
+; expression holds while it makes another waits on TEMPST, not on the
+; processor stack, and survives the collection.
 
 CPU 65VU24
 @MODULESON
@@ -66,6 +77,7 @@ EQU PRGEND,$69      ; first address after the program
 EQU RESPTR,$9E      ; where TIME$, DATE$, PREFIX$, HEXBYTE$ write
 EQU PRGEND2,$AF     ; first address after the program (SAVE)
 EQU FILERR,$DE      ; error number of the file services
+EQU HLAST,$E0       ; last hi-res point: x, y (2 bytes each)
 EQU HCOLOR,$E4      ; hi-res colour
 
 ; ---- the interpreter's own direct-page cells -------------------------------
@@ -109,26 +121,38 @@ EQU DSTIDX,$CE      ; CRUNCH: destination index
 EQU LSTEND,$D0      ; LIST: last line (2 bytes)
 EQU DATVAL,$D2      ; READ: DATPTR stands on a value
 EQU ONTOK,$D3       ; ON: GOTO or GOSUB
-EQU INPSTART,$D4    ; INPUT: text pointer at the first variable (2 bytes)
+EQU INPSTART,$D4    ; INPUT: text pointer at the statement (2 bytes)
 EQU NEGFLG,$D6      ; NUMTOSTR: the number is negative
 EQU DIG,$D8         ; 4 bytes: a digit as a 32-bit value
 EQU FORLIM,$E5      ; 4 bytes: FOR limit
 EQU FORSTP,$E9      ; 4 bytes: FOR step
 EQU TABCOL,$ED      ; PRINT: column to reach
 EQU COUNT8,$EE      ; 8-bit counter
-EQU GCTOP,$F0       ; GARBAGE: next free byte from the top (2 bytes)
-EQU GCLIM,$F2       ; GARBAGE: strings at or above are placed (2 bytes)
-EQU GCBEST,$F4      ; GARBAGE: descriptor of the highest string left (2)
-EQU GCPTR,$F6       ; GARBAGE: its text address (2 bytes)
-EQU GCARR,$F8       ; GARBAGE: ARRTAB cell being walked (2 bytes)
-EQU GCEND,$FA       ; GARBAGE: end of the array being walked (2 bytes)
-EQU STMTTOP,$FC     ; FRETOP when the statement began (2 bytes)
+EQU GCTOP,$F0       ; GARBAGE: where the next kept block ends (2 bytes)
+EQU GCSRC,$F2       ; GARBAGE: end of the next block to look at (2 bytes)
+EQU GCTRL,$F4       ; GARBAGE: its trailer (2 bytes)
+EQU GCTXT,$F6       ; GARBAGE: its text (2 bytes)
+EQU GCOWN,$F8       ; GARBAGE: its owner's descriptor (2 bytes)
+EQU GCDLT,$FA       ; GARBAGE: how far it moves up (2 bytes)
+EQU GCDST,$FC       ; GARBAGE: where its text goes (2 bytes)
+EQU GCLEN,$FE       ; GARBAGE: its length (2 bytes)
+EQU GCLIVE,$40      ; GARBAGE: 1 its owner holds it, 2 TEMPST points in
+EQU GCNTR,$41       ; GARBAGE: where its trailer goes (2 bytes)
+EQU GSLEN,$43       ; GETSPACE: the text length asked for
+EQU GSNEED,$44      ; GETSPACE, MAKEARRAY: bytes needed (2 bytes)
+EQU TSP,$46         ; next free byte of TEMPST, from 0
+EQU LASTSTR,$47     ; text of the block made last, 0 once taken (2 bytes)
+EQU LASTLEN,$49     ; its length
+EQU CURSHOWN,$4A    ; the line input shows its cursor (NMI takes it away)
+EQU INPMORE,$4B     ; INPUT: a value was read from the typed line
+EQU INPEXTRA,$4C    ; INPUT: what followed the last value (0 nothing)
 
 ; ---- memory ----------------------------------------------------------------
 EQU INBUF,$0200
 EQU CRBUF,$0300
-EQU VALBUF,$0400
-EQU CSTACK,$0500
+EQU STKLOW,$0400
+EQU STKTOP,$05FF
+EQU CSTACK,$0600
 EQU CSTKEND,$0800
 EQU NUMVARS,$0800
 EQU STRVARS,$1800
@@ -137,8 +161,16 @@ EQU VAREND,$3800
 EQU PRGSTART,$3801
 EQU HIMEM,$D000
 EQU FRAMELEN,16
+EQU TEMPST,$1710
+EQU TEMPLEN,224     ; bytes of TEMPST: 56 descriptors
 EQU STKMIN,$30      ; stack bytes an expression level may still need
-EQU GCMIN,1024      ; free bytes below which a statement first collects
+EQU VALEND,$4D      ; VAL: the byte after its text, 0 while VAL reads it
+;                     (2 bytes; 0: VAL is not reading)
+EQU VALBYTE,$4F     ; VAL: what that byte holds
+EQU TRAILER,3       ; bytes after each string: length, owner (low, high)
+EQU FREEGAP,2       ; FRE counts as the banner does: 2 bytes less
+EQU LOWIDTH,80      ; lo-res blocks: columns 0-79 ...
+EQU LOHEIGHT,48     ; ... and rows 0-47
 
 ; ---- tokens ----------------------------------------------------------------
 EQU TK_END,$80
@@ -150,6 +182,7 @@ EQU TK_LASTCMD,$AF
 EQU TK_TAB,$C0
 EQU TK_TO,$C1
 EQU TK_SPC,$C3
+EQU TK_FN,$C2
 EQU TK_THEN,$C4
 EQU TK_AT,$C5
 EQU TK_NOT,$C6
@@ -182,6 +215,7 @@ EQU ER_DIVZERO,133
 EQU ER_TYPE,163
 EQU ER_LONG,176
 EQU ER_COMPLEX,191
+EQU ER_UNDEF,224
 
 ; ============================================================================
 ; Routine tables: commands $80-$BF at $D000, functions $D2-$EA at $D080.
@@ -197,7 +231,7 @@ DCW SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR
 DCW SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR
 LBL FUNTAB1
 DCW FN_SGN,FN_INT,FN_ABS,SYNERR,FN_FRE,FN_SCRN,SYNERR,FN_POS
-DCW SYNERR,FN_RND,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR,SYNERR
+DCW FN_UNDEF,FN_RND,FN_UNDEF,FN_UNDEF,FN_UNDEF,FN_UNDEF,FN_UNDEF,FN_UNDEF
 DCW FN_PEEK,FN_LEN,FN_STR,FN_VAL,FN_ASC,FN_CHR,FN_LEFT,FN_RIGHT
 DCW FN_MID
 
@@ -211,8 +245,8 @@ ORG $D0B2
 ; bytes, prompt. Never returns.
 MDL BASCOLD
 CLD
-LDX #$FF
-TXS
+LDA.L #STKTOP
+TCS
 JSR HOMEREGS
 JSR NEWPROG
 LDA #13
@@ -226,8 +260,8 @@ MDE
 ; cleared. Never returns.
 MDL BASWARM
 CLD
-LDX #$FF
-TXS
+LDA.L #STKTOP
+TCS
 JSR HOMEREGS
 JSR CLEARVARS
 JMP READY
@@ -250,8 +284,9 @@ JSR CLEARVARS
 RTS
 MDE
 
-; CLEARVARS: every variable and array forgotten, the string space empty,
-; FOR/GOSUB frames dropped, READ back to the first DATA. Clobbers A, B, C.
+; CLEARVARS: every variable and array forgotten, the string space and
+; TEMPST empty, FOR/GOSUB frames dropped, READ back to the first DATA.
+; Clobbers A, B, C.
 MDL CLEARVARS
 LDA.W #NUMVARS
 STA.W PTR2
@@ -267,6 +302,9 @@ LDA.W PRGEND
 STA.W ARYEND
 LDA.W #HIMEM
 STA.W FRETOP
+STZ.W LASTSTR
+STZ TSP
+STZ.W VALEND
 LDA.W #CSTACK
 STA.W CSP
 JSR RESTOREDATA
@@ -281,11 +319,13 @@ STZ DATVAL
 RTS
 MDE
 
-; READY: the prompt loop. Resets the processor stack; a numbered line is
-; entered into the program, any other is run at once. Never returns.
+; READY: the prompt loop. Resets BASIC's processor stack and TEMPST; a
+; numbered line is entered into the program, any other is run at once.
+; Never returns.
 MDL READY
-LDX #$FF
-TXS
+LDA.L #STKTOP
+TCS
+STZ TSP
 LDA.W #$FFFF
 STA.W CURLIN
 STZ DIMFLG
@@ -685,18 +725,6 @@ JSR GETC
 BEQ STEOL
 CMP #$3A
 BEQ STCOLON
-; between statements no string is held but by the variables: the moment
-; to compact the string space when it runs low
-LDA.W FRETOP
-SEC
-SBC.W ARYEND
-CMP.W #GCMIN
-BCS NST1
-JSR GARBAGE
-LBL NST1
-LDA.W FRETOP
-STA.W STMTTOP
-JSR GETC
 JSR EXECSTMT
 LBL STMTEND
 JSR GETC
@@ -839,9 +867,20 @@ MDE
 ; ---- errors ------------------------------------------------------------------
 
 ; ERROR: prints BasicErr's message for X, with " in " and the line number
-; while a program runs, and returns to the prompt. Never returns.
+; while a program runs, and returns to the prompt. The FOR and GOSUB frames
+; go with the stopped program, so that neither RETURN nor NEXT typed at the
+; prompt resumes it. Never returns.
 MDL ERROR
 STX ERRNUM
+LDA.W #CSTACK
+STA.W CSP
+LDA.W VALEND        ; a number too big for VAL: its text's end comes back
+BEQ ERR0
+LDA VALBYTE
+LDY #0
+STA (VALEND),Y
+STZ.W VALEND
+LBL ERR0
 JSR CRIFCOL
 LDX ERRNUM
 COP #$42            ; BasicErr: message and bell into the text buffer
@@ -1459,7 +1498,8 @@ DEC TABCOL
 BRA PRTS1
 MDE
 
-; LIST [a][-[b]]: the program lines from a to b with their keywords.
+; LIST [a][-[b]], LIST a,b: the program lines from a to b with their
+; keywords.
 MDL ST_LIST
 STZ.W LINNUM
 LDA.W #$FFFF
@@ -1472,8 +1512,11 @@ LDA.W LINNUM
 STA.W LSTEND
 JSR GETC
 LBL LST1
+CMP #$2C
+BEQ LST1A
 CMP #TK_MINUS
 BNE LST2
+LBL LST1A
 JSR INCTXT
 LDA.W #$FFFF
 STA.W LSTEND
@@ -1627,7 +1670,8 @@ JMP BASWARM
 
 ; ============================================================================
 ; Expressions. A value travels in C:B:A, its type in VALTYP (0 number, $FF
-; string descriptor). Operands wait on the processor stack (PHA.L).
+; string descriptor). Numbers wait on the processor stack (PHA.L), strings
+; on TEMPST.
 
 ; FRMEVL: evaluates the expression at TXTPTR; C:B:A and DESC := its value,
 ; VALTYP its type. Clobbers A, B, C, X, Y, Z, TMP1, TMP2.
@@ -1703,8 +1747,8 @@ MDE
 ; nested expression passes here: "Formula too complex Error" when the
 ; processor stack has less than STKMIN bytes left.
 MDL OREXP
-TSX
-CPX #STKMIN
+TSC
+CMP.W #STKLOW+STKMIN
 BCS ORX0
 LDX #ER_COMPLEX
 JMP ERROR
@@ -1783,7 +1827,13 @@ LDX RELOP
 BNE RLX3
 RTS
 LBL RLX3
+LDX VALTYP          ; a string waits on TEMPST, a number on the stack
+BEQ RLX3A
+JSR TPUSH
+BRA RLX3B
+LBL RLX3A
 PHA.L
+LBL RLX3B
 LDA VALTYP
 PHA
 LDA RELOP
@@ -1797,12 +1847,13 @@ CMP VALTYP
 BEQ RLX4
 JMP TYPEERR
 LBL RLX4
-PLA.L
 LDX VALTYP
 BNE RLX5
+PLA.L
 JSR SCMP
 BRA RLX6
 LBL RLX5
+JSR TPOP
 STA.L TMP2
 JSR STRCMP
 LBL RLX6
@@ -1878,7 +1929,8 @@ LBL STC4
 RTS
 MDE
 
-; ADDEXP: products joined by + and -; + joins strings.
+; ADDEXP: products joined by + and -; + joins strings (the left one waits
+; on TEMPST).
 MDL ADDEXP
 JSR MULEXP
 LBL ADX1
@@ -1905,15 +1957,12 @@ ADC.L TMP1
 BVC ADX1
 JMP OVERR
 LBL ADX3
-PHA.L
+JSR TPUSH
 JSR MULEXP
 LDX VALTYP
 BNE ADX3A
 JMP TYPEERR
 LBL ADX3A
-STA.L TMP2
-PLA.L
-STA.L TMP1
 JSR STRCAT
 BRA ADX1
 LBL ADX4
@@ -1956,6 +2005,15 @@ CPX #TK_MUL
 BEQ MUX3
 CPX #TK_DIV
 BEQ MUX4
+PHA.L               ; MOD -1 is 0, also where / -1 overflows
+LDA.L TMP1
+CMP.L #$FFFFFFFF
+BNE MUX5
+PLA.L
+LDA.L #0
+BRA MUX1
+LBL MUX5
+PLA.L
 JSR IDIV
 XAX.L               ; the remainder
 BRA MUX1
@@ -2084,6 +2142,17 @@ BEQ UNY3
 JMP PRIMARY
 LBL UNY1
 JSR INCTXT
+JSR GETC
+JSR ISDIGIT
+BCC UNY1A
+STZ VALTYP          ; a negative number: -2147483648 too
+JSR NUMPARSE
+STA.L TMP1
+LDA.L #0
+SEC
+SBC.L TMP1
+RTS
+LBL UNY1A
 JSR UNARY
 JSR CHKNUM
 STA.L TMP1
@@ -2117,10 +2186,16 @@ JSR GETC
 JSR ISDIGIT
 BCC PRM1
 STZ VALTYP
-JMP NUMPARSE
+JSR NUMPARSE
+BMI PRMOVER         ; 2147483648 without its minus sign
+RTS
+LBL PRMOVER
+JMP OVERR
 LBL PRM1
 CMP #$22
 BEQ PRMSTR
+CMP #TK_FN
+BEQ PRMUNDEF
 CMP #$28
 BEQ PRMPAR
 JSR ISLETTER
@@ -2128,6 +2203,8 @@ BCS PRMVAR
 CMP #TK_FUN1
 BCS PRMFN
 JMP SYNERR
+LBL PRMUNDEF
+JMP FN_UNDEF
 LBL PRMPAR
 JSR INCTXT
 JSR OREXP
@@ -2187,8 +2264,9 @@ STA JMPV+1
 JMP JMPIND
 MDE
 
-; NUMPARSE: the digits at TXTPTR as a number into C:B:A; TXTPTR after them.
-; "Overflow Error" above 2147483647. Clobbers X, Y, Z, NUMACC, DIG.
+; NUMPARSE: the digits at TXTPTR as a magnitude into C:B:A, at most
+; 2147483648 ($80000000, a number only with a minus sign before it); TXTPTR
+; after them. "Overflow Error" above. Clobbers X, Y, Z, NUMACC, DIG.
 MDL NUMPARSE
 STZ.L NUMACC
 LBL NMP1
@@ -2201,10 +2279,11 @@ STA DIG
 LDA.L NUMACC
 MUL.L #10
 BCS NMP9
-BMI NMP9
 CLC
 ADC.L DIG
-BMI NMP9
+BCS NMP9
+CMP.L #$80000001
+BCS NMP9
 STA.L NUMACC
 JSR INCTXT
 BRA NMP1
@@ -2242,9 +2321,15 @@ STA.L TMP1
 LDA.L #0
 SEC
 SBC.L TMP1
-LBL VLP3
 SEC
 RTS
+LBL VLP3
+ORA.L #0
+BMI VLP8            ; 2147483648 without its minus sign
+SEC
+RTS
+LBL VLP8
+JMP OVERR
 LBL VLP9
 CLC
 RTS
@@ -2393,8 +2478,9 @@ MDE
 
 ; MAKEARRAY: an array of C:B:A + 1 elements for the name in PTR2 (the
 ; ARRTAB cell): count, then 4 zero bytes per element, above ARYEND; PTR1 :=
-; its address. "Illegal quantity Error" below 0, "Out of memory Error" when
-; it does not fit below the strings. Keeps TMP2.
+; its address. "Illegal quantity Error" below 0; when it does not fit
+; below the strings GARBAGE collects, and "Out of memory Error" when it
+; still does not. Keeps TMP2.
 MDL MAKEARRAY
 ORA.L #0
 BPL MKA1
@@ -2406,17 +2492,27 @@ JMP MEMERR
 LBL MKA2
 INC.W
 STA.L TMP1          ; elements
+JSR MKA7
+BCC MKA3
+JSR GARBAGE
+JSR MKA7
+BCC MKA3
+JMP MEMERR
+; B:A := the new ARYEND, C clear when it stays below the strings
+LBL MKA7
+LDA.W TMP1
 ASL.W
 ASL.W
 CLC
 ADC.W #4
 CLC
 ADC.W ARYEND
-BCS MKA9
+BCS MKA8
 CMP.W FRETOP
-BCC MKA3
-LBL MKA9
-JMP MEMERR
+RTS
+LBL MKA8
+SEC
+RTS
 LBL MKA3
 PHA.W
 LDA.W ARYEND
@@ -2446,7 +2542,6 @@ MDE
 
 ; DIM name(size)[, name(size)...]: arrays of size + 1 elements.
 MDL ST_DIM
-JSR GARBAGE         ; arrays take their room from the free space
 LBL DIM1
 INC DIMFLG
 JSR GETVAR
@@ -2483,111 +2578,200 @@ MDE
 ; ============================================================================
 ; Strings.
 
-; GETSPACE: A bytes (1-255) from the string space; PTR3 := their address.
-; "Out of memory Error" when the space would reach the arrays. Keeps X, Y.
+; TPUSH: the string descriptor in C:B:A onto TEMPST, where a collection
+; finds it and moves it with its text; "Formula too complex Error" when
+; TEMPST is full. Keeps A, B, C; clobbers X.
+MDL TPUSH
+LDX TSP
+CPX #TEMPLEN
+BCC TPU1
+LDX #ER_COMPLEX
+JMP ERROR
+LBL TPU1
+STA.L TEMPST,X
+INX
+INX
+INX
+INX
+STX TSP
+RTS
+MDE
+
+; TPOP: C:B:A := the descriptor on top of TEMPST, which is dropped.
+; Clobbers X.
+MDL TPOP
+LDX TSP
+DEX
+DEX
+DEX
+DEX
+STX TSP
+LDA.L TEMPST,X
+RTS
+MDE
+
+; GETSPACE: a block for A bytes (1-255) of text in the string space, its
+; trailer saying: this length, no owner; PTR3 := the text, LASTSTR and
+; LASTLEN := the block. When it does not fit, GARBAGE collects and the
+; block is tried once more; then "Out of memory Error". Keeps X; clobbers
+; A, B, C, Y.
 MDL GETSPACE
-STA TMP2+3          ; scratch: the count
+STA GSLEN
+JSR GSP5
+BCC GSP1
+PHX
+JSR GARBAGE
+PLX
+JSR GSP5
+BCC GSP1
+JMP MEMERR
+LBL GSP1
+LDY GSLEN
+TYA
+STA (PTR3),Y
+LDA #0
+INY
+STA (PTR3),Y
+INY
+STA (PTR3),Y
+LDA.W PTR3
+STA.W LASTSTR
+LDA GSLEN
+STA LASTLEN
+RTS
+; the block below FRETOP when it stays above the arrays: C clear, FRETOP and
+; PTR3 := its start; C set when it does not fit
+LBL GSP5
+LDA.W #0
+LDA GSLEN
+CLC
+ADC.W #TRAILER
+STA.W GSNEED
 LDA.W FRETOP
 SEC
-SBC TMP2+3
-STA PTR3
-LDA FRETOP+1
-SBC #0
-STA PTR3+1
+SBC.W GSNEED
 BCC GSP9
-LDA.W PTR3
 CMP.W ARYEND
 BCC GSP9
 STA.W FRETOP
+STA.W PTR3
+CLC
 RTS
 LBL GSP9
-JMP MEMERR
+SEC
+RTS
 MDE
 
-; STRSAVE: the descriptor in C:B:A as a variable keeps it: copied into the
-; string space when its text lies in the line buffers (below the program)
-; or is held by a variable already (made before this statement); a string
-; of the program text or one made by this statement is kept as it is.
-; C:B:A := the kept descriptor. Clobbers X, Y, PTR2, PTR3.
+; STRSAVE: the descriptor in C:B:A as the value of the variable at VARPTR.
+; A string of the program text is kept where it is; the block the
+; expression made last (LASTSTR, whole) is taken over; any other string is
+; copied into a new block. The taken or new block's trailer names VARPTR.
+; C:B:A := the kept descriptor. Clobbers X, Y, PTR2, PTR3, TMP1.
 MDL STRSAVE
 STA.L TMP1
 LDA TMP1
-BEQ SSV2
+BEQ SSV9
 LDA.W TMP1+1
 CMP.W #PRGSTART
-BCC SSV0
-CMP.W STMTTOP
-BCC SSV2
-LBL SSV0
-STA.W PTR2
+BCC SSV2            ; the line buffers
+CMP.W FRETOP
+BCC SSV9            ; the program text
+CMP.W LASTSTR
+BNE SSV2
+LDA TMP1
+CMP LASTLEN
+BNE SSV2
+LDA.W TMP1+1
+STA.W PTR3
+BRA SSV4
+LBL SSV2
+LDA.L TMP1
+JSR TPUSH           ; the source moves should GETSPACE collect
 LDA TMP1
 JSR GETSPACE
+JSR TPOP
+STA.L TMP1
+LDA.W TMP1+1
+STA.W PTR2
 LDY #0
-LBL SSV1
+LBL SSV3
 LDA (PTR2),Y
 STA (PTR3),Y
 INY
 CPY TMP1
-BNE SSV1
+BNE SSV3
 LDA.W PTR3
 STA.W TMP1+1
-LBL SSV2
+LBL SSV4
+LDY TMP1            ; the trailer's owner
+INY
+LDA VARPTR
+STA (PTR3),Y
+INY
+LDA VARPTR+1
+STA (PTR3),Y
+STZ.W LASTSTR
+LBL SSV9
 LDA.L TMP1
 RTS
 MDE
 
-; STRCAT: C:B:A := TMP1 (left) followed by TMP2 (right), new in the string
-; space; "String too long Error" above 255. Clobbers X, Y, PTR2, PTR3, DESC.
+; STRCAT: C:B:A := the string on top of TEMPST (left, popped) followed by
+; the one in C:B:A (right), new in the string space; "String too long
+; Error" above 255. VALTYP := string. Clobbers X, Y, PTR2, PTR3, DESC,
+; COUNT8.
 MDL STRCAT
-LDA TMP1
+JSR TPUSH           ; both wait on TEMPST while the space is found
+LDA TEMPST-8,X      ; X = TSP
 CLC
-ADC TMP2
+ADC TEMPST-4,X
 BCC STA1
 JMP LONGERR
 LBL STA1
 STA DESC
 STZ DESC+3
+STZ.W DESC+1
 BEQ STA4
-LDA.L TMP2
-PHA.L
-LDA DESC
 JSR GETSPACE
-PLA.L
-STA.L TMP2
 LDA.W PTR3
 STA.W DESC+1
-LDA.W TMP1+1
+LDX TSP
+LDA.W TEMPST-7,X    ; the left text
 STA.W PTR2
+LDA TEMPST-8,X
+JSR STA5
+LDA.W TEMPST-3,X    ; the right text
+STA.W PTR2
+LDA TEMPST-4,X
+JSR STA5
+LBL STA4
+LDA TSP
+SEC
+SBC #8
+STA TSP
+LDA #$FF
+STA VALTYP
+LDA.L DESC
+RTS
+; A bytes from PTR2 to PTR3; PTR3 after them. Keeps X.
+LBL STA5
+STA COUNT8
 LDY #0
-LBL STA2
-CPY TMP1
-BEQ STA3
+LBL STA6
+CPY COUNT8
+BEQ STA7
 LDA (PTR2),Y
 STA (PTR3),Y
 INY
-BRA STA2
-LBL STA3
+BRA STA6
+LBL STA7
 TYA
 CLC
 ADC PTR3
 STA PTR3
-BCC STA3A
+BCC STA8
 INC PTR3+1
-LBL STA3A
-LDA.W TMP2+1
-STA.W PTR2
-LDY #0
-LBL STA3B
-CPY TMP2
-BEQ STA4
-LDA (PTR2),Y
-STA (PTR3),Y
-INY
-BRA STA3B
-LBL STA4
-LDA #$FF
-STA VALTYP
-LDA.L DESC
+LBL STA8
 RTS
 MDE
 
@@ -2650,6 +2834,13 @@ LBL SGN2
 JMP NUMRESULT
 MDE
 
+; SQR, LOG, EXP, COS, SIN, TAN, ATN and FN: words of functions this
+; interpreter does not have: "Undefined function Error".
+MDL FN_UNDEF
+LDX #ER_UNDEF
+JMP ERROR
+MDE
+
 ; INT(n): n (numbers are whole).
 MDL FN_INT
 JSR ARGNUM
@@ -2667,15 +2858,21 @@ LBL ABS1
 JMP NUMRESULT
 MDE
 
-; FRE(x): free bytes between the arrays and the strings.
+; FRE(x): the free bytes after a collection: those between the arrays and
+; the strings, counted as the banner counts them (FREEGAP less; 0 when
+; fewer).
 MDL FN_FRE
 JSR ARGNUM
-STZ.L TMP1
+JSR GARBAGE
+LDA.L #0
 LDA.W FRETOP
 SEC
 SBC.W ARYEND
-STA.W TMP1
-LDA.L TMP1
+SEC
+SBC.W #FREEGAP
+BCS FRE1
+LDA.L #0
+LBL FRE1
 JMP NUMRESULT
 MDE
 
@@ -2793,33 +2990,41 @@ RTS
 MDE
 
 ; VAL(s): the number at the start of s (blanks, sign, digits); 0 when there
-; is none.
+; is none. The byte after the text is 0 while VALPARSE reads it there
+; (ERROR puts it back should the number overflow).
 MDL FN_VAL
 JSR ARGSTR
 JSR CHKCLOSE
+LDA.L #0
+LDX TMP2
+BEQ VAL3
+LDA.W #0
+LDA TMP2
+CLC
+ADC.W TMP2+1
+STA.W VALEND
 LDY #0
-LBL VAL1
-CPY TMP2
-BEQ VAL2
-LDA (TMP2+1),Y
-STA VALBUF,Y
-INY
-BRA VAL1
-LBL VAL2
+LDA (VALEND),Y
+STA VALBYTE
 LDA #0
-STA VALBUF,Y
+STA (VALEND),Y
 LDA.W TXTPTR
-STA.W SAVTXT
-LDA.W #VALBUF
+PHA.W
+LDA.W TMP2+1
 STA.W TXTPTR
 JSR VALPARSE
-BCS VAL3
+BCS VAL2
 LDA.L #0
-LBL VAL3
-PHA.L
-LDA.W SAVTXT
+LBL VAL2
+STA.L TMP1
+PLA.W
 STA.W TXTPTR
-PLA.L
+LDA VALBYTE
+LDY #0
+STA (VALEND),Y
+STZ.W VALEND
+LDA.L TMP1
+LBL VAL3
 JMP NUMRESULT
 MDE
 
@@ -2834,17 +3039,17 @@ JMP STRRESULT
 MDE
 
 ; STRBYTEARGS: "(" string "," byte ")": TMP2 := the descriptor, A := the
-; byte. The string waits on the stack while the number is evaluated.
+; byte. The string waits on TEMPST while the number is evaluated.
 MDL STRBYTEARGS
 JSR ARGSTR
-PHA.L
+JSR TPUSH
 JSR CHKCOMMA
 JSR GETBYTE
 PHA
 JSR CHKCLOSE
 PLA
 STA COUNT8
-PLA.L
+JSR TPOP
 STA.L TMP2
 LDA COUNT8
 RTS
@@ -2881,7 +3086,7 @@ MDE
 ; MID$(s,i[,n]): n characters (or the rest) from the i-th (i 1-255).
 MDL FN_MID
 JSR ARGSTR
-PHA.L
+JSR TPUSH           ; the string waits while the numbers are evaluated
 JSR CHKCOMMA
 JSR GETBYTE
 CMP #0
@@ -2905,7 +3110,7 @@ STA TABCOL          ; wanted length
 PLA
 DEC
 STA COUNT8          ; characters skipped
-PLA.L
+JSR TPOP
 STA.L TMP2
 LDA TMP2
 SEC
@@ -2978,118 +3183,131 @@ LDA.L DESC
 RTS
 MDE
 
-; GARBAGE: compacts the string space towards HIMEM: the strings of the
-; variables and string arrays, highest first, each moved up to just below
-; the ones already placed; FRETOP := the lowest. Runs only between
-; statements, when the variables hold every live string and no two of
-; them share bytes. Clobbers A, B, C, X, Y, PTR1-PTR3, TMP1 and the GC
-; cells.
+; GARBAGE: compacts the string space towards HIMEM in one walk over its
+; blocks from the top down. A block stays when the variable its trailer
+; names still holds it (the same length and text) or when a descriptor on
+; TEMPST points into its text; it moves up over the gaps below the blocks
+; kept so far, and its owner's and those descriptors' addresses move with
+; it. FRETOP := the lowest kept byte; LASTSTR := 0 (the block made last
+; may have moved). Clobbers A, B, C, X, Y and the GC cells.
 MDL GARBAGE
 LDA.W #HIMEM
+STA.W GCSRC
 STA.W GCTOP
-STA.W GCLIM
+STZ.W LASTSTR
 LBL GAR1
-STZ.W GCBEST
-STZ.W GCPTR
-; the simple string variables
-LDA.W #STRVARS
-STA.W PTR2
+LDA.W GCSRC
+CMP.W FRETOP
+BEQ GAR0
+BCS GAR2
+LBL GAR0
+JMP GARDONE
 LBL GAR2
-JSR GCCHECK
-LDA.W PTR2
-CLC
-ADC.W #4
-STA.W PTR2
-CMP.W #ARRTAB
-BNE GAR2
-; the string arrays: their addresses at ARRTAB + 2 + 4 n
-LDA.W #ARRTAB+2
-STA.W GCARR
-LBL GAR3
-LDX #0
-LDA.W (GCARR),X
-BEQ GAR5
-STA.W PTR2
-LDA.W (PTR2),X      ; the count (below $3000)
-ASL.W
-ASL.W
-CLC
-ADC.W PTR2
-CLC
-ADC.W #4
-STA.W GCEND
-LDA.W PTR2
-CLC
-ADC.W #4
-STA.W PTR2
-LBL GAR4
-LDA.W PTR2
-CMP.W GCEND
-BCS GAR5
-JSR GCCHECK
-LDA.W PTR2
-CLC
-ADC.W #4
-STA.W PTR2
-BRA GAR4
-LBL GAR5
-LDA.W GCARR
-CLC
-ADC.W #4
-STA.W GCARR
-CMP.W #VAREND+2
-BNE GAR3
-; the highest string left moves up to GCTOP
-LDA.W GCBEST
-BEQ GARDONE
+; the block that ends at GCSRC: trailer, length, owner, text
+SEC
+SBC.W #TRAILER
+STA.W GCTRL
+LDA.W #0
 LDY #0
-LDA (GCBEST),Y
-STA TMP1
-STZ TMP1+1
+LDA (GCTRL),Y
+STA.W GCLEN
+LDX #1
+LDA.W (GCTRL),X
+STA.W GCOWN
+LDA.W GCTRL
+SEC
+SBC.W GCLEN
+STA.W GCTXT
 LDA.W GCTOP
 SEC
-SBC.W TMP1
-STA.W PTR3
-LDA.W GCPTR
-STA.W PTR1
-LDY TMP1
+SBC.W GCSRC
+STA.W GCDLT
+STZ GCLIVE
+; held by its owner?
+LDA.W GCOWN
+BEQ GAR3
+LDA (GCOWN),Y
+CMP GCLEN
+BNE GAR3
+LDA.W (GCOWN),X
+CMP.W GCTXT
+BNE GAR3
+INC GCLIVE
+; pointed into from TEMPST? (those descriptors move with it)
+LBL GAR3
+LDX #0
+LBL GAR4
+CPX TSP
+BCS GAR6
+LDA TEMPST,X
+BEQ GAR5
+LDA.W TEMPST+1,X
+CMP.W GCTXT
+BCC GAR5
+CMP.W GCTRL
+BCS GAR5
+CLC
+ADC.W GCDLT
+STA.W TEMPST+1,X
+LDA GCLIVE
+ORA #2
+STA GCLIVE
+LBL GAR5
+INX
+INX
+INX
+INX
+BRA GAR4
 LBL GAR6
+LDA GCLIVE
+BEQ GAR9            ; garbage: left behind
+LDA.W GCDLT
+BEQ GAR8            ; kept where it is
+; up by GCDLT: the trailer first (it lands above the text), then the
+; text from its end, as the target lies above the source
+LDA.W GCTRL
+CLC
+ADC.W GCDLT
+STA.W GCNTR
+LDY #2
+LBL GAR7
+LDA (GCTRL),Y
+STA (GCNTR),Y
 DEY
-LDA (PTR1),Y        ; downwards: the target lies at or above the source
-STA (PTR3),Y
+BPL GAR7
+LDA.W GCTXT
+CLC
+ADC.W GCDLT
+STA.W GCDST
+LDY GCLEN
+BEQ GAR7B
+LBL GAR7A
+DEY
+LDA (GCTXT),Y
+STA (GCDST),Y
 CPY #0
-BNE GAR6
+BNE GAR7A
+LBL GAR7B
+LDA GCLIVE
+AND #1
+BEQ GAR8
 LDX #1
-LDA.W PTR3
-STA.W (GCBEST),X
+LDA.W GCDST
+STA.W (GCOWN),X
+LBL GAR8
+LDA.W GCTOP
+SEC
+SBC.W GCLEN
+SEC
+SBC.W #TRAILER
 STA.W GCTOP
-LDA.W GCPTR
-STA.W GCLIM
+LBL GAR9
+LDA.W GCTXT
+STA.W GCSRC
 JMP GAR1
 LBL GARDONE
 LDA.W GCTOP
 STA.W FRETOP
-RTS
-MDE
-
-; GCCHECK: the descriptor at PTR2 becomes GCBEST when its text lies in the
-; string space below GCLIM and above GCPTR. Clobbers A, B, X, Y.
-MDL GCCHECK
-LDY #0
-LDA (PTR2),Y
-BEQ GCC9
-LDX #1
-LDA.W (PTR2),X
-CMP.W FRETOP
-BCC GCC9
-CMP.W GCLIM
-BCS GCC9
-CMP.W GCPTR
-BCC GCC9
-STA.W GCPTR
-LDA.W PTR2
-STA.W GCBEST
-LBL GCC9
 RTS
 MDE
 
@@ -3199,10 +3417,22 @@ RTS
 MDE
 
 ; READITEM: reads one value of type VARTYP at TXTPTR (plain text) into the
-; cell VARPTR. C clear when a number is malformed. Clobbers all registers.
+; cell VARPTR; an empty value is "" or 0. C clear when a number is
+; malformed. Clobbers all registers.
 MDL READITEM
 LDA VARTYP
 BNE RDI2
+JSR SKIPBLANKS
+BEQ RDI0
+CMP #$2C
+BEQ RDI0
+CMP #$3A
+BNE RDI0A
+LBL RDI0
+STZ.L (VARPTR)
+SEC
+RTS
+LBL RDI0A
 JSR VALPARSE
 BCC RDI9
 STA.L (VARPTR)
@@ -3262,9 +3492,14 @@ RTS
 MDE
 
 ; INPUT ["prompt";] var[,var...]: a line is typed and its values, separated
-; by commas, assigned; "?" (or the prompt) before the line, "??" when more
-; values are wanted, "?Reenter" and a new line for a malformed number.
+; by commas, assigned; "?" (or the prompt) before the line. An empty line
+; gives "" or 0; "??" asks for more when the line ran out after a value;
+; "?Reenter" and the prompt again for a malformed number; "?Extra ignored"
+; when the line holds more than the variables take.
 MDL ST_INPUT
+LDA.W TXTPTR
+STA.W INPSTART
+LBL INP0
 JSR GETC
 CMP #$22
 BNE INP1
@@ -3272,19 +3507,17 @@ JSR FRMSTR
 JSR PRSTR
 LDA #$3B
 JSR EXPECT
-BRA INP2
+BRA INP3
 LBL INP1
 LDA #$3F            ; "?"
 JSR COUT
-LBL INP2
-LDA.W TXTPTR
-STA.W INPSTART
 LBL INP3
 JSR GETLN
 STZ INBUF,X
 JSR CROUT
 LDA.W #INBUF
 STA.W SAVTXT
+STZ INPMORE
 LBL INP4
 JSR GETVAR
 LDA.W TXTPTR        ; swap: the typed line is read
@@ -3293,6 +3526,8 @@ STA.W SAVTXT
 STX.W TXTPTR
 JSR GETC
 BNE INP5
+LDA INPMORE         ; an empty line gives its first variable ""/0
+BEQ INP5
 ; the line is used up: ask for more
 LDA.W SAVTXT        ; the program's text pointer waits
 PHA.W
@@ -3306,10 +3541,14 @@ PLA.W
 STA.W SAVTXT
 LDA.W #INBUF
 STA.W TXTPTR
+STZ INPMORE
 LBL INP5
 JSR READITEM
 BCC INPBAD
+LDA #1
+STA INPMORE
 JSR GETC
+STA INPEXTRA
 CMP #$2C
 BNE INP6
 JSR INCTXT
@@ -3324,24 +3563,30 @@ BNE INP7
 JSR INCTXT
 BRA INP4
 LBL INP7
+LDX #INPEXTRAMSG-INPMSGS
+LDA INPEXTRA
+BNE INPMSG
 RTS
 LBL INPBAD
-LDX #0
-LBL INPB1
-LDA REENTER,X
-BEQ INPB2
+LDX #0              ; "?Reenter"
+JSR INPMSG
+LDA.W INPSTART      ; and the statement from its prompt on
+STA.W TXTPTR
+JMP INP0
+; prints the message at INPMSGS + X and a line end
+LBL INPMSG
+LDA INPMSGS,X
+BEQ INPM1
 JSR COUT
 INX
-BRA INPB1
-LBL INPB2
-JSR CROUT
-LDA.W INPSTART
-STA.W TXTPTR
-LDA #$3F
-JSR COUT
-JMP INP3
-LBL REENTER
+BRA INPMSG
+LBL INPM1
+JMP CROUT
+LBL INPMSGS
 BCH "?Reenter"
+DCB 0
+LBL INPEXTRAMSG
+BCH "?Extra ignored"
 DCB 0
 MDE
 
@@ -3452,12 +3697,35 @@ COP #$0C            ; COLOR
 RTS
 MDE
 
+; Graphics: a coordinate outside the screen (lo-res columns 0-79 and rows
+; 0-47, hi-res the window's pixels) is "Illegal quantity Error", as a
+; negative one is, and nothing is drawn.
+
+; LOX, LOY: a lo-res column or row into A ("Illegal quantity Error"
+; outside).
+MDL LOX
+JSR GETBYTE
+CMP #LOWIDTH
+BCS LOX9
+RTS
+LBL LOX9
+JMP QTYERR
+MDE
+MDL LOY
+JSR GETBYTE
+CMP #LOHEIGHT
+BCS LOY9
+RTS
+LBL LOY9
+JMP QTYERR
+MDE
+
 ; PLOT x,y.
 MDL ST_PLOT
-JSR GETBYTE
+JSR LOX
 PHA
 JSR CHKCOMMA
-JSR GETBYTE
+JSR LOY
 PLY
 COP #$0D            ; PLOT: Y = x, A = y
 RTS
@@ -3465,14 +3733,14 @@ MDE
 
 ; HLIN x1,x2 AT y.
 MDL ST_HLIN
-JSR GETBYTE
+JSR LOX
 PHA
 JSR CHKCOMMA
-JSR GETBYTE
+JSR LOX
 PHA
 LDA #TK_AT
 JSR EXPECT
-JSR GETBYTE
+JSR LOY
 PLX
 STX H2
 PLY
@@ -3482,14 +3750,14 @@ MDE
 
 ; VLIN y1,y2 AT x.
 MDL ST_VLIN
-JSR GETBYTE
+JSR LOY
 PHA
 JSR CHKCOMMA
-JSR GETBYTE
+JSR LOY
 PHA
 LDA #TK_AT
 JSR EXPECT
-JSR GETBYTE
+JSR LOX
 TAY
 PLA
 STA V2
@@ -3516,14 +3784,17 @@ STA HCOLOR
 RTS
 MDE
 
-; HPLOT x,y [TO x,y ...] and HPLOT TO x,y [TO ...]: points and lines
-; (0-65535 each; points outside the page are not drawn).
+; HPLOT x,y [TO x,y ...] and HPLOT TO x,y [TO ...]: points and lines; a
+; point outside the window's pixels is "Illegal quantity Error" (HPLOT's
+; V), the end of a line too: HPLOT tries it first (drawing the pixel the
+; line ends in anyway) and the line then starts at the last point again.
 MDL ST_HPLOT
 JSR GETC
 CMP #TK_TO
 BEQ HPL2
 JSR HPOINT
 COP #$49            ; HPLOT
+BVS HPL8
 LBL HPL1
 JSR GETC
 CMP #TK_TO
@@ -3531,8 +3802,24 @@ BNE HPL9
 LBL HPL2
 JSR INCTXT
 JSR HPOINT
+PHX.W
+PHA.W
+LDA.L HLAST
+STA.L TMP1
+PLA.W
+PLX.W
+PHX.W
+PHA.W
+COP #$49            ; HPLOT: the end inside?
+BVS HPL8
+LDA.L TMP1
+STA.L HLAST
+PLA.W
+PLX.W
 COP #$4A            ; HPLOTTO
 BRA HPL1
+LBL HPL8
+JMP QTYERR
 LBL HPL9
 RTS
 MDE
@@ -3694,19 +3981,15 @@ BST "HGR","HCOLOR=","HPLOT","HOME","HTAB","VTAB","INVERSE","NORMAL"
 BST "POP","ON","COLOR=","LET","GOTO","RUN","IF","RESTORE"
 BST "GOSUB","RETURN","REM","STOP","POKE","PRINT","LIST","CLEAR"
 BST "NEW","CAT","PREFIX","LOAD","SAVE","RENAME","BLOAD","BSAVE"
-DCB 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0
-BST "TAB(","TO"
-DCB 0
-BST "SPC(","THEN","AT","NOT","STEP"
+BST "DEF"
+DCB 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0
+BST "TAB(","TO","FN","SPC(","THEN","AT","NOT","STEP"
 BST "+","-","*","/","MOD","AND","OR",">","=","<"
 BST "SGN","INT","ABS"
 DCB 0
 BST "FRE","SCRN("
 DCB 0
-BST "POS"
-DCB 0
-BST "RND"
-DCB 0,0,0,0,0,0
+BST "POS","SQR","RND","LOG","EXP","COS","SIN","TAN","ATN"
 BST "PEEK","LEN","STR$","VAL","ASC","CHR$","LEFT$","RIGHT$","MID$"
 BST "TIME$","DATE$","HEXBYTE$","PREFIX$"
 DCB 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0
@@ -3799,7 +4082,10 @@ LBL GETLN
 LDX #0
 LBL GETKEY
 COP #$05            ; InvCursor: show the cursor while waiting
+LDA #1
+STA CURSHOWN
 JSR RDKEY
+STZ CURSHOWN
 COP #$05            ; and take it away
 AND #$7F
 CMP #13
@@ -3857,9 +4143,16 @@ PHA
 PLD                 ; four bytes on the 65VU24
 RTS
 
+; NMI and BRK: the cursor a line input showed is taken away, then the
+; monitor prompt.
 LBL NMI
 CLD
 JSR HOMEREGS
+LDA CURSHOWN
+BEQ NMI1
+STZ CURSHOWN
+COP #$05            ; InvCursor
+LBL NMI1
 JMP MONITOR
 
 ; IRQ and BRK share a vector: B set in the pushed status means BRK.
@@ -3945,6 +4238,7 @@ CLD
 LDX #$FF
 TXS
 JSR HOMEREGS
+STZ CURSHOWN
 LDA #0
 COP #$20            ; PR# 0: the screen
 COP #$30            ; IN# 0: the keyboard

@@ -4,7 +4,9 @@
 // the monitor's slot vectors 8-15.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,12 @@ TEST_F(Basic65, ProgramsAndTheirScreens) {
        {"10 INPUT \"NAME? \";N$", "20 INPUT A,B", "30 PRINT N$;A+B", "40 INPUT C", "50 PRINT C*2"},
        "Bob\r3,4\rX\r-21\r",
        {"NAME? Bob", "?3,4", "Bob7", "?X", "?Reenter", "?-21", "-42", "]"}},
+      {"INPUT: an empty line, the prompt again, extra values",
+       {"10 INPUT \"NAME? \";N$:PRINT \"[\";N$;\"]\"", "20 INPUT \"NUMBER? \";A:PRINT A",
+        "30 INPUT B$:PRINT B$", "40 INPUT C,D:PRINT C+D"},
+       "\rX\r5\rhello, world\r\r7\r",
+       {"NAME?", "[]", "NUMBER? X", "?Reenter", "NUMBER? 5", "5", "?hello, world", "?Extra ignored", "hello", "?",
+        "??7", "7", "]"}},
       {"integer arithmetic",
        {"10 PRINT 7/2;\" \";-7/2;\" \";7 MOD 3;\" \";-7 MOD 3;\" \";2*3+4*5;\" \";(2+3)*4",
         "20 PRINT 1<2;2<1;3=3;2<>2;NOT 0;ABS(-5);SGN(-9)",
@@ -209,12 +217,101 @@ TEST_F(Basic65, ProgramsAndTheirScreens) {
   }
 }
 
+// A statement that makes no string costs the same however little memory is
+// free: a numeric loop with about 100 bytes free, and beside 150 strings of
+// about 248 bytes, takes less than twice the instructions it takes with
+// plenty free (the instruction count is exact, not a time).
+TEST_F(Basic65, StatementsRunAtOneRateWhateverIsFree) {
+  monitorKey('B');
+  line("NEW");
+  for (const char* l : {"10 FOR I=1 TO 1000:A=A+1:NEXT:END", "100 DIM X(FRE(0)/4-30):END",
+                        "200 T$=\"\":FOR I=1 TO 20:T$=T$+\"0123456789\":NEXT",
+                        "210 T$=T$+\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHI\"",
+                        "220 DIM S$(149):FOR I=0 TO 149:S$(I)=T$+STR$(I):NEXT:END"})
+    line(l);
+  runUntilIdle();
+  line("RUN");
+  const int64_t plenty = runUntilIdle();
+  line("RUN 100");
+  runUntilIdle();
+  line("GOTO 10");
+  const int64_t little = runUntilIdle();
+  line("HOME:PRINT FRE(0) < 200;A");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"11000", "]"})) << dump();
+  line("RUN 200");
+  runUntilIdle();
+  line("GOTO 10");
+  const int64_t strings = runUntilIdle();
+  line("HOME:PRINT FRE(0) < 1000;A;LEN(S$(149));RIGHT$(S$(0),4);RIGHT$(S$(149),5)");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"11000248GHI0HI149", "]"})) << dump();
+  EXPECT_LT(little, 2 * plenty);
+  EXPECT_LT(strings, 2 * plenty);
+}
+
+// The string space is collected when a string does not fit, also in the
+// middle of a statement: the strings the statement holds (parts of other
+// strings among them) survive and the statement goes on; many collections
+// under little free memory keep every variable's and element's text.
+TEST_F(Basic65, CollectionsKeepEveryHeldString) {
+  monitorKey('B');
+  struct Case {
+    const char* name;
+    std::vector<std::string> program;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"temporaries beyond the free space",
+       {"10 T$=\"\":FOR I=1 TO 20:T$=T$+\"0123456789\":NEXT",
+        "20 A$=T$+\"\":IF PEEK(155)+256*PEEK(156)-PEEK(125)-256*PEEK(126)>1500 THEN 20",
+        "50 B$=RIGHT$(T$+\"1\",2)+RIGHT$(T$+\"2\",2)+RIGHT$(T$+\"3\",2)+RIGHT$(T$+\"4\",2)+RIGHT$(T$+\"5\",2)+"
+        "RIGHT$(T$+\"6\",2)+RIGHT$(T$+\"7\",2)+RIGHT$(T$+\"8\",2)",
+        "60 PRINT B$;LEN(A$);RIGHT$(T$,3)"},
+       {"9192939495969798200789", "]"}},
+      {"churn beside an array that fills memory",
+       {"5 DIM X(9200)", "10 DIM S$(99):FOR I=0 TO 99:S$(I)=STR$(I)+\"/\":NEXT",
+        "20 FOR K=1 TO 2500:J=K MOD 100:S$(J)=LEFT$(S$(J),LEN(S$(J))-1)+\"/\"",
+        "25 A$=MID$(STR$(K)+\"...\",2)+S$(J):IF S$(J)+\"\"<>STR$(J)+\"/\" THEN PRINT \"LOST\";J:END",
+        "27 NEXT", "30 C=0:FOR I=0 TO 99:IF S$(I)<>STR$(I)+\"/\" THEN C=C+1",
+        "40 NEXT:PRINT C;A$;FRE(0)<2500"},
+       {"0500...0/1", "]"}},
+  };
+  for (const Case& c : cases) {
+    runProgram(c.program);
+    EXPECT_EQ(shownRows(), c.rows) << c.name << "\n" << dump();
+  }
+}
+
+// An error ends the stopped program's FOR loops and GOSUBs: RETURN and NEXT
+// typed afterwards do not resume it, and GOSUBs that failed leave no frames
+// behind.
+TEST_F(Basic65, AnErrorEndsTheFramesOfTheStoppedProgram) {
+  monitorKey('B');
+  runProgram({"10 GOSUB 100", "20 PRINT \"RESUMED\"", "30 END", "100 FOR I=1 TO 3", "110 PRINT 1/0",
+              "120 NEXT", "130 RETURN", "300 RETURN"});
+  line("RETURN");
+  line("NEXT");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"Division by zero Error in 110", "]RETURN",
+                                                   "RETURN without GOSUB Error", "]NEXT",
+                                                   "NEXT without FOR Error", "]"}))
+      << dump();
+  for (int i = 0; i < 50; ++i) {
+    line("GOSUB 110");
+    runUntilIdle();
+  }
+  line("HOME:FOR K=1 TO 50:GOSUB 300:NEXT:PRINT K");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"51", "]"})) << dump();
+}
+
 // Immediate lines: errors without a line number, DIM beyond the memory,
 // a bad statement, LIST of the typed program.
 TEST_F(Basic65, ImmediateLinesAndListing) {
   monitorKey('B');
   struct Case {
-    const char* typed;
+    std::string typed;
     std::vector<std::string> rows;
   };
   const std::vector<Case> cases = {
@@ -225,17 +322,54 @@ TEST_F(Basic65, ImmediateLinesAndListing) {
       {"FOR I=1 TO 3:PRINT I;:NEXT", {"]FOR I=1 TO 3:PRINT I;:NEXT", "123", "]"}},
       {"DIM B(2):B(3)=1", {"]DIM B(2):B(3)=1", "Bad subscript Error", "]"}},
       {"NEXT", {"]NEXT", "NEXT without FOR Error", "]"}},
-      {"PRINT ((((((((((((((((((((1))))))))))))))))))))",
-       {"]PRINT ((((((((((((((((((((1))))))))))))))))))))", "Formula too complex Error", "]"}},
+      {"PRINT " + std::string(32, '(') + "1" + std::string(32, ')'),
+       {"]PRINT " + std::string(32, '(') + "1" + std::string(32, ')'), "1", "]"}},
+      {"PRINT " + std::string(50, '(') + "1" + std::string(50, ')'),
+       {"]PRINT " + std::string(50, '(') + "1" + std::string(50, ')'), "Formula too complex Error", "]"}},
+      {"A$=\"X\":PRINT " + std::string(32, '(') + "A$+\"Y\"" + std::string(32, ')') + "+A$",
+       {"]A$=\"X\":PRINT " + std::string(32, '(') + "A$+\"Y\"" + std::string(32, ')') + "+A$", "XYX", "]"}},
+      {"PRINT ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(-3))))))))))))))))",
+       {"]PRINT ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(ABS(-3))))))))))))))))", "3", "]"}},
+      {"PRINT VAL(\"12\")+VAL(\" -7x\");VAL(\"\");\"12\"", {"]PRINT VAL(\"12\")+VAL(\" -7x\");VAL(\"\");\"12\"", "5012", "]"}},
+      {"A$=\"99999999999\":B$=A$+\"!\":PRINT VAL(A$)", {"]A$=\"99999999999\":B$=A$+\"!\":PRINT VAL(A$)", "Overflow Error", "]"}},
+      {"PRINT A$;B$;LEN(B$)", {"]PRINT A$;B$;LEN(B$)", "9999999999999999999999!12", "]"}},
       {"PRINT ((((((1+2)*3)))))", {"]PRINT ((((((1+2)*3)))))", "9", "]"}},
       {"A$=\"X\":PRINT A$+A$+A$;LEN(A$+A$)", {"]A$=\"X\":PRINT A$+A$+A$;LEN(A$+A$)", "XXX2", "]"}},
+      // one rule for coordinates outside the screen, as for negative ones
+      {"PLOT 80,0", {"]PLOT 80,0", "Illegal quantity Error", "]"}},
+      {"PLOT 0,48", {"]PLOT 0,48", "Illegal quantity Error", "]"}},
+      {"PLOT -1,0", {"]PLOT -1,0", "Illegal quantity Error", "]"}},
+      {"HLIN 0,80 AT 1", {"]HLIN 0,80 AT 1", "Illegal quantity Error", "]"}},
+      {"VLIN 0,48 AT 1", {"]VLIN 0,48 AT 1", "Illegal quantity Error", "]"}},
+      {"HPLOT 10000,10000", {"]HPLOT 10000,10000", "Illegal quantity Error", "]"}},
+      {"HPLOT 5,5 TO 10000,5", {"]HPLOT 5,5 TO 10000,5", "Illegal quantity Error", "]"}},
+      {"HCOLOR=300", {"]HCOLOR=300", "Illegal quantity Error", "]"}},
+      // function words this BASIC does not have, and DEF
+      {"PRINT SIN(1)", {"]PRINT SIN(1)", "Undefined function Error", "]"}},
+      {"PRINT 2+SQR(16)", {"]PRINT 2+SQR(16)", "Undefined function Error", "]"}},
+      {"X=COS(0)", {"]X=COS(0)", "Undefined function Error", "]"}},
+      {"PRINT TAN(1)+ATN(1)", {"]PRINT TAN(1)+ATN(1)", "Undefined function Error", "]"}},
+      {"PRINT LOG(2);EXP(1)", {"]PRINT LOG(2);EXP(1)", "Undefined function Error", "]"}},
+      {"DEF FN F(X)=X*2", {"]DEF FN F(X)=X*2", "Syntax Error", "]"}},
+      {"PRINT FN F(2)", {"]PRINT FN F(2)", "Undefined function Error", "]"}},
+      // the whole 32-bit range as typed and read, and MOD -1
+      {"PRINT -2147483648;\" \";VAL(\"-2147483648\");\" \";-2147483648+1",
+       {"]PRINT -2147483648;\" \";VAL(\"-2147483648\");\" \";-2147483648+1",
+        "-2147483648 -2147483648 -2147483647", "]"}},
+      {"PRINT (-2147483647-1) MOD -1;7 MOD -1;-7 MOD 2", {"]PRINT (-2147483647-1) MOD -1;7 MOD -1;-7 MOD 2", "00-1", "]"}},
+      {"PRINT 2147483648", {"]PRINT 2147483648", "Overflow Error", "]"}},
+      {"PRINT VAL(\"2147483648\")", {"]PRINT VAL(\"2147483648\")", "Overflow Error", "]"}},
+      {"PRINT --2147483648", {"]PRINT --2147483648", "Overflow Error", "]"}},
   };
   for (const Case& c : cases) {
     line("HOME");
     runUntilIdle();
     line(c.typed);
     runUntilIdle();
-    EXPECT_EQ(shownRows(), c.rows) << c.typed << "\n" << dump();
+    std::vector<std::string> rows;  // a typed line longer than a row goes on in the next
+    for (const std::string& r : c.rows)
+      for (std::size_t at = 0; at == 0 || at < r.size(); at += 80) rows.push_back(r.substr(at, 80));
+    EXPECT_EQ(shownRows(), rows) << c.typed << "\n" << dump();
   }
   line("NEW");
   line("20 print \"Mixed\":rem  a Remark");
@@ -245,6 +379,11 @@ TEST_F(Basic65, ImmediateLinesAndListing) {
   runUntilIdle();
   EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 FOR I=1 TO 10 STEP 2:IF I>5 THEN 30", "15 NEXT",
                                                    "20 PRINT \"Mixed\":REM a Remark", "]"}))
+      << dump();
+  line("HOME:LIST 15,20:LIST 10-15");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"15 NEXT", "20 PRINT \"Mixed\":REM a Remark",
+                                                   "10 FOR I=1 TO 10 STEP 2:IF I>5 THEN 30", "15 NEXT", "]"}))
       << dump();
   line("15");  // deletes the line
   line("HOME:LIST");
@@ -325,6 +464,67 @@ TEST_F(Basic65, FilesRoundTrip) {
   EXPECT_TRUE(shows("6568")) << dump();
 }
 
+// A .fpbas file of a program of `bytes` bytes at the program's start, each
+// byte 1 (what they hold does not matter: it is refused).
+void writeProgramFile(const fs::path& path, int64_t bytes) {
+  const auto hex8 = [](int64_t v) {
+    char b[9];
+    std::snprintf(b, sizeof b, "%08llX", static_cast<unsigned long long>(v));
+    return std::string(b);
+  };
+  std::string text = "Filename: " + path.filename().string() + "\rStart   : 00003801\rEnd     : " +
+                     hex8(0x3801 + bytes - 1) + "\rLength  : " + hex8(bytes) + "\rCPU     : 65x\r\r";
+  for (int64_t a = 0; a < bytes; a += 16) {
+    text += hex8(0x3801 + a) + ":";
+    for (int64_t i = a; i < a + 16 && i < bytes; ++i) text += " 01";
+    if (a + 16 < bytes) text += "\r";
+  }
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// LOAD of a program that does not fit below the interpreter is refused with
+// "Out of memory Error": the program in memory, its variables and the
+// interpreter stay, also when the file would reach the vectors.
+TEST_F(Basic65, LoadRefusesAProgramThatDoesNotFit) {
+  monitorKey('B');
+  const auto romBytes = [] {
+    std::vector<int64_t> bytes;
+    for (int64_t a = 0xD000; a <= 0xFFFF; ++a) bytes.push_back(mmu_GetByte(a, 1));
+    return bytes;
+  };
+  const std::vector<int64_t> rom = romBytes();
+  writeProgramFile(root_ / "BIG.fpbas", 39500);
+  writeProgramFile(root_ / "HUGE.fpbas", 60000);
+  line("10 PRINT \"KEPT\";A$");
+  line("A$=\"!\"+\"!\"");
+  for (const char* name : {"BIG", "HUGE"}) {
+    line("HOME:LOAD \"" + std::string(name) + "\"");
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"Out of memory Error", "]"})) << name << "\n" << dump();
+    line("HOME:LIST:GOTO 10");
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 PRINT \"KEPT\";A$", "KEPT!!", "]"})) << name << "\n" << dump();
+  }
+  EXPECT_EQ(romBytes(), rom);
+}
+
+// NMI while the prompt waits for a line leaves no cursor block behind on the
+// "]" line: its cell looks like the blank cells beside it.
+TEST_F(Basic65, NmiAtThePromptTakesTheCursorAway) {
+  monitorKey('B');
+  line("HOME");
+  runUntilIdle();
+  const auto pixel = [](int64_t column, int64_t row) {
+    const t_RGBColor c = g_ScrnRGB(0, (column - 1) * 8 + 4, (row - 1) * 16 + 8);
+    return std::vector<int64_t>{c.Red, c.Green, c.Blue};
+  };
+  ASSERT_NE(pixel(2, 1), pixel(10, 1));  // the cursor shows
+  cpu65_NMI();
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"]", "*"})) << dump();
+  EXPECT_EQ(pixel(2, 1), pixel(10, 1));
+}
+
 // Ctrl-B shows BasicInfo's banner with the free bytes; Ctrl-C from the
 // monitor keeps the program.
 TEST_F(Basic65, MonitorEntriesColdAndWarm) {
@@ -336,6 +536,9 @@ TEST_F(Basic65, MonitorEntriesColdAndWarm) {
   EXPECT_EQ(rows[rows.size() - 4], "QZ65x Basic Interpreter") << dump();
   EXPECT_EQ(rows[rows.size() - 2], "38.908 Basic Bytes frei") << dump();
   EXPECT_EQ(rows.back(), "]");
+  line("HOME:PRINT FRE(0)");  // the banner's figure
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"38908", "]"})) << dump();
   line("10 PRINT \"KEPT\"");
   line("CALL 63531");  // the monitor's prompt loop at $F82B
   runUntilIdle();

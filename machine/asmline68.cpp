@@ -539,7 +539,10 @@ Text cpu68_AsmCommand(const Text& line) {
   cpu68_DisAsmHexText.clear();
   cpu68_DisAsmComment.clear();
   cpu68_AsmRefusal.clear();
-  if (const std::size_t colon = text.find(':'); colon != std::string::npos) {
+  // The address in front of the first colon; a colon behind anything else
+  // belongs to the instruction (the :X: of an 8-byte immediate).
+  if (const std::size_t colon = text.find(':');
+      colon != std::string::npos && (colon == 0 || ishexstring(std::string_view(text).substr(0, colon)))) {
     cpu_Monitor_SetAdr = dec(std::string_view(text).substr(0, colon));
     text = compacttext(Text(text.substr(colon + 1))).Elements;
   }

@@ -89,7 +89,7 @@ std::string asm_Asm68QZ64ConditionDestination(std::string_view text, int code, b
   mmu_SetByte(at + 1, condition, 1);
   const asm_Operand68 op = asm_Asm68QZ64EffectiveAddress(operand, 2, size, false, at + 3);
   printstring("asm_Asm68QZ64ConditionDestination: EA = " + hex2(op.Byte));
-  if (op.Byte < 0) return "*** Illegal adressing-mode for destination";
+  if (op.Byte < 0 || !cpu68_AsmSetDestination(op.Byte)) return "*** Illegal adressing-mode for destination";
   mmu_SetByte(at + 2, op.Byte, 1);
   if (op.ExtensionSize >= 0) asm_Asm68QZ64StoreArgument(op.Value, at + 3, static_cast<int>(op.ExtensionSize));
   return "";

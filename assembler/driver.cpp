@@ -295,12 +295,16 @@ void assembleline(std::size_t index) {
     const asm_Statement s = asm_SplitStatement(k);
     asm_StatementAddress = asm_LocationCounter;
     asm_StatementLine = index;
+    asm_WarningMessage.clear();
     // Unread, a 65-family statement's listing element is dropped below
     // whatever it holds, so its address is not even written.
     if (asm_ReportWanted || !asm_Family65) listing = asm_ListingAddress(asm_LocationCounter);
     if (statement(s, index, listing) &&
         (asm_ReportWanted || (!asm_Family65 && asm_UnresolvedTable.size() != references)))
       asm_ListingLines.push_back(asm_ListingLayout(listing, s.Mnemonic, s.Operand));
+    // Only a run whose report is read has warnings: they stand behind the
+    // statement's line and count as no error.
+    if (!asm_WarningMessage.empty()) asm_ListingLines.emplace_back(asm_WarningMessage);
   }
   if (!asm_ErrorMessage.empty()) {
     asm_ListingLines.push_back(asm_ListingLayout(listing, k, Text()));

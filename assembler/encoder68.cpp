@@ -7,7 +7,9 @@
 #include "assembler/operands68.h"
 #include "assembler/runstate.h"
 #include "assembler/state.h"
+#include "assembler/scanner.h"
 #include "assembler/symbols.h"
+#include "cpu68/table.h"
 #include "machine/asmtable68.h"
 #include "machine/disasm68.h"
 #include "tools/diag.h"
@@ -127,8 +129,10 @@ std::string twoParam(std::string_view text, int code, int k1, int k2, bool takes
   return operandPair(s.Rest.substr(0, c - 1), s.Rest.substr(c), k1, k2, s.Size, sr);
 }
 
+// voidThird false: VOID is no third operand (the bit operations, which the
+// processor refuses to write to PC).
 std::string threeParam(std::string_view text, int code, int k1, int k2, int k3, bool required, bool takesSize,
-                       bool sr) {
+                       bool sr, bool voidThird) {
   const Sized s = firstByte(text, code, takesSize);
   if (!s.Message.empty()) return s.Message;
   const std::size_t c = asm_Asm68QZ64FindComma(s.Rest);
@@ -153,6 +157,7 @@ std::string threeParam(std::string_view text, int code, int k1, int k2, int k3, 
   }
   const asm_Operand68 op = asm_Asm68QZ64EffectiveAddress(third, k3, s.Size, sr, at + 1);
   if (op.Byte < 0 || (op.Byte == 0x1F && k3 != 1 && k3 != 2)) return refused(k3);
+  if (op.Byte == 0x1F && k3 == 2 && !voidThird) return "*** illegal adressing-mode for " + asm_Asm68QZ64KindName(k3);
   mmu_SetByte(at, op.Byte, 1);
   if (op.ExtensionSize >= 0) asm_Asm68QZ64StoreArgument(op.Value, at + 1, static_cast<int>(op.ExtensionSize));
   return "";
@@ -190,19 +195,17 @@ std::string fpList(const std::string& text) {
   return "";
 }
 
-// The register byte of LINK and UNLINK: Rf in both nibbles, or Rs and Rf.
+// The register byte of LINK and UNLINK: Rs and Rf. The processor refuses
+// a byte whose two nibbles are equal, so one register alone (Rf in both
+// nibbles) is no form.
 std::string registerPair(const std::string& text, int64_t at) {
   const std::size_t c = asm_Asm68QZ64FindComma(text);
-  if (c == 0) {
-    const int f = asm_Asm68QZ64Register(text);
-    if (f < 0 || f > 13) return "*** illegal frame-register";
-    mmu_SetByte(at, f * 17, 1);
-    return "";
-  }
+  if (c == 0) return "*** Missing stack-register";
   const int s = asm_Asm68QZ64Register(text.substr(0, c - 1));
   const int f = asm_Asm68QZ64Register(text.substr(c));
   if (s < 0 || s > 14) return "*** illegal stack-register";
   if (f < 0 || f > 13) return "*** illegal frame-register";
+  if (s == f) return "*** stack-register and frame-register must differ";
   mmu_SetByte(at, s * 16 + f, 1);
   return "";
 }
@@ -241,7 +244,7 @@ std::string constant(const std::string& operand, const Row& r) {
   return asm_Asm68QZ64Constant(text, r.Entry & 0xFF, r.Limit, asm_Asm68QZ64Address + 1);
 }
 
-std::string encode(const std::string& joined);
+std::string encode(const std::string& joined, std::size_t* letters = nullptr);
 
 // The mnemonics that are other instructions written shorter.
 std::string rewritten(const Row& r, const std::string& rest, const std::string& joined) {
@@ -274,6 +277,12 @@ std::string rewritten(const Row& r, const std::string& rest, const std::string& 
   return encode((n.starts_with("CLR") ? "BITCLR" : "BITSET") + std::string(bits[flag]) + ",SR,SR");
 }
 
+// BITCHG, BITCLR and BITSET: their destination is written whole, never to PC.
+bool bitOperation(const Row& r) {
+  const cpu68_Op op = cpu68_EntryTable[r.Entry].Op;
+  return op == cpu68_Op::BITCHG || op == cpu68_Op::BITCLR || op == cpu68_Op::BITSET;
+}
+
 std::string run(const Row& r, const std::string& rest, const std::string& joined) {
   const bool secondary = r.Entry >= 0x100;
   const int code = r.Entry & 0xFF;
@@ -303,7 +312,9 @@ std::string run(const Row& r, const std::string& rest, const std::string& joined
       return family([&] { return twoParam(rest, code, r.K1, r.K2, r.Sized, sr, r.Form == Form::TwoOpt); });
     case Form::Three:
     case Form::ThreeOpt:
-      return family([&] { return threeParam(rest, code, r.K1, r.K2, r.K3, r.Form == Form::Three, r.Sized, sr); });
+      return family([&] {
+        return threeParam(rest, code, r.K1, r.K2, r.K3, r.Form == Form::Three, r.Sized, sr, !bitOperation(r));
+      });
     case Form::List: {
       const bool store = rest.find(">,") != std::string::npos;
       return twoParam(rest, store ? 0x14 : 0x15, store ? 4 : 3, store ? 3 : 4, true, false, false);
@@ -326,11 +337,45 @@ std::string run(const Row& r, const std::string& rest, const std::string& joined
   return "";
 }
 
-// One joined line to its instruction; the line's message.
-std::string encode(const std::string& joined) {
+// The letters of a joined line that its row takes as the mnemonic: the
+// row's name, and for the conditional ones the condition letters as well.
+std::size_t mnemonicLetters(const Row& r, const std::string& joined) {
+  const std::size_t name = std::string_view(r.Name).size();
+  if (r.Form != Form::Branch && r.Form != Form::DBranch && r.Form != Form::Set) return name;
+  const int form = r.Form == Form::Set ? 0 : r.Form == Form::Branch ? 1 : 2;
+  return name + static_cast<std::size_t>(asm_Asm68QZ64Condition(std::string_view(joined).substr(name), form).second);
+}
+
+// The warning of a statement whose mnemonic took letters that a blank had
+// separated in the source: the line cleaner drops every blank before the
+// mnemonic is matched, so CLR C is CLRC. Read from the statement's source
+// line, for a run whose report is read.
+std::string blankWarning(std::size_t letters, const std::string& upper) {
+  if (!asm_ReportWanted || letters == 0 || asm_StatementLine >= asm_SourceLines.size()) return "";
+  const std::string_view raw = asm_SourceLines[asm_StatementLine].Line;
+  std::size_t i = raw.find_first_not_of(' '), taken = 0;
+  bool blank = false;
+  for (; i < raw.size() && taken < letters; ++i) {
+    if (raw[i] == ' ') blank = true;
+    else ++taken;
+  }
+  if (!blank || taken < letters) return "";
+  return "*** Warning: Mnemonic '" + upper.substr(0, letters) + "' took letters behind a blank: " +
+         cpu68_AsmTrim(asm_CleanLine(raw, false).Elements);
+}
+
+// One joined line to its instruction; the line's message. letters, when
+// given, receives how many letters the mnemonic took.
+std::string encode(const std::string& joined, std::size_t* letters) {
   std::string upper = joined;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (const Row* r = cpu68_AsmMatch(upper)) return run(*r, joined.substr(std::string_view(r->Name).size()), joined);
+  if (const Row* r = cpu68_AsmMatch(upper)) {
+    if (letters) {
+      *letters = mnemonicLetters(*r, joined);
+      asm_WarningMessage = blankWarning(*letters, upper);
+    }
+    return run(*r, joined.substr(std::string_view(r->Name).size()), joined);
+  }
   if (upper.starts_with("FP") || upper.starts_with("INTTOFP")) return "*** Unknown floating point mnemonic";
   return "*** Unknown mnemonic";
 }
@@ -341,7 +386,8 @@ asm_LineResult asm_Asm68QZ64Command(int64_t address, const Text& mnemonic, const
   asm_Asm68QZ64Address = address;
   asm_ErrorMessage.clear();
   const std::size_t entries = asm_UnresolvedTable.size();
-  asm_ErrorMessage = encode(mnemonic.Elements + operand.Elements);
+  std::size_t letters = 0;
+  asm_ErrorMessage = encode(mnemonic.Elements + operand.Elements, &letters);
   cpu68_DisAsmAddress = address;
   cpu68_DisAsmText.clear();
   cpu68_DisAsmHexText.clear();

@@ -13,6 +13,9 @@
 //   bytes and no listing (bytes stored before the error stay).
 // - A line that fails takes back the forward references it recorded, so
 //   the linker never patches bytes the next line owns.
+// - When the run's report is read and the mnemonic took letters that a
+//   blank separated in the statement's source line (CLR C is CLRC), the
+//   warning is left in asm_WarningMessage; the driver lists it.
 //
 //   asm_Asm68QZ64Command(0x1000, Text("MOV"), Text("E.LR1,R2"));   // 93 11 12
 #pragma once

@@ -102,18 +102,60 @@ std::string instructionText(const Text& element) {
   return compacttext(Text(element.Elements.substr(50, 49))).Elements;
 }
 
-// Writes an operand field in place. The indexed forms d(Rb,Rx) keep their
-// base register in the top nibble: the value goes into the field below it.
-bool patch68(const asm_Unresolved& u, int64_t value) {
+// The range a value must lie in to mean itself in a forward operand's
+// field, as the processor reads the field.
+struct FieldRange {
+  bool Checked = false;  // the extended immediates and the 8-byte fields take any value
+  bool Signed = false;   // displacements are sign-extended, addresses zero-extended
+  int Bits = 0;
+};
+
+FieldRange rangeOf(int64_t mode, int bytes, bool indexed) {
+  if (indexed) return {true, true, 8 * bytes - 4};
+  if (bytes == 8) return {};
+  // d(Rn) and d(PC): the processor adds the field sign-extended.
+  if (mode >= 0x60 && mode <= 0x9F) return {true, true, 8 * bytes};
+  // Absolute and memory-indirect addresses are read zero-extended.
+  if (mode >= 0xAE && mode <= 0xDF && (mode & 15) >= 14) return {true, false, 8 * bytes};
+  return {};
+}
+
+// Writes an operand field in place; the message of a value the field cannot
+// hold, empty when it fits. A value wider than the field still leaves its
+// low bytes there (the line is in error); one of the wrong sign, and any
+// value refused by an indexed field, leaves the placeholder. The indexed
+// forms d(Rb,Rx) keep their base register in the top nibble: the value
+// goes into the field below it.
+std::string patch68(const asm_Unresolved& u, int64_t value) {
   const int64_t r = u.ReservedSize;
   const int64_t m = mmu_GetByte(u.OperandAddress - 1, 1);
   const bool indexed = m >= 0xA0 && m <= 0xDF && (m & 15) <= 13;
   const int bytes = r == 0 ? 1 : r == 64 ? 2 : r == 128 ? 4 : 8;
+  const std::string room = bytes == 1 ? "(1 byte)" : "(" + std::to_string(bytes) + " bytes)";
+  const std::string symbol = "*** Linker Error: Symbol '" + u.Expression.Elements + "' ";
+  // Bytes the value needs: its hex digits without leading zeros, halved up.
+  const int64_t width = (static_cast<int64_t>(hextext(value).Elements.size()) + 1) / 2;
+  const std::string wider = symbol + "size (" + std::to_string(width) + " bytes) is greater than the reserved size " + room;
+  const FieldRange range = rangeOf(m, bytes, indexed);
+  std::string message;
+  if (range.Checked) {
+    const int64_t low = range.Signed ? -(int64_t{1} << (range.Bits - 1)) : 0;
+    const int64_t high = range.Signed ? (int64_t{1} << (range.Bits - 1)) - 1 : (int64_t{1} << range.Bits) - 1;
+    const auto shown = [](int64_t v) {
+      return v < 0 ? "-$" + hextext(static_cast<int64_t>(0 - static_cast<uint64_t>(v))).Elements
+                   : "$" + hextext(v).Elements;
+    };
+    if (value > 0 && width > bytes) message = wider;
+    else if (value < low || value > high)
+      // The value has the bytes but not the sign the field is read with.
+      return symbol + "value (" + shown(value) + ") is outside the " + (range.Signed ? "signed " : "") + "range " +
+             shown(low) + "..." + shown(high) + " of the reserved size " + room;
+    if (indexed && !message.empty()) return message;
+  } else if (bytes < 8 && value >= 0 && width > bytes) {
+    message = wider;
+  }
   if (indexed) {
-    const int bits = 8 * bytes - 4;
-    const int64_t low = -(int64_t{1} << (bits - 1)), high = (int64_t{1} << (bits - 1)) - 1;
-    if (value < low || value > high) return false;
-    const uint64_t field = (uint64_t{1} << bits) - 1;
+    const uint64_t field = (uint64_t{1} << range.Bits) - 1;
     uint64_t old = 0;
     for (int i = 0; i < bytes; ++i) {
       const int64_t b = mmu_GetByte(u.OperandAddress + i, 1);
@@ -121,15 +163,11 @@ bool patch68(const asm_Unresolved& u, int64_t value) {
     }
     value = static_cast<int64_t>((old & ~field) | (static_cast<uint64_t>(value) & field));
   }
-  bool fits = true;
-  if (r == 128) fits = indexed || value < 0x100000000LL;
-  else if (r == 64) fits = indexed || value < 0x10000;
-  else if (r == 0) fits = indexed || value < 0x100;
   if (bytes == 1) mmu_SetByte(u.OperandAddress, value, 1);
   else if (bytes == 2) mmu_SetWord(u.OperandAddress, value, 1);
   else if (bytes == 4) mmu_SetLong(u.OperandAddress, value, 1);
   else mmu_SetExtended(u.OperandAddress, value, 1);
-  return fits;
+  return message;
 }
 
 void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
@@ -145,13 +183,8 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
       asm_InsertLinkerError("*** Linker Error: Illegal adressing-mode for source", Text(source), x);
       return;
     }
-    if (!patch68(u, value)) {
-      const int64_t width = (static_cast<int64_t>(hextext(value).Elements.size()) + 1) / 2;
-      const char* room = u.ReservedSize == 128 ? "(4 bytes)" : u.ReservedSize == 64 ? "(2 bytes)" : "(1 byte)";
-      asm_InsertLinkerError("*** Linker Error: Symbol '" + u.Expression.Elements + "' size (" +
-                                std::to_string(width) + " bytes) is greater than the reserved size " + room,
-                            u.Expression, x);
-    }
+    if (const std::string refused = patch68(u, value); !refused.empty())
+      asm_InsertLinkerError(refused, u.Expression, x);
     Text& line = asm_ListingLines[static_cast<std::size_t>(x)];
     cpu68_DisAsmAddress = address;
     cpu68_DisAsmText.clear();

@@ -1,6 +1,7 @@
 // The 68QZ64 operand language; see operands68.h.
 #include "assembler/operands68.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "assembler/runstate.h"
@@ -48,22 +49,34 @@ struct Reserved {
   int Width = 64;
 };
 
-Reserved reservedValue(std::string_view text, int64_t ext) {
+// The value with the width reserved for it while unresolved; widest is
+// the most a field of this operand can take.
+Reserved reservedValue(std::string_view text, int64_t ext, int widest = 192) {
   std::string e = cpu68_AsmTrim(text);
   const int ov = takeOverride(e);
   if (ov == -2) return {};
-  const int reserved = ov >= 0 ? ov : placeholderWidth();
+  const int reserved = ov >= 0 ? ov : std::min(placeholderWidth(), widest);
   const asm_Value v = asm_Asm68QZ64Value(e, reserved, 0, ext);
   if (!asm_ErrorMessage.empty()) return {};
+  if (v.Unresolved && reserved > widest) {
+    asm_ErrorMessage = "*** Indirect address (" + cpu68_AsmTrim(text) + ") cannot reserve 8 bytes";
+    return {};
+  }
   return {true, v, reserved};
 }
 
-// Absolute (base $AE) or memory-indirect (base $AF) address.
+// Absolute (base $AE) or memory-indirect (base $AF) address. The processor
+// reads a memory-indirect address from at most 4 bytes: a forward one
+// reserves a long even under 64-bit placeholders (the linker refuses a
+// value that needs more), a known one that needs 8 bytes is refused.
 asm_Operand68 absolute(std::string_view text, int base, int64_t ext) {
-  const Reserved r = reservedValue(text, ext);
+  const Reserved r = reservedValue(text, ext, base == 0xAF ? 128 : 192);
   if (!r.Ok) return illegal();
   if (r.V.Unresolved) return {base + 16 * (r.Width >> 6), static_cast<int64_t>(ones(r.Width)), r.Width};
-  return cpu68_AsmAddressOperand(r.V.Value, base);
+  const asm_Operand68 op = cpu68_AsmAddressOperand(r.V.Value, base);
+  if (op.Byte < 0 && base == 0xAF && r.V.Value > 0)
+    asm_ErrorMessage = "*** Indirect address ($" + hextext(r.V.Value).Elements + ") is out of long-range";
+  return op;
 }
 
 // d(Rn) with register n 0-15.

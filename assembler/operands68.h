@@ -12,6 +12,9 @@
 // - An unresolved value takes its reserved width with an all-ones
 //   placeholder; the indexed form d(Rb,Rx) keeps its base register in the
 //   top nibble of the placeholder, so the linker can merge the value in.
+// - The memory-indirect (v) takes at most 4 bytes, the most the processor
+//   reads it from: a known value that needs 8 is refused with its message,
+//   an unresolved one reserves a long even under 64-bit placeholders.
 //
 //   auto op = asm_Asm68QZ64EffectiveAddress("-4(R2)", 1, 0xC0, false, 0x1002);
 //   // op.Byte 0x62, op.Value 0xFC, op.ExtensionSize 0

@@ -67,6 +67,7 @@ using asm_SourceFileList = std::vector<asm_SourceFile>;
   X(int64_t, asm_LocationCounter, (0), reset)        /* address of the next byte */                                 \
   X(int64_t, asm_StartAddress, (0), reset)           /* address of the first ORG */                                 \
   X(std::string, asm_ErrorMessage, (), reset)        /* the error of the current line, "" when fine */              \
+  X(std::string, asm_WarningMessage, (), reset)      /* a warning line of the current line, "" when none */         \
   X(int64_t, asm_ErrorCount, (0), reset)             /* errors of the run, linker errors included */                \
   X(bool, asm_ModuleSkip, (false), reset)            /* a module is being skipped */                                \
   X(int64_t, asm_LinkerLineShift, (0), reset)        /* elements inserted by linker error lines */                  \

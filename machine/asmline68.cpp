@@ -60,6 +60,12 @@ bool displacement(std::string_view text, bool emptyIsZero, int64_t& d) {
 // negative and positive values alike.
 cpu68_AsmOperand immediate(std::string_view text, int sizeCode) {
   std::string t = cpu68_AsmTrim(text);
+  // The listing writes an 8-byte immediate whose top bit is set as
+  // #:X:digits, the form the macro assembler takes; it reads back here too.
+  if (t.starts_with(":X:")) {
+    t.erase(0, 3);
+    sizeCode = kSizeX;
+  }
   bool negative = false;
   if (!t.empty() && t[0] == '+') {
     t.erase(0, 1);
@@ -93,7 +99,10 @@ struct LineDialect {
   static constexpr bool Quotes = false;
   int FPRegister(std::string_view t) const { return cpu68_AsmFPRegister(t); }
   cpu68_AsmOperand Address(std::string_view t, int base) const {
-    return ishexstring(t) ? cpu68_AsmAddressOperand(dec(t), base) : illegal();
+    if (!ishexstring(t)) return illegal();
+    const cpu68_AsmOperand op = cpu68_AsmAddressOperand(dec(t), base);
+    if (op.Byte < 0 && base == 0xAF) cpu68_AsmRefusal = "*** indirect address out of long-range";
+    return op;
   }
   cpu68_AsmOperand Immediate(std::string_view t, int sizeCode) const { return immediate(t, sizeCode); }
   cpu68_AsmOperand Displaced(std::string_view t, int n) const {
@@ -167,19 +176,17 @@ std::string registerListForm(const std::string& rest, int k1, int size) {
   return "";
 }
 
-// The register byte of LINK and UNLINK: Rf in both nibbles, or Rs and Rf.
+// The register byte of LINK and UNLINK: Rs and Rf. The processor refuses
+// a byte whose two nibbles are equal, so one register alone (Rf in both
+// nibbles) is no form.
 std::string registerPair(const std::string& text, int64_t at) {
   const std::size_t c = cpu68_AsmFindComma(text);
-  if (c == 0) {
-    const int f = cpu68_AsmRegister(cpu68_AsmTrim(text));
-    if (f < 0 || f > 13) return "*** illegal frame-register";
-    mmu_SetByte(at, f * 17, 1);
-    return "";
-  }
+  if (c == 0) return "*** missing stack-register";
   const int s = cpu68_AsmRegister(cpu68_AsmTrim(text.substr(0, c - 1)));
   const int f = cpu68_AsmRegister(cpu68_AsmTrim(text.substr(c)));
   if (s < 0 || s > 14) return "*** illegal stack-register";
   if (f < 0 || f > 13) return "*** illegal frame-register";
+  if (s == f) return "*** stack-register and frame-register must differ";
   mmu_SetByte(at, s * 16 + f, 1);
   return "";
 }
@@ -250,6 +257,12 @@ cpu68_AsmRow lineRow(const cpu68_AsmRow& r) {
   return row;
 }
 
+// BITCHG, BITCLR and BITSET: their destination is written whole, never to PC.
+bool bitOperation(const cpu68_AsmRow& r) {
+  const cpu68_Op op = cpu68_EntryTable[r.Entry].Op;
+  return op == cpu68_Op::BITCHG || op == cpu68_Op::BITCLR || op == cpu68_Op::BITSET;
+}
+
 std::string run(const cpu68_AsmRow& r, const std::string& rest, const std::string& line, bool forceSR) {
   const bool secondary = r.Entry >= 0x100;
   const int code = r.Entry & 0xFF;
@@ -280,7 +293,7 @@ std::string run(const cpu68_AsmRow& r, const std::string& rest, const std::strin
     case F::Three:
     case F::ThreeOpt:
       return family([&] {
-        return cpu68_Asm3Param(rest, code, r.K1, r.K2, r.K3, r.Form == F::Three, r.Sized, sr);
+        return cpu68_Asm3Param(rest, code, r.K1, r.K2, r.K3, r.Form == F::Three, r.Sized, sr, !bitOperation(r));
       });
     case F::List: {
       const bool store = rest.find(">,") != std::string::npos;
@@ -400,7 +413,7 @@ std::string cpu68_Asm2OptParam(std::string_view text, int code, int kind1, int k
 }
 
 std::string cpu68_Asm3Param(std::string_view text, int code, int kind1, int kind2, int kind3, bool required,
-                            bool takesSize, bool sr) {
+                            bool takesSize, bool sr, bool voidThird) {
   const Sized s = readSize(text, takesSize);
   if (s.Size < 0) return kIllegalLength;
   writeFirst(code, s, takesSize);
@@ -423,7 +436,7 @@ std::string cpu68_Asm3Param(std::string_view text, int code, int kind1, int kind
     return "";
   }
   const cpu68_AsmOperand op3 = cpu68_AsmEffectiveAddress(third, kind3, s.Size, sr);
-  if (op3.Byte < 0 || (op3.Byte == 0x1F && kind3 != 1 && kind3 != 2)) return illegalParameter(3);
+  if (op3.Byte < 0 || (op3.Byte == 0x1F && kind3 != 1 && (kind3 != 2 || !voidThird))) return illegalParameter(3);
   place(op3, here(at));
   return "";
 }
@@ -516,7 +529,7 @@ std::string cpu68_AsmConditionDestination(std::string_view text, int code, bool 
   mmu_SetByte(here(1), condition, 1);
   const cpu68_AsmOperand op = cpu68_AsmEffectiveAddress(operand, 2, size, false);
   printparts("cpu68_AsmConditionDestination: EA = ", hextext(op.Byte).Elements);
-  if (op.Byte < 0) return "*** illegal adressing-mode for destination";
+  if (op.Byte < 0 || !cpu68_AsmSetDestination(op.Byte)) return "*** illegal adressing-mode for destination";
   place(op, here(2));
   return "";
 }
@@ -525,7 +538,11 @@ Text cpu68_AsmCommand(const Text& line) {
   std::string text = textstring(uppertext(compacttext(line)));
   cpu68_DisAsmHexText.clear();
   cpu68_DisAsmComment.clear();
-  if (const std::size_t colon = text.find(':'); colon != std::string::npos) {
+  cpu68_AsmRefusal.clear();
+  // The address in front of the first colon; a colon behind anything else
+  // belongs to the instruction (the :X: of an 8-byte immediate).
+  if (const std::size_t colon = text.find(':');
+      colon != std::string::npos && (colon == 0 || ishexstring(std::string_view(text).substr(0, colon)))) {
     cpu_Monitor_SetAdr = dec(std::string_view(text).substr(0, colon));
     text = compacttext(Text(text.substr(colon + 1))).Elements;
   }
@@ -536,7 +553,8 @@ Text cpu68_AsmCommand(const Text& line) {
     }
     return Text();
   }
-  return Text(encode(text, false));
+  const std::string message = encode(text, false);
+  return Text(message.empty() || cpu68_AsmRefusal.empty() ? message : cpu68_AsmRefusal);
 }
 
 }  // namespace tav

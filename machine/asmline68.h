@@ -36,6 +36,9 @@ namespace tav {
 // VM address $33 that the mode replaced.
 inline bool cpu68_MonitorAsmMode = false;
 inline uint8_t cpu68_MonitorSavedPrompt = 0;
+// Why the current line's operand was refused, where the family's message
+// would not say it ("" otherwise); every line starts it empty.
+inline std::string cpu68_AsmRefusal;
 
 // Assembles one line; the result is empty or one short message.
 Text cpu68_AsmCommand(const Text& line);
@@ -54,8 +57,10 @@ std::string cpu68_AsmConstant(std::string_view text, int code, int64_t limit, in
 std::string cpu68_Asm1Param(std::string_view text, int code, int kind, bool takesSize, bool sr);
 std::string cpu68_Asm2Param(std::string_view text, int code, int kind1, int kind2, bool takesSize, bool sr);
 std::string cpu68_Asm2OptParam(std::string_view text, int code, int kind1, int kind2, bool takesSize, bool sr);
+// A third operand VOID is refused where voidThird is false (the bit
+// operations, which the processor refuses to write to PC).
 std::string cpu68_Asm3Param(std::string_view text, int code, int kind1, int kind2, int kind3, bool required,
-                            bool takesSize, bool sr);
+                            bool takesSize, bool sr, bool voidThird = true);
 std::string cpu68_AsmFPListStore(std::string_view text, int code);
 std::string cpu68_AsmFPListLoad(std::string_view text, int code);
 // B<cc> and DB<cc> from the whole line; SET<cc> from the text after "SET".

@@ -265,6 +265,8 @@ uint64_t cpu68_AsmOnes(int sizeCode) {
 cpu68_AsmOperand cpu68_AsmAddressOperand(int64_t v, int base) {
   if (v < 0) return {};
   const int w = v < 0x100 ? 0 : v < 0x10000 ? 64 : v <= 0xFFFFFFFF ? 128 : 192;
+  // The processor has no 8-byte memory-indirect mode ($DF is illegal).
+  if (base == 0xAF && w == 192) return {};
   return {base + 16 * (w >> 6), v, w};
 }
 
@@ -297,6 +299,11 @@ cpu68_AsmOperand cpu68_AsmImmediateOperand(uint64_t v) {
   if (v < 0x10000) return {0x2F, s, 64};
   if (v <= 0xFFFFFFFF) return {0x3F, s, 128};
   return {0x4F, s, 192};
+}
+
+bool cpu68_AsmSetDestination(int64_t operandByte) {
+  if (operandByte >= 0x10 && operandByte <= 0x1F) return operandByte <= 0x1D;
+  return operandByte != 0x5E && operandByte != 0x5F && !(operandByte >= 0xE0 && operandByte <= 0xEF);
 }
 
 cpu68_AsmMarks cpu68_AsmFindMarks(std::string_view t, bool quotes) {

@@ -82,7 +82,8 @@ struct cpu68_AsmOperand {
 // All ones in the width of a size code.
 uint64_t cpu68_AsmOnes(int sizeCode);
 // Operands of a known value, each in the smallest width that holds it:
-// absolute (base $AE) or memory-indirect (base $AF) address v >= 0; d(Rn);
+// absolute (base $AE) or memory-indirect (base $AF, at most 4 bytes: the
+// processor has no 8-byte form) address v >= 0; d(Rn);
 // d(Rb,Rx); (Rb,Rx*#k) with k 0-$FFFFFF; the immediate v >= 0. Refused
 // (Byte -3) outside those ranges.
 cpu68_AsmOperand cpu68_AsmAddressOperand(int64_t v, int base);
@@ -90,6 +91,10 @@ cpu68_AsmOperand cpu68_AsmDisplacedOperand(int64_t d, int n);
 cpu68_AsmOperand cpu68_AsmIndexedOperand(int64_t d, int b, int x);
 cpu68_AsmOperand cpu68_AsmScaledOperand(int64_t k, int b, int x);
 cpu68_AsmOperand cpu68_AsmImmediateOperand(uint64_t v);
+
+// Whether SET<cc> may write its byte at an operand: R0-RD or memory. The
+// processor refuses every other register location (SP, VOID, SR, USP, FPn).
+bool cpu68_AsmSetDestination(int64_t operandByte);
 
 // First positions (1-based, 0 absent) of the characters that shape an
 // operand, outside double quotes when quotes count.

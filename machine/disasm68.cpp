@@ -93,8 +93,7 @@ int kindOf(cpu68_Arg a) {
 // shows a few operands at another width or kind than the processor reads
 // them (the bit number of the bit operations, TAS as an address, the sign
 // extensions at their own size). ADD and SUB are shown at the instruction's
-// size, as the processor reads them: a quick immediate is listed
-// sign-extended to the sum it adds, and CCR stands where a byte or word
+// size, as the processor reads them: CCR stands where a byte or word
 // destination names it, so the listed line assembles again to the same
 // behaviour.
 Shown shownOperand(const cpu68_Entry& e, int i) {
@@ -411,17 +410,17 @@ std::string cpu68_DisAsmOperand(int kind, int sizeCode, bool srPermission) {
   const bool allowed = (desc.Kinds & (1 << kind)) != 0;
   const auto shown = [&](std::string text) { return allowed ? text : std::string("???"); };
   using M = cpu68_Mode;
-  // (abs64) has no mode of its own in the processor, but the assembler
-  // writes it and the listing reads it back.
+  // (abs64) has no mode of its own in the processor; the listing still
+  // names the bytes.
   if (m == 0xDF) return "(" + hexk(cpu68_DisAsmFetch(8), 16) + ")";
   switch (desc.Mode) {
-    case M::Quick: {
+    case M::Quick:
+      // -8 to -1 are listed as negative numbers: the hex of their sign
+      // extension would assemble again as a wider immediate, and at the
+      // wrong width where the processor reads the operand wider than shown.
       if (kind != 1) return "???";
       if (n <= 7) return "#" + hexv(static_cast<uint64_t>(n));
-      const int bytes = (sizeCode == 0 || sizeCode == 64 || sizeCode == 128 || sizeCode == 192)
-                            ? cpu68_SizeBytes(sizeCode) : 8;
-      return "#" + hexk(static_cast<uint64_t>(n - 16), 2 * bytes);
-    }
+      return std::string("#-") + kDigits[16 - n];
     case M::Register: return shown(regName(n));
     case M::ByteOrPC:
       if (kind == 1) return "#" + hexk(cpu68_DisAsmFetch(1), 2);
@@ -431,7 +430,12 @@ std::string cpu68_DisAsmOperand(int kind, int sizeCode, bool srPermission) {
     case M::PreDec: return "-(" + regName(n) + ")";
     case M::ImmWord: return shown("#" + hexk(cpu68_DisAsmFetch(2), 4));
     case M::ImmLong: return shown("#" + hexk(cpu68_DisAsmFetch(4), 8));
-    case M::ImmExtended: return shown("#" + hexk(cpu68_DisAsmFetch(8), 16));
+    case M::ImmExtended: {
+      // With the top bit set the value reads as negative, which the macro
+      // assembler takes in 8 bytes only under the :X: width.
+      const uint64_t v = cpu68_DisAsmFetch(8);
+      return shown((v >> 63 ? "#:X:" : "#") + hexk(v, 16));
+    }
     case M::Scaled: {
       const int e = static_cast<int>(cpu68_DisAsmFetch(1));
       std::string scale;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assembler/driver.h"
 #include "assembler/operands68.h"
 #include "assembler/symbols.h"
 #include "assembler_testing.h"
@@ -73,7 +74,8 @@ TEST_F(Encoder68, OperandBytes) {
       {"#:B:-200", "*** Byte-constant (#$FFFFFFFFFFFFFF38) is out of byte-range"},
       {"#:Q:5", "illegal"},
       {"KNOWN", "BE 2:1234"}, {"$12", "AE 1:12"}, {"$123456789", "DE 8:123456789"}, {"-1", "illegal"},
-      {"(KNOWN)", "BF 2:1234"}, {"(PC)", "BF 2:FFFF"},
+      {"(KNOWN)", "BF 2:1234"}, {"(PC)", "BF 2:FFFF"}, {"($FFFFFFFF)", "CF 4:FFFFFFFF"},
+      {"($123456789A)", "*** Indirect address ($123456789A) is out of long-range"},
       {"-4(R2)", "62 1:FC"}, {"200(R2)", "72 2:C8"}, {"0(PC)", "6F 1:0"}, {"$12345678(R1)", "81 4:12345678"},
       {"-$80000001(R1)", "91 8:FFFFFFFF7FFFFFFF"},
       {"4(R1,R2)", "A2 1:14"}, {"(R1,R2)", "A2 1:10"}, {"-8(R1,R0)", "A0 1:18"}, {"2047(PC,R1)", "B1 2:F7FF"},
@@ -110,6 +112,13 @@ TEST_F(Encoder68, ForwardReferencesReserveTheirWidth) {
   EXPECT_EQ(asm_UnresolvedTable[0].OperandAddress, kAt);
   asm_unresolvedBits = 24;
   EXPECT_EQ(operand("#LATER"), "illegal");
+  // No 8-byte memory-indirect form: a forward (v) reserves a long.
+  asm_unresolvedBits = 64;
+  EXPECT_EQ(operand("(LATER)"), "CF 4:FFFFFFFF");
+  EXPECT_EQ(asm_UnresolvedTable.back().ReservedSize, 128);
+  EXPECT_EQ(operand("LATER"), "DE 8:FFFFFFFFFFFFFFFF");
+  EXPECT_EQ(operand("(:X:LATER)"), "*** Indirect address (:X:LATER) cannot reserve 8 bytes");
+  EXPECT_EQ(operand("(:X:$12)"), "AF 1:12");  // a width override has no effect on a known value
 }
 
 TEST_F(Encoder68, RegistersListsAndCommas) {
@@ -151,10 +160,22 @@ TEST_F(Encoder68, Instructions) {
       {"PUSHM.B<R0,1>", "14 00 03 4E"}, {"POPM.B<R0,1>", "15 3E 00 03"},
       {"FPMOVEM(SP)+,<FP8>", "*** illegal adressing-mode for floating point register-list"},
       {"FPMOVEM<FP8>,-(SP)", "01 82 01 00 4E"}, {"FPPOPM<FP0,1>", "01 83 3E 00 03"},
-      {"LINK#:X:-16,R13", "01 05 4F FF FF FF FF FF FF FF F0 DD"}, {"LINK0,R14", "*** illegal frame-register"},
+      {"LINK#:X:-16,SP,R13", "01 05 4F FF FF FF FF FF FF FF F0 ED"}, {"LINK0,SP,R14", "*** illegal frame-register"},
       {"LINK#0,SP,R1", "01 05 00 E1"}, {"LINK#0,PC,R1", "*** illegal stack-register"},
-      {"LINK#0", "*** Missing second argument"}, {"LINKR1,R2", "01 05 11 22"},
-      {"UNLINKSP,R1", "01 06 E1"}, {"UNLINKR3", "01 06 33"},
+      {"LINK#0", "*** Missing second argument"}, {"LINKR1,SP,R2", "01 05 11 E2"},
+      {"UNLINKSP,R1", "01 06 E1"},
+      // The processor refuses a register byte whose nibbles are equal.
+      {"LINK#8,R3", "*** Missing stack-register"}, {"UNLINKR4", "*** Missing stack-register"},
+      {"LINK#8,R3,R3", "*** stack-register and frame-register must differ"},
+      {"UNLINKR5,R5", "*** stack-register and frame-register must differ"},
+      // The processor writes no bit to PC, and has no 8-byte (v).
+      {"BITCHG#1,R1,VOID", "*** illegal adressing-mode for destination"},
+      {"BITCLR.X#1,R1,VOID", "*** illegal adressing-mode for destination"},
+      {"BITSET#1,R1,VOID", "*** illegal adressing-mode for destination"}, {"BITSET#1,R1,R2", "87 01 11 12"},
+      {"MULS.BR1,R2,VOID", "16 11 12 1F"},
+      {"MOVE.X($123456789A),R1", "*** Indirect address ($123456789A) is out of long-range"},
+      {"JMP($123456789A)", "*** Indirect address ($123456789A) is out of long-range"},
+      {"JMP($12345678)", "C0 CF 12 34 56 78"},
       {"INC.BR1", "02 01 11"}, {"ADD.B#$1,R1", "02 01 11"}, {"DECR2", "DC 01 12"},
       {"PUSH.LR1", "93 11 4E"}, {"POP.LR1", "93 3E 11"}, {"POPDR1", "D3 3D 11"}, {"PUSHDR1", "D3 11 4D"},
       {"PEA(R1)", "40 21 4E"}, {"PEA.X(R1)", "40 21 4E"},
@@ -190,7 +211,11 @@ TEST_F(Encoder68, ConditionsAndBranches) {
       {"BXYAHEAD10", "*** Illegal condition for branch 'XY'"}, {"BEQ.QAHEAD10", "*** Illegal argument length '.Q'"},
       {"DBFR1,AHEAD10", "0A 11 07"}, {"DBRAR1,AHEAD10", "0A 11 07"}, {"DBNE.WR3,AHEAD10", "4A 35 00 06"},
       {"DBEQR14,AHEAD10", "*** Illegal register"}, {"DBNER3", "*** Missing second argument"},
-      {"SETEQR1", "0F 04 11"}, {"SETEQVOID", "0F 04 1F"}, {"SETCCR1", "0F 02 11"},
+      {"SETEQR1", "0F 04 11"}, {"SETCCR1", "0F 02 11"}, {"SETEQRD", "0F 04 1D"}, {"SETEQ(SP)+", "0F 04 3E"},
+      // The processor writes SET's byte to R0-RD and memory only.
+      {"SETEQVOID", "*** Illegal adressing-mode for destination"}, {"SETEQSP", "*** Illegal adressing-mode for destination"},
+      {"SETNEFP1", "*** Illegal adressing-mode for destination"}, {"SETNESR", "*** Illegal adressing-mode for destination"},
+      {"SETNECCR", "*** Illegal adressing-mode for destination"}, {"SETNEUSP", "*** Illegal adressing-mode for destination"},
       {"SETRAR1", "*** Illegal condition 'R1'"}, {"SETEQ#1", "*** Illegal adressing-mode for destination"},
       {"SEQR1", "*** Unknown mnemonic"}, {"SETC", "87 00 5E 5E"},
   };
@@ -231,6 +256,43 @@ TEST_F(Encoder68, ListingPartsComeFromTheDisassembler) {
   EXPECT_EQ(r.Listing.Elements, "93 6F 12 11" + std::string(40, ' ') + "MOVE.L   +12(PC),R1 {00001015}");
 }
 
+// Blanks mean nothing to the line cleaner, so a mnemonic may take letters
+// the source wrote apart from it: the line assembles as matched, with a
+// warning behind its listing line that counts as no error.
+TEST_F(Encoder68, MnemonicAcrossABlankIsWarnedAbout) {
+  struct Row {
+    std::string line, warning;
+  };
+  const Row rows[] = {
+      {"CLR C", "*** Warning: Mnemonic 'CLRC' took letters behind a blank: CLR C"},
+      {"  add c(R1),R2 ; the variable C", "*** Warning: Mnemonic 'ADDC' took letters behind a blank: add c(R1),R2"},
+      {"FPEXP 2(R1),FP0", "*** Warning: Mnemonic 'FPEXP2' took letters behind a blank: FPEXP 2(R1),FP0"},
+      {"B NE LATER", "*** Warning: Mnemonic 'BNE' took letters behind a blank: B NE LATER"},
+      {"SET EQ R1", "*** Warning: Mnemonic 'SETEQ' took letters behind a blank: SET EQ R1"},
+      {"CLR.X C", ""}, {"MOVE.L R1, R2", ""}, {"ADDC (R1),R2", ""}, {"BNE LATER", ""}, {"SETEQ R1", ""},
+      {"CLRC", ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    CaptureOutput quiet;
+    asmtest::machine(false);
+    asm_Assemble(Text("ORG $1000\r" + r.line + "\rLBL C\rLBL LATER\r"), "/nowhere/t.asm", 139);
+    EXPECT_EQ(asm_ErrorCount, 0);
+    std::vector<std::string> warnings;
+    std::size_t statement = 0;
+    for (std::size_t i = 0; i < asm_ListingLines.size(); ++i) {
+      const std::string& e = asm_ListingLines[i].Elements;
+      if (e.starts_with("0000001000:")) statement = i;
+      if (e.starts_with("*** Warning")) {
+        warnings.push_back(e);
+        EXPECT_EQ(i, statement + 1);  // right behind the statement's line
+      }
+    }
+    if (r.warning.empty()) EXPECT_TRUE(warnings.empty()) << warnings.front();
+    else EXPECT_EQ(warnings, std::vector<std::string>{r.warning});
+  }
+}
+
 // ---- round trip: encode, disassemble, encode again ----------------------
 
 // The disassembler's text as source: "$" in front of its hex numbers, the
@@ -242,7 +304,7 @@ std::string asSource(std::string text) {
   std::string ops = text.size() > 9 ? text.substr(9) : "";
   mnemonic = std::regex_replace(mnemonic, std::regex(" +$"), "");
   if (mnemonic.starts_with("SET") && mnemonic.ends_with(".B")) mnemonic.resize(mnemonic.size() - 2);
-  ops = std::regex_replace(ops, std::regex("(^|[#,(<+-])([0-9A-F]+)(?=[(),]|$)"), "$1$$$2");
+  ops = std::regex_replace(ops, std::regex("(^|[#,(<+:-])([0-9A-F]+)(?=[(),]|$)"), "$1$$$2");
   return mnemonic + ops;
 }
 
@@ -258,8 +320,9 @@ std::vector<std::string> operandPool() {
 
 // What one instruction does from a fixed state: every register but PC, PC
 // counted from the instruction's end, and the bytes of the data and stack
-// areas that the registers point into.
-std::string behaviour(const std::string& hexBytes) {
+// areas that the registers point into. exception, when given, receives the
+// number of the exception the step raised (0 for none).
+std::string behaviour(const std::string& hexBytes, int64_t* exception = nullptr) {
   CaptureOutput quiet;
   std::vector<uint8_t> bytes;
   for (std::size_t i = 0; i + 1 < hexBytes.size() + 1; i += 3)
@@ -275,7 +338,9 @@ std::string behaviour(const std::string& hexBytes) {
   cpu68_SetReg(cpu68_RegUSP, 0x30000);
   for (std::size_t i = 0; i < bytes.size(); ++i) mmu_SetByte(kAt + static_cast<int64_t>(i), bytes[i], 1);
   cpu68_SetReg(cpu68_RegPC, kAt);
+  cpu68_SetReg(cpu68_RegLastException, 0);
   cpu68_Step();
+  if (exception) *exception = cpu68_Reg(cpu68_RegLastException);
   std::string state;
   for (int r = 0; r < cpu68_RegisterWords; ++r) {
     if (r == cpu68_RegPC || r == cpu68_RegOperandByte) continue;
@@ -294,6 +359,19 @@ bool executable(const std::string& line) {
                         "MICROSEC", "NANOSEC", "RANDOM", "RANDSEED", "COP", "TRAP", "GPU", "MMU", "CPUREV"})
     if (line.rfind(m, 0) == 0) return false;
   return true;
+}
+
+// A line assembled by the whole driver, its forward references settled by
+// the linker pass: its bytes, or its first error line.
+std::string linked(const std::string& line, const std::string& definition) {
+  CaptureOutput quiet;
+  asmtest::machine(false);
+  asm_Assemble(Text("ORG $1000\r" + line + "\r" + definition + "\r"), "/nowhere/t.asm", 139);
+  for (const Text& e : asm_ListingLines)
+    if (e.Elements.rfind("***", 0) == 0) return e.Elements;
+  cpu68_DisAsmAddress = kAt;
+  cpu68_DisAsmInstruction();
+  return memory(kAt, cpu68_DisAsmAddress - kAt);
 }
 
 TEST_F(Encoder68, RoundTripThroughTheDisassembler) {
@@ -322,33 +400,104 @@ TEST_F(Encoder68, RoundTripThroughTheDisassembler) {
                         "UNLINKR4", "UNLINKSP,R5", "MOVEM.L<R0,3,SP>,(R1)", "MOVEM.W$12(R2),<R1,2>",
                         "FPMOVEM<FP0,1,F>,$1234", "FPMOVEM(SP)+,<FP0,7>", "CLRS", "SETE", "PEA$12"})
     lines.push_back(l);
+  // SET<cc> and the bit operations at every destination of the pool.
+  for (const std::string& op : pool) {
+    lines.push_back("SETNE" + op);
+    lines.push_back("BITCHG#3,R1," + op);
+    lines.push_back("BITSET#3,R1," + op);
+  }
 
   // Quick immediates of every sign at every size, in the forms people write.
   for (const char* op : {"ADD", "SUB", "MOVE", "CMP", "AND", "OR", "EOR", "ADDC", "SUBC"})
     for (const char* size : {".B", ".W", ".L", ".X"})
-      for (const char* value : {"#-1", "#-8", "#7", "#:B:$FF", "#:W:$FFF9", "#:L:$FFFFFFF8"})
+      for (const char* value : {"#-1", "#-8", "#7", "#:B:$FF", "#:W:$FFF9", "#:L:$FFFFFFF8"}) {
         lines.push_back(std::string(op) + size + value + ",R2");
+        // A PC-relative operand behind it: its target moves with every byte
+        // the immediate gains or loses.
+        lines.push_back(std::string(op) + size + value + ",$12(PC)");
+      }
+  // 8-byte immediates that read as negative, block counts below zero, and
+  // the (v) that would need 8 bytes.
+  for (const char* l : {"MOVE.X#:X:-9,R1", "ADD.X#:X:-$80000000,R2", "CMP.L#:X:-$123456789,$20(PC)",
+                        "MOVE.B#:X:$8000000000000000,R3", "LINK#:X:-16,SP,R13", "MOVEBLK#-1,(R5),(R6)",
+                        "MOVEBLK#-8,(R5),(R6)", "SETBLK#-1,(R5),(R6)", "MOVEBLK#:X:-9,(R5),(R6)",
+                        "MOVE.W#-1,$12(PC)", "MOVE.X($123456789A),R1", "JMP($123456789A)", "PEA($123456789A)"})
+    lines.push_back(l);
 
+  // Every accepted line runs one step, which must not find the form illegal;
+  // its listing assembles again to the same bytes, or to bytes that do the
+  // same (a quick immediate written out at the width it stands for).
   int accepted = 0, executed = 0;
+  const auto check = [&](const std::string& line, const std::string& first, const std::string& shown) {
+    ++accepted;
+    if (executable(line)) {
+      int64_t exception = 0;
+      const std::string done = behaviour(first, &exception);
+      // ILLEGAL is the one instruction that is meant to be refused.
+      EXPECT_TRUE(exception != -3 || line.starts_with("ILLEGAL"))
+          << line << " (" << first << ") is accepted, but the processor refuses it";
+      ++executed;
+      const std::string again = assemble(asSource(shown));
+      if (again != first && again.rfind("***", 0) != 0) {
+        EXPECT_TRUE(behaviour(again) == done) << line << " (" << first << ") -> " << shown << " -> "
+                                              << asSource(shown) << " (" << again << ") does something else";
+        return;
+      }
+      EXPECT_EQ(again, first) << line << " -> " << shown << " -> " << asSource(shown);
+      return;
+    }
+    EXPECT_EQ(assemble(asSource(shown)), first) << line << " -> " << shown << " -> " << asSource(shown);
+  };
   for (const std::string& line : lines) {
     asm_UnresolvedTable.clear();
     const std::string first = assemble(line);
     if (first.rfind("***", 0) == 0) continue;
     const std::string shown = cpu68_DisAsmText;
     if (shown == "WAIT") continue;  // a branch to itself
-    ++accepted;
-    const std::string again = assemble(asSource(shown));
-    // A quick immediate is listed as the value it stands for and comes back
-    // in a wider form: the bytes differ, what runs must not.
-    if (again != first && again.rfind("***", 0) != 0 && executable(line)) {
-      EXPECT_EQ(behaviour(again), behaviour(first)) << line << " -> " << shown << " -> " << asSource(shown);
-      ++executed;
-      continue;
-    }
-    EXPECT_EQ(again, first) << line << " -> " << shown << " -> " << asSource(shown);
+    check(line, first, shown);
   }
+
+  // Forward displacements at the top and bottom of each width they reserve,
+  // and one step beyond, settled by the linker pass: those it accepts run
+  // and list as what they are.
+  struct Forward {
+    std::string line, definition;
+  };
+  std::vector<Forward> forwards;
+  const struct {
+    const char* width;
+    std::vector<const char*> plain, indexed;  // d(Rn) and d(PC); d(Rb,Rx)
+  } tops[] = {
+      {":B:", {"$7F", "-$80", "$80", "-$81"}, {"7", "-8", "8", "-9"}},
+      {":W:", {"$7FFF", "-$8000", "$8000", "-$8001"}, {"$7FF", "-$800", "$800", "-$801"}},
+      {"", {"$7FFF", "-$8000", "$8000", "$FFFF"}, {"$7FF", "-$800", "$800", "$FFF"}},
+      {":L:", {"$7FFFFFFF", "-$80000000", "$80000000", "-$80000001"},
+       {"$7FFFFFF", "-$8000000", "$8000000", "-$8000001"}},
+      {":X:", {"$7FFFFFFFFFFFFFFF", "-$8000000000000000"}, {"$7FFFFFFFFFFFFFF", "-$800000000000000"}},
+  };
+  for (const auto& t : tops) {
+    for (const char* value : t.plain)
+      for (const std::string form : {"MOVE.X %OFF(R2),R1", "MOVE.L R1,%OFF(PC)"})
+        forwards.push_back({std::string(form).replace(form.find('%'), 1, t.width), std::string("EQU OFF,") + value});
+    for (const char* value : t.indexed)
+      forwards.push_back({"MOVE.W " + std::string(t.width) + "OFF(R3,R2),R1", std::string("EQU OFF,") + value});
+  }
+  int linkedLines = 0;
+  for (const Forward& f : forwards) {
+    const std::string first = linked(f.line, f.definition);
+    if (first.rfind("***", 0) == 0) continue;
+    ++linkedLines;
+    cpu68_DisAsmAddress = kAt;
+    cpu68_DisAsmInstruction();
+    const std::string shown = cpu68_DisAsmText;
+    asmtest::machine(false);
+    asm_ClearSymbols();
+    check(f.line + " with " + f.definition, first, shown);
+  }
+
   EXPECT_GT(accepted, 1000);
-  EXPECT_GT(executed, 20);
+  EXPECT_GT(executed, 1000);
+  EXPECT_GT(linkedLines, 20);
 }
 
 }  // namespace

@@ -117,6 +117,80 @@ TEST_F(Linker68, NegativeForwardImmediatesNeverChangeTheirValue) {
   }
 }
 
+// A forward displacement is added sign-extended from its field, so a value
+// at the top of the field's width would turn negative (and one below it
+// positive): it links only inside the field's signed range, and the message
+// says that range. An address field is read zero-extended: a negative
+// value has no place in it.
+TEST_F(Linker68, ForwardDisplacementsKeepTheirSign) {
+  struct Row {
+    std::string placeholders, line, value;
+    std::string result;  // the instruction's bytes, or the linker's message
+  };
+  const std::string off = "*** Linker Error: Symbol 'OFF' ";
+  const Row rows[] = {
+      {"", "MOVE.X :B:OFF(R2),R1", "$7F", "D3 62 7F 11"},
+      {"", "MOVE.X :B:OFF(R2),R1", "-$80", "D3 62 80 11"},
+      {"", "MOVE.X :B:OFF(R2),R1", "$80",
+       off + "value ($80) is outside the signed range -$80...$7F of the reserved size (1 byte)"},
+      {"", "MOVE.X :B:OFF(R2),R1", "-$81",
+       off + "value (-$81) is outside the signed range -$80...$7F of the reserved size (1 byte)"},
+      {"", "MOVE.X :B:OFF(R2),R1", "$100", off + "size (2 bytes) is greater than the reserved size (1 byte)"},
+      {"", "MOVE.X :W:OFF(R2),R1", "$7FFF", "D3 72 7F FF 11"},
+      {"", "MOVE.X :W:OFF(R2),R1", "-$8000", "D3 72 80 00 11"},
+      {"", "MOVE.X :W:OFF(R2),R1", "$8000",
+       off + "value ($8000) is outside the signed range -$8000...$7FFF of the reserved size (2 bytes)"},
+      {"", "MOVE.X OFF(PC),R1", "$FFFF",
+       off + "value ($FFFF) is outside the signed range -$8000...$7FFF of the reserved size (2 bytes)"},
+      {"@UNRESOLVED16", "JMP OFF(PC)", "$8000",
+       off + "value ($8000) is outside the signed range -$8000...$7FFF of the reserved size (2 bytes)"},
+      {"@UNRESOLVED32", "MOVE.X OFF(R2),R1", "$7FFFFFFF", "D3 82 7F FF FF FF 11"},
+      {"@UNRESOLVED32", "MOVE.X OFF(R2),R1", "$80000000",
+       off + "value ($80000000) is outside the signed range -$80000000...$7FFFFFFF of the reserved size (4 bytes)"},
+      {"", "MOVE.X :L:OFF(R2),R1", "-$80000001",
+       off + "value (-$80000001) is outside the signed range -$80000000...$7FFFFFFF of the reserved size (4 bytes)"},
+      {"@UNRESOLVED64", "MOVE.X OFF(R2),R1", "$80000000", "D3 92 00 00 00 00 80 00 00 00 11"},
+      {"", "MOVE.X OFF(R3,R2),R1", "$800",
+       off + "value ($800) is outside the signed range -$800...$7FF of the reserved size (2 bytes)"},
+      {"", "MOVE.X OFF(R3,R2),R1", "-$800", "D3 B2 38 00 11"},
+      {"", "MOVE.X OFF,R1", "-1", off + "value (-$1) is outside the range $0...$FFFF of the reserved size (2 bytes)"},
+      {"", "MOVE.X OFF,R1", "$FFFF", "D3 BE FF FF 11"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.placeholders + " " + r.line + " with OFF = " + r.value);
+    // A run keeps the placeholder width of the run before it.
+    const std::vector<std::string> lines = {r.placeholders.empty() ? "@UNRESOLVED16" : r.placeholders, r.line,
+                                            "EQU OFF," + r.value};
+    assemble(lines);
+    const std::vector<std::string> e = errors();
+    if (r.result.rfind("***", 0) == 0) {
+      ASSERT_EQ(e.size(), 1u);
+      EXPECT_EQ(e[0], r.result + ": \"OFF\"");
+      EXPECT_EQ(asm_ErrorCount, 1);
+    } else {
+      EXPECT_TRUE(e.empty()) << (e.empty() ? "" : e[0]);
+      EXPECT_EQ(memory(0x1000, static_cast<int>((r.result.size() + 1) / 3)), r.result);
+    }
+  }
+}
+
+// The processor has no 8-byte memory-indirect mode: under 64-bit
+// placeholders a forward (label) reserves a long, which runs, and a value
+// that needs more is a linker error like any value too wide for its room.
+TEST_F(Linker68, ForwardIndirectAddressesReserveALong) {
+  assemble({"@UNRESOLVED64", "JMP (LATER)", "MOVE.X LATER,R1", "LBL LATER", "NOP"});
+  EXPECT_TRUE(errors().empty());
+  EXPECT_EQ(memory(0x1000, 6), "C0 CF 00 00 10 11");
+  EXPECT_EQ(memory(0x1006, 11), "D3 DE 00 00 00 00 00 00 10 11 11");
+  assemble({"@UNRESOLVED64", "JMP (LATER)", "EQU LATER,$123456789A"});
+  const std::vector<std::string> e = errors();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0], "*** Linker Error: Symbol 'LATER' size (5 bytes) is greater than the reserved size (4 bytes): \"LATER\"");
+  assemble({"@UNRESOLVED64", "JMP (:X:LATER)", "LBL LATER"});
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_EQ(errors()[0], "*** Indirect address (:X:LATER) cannot reserve 8 bytes: JMP(:X:LATER)");
+}
+
 TEST_F(Linker68, UndefinedNamesAreUnresolved) {
   assemble({"MOVE.L NOWHERE,R1", "JMP NOWHERE"});
   const std::vector<std::string> e = errors();

@@ -149,7 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DBNE R3", {0xEE, 0x05}, "*** missing second argument"},
         Case{"SETEQ R1", {0x0F, 0x04, 0x11}},
         Case{"SETEQ.B R1", {0x0F, 0x04, 0x11}},
-        Case{"SETEQ VOID", {0x0F, 0x04, 0x1F}},
+        // SET's byte goes to R0-RD or memory only: the processor refuses the rest.
+        Case{"SETEQ VOID", {0x0F, 0x04}, "*** illegal adressing-mode for destination"},
+        Case{"SETEQ SP", {0x0F, 0x04}, "*** illegal adressing-mode for destination"},
+        Case{"SETNE FP1", {0x0F, 0x05}, "*** illegal adressing-mode for destination"},
+        Case{"SETNE SR", {0x0F, 0x05}, "*** illegal adressing-mode for destination"},
+        Case{"SETNE USP", {0x0F, 0x05}, "*** illegal adressing-mode for destination"},
+        Case{"SETNE RD", {0x0F, 0x05, 0x1D}},
         Case{"SETEQ.W R1", {}, "*** illegal argument length"},
         Case{"SETRA R1", {}, "*** illegal condition"},
         Case{"SETEQ #1", {0x0F, 0x04}, "*** illegal adressing-mode for destination"},
@@ -160,10 +166,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RTD #FFFF", {0x01, 0x09, 0xFF, 0xFF}},
         Case{"cop putslot1", {0x01, 0x01, 0x21}},
         Case{"LINK #10", {0x01, 0x05}, "*** missing second argument"},
-        Case{"LINK #10,R13", {0x01, 0x05, 0x1F, 0x10, 0xDD}},
-        Case{"LINK G,R13", {0x01, 0x05}, "*** illegal adressing-mode for displacement"},
-        Case{"LINK 0,R14", {0x01, 0x05, 0xAE, 0x00}, "*** illegal frame-register"},
-        Case{"UNLINK R3", {0x01, 0x06, 0x33}},
+        // The processor refuses a register byte whose nibbles are equal.
+        Case{"LINK #10,R13", {0x01, 0x05, 0x1F, 0x10}, "*** missing stack-register"},
+        Case{"LINK #10,SP,R13", {0x01, 0x05, 0x1F, 0x10, 0xED}},
+        Case{"LINK #10,R3,R3", {0x01, 0x05, 0x1F, 0x10}, "*** stack-register and frame-register must differ"},
+        Case{"LINK G,SP,R13", {0x01, 0x05}, "*** illegal adressing-mode for displacement"},
+        Case{"LINK 0,SP,R14", {0x01, 0x05, 0xAE, 0x00}, "*** illegal frame-register"},
+        Case{"UNLINK R3", {0x01, 0x06}, "*** missing stack-register"},
+        Case{"UNLINK SP,R3", {0x01, 0x06, 0xE3}},
+        // No bit is written to PC, and there is no 8-byte (v).
+        Case{"BITCHG #1,R1,VOID", {0x07, 0x01, 0x11}, kParam3},
+        Case{"BITSET #1,R1,R2", {0x87, 0x01, 0x11, 0x12}},
+        Case{"MOVE (123456789A),R1", {0xD3}, "*** indirect address out of long-range"},
+        Case{"MOVE (12345678),R1", {0xD3, 0xCF, 0x12, 0x34, 0x56, 0x78, 0x11}},
+        // The listing's form of an 8-byte immediate with its top bit set.
+        Case{"MOVE.B #:X:FFFFFFFFFFFFFFF7,R1", {0x13, 0x4F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7, 0x11}},
         Case{"CLR VOID", {0xC8}, "*** illegal adressing-mode for parameter"},
         Case{"MOVE.Q R1,R2", {}, "*** illegal argument length"},
         Case{"ADD R1", {0xC2}, "*** missing second argument"},
@@ -210,7 +227,7 @@ TEST_F(AsmLine68Lines, AddressPrefixSetsTheStoreAddressAndEmptyLinesEndTheMode) 
 TEST_F(AsmLine68Lines, HostileAddressesWrapInsteadOfOverflowing) {
   // The largest address: every byte of the instruction lies outside memory.
   CaptureOutput quiet;
-  EXPECT_EQ(cpu68_AsmCommand(Text("7FFFFFFFFFFFFFFF: LINK #10,R13")).Elements, "");
+  EXPECT_EQ(cpu68_AsmCommand(Text("7FFFFFFFFFFFFFFF: LINK #10,SP,R13")).Elements, "");
   EXPECT_EQ(cpu_Monitor_SetAdr, INT64_MAX);
   EXPECT_EQ(cpu68_AsmCommand(Text("FFFFFFFFFFFFFFFF: BRA 0")).Elements, "");
   EXPECT_EQ(cpu68_AsmCommand(Text("12345678901234567890: GPUSET R1,(R2)")).Elements, "");

@@ -19,8 +19,9 @@
 ; takes the bytes of its type there, lowest byte at the lower address. A
 ; binary operation takes its right operand in the accumulator and pops the
 ; left one. Numbers are unsigned and wrap around (modular arithmetic).
-; Comparisons, BOOL and NOT leave 1 or 0 in A with Z clear exactly when the
-; result is 1.
+; Comparisons, BOOL, NOT, AND and OR leave 1 or 0 in A with Z clear exactly
+; when the result is 1; AND and OR are logical (a value is true when it is
+; not 0, a STRING when it is not empty), as on the 68QZ64.
 ; Registers not named in a contract are clobbered; the flags too.
 ;
 ; Memory map: see Runtime65VU24.sym.asm.

@@ -175,6 +175,47 @@ TEST_F(ExpressionTest, InlineStringConstants) {
   EXPECT_EQ(expr("\"A\"", 2).back(), "JSRSTRING2INTEGER");
 }
 
+// A string constant is pushed as a STRING even where a number is expected:
+// the conversion then takes the text, not the bytes of its address.
+TEST_F(ExpressionTest, StringConstantsArePushedAsStringsBeforeTheirConversion) {
+  for (int64_t target : {2, 3}) {
+    declare(target, {});
+    const Lines l = expr("\"12\"", 1);
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[l.size() - 2], "JSRPUSH.STRING") << target;
+    EXPECT_EQ(l.back(), "JSRSTRING2BYTE") << target;
+  }
+}
+
+// A BOOLEAN result of native 68QZ64 arithmetic keeps bit 0, as the 65
+// runtime's BOOLEAN routines do; other types are left as they are.
+TEST_F(ExpressionTest, BooleanArithmeticOnThe68KeepsBitZero) {
+  declare(3, {"BOOLEAN F, G", "BYTE B"});
+  const Lines sum = expr("F+G");
+  ASSERT_GE(sum.size(), 2u);
+  EXPECT_EQ(sum[sum.size() - 3], "ADD.BR1,R0");
+  EXPECT_EQ(sum[sum.size() - 2], "AND.B#1,R0");
+  const Lines negated = expr("-F");
+  EXPECT_EQ(negated[negated.size() - 2], "AND.B#1,R0");
+  const Lines bytes = expr("B+B");
+  EXPECT_EQ(bytes[bytes.size() - 2], "ADD.BR1,R0");
+  declare(2, {"BOOLEAN F, G"});
+  EXPECT_EQ(expr("F+G")[expr("F+G").size() - 2], "JSRADD.BOOLEAN");
+}
+
+// Either operand's conversion from or to POINTER is error 134, whichever
+// side the POINTER stands on: no runtime converts one.
+TEST_F(ExpressionTest, APointerIsConvertedOnNeitherSide) {
+  declare(2, {"POINTER P", "BYTE B"});
+  expr("P=B");
+  EXPECT_EQ(errors(), std::vector<int64_t>{134});
+  const Lines l = expr("B=P");
+  EXPECT_EQ(errors(), std::vector<int64_t>{134});
+  for (const std::string& line : l) EXPECT_EQ(line.find("2POINTER"), std::string::npos) << line;
+  expr("P AND P");
+  EXPECT_TRUE(errors().empty());
+}
+
 // A string constant's length byte reaches 255: one byte more is error 164
 // with the caret on the opening quote, wherever the constant stands.
 TEST_F(ExpressionTest, StringConstantsEndAt255Bytes) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -309,6 +310,8 @@ TEST_P(RuntimePowerCost, AHugeExponentTakesFewInstructions) {
   // The 65VU24 multiplies 32 bits in a loop of its own: up to 64 of them.
   const int64_t bound = GetParam() == 3 ? 10000 : 100000;
   EXPECT_LT(power - plain, bound) << "plain " << plain << ", power " << power;
+  std::fprintf(stderr, "instructions %d 1+4000000000 %lld 1^4000000000 %lld\n", static_cast<int>(GetParam()),
+               static_cast<long long>(plain), static_cast<long long>(power));
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, RuntimePowerCost, ::testing::Values(2, 3),

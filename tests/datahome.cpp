@@ -1,0 +1,33 @@
+// Linked into every test program: the person's data folder, where the
+// virtual file system keeps programs' files, is a fresh temporary folder for
+// the run, so no test writes into the real ~/.local/share. Tests that choose
+// their own XDG_DATA_HOME or HOME still may.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct TemporaryDataHome {
+  std::string folder;
+  pid_t owner = ::getpid();
+
+  TemporaryDataHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavolia-data-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    folder = pattern;
+    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  }
+  ~TemporaryDataHome() {
+    // A child the tests forked leaves the folder to the process that made it.
+    if (folder.empty() || ::getpid() != owner) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+};
+
+const TemporaryDataHome g_dataHome;
+
+}  // namespace

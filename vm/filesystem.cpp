@@ -91,10 +91,9 @@ std::string resolvedPath(const std::string& path) {
 // when it cannot be formed.
 std::string normalisedFolder(const std::string& folder) { return resolvedPath(folder); }
 
-bool folderWithin(const std::string& folder, const std::string& root) {
-  if (root.empty() || folder.empty()) return false;
-  const std::string r = normalisedFolder(root);
-  if (r.empty()) return false;
+// folder (normalised) lies in r, a normalised root.
+bool folderWithin(const std::string& folder, const std::string& r) {
+  if (r.empty() || folder.empty()) return false;
   if (folder == r) return true;
   const std::string base = r == "/" ? r : r + "/";
   return folder.compare(0, base.size(), base) == 0;
@@ -231,12 +230,26 @@ int openBeneath(int dir, const std::string& rel, int flags) {
 // that descriptor). false when path lies in none.
 bool splitBeneath(const std::string& path, Descriptor& base, std::string& rel) {
   if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) return false;
+  std::vector<std::string> bases{FSRootFolder};
+  bases.insert(bases.end(), FSPickedFolders.begin(), FSPickedFolders.end());
+  // The common case, a path that runs on from the folder as it is written
+  // and never steps back: taken as it stands.
+  for (const std::string& b : bases) {
+    const std::string start = withSlash(b);
+    if (b.empty() || path.compare(0, start.size(), start) != 0) continue;
+    const std::string inner = path.substr(start.size());
+    if (inner == ".." || inner.starts_with("../") || inner.find("/../") != std::string::npos ||
+        inner.ends_with("/.."))
+      break;
+    base = Descriptor(::open(b.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (base.get() < 0) return false;
+    rel = inner;
+    return true;
+  }
   const bool folderOnly = path.back() == '/';
   const std::string folder = resolvedPath(folderOnly ? path : pathtofolderpath(path));
   const std::string leaf = folderOnly ? std::string() : pathtofilename(path);
   if (folder.empty()) return false;
-  std::vector<std::string> bases{FSRootFolder};
-  bases.insert(bases.end(), FSPickedFolders.begin(), FSPickedFolders.end());
   for (const std::string& b : bases) {
     if (b.empty()) continue;
     const std::string nb = resolvedPath(b);
@@ -369,12 +382,14 @@ bool FSPathInsideRoot(const std::string& path) {
   if (lastName == "." || lastName == "..") return false;
   // Both the folder the name lands in and the place the whole path leads to
   // (a link at its end followed) must lie inside.
+  std::vector<std::string> roots;
+  for (const std::string& r : FSPickedFolders) roots.push_back(r.empty() ? r : normalisedFolder(r));
+  roots.push_back(FSRootFolder.empty() ? FSRootFolder : normalisedFolder(FSRootFolder));
   for (const std::string* candidate : {&folderPart, &path}) {
     const std::string normalised = normalisedFolder(*candidate);
     if (normalised.empty()) return false;
-    bool inside = folderWithin(normalised, FSRootFolder);
-    for (const std::string& picked : FSPickedFolders)
-      inside = inside || folderWithin(normalised, picked);
+    bool inside = false;
+    for (const std::string& r : roots) inside = inside || folderWithin(normalised, r);
     if (!inside) return false;
   }
   return true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fs_fixture.h"
+#include "tests/asuser.h"
 #include "vm/programfiles.h"
 
 namespace tav {
@@ -46,6 +47,35 @@ TEST_F(HostFiles, DeleteAndRename) {
   EXPECT_TRUE(FSDelete(str(0x3000, "c")));
   EXPECT_FALSE(fs::exists(hostPath("c")));
   EXPECT_EQ(FSError, 0);
+}
+
+// FSLock works for the file's owner without privileges; a locked file is
+// neither deleted, renamed nor saved over until it is unlocked.
+TEST_F(HostFiles, LockedFilesStayUntilUnlocked) {
+  writeHost("k.obj", "old");
+  const std::string result = testing::asOrdinaryUser(sandbox_.string(), [&]() -> std::string {
+    CaptureOutput out;
+    struct Step {
+      bool ok;
+      int64_t error;
+    };
+    auto step = [](bool ok) { return Step{ok, FSError}; };
+    const std::vector<std::pair<std::string, Step>> steps = {
+        {"lock", step(FSLock(str(0x3000, "k.obj"), 1))},
+        {"delete", step(FSDelete(0x3000))},
+        {"rename", step(FSRename(0x3000, str(0x3100, "m.obj")))},
+        {"save", step(FSBinSave(0x3000, 0x1000, 0x1001, 5))},
+    };
+    const std::vector<std::pair<bool, int64_t>> wanted = {{true, 0}, {false, 10}, {false, 10}, {false, 25}};
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      if (steps[i].second.ok != wanted[i].first || steps[i].second.error != wanted[i].second)
+        return steps[i].first + " gave FSError " + std::to_string(steps[i].second.error) + "\n" + out.text();
+    if (readHost("k.obj") != "old") return "the locked file changed";
+    if (!FSLock(0x3000, 0) || !FSRename(0x3000, 0x3100) || !FSDelete(0x3100)) return "unlocked: " + out.text();
+    if (std::filesystem::exists(hostPath("m.obj"))) return "not deleted";
+    return "";
+  });
+  EXPECT_EQ(result, "");
 }
 
 TEST_F(HostFiles, BinInfoReadsTheHeader) {

@@ -86,7 +86,12 @@ std::string withExtension(const std::string& path, const std::string& extension)
 // Loads path at pointer + DBR (0: the file's own start); "" file name when
 // nothing was loaded.
 cpu_LoadedBinary load(const std::string& path, int64_t pointer) {
-  const cpu_LoadedBinary r = cpu_LoadBinary(path, pointer != 0 ? pointer + cpu65_DBR : -1, 5);
+  // Read through a descriptor opened beneath the root: a link swapped in
+  // since the name was checked leads nowhere else.
+  const FSHeld file = FSHoldFile(path);
+  cpu_LoadedBinary r;
+  if (!file.empty()) r = cpu_LoadBinary(file.Path(), pointer != 0 ? pointer + cpu65_DBR : -1, 5);
+  if (!r.FileName.empty()) r.FileName = pathtofilename(path);
   printstring("cpu65_COP_4B: Start = " + textstring(hextext(r.Start)) + ", Ende = " +
               textstring(hextext(r.End)) + ", Filename = '" + r.FileName + "'.");
   return r;
@@ -245,7 +250,9 @@ void deleteFile() {
   const std::string path =
       name.empty() ? openDialog("Datei l\xC3\xB6schen", "") : insidePath("cpu65_COP_43", name);
   if (!path.empty() && testpath(path) == 1) {
-    if (deletefile(path) != 1) setError(10);
+    // Removed from its folder as held beneath the root, a link itself.
+    const FSHeld place = FSHoldPlace(path, false);
+    if (place.empty() || deletefile(place.Path()) != 1) setError(10);
   } else {
     setError(6);
   }
@@ -273,8 +280,9 @@ void renameFile() {
       setError(6);
     } else if (testpath(target) != 0) {
       setError(17);
-    } else if (renamefile(old, newName) != 1) {
-      setError(10);
+    } else {
+      const FSHeld place = FSHoldPlace(old, false);
+      if (place.empty() || renamefile(place.Path(), newName) != 1) setError(10);
     }
   }
   cpu_TextBufferClear();

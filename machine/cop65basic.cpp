@@ -225,12 +225,12 @@ void loadProgram() {
 }
 
 // Where a save of path goes: path checked once more with the extension the
-// save added (a name with it can be a link of its own) and its links
-// resolved, so the writer follows none; "" (after the check's line) when it
-// leads outside.
-std::string savePlace(const char* service, const std::string& name, const std::string& path) {
-  if (path.empty() || !FSCheckPath(service, name.empty() ? path : name, path)) return "";
-  return FSConfinedPath(path);
+// save added (a name with it can be a link of its own), and its folder held
+// beneath the root with a link at its end followed there, so the writer
+// follows none; empty (after the check's line) when it leads outside.
+FSHeld savePlace(const char* service, const std::string& name, const std::string& path) {
+  if (path.empty() || !FSCheckPath(service, name.empty() ? path : name, path)) return {};
+  return FSHoldPlace(path, true);
 }
 
 void saveProgram() {
@@ -239,8 +239,8 @@ void saveProgram() {
   const std::string name = cpu65_MemoryFileName(argumentAddress(), cpu65_A, "fpbas");
   const std::string path = withExtension(
       name.empty() ? saveDialog("Basicprogramm speichern") : insidePath("cpu65_COP_41", name), ".fpbas");
-  const std::string place = savePlace("cpu65_COP_41", name, path);
-  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, e - s, "65x", 5, place).empty()) setError(13);
+  const FSHeld place = savePlace("cpu65_COP_41", name, path);
+  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, e - s, "65x", 5, place.Path()).empty()) setError(13);
   cpu_TextBufferClear();
 }
 
@@ -320,8 +320,8 @@ void saveBinary() {
   const int64_t n = cpu65_Y * 256 + cpu65_X;
   const std::string path = withExtension(
       name.empty() ? saveDialog("Bin\xC3\xA4rdatei speichern") : insidePath("cpu65_COP_4C", name), ".bin");
-  const std::string place = savePlace("cpu65_COP_4C", name, path);
-  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, n, "65x", 5, place).empty()) {
+  const FSHeld place = savePlace("cpu65_COP_4C", name, path);
+  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, n, "65x", 5, place.Path()).empty()) {
     setError(13);
   } else {
     cpu65_SetDPByte(0x3C, cpu65_A);

@@ -282,9 +282,6 @@ bool splitLast(const std::string& rel, std::string& folder, std::string& leaf) {
   return !leaf.empty() && leaf != "." && leaf != "..";
 }
 
-// The held place the static hold of FSConfinedPath keeps until the next call.
-FSHeld g_confinedHold;
-
 }  // namespace
 
 FSHeld::FSHeld(int fd, std::string name) : fd_(fd) {
@@ -393,11 +390,6 @@ bool FSPathInsideRoot(const std::string& path) {
     if (!inside) return false;
   }
   return true;
-}
-
-std::string FSConfinedPath(const std::string& path) {
-  g_confinedHold = FSPathInsideRoot(path) ? FSHoldPlace(path, true) : FSHeld();
-  return g_confinedHold.Path();
 }
 
 std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,

@@ -14,7 +14,9 @@
 //   folder the user picked in a dialog during this run); anything else is
 //   refused with a line and FSError 6. File names that programs pass go
 //   through FSResolveName: a name leading outside is refused the same way
-//   (FSError 6, which otherwise means "file not found").
+//   (FSError 6, which otherwise means "file not found"). The services then
+//   use the place through a descriptor held beneath the root (FSHoldFile,
+//   FSHoldPlace), never the path string again.
 //
 //   FSResetFileTable();  FSInitPrefix(5);
 //   bool ok = FSSetPrefix(0x2000);   // the VM string at $2000
@@ -109,10 +111,6 @@ FSHeld FSHoldFile(const std::string& path);
 // would; without it the link itself is the place.
 FSHeld FSHoldPlace(const std::string& path, bool followLast);
 
-// The place path leads to, held like FSHoldPlace(path, true) when it lies
-// inside (FSPathInsideRoot); "" otherwise. The hold lasts until the next
-// call. Writers write there without following a link at its end.
-std::string FSConfinedPath(const std::string& path);
 // path when it lies inside (FSPathInsideRoot); otherwise one line naming the
 // service and the name as the program gave it, and nullopt.
 std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,

@@ -27,6 +27,7 @@
 #include "tools/numbers.h"
 #include "tools/textcase.h"
 #include "tools/textsearch.h"
+#include "vm/filesystem.h"
 #include "vm/mmu.h"
 
 namespace tav {
@@ -147,7 +148,11 @@ void include(const Text& operand, std::size_t index) {
   std::vector<std::string> candidates;
   if (!holder.empty() && !file.empty() && file.front() != '/')
     candidates.push_back(pathtofolderpath(holder) + file);
-  for (const std::string& c : {file, asm_LibraryPath65x + file,
+  candidates.push_back(file);
+  // Programs keep their own include files in the file system's root, the
+  // person's data folder, apart from the installed libraries.
+  if (!FSRootFolder.empty() && !file.empty() && file.front() != '/') candidates.push_back(FSRootFolder + file);
+  for (const std::string& c : {asm_LibraryPath65x + file,
                                asm_LibraryPath65x + "CorvanicLibrary/" + file,
                                asm_LibraryPath68x + file,
                                asm_LibraryPath68x + "CorvanicLibrary/" + file})

@@ -24,6 +24,7 @@
 #include "tools/numbers.h"
 #include "tools/textcase.h"
 #include "tools/textsearch.h"
+#include "vm/filesystem.h"
 
 namespace tav {
 
@@ -203,11 +204,14 @@ void compileData() {
   }
 }
 
-// The first of the twelve candidates that is a file; "" when none is.
+// The first of the fourteen candidates that is a file; "" when none is. The
+// file system's root (the person's data folder) comes after the bare name:
+// units a program saved there are found as well as the installed ones.
 std::string findLibrary(const std::string& name) {
   for (const std::string& n : {name, name + ".bas"}) {
+    const std::string inRoot = FSRootFolder.empty() || n.starts_with("/") ? n : FSRootFolder + n;
     for (const std::string& candidate :
-         {n, asm_LibraryPath68x + n, asm_LibraryPath68x + "CorvanicLibrary/" + n, asm_LibraryPath65x + n,
+         {n, inRoot, asm_LibraryPath68x + n, asm_LibraryPath68x + "CorvanicLibrary/" + n, asm_LibraryPath65x + n,
           asm_LibraryPath65x + "CorvanicLibrary/" + n, bas_SourceFolder + n}) {
       if (testpath(candidate) == 1) return candidate;
     }

@@ -90,7 +90,12 @@ std::string withExtension(const std::string& path, const std::string& extension)
 // Loads path at pointer + DBR (0: the file's own start); "" file name when
 // nothing was loaded.
 cpu_LoadedBinary load(const std::string& path, int64_t pointer) {
-  const cpu_LoadedBinary r = cpu_LoadBinary(path, pointer != 0 ? pointer + cpu65_DBR : -1, 5);
+  // Read through a descriptor opened beneath the root: a link swapped in
+  // since the name was checked leads nowhere else.
+  const FSHeld file = FSHoldFile(path);
+  cpu_LoadedBinary r;
+  if (!file.empty()) r = cpu_LoadBinary(file.Path(), pointer != 0 ? pointer + cpu65_DBR : -1, 5);
+  if (!r.FileName.empty()) r.FileName = pathtofilename(path);
   printstring("cpu65_COP_4B: Start = " + textstring(hextext(r.Start)) + ", Ende = " +
               textstring(hextext(r.End)) + ", Filename = '" + r.FileName + "'.");
   return r;
@@ -262,12 +267,12 @@ void loadProgram() {
 }
 
 // Where a save of path goes: path checked once more with the extension the
-// save added (a name with it can be a link of its own) and its links
-// resolved, so the writer follows none; "" (after the check's line) when it
-// leads outside.
-std::string savePlace(const char* service, const std::string& name, const std::string& path) {
-  if (path.empty() || !FSCheckPath(service, name.empty() ? path : name, path)) return "";
-  return FSConfinedPath(path);
+// save added (a name with it can be a link of its own), and its folder held
+// beneath the root with a link at its end followed there, so the writer
+// follows none; empty (after the check's line) when it leads outside.
+FSHeld savePlace(const char* service, const std::string& name, const std::string& path) {
+  if (path.empty() || !FSCheckPath(service, name.empty() ? path : name, path)) return {};
+  return FSHoldPlace(path, true);
 }
 
 void saveProgram() {
@@ -276,8 +281,8 @@ void saveProgram() {
   const std::string name = cpu65_MemoryFileName(argumentAddress(), cpu65_A, "fpbas");
   const std::string path = withExtension(
       name.empty() ? saveDialog("Basicprogramm speichern") : insidePath("cpu65_COP_41", name), ".fpbas");
-  const std::string place = savePlace("cpu65_COP_41", name, path);
-  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, e - s, "65x", 5, place).empty()) setError(13);
+  const FSHeld place = savePlace("cpu65_COP_41", name, path);
+  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, e - s, "65x", 5, place.Path()).empty()) setError(13);
   cpu_TextBufferClear();
 }
 
@@ -287,7 +292,9 @@ void deleteFile() {
   const std::string path =
       name.empty() ? openDialog("Datei l\xC3\xB6schen", "") : insidePath("cpu65_COP_43", name);
   if (!path.empty() && testpath(path) == 1) {
-    if (deletefile(path) != 1) setError(10);
+    // Removed from its folder as held beneath the root, a link itself.
+    const FSHeld place = FSHoldPlace(path, false);
+    if (place.empty() || deletefile(place.Path()) != 1) setError(10);
   } else {
     setError(6);
   }
@@ -315,8 +322,9 @@ void renameFile() {
       setError(6);
     } else if (testpath(target) != 0) {
       setError(17);
-    } else if (renamefile(old, newName) != 1) {
-      setError(10);
+    } else {
+      const FSHeld place = FSHoldPlace(old, false);
+      if (place.empty() || renamefile(place.Path(), newName) != 1) setError(10);
     }
   }
   cpu_TextBufferClear();
@@ -354,8 +362,8 @@ void saveBinary() {
   const int64_t n = cpu65_Y * 256 + cpu65_X;
   const std::string path = withExtension(
       name.empty() ? saveDialog("Bin\xC3\xA4rdatei speichern") : insidePath("cpu65_COP_4C", name), ".bin");
-  const std::string place = savePlace("cpu65_COP_4C", name, path);
-  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, n, "65x", 5, place).empty()) {
+  const FSHeld place = savePlace("cpu65_COP_4C", name, path);
+  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, n, "65x", 5, place.Path()).empty()) {
     setError(13);
   } else {
     cpu65_SetDPByte(0x3C, cpu65_A);

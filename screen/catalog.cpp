@@ -199,8 +199,8 @@ f_CatItem f_FileAttributes(const std::string& path) {
   item.CreatedStr = datetext(born.tv_sec);
   item.Modified = timepoint(sx.stx_mtime);
   item.ModifiedStr = datetext(sx.stx_mtime.tv_sec);
-  // The flag's value, where the file system reports it.
-  item.ReadOnly = (sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE) && (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
+  // Locked as lockfile locks: the owner may not write the file.
+  item.ReadOnly = kind.KindNum == 1 && islockedmode(sx.stx_mode);
   item.Invisible = ishiddenfile(item.Name);
   item.Alias = item.FileType == "fdrp" || item.FileType == "SYM ";
   return item;

@@ -8,7 +8,7 @@
 // catalog first (f_CatReset), then load, then read f_CatStatus.
 // Everything runs on the program thread; the globals carry no lock.
 //
-// Linux meanings: "locked" is the immutable inode flag; the volumes folder
+// Linux meanings: "locked" is a file its owner may not write; the volumes folder
 // is /media/$USER/ when it exists, else /mnt/; type and creator codes are
 // not stored by Linux file systems, so a file's type comes from its
 // extension and its creator shows "????"; no extension is hidden.
@@ -42,7 +42,7 @@ struct f_CatItem {
   std::string CreatedStr;   // Created as "dd.MM.yyyy HH:mm:ss", local time
   std::chrono::system_clock::time_point Modified = std::chrono::system_clock::now();
   std::string ModifiedStr;  // Modified as "dd.MM.yyyy HH:mm:ss", local time
-  bool ReadOnly = false;    // locked (immutable)
+  bool ReadOnly = false;    // locked (a file without its owner's write permission)
   bool Invisible = false;   // a name that catalogs hide
   bool Alias = false;       // FileType is "fdrp" or "SYM "
   bool operator==(const f_CatItem&) const = default;

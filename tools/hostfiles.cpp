@@ -180,6 +180,9 @@ int replacefile(const std::string& path, const char* data, std::size_t size, boo
     return writebyrename(target, nullptr, data, size, inplace);
   if (nofollow && S_ISLNK(st.st_mode)) return ELOOP;
   if (S_ISDIR(st.st_mode)) return EISDIR;
+  // A locked file stays whole, also for root, whom the permission bits do
+  // not stop.
+  if (S_ISREG(st.st_mode) && islockedmode(st.st_mode)) return EACCES;
   if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return writeinplace(target, data, size, nofollow);
   if (::access(target.c_str(), W_OK) != 0) return errno;  // a read-only file stays read-only
   int err = writebyrename(target, &st, data, size, inplace);

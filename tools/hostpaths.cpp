@@ -2,9 +2,7 @@
 #include "tools/hostpaths.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <pwd.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -190,8 +188,21 @@ int64_t createdirectory(const std::string& path) {
   return 0;
 }
 
+unsigned lockedmode(unsigned mode, bool lock) {
+  return lock ? (mode & ~static_cast<unsigned>(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+}
+
+bool islockedmode(unsigned mode) { return (mode & S_IWUSR) == 0; }
+
+bool islocked(const std::string& path) {
+  struct stat st;
+  return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         islockedmode(st.st_mode);
+}
+
 int64_t renamefile(const std::string& path, const std::string& newname) {
   if (testpath(path) != 1) return -1;
+  if (islocked(path)) return fail("renamefile", EPERM, path, 0);
   std::string target = pathtofolderpath(path) + newname;
   struct stat from, to;
   bool taken = ::lstat(target.c_str(), &to) == 0;
@@ -214,23 +225,17 @@ int64_t renamefile(const std::string& path, const std::string& newname) {
 
 int64_t deletefile(const std::string& path) {
   if (testpath(path) != 1) return -1;
+  if (islocked(path)) return fail("deletefile", EPERM, path, 0);
   if (::unlink(path.c_str()) != 0) return fail("deletefile", errno, path, 0);
   return 1;
 }
 
 int64_t lockfile(const std::string& path, bool lock) {
   if (testpath(path) != 1) return -1;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail("lockfile", errno, path, 0);
-  int flags = 0;
-  int rc = ::ioctl(fd, FS_IOC_GETFLAGS, &flags);
-  if (rc == 0) {
-    int wanted = lock ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    rc = wanted == flags ? 0 : ::ioctl(fd, FS_IOC_SETFLAGS, &wanted);
-  }
-  int err = errno;
-  ::close(fd);
-  if (rc != 0) return fail("lockfile", err, path, 0);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return fail("lockfile", errno, path, 0);
+  const unsigned wanted = lockedmode(st.st_mode & 07777, lock);
+  if (wanted != (st.st_mode & 07777) && ::chmod(path.c_str(), wanted) != 0) return fail("lockfile", errno, path, 0);
   return 1;
 }
 

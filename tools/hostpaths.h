@@ -10,7 +10,10 @@
 // call write nothing.
 //
 // Linux meanings: the preferences folder is ~/.config/Tavolia/, the user
-// folders come from the XDG user dirs, "locked" is the immutable inode flag.
+// folders come from the XDG user dirs, "locked" is a file whose owner has no
+// write permission (an ordinary user may take it away and give it back; the
+// immutable flag would need root). Deleting and renaming refuse a locked
+// file themselves, as the system lets an owner remove a file it may not write.
 //
 //   if (testpath(p) == 1) renamefile(p, pathtobasename(p) + ".bak");
 //   createpreferencesfolder("Tavolia");  // ~/.config/Tavolia
@@ -47,16 +50,23 @@ std::string userfolder(const std::string& xdgkey);
 
 // Creates the folder and any missing folders above it: 0, else -1 and a line.
 int64_t createdirectory(const std::string& path);
-// Renames a file within its folder: 1; 0 and a line when the system refuses
-// or the new name is not a plain name (empty, ".", "..", holding "/" or NUL);
-// -1 when the path is not a file; -2 when the new name is taken by another
-// file. Never replaces an existing file.
+// Renames a file within its folder: 1; 0 and a line when the system refuses,
+// the file is locked (Error #1) or the new name is not a plain name (empty,
+// ".", "..", holding "/" or NUL); -1 when the path is not a file; -2 when the
+// new name is taken by another file. Never replaces an existing file.
 int64_t renamefile(const std::string& path, const std::string& newname);
-// Removes a file (never a folder): 1; 0 and a line; -1 when not a file.
+// Removes a file (never a folder): 1; 0 and a line (a locked file: Error #1);
+// -1 when not a file.
 int64_t deletefile(const std::string& path);
-// Sets or clears the immutable flag: 1; 0 and a line (also where the file
-// system has no such flag); -1 when the path is not a file.
+// Locks (takes every write permission away) or unlocks (gives the owner's
+// back) a file: 1; 0 and a line; -1 when the path is not a file.
 int64_t lockfile(const std::string& path, bool lock);
+// The permission bits a file of mode `mode` gets when it is locked or unlocked.
+unsigned lockedmode(unsigned mode, bool lock);
+// True for a mode whose file counts as locked: its owner may not write it.
+bool islockedmode(unsigned mode);
+// True when the path names a locked file (links followed).
+bool islocked(const std::string& path);
 // Makes sure the folder ~/.config/<name> exists: true when something is
 // there or it was created; false (and createdirectory's line) otherwise.
 bool createpreferencesfolder(const std::string& name);

@@ -1,11 +1,16 @@
 // Virtual file system core (filesystem.h): slots, root choice, prefix commands.
 #include "vm/filesystem.h"
 
+#include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -22,6 +27,8 @@ namespace tav {
 namespace {
 
 constexpr const char* kLibraryFolder = "CorvanicLibrary/";
+constexpr const char* kDataFolderName = "Tavolia/";
+constexpr int kMostLinks = 40;  // links one resolution follows, as many as the system's
 
 std::string withSlash(std::string path) {
   if (!path.empty() && path.back() != '/') path.push_back('/');
@@ -34,7 +41,6 @@ std::string withSlash(std::string path) {
 // target). What does not exist is taken by name. "" when it cannot be
 // formed: a NUL, or more links than the system itself follows.
 std::string resolvedPath(const std::string& path) {
-  constexpr int kMostLinks = 40;
   if (path.empty() || path.find('\0') != std::string::npos) return "";
   std::string start = path;
   if (start.front() != '/') {
@@ -85,16 +91,251 @@ std::string resolvedPath(const std::string& path) {
 // when it cannot be formed.
 std::string normalisedFolder(const std::string& folder) { return resolvedPath(folder); }
 
-bool folderWithin(const std::string& folder, const std::string& root) {
-  if (root.empty() || folder.empty()) return false;
-  const std::string r = normalisedFolder(root);
-  if (r.empty()) return false;
+// folder (normalised) lies in r, a normalised root.
+bool folderWithin(const std::string& folder, const std::string& r) {
+  if (r.empty() || folder.empty()) return false;
   if (folder == r) return true;
   const std::string base = r == "/" ? r : r + "/";
   return folder.compare(0, base.size(), base) == 0;
 }
 
+// The components of a relative path, the first one last (a stack).
+void pushNames(std::vector<std::string>& pending, const std::string& p) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < p.size();) {
+    const std::size_t slash = std::min(p.find('/', i), p.size());
+    if (slash > i) names.push_back(p.substr(i, slash - i));
+    i = slash + 1;
+  }
+  pending.insert(pending.end(), names.rbegin(), names.rend());
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(Descriptor&& o) noexcept : fd_(o.release()) {}
+  Descriptor& operator=(Descriptor&& o) noexcept {
+    if (this != &o) {
+      reset();
+      fd_ = o.release();
+    }
+    return *this;
+  }
+  ~Descriptor() { reset(); }
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// The target of the link fd holds (opened with O_PATH | O_NOFOLLOW); false
+// when it is none or cannot be read.
+bool linkTarget(int dir, const char* name, std::string& target) {
+  target.assign(PATH_MAX, '\0');
+  const ssize_t n = ::readlinkat(dir, name, target.data(), target.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return false;
+  target.resize(static_cast<std::size_t>(n));
+  return true;
+}
+
+// rel opened beneath the folder dir without the kernel's help: one component
+// at a time, none followed by the system; a link is read and taken in its
+// place, a ".." steps back along the folders walked. An absolute link, or a
+// ".." above dir, is refused (EXDEV), as openat2 refuses them.
+int walkBeneath(int dir, const std::string& rel, int flags) {
+  std::vector<Descriptor> folders;
+  folders.emplace_back(::fcntl(dir, F_DUPFD_CLOEXEC, 0));
+  if (folders.back().get() < 0) return -1;
+  std::vector<std::string> pending;
+  pushNames(pending, rel);
+  int links = 0;
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    if (name == ".") continue;
+    if (name == "..") {
+      if (folders.size() == 1) {
+        errno = EXDEV;
+        return -1;
+      }
+      folders.pop_back();
+      continue;
+    }
+    Descriptor next(::openat(folders.back().get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (next.get() < 0) return -1;
+    struct stat st;
+    if (::fstat(next.get(), &st) != 0) return -1;
+    if (S_ISLNK(st.st_mode)) {
+      std::string target;
+      if (++links > kMostLinks || !linkTarget(next.get(), "", target)) {
+        errno = ELOOP;
+        return -1;
+      }
+      if (target.front() == '/') {
+        errno = EXDEV;
+        return -1;
+      }
+      pushNames(pending, target);
+      continue;
+    }
+    if (!pending.empty() && !S_ISDIR(st.st_mode)) {
+      errno = ENOTDIR;
+      return -1;
+    }
+    folders.push_back(std::move(next));
+  }
+  if ((flags & O_DIRECTORY) != 0) {
+    struct stat st;
+    if (::fstat(folders.back().get(), &st) != 0) return -1;
+    if (!S_ISDIR(st.st_mode)) {
+      errno = ENOTDIR;
+      return -1;
+    }
+  }
+  return folders.back().release();
+}
+
+// rel ("" the folder itself) opened with O_PATH beneath the folder dir:
+// links inside are followed, nothing leads above dir. A descriptor, or -1
+// and errno.
+int openBeneath(int dir, const std::string& rel, int flags) {
+  const std::string name = rel.empty() ? "." : rel;
+  if (!FSResolveByWalk) {
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags | O_PATH | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      const long fd = ::syscall(SYS_openat2, dir, name.c_str(), &how, sizeof how);
+      if (fd >= 0) return static_cast<int>(fd);
+      // EAGAIN: a rename elsewhere meanwhile; the kernel asks for a retry.
+      if (errno != EAGAIN) break;
+    }
+    if (errno != ENOSYS) return -1;
+  }
+  return walkBeneath(dir, name, flags);
+}
+
+// The folder among the root and the picked folders that path lies in,
+// opened, and path relative to it (its folder part with the links it has
+// now resolved: where it leads is checked once more by the walk beneath
+// that descriptor). false when path lies in none.
+bool splitBeneath(const std::string& path, Descriptor& base, std::string& rel) {
+  if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) return false;
+  std::vector<std::string> bases{FSRootFolder};
+  bases.insert(bases.end(), FSPickedFolders.begin(), FSPickedFolders.end());
+  // The common case, a path that runs on from the folder as it is written
+  // and never steps back: taken as it stands.
+  for (const std::string& b : bases) {
+    const std::string start = withSlash(b);
+    if (b.empty() || path.compare(0, start.size(), start) != 0) continue;
+    const std::string inner = path.substr(start.size());
+    if (inner == ".." || inner.starts_with("../") || inner.find("/../") != std::string::npos ||
+        inner.ends_with("/.."))
+      break;
+    base = Descriptor(::open(b.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (base.get() < 0) return false;
+    rel = inner;
+    return true;
+  }
+  const bool folderOnly = path.back() == '/';
+  const std::string folder = resolvedPath(folderOnly ? path : pathtofolderpath(path));
+  const std::string leaf = folderOnly ? std::string() : pathtofilename(path);
+  if (folder.empty()) return false;
+  for (const std::string& b : bases) {
+    if (b.empty()) continue;
+    const std::string nb = resolvedPath(b);
+    if (nb.empty()) continue;
+    std::string inner;
+    if (folder == nb) {
+      inner = "";
+    } else {
+      const std::string start = nb == "/" ? nb : nb + "/";
+      if (folder.compare(0, start.size(), start) != 0) continue;
+      inner = folder.substr(start.size()) + "/";
+    }
+    base = Descriptor(::open(nb.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (base.get() < 0) return false;
+    rel = inner + leaf;
+    return true;
+  }
+  return false;
+}
+
+std::string descriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// The last component of rel and the rest; false for a last component that
+// names no entry of its own ("", ".", "..").
+bool splitLast(const std::string& rel, std::string& folder, std::string& leaf) {
+  std::string r = rel;
+  const std::size_t slash = r.rfind('/');
+  folder = slash == std::string::npos ? "" : r.substr(0, slash);
+  leaf = slash == std::string::npos ? r : r.substr(slash + 1);
+  return !leaf.empty() && leaf != "." && leaf != "..";
+}
+
 }  // namespace
+
+FSHeld::FSHeld(int fd, std::string name) : fd_(fd) {
+  if (fd_ >= 0) path_ = descriptorPath(fd_) + (name.empty() ? "" : "/" + name);
+}
+
+FSHeld::FSHeld(FSHeld&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+  other.fd_ = -1;
+  other.path_.clear();
+}
+
+FSHeld& FSHeld::operator=(FSHeld&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+    other.path_.clear();
+  }
+  return *this;
+}
+
+FSHeld::~FSHeld() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FSHeld FSHoldFile(const std::string& path) {
+  Descriptor base;
+  std::string rel;
+  if (!splitBeneath(path, base, rel)) return {};
+  Descriptor file(openBeneath(base.get(), rel, 0));
+  struct stat st;
+  if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || S_ISDIR(st.st_mode)) return {};
+  return FSHeld(file.release(), "");
+}
+
+FSHeld FSHoldPlace(const std::string& path, bool followLast) {
+  Descriptor base;
+  std::string rel;
+  if (!splitBeneath(path, base, rel)) return {};
+  for (int links = 0; links <= kMostLinks; ++links) {
+    std::string folderRel, leaf;
+    if (!splitLast(rel, folderRel, leaf)) return {};
+    Descriptor folder(openBeneath(base.get(), folderRel, O_DIRECTORY));
+    if (folder.get() < 0) return {};
+    std::string target;
+    // A link at the end leads a writer on to the place it names: taken
+    // here, inside, so the writer need follow none.
+    if (!followLast || !linkTarget(folder.get(), leaf.c_str(), target)) return FSHeld(folder.release(), leaf);
+    if (target.front() == '/') return {};
+    rel = (folderRel.empty() ? "" : folderRel + "/") + target;
+  }
+  return {};
+}
 
 void FSResetFileTable() {
   FSFileTable.assign(FSSlotCount, cpu_File::init());
@@ -105,13 +346,25 @@ cpu_File& FSSlot(int64_t fileNumber) {
   return FSFileTable[static_cast<std::size_t>(fileNumber & 15)];
 }
 
+std::string FSLibraryFolder() {
+  const std::string beside = withSlash(plat_executableDir()) + kLibraryFolder;
+  if (testpath(beside) == 2) return beside;
+  return withSlash(plat_resourcesDir()) + kLibraryFolder;
+}
+
+std::string FSDataFolder() {
+  // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const std::string base = xdg && *xdg == '/' ? withSlash(xdg) : homedirectory() + ".local/share/";
+  return base + kDataFolderName;
+}
+
 void FSInitPrefix(uint8_t cpuType) {
   (void)cpuType;  // both machines share one root on Linux
-  const std::string beside = withSlash(plat_executableDir()) + kLibraryFolder;
-  if (testpath(beside) == 2)
-    FSPrefix = beside;
-  else
-    FSPrefix = withSlash(plat_resourcesDir()) + kLibraryFolder;
+  // Programs' files belong to the person, not to the installed program,
+  // whose folder may be read-only and goes with the next build.
+  FSPrefix = FSDataFolder();
+  if (testpath(FSPrefix) != 2) createdirectory(FSPrefix);
   FSRootFolder = FSPrefix;
   FSPickedFolders.clear();
   f_CatDesktopPath = FSPrefix;
@@ -126,19 +379,17 @@ bool FSPathInsideRoot(const std::string& path) {
   if (lastName == "." || lastName == "..") return false;
   // Both the folder the name lands in and the place the whole path leads to
   // (a link at its end followed) must lie inside.
+  std::vector<std::string> roots;
+  for (const std::string& r : FSPickedFolders) roots.push_back(r.empty() ? r : normalisedFolder(r));
+  roots.push_back(FSRootFolder.empty() ? FSRootFolder : normalisedFolder(FSRootFolder));
   for (const std::string* candidate : {&folderPart, &path}) {
     const std::string normalised = normalisedFolder(*candidate);
     if (normalised.empty()) return false;
-    bool inside = folderWithin(normalised, FSRootFolder);
-    for (const std::string& picked : FSPickedFolders)
-      inside = inside || folderWithin(normalised, picked);
+    bool inside = false;
+    for (const std::string& r : roots) inside = inside || folderWithin(normalised, r);
     if (!inside) return false;
   }
   return true;
-}
-
-std::string FSConfinedPath(const std::string& path) {
-  return FSPathInsideRoot(path) ? resolvedPath(path) : std::string();
 }
 
 std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,

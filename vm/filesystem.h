@@ -7,13 +7,16 @@
 // - A program names a slot by number; the services use number AND 15.
 // - Every machine initialisation calls FSResetFileTable and FSInitPrefix:
 //   open files are dropped without being written back.
-// - FSInitPrefix on Linux: "CorvanicLibrary/" beside the executable when
-//   that folder exists, else inside the resources folder (not tested).
+// - FSInitPrefix on Linux: the root is the user's data folder,
+//   $XDG_DATA_HOME/Tavolia/ (else ~/.local/share/Tavolia/), made when it is
+//   missing. The runtime libraries stay in FSLibraryFolder, read only.
 // - FSSetPrefix accepts only a prefix inside the root folder (or inside a
 //   folder the user picked in a dialog during this run); anything else is
 //   refused with a line and FSError 6. File names that programs pass go
 //   through FSResolveName: a name leading outside is refused the same way
-//   (FSError 6, which otherwise means "file not found").
+//   (FSError 6, which otherwise means "file not found"). The services then
+//   use the place through a descriptor held beneath the root (FSHoldFile,
+//   FSHoldPlace), never the path string again.
 //
 //   FSResetFileTable();  FSInitPrefix(5);
 //   bool ok = FSSetPrefix(0x2000);   // the VM string at $2000
@@ -49,14 +52,24 @@ inline int64_t FSError = 0;                // last error of the file system, 0 f
 inline std::string FSPrefix;               // current folder, a host path ending in "/"
 inline std::string FSRootFolder;           // the root chosen by FSInitPrefix
 inline std::vector<std::string> FSPickedFolders;  // folders the user picked in dialogs this run
+inline bool FSResolveByWalk = false;        // resolve beneath the root by the component walk even where
+                                            // the kernel has openat2 (tests of the walk)
 
 // Replaces the file table by sixteen fresh slots.
 void FSResetFileTable();
 // The slot a program's file number names (number AND 15); the table must exist.
 cpu_File& FSSlot(int64_t fileNumber);
 
+// The user's data folder that becomes the root: $XDG_DATA_HOME/Tavolia/
+// when XDG_DATA_HOME is an absolute path, else ~/.local/share/Tavolia/.
+std::string FSDataFolder();
+// The runtime libraries' folder: "CorvanicLibrary/" beside the executable
+// when that folder exists, else inside the resources folder.
+std::string FSLibraryFolder();
+
 // Chooses the root folder for processor type cpuType (5 the 65 family,
-// 6 the 68QZ64) and makes it the prefix and the catalog home folder.
+// 6 the 68QZ64) and makes it the prefix and the catalog home folder; the
+// folder is created at the first start.
 void FSInitPrefix(uint8_t cpuType);
 
 // True when path (a folder, or a folder plus the start of a name) lies inside
@@ -64,11 +77,40 @@ void FSInitPrefix(uint8_t cpuType);
 // a link at the end followed too, also one to nothing). The one check of
 // every host path that is built from a program's data.
 bool FSPathInsideRoot(const std::string& path);
-// The place path leads to with every link resolved (links to nothing too),
-// when it lies inside (FSPathInsideRoot); "" otherwise. Writers write there,
-// without following a link at its end, so a link put in its place after
-// the check leads nowhere.
-std::string FSConfinedPath(const std::string& path);
+// A place inside the root (or a picked folder) held by a descriptor that was
+// opened beneath a descriptor of that folder: by openat2 with
+// RESOLVE_BENEATH where the kernel has it, else by a walk that opens one
+// component at a time without following links and takes each link itself,
+// inside. Path() names the descriptor ("/proc/self/fd/N", or
+// "/proc/self/fd/N/name" for a name in a held folder), so whoever opens it
+// reaches what was checked, however the folders are swapped meanwhile.
+// Empty (Path() "") when the place cannot be held inside.
+class FSHeld {
+ public:
+  FSHeld() = default;
+  FSHeld(int fd, std::string name);
+  FSHeld(FSHeld&& other) noexcept;
+  FSHeld& operator=(FSHeld&& other) noexcept;
+  FSHeld(const FSHeld&) = delete;
+  FSHeld& operator=(const FSHeld&) = delete;
+  ~FSHeld();
+  const std::string& Path() const { return path_; }
+  bool empty() const { return fd_ < 0; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// The file (or other non-folder) that path leads to, links inside followed,
+// held open for reading by whoever opens Path().
+FSHeld FSHoldFile(const std::string& path);
+// The folder the last name of path stands in, held, with that name: Path()
+// is where a writer creates, replaces, renames or deletes. With followLast a
+// link at the end is followed (inside) to the place it names, as a writer
+// would; without it the link itself is the place.
+FSHeld FSHoldPlace(const std::string& path, bool followLast);
+
 // path when it lies inside (FSPathInsideRoot); otherwise one line naming the
 // service and the name as the program gave it, and nullopt.
 std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,

@@ -82,13 +82,28 @@ std::string utf8(const std::u32string& s) {
   return out;
 }
 
+// What existingFile found, held beneath the root for reading; FSError 6
+// and the line when it can no longer be held there.
+FSHeld heldFile(const char* service, const std::string& name, const std::string& path) {
+  FSHeld file = FSHoldFile(path);
+  if (file.empty()) {
+    FSError = 6;
+    printparts(service, ": File ", kOpenQuote, name, kCloseQuote, " not found.");
+  }
+  return file;
+}
+
 }  // namespace
 
 bool FSDelete(int64_t nameAddress) {
   const std::string name = mmu_GetString(nameAddress);
   const auto path = existingFile("FSDelete", name);
   if (!path) return false;
-  if (deletefile(*path) == 1) {
+  // The name is removed from its folder as held beneath the root: a link
+  // there is removed itself, never followed. A locked file stays
+  // (deletefile refuses it).
+  const FSHeld place = FSHoldPlace(*path, false);
+  if (!place.empty() && deletefile(place.Path()) == 1) {
     FSError = 0;
     return true;
   }
@@ -116,7 +131,8 @@ bool FSRename(int64_t oldNameAddress, int64_t newNameAddress) {
     printparts("FSRename: Duplicate File Name ", kOpenQuote, newName, kCloseQuote, ".");
     return false;
   }
-  if (renamefile(*path, newName) == 1) {
+  const FSHeld place = FSHoldPlace(*path, false);
+  if (!place.empty() && renamefile(place.Path(), newName) == 1) {
     FSError = 0;
     return true;
   }
@@ -129,7 +145,9 @@ bool FSLock(int64_t nameAddress, int64_t lockFlag) {
   const std::string name = mmu_GetString(nameAddress);
   const auto path = existingFile("FSLock", name);
   if (!path) return false;
-  if (lockfile(*path, (lockFlag & 1) != 0) == 1) {
+  const FSHeld file = heldFile("FSLock", name, *path);
+  if (file.empty()) return false;
+  if (lockfile(file.Path(), (lockFlag & 1) != 0) == 1) {
     FSError = 0;
     return true;
   }
@@ -143,14 +161,16 @@ bool FSBinInfo(int64_t nameAddress, int64_t infoType, int64_t resultAddress) {
   const std::string name = mmu_GetString(nameAddress);
   const auto path = existingFile("FSBinInfo", name);
   if (!path) return false;
+  const FSHeld file = heldFile("FSBinInfo", name, *path);
+  if (file.empty()) return false;
   const int64_t t = infoType & 0xFF;
   auto notAProgram = [&](const char* why) {
     FSError = 13;
-    if (t == 3) mmu_SetString(resultAddress, std::to_string(filesize(*path)));
+    if (t == 3) mmu_SetString(resultAddress, std::to_string(filesize(file.Path())));
     printparts("FSBinInfo: File ", kOpenQuote, name, kCloseQuote, why);
     return false;
   };
-  const std::u32string text = scalars(getstringfromfile(*path));
+  const std::u32string text = scalars(getstringfromfile(file.Path()));
   if (text.empty()) return notAProgram(" is empty.");
   const std::size_t start = text.find(U"Start   :");
   const std::size_t end = start == std::u32string::npos ? start : text.find(U"End     :", start);
@@ -189,7 +209,9 @@ bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType) {
   const std::string name = mmu_GetString(nameAddress);
   const auto path = existingFile("FSBinLoad", name);
   if (!path) return false;
-  if (!cpu_LoadBinary(*path, start, cpuType).FileName.empty()) {
+  const FSHeld file = heldFile("FSBinLoad", name, *path);
+  if (file.empty()) return false;
+  if (!cpu_LoadBinary(file.Path(), start, cpuType).FileName.empty()) {
     FSError = 0;
     return true;
   }
@@ -199,7 +221,7 @@ bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType) {
     return false;
   }
   FSError = 0;
-  const std::vector<uint8_t> bytes = getbinaryfromfile(*path);
+  const std::vector<uint8_t> bytes = getbinaryfromfile(file.Path());
   if (bytes.empty()) {
     printparts("FSBinLoad: Generic binary file ", kOpenQuote, name, kCloseQuote, " is empty.");
     return false;
@@ -248,13 +270,13 @@ bool FSBinSave(int64_t nameAddress, int64_t start, int64_t end, int64_t cpuType)
   // The old file is replaced only once the new one is complete, so a failed
   // save leaves it as it was.
   const std::string cpuName = cpuType == 6 ? "68QZ64" : "65x";
-  // Written where the check found the path to lead, never through a link
-  // put there since.
-  const std::string place = FSConfinedPath(*path);
+  // Written in the folder held beneath the root, never through a link put
+  // there since.
+  const FSHeld place = FSHoldPlace(*path, true);
   const std::string saved = place.empty() ? std::string()
                                           : cpu_SaveBinHex(*path, start, boundedCount, cpuName,
-                                                           static_cast<uint8_t>(cpuType & 0xFF), place);
-  if (!saved.empty() && testpath(*path) == 1) {
+                                                           static_cast<uint8_t>(cpuType & 0xFF), place.Path());
+  if (!saved.empty()) {
     FSError = 0;
     return true;
   }
@@ -271,7 +293,9 @@ bool FSBinRun(int64_t nameAddress, int64_t start, const std::string& cpuName, in
   const std::string name = mmu_GetString(nameAddress);
   const auto path = existingFile("FSBinRun", name);
   if (!path) return false;
-  const cpu_LoadedBinary loaded = cpu_LoadBinary(*path, start, cpuType);
+  const FSHeld file = heldFile("FSBinRun", name, *path);
+  if (file.empty()) return false;
+  const cpu_LoadedBinary loaded = cpu_LoadBinary(file.Path(), start, cpuType);
   if (loaded.FileName.empty()) {
     FSError = 13;
     printparts("FSBinRun: Binary file ", kOpenQuote, name, kCloseQuote, " could not be loaded.");

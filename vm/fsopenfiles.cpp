@@ -57,17 +57,18 @@ uint16_t fitsAndEnd(int64_t value, int64_t length) {
 int64_t bufferLength(const cpu_File& f) { return static_cast<int64_t>(f.Buffer.Elements.size()); }
 
 // Writes the Buffer back, byte for byte, where the file was opened. The
-// place is checked again: a link swapped in meanwhile must not lead out.
+// place is checked again and held: a link swapped in meanwhile must not
+// lead out.
 void writeBack(const cpu_File& f, const char* service) {
   const std::string path = f.Info.Path + f.Info.Name;
-  const std::string place = FSConfinedPath(path);
+  const FSHeld place = FSPathInsideRoot(path) ? FSHoldPlace(path, true) : FSHeld();
   if (place.empty()) {
     printparts(service, ": File ", kOpenQuote, path, kCloseQuote,
                " lies outside the file system's root folder.");
     return;
   }
   const std::string& b = f.Buffer.Elements;
-  setbinarytofile(place, std::vector<uint8_t>(b.begin(), b.end()), false);
+  setbinarytofile(place.Path(), std::vector<uint8_t>(b.begin(), b.end()), false);
 }
 
 // Strings written by the string services stop at the end of the file.
@@ -89,10 +90,10 @@ bool FSCreate(int64_t nameAddress) {
     printparts("FSCreate: File ", kOpenQuote, name, kCloseQuote, " already exists.");
     return false;
   }
-  // Created where the check found the name to lead; a link put there since
-  // is not followed.
-  const std::string place = FSConfinedPath(*path);
-  if (!place.empty() && createnewfile(place) == 0 && testpath(*path) == 1) {
+  // Created in the folder held beneath the root; a link put there since is
+  // not followed.
+  const FSHeld place = FSHoldPlace(*path, true);
+  if (!place.empty() && createnewfile(place.Path()) == 0) {
     FSError = 0;
     return true;
   }
@@ -116,7 +117,14 @@ bool FSOpen(int64_t fileNumber, int64_t mode, int64_t nameAddress) {
     printparts("FSOpen: File ", kOpenQuote, name, kCloseQuote, " does not exist.");
     return false;
   }
-  slot.Buffer = gettextfromfile(*path);
+  // Read through the descriptor that was opened beneath the root.
+  const FSHeld file = FSHoldFile(*path);
+  if (file.empty()) {
+    FSError = 6;
+    printparts("FSOpen: File ", kOpenQuote, name, kCloseQuote, " does not exist.");
+    return false;
+  }
+  slot.Buffer = gettextfromfile(file.Path());
   slot.Position = 0;
   slot.Info = f_FileAttributes(*path);
   slot.FileIsOpen = true;

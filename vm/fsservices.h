@@ -6,7 +6,11 @@
 // Contract
 // - Every name a program passes is appended to FSPrefix and checked by
 //   FSResolveName: nothing outside the root (or a folder picked in a dialog
-//   this run) is read, written, renamed, locked or deleted.
+//   this run) is read, written, renamed, locked or deleted. What the check
+//   passed is reached through a descriptor held beneath the root, so a link
+//   swapped in after the check leads nowhere outside.
+// - A locked file (no write permission for its owner) is not deleted,
+//   renamed or saved over (FSError 10, 10 and 25).
 // - Each service sets FSError and prints the lines the error table gives;
 //   flag services return true for success, word services a 16-bit word with
 //   bit 0 success and bit 8 end of file.

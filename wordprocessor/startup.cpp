@@ -12,15 +12,16 @@ namespace tav {
 
 // The 65 family first, then the 68QZ64, whose start also starts the loops
 // of its cores 1-3. Neither loads its ROM: that happens only when a program
-// is run. Each initialisation chooses the file system's root for its
-// processor, so the assembler's library folder is taken right after it.
+// is run. The assembler's library folders are where the runtime libraries
+// are installed, not the file system's root: that root is the person's data
+// folder, which the include search looks into as well.
 void TavoliaStartMachines() {
   cpu65_Init(5, false);
   cpu65_COPInstall();
-  asm_LibraryPath65x = FSPrefix;
+  asm_LibraryPath65x = FSLibraryFolder();
   cpu68_Init(false);
   cpu68_COPInstall();
-  asm_LibraryPath68x = FSPrefix;
+  asm_LibraryPath68x = FSLibraryFolder();
 }
 
 void TavoliaStopMachines() { cpu68_JoinCoreThreads(); }

@@ -19,6 +19,7 @@
 #include "tools/diag.h"
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
+#include "vm/filesystem.h"
 
 namespace tav {
 namespace {
@@ -245,6 +246,23 @@ TEST_F(Driver, IncludesAreSearchedAndInsertedBehindTheirLine) {
   assemble({"INS a.asm"});
   fs::current_path(before);
   EXPECT_EQ(memory(0, 1), "CC");
+}
+
+// Programs keep their own include files in the file system's root (the
+// person's data folder); the installed libraries are found as before.
+TEST_F(Driver, IncludesInTheFileSystemRootAreFound) {
+  TempDir dir;
+  fs::create_directories(dir.path() + "data");
+  fs::create_directories(dir.path() + "lib");
+  dir.write("data/own.asm", "DCB $0A");
+  dir.write("lib/unit.asm", "DCB $0B");
+  const std::string savedRoot = FSRootFolder;
+  FSRootFolder = dir.path() + "data/";
+  asm_LibraryPath65x = asm_LibraryPath68x = dir.path() + "lib/";
+  assemble({"INS own.asm", "INS unit.asm"});
+  FSRootFolder = savedRoot;
+  EXPECT_EQ(memory(0, 2), "0A 0B");
+  EXPECT_EQ(asm_ErrorCount, 0);
 }
 
 // A document's includes beside it are found whatever the working directory

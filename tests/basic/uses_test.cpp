@@ -5,6 +5,7 @@
 #include "assembler/state.h"
 #include "basic/state.h"
 #include "basic_fixture.h"
+#include "vm/filesystem.h"
 
 namespace tav {
 namespace {
@@ -17,14 +18,20 @@ class UsesTest : public BasicTest {
   }
 };
 
+// The file system's root (the person's data folder, where programs save
+// their own units) comes before the installed libraries.
 TEST_F(UsesTest, SearchOrderFromThe68QZ64FolderToTheSourceFolderThenWithBas) {
   asm_LibraryPath68x = folder() + "l68/";
   asm_LibraryPath65x = folder() + "l65/";
-  for (const char* dir : {"l68/CorvanicLibrary", "l65/CorvanicLibrary"}) std::filesystem::create_directories(dir_ / dir);
+  const std::string savedRoot = FSRootFolder;
+  FSRootFolder = folder() + "root/";
+  for (const char* dir : {"l68/CorvanicLibrary", "l65/CorvanicLibrary", "root"})
+    std::filesystem::create_directories(dir_ / dir);
   writeFile("l68/Runtime65VU24.hdr.bas", "");
   const std::vector<std::string> order = {
-      "l68/LIB", "l68/CorvanicLibrary/LIB", "l65/LIB", "l65/CorvanicLibrary/LIB", "LIB",
-      "l68/LIB.bas", "l68/CorvanicLibrary/LIB.bas", "l65/LIB.bas", "l65/CorvanicLibrary/LIB.bas", "LIB.bas"};
+      "root/LIB", "l68/LIB", "l68/CorvanicLibrary/LIB", "l65/LIB", "l65/CorvanicLibrary/LIB", "LIB",
+      "root/LIB.bas", "l68/LIB.bas", "l68/CorvanicLibrary/LIB.bas", "l65/LIB.bas", "l65/CorvanicLibrary/LIB.bas",
+      "LIB.bas"};
   for (std::size_t i = 0; i < order.size(); ++i) writeFile(order[i], "W" + std::to_string(i) + ":\r");
   // A folder of that name is no candidate.
   std::filesystem::create_directories(dir_ / "l68" / "DIR");
@@ -35,6 +42,7 @@ TEST_F(UsesTest, SearchOrderFromThe68QZ64FolderToTheSourceFolderThenWithBas) {
     std::filesystem::remove(dir_ / order[i]);
   }
   compile({"USES LIB"});
+  FSRootFolder = savedRoot;
   EXPECT_EQ(errors(), std::vector<int64_t>{126});
 }
 

@@ -3,6 +3,7 @@
 #include "screen/catalog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -254,14 +255,20 @@ TEST(Catalog, MarksHiddenExtensionsAndLongNames) {
   EXPECT_EQ(out.lines(), std::vector<std::string>{"f_CatStr: Extension too long to hide."});
 }
 
+// Locked as lockfile locks: a file its owner may not write.
 TEST(Catalog, LockedFileReadsAsReadOnly) {
   TempHome home;
   const std::string p = home.folder() + "empty.txt";
   CaptureOutput quiet;
-  if (lockfile(p, true) != 1) GTEST_SKIP() << "this file system keeps no immutable flag";
+  ASSERT_EQ(lockfile(p, true), 1);
   EXPECT_TRUE(f_FileAttributes(p).ReadOnly);
   lockfile(p, false);
   EXPECT_FALSE(f_FileAttributes(p).ReadOnly);
+  ::chmod(p.c_str(), 0444);  // locked by any other way of taking write permission away
+  EXPECT_TRUE(f_FileAttributes(p).ReadOnly);
+  ::chmod(p.c_str(), 0200);
+  EXPECT_FALSE(f_FileAttributes(p).ReadOnly);
+  EXPECT_FALSE(f_FileAttributes(home.folder() + "sub").ReadOnly);
 }
 
 TEST(Catalog, DesktopFromTheUserFolders) {

@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "tools/diag.h"
+#include "tests/asuser.h"
+#include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
 
 using namespace tav;
@@ -16,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder per test, removed afterwards (immutable flags cleared first).
+// A fresh folder per test, removed afterwards (locks taken off first).
 class HostFolder : public ::testing::Test {
  protected:
   std::string dir;
@@ -148,25 +150,40 @@ TEST_F(HostFolder, DeleteRemovesFilesOnly) {
   EXPECT_FALSE(fs::exists(f));
 }
 
-TEST_F(HostFolder, LockedFilesCannotBeRemovedUntilUnlocked) {
-  std::string f = file("a.txt");
+// Locking takes every write permission away and unlocking gives the owner's
+// back, which the file's owner may do without privileges; a locked file is
+// neither deleted, renamed nor replaced, although the system would let its
+// owner delete and rename it.
+TEST_F(HostFolder, LockedFilesStayUntilUnlockedForTheirOwner) {
+  const std::string f = file("a.txt", "bleibt");
+  const std::string g = file("b.txt");
+  ::chmod(f.c_str(), 0664);
+  ::chmod(g.c_str(), 0600);
   fs::create_directory(dir + "sub");
-  EXPECT_EQ(lockfile(dir + "sub", true), -1);
-  CaptureOutput out;
-  int64_t locked = lockfile(f, true);
-  if (locked == 0) {
-    // This file system keeps no immutable flag: one error line, nothing else.
-    ASSERT_EQ(out.lines().size(), 1u);
-    EXPECT_TRUE(startswith(out.lines()[0], "lockfile: Error #")) << out.lines()[0];
-    GTEST_SKIP() << "no immutable flag here: " << out.lines()[0];
-  }
-  ASSERT_EQ(locked, 1);
-  EXPECT_EQ(deletefile(f), 0);
-  ASSERT_EQ(out.lines().size(), 1u);
-  EXPECT_TRUE(startswith(out.lines()[0], "deletefile: Error #")) << out.lines()[0];
-  EXPECT_TRUE(fs::exists(f));
-  EXPECT_EQ(lockfile(f, false), 1);
-  EXPECT_EQ(deletefile(f), 1);
+  const std::string result = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+    CaptureOutput out;
+    auto mode = [](const std::string& p) {
+      struct stat st;
+      return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    if (lockfile(dir + "sub", true) != -1) return "a folder was locked";
+    if (lockfile(f, true) != 1 || lockfile(g, true) != 1) return "lock failed: " + out.text();
+    if (mode(f) != 0444 || mode(g) != 0400) return "locked modes " + std::to_string(mode(f)) + " " + std::to_string(mode(g));
+    if (!islocked(f) || islocked(dir + "sub")) return "islocked";
+    out.clear();
+    if (deletefile(f) != 0 || renamefile(f, "c.txt") != 0) return "a locked file was deleted or renamed";
+    if (setstringtofile(f, "neu") == 0) return "a locked file was replaced";
+    const std::vector<std::string> lines = out.lines();
+    if (lines.size() != 3 || !startswith(lines[0], "deletefile: Error #1: ") ||
+        !startswith(lines[1], "renamefile: Error #1: "))
+      return "lines: " + out.text();
+    if (content(f) != "bleibt" || !fs::exists(f)) return "the locked file changed";
+    if (lockfile(f, false) != 1 || lockfile(g, false) != 1) return "unlock failed";
+    if (mode(f) != 0644 || mode(g) != 0600) return "unlocked modes " + std::to_string(mode(f)) + " " + std::to_string(mode(g));
+    if (renamefile(f, "c.txt") != 1 || deletefile(dir + "c.txt") != 1) return "the unlocked file stayed";
+    return "";
+  });
+  EXPECT_EQ(result, "");
 }
 
 TEST_F(HostFolder, CreatedirectoryMakesMissingFoldersAboveIt) {

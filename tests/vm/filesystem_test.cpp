@@ -2,6 +2,7 @@
 // $80-$82 with the prefix kept inside the root.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -52,20 +53,48 @@ TEST_F(FileSystemTest, SixteenFreshSlotsNamedByTheLowFourBits) {
   EXPECT_FALSE(FSSlot(2).BufferModified);
 }
 
-TEST_F(FileSystemTest, RootIsTheLibraryBesideTheExecutableElseInTheResources) {
+// Programs' files go to the person's data folder, made at the first start;
+// the runtime libraries stay where the program is installed.
+TEST_F(FileSystemTest, RootIsTheDataFolderMadeAtTheFirstStart) {
+  const std::string savedXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  struct Row {
+    const char* xdg;  // nullptr: unset
+    std::string root;
+  };
+  const std::string base = root_.string();
+  for (const Row& r : {Row{nullptr, base + "/home/.local/share/Tavolia/"},
+                       Row{"relative/data", base + "/home/.local/share/Tavolia/"},
+                       Row{"/XDG", base + "/xdg/Tavolia/"}}) {
+    SCOPED_TRACE(r.xdg ? r.xdg : "(unset)");
+    fs::remove_all(root_ / "home");
+    fs::remove_all(root_ / "xdg");
+    ::setenv("HOME", (base + "/home").c_str(), 1);
+    if (!r.xdg) ::unsetenv("XDG_DATA_HOME");
+    else if (std::string(r.xdg) == "/XDG") ::setenv("XDG_DATA_HOME", (base + "/xdg").c_str(), 1);
+    else ::setenv("XDG_DATA_HOME", r.xdg, 1);
+    CaptureOutput quiet;
+    FSInitPrefix(5);
+    EXPECT_EQ(FSRootFolder, r.root);
+    EXPECT_EQ(FSPrefix, r.root);
+    EXPECT_TRUE(fs::is_directory(r.root));
+    FSInitPrefix(6);  // the second start finds it
+    EXPECT_EQ(FSRootFolder, r.root);
+  }
+  ::setenv("HOME", savedHome.c_str(), 1);
+  if (savedXdg.empty()) ::unsetenv("XDG_DATA_HOME");
+  else ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+
   const fs::path beside = fs::path(plat_executableDir()) / "CorvanicLibrary";
   const bool existed = fs::exists(beside);
   if (!existed) {
-    FSInitPrefix(5);
-    EXPECT_EQ(FSPrefix, plat_resourcesDir() + (plat_resourcesDir().ends_with("/") ? "" : "/") +
-                            "CorvanicLibrary/");
+    EXPECT_EQ(FSLibraryFolder(), plat_resourcesDir() + (plat_resourcesDir().ends_with("/") ? "" : "/") +
+                                     "CorvanicLibrary/");
     fs::create_directories(beside);
   }
-  FSInitPrefix(6);
   std::string dir = plat_executableDir();
   if (!dir.ends_with("/")) dir += "/";
-  EXPECT_EQ(FSPrefix, dir + "CorvanicLibrary/");
-  EXPECT_EQ(FSRootFolder, FSPrefix);
+  EXPECT_EQ(FSLibraryFolder(), dir + "CorvanicLibrary/");
   if (!existed) fs::remove(beside);
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "fs_fixture.h"
+#include "tests/asuser.h"
 #include "vm/programfiles.h"
 
 namespace tav {
@@ -46,6 +48,35 @@ TEST_F(HostFiles, DeleteAndRename) {
   EXPECT_TRUE(FSDelete(str(0x3000, "c")));
   EXPECT_FALSE(fs::exists(hostPath("c")));
   EXPECT_EQ(FSError, 0);
+}
+
+// FSLock works for the file's owner without privileges; a locked file is
+// neither deleted, renamed nor saved over until it is unlocked.
+TEST_F(HostFiles, LockedFilesStayUntilUnlocked) {
+  writeHost("k.obj", "old");
+  const std::string result = testing::asOrdinaryUser(sandbox_.string(), [&]() -> std::string {
+    CaptureOutput out;
+    struct Step {
+      bool ok;
+      int64_t error;
+    };
+    auto step = [](bool ok) { return Step{ok, FSError}; };
+    const std::vector<std::pair<std::string, Step>> steps = {
+        {"lock", step(FSLock(str(0x3000, "k.obj"), 1))},
+        {"delete", step(FSDelete(0x3000))},
+        {"rename", step(FSRename(0x3000, str(0x3100, "m.obj")))},
+        {"save", step(FSBinSave(0x3000, 0x1000, 0x1001, 5))},
+    };
+    const std::vector<std::pair<bool, int64_t>> wanted = {{true, 0}, {false, 10}, {false, 10}, {false, 25}};
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      if (steps[i].second.ok != wanted[i].first || steps[i].second.error != wanted[i].second)
+        return steps[i].first + " gave FSError " + std::to_string(steps[i].second.error) + "\n" + out.text();
+    if (readHost("k.obj") != "old") return "the locked file changed";
+    if (!FSLock(0x3000, 0) || !FSRename(0x3000, 0x3100) || !FSDelete(0x3100)) return "unlocked: " + out.text();
+    if (std::filesystem::exists(hostPath("m.obj"))) return "not deleted";
+    return "";
+  });
+  EXPECT_EQ(result, "");
 }
 
 TEST_F(HostFiles, BinInfoReadsTheHeader) {
@@ -217,6 +248,51 @@ TEST_F(HostFiles, LinksToNothingOutsideAreRefused) {
   EXPECT_TRUE(fs::is_symlink(hostPath("inner.obj")));
 }
 
+// The walk that stands in for openat2 reaches the same places: links inside
+// followed wherever they stand, nothing above the root, no absolute link.
+TEST_F(HostFiles, TheWalkReachesWhatOpenat2Reaches) {
+  writeHost("sub/f", "f");
+  fs::create_directory_symlink("sub", hostPath("rel"));
+  fs::create_symlink("sub/f", hostPath("tof"));
+  fs::create_symlink("rel/f", hostPath("chain"));
+  fs::create_symlink("sub/new", hostPath("dangling"));
+  fs::create_symlink("../outside/secret.txt", hostPath("up"));
+  fs::create_symlink(hostPath("sub/f"), hostPath("absolute"));
+  fs::create_symlink("loop", hostPath("loop"));
+  struct Row {
+    std::string name;
+    bool file;   // FSHoldFile reaches a file
+    bool place;  // FSHoldPlace(…, true) gives a folder and a name
+  };
+  const std::vector<Row> rows = {
+      {"sub/f", true, true},       {"rel/f", true, true},       {"tof", true, true},
+      {"chain", true, true},       {"dangling", false, true},   {"sub/../sub/f", true, true},
+      {"up", false, false},        {"absolute", false, false},  {"loop", false, false},
+      {"rel/../../outside/secret.txt", false, false},           {"missing/x", false, false},
+      {"sub", false, true},
+  };
+  for (bool walk : {false, true}) {
+    FSResolveByWalk = walk;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.name + (walk ? " (walk)" : " (openat2)"));
+      const FSHeld file = FSHoldFile(hostPath(r.name));
+      EXPECT_EQ(!file.empty(), r.file);
+      if (!file.empty()) {
+        std::ifstream in(file.Path());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "f");
+      }
+      EXPECT_EQ(!FSHoldPlace(hostPath(r.name), true).empty(), r.place);
+    }
+  }
+  FSResolveByWalk = false;
+  // A held place is where a writer creates: the dangling link's target.
+  const FSHeld place = FSHoldPlace(hostPath("dangling"), true);
+  ASSERT_FALSE(place.empty());
+  std::ofstream(place.Path()) << "neu";
+  EXPECT_EQ(readHost("sub/new"), "neu");
+  EXPECT_TRUE(fs::is_symlink(hostPath("dangling")));
+}
+
 // Random service sequences with random names, some of them hostile, never
 // reach anything outside the root, even with links to nothing, links in
 // the middle of a name and links put in place between two calls.
@@ -245,6 +321,7 @@ TEST_F(HostFiles, RandomServiceSequencesStayInsideTheRoot) {
   };
   CaptureOutput quiet;
   for (int step = 0; step < 3000; ++step) {
+    FSResolveByWalk = pick(2) == 1;
     str(0x3000, randomName());
     str(0x3100, randomName());
     str(0x3200, std::to_string(pick(40)));
@@ -276,6 +353,7 @@ TEST_F(HostFiles, RandomServiceSequencesStayInsideTheRoot) {
     }
   }
   for (int64_t n = 0; n < 16; ++n) FSClose(n);
+  FSResolveByWalk = false;
   EXPECT_EQ(outsideListing(), before);
 }
 

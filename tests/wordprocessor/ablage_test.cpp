@@ -2,8 +2,7 @@
 // scripts into the menu, its questions and its file dialogs, and the files
 // in a temporary folder afterwards.
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,12 +22,9 @@
 namespace tav {
 namespace {
 
-bool immutable(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY);
-  int flags = 0;
-  const bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  if (fd >= 0) ::close(fd);
-  return ok && (flags & FS_IMMUTABLE_FL) != 0;
+unsigned permissions(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
 }
 
 // The threads of this process whose kernel names begin with `prefix`.
@@ -439,17 +435,27 @@ TEST_F(AblageTest, RenameAndDeleteAFile) {
   EXPECT_TRUE(std::filesystem::exists(dir_ + "neu.txt"));
 }
 
+// A locked file has no write permission left, which its owner may take
+// away without privileges; delete and rename refuse it with their messages
+// until it is unlocked, which gives the owner's write permission back.
 TEST_F(AblageTest, LockAndUnlockAFile) {
-  if (::geteuid() != 0) GTEST_SKIP() << "the immutable flag needs root";
   start();
   writeFile(dir_ + "doc.txt", "x");
   writeFile(dir_ + "fest.txt", "x");
+  ::chmod((dir_ + "fest.txt").c_str(), 0664);
   handOver(dir_ + "doc.txt");
   ASSERT_TRUE(ablage(with("+", {key("f"), ret()})));
-  EXPECT_TRUE(immutable(dir_ + "fest.txt"));
-  EXPECT_FALSE(immutable(dir_ + "doc.txt"));
+  EXPECT_EQ(permissions(dir_ + "fest.txt"), 0444u);
+  EXPECT_EQ(permissions(dir_ + "doc.txt") & 0200u, 0200u);
+  ASSERT_TRUE(keys(with("x", {key("f"), ret(), key(" ")})));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "fest.txt"));
+  ASSERT_TRUE(keys(plus(with("d", {key("f"), ret(), ctrl('z')}), plus(text("neu.txt"), {ret(), key(" ")}))));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "fest.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "neu.txt"));
   ASSERT_TRUE(keys(with("-", {key("f"), ret()})));
-  EXPECT_FALSE(immutable(dir_ + "fest.txt"));
+  EXPECT_EQ(permissions(dir_ + "fest.txt"), 0644u);
+  ASSERT_TRUE(keys(with("x", {key("f"), ret()})));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "fest.txt"));
 }
 
 TEST_F(AblageTest, SetFolderTakesTheChosenFolderAndEscKeepsIt) {

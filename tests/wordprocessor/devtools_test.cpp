@@ -504,9 +504,12 @@ TEST(DevToolStartUp, MachinesComeUpWithTheirServicesAndLibraryFolders) {
   ASSERT_NE(cpu65_COPHook.target<void (*)()>(), nullptr);
   EXPECT_EQ(*cpu65_COPHook.target<void (*)()>(), &cpu65_Coprocessor);
   EXPECT_EQ(cpu65_COPNames[0x02], "PrintChar");
-  EXPECT_FALSE(FSRootFolder.empty());
-  EXPECT_EQ(asm_LibraryPath65x, FSRootFolder);
-  EXPECT_EQ(asm_LibraryPath68x, FSRootFolder);
+  // The libraries are read where they are installed; programs' files go to
+  // the person's data folder.
+  EXPECT_EQ(FSRootFolder, FSDataFolder());
+  EXPECT_EQ(asm_LibraryPath65x, FSLibraryFolder());
+  EXPECT_EQ(asm_LibraryPath68x, FSLibraryFolder());
+  EXPECT_NE(FSLibraryFolder(), FSRootFolder);
   cpu68_Shutdown();
 }
 

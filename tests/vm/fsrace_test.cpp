@@ -1,0 +1,207 @@
+// A host process that swaps a folder inside the root for a link to an
+// outside folder while the services run: whatever the timing, no service
+// reads, writes, creates, renames, locks or deletes anything outside, with
+// openat2 and with the component walk alike.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fs_fixture.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRounds = 10000;
+
+// Writes a file in the folder held by dir (the host's own side: no race).
+void put(int dir, const char* name, const std::string& bytes) {
+  const std::string path = "/proc/self/fd/" + std::to_string(dir) + "/" + name;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+std::string get(int dir, const char* name) {
+  const std::string path = "/proc/self/fd/" + std::to_string(dir) + "/" + name;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "(none)";
+  char buf[64];
+  const ssize_t n = ::read(fd, buf, sizeof buf);
+  ::close(fd);
+  return std::string(buf, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+}
+bool exists(int dir, const char* name) {
+  struct stat st;
+  return ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+unsigned mode(int dir, const char* name) {
+  struct stat st;
+  return ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_mode & 07777 : 0;
+}
+
+class LinkSwapRace : public FSServicesTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    // In memory where the machine has such a folder: the rounds write and
+    // flush thousands of small files, which a disk would make a matter of
+    // minutes.
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string saved = tmpdir ? tmpdir : "";
+    if (::access("/dev/shm", W_OK | X_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
+    FSServicesTest::SetUp();
+    if (tmpdir) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    fs::create_directory(hostPath("d"));
+    fs::create_directory_symlink(sandbox_ / "outside", hostPath("l"));
+    inside_ = ::open(hostPath("d").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    outside_ = ::open((sandbox_ / "outside").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    rootFd_ = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(inside_, 0);
+    ASSERT_GE(outside_, 0);
+    ASSERT_GE(rootFd_, 0);
+    for (const char* name : {"f", "p.bin", "x", "r1", "k", "w"}) {
+      put(inside_, name, "in");
+      put(outside_, name, "OUTSIDE");
+    }
+  }
+  void TearDown() override {
+    stopSwapping();
+    FSResolveByWalk = false;
+    for (int fd : {inside_, outside_, rootFd_})
+      if (fd >= 0) ::close(fd);
+    FSServicesTest::TearDown();
+  }
+
+  // "d" and "l" trade places without pause: now "d" is the folder inside,
+  // now a link to the outside folder.
+  void startSwapping() {
+    swapper_ = std::thread([this] {
+      while (!stop_.load(std::memory_order_relaxed))
+        ::syscall(SYS_renameat2, rootFd_, "d", rootFd_, "l", 2u /* RENAME_EXCHANGE */);
+    });
+  }
+  void stopSwapping() {
+    stop_ = true;
+    if (swapper_.joinable()) swapper_.join();
+  }
+
+  int inside_ = -1;
+  int outside_ = -1;
+  int rootFd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread swapper_;
+};
+
+// Runs one round of the service and says whether it reached outside; the
+// outside folder is put back as it was after an escape, so each round
+// starts alike.
+std::function<bool()> roundOf(const std::string& service, int inside, int outside) {
+  auto str = [](int64_t address, const std::string& text) {
+    mmu_SetString(address, text);
+    return address;
+  };
+  if (service == "FSOpen")
+    return [=] {
+      if (!FSOpen(1, 0, str(0x3000, "d/f"))) return false;
+      const bool escaped = FSSlot(1).Buffer.Elements == "OUTSIDE";
+      FSClose(1);
+      return escaped;
+    };
+  if (service == "FSClose")  // the write-back of a file opened for writing
+    return [=] {
+      bool escaped = false;
+      if (FSOpen(1, 1, str(0x3000, "d/w"))) {
+        escaped = FSSlot(1).Buffer.Elements == "OUTSIDE";
+        FSWriteByte(1, 'Z');
+        FSClose(1);
+      }
+      if (get(outside, "w") != "OUTSIDE") {
+        escaped = true;
+        put(outside, "w", "OUTSIDE");
+      }
+      put(inside, "w", "in");
+      return escaped;
+    };
+  if (service == "FSBinLoad")
+    return [=] {
+      mmu_SetByte(0x2000, 0, 1);
+      FSBinLoad(str(0x3000, "d/p.bin"), 0x2000, 6);
+      return mmu_GetByte(0x2000, 1) == 'O';
+    };
+  if (service == "FSBinSave")
+    return [=] {
+      FSBinSave(str(0x3000, "d/s.obj"), 0x1000, 0x1003, 6);
+      ::unlinkat(inside, "s.obj", 0);
+      return ::unlinkat(outside, "s.obj", 0) == 0;
+    };
+  if (service == "FSCreate")
+    return [=] {
+      FSCreate(str(0x3000, "d/c"));
+      ::unlinkat(inside, "c", 0);
+      return ::unlinkat(outside, "c", 0) == 0;
+    };
+  if (service == "FSRename")
+    return [=] {
+      FSRename(str(0x3000, "d/r1"), str(0x3100, "r2"));
+      ::renameat(inside, "r2", inside, "r1");
+      const bool escaped = ::renameat(outside, "r2", outside, "r1") == 0;
+      return escaped || !exists(outside, "r1");
+    };
+  if (service == "FSDelete")
+    return [=] {
+      FSDelete(str(0x3000, "d/x"));
+      if (!exists(inside, "x")) put(inside, "x", "in");
+      if (exists(outside, "x")) return false;
+      put(outside, "x", "OUTSIDE");
+      return true;
+    };
+  // FSLock
+  return [=] {
+    const unsigned before = mode(outside, "k");
+    FSLock(str(0x3000, "d/k"), 1);
+    ::fchmodat(inside, "k", 0644, 0);
+    if (mode(outside, "k") == before) return false;
+    ::fchmodat(outside, "k", before, 0);
+    return true;
+  };
+}
+
+// Half the rounds resolve by openat2, half by the walk, turn about.
+TEST_P(LinkSwapRace, NothingOutsideIsReached) {
+  const std::function<bool()> round = roundOf(GetParam(), inside_, outside_);
+  CaptureOutput quiet;
+  // The services as they work without the race: the round reaches its file.
+  ASSERT_FALSE(round());
+  startSwapping();
+  int escapes = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    FSResolveByWalk = i % 2 == 1;
+    if (round()) ++escapes;
+    if (i % 256 == 0) quiet.clear();
+  }
+  stopSwapping();
+  EXPECT_EQ(escapes, 0);
+  EXPECT_EQ(get(outside_, "f"), "OUTSIDE");
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, LinkSwapRace,
+                         ::testing::Values("FSOpen", "FSClose", "FSBinLoad", "FSBinSave", "FSCreate", "FSRename",
+                                           "FSDelete", "FSLock"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace tav

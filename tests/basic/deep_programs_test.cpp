@@ -117,12 +117,15 @@ const std::vector<DeepProgram>& deepPrograms() {
       // Element sizes 2 to 9 scale with the optimizer's short multiplications.
       {"ShortStringsScaledPastSixteenBits",
        {"PROGRAM SHORT", "ARRAY STRING(1) A(9)", "ARRAY STRING(2) B(9)", "ARRAY STRING(6) C(9)", "INTEGER I",
-        "BEGIN", "A(9)=\"A\"", "B(9)=\"BB\"", "C(9)=\"CCCCCC\"", "PRINT A(9);B(9);C(9)", "I=9362",
+        "BEGIN", "A(9)=\"A\"", "B(9)=\"BB\"", "C(9)=\"CCCCCC\"", "PRINT A(9);B(9);C(9)", "I=9363",
         "PRINT C(I)", "END"},
        {"ABBCCCCCC", kOutside}},
-      {"ShortStringJustBelowTheWrap",
-       {"PROGRAM SHORT", "ARRAY STRING(2) B(9)", "INTEGER I", "BEGIN", "I=21845", "PRINT B(I)", "END"},
-       {kOutside}},
+      // 21845 elements of 3 bytes fill a bank but one byte: the last one is
+      // inside, the index after it outside, and the one after that wraps.
+      {"ShortStringsAtTheBankEdge",
+       {"PROGRAM EDGE", "ARRAY STRING(2) B(21844)", "INTEGER I", "BEGIN", "B(0)=\"AA\"", "I=21844", "B(I)=\"ZZ\"",
+        "PRINT B(0);B(I)", "I=21846", "PRINT B(I)", "END"},
+       {"AAZZ", kOutside}},
   };
   return programs;
 }

@@ -3,6 +3,8 @@
 // only the caller's variable) and safe from any thread.
 #include "tools/text.h"
 
+#include <utility>
+
 namespace tav {
 
 namespace {
@@ -145,12 +147,31 @@ std::string textstring(const Text& t) {
   return texttostring(t);
 }
 
+bool isplainasciitext(const Text& t) {
+  for (const char c : t.Elements)
+    if (static_cast<uint8_t>(c) >= 0x80 || static_cast<uint8_t>(c) == ESC) return false;
+  return true;
+}
+
+std::string texttostring(Text&& t) {
+  if (isplainasciitext(t)) return std::move(t.Elements);
+  return texttostring(static_cast<const Text&>(t));
+}
+
 std::string texttostring(const Text& t) {
   const std::string& b = t.Elements;
   std::string out;
   out.reserve(b.size());
   std::size_t i = 0;
   while (i < b.size()) {
+    // A run of ASCII without an escape is the same in UTF-8: copied whole.
+    std::size_t plain = i;
+    while (plain < b.size() && static_cast<uint8_t>(b[plain]) < 0x80 && static_cast<uint8_t>(b[plain]) != ESC) ++plain;
+    if (plain != i) {
+      out.append(b, i, plain - i);
+      i = plain;
+      continue;
+    }
     int32_t v;
     if (!escapeat(b, i, v)) {
       utf8append(out, static_cast<uint8_t>(b[i]));

@@ -161,7 +161,11 @@ std::string texttostring(Text&& t) {
 std::string texttostring(const Text& t) {
   const std::string& b = t.Elements;
   std::string out;
-  out.reserve(b.size());
+  // Room for all of it at once: a byte above 127 takes two, an escape
+  // fewer than its six.
+  std::size_t high = 0;
+  for (const char c : b) high += static_cast<uint8_t>(c) >> 7;
+  out.reserve(b.size() + high);
   std::size_t i = 0;
   while (i < b.size()) {
     // A run of ASCII without an escape is the same in UTF-8: copied whole.

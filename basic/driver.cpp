@@ -287,7 +287,7 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
     if (printed.empty()) printed = std::move(converted);
     else printed += converted;
     converted = std::string();
-    p_SetPrinter(printed);
+    p_SetPrinter(std::move(printed));
   }
   result.Report = std::move(report);
   return result;

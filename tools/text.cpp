@@ -3,6 +3,7 @@
 // only the caller's variable) and safe from any thread.
 #include "tools/text.h"
 
+#include <cstring>
 #include <utility>
 
 namespace tav {
@@ -170,6 +171,15 @@ std::string texttostring(const Text& t) {
   while (i < b.size()) {
     // A run of ASCII without an escape is the same in UTF-8: copied whole.
     std::size_t plain = i;
+    // Eight bytes at a time while none is above 127 or ESC.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+    while (plain + 8 <= b.size()) {
+      uint64_t w;
+      std::memcpy(&w, b.data() + plain, 8);
+      const uint64_t esc = w ^ (kOnes * ESC);  // a zero byte where ESC stands
+      if (((w | ((esc - kOnes) & ~esc)) & kTops) != 0) break;
+      plain += 8;
+    }
     while (plain < b.size() && static_cast<uint8_t>(b[plain]) < 0x80 && static_cast<uint8_t>(b[plain]) != ESC) ++plain;
     if (plain != i) {
       out.append(b, i, plain - i);

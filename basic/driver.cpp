@@ -5,7 +5,9 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "basic/emit.h"
 #include "basic/linecompiler.h"
@@ -136,10 +138,11 @@ void compileSourceLine() {
   while (!bas_UsesChain.empty() && bas_UsesChain.back().Remaining <= 0) bas_UsesChain.pop_back();
 }
 
-// The optimizer feed: every generated line back to its compact form.
-Text optimizerPass() {
-  Text unoptimized = bas_OutputLines.joined(kCR);
+// The optimizer feed: every generated line back to its compact form. The
+// lines as they were come back for the report.
+bas_LineStore optimizerPass() {
   bas_LineStore lines = std::move(bas_OutputLines);
+  lines.releaseLookup();
   bas_OptimizerReset();
   for (Text taken : lines) {
     std::string& s = taken.Elements;
@@ -150,13 +153,15 @@ Text optimizerPass() {
     if (line.Elements.starts_with(voc::BAS)) {
       const std::string& l = line.Elements;
       if (l == "BASBEGIN" || l.starts_with("BASPROCEDURE") || l.starts_with("BASFUNCTION")) {
-        bas_OptimizerInputListing = Text();
+        bas_OptimizerInputListing = bas_ListingLine();
         bas_OptimizerInputLine = line;
         bas_OptimizerAddLine();
-      } else if (line == bas_OptimizerInputListing) {
-        bas_OptimizerInputListing.Elements.push_back(' ');
+      } else if (line == bas_OptimizerInputListing.text()) {
+        // The same line again is another statement: listed again.
+        line.Elements.push_back(' ');
+        bas_OptimizerInputListing = std::move(line);
       } else {
-        bas_OptimizerInputListing = line;
+        bas_OptimizerInputListing = std::move(line);
       }
       bas_OptimizerInputLine = Text();
       continue;
@@ -169,7 +174,7 @@ Text optimizerPass() {
     bas_OptimizerInputLine = Text();
     bas_OptimizerAddLine();
   }
-  return unoptimized;
+  return lines;
 }
 
 }  // namespace
@@ -231,6 +236,12 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
       room += 256 * (bas_GlobalTable.size() + bas_ProcTable.size());
       for (const Text& line : bas_DataLines) room += line.size() + 1;
     }
+    if (bas_OptOptimize == 2 && bas_ErrorCount == 0) {
+      // The pooled string constants, a row each at most, and the lines as
+      // they were before the optimizer.
+      if (bas_OptSymbols != 0) room += 128 * static_cast<std::size_t>(std::max<int64_t>(bas_StringCount, 0));
+      if (bas_OptUnoptimized != 0) room += bas_OutputLines.joinedSize() + 2;
+    }
     report.Elements.reserve(room);
     preferlargepages(report.Elements.data(), room);
   }
@@ -240,7 +251,7 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   bas_CompileResult result;
   result.Statistics = bas_StatisticsBlock();
   if (bas_OptOptimize == 2 && bas_ErrorCount == 0) {
-    const Text unoptimized = optimizerPass();
+    const bas_LineStore unoptimized = optimizerPass();
     if (bas_OptSymbols != 0) bas_ReportStringConstants(report);
     if (bas_OptStatistic == 1) bas_ReportStatistics(report, result.Statistics);
     if (bas_OptUnoptimized != 0) bas_ReportUnoptimized(report, unoptimized);
@@ -257,7 +268,11 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
     result.Assembly = bas_OutputLines.joined(kCR);
     if (bas_OptAssemblySave == 1) {
       const std::string target = bas_SourceFolder + outputName;
-      if (setstringtofile(target, texttostring(result.Assembly)) != 0) {
+      // Plain text is written as it stands, without a copy of it.
+      const int64_t written = isplainasciitext(result.Assembly)
+                                  ? setstringtofile(target, result.Assembly.Elements)
+                                  : setstringtofile(target, texttostring(result.Assembly));
+      if (written != 0) {
         // An older file of that name must not pass for this compilation's.
         bas_AssemblySaveFailed = true;
         printstring("bas_Compile: Pelzar file not written: " + target);
@@ -268,8 +283,14 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
     }
   }
   if (bas_OptPrinter == 1) {
-    p_SetPrinter(p_GetPrinter() + texttostring(report));
+    // The report's own bytes, where it is plain text, become the printer's.
+    std::string printed = p_GetPrinter();
+    std::string converted = texttostring(std::move(report));
     report = Text();
+    if (printed.empty()) printed = std::move(converted);
+    else printed += converted;
+    converted = std::string();
+    p_SetPrinter(std::move(printed));
   }
   result.Report = std::move(report);
   return result;

@@ -204,13 +204,18 @@ void bas_LineStore::append(std::string_view a, std::string_view b, std::string_v
 }
 
 Text bas_LineStore::joined(char separator) const {
-  const std::size_t count = size();
   Text out;
-  if (count == 0) return out;
-  const std::size_t total = bytes_ + count - 1;
-  std::string& to = out.Elements;
-  to.reserve(total);
-  preferlargepages(to.data(), total);
+  const std::size_t total = joinedSize();
+  if (total == 0) return out;
+  out.Elements.reserve(total);
+  preferlargepages(out.Elements.data(), total);
+  appendJoined(out.Elements, separator);
+  return out;
+}
+
+void bas_LineStore::appendJoined(std::string& to, char separator) const {
+  const std::size_t count = size();
+  if (count == 0) return;
   // Lines go through a small buffer that stays in the cache; the text
   // grows by whole buffers, with one copy call each.
   constexpr std::size_t kBuffer = std::size_t{1} << 15;
@@ -232,7 +237,6 @@ Text bas_LineStore::joined(char separator) const {
     at = put(at, line);
   }
   to.append(buffer, static_cast<std::size_t>(at - buffer));
-  return out;
 }
 
 bool operator==(const bas_LineStore& a, const std::vector<Text>& b) {

@@ -106,6 +106,9 @@ class bas_LineStore {
 
   // All lines with the separator byte between them.
   Text joined(char separator) const;
+  // The same bytes appended to `to`, and their count.
+  void appendJoined(std::string& to, char separator) const;
+  std::size_t joinedSize() const { return empty() ? 0 : bytes_ + size() - 1; }
   // Gives back the memory of the lookup that finds a line already kept; a
   // later append builds it again. For when no more lines are expected.
   void releaseLookup() { SlotTable().swap(table_); }

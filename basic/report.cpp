@@ -238,16 +238,51 @@ void bas_ReportStatistics(Text& report, const Text& block) {
   cr(report);
 }
 
-void bas_ReportUnoptimized(Text& report, const Text& unoptimized) {
+namespace {
+
+// The unoptimized section around a text of `size` bytes that starts with
+// `front` and ends with `beforeLast` and `last`, whose bytes `text` appends.
+template <typename Append>
+void unoptimizedSection(Text& report, std::size_t size, char front, char beforeLast, char last, Append text) {
   title(report, " Pelzar Quellcode (nicht optimiert) ");
-  const std::string& u = unoptimized.Elements;
-  if (u.empty() || u.front() != kCR) cr(report);
-  add(report, unoptimized);
-  const bool endsTwice = u.size() >= 2 && u[u.size() - 1] == kCR && u[u.size() - 2] == kCR;
+  if (size == 0 || front != kCR) cr(report);
+  text();
+  const bool endsTwice = size >= 2 && last == kCR && beforeLast == kCR;
   if (!endsTwice) {
-    if (u.empty() || u.back() != kCR) cr(report);
+    if (size == 0 || last != kCR) cr(report);
     cr(report);
   }
+}
+
+// Byte k from the end (k = 1 is the last) of the lines joined by CR; k is
+// at most their joined size.
+char joinedByteFromEnd(const bas_LineStore& lines, std::size_t k) {
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    const std::string_view l = lines.view(i);
+    if (k <= l.size()) return l[l.size() - k];
+    k -= l.size();
+    if (k == 1) return kCR;  // the separator before line i
+    k -= 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void bas_ReportUnoptimized(Text& report, const Text& unoptimized) {
+  const std::string& u = unoptimized.Elements;
+  const std::size_t n = u.size();
+  unoptimizedSection(report, n, n > 0 ? u.front() : 0, n > 1 ? u[n - 2] : 0, n > 0 ? u.back() : 0,
+                     [&] { add(report, unoptimized); });
+}
+
+void bas_ReportUnoptimized(Text& report, const bas_LineStore& unoptimized) {
+  const std::size_t n = unoptimized.joinedSize();
+  char front = 0;
+  if (n > 0) front = unoptimized.view(0).empty() ? kCR : unoptimized.view(0).front();
+  unoptimizedSection(report, n, front, n > 1 ? joinedByteFromEnd(unoptimized, 2) : 0,
+                     n > 0 ? joinedByteFromEnd(unoptimized, 1) : 0,
+                     [&] { unoptimized.appendJoined(report.Elements, kCR); });
 }
 
 }  // namespace tav

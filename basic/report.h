@@ -15,6 +15,7 @@
 //   bas_ReportStatistics(report, bas_StatisticsBlock());
 #pragma once
 
+#include "basic/linestore.h"
 #include "tools/text.h"
 
 namespace tav {
@@ -25,6 +26,8 @@ void bas_ReportSymbols(Text& report);
 void bas_ReportStringConstants(Text& report);
 void bas_ReportStatistics(Text& report, const Text& block);
 void bas_ReportUnoptimized(Text& report, const Text& unoptimized);
+// The same section for the lines joined by CR, without joining them first.
+void bas_ReportUnoptimized(Text& report, const bas_LineStore& unoptimized);
 
 // The statistics lines: folder, file, errors, duration and the three sizes.
 Text bas_StatisticsBlock();

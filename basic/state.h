@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -327,12 +328,33 @@ BAS_ERROR_STATE(TAV_STATE_DECLARE)
 // --- optimizer state --------------------------------------------------------------
 inline constexpr int64_t bas_OptimizerSlots = 11;
 using bas_OptimizerSlotList = std::array<Text, bas_OptimizerSlots>;
+// A listing line beside the optimizer's window. Every code line of a
+// statement carries its statement's listing line, and a statement may be
+// one line of 100 KB, so the slots share the text: moving the window or
+// handing a line in copies a pointer, not the text.
+class bas_ListingLine {
+ public:
+  bas_ListingLine() = default;
+  bas_ListingLine(Text text)  // NOLINT: a listing line is a text
+      : text_(text.empty() ? nullptr : std::make_shared<const Text>(std::move(text))) {}
+  const Text& text() const { return text_ ? *text_ : empty_; }
+  operator const Text&() const { return text(); }  // NOLINT
+  bool empty() const { return !text_; }
+  friend bool operator==(const bas_ListingLine& a, const bas_ListingLine& b) {
+    return a.text_ == b.text_ || a.text() == b.text();
+  }
+
+ private:
+  static inline const Text empty_{};
+  std::shared_ptr<const Text> text_;
+};
+using bas_ListingSlotList = std::array<bas_ListingLine, bas_OptimizerSlots>;
 #define BAS_OPTIMIZER_STATE(X) \
   X(bas_OptimizerSlotList, bas_OptimizerWindow, (), reset)         /* slots 1..10, 10 newest */                  \
-  X(bas_OptimizerSlotList, bas_OptimizerListingWindow, (), reset)  /* listing lines beside them */               \
+  X(bas_ListingSlotList, bas_OptimizerListingWindow, (), reset)    /* listing lines beside them */               \
   X(Text, bas_OptimizerInputLine, (), reset)                       /* the line handed to the optimizer */        \
-  X(Text, bas_OptimizerInputListing, (), reset)                    /* and its listing line */                    \
-  X(Text, bas_OptimizerLastBasLine, (), reset)                     /* the listing line written last */           \
+  X(bas_ListingLine, bas_OptimizerInputListing, (), reset)         /* and its listing line */                    \
+  X(bas_ListingLine, bas_OptimizerLastBasLine, (), reset)          /* the listing line written last */           \
   X(int64_t, bas_OptimizerChanged, (0), reset)                     /* 1 when a rule fired in a pass */           \
   X(int64_t, bas_OptimizerLabelCount, (0), reset)                  /* number of the next label made by a rule */ \
   X(Text, bas_OptimizerOperand1, (), reset)                        /* operands captured by the compare rules */  \

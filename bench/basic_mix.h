@@ -98,6 +98,16 @@ inline tav::Text program(int lines) {
   return tav::Text(s);
 }
 
+// A program whose one assignment has an expression of about `bytes`
+// bytes on one line: INTEGER sums and products of three variables.
+inline tav::Text longExpressionProgram(int bytes) {
+  std::string s = "PROGRAM LONG\rINTEGER I,N,K\rBEGIN\r  N=I";
+  static const char* const kTerms[] = {"+K", "*I", "-N", "+I*K"};
+  for (int k = 0; static_cast<int>(s.size()) < bytes; ++k) s += kTerms[k % 4];
+  s += "\rEND\r";
+  return tav::Text(s);
+}
+
 // A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); -1 when absent.
 inline int64_t statusKiB(const char* field) {
   std::ifstream f("/proc/self/status");

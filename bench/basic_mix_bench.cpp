@@ -8,7 +8,12 @@
 // and the peak memory of one compilation per generated line, taken in a
 // child process so that nothing the benchmark process held before counts
 // (goal: 200,000 lines/s and at most 40 bytes per generated line, linear in
-// the program's size).
+// the program's size). BM_CompileMixAsB compiles the mix as "B" in the
+// word processor does: optimizer at level 2, the report to the printer, the
+// .asm file written (goal: 100,000 lines/s, at most 100 bytes per generated
+// line, linear to 1,000,000 lines); BM_CompileLongExpression one assignment
+// whose expression is that many bytes on one line, with "B"'s options
+// (goal: 160 KB in under 0.3 s, in proportion to its length).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -113,6 +118,64 @@ BENCHMARK(BM_CompileMix)
     ->Args({1000000, 3, 0})
     ->Args({100000, 2, 2})
     ->Args({100000, 3, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// Arguments: source lines, target.
+void BM_CompileMixAsB(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  const std::filesystem::path dir = quietCompiler(state.range(1), 2);
+  tav::bas_OptPrinter = 1;
+  tav::bas_OptAssemblySave = 1;
+  tav::CaptureOutput quiet;
+  const tav::Text& source = cachedProgram(lines);
+  const std::string path = (dir / "mix.bas").string();
+  tav::bas_Compile(cachedProgram(1000), path, 139);
+  const double peak = peakBytesOfOneCompile(source, path);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tav::bas_Compile(source, path, 139));
+    quiet.clear();
+  }
+  const auto generated = static_cast<double>(tav::bas_OutputLines.size());
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * lines);
+  state.counters["errors"] = static_cast<double>(tav::bas_ErrorCount);
+  state.counters["generated"] = generated;
+  state.counters["peakMiB"] = peak / (1024.0 * 1024.0);
+  state.counters["bytesPerGenerated"] = peak / generated;
+  tav::bas_Reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CompileMixAsB)
+    ->ArgNames({"lines", "target"})
+    ->Args({100000, 2})
+    ->Args({100000, 3})
+    ->Args({1000000, 2})
+    ->Args({1000000, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// Arguments: bytes of the expression, target.
+void BM_CompileLongExpression(benchmark::State& state) {
+  const std::filesystem::path dir = quietCompiler(state.range(1), 2);
+  tav::bas_OptPrinter = 1;
+  tav::bas_OptAssemblySave = 1;
+  tav::CaptureOutput quiet;
+  const tav::Text source = basic_mix::longExpressionProgram(static_cast<int>(state.range(0)));
+  const std::string path = (dir / "long.bas").string();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tav::bas_Compile(source, path, 139));
+    quiet.clear();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+  state.counters["errors"] = static_cast<double>(tav::bas_ErrorCount);
+  tav::bas_Reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CompileLongExpression)
+    ->ArgNames({"bytes", "target"})
+    ->Args({40000, 3})
+    ->Args({160000, 2})
+    ->Args({160000, 3})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

@@ -38,5 +38,10 @@ for lines in $sizes; do
   printf '%8d lines  Pelzar %6.3f s %6.1f MiB   64tass %6.3f s %6.1f MiB   %s\n' "$lines" \
     "${ours% *}" "$(awk "BEGIN { print ${ours#* } / 1024 }")" \
     "${peer% *}" "$(awk "BEGIN { print ${peer#* } / 1024 }")" "$same"
+  # The peer writing its full listing too, beside Pelzar with its report
+  # (tavolia_bench --benchmark_filter=BM_Assemble65816Program/.*/2).
+  listed=$(measure 64tass -q --long-address -b -o "$work/p.bin" -L "$work/p.lst" "$work/p.s")
+  printf '%8d lines  64tass with its listing (-L) %6.3f s %6.1f MiB\n' "$lines" \
+    "${listed% *}" "$(awk "BEGIN { print ${listed#* } / 1024 }")"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <utility>
 
 #include "platform/platform.h"
 #include "screen/window.h"
@@ -133,8 +135,19 @@ void p_SetPrinter(const std::string& text) {
     printstring("p_SetPrinter: Virtual printer window is nil, resource undefined.");
     return;
   }
-  onmainandwait([text] {
-    platform_backend()->textViewSetText(kPrinterWindow, text);
+  p_SetPrinter(std::string(text));
+}
+
+void p_SetPrinter(std::string&& text) {
+  if (!p_PrinterViewExists()) {
+    printstring("p_SetPrinter: Virtual printer window is nil, resource undefined.");
+    return;
+  }
+  // A report of many megabytes goes to the main thread once, not as copies
+  // in the step and its wrapper; the step may outlive a wait given up.
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  onmainandwait([shared] {
+    platform_backend()->textViewSetText(kPrinterWindow, *shared);
     platform_backend()->textViewSetNeedsDisplay(kPrinterWindow);
   });
 }

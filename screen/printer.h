@@ -60,6 +60,7 @@ void p_PrinterAutoUpdateProcess();
 
 void p_SetRuler(const std::string& text);    // the ruler line of window 9
 void p_SetPrinter(const std::string& text);  // the whole text of the printer's view
+void p_SetPrinter(std::string&& text);       // the same, the text taken over
 std::string p_GetPrinter();                  // the whole text of the printer's view; "" without one
 
 // Writers of the output slots: append bytes, then mark the buffer modified.

@@ -3,6 +3,9 @@
 // only the caller's variable) and safe from any thread.
 #include "tools/text.h"
 
+#include <cstring>
+#include <utility>
+
 namespace tav {
 
 namespace {
@@ -145,12 +148,44 @@ std::string textstring(const Text& t) {
   return texttostring(t);
 }
 
+bool isplainasciitext(const Text& t) {
+  for (const char c : t.Elements)
+    if (static_cast<uint8_t>(c) >= 0x80 || static_cast<uint8_t>(c) == ESC) return false;
+  return true;
+}
+
+std::string texttostring(Text&& t) {
+  if (isplainasciitext(t)) return std::move(t.Elements);
+  return texttostring(static_cast<const Text&>(t));
+}
+
 std::string texttostring(const Text& t) {
   const std::string& b = t.Elements;
   std::string out;
-  out.reserve(b.size());
+  // Room for all of it at once: a byte above 127 takes two, an escape
+  // fewer than its six.
+  std::size_t high = 0;
+  for (const char c : b) high += static_cast<uint8_t>(c) >> 7;
+  out.reserve(b.size() + high);
   std::size_t i = 0;
   while (i < b.size()) {
+    // A run of ASCII without an escape is the same in UTF-8: copied whole.
+    std::size_t plain = i;
+    // Eight bytes at a time while none is above 127 or ESC.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+    while (plain + 8 <= b.size()) {
+      uint64_t w;
+      std::memcpy(&w, b.data() + plain, 8);
+      const uint64_t esc = w ^ (kOnes * ESC);  // a zero byte where ESC stands
+      if (((w | ((esc - kOnes) & ~esc)) & kTops) != 0) break;
+      plain += 8;
+    }
+    while (plain < b.size() && static_cast<uint8_t>(b[plain]) < 0x80 && static_cast<uint8_t>(b[plain]) != ESC) ++plain;
+    if (plain != i) {
+      out.append(b, i, plain - i);
+      i = plain;
+      continue;
+    }
     int32_t v;
     if (!escapeat(b, i, v)) {
       utf8append(out, static_cast<uint8_t>(b[i]));

@@ -78,6 +78,11 @@ std::size_t texthashvalue(const Text& t);
 std::string textstring(const Text& t);
 // One character per byte, escapes decoded.
 std::string texttostring(const Text& t);
+// The same, taking the bytes over when they are ASCII without escapes
+// (then they are already what it gives): no copy of a large text.
+std::string texttostring(Text&& t);
+// True when texttostring gives the text's bytes as they are.
+bool isplainasciitext(const Text& t);
 // One byte per scalar up to 255; above, an escape (flag) or the byte 127.
 Text stringtotext(std::string_view s, bool escape);
 Text stringtolatin1text(std::string_view s);

@@ -9,6 +9,8 @@
 //
 //   bas_OptimizerInputLine = Text("JSRPUSH.INTEGER");
 //   bas_OptimizerAddLine();   // runs the block pass until nothing fires
+#include <utility>
+
 #include "basic/emit.h"
 #include "basic/optimizer/optimizer.h"
 #include "basic/state.h"
@@ -35,7 +37,7 @@ void bas_OptimizerAddLine() {
     bas_OptimizerListingWindow[k] = std::move(bas_OptimizerListingWindow[k + 1]);
   }
   bas_OptimizerWindow[10] = bas_OptimizerInputLine;
-  bas_OptimizerListingWindow[10] = bas_OptBasLines == 1 ? bas_OptimizerInputListing : Text();
+  bas_OptimizerListingWindow[10] = bas_OptBasLines == 1 ? bas_OptimizerInputListing : bas_ListingLine();
 
   bas_OptimizerChanged = 0;
   int passes = 0;
@@ -52,10 +54,14 @@ void bas_OptimizerAddLine() {
 
 void bas_OptimizerDeleteLine(int64_t n) {
   if (!validSlot(n)) return;
-  for (auto k = static_cast<std::size_t>(n); k >= 1; --k) {
-    bas_OptimizerWindow[k] = bas_OptimizerWindow[k - 1];
-    if (bas_OptBasLines == 1) bas_OptimizerListingWindow[k] = bas_OptimizerListingWindow[k - 1];
+  // Each slot's line moves one up; slot 0, which the rules leave empty,
+  // is copied into slot 1 and stays as it was.
+  for (auto k = static_cast<std::size_t>(n); k >= 2; --k) {
+    bas_OptimizerWindow[k] = std::move(bas_OptimizerWindow[k - 1]);
+    if (bas_OptBasLines == 1) bas_OptimizerListingWindow[k] = std::move(bas_OptimizerListingWindow[k - 1]);
   }
+  bas_OptimizerWindow[1] = bas_OptimizerWindow[0];
+  if (bas_OptBasLines == 1) bas_OptimizerListingWindow[1] = bas_OptimizerListingWindow[0];
 }
 
 void bas_OptimizerDeleteLines(int64_t first, int64_t last) {
@@ -65,10 +71,10 @@ void bas_OptimizerDeleteLines(int64_t first, int64_t last) {
 
 void bas_OptimizerWriteLine() {
   if (bas_OptBasLines == 1) {
-    const Text& listing = bas_OptimizerListingWindow[1];
-    if (!listing.empty() && listing != bas_OptimizerLastBasLine) {
+    const bas_ListingLine& listing = bas_OptimizerListingWindow[1];
+    if (!listing.empty() && !(listing == bas_OptimizerLastBasLine)) {
       bas_OptimizerLastBasLine = listing;
-      bas_OutputLines.push_back(bas_LayoutListingLine(listing));
+      bas_OutputLines.push_back(bas_LayoutListingLine(listing.text()));
     }
   }
   const Text& line = bas_OptimizerWindow[1];

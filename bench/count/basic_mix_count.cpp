@@ -7,6 +7,8 @@
 //
 //   basic_mix_count 100000 2      # 65VU24
 //   basic_mix_count 1000000 3     # 68QZ64
+//   basic_mix_count 100000 3 B    # with "B"'s options: optimizer 2, printer on, .asm written
+//   basic_mix_count 160000 3 X    # one assignment whose expression has that many bytes, "B"'s options
 #include <malloc.h>
 
 #include <chrono>
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
   using namespace tav;
   const int lines = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int64_t target = argc > 2 ? std::atoll(argv[2]) : 2;
+  const std::string mode = argc > 3 ? argv[3] : "";
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tavolia_basic_mix_count_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -46,11 +49,12 @@ int main(int argc, char** argv) {
   bas_SetStandardOptions(target);
   asm_LibraryPath68x = dir.string() + "/";
   asm_LibraryPath65x = dir.string() + "/";
-  bas_OptOptimize = 0;
-  bas_OptPrinter = 0;
-  bas_OptAssemblySave = 0;
+  const bool asB = mode == "B" || mode == "X";
+  bas_OptOptimize = asB ? 2 : 0;
+  bas_OptPrinter = asB ? 1 : 0;
+  bas_OptAssemblySave = asB ? 1 : 0;
   const std::string path = (dir / "mix.bas").string();
-  const Text source = basic_MixProgram(lines);
+  const Text source = mode == "X" ? basic_mix::longExpressionProgram(lines) : basic_MixProgram(lines);
   int64_t before = 0;
   double seconds = 0;
   bas_CompileResult result;
@@ -72,8 +76,8 @@ int main(int argc, char** argv) {
   std::printf("errors %lld generated %.0f hash %016llx bytes %zu\n", static_cast<long long>(bas_ErrorCount),
               generated, static_cast<unsigned long long>(fnv1a(result.Assembly.Elements)),
               result.Assembly.Elements.size());
-  std::printf("peak %.1f MiB, %.1f bytes per generated line, %.0f lines/s\n", (peak - before) / 1024.0,
-              (peak - before) * 1024.0 / generated, lines / seconds);
+  std::printf("peak %.1f MiB, %.1f bytes per generated line, %.0f lines/s, %.3f s\n", (peak - before) / 1024.0,
+              (peak - before) * 1024.0 / generated, lines / seconds, seconds);
   std::filesystem::remove_all(dir);
   return bas_ErrorCount == 0 ? 0 : 1;
 }

@@ -43,7 +43,7 @@ TEST_F(OptimizerCoreWindowTest, DeletionsPullTheOlderLinesTowardsTheNewestEnd) {
     EXPECT_TRUE(bas_OptimizerWindow[0].empty());
     // The listing twin moves with its lines.
     for (std::size_t k = 1; k <= 10; ++k)
-      EXPECT_EQ(bas_OptimizerListingWindow[k].Elements, c.window[k - 1].empty() ? "" : "BAS" + c.window[k - 1]);
+      EXPECT_EQ(bas_OptimizerListingWindow[k].text().Elements, c.window[k - 1].empty() ? "" : "BAS" + c.window[k - 1]);
   }
 }
 

@@ -57,6 +57,7 @@ void tav_perturb(bas_Operator& o) { ++o.Line; }
 void tav_perturb(bas_SavedArgument& a) { ++a.ScanPos; }
 void tav_perturb(bas_SourceList& l) { l.Pending.emplace_back("x"); }
 void tav_perturb(bas_LineStore& s) { s.push_back(Text("x")); }
+void tav_perturb(bas_ListingLine& l) { l = Text(l.text().Elements + '\x01'); }
 // The store cannot be copied; its lines can.
 std::vector<Text> tav_snapshot(const bas_LineStore& s) {
   std::vector<Text> lines;

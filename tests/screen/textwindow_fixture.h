@@ -97,7 +97,7 @@ class TextWindowTest : public ::testing::Test {
 
   // Runs body as the program thread; a hang fails the test instead of blocking the suite.
   template <typename F>
-  auto program(F body, int timeoutMs = 20000) -> decltype(body()) {
+  auto program(F body, int timeoutMs = HeadlessBackend::kHangGuardMs) -> decltype(body()) {
     auto future = std::async(std::launch::async, body);
     if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
       ADD_FAILURE() << "program thread hangs";
@@ -113,7 +113,7 @@ class TextWindowTest : public ::testing::Test {
     return std::async(std::launch::async, body);
   }
   template <typename T>
-  T finish(std::future<T>& future, int timeoutMs = 20000) {
+  T finish(std::future<T>& future, int timeoutMs = HeadlessBackend::kHangGuardMs) {
     if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
       ADD_FAILURE() << "program thread hangs";
       std::fprintf(stderr, "watchdog: program thread hangs\n");
@@ -122,7 +122,7 @@ class TextWindowTest : public ::testing::Test {
     return future.get();
   }
 
-  bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000) {
+  bool waitFor(const std::function<bool()>& pred, int timeoutMs = HeadlessBackend::kHangGuardMs) {
     return hb_->waitUntil(pred, timeoutMs);
   }
 

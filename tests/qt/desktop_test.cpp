@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/qt/qt_single.h"
@@ -85,12 +86,16 @@ QAction* menuAction(QtBackend* b, int window, int64_t tag) {
 // The program has started when the word processor's title screen asks for
 // the first key in window 0, shown.
 bool theProgramHasRun(QtBackend* b) {
-  return waitFor(
-             [&] {
-               return t_MemoryInitialized.load() &&
-                      t_GetScreen(0, "\r").find("Bitte irgendeine Taste dr") != std::string::npos;
-             }) &&
-         waitFor([&] { return windowExposed(b, 0); });
+  const bool asks = waitFor([&] {
+    return t_MemoryInitialized.load() && t_GetScreen(0, "\r").find("Bitte irgendeine Taste dr") != std::string::npos;
+  });
+  const bool shown = asks && waitFor([&] { return windowExposed(b, 0); });
+  // Which of the two did not come, for a failure's log.
+  if (!shown)
+    std::fprintf(stderr, "theProgramHasRun: %s\n",
+                 asks ? "window 0 is not exposed"
+                      : (t_MemoryInitialized.load() ? "the title screen does not ask for a key" : "no screen memory"));
+  return shown;
 }
 
 // Ends the word processor's program thread through the desktop's quit (the

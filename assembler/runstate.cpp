@@ -44,8 +44,15 @@ void asm_AddSourceLines(int32_t file) {
   std::size_t count = 0;
   for (const char c : {'\r', '\n'})
     for (std::size_t at = next(c, 0); at < b.size(); at = next(c, at + 1)) ++count;
-  asm_SourceLines.reserve(asm_SourceLines.size() + count + 1);
-  preferlargepages(asm_SourceLines.data(), asm_SourceLines.capacity() * sizeof(asm_SourceLine));
+  // Includes add their lines one file after another: the table grows at
+  // least by half each time it moves, so including costs no more than in
+  // proportion to the lines, and each new buffer gets the large-page hint
+  // once, when it is made.
+  const std::size_t wanted = asm_SourceLines.size() + count + 1;
+  if (wanted > asm_SourceLines.capacity()) {
+    asm_SourceLines.reserve(std::max(wanted, asm_SourceLines.capacity() + asm_SourceLines.capacity() / 2));
+    preferlargepages(asm_SourceLines.data(), asm_SourceLines.capacity() * sizeof(asm_SourceLine));
+  }
   std::size_t cr = next('\r', 0), lf = next('\n', 0);
   std::size_t i = 0;
   while (i < b.size()) {

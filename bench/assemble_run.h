@@ -15,8 +15,10 @@ namespace tav {
 
 // `cpuType` 0 leaves the processor to the source's own CPU line; otherwise
 // memory is laid out for that processor once and the run starts on it.
+// Without `reportWanted` no listing, symbols or report text are built, as
+// for the build-time assembler.
 inline void benchAssemble(benchmark::State& state, const Text& source, int64_t cpuType,
-                          const std::string& path) {
+                          const std::string& path, bool reportWanted = true) {
   static int64_t mappedFor = -1;
   if (cpuType != 0 && mappedFor != cpuType) {
     CaptureOutput quiet;
@@ -32,6 +34,7 @@ inline void benchAssemble(benchmark::State& state, const Text& source, int64_t c
     }
     asm_OptPrinter = 0;
     asm_OptBinarySave = 0;
+    asm_ReportWanted = reportWanted;
     asm_AssembleResult r = asm_Assemble(source, path, 139);
     benchmark::DoNotOptimize(r.Report.Elements.data());
   }

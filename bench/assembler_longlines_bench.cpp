@@ -44,22 +44,26 @@ BENCHMARK(BM_AssembleOneLongLine)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// range(0): includes of one small file, each on its own line, so the growth
-// between the counts shows whether an include costs only its own lines.
+// range(0): includes of a one-line file, each on its own line, so the growth
+// between the counts shows whether an include costs only its own lines;
+// range(1): 1 with the report (listing, symbols, report text), 0 without.
 void BM_AssembleManyIncludes(benchmark::State& state) {
   static const std::string part = [] {
     const std::string path = "/tmp/bench_include_part.asm";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f != nullptr) {
-      std::fputs("DCB 1\rDCB 2\r", f);
+      std::fputs("DCB 1\r", f);
       std::fclose(f);
     }
     return path;
   }();
   std::string source;
   for (int64_t i = 0; i < state.range(0); ++i) source += "INS " + part + "\r";
-  benchAssemble(state, Text(source), 5, "/tmp/bench_includes.asm");
+  benchAssemble(state, Text(source), 5, "/tmp/bench_includes.asm", state.range(1) != 0);
+  state.SetLabel(state.range(1) != 0 ? "includes, report" : "includes, no report");
 }
-BENCHMARK(BM_AssembleManyIncludes)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssembleManyIncludes)
+    ->ArgsProduct({{10000, 100000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

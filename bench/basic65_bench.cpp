@@ -18,6 +18,7 @@
 #include "screen/events.h"
 #include "screen/output.h"
 #include "screen/window.h"
+#include "tests/text_window.h"
 #include "tools/diag.h"
 #include "vm/mmu.h"
 
@@ -41,17 +42,10 @@ const std::vector<std::string> kSieve = {
 
 void setUpWindow() {
   static bool done = [] {
-    platform_setbackend(std::make_unique<HeadlessBackend>());
+    useHeadlessDesktop(false);
     CaptureOutput quiet;
     t_AutoUpdateRunning = true;  // no redisplay task competes for the lock
-    t_Font font = t_EmptyFont();
-    font.Format = 2;
-    font.Start = 0;
-    font.End = 255;
-    font.Width = 8;
-    font.Height = 16;
-    font.Data.assign(256 * 8 * 16, 0);
-    t_InitWindow(0, 8, false, 80 * 8, 25 * 16, 0, 0, font, true);
+    openTextWindow();
     return true;
   }();
   (void)done;

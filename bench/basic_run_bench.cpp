@@ -26,6 +26,7 @@
 #include "screen/events.h"
 #include "screen/font.h"
 #include "screen/window.h"
+#include "tests/text_window.h"
 #include "tools/diag.h"
 
 namespace tav {
@@ -43,18 +44,8 @@ const std::vector<std::string> kFactorial = {
 // A headless window 0 for the programs' output, made once.
 void headlessWindow() {
   static bool ready = [] {
-    auto* b = new HeadlessBackend;
-    platform_setbackend(std::unique_ptr<PlatformBackend>(b));
-    b->startMainThread();
-    t_Font font = t_EmptyFont();
-    font.Identifier = t_FontIdentifier();
-    font.Format = 2;
-    font.Start = 0;
-    font.End = 255;
-    font.Width = 8;
-    font.Height = 16;
-    font.Data.assign(256 * 8 * 16, 0);
-    t_InitWindow(0, 8, false, 80 * 8, 25 * 16, 0, 0, font, true);
+    useHeadlessDesktop(true);
+    openTextWindow();
     return true;
   }();
   (void)ready;

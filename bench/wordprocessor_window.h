@@ -12,6 +12,7 @@
 #include "screen/font.h"
 #include "screen/output.h"
 #include "screen/window.h"
+#include "tests/text_window.h"
 #include "tools/diag.h"
 #include "wordprocessor/ruler.h"
 #include "wordprocessor/state.h"
@@ -21,18 +22,10 @@ namespace tav {
 // Window 0 as the word processor's 120 x 80 text window with an 8 x 16 font.
 inline bool wordProcessorWindow() {
   CaptureOutput quiet;
-  static bool backend = (platform_setbackend(std::make_unique<HeadlessBackend>()), true);
+  static bool backend = (useHeadlessDesktop(false), true);
   (void)backend;
   t_AutoUpdateRunning = true;  // no redisplay task competing for the lock
-  t_Font font = t_EmptyFont();
-  font.Identifier = t_FontIdentifier();
-  font.Format = 2;
-  font.Start = 0;
-  font.End = 255;
-  font.Width = 8;
-  font.Height = 16;
-  font.Data.assign(256 * 8 * 16, 0x80);
-  t_InitWindow(0, 24, false, 120 * 8, 80 * 16, 8, 8, font, true);
+  openTextWindow({.columns = 120, .rows = 80, .depth = 24, .border = 8, .glyphBits = 0x80});
   t_Color(0, 0, 15);
   t_WideMode = true;
   TavoliaResetState();

@@ -15,7 +15,7 @@
 //   hb->stopMainThread();
 //
 //   hb->startApplication([] { return t_ApplicationMain(0, nullptr); });
-//   hb->waitUntil([&] { return hb->windowVisible(0); }, 5000);
+//   hb->waitUntil([&] { return hb->windowVisible(0); });
 #pragma once
 
 #include <array>
@@ -57,16 +57,19 @@ class HeadlessBackend : public PlatformBackend {
   uint32_t borderColor(int window) const;
   std::string rulerText(int window) const;
   std::optional<PlatformImage> clipboardImage() const;
+  // How long a driver's wait lasts by default: only a guard against a hang,
+  // since a busy machine may take its time to reach any state.
+  static constexpr int kHangGuardMs = 60000;
   // Waits until pred() holds, checking after every main-thread step and at
   // least every millisecond; false on timeout.
-  bool waitUntil(const std::function<bool()>& pred, int timeoutMs);
+  bool waitUntil(const std::function<bool()>& pred, int timeoutMs = kHangGuardMs);
   // Scripted keys: the keys go to the key handler in order, then the driver
   // waits until `caughtUp` holds (the program has taken every key and waits
   // for the next). False when it does not within timeoutMs: the script ran
   // dry inside something that wants more keys, or the program hangs; the
   // test fails there instead of waiting for ever.
   bool runKeyScript(int window, const std::vector<PlatformKeyEvent>& keys,
-                    const std::function<bool()>& caughtUp, int timeoutMs);
+                    const std::function<bool()>& caughtUp, int timeoutMs = kHangGuardMs);
 
   // Runs `entry` (which calls run()) on a new thread that becomes the main
   // thread; returns once run() has begun. The backend's destructor (or

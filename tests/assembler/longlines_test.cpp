@@ -1,10 +1,15 @@
 // Long data and string lines cost what their length costs: the bytes the
 // pseudo-operations allocate in all stay proportional to the line, for
-// every data and string pseudo-operation on both processor families.
+// every data and string pseudo-operation on both processor families. So do
+// includes: a run's allocations grow in proportion to the files it includes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "assembler/driver.h"
 #include "assembler/pseudoops.h"
 #include "assembler_testing.h"
 #include "tests/allocationmeter.h"
@@ -51,6 +56,43 @@ TEST(LongLines, AllocateInProportionToTheirLength) {
       EXPECT_LT(total, 2000 * kElements);
     }
   }
+}
+
+// Lines "INS part.asm" by the thousand, each including a one-line file, with
+// the report and without: eight times the includes allocate about eight
+// times the bytes. Copying the whole line table for each include would
+// allocate some sixty times as much.
+TEST(ManyIncludes, AllocateInProportionToTheirNumber) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tav-includes-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string part = (dir / "part.asm").string();
+  std::ofstream(part, std::ios::binary) << "DCB 1";
+  for (const bool report : {true, false}) {
+    SCOPED_TRACE(report ? "report" : "no report");
+    const auto allocated = [&](int64_t includes) {
+      std::string source;
+      for (int64_t i = 0; i < includes; ++i) source += "INS " + part + "\r";
+      asmtest::machine(true);
+      asm_ReportWanted = report;
+      const Text text(source);
+      int64_t total = 0;
+      {
+        CaptureOutput quiet;
+        AllocationMeter meter;
+        asm_Assemble(text, (dir / "main.asm").string(), 139);
+        total = meter.total();
+      }
+      EXPECT_EQ(asm_ErrorCount, 0);
+      EXPECT_EQ(asm_LocationCounter, includes);
+      return total;
+    };
+    const int64_t few = allocated(500);
+    const int64_t many = allocated(4000);
+    EXPECT_LT(many, 2 * 8 * few) << few << " bytes for 500 includes, " << many << " for 4000";
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -150,14 +150,14 @@ class BasicRunTest : public TextWindowTest {
     return report;
   }
 
-  BasicRun compileAndRun(std::initializer_list<std::string> source, int64_t target, int timeoutMs = 20000) {
+  BasicRun compileAndRun(std::initializer_list<std::string> source, int64_t target, int timeoutMs = 60000) {
     std::string joined;
     for (const std::string& l : source) joined += l + "\r";
     return compileAndRunText(joined, target, timeoutMs);
   }
 
   // source: lines separated by CR (LF is taken as CR too).
-  BasicRun compileAndRunText(std::string source, int64_t target, int timeoutMs = 20000) {
+  BasicRun compileAndRunText(std::string source, int64_t target, int timeoutMs = 60000) {
     for (char& c : source)
       if (c == '\n') c = '\r';
     BasicRun r;
@@ -221,7 +221,7 @@ class BasicRunTest : public TextWindowTest {
     ADD_FAILURE() << "the program did not end within " << timeoutMs << " ms: stopped";
     cpu65_Running = false;
     cpu68_StopAllCores();
-    if (future.wait_for(std::chrono::milliseconds(10000)) != std::future_status::ready) {
+    if (future.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
       std::fprintf(stderr, "watchdog: the stopped program thread hangs\n");
       std::_Exit(1);
     }

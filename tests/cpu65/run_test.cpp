@@ -305,7 +305,7 @@ TEST_F(Cpu65Run, AMenuChoiceFromAnotherThreadReachesARunningLoop) {
   stop.Kind = 3;
   stop.ItemTitle = "Stop";
   t_AppendMenuEvent(stop);
-  if (run.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+  if (run.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
     cpu65_Running = false;  // watchdog: end the loop so the test fails instead of hanging
     run.wait();
     FAIL() << "the run loop did not take the menu event";

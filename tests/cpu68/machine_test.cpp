@@ -41,9 +41,10 @@ class Cpu68Machine : public ::testing::Test {
     setoutputsink(previous_);
     std::filesystem::remove_all(folder_);
   }
-  // Waits (bounded) until the captured output holds the line.
+  // Waits until the captured output holds the line; the minute is only a
+  // guard against a hang.
   bool waitForLine(const std::string& line) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < end) {
       if (out.text().find(line + "\n") != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -222,7 +222,9 @@ TEST_F(Cpu68Clock, SuspendWaitsUntilStoppedOrAMenuEventWaits) {
   }
   // A menu event that arrives meanwhile ends it and stays for the loop.
   cpu68_SetReg(cpu68_RegSR, cpu68_SR_S | cpu68_SR_R);
-  const auto start = std::chrono::steady_clock::now();
+  // A suspend that was not ended sleeps its whole ten seconds; one that was
+  // ends when the other thread gets round to it, however busy the machine.
+  auto start = std::chrono::steady_clock::now();
   std::thread stop([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     t_MenuEvent e;
@@ -231,17 +233,18 @@ TEST_F(Cpu68Clock, SuspendWaitsUntilStoppedOrAMenuEventWaits) {
   });
   exec(tenSeconds);
   stop.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_TRUE(t_MenuEventPending.load());
   // So does core 0's Running bit cleared by another thread.
   t_ResetEvents();
+  start = std::chrono::steady_clock::now();
   std::thread clear([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     cpu68_StopAllCores();
   });
   exec(tenSeconds);
   clear.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(Cpu68Cores, CoreInstructions) {

@@ -189,13 +189,20 @@ TEST_F(Cop65Dev, SuspendSleepsAtMostOneSecond) {
 }
 
 std::atomic<bool> g_suspending{false};
+std::atomic<bool> g_stopQueued{false};
 
 TEST_F(Cop65Dev, AStopQueuedDuringASuspendActsRightAfterIt) {
   static cpu65_COPService suspend = cpu65_COPServices[0x57];
+  // The suspend returns only once the stop is queued, however late a busy
+  // machine runs the other thread (a minute guards against a hang).
   cpu65_COPServices[0x57] = [] {
     g_suspending = true;
     suspend();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!g_stopQueued && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   };
+  g_suspending = false;
+  g_stopQueued = false;
   t_ResetEvents();
   cpu65_MenuEventHook = [] { cpu65_Running = false; };
   // COP $57 with 300 ms, then a branch to itself.
@@ -203,13 +210,14 @@ TEST_F(Cop65Dev, AStopQueuedDuringASuspendActsRightAfterIt) {
   address(300);
   cpu65_PC = 0x1000;
   std::thread stopper([] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!g_suspending && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     t_MenuEvent event;
     event.Kind = 3;
     event.MenuTitle = "Ausf\xC3\xBChrung";
     event.ItemTitle = "Stop";
     t_AppendMenuEvent(event);
+    g_stopQueued = true;
   });
   CaptureOutput quiet;
   const int64_t steps = cpu65_RunFor(1000000);

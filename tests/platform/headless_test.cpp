@@ -40,7 +40,7 @@ TEST_F(HeadlessTest, RunNotifiesLaunchFirstAndTerminateOnlyOnQuit) {
   EXPECT_TRUE(mainDuringLaunch);
   EXPECT_TRUE(hb_->isRunning());
   hb_->requestQuit();
-  ASSERT_TRUE(hb_->waitUntil([&] { return rc == 0; }, 5000));
+  ASSERT_TRUE(hb_->waitUntil([&] { return rc == 0; }));
   EXPECT_EQ(seen, (std::vector<std::string>{"will", "did", "step", "terminate"}));
   EXPECT_EQ(hb_->terminateCount(), 1);
 }

@@ -30,7 +30,7 @@ class GatedBackend : public HeadlessBackend {
     ranOnMain = isMainThread();
     open = true;
     changed.notify_all();
-    changed.wait_for(lock, std::chrono::seconds(10), [&] { return closed; });
+    changed.wait_for(lock, std::chrono::minutes(1), [&] { return closed; });
     lock.unlock();
     return HeadlessBackend::runPanel(request);
   }
@@ -115,7 +115,7 @@ TEST(Panels, ARunnerOnAnotherThreadWaitsUntilThePanelHasClosed) {
   });
   {
     std::unique_lock<std::mutex> lock(gated->mutex);
-    ASSERT_TRUE(gated->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gated->open; }));
+    ASSERT_TRUE(gated->changed.wait_for(lock, std::chrono::minutes(1), [&] { return gated->open; }));
     EXPECT_TRUE(gated->ranOnMain);
     EXPECT_FALSE(returned.load());  // the panel is still open
     gated->closed = true;

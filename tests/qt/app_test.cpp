@@ -111,7 +111,7 @@ TEST(Application, StartsOnADisplayRunsTheProgramAndQuitsWithAltQ) {
   // Window 0 comes up, titled by the program.
   std::string ids;
   bool shown =
-      waitFor([&] { return !(ids = windowZero(x.display, base + ".ids")).empty(); }, 30000);
+      waitFor([&] { return !(ids = windowZero(x.display, base + ".ids")).empty(); });
   EXPECT_TRUE(shown) << readFile(base + ".out");
   EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0);
   // Alt+Q is the quit item's key: the application ends by itself.
@@ -120,7 +120,7 @@ TEST(Application, StartsOnADisplayRunsTheProgramAndQuitsWithAltQ) {
     std::string id = ids.substr(0, ids.find('\n'));
     runCommand({"env", "DISPLAY=" + x.display, "xdotool", "windowfocus", "--sync", id});
     runCommand({"env", "DISPLAY=" + x.display, "xdotool", "key", "alt+q"});
-    waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 20000);
+    waitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
   }
   if (status == -1) {
     ::kill(pid, SIGTERM);
@@ -144,7 +144,7 @@ TEST(Application, ASecondStartHandsItsFileToTheRunningCopyWhoseClosedWindowComes
       std::filesystem::temp_directory_path() / ("tavolia-second-" + std::to_string(::getpid()));
   pid_t first = startApplication(x.display, base + ".out");
   std::string ids;
-  ASSERT_TRUE(waitFor([&] { return !(ids = windowZero(x.display, base + ".ids")).empty(); }, 30000))
+  ASSERT_TRUE(waitFor([&] { return !(ids = windowZero(x.display, base + ".ids")).empty(); }))
       << readFile(base + ".out");
   uint32_t id = static_cast<uint32_t>(std::stoul(ids));
   // Its close box hides window 0, the only window shown: nothing of the
@@ -154,7 +154,7 @@ TEST(Application, ASecondStartHandsItsFileToTheRunningCopyWhoseClosedWindowComes
   EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0);
   // A second start hands its file over, brings window 0 back and ends.
   pid_t second = startApplication(x.display, base + ".second", {"Brief an Oma.txt"});
-  int status = waitForExit(second, 20000);
+  int status = waitForExit(second, 60000);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(readFile(base + ".second").find("applicationDidFinishLaunching"), std::string::npos)
       << readFile(base + ".second");

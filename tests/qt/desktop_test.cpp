@@ -12,7 +12,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/qt/qt_single.h"
@@ -84,13 +86,16 @@ QAction* menuAction(QtBackend* b, int window, int64_t tag) {
 // The program has started when the word processor's title screen asks for
 // the first key in window 0, shown.
 bool theProgramHasRun(QtBackend* b) {
-  return waitFor(
-             [&] {
-               return t_MemoryInitialized.load() &&
-                      t_GetScreen(0, "\r").find("Bitte irgendeine Taste dr") != std::string::npos;
-             },
-             30000) &&
-         waitFor([&] { return windowExposed(b, 0); });
+  const bool asks = waitFor([&] {
+    return t_MemoryInitialized.load() && t_GetScreen(0, "\r").find("Bitte irgendeine Taste dr") != std::string::npos;
+  });
+  const bool shown = asks && waitFor([&] { return windowExposed(b, 0); });
+  // Which of the two did not come, for a failure's log.
+  if (!shown)
+    std::fprintf(stderr, "theProgramHasRun: %s\n",
+                 asks ? "window 0 is not exposed"
+                      : (t_MemoryInitialized.load() ? "the title screen does not ask for a key" : "no screen memory"));
+  return shown;
 }
 
 // Ends the word processor's program thread through the desktop's quit (the
@@ -103,12 +108,12 @@ bool endWordProcessor() {
   // The title screen takes quit requests only once a key has left it.
   if (!t_ProgramTakesQuit) {
     t_KeyEventPostString(" ");
-    if (!waitFor([&] { return t_ProgramTakesQuit.load() && waiting(); }, 30000)) return false;
+    if (!waitFor([&] { return t_ProgramTakesQuit.load() && waiting(); })) return false;
   }
-  if (!waitFor(waiting, 30000)) return false;
+  if (!waitFor(waiting)) return false;
   TavoliaModified = false;
   onMain([] { t_ApplicationQuitRequested(); });
-  return waitFor([] { return t_ProgramEnded.load(); }, 30000);
+  return waitFor([] { return t_ProgramEnded.load(); });
 }
 
 // Runs the word processor as the application's program; the driver plays
@@ -138,23 +143,31 @@ void expectScreenEqualsImage(QtBackend* b, int window) {
   t_WindowUpdate(window, false);  // drawn before it returns
   std::optional<PlatformImage> want = t_WindowImage(window);
   ASSERT_TRUE(want.has_value());
-  QImage shot = onMain([&] {
-    EmuView* view = b->topWindow(window)->view();
-    QPoint at = view->mapToGlobal(QPoint(0, 0));
-    return view->screen()
-        ->grabWindow(0, at.x(), at.y(), view->width(), view->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+  QImage shot;
+  int differing = 0, inked = 0;
+  // The X server shows the drawing when it gets round to it: the screen is
+  // read again until it shows the image (or the wait's guard runs out).
+  waitFor([&] {
+    shot = onMain([&] {
+      EmuView* view = b->topWindow(window)->view();
+      QPoint at = view->mapToGlobal(QPoint(0, 0));
+      return view->screen()
+          ->grabWindow(0, at.x(), at.y(), view->width(), view->height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+    });
+    if (shot.width() != want->width || shot.height() != want->height) return false;
+    differing = inked = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int xx = 0; xx < shot.width(); ++xx) {
+        uint32_t expected = want->pixels[static_cast<size_t>(y) * want->width + xx] & 0xFFFFFF;
+        differing += (shot.pixel(xx, y) & 0xFFFFFF) != expected;
+        inked += expected != (want->pixels[0] & 0xFFFFFF);
+      }
+    return differing == 0;
   });
   ASSERT_EQ(shot.width(), want->width);
   ASSERT_EQ(shot.height(), want->height);
-  int differing = 0, inked = 0;
-  for (int y = 0; y < shot.height(); ++y)
-    for (int xx = 0; xx < shot.width(); ++xx) {
-      uint32_t expected = want->pixels[static_cast<size_t>(y) * want->width + xx] & 0xFFFFFF;
-      differing += (shot.pixel(xx, y) & 0xFFFFFF) != expected;
-      inked += expected != (want->pixels[0] & 0xFFFFFF);
-    }
   EXPECT_EQ(differing, 0);
   EXPECT_GT(inked, 100);  // there is output, not an empty window
 }
@@ -174,10 +187,10 @@ TEST(Desktop, TheWordProcessorsWindowOnScreenEqualsItsWindowImagePixelForPixel) 
     EXPECT_EQ(t_WindowPos(0, 8), 120 * 8);
     EXPECT_EQ(onMain([&] { return b->topWindow(0)->scale(); }), 1.0);
     t_KeyEventPostString(" ");
-    ASSERT_TRUE(waitFor([&] { return caughtUp() && screen().find("Hauptmen") != std::string::npos; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return caughtUp() && screen().find("Hauptmen") != std::string::npos; }));
     // Typed text shows in the first text row.
     t_KeyEventPostString("Hallo Grüße");
-    ASSERT_TRUE(waitFor([&] { return caughtUp() && t_ScrnAsc(0, 11, 10) == 'e'; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return caughtUp() && t_ScrnAsc(0, 11, 10) == 'e'; }));
     EXPECT_EQ(t_ScrnAsc(0, 1, 10), 'H');
     expectScreenEqualsImage(b, 0);
   });
@@ -235,20 +248,27 @@ TEST(Desktop, OnASmallScreenWindowZeroLiesInsideScaledDownAndClicksReachTheToolk
     t_WindowUpdate(0, false);
     std::optional<PlatformImage> picture = t_WindowImage(0);
     ASSERT_TRUE(picture.has_value());
-    onMain([&] {
-      QImage shot = screenshot(w->view());
-      QImage want = qt_toQImage(*picture).scaled(shot.size(), Qt::IgnoreAspectRatio,
-                                                 Qt::SmoothTransformation);
-      int64_t difference = 0;
-      int inked = 0;
-      for (int y = 0; y < shot.height(); ++y)
-        for (int xx = 0; xx < shot.width(); ++xx) {
-          difference += std::abs(qGray(shot.pixel(xx, y)) - qGray(want.pixel(xx, y)));
-          inked += qGray(shot.pixel(xx, y)) < 128;
-        }
-      EXPECT_LT(difference / (shot.width() * shot.height()), 2);
-      EXPECT_GT(inked, 200);
+    // Read again until the X server shows it (or the wait's guard runs out).
+    int64_t difference = 0, pixels = 1;
+    int inked = 0;
+    waitFor([&] {
+      return onMain([&] {
+        QImage shot = screenshot(w->view());
+        QImage want = qt_toQImage(*picture).scaled(shot.size(), Qt::IgnoreAspectRatio,
+                                                   Qt::SmoothTransformation);
+        difference = 0;
+        inked = 0;
+        pixels = std::max<int64_t>(int64_t{shot.width()} * shot.height(), 1);
+        for (int y = 0; y < shot.height(); ++y)
+          for (int xx = 0; xx < shot.width(); ++xx) {
+            difference += std::abs(qGray(shot.pixel(xx, y)) - qGray(want.pixel(xx, y)));
+            inked += qGray(shot.pixel(xx, y)) < 128;
+          }
+        return difference / pixels < 2 && inked > 200;
+      });
     });
+    EXPECT_LT(difference / pixels, 2);
+    EXPECT_GT(inked, 200);
     // A click on a cell of the scaled window reaches the toolkit at that
     // cell's unscaled place: column 60, row 3 (the title screen's name).
     const int column = 60, row = 3;

@@ -81,8 +81,10 @@ inline int runCommand(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Waits until pred() holds, checking every 2 ms; false after timeoutMs.
-inline bool waitFor(const std::function<bool()>& pred, int timeoutMs = 10000) {
+// Waits until pred() holds, checking every 2 ms; false after timeoutMs, by
+// default a minute: only a guard against a hang, since a busy machine may
+// take its time to reach any state.
+inline bool waitFor(const std::function<bool()>& pred, int timeoutMs = 60000) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     if (pred()) return true;
@@ -167,7 +169,7 @@ class XServer {
     ::close(fds[1]);
     std::string number;
     pollfd pfd{fds[0], POLLIN, 0};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < deadline) {
       if (::poll(&pfd, 1, 100) <= 0) continue;
       char c;
@@ -202,7 +204,7 @@ class XServer {
       ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    return wmPid_ > 0 && waitFor([&] { return windowManagerRunning(display); }, 20000);
+    return wmPid_ > 0 && waitFor([&] { return windowManagerRunning(display); });
 #else
     return false;
 #endif
@@ -335,9 +337,10 @@ auto onMain(F f) -> decltype(f()) {
 
 // Runs the loop here and the driver on a thread of its own once the loop is
 // up; the driver should end with b->quit() (the run ends it otherwise).
-// Returns run()'s result.
+// Returns run()'s result. The limit only guards against a hang: it covers
+// the driver's own waits, each guarded by a minute.
 inline int runApp(QtBackend* b, std::vector<std::string> args, std::function<void()> driver,
-                  int limitMs = 90000) {
+                  int limitMs = 180000) {
   std::mutex m;
   std::condition_variable cv;
   bool finished = false;
@@ -350,7 +353,7 @@ inline int runApp(QtBackend* b, std::vector<std::string> args, std::function<voi
     }
   });
   std::thread drive([&] {
-    if (!waitFor([&] { return b->started(); }, 20000)) {
+    if (!waitFor([&] { return b->started(); })) {
       ADD_FAILURE() << "the event loop did not start";
       return;
     }

@@ -50,8 +50,7 @@ class AutoUpdateTest : public WindowSystemTest {
     if (started_) {
       t_AutoUpdateRunning = false;
       t_VideoChanged();  // wakes it
-      EXPECT_TRUE(hb_->waitUntil([&] { return out_.text().find("t_WindowAutoUpdateProcess: End.") != std::string::npos; },
-                                 10000));
+      EXPECT_TRUE(hb_->waitUntil([&] { return out_.text().find("t_WindowAutoUpdateProcess: End.") != std::string::npos; }));
     }
     WindowSystemTest::TearDown();
   }
@@ -77,7 +76,7 @@ TEST_F(AutoUpdateTest, RedisplaysADueWindowNoMoreOftenThanItsRate) {
   // A running program writes the screens directly: they change all the time.
   t_VideoLive = 1;
   start();
-  const bool enough = hb_->waitUntil([&] { return rb_->requests(0).size() >= 6; }, 10000);
+  const bool enough = hb_->waitUntil([&] { return rb_->requests(0).size() >= 6; });
   t_VideoLive = 0;
   ASSERT_TRUE(enough);
   std::vector<int64_t> times = rb_->requests(0);
@@ -91,13 +90,13 @@ TEST_F(AutoUpdateTest, AnUnchangedScreenIsRedisplayedOnlyAfterAChange) {
   initTextWindow(0, 8, 4, 2);
   initTextWindow(3, 8, 4, 2);
   start();
-  ASSERT_TRUE(hb_->waitUntil([&] { return rb_->requests(0).size() == 1 && rb_->requests(3).size() == 1; }, 10000));
+  ASSERT_TRUE(hb_->waitUntil([&] { return rb_->requests(0).size() == 1 && rb_->requests(3).size() == 1; }));
   // Asleep: two of window 0's intervals pass without a request.
   const auto unchanged = [&] { return rb_->requests(0).size() == 1 && rb_->requests(3).size() == 1; };
   EXPECT_FALSE(hb_->waitUntil([&] { return !unchanged(); }, 200));
   // A change under the lock wakes it; each due window is redisplayed once.
   set(3, [](t_Window& w) { w.RefreshRate = 30; });
-  ASSERT_TRUE(hb_->waitUntil([&] { return rb_->requests(3).size() == 2; }, 10000));
+  ASSERT_TRUE(hb_->waitUntil([&] { return rb_->requests(3).size() == 2; }));
   EXPECT_FALSE(hb_->waitUntil([&] { return rb_->requests(3).size() > 2; }, 200));
 }
 
@@ -106,10 +105,10 @@ TEST_F(AutoUpdateTest, SkipsWindowZeroWhileItsImageIsBeingBuilt) {
   set(0, [](t_Window& w) { w.VerticalBlank = false; });
   start();
   initTextWindow(3, 8, 4, 2);  // a second window shows the task is making passes
-  ASSERT_TRUE(hb_->waitUntil([&] { return !rb_->requests(3).empty(); }, 10000));
+  ASSERT_TRUE(hb_->waitUntil([&] { return !rb_->requests(3).empty(); }));
   EXPECT_TRUE(rb_->requests(0).empty());
   set(0, [](t_Window& w) { w.VerticalBlank = true; });
-  EXPECT_TRUE(hb_->waitUntil([&] { return !rb_->requests(0).empty(); }, 10000));
+  EXPECT_TRUE(hb_->waitUntil([&] { return !rb_->requests(0).empty(); }));
 }
 
 TEST_F(AutoUpdateTest, StartsOnceAndReportsADueWindowWithoutView) {
@@ -123,8 +122,7 @@ TEST_F(AutoUpdateTest, StartsOnceAndReportsADueWindowWithoutView) {
     started = t_WindowTable[4].UpdateStarted;
   }
   ASSERT_TRUE(hb_->waitUntil(
-      [&] { return out_.text().find("t_WindowAutoUpdateProcess: Window #4 view is nil, resource undefined.") != std::string::npos; },
-      10000));
+      [&] { return out_.text().find("t_WindowAutoUpdateProcess: Window #4 view is nil, resource undefined.") != std::string::npos; }));
   // UpdateStarted keeps the time of the last request made while the view was there.
   t_VideoGuard g(t_VideoLock);
   EXPECT_GE(t_WindowTable[4].UpdateStarted, started);

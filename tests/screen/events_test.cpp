@@ -132,7 +132,7 @@ TEST_F(EventQueues, AProducerAndAConsumerOnTwoThreadsLoseNoEventAndKeepTheOrder)
     for (int i = 0; i < kCount; ++i) t_AppendKeyEvent(key(i, ""));
   });
   std::vector<int64_t> seen;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (static_cast<int>(seen.size()) < kCount && std::chrono::steady_clock::now() < deadline) {
     int64_t v = t_PollKey();
     if (v >= 0) seen.push_back(v);

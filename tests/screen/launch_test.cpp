@@ -41,7 +41,7 @@ class LaunchTest : public ::testing::Test {
     // The program thread is not waited for by anyone: it must be gone before
     // the next test resets what it used.
     if (launched_) {
-      EXPECT_TRUE(hb_->waitUntil([] { return t_ProgramEnded.load(); }, 20000));
+      EXPECT_TRUE(hb_->waitUntil([] { return t_ProgramEnded.load(); }));
     }
     endScreenTasks();
     hb_->stopMainThread();
@@ -64,7 +64,7 @@ class LaunchTest : public ::testing::Test {
     });
     launched_ = true;
     hb_->startApplication([] { return t_ApplicationMain(0, nullptr); });
-    ASSERT_TRUE(hb_->waitUntil([&] { return seen.done.load(); }, 20000));
+    ASSERT_TRUE(hb_->waitUntil([&] { return seen.done.load(); }));
   }
 
   HeadlessBackend* hb_ = nullptr;
@@ -82,8 +82,7 @@ TEST_F(LaunchTest, LaunchPrintsTheDelegatesLinesInOrderAndStartsTheProgramThread
       [&] {
         auto l = out.lines();
         return std::find(l.begin(), l.end(), want.back()) != l.end();
-      },
-      10000));
+      }));
   // The program thread may print between "Program: Start." and the last line.
   std::vector<std::string> delegate;
   for (const std::string& l : out.lines())
@@ -118,9 +117,9 @@ TEST_F(LaunchTest, CloseBoxHidesAndTheApplicationOutlivesItsProgram) {
   // The program has returned and its thread ended; menus still show windows.
   EXPECT_TRUE(hb_->isRunning());
   ASSERT_TRUE(hb_->injectMenuChoice({"Fenster", "Fenster 0 zeigen"}));
-  EXPECT_TRUE(hb_->waitUntil([&] { return hb_->windowVisible(0); }, 5000));
+  EXPECT_TRUE(hb_->waitUntil([&] { return hb_->windowVisible(0); }));
   ASSERT_TRUE(hb_->injectMenuChoice({"Fenster", "Drucker zeigen"}));
-  EXPECT_TRUE(hb_->waitUntil([&] { return hb_->windowVisible(9); }, 5000));
+  EXPECT_TRUE(hb_->waitUntil([&] { return hb_->windowVisible(9); }));
   EXPECT_TRUE(hb_->isRunning());
 }
 

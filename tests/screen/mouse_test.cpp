@@ -79,7 +79,7 @@ TEST_F(Mouse, TheHandlerPrintsWhereTheClickLandedAndCallsTheHookTask) {
   t_MouseEventHandler(6, ev, 1, 2);   // never initialised
   t_MouseEventHandler(11, ev, 5.5, 6.5);
   auto* hb = static_cast<HeadlessBackend*>(platform_backend());
-  ASSERT_TRUE(hb->waitUntil([&] { return hooks >= 3; }, 5000));
+  ASSERT_TRUE(hb->waitUntil([&] { return hooks >= 3; }));
   std::vector<std::string> lines;  // background tasks may print lines of their own
   for (const auto& l : cap.lines())
     if (l.rfind("t_MouseEventHandler", 0) == 0) lines.push_back(l);

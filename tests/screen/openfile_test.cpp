@@ -76,7 +76,7 @@ TEST_F(OpenFile, EveryPostStartsTheHookTask) {
   t_PostEventFile(file, 0);
   t_PostEventFile(file, 0);
   auto* hb = static_cast<HeadlessBackend*>(platform_backend());
-  EXPECT_TRUE(hb->waitUntil([] { return calls >= 2; }, 5000));
+  EXPECT_TRUE(hb->waitUntil([] { return calls >= 2; }));
 }
 
 TEST_F(OpenFile, DocumentsFromTheDesktopBecomeEventsInOrder) {

@@ -49,7 +49,7 @@ TEST(EndToEnd, TypedKeysAreEchoedIntoWindowZeroAndTheProgramEndsWithItsMessage) 
 
   // Window 0 of an earlier test in this process may still stand: keys count
   // only once the program has made its own.
-  ASSERT_TRUE(hb->waitUntil([] { return windowMade && t_WindowReady(0); }, 10000)) << cap.text();
+  ASSERT_TRUE(hb->waitUntil([] { return windowMade && t_WindowReady(0); })) << cap.text();
   struct Key {
     uint16_t code;
     const char* chars;
@@ -63,7 +63,7 @@ TEST(EndToEnd, TypedKeysAreEchoedIntoWindowZeroAndTheProgramEndsWithItsMessage) 
     ev.modifierFlags = k.mods;
     hb->injectKey(0, ev);
   }
-  ASSERT_TRUE(hb->waitUntil([] { return programEnded.load(); }, 10000)) << cap.text();
+  ASSERT_TRUE(hb->waitUntil([] { return programEnded.load(); })) << cap.text();
 
   EXPECT_EQ(rowText(0, 1).substr(0, 6), "Hallo ");
   EXPECT_EQ(rowText(0, 50).substr(0, 16), "(Programm Ende) ");

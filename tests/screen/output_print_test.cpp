@@ -305,11 +305,11 @@ TEST_F(PrintPause, AKeyResumesAndIsConsumed) {
   t_AppendKeyEvent(key(19));
   startPrinting();
   auto* hb = static_cast<HeadlessBackend*>(platform_backend());
-  ASSERT_TRUE(hb->waitUntil([] { return paused(); }, 5000));
+  ASSERT_TRUE(hb->waitUntil([] { return paused(); }));
   EXPECT_FALSE(done);
   EXPECT_EQ(cellCode(3, 1, 2), ' ');
   t_AppendKeyEvent(key('k'));
-  ASSERT_TRUE(hb->waitUntil([&] { return done.load(); }, 5000));
+  ASSERT_TRUE(hb->waitUntil([&] { return done.load(); }));
   printer.join();
   EXPECT_EQ(cellCode(3, 1, 2), 'B');
   EXPECT_EQ(t_KeyQueueLength(), 0);
@@ -321,12 +321,12 @@ TEST_F(PrintPause, AMenuChoiceResumesAndStaysQueued) {
   t_AppendKeyEvent(key(19));
   startPrinting();
   auto* hb = static_cast<HeadlessBackend*>(platform_backend());
-  ASSERT_TRUE(hb->waitUntil([] { return paused(); }, 5000));
+  ASSERT_TRUE(hb->waitUntil([] { return paused(); }));
   t_MenuEvent m;
   m.Kind = 3;
   m.ItemTitle = "Sichern";
   t_AppendMenuEvent(m);
-  ASSERT_TRUE(hb->waitUntil([&] { return done.load(); }, 5000));
+  ASSERT_TRUE(hb->waitUntil([&] { return done.load(); }));
   printer.join();
   EXPECT_EQ(t_MenuQueueLength(), 1);
   EXPECT_EQ(cellCode(3, 1, 2), 'B');

@@ -30,7 +30,7 @@ class PrinterTest : public ::testing::Test {
     // Let a running update task end before the desktop goes away.
     if (p_PrinterRunning.load()) {
       p_StopPrinterUpdate();
-      EXPECT_TRUE(hb_->waitUntil([&] { return count("p_PrinterAutoUpdateProcess: End.") == 1; }, 5000));
+      EXPECT_TRUE(hb_->waitUntil([&] { return count("p_PrinterAutoUpdateProcess: End.") == 1; }));
     }
     endScreenTasks();
     hb_->stopMainThread();
@@ -46,7 +46,7 @@ class PrinterTest : public ::testing::Test {
     return n;
   }
   bool shows(const std::string& text) {
-    return hb_->waitUntil([&] { return hb_->textViewText(kPrinter) == text; }, 5000);
+    return hb_->waitUntil([&] { return hb_->textViewText(kPrinter) == text; });
   }
 
   CaptureOutput out_;
@@ -85,7 +85,7 @@ TEST_F(PrinterTest, InvalidUtf8ShowsEveryByteAsOneCharacter) {
 
 TEST_F(PrinterTest, SecondInitStartsNoSecondTask) {
   p_InitPrinter();
-  ASSERT_TRUE(hb_->waitUntil([&] { return startLines() == 1; }, 5000));
+  ASSERT_TRUE(hb_->waitUntil([&] { return startLines() == 1; }));
   p_InitPrinter();
   EXPECT_FALSE(p_StartPrinterUpdate());
   p_PrinterAppend(std::string_view("x"));
@@ -100,7 +100,7 @@ TEST_F(PrinterTest, ConcurrentStartsStartOneTask) {
     starters.emplace_back([&] { started += p_StartPrinterUpdate() ? 1 : 0; });
   for (auto& t : starters) t.join();
   EXPECT_EQ(started.load(), 1);
-  ASSERT_TRUE(hb_->waitUntil([&] { return startLines() == 1; }, 5000));
+  ASSERT_TRUE(hb_->waitUntil([&] { return startLines() == 1; }));
 }
 
 TEST_F(PrinterTest, SetThenGetReturnsTheText) {

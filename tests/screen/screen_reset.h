@@ -34,11 +34,12 @@ inline void endScreenTasks() {
   p_PrinterRunning = false;
 }
 
-// Whether `capture` hears `line` within five seconds. A background task
-// announces its start from its own thread: a fixture that starts one waits
-// for the line, which would otherwise land in what a test captures next.
+// Whether `capture` hears `line` within a minute (only a guard against a
+// hang). A background task announces its start from its own thread: a
+// fixture that starts one waits for the line, which would otherwise land in
+// what a test captures next.
 inline bool heardLine(const CaptureOutput& capture, const std::string& line) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (capture.text().find(line) == std::string::npos) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

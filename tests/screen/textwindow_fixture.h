@@ -21,6 +21,7 @@
 #include "screen/printer.h"
 #include "screen/window.h"
 #include "tests/screen/screen_reset.h"
+#include "tests/text_window.h"
 #include "tools/diag.h"
 
 namespace tav {
@@ -32,24 +33,14 @@ class TextWindowTest : public ::testing::Test {
 
   void SetUp() override {
     freshScreen();
-    hb_ = new HeadlessBackend;
-    platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
-    hb_->startMainThread();
+    hb_ = useHeadlessDesktop(true);
     platform_handlers().key = [](int window, const PlatformKeyEvent& event) {
       t_KeyEventHandler(static_cast<uint8_t>(window), event);
     };
     t_ResetEvents();
-    t_Font font = t_EmptyFont();
-    font.Identifier = t_FontIdentifier();
-    font.Format = 2;
-    font.Start = 0;
-    font.End = 255;
-    font.Width = 8;
-    font.Height = 16;
-    font.Data.assign(256 * 8 * 16, 0);
     {
       CaptureOutput starting;
-      t_InitWindow(0, 8, false, kColumns * 8, kRows * 16, 0, 0, font, true);
+      openTextWindow({.columns = kColumns, .rows = kRows});
       EXPECT_TRUE(heardLine(starting, "t_WindowAutoUpdateProcess: Start."));
     }
     // A window initialised before keeps its modes: start from plain output.
@@ -97,7 +88,7 @@ class TextWindowTest : public ::testing::Test {
 
   // Runs body as the program thread; a hang fails the test instead of blocking the suite.
   template <typename F>
-  auto program(F body, int timeoutMs = 20000) -> decltype(body()) {
+  auto program(F body, int timeoutMs = HeadlessBackend::kHangGuardMs) -> decltype(body()) {
     auto future = std::async(std::launch::async, body);
     if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
       ADD_FAILURE() << "program thread hangs";
@@ -113,7 +104,7 @@ class TextWindowTest : public ::testing::Test {
     return std::async(std::launch::async, body);
   }
   template <typename T>
-  T finish(std::future<T>& future, int timeoutMs = 20000) {
+  T finish(std::future<T>& future, int timeoutMs = HeadlessBackend::kHangGuardMs) {
     if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
       ADD_FAILURE() << "program thread hangs";
       std::fprintf(stderr, "watchdog: program thread hangs\n");
@@ -122,7 +113,7 @@ class TextWindowTest : public ::testing::Test {
     return future.get();
   }
 
-  bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000) {
+  bool waitFor(const std::function<bool()>& pred, int timeoutMs = HeadlessBackend::kHangGuardMs) {
     return hb_->waitUntil(pred, timeoutMs);
   }
 

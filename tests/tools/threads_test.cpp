@@ -18,6 +18,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Only a guard against a hang: every wait below ends when its state is
+// reached, and a loaded machine may take its time getting there.
+constexpr auto kHangGuard = 1min;
+
 // Collects what started threads report, and lets the test wait for it.
 struct Reports {
   std::mutex mutex;
@@ -31,7 +35,7 @@ struct Reports {
   }
   bool waitfor(std::size_t count) {
     std::unique_lock<std::mutex> lock(mutex);
-    return changed.wait_for(lock, 10s, [&] { return rows.size() >= count; });
+    return changed.wait_for(lock, kHangGuard, [&] { return rows.size() >= count; });
   }
 };
 
@@ -98,7 +102,7 @@ TEST(Startbackgroundprocess, TasksRunSideBySideWithNumbersAboveTwo) {
         std::unique_lock<std::mutex> lock(mutex);
         ++arrived;
         cv.notify_all();
-        together = cv.wait_for(lock, 10s, [&] { return arrived == kTasks; });
+        together = cv.wait_for(lock, kHangGuard, [&] { return arrived == kTasks; });
       }
       reports.add(together ? "together" : "alone", threadnumber());
     }));
@@ -133,7 +137,7 @@ struct Stubborn {
   // test rather than hanging it.
   void run() {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait_for(lock, 10s, [&] { return asked >= 2; });
+    changed.wait_for(lock, kHangGuard, [&] { return asked >= 2; });
   }
 };
 
@@ -181,7 +185,7 @@ TEST(Startbackgroundprocess, ATaskThatDoesNotEndIsNamedAndLeftAfterTheLimit) {
   auto gate = std::make_shared<Gate>();
   const int64_t task = startbackgroundprocess([gate] {
     std::unique_lock<std::mutex> lock(gate->mutex);
-    gate->opened.wait_for(lock, 10s, [&] { return gate->open; });
+    gate->opened.wait_for(lock, kHangGuard, [&] { return gate->open; });
   });
   ASSERT_GT(task, 0);
   CaptureOutput out;

@@ -459,7 +459,7 @@ TEST_F(MmuTest, AnotherThreadReadsWhatTheProgramThreadWrites) {
     }
   });
   for (int64_t i = 1; i <= 1000; ++i) mmu_SetLong(0x8000, i, 1);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (lastSeen.load() != 1000 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::yield();
   stop = true;

@@ -56,7 +56,7 @@ class AblageTest : public ProgramTest {
   void handOver(const std::string& path) {
     hb_->injectOpenFile(path);
     hb_->runOnMainSync([] {});
-    ASSERT_TRUE(hb_->waitUntil([] { return !t_EventFilePending && caughtUp(); }, 20000));
+    ASSERT_TRUE(hb_->waitUntil([] { return !t_EventFilePending && caughtUp(); }));
   }
   // The document "doc.txt" in the temporary folder, opened and then typed into.
   void modifiedDocument(const std::string& typed = "neu ") {
@@ -85,10 +85,9 @@ class AblageTest : public ProgramTest {
   }
   // Waits for the end of the program after a quit.
   void expectProgramEnd() {
-    ASSERT_TRUE(hb_->waitUntil([] { return t_GetScreen(0, "\n").find("(Programm Ende)") != std::string::npos; },
-                               20000));
+    ASSERT_TRUE(hb_->waitUntil([] { return t_GetScreen(0, "\n").find("(Programm Ende)") != std::string::npos; }));
     // The thread's last step comes after its end message.
-    ASSERT_TRUE(hb_->waitUntil([] { return t_ProgramEnded.load(); }, 20000));
+    ASSERT_TRUE(hb_->waitUntil([] { return t_ProgramEnded.load(); }));
   }
 
   std::string dir_;
@@ -213,7 +212,7 @@ TEST_F(AblageTest, QuitWithYesSavesFirst) {
 TEST_F(AblageTest, TheProgramsEndStopsTheProcessorCoresItStarted) {
   start();
   // The cores name themselves once they run.
-  ASSERT_TRUE(hb_->waitUntil([] { return threadsNamed("cpu68_Core") == 3; }, 20000));
+  ASSERT_TRUE(hb_->waitUntil([] { return threadsNamed("cpu68_Core") == 3; }));
   for (const PlatformKeyEvent& k : {ctrl('q'), key("q")}) hb_->injectKey(0, k);
   expectProgramEnd();
   EXPECT_EQ(threadsNamed("cpu68_Core"), 0);
@@ -248,12 +247,12 @@ class PlatformQuitTest : public AblageTest {
   }
   void expectQuestion() {
     ASSERT_TRUE(hb_->waitUntil(
-        [] { return t_GetScreen(0, "\n").find("Aktuellen Text vorher speichern?") != std::string::npos; }, 20000))
+        [] { return t_GetScreen(0, "\n").find("Aktuellen Text vorher speichern?") != std::string::npos; }))
         << screenRows(1, 50);
   }
   void expectProcessEnd() {
     expectProgramEnd();
-    EXPECT_TRUE(hb_->waitUntil([this] { return terminated_.load(); }, 20000));
+    EXPECT_TRUE(hb_->waitUntil([this] { return terminated_.load(); }));
   }
   std::atomic<bool> terminated_{false};
 };
@@ -308,7 +307,11 @@ TEST_F(PlatformQuitTest, FailedSaveKeepsTheProgramAndNamesTheFileInPlainQuotes) 
   platformQuit();
   expectQuestion();
   hb_->injectKey(0, ret());
-  ASSERT_TRUE(hb_->waitUntil([] { return t_GetScreen(0, "\n").find("Fehler #") != std::string::npos; }, 20000));
+  // The message stands whole once the dialog's prompt is drawn.
+  ASSERT_TRUE(hb_->waitUntil([] {
+    const std::string screen = t_GetScreen(0, "\n");
+    return screen.find("Fehler #") != std::string::npos && screen.find("Bitte irgendeine Taste dr") != std::string::npos;
+  })) << screenRows(1, 50);
   EXPECT_NE(t_GetScreen(0, "\n").find("(\"doc.txt\")"), std::string::npos) << screenRows(1, 50);
   ASSERT_TRUE(keys({key(" ")}));
   EXPECT_FALSE(TavoliaQuitRequested);
@@ -329,12 +332,12 @@ TEST_F(PlatformQuitTest, AfterTheProgramsOwnQuitClosingWindowZeroEndsTheProcess)
   start();
   for (const PlatformKeyEvent& k : {ctrl('q'), key("q")}) hb_->injectKey(0, k);
   expectProgramEnd();
-  ASSERT_TRUE(hb_->waitUntil([] { return t_ProgramEnded.load(); }, 20000));
+  ASSERT_TRUE(hb_->waitUntil([] { return t_ProgramEnded.load(); }));
   EXPECT_FALSE(terminated_);
   bool mayClose = false;
   hb_->runOnMainSync([&] { mayClose = platform_handlers().closeBox(0); });
   EXPECT_TRUE(mayClose);
-  EXPECT_TRUE(hb_->waitUntil([this] { return terminated_.load(); }, 20000));
+  EXPECT_TRUE(hb_->waitUntil([this] { return terminated_.load(); }));
 }
 
 // --- saving -------------------------------------------------------------------

@@ -44,7 +44,7 @@ class AssembleFromTheDocument : public ProgramTest {
     writeFile(dir_ + name, "");
     hb_->injectOpenFile(dir_ + name);
     hb_->runOnMainSync([] {});
-    ASSERT_TRUE(hb_->waitUntil([] { return !t_EventFilePending && caughtUp(); }, 20000));
+    ASSERT_TRUE(hb_->waitUntil([] { return !t_EventFilePending && caughtUp(); }));
     Keys script;
     for (size_t i = 0; i < lines.size(); ++i) {
       if (i > 0) script.push_back(ret());
@@ -63,7 +63,7 @@ class AssembleFromTheDocument : public ProgramTest {
   // Ctrl-Q A up to the run question.
   void assemble() {
     ASSERT_TRUE(hb_->runKeyScript(0, {ctrl('q'), key("a")},
-                                  [] { return screenRows(1, 50).find(kRunQuestion) != std::string::npos; }, 30000))
+                                  [] { return screenRows(1, 50).find(kRunQuestion) != std::string::npos; }))
         << screenRows(1, 50);
     EXPECT_NE(screenRows(1, 50).find("Pelzar Fehler    = 0"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir_ + "x.obj"));
@@ -77,7 +77,7 @@ TEST_F(AssembleFromTheDocument, A65VU24ProgramRunsOnJAndTheDocumentComesBack) {
   typeAndSave(kHello65);
   assemble();
   ASSERT_TRUE(hb_->runKeyScript(0, {key("j")},
-                                [] { return screenRows(1, 1).substr(0, 5) == "HELLO"; }, 30000))
+                                [] { return screenRows(1, 1).substr(0, 5) == "HELLO"; }))
       << screenRows(1, 50);
   ASSERT_TRUE(keys({key("x")}));
   EXPECT_EQ(screenRows(10, 10).substr(0, 10), "CPU 65VU24");
@@ -99,7 +99,7 @@ TEST_F(AssembleFromTheDocument, A68QZ64ProgramRunsOnJ) {
   CaptureOutput out;
   typeAndSave(kHello68);
   assemble();
-  ASSERT_TRUE(keys({key("j")}, 30000)) << screenRows(1, 50);
+  ASSERT_TRUE(keys({key("j")})) << screenRows(1, 50);
   EXPECT_NE(out.text().find("CPU 68QZ64: "), std::string::npos) << out.text();
   EXPECT_NE(out.text().find("HELLO68"), std::string::npos);
   EXPECT_LT(out.text().find("HELLO68"), out.text().find("CPU 68QZ64: "));
@@ -141,10 +141,9 @@ class CompileFromTheDocument : public AssembleFromTheDocument {
                              [] {
                                return shows("68QZ64 Runtime benutzen?") && shows("Nein = 65VU24 RunTime benutzen") &&
                                       shows("Ja [Return], Nein, Abbrechen [Esc]");
-                             },
-                             30000) &&
+                             }) &&
            hb_->runKeyScript(0, {answer},
-                             [] { return shows(kCompiledRunQuestion) || caughtUp(); }, 30000);
+                             [] { return shows(kCompiledRunQuestion) || caughtUp(); });
   }
 };
 
@@ -170,13 +169,13 @@ TEST_F(CompileFromTheDocument, NeinCompilesForThe65VU24AndJRunsTheProgram) {
 
   // J: the program's lines in window 0, then the runtime's closing line
   // waits for a key, and the document comes back unchanged.
-  ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [] { return shows("*** Programmende: bitte eine Taste"); }, 30000))
+  ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [] { return shows("*** Programmende: bitte eine Taste"); }))
       << screenRows(1, 50);
   const size_t sum = rowOf("SUMME 55");
   ASSERT_LT(sum, rowsShown().size()) << screenRows(1, 50);
   EXPECT_EQ(rowOf("FERTIG"), sum + 1);
   EXPECT_EQ(rowOf("*** Programmende: bitte eine Taste"), sum + 2);
-  ASSERT_TRUE(keys({key("x")}, 30000)) << screenRows(1, 50);
+  ASSERT_TRUE(keys({key("x")})) << screenRows(1, 50);
   EXPECT_EQ(screenRows(10, 10).substr(0, 12), "PROGRAM ZEHN");
   EXPECT_EQ(t_WindowTitle(0), "x.bas");
   EXPECT_FALSE(TavoliaModified);
@@ -192,13 +191,13 @@ TEST_F(CompileFromTheDocument, JaCompilesForThe68QZ64AndJRunsTheProgram) {
   ASSERT_TRUE(shows(kCompiledRunQuestion)) << screenRows(1, 50) << p_GetPrinter();
   EXPECT_TRUE(shows("Corvanic Fehler  = 0")) << screenRows(1, 50);
   EXPECT_TRUE(shows("Pelzar Fehler    = 0")) << screenRows(1, 50);
-  ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [] { return shows("*** Programmende: bitte eine Taste"); }, 30000))
+  ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [] { return shows("*** Programmende: bitte eine Taste"); }))
       << screenRows(1, 50);
   const size_t sum = rowOf("SUMME 55");
   ASSERT_LT(sum, rowsShown().size()) << screenRows(1, 50);
   EXPECT_EQ(rowOf("FERTIG"), sum + 1);
   EXPECT_EQ(rowOf("*** Programmende: bitte eine Taste"), sum + 2);
-  ASSERT_TRUE(keys({key("x")}, 30000)) << screenRows(1, 50);
+  ASSERT_TRUE(keys({key("x")})) << screenRows(1, 50);
   EXPECT_EQ(screenRows(10, 10).substr(0, 12), "PROGRAM ZEHN");
   EXPECT_FALSE(TavoliaModified);
 }
@@ -209,10 +208,10 @@ TEST_F(CompileFromTheDocument, ReturnAtTheRunQuestionRunsToo) {
   typeAndSave({"PROGRAM EINS", "BEGIN", "PRINT 6*7", "END"}, "x.bas");
   ASSERT_TRUE(compileAnswering(key("n")));
   ASSERT_TRUE(shows(kCompiledRunQuestion)) << screenRows(1, 50) << p_GetPrinter();
-  ASSERT_TRUE(hb_->runKeyScript(0, {ret()}, [] { return shows("*** Programmende: bitte eine Taste"); }, 30000))
+  ASSERT_TRUE(hb_->runKeyScript(0, {ret()}, [] { return shows("*** Programmende: bitte eine Taste"); }))
       << screenRows(1, 50);
   EXPECT_EQ(rowOf("42") + 1, rowOf("*** Programmende: bitte eine Taste")) << screenRows(1, 50);
-  ASSERT_TRUE(keys({key(" ")}, 30000));
+  ASSERT_TRUE(keys({key(" ")}));
   EXPECT_EQ(screenRows(10, 10).substr(0, 12), "PROGRAM EINS");
 }
 
@@ -255,7 +254,7 @@ TEST_F(CompileFromTheDocument, WrongExtensionShowsItsDialog) {
   start();
   typeAndSave({"PROGRAM EINS", "BEGIN", "END"}, "x.txt");
   ASSERT_TRUE(hb_->runKeyScript(0, {ctrl('q'), key("b")},
-                                [] { return shows("Basic-Datei muss Endung [.bas] haben."); }, 30000))
+                                [] { return shows("Basic-Datei muss Endung [.bas] haben."); }))
       << screenRows(1, 50);
   EXPECT_FALSE(shows("68QZ64 Runtime benutzen?"));
   ASSERT_TRUE(keys({key(" ")}));

@@ -305,7 +305,7 @@ TEST_F(Compile, NeinCompilesForThe65VU24ShowsTheStatisticsAndRunsOnJ) {
   TavoliaFileName = "x.bas";
   CaptureOutput out;
   auto running = compileAnswering("n");
-  ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); }, 20000)) << testing::PrintToString(screen());
+  ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); })) << testing::PrintToString(screen());
 
   const std::vector<std::string> rows = screen();
   const size_t first = rowOf(rows, "Verzeichnis      = " + dir_);
@@ -352,7 +352,7 @@ TEST_F(Compile, JaCompilesForThe68QZ64) {
   TavoliaFileName = "Prog.BAS";
   CaptureOutput out;
   auto running = compileAnswering("j");
-  ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); }, 20000)) << testing::PrintToString(screen());
+  ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); })) << testing::PrintToString(screen());
   EXPECT_TRUE(shows("Corvanic Datei   = Prog.BAS"));
   key("n");
   finish(running);

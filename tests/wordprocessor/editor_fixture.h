@@ -17,6 +17,7 @@
 #include "screen/font.h"
 #include "screen/output.h"
 #include "screen/window.h"
+#include "tests/text_window.h"
 #include "tools/qztools.h"
 #include "tools/text.h"
 #include "tools/threads.h"
@@ -29,20 +30,10 @@ namespace tav {
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hb_ = new HeadlessBackend;
-    platform_setbackend(std::unique_ptr<PlatformBackend>(hb_));
-    hb_->startMainThread();
+    hb_ = useHeadlessDesktop(true);
     t_ResetEvents();
     // A font without glyph pixels: the cells' codes are what the tests read.
-    t_Font font = t_EmptyFont();
-    font.Identifier = t_FontIdentifier();
-    font.Format = 2;
-    font.Start = 0;
-    font.End = 255;
-    font.Width = 8;
-    font.Height = 16;
-    font.Data.assign(256 * 8 * 16, 0);
-    t_InitWindow(0, 8, false, 120 * 8, 50 * 16, 0, 0, font, true);
+    openTextWindow({.columns = 120, .rows = 50});
     t_DisplayMode(0, 0);
     t_FullArea(0);
     t_CursorReset(0);

@@ -73,7 +73,7 @@ TEST_F(ProgramTest, ALineCopiedAndPastedThroughTheClipboard) {
   click.y = 50 * 16 + 8 - 9 * 16 - 5;  // row 10, y upward from the bottom
   hb_->injectMouse(0, click);
   hb_->runOnMain([] {});  // the click is in the queue
-  ASSERT_TRUE(hb_->waitUntil(caughtUp, 20000));
+  ASSERT_TRUE(hb_->waitUntil(caughtUp));
   ASSERT_TRUE(TavoliaHasSelection());
   ASSERT_TRUE(keys({ctrl('l')}));
   EXPECT_EQ(hb_->clipboardText(), "eins\rzwei\r");  // the cursor stood on zwei's paragraph end

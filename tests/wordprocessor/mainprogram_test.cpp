@@ -34,7 +34,7 @@ class MainProgramTest : public ::testing::TestWithParam<std::pair<double, int64_
     t_SetProgram(mainprogram);
     hb_->startApplication([] { return t_ApplicationMain(0, nullptr); });
     ASSERT_TRUE(hb_->waitUntil(
-        [&] { return t_GetScreen(0, "\r").find("Bitte irgendeine Taste dr") != std::string::npos; }, 30000))
+        [&] { return t_GetScreen(0, "\r").find("Bitte irgendeine Taste dr") != std::string::npos; }))
         << out_.text();
   }
   static t_Window record(int n) {

@@ -38,12 +38,12 @@ class PrintTest : public EditorTest {
   // dialogs); `atEnd` looks at window 1 while the final dialog waits.
   void preview(const std::function<void()>& atEnd) {
     std::thread run([] { TavoliaPrintPreview(); });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!screenHas("Druckvorschau fertig.") && std::chrono::steady_clock::now() < until) {
       if (screenHas("Bitte neues Blatt einlegen.") && !t_KeyEventPending) {
         ++sheetDialogs_;
         t_KeyEventPostString(" ");
-        hb_->waitUntil([] { return !screenHas("Bitte neues Blatt einlegen."); }, 5000);
+        hb_->waitUntil([] { return !screenHas("Bitte neues Blatt einlegen."); });
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

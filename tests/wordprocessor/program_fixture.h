@@ -1,7 +1,7 @@
 // The whole program on a headless desktop: the application shell starts the
 // program thread with mainprogram, the test types keys through the headless
 // driver as scripts and reads window 0. A script that leaves the program
-// wanting more keys (or a hang) fails the test after a timeout.
+// wanting more keys (or a hang) fails the test after a guard of a minute.
 //
 //   TEST_F(ProgramTest, X) { start(); ASSERT_TRUE(keys({text("abc"), ret()})); expectGolden(...); }
 #pragma once
@@ -40,7 +40,7 @@ inline bool endProgramThread(HeadlessBackend* hb) {
   // stops the processor cores it started.
   auto ended = [] { return t_ProgramEnded.load(); };
   // A program past its end message takes no more keys.
-  if (ended() || t_GetScreen(0, "\n").find("(Programm Ende)") != std::string::npos) return hb->waitUntil(ended, 20000);
+  if (ended() || t_GetScreen(0, "\n").find("(Programm Ende)") != std::string::npos) return hb->waitUntil(ended);
   hb->runOnMainSync([] { platform_handlers().willTerminate = nullptr; });
   auto waiting = [] { return TavoliaWaitingForInput && !t_KeyEventPending && !t_MouseEventPending; };
   // The title screen takes quit requests only once a key has left it.
@@ -48,14 +48,14 @@ inline bool endProgramThread(HeadlessBackend* hb) {
     PlatformKeyEvent key;
     key.keyCode = 127;
     key.characters = key.charactersIgnoringModifiers = " ";
-    hb->runKeyScript(0, {key}, [&] { return t_ProgramTakesQuit && waiting(); }, 20000);
+    hb->runKeyScript(0, {key}, [&] { return t_ProgramTakesQuit && waiting(); });
   }
   // The program waits for a key: what it wrote before is seen here, and the
   // quit request that wakes it sees this write.
-  if (!hb->waitUntil(waiting, 20000)) return false;
+  if (!hb->waitUntil(waiting)) return false;
   TavoliaModified = false;
   hb->runOnMainSync([] { t_ApplicationQuitRequested(); });
-  return hb->waitUntil(ended, 20000);
+  return hb->waitUntil(ended);
 }
 
 class ProgramTest : public ::testing::Test {
@@ -82,8 +82,7 @@ class ProgramTest : public ::testing::Test {
     hb_->setScreenFrame({0, 0, 2560, screenHeight()});
     t_SetProgram(mainprogram);
     hb_->startApplication([] { return t_ApplicationMain(0, nullptr); });
-    ASSERT_TRUE(hb_->waitUntil([] { return screenRows(1, 80).find("Bitte irgendeine Taste drücken") != std::string::npos; },
-                               30000))
+    ASSERT_TRUE(hb_->waitUntil([] { return screenRows(1, 80).find("Bitte irgendeine Taste drücken") != std::string::npos; }))
         << screenRows(1, 50);
   }
   void TearDown() override {
@@ -139,7 +138,7 @@ class ProgramTest : public ::testing::Test {
   static bool caughtUp() { return TavoliaWaitingForInput && !t_KeyEventPending && !t_MouseEventPending; }
 
   // Runs a key script; false when the program does not catch up.
-  [[nodiscard]] bool keys(const Keys& script, int timeoutMs = 20000) {
+  [[nodiscard]] bool keys(const Keys& script, int timeoutMs = HeadlessBackend::kHangGuardMs) {
     return hb_->runKeyScript(0, script, caughtUp, timeoutMs);
   }
   [[nodiscard]] bool keys(const std::string& utf8) { return keys(text(utf8)); }

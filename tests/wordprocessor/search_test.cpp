@@ -321,8 +321,11 @@ TEST_F(ProgramTest, FindNextNotFoundShowsItsMessageUntilAKey) {
   ASSERT_TRUE(keys("abc"));
   TavoliaSearchText = Text("zzz");
   const auto message = [] { return screenRows(12, 16).find("Text nicht gefunden.") != std::string::npos; };
-  ASSERT_TRUE(hb_->runKeyScript(0, {ctrl('n')}, message, 20000));
-  EXPECT_NE(screenRows(12, 16).find("Bitte irgendeine Taste drücken"), std::string::npos);
+  // The dialog draws its prompt after the message: the wait is for both.
+  const auto dialog = [&] {
+    return message() && screenRows(12, 16).find("Bitte irgendeine Taste drücken") != std::string::npos;
+  };
+  ASSERT_TRUE(hb_->runKeyScript(0, {ctrl('n')}, dialog)) << screenRows(12, 16);
   ASSERT_TRUE(keys({key(" ")}));
   EXPECT_FALSE(message());
   EXPECT_EQ(TavoliaDocumentString(), "abc");  // the key only closed the message

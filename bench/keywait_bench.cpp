@@ -11,13 +11,14 @@
 //   cpu_percent    the whole process's CPU time in 2 s of waiting, in % of one core
 //   key_ms_mean, key_ms_max  from a key's arrival until the program has taken it (20 keys)
 // BM_KeyChecksInComputation: a 65 computation that checks the keys on every
-// pass of its loop (two million checks), run alternately with the watching
+// pass of its loop (eight million checks), run alternately with the watching
 // switched off and on. Counter speed_ratio: its speed with the watching
 // over its speed without (1.0 = no cost).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -186,12 +187,24 @@ void BM_KeyWait68(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyWait68)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// 2,097,152 passes of a running sum with a key check on each: the check
+// 8,388,608 passes of a running sum with a key check on each: the check
 // comes every six instructions, the closest a computation brings them.
 const std::vector<std::string> kComputation = {
-    "CPU 65VU24", "ORG $0300", "LDA #32",   "STA $82",  "LBL OUTER", "LDY #0",   "LBL MID",  "LDX #0",
+    "CPU 65VU24", "ORG $0300", "LDA #128",   "STA $82",  "LBL OUTER", "LDY #0",   "LBL MID",  "LDX #0",
     "LBL INNER",  "TXA",       "ADC $80",   "STA $80",  "COP #$06",  "DEX",      "BNE INNER", "DEY",
     "BNE MID",    "DEC $82",   "BNE OUTER", "RTS"};
+
+// The milliseconds of the speed line ("CPU 65VU24: 1,2 MIPS, 3.456 instructions, 78 ms. ").
+double loopMilliseconds(const std::string& output) {
+  const std::size_t end = output.find(" ms. ", output.find("CPU 65VU24: "));
+  if (end == std::string::npos) return 0;
+  std::size_t start = output.rfind(", ", end);
+  if (start == std::string::npos) return 0;
+  std::string digits;
+  for (std::size_t i = start + 2; i < end; ++i)
+    if (output[i] != '.') digits += output[i];
+  return std::atof(digits.c_str());
+}
 
 void BM_KeyChecksInComputation(benchmark::State& state) {
   desktop();
@@ -205,16 +218,16 @@ void BM_KeyChecksInComputation(benchmark::State& state) {
   for (auto _ : state) {
     for (bool watching : {false, true}) {
       t_KeyWaitSleeps = watching;
-      CaptureOutput quiet;
-      const auto t0 = Clock::now();
+      CaptureOutput out;
       run65x(object, [] {});
-      (watching ? with : without) += std::chrono::duration<double>(Clock::now() - t0).count();
+      // The run loop's own time, from the speed line: "... MIPS, n instructions, ms ms."
+      (watching ? with : without) += loopMilliseconds(out.text());
     }
   }
   t_KeyWaitSleeps = true;
   state.counters["speed_ratio"] = with > 0 ? without / with : 0;
 }
-BENCHMARK(BM_KeyChecksInComputation)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyChecksInComputation)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tav

@@ -40,7 +40,7 @@ inline std::atomic<bool> t_KeyWaitSleeps{true};
 // thread sleeps.
 inline constexpr int64_t t_KeyWaitTightPolls = 2000;
 // The longest single sleep: the safety net for a stop that posts no event.
-inline constexpr int64_t t_KeyWaitLongestSleepMs = 20;
+inline constexpr int64_t t_KeyWaitLongestSleepMs = 50;
 
 // The thread's running processor for the time of its run loop (nested
 // scopes restore the outer one).

@@ -81,9 +81,11 @@ const char* loopName(Loop k) {
   return k == Loop::Run ? "cpu68_Run: " : k == Loop::Trace ? "cpu68_Trace: " : "cpu68_Call: ";
 }
 
-// Two key checks of a wait loop lie at most this many instructions apart
-// (the ROM's KEYIN takes 2 from one check to the next).
-constexpr int64_t kWaitLoopInstructions = 16;
+// The loop keeps its instruction count in a register: handing the key
+// waits its address would cost every instruction a store. The registers
+// alone tell a wait loop (the ROM's KEYIN leaves them as they are) from a
+// computation, so the waits get a count that never moves.
+constexpr int64_t kNoInstructionCount = 0;
 
 // Core 0's screens may rest while it waits for a key only when no other
 // core runs (and may draw).
@@ -109,7 +111,7 @@ int64_t loop(int64_t limit) {
   // trace and call run their instructions out.
   std::optional<t_KeyPollClock> keyWaits;
   if constexpr (Core == 0 && K == Loop::Run && !Bounded)
-    keyWaits.emplace(&count, kWaitLoopInstructions, registerPrint, otherCoresStopped);
+    keyWaits.emplace(&kNoInstructionCount, 0, registerPrint, otherCoresStopped);
   for (;;) {
     if (Bounded && count >= limit) {
       cpu68_SetWord(Core, cpu68_RegSR, cpu68_Word(Core, cpu68_RegSR) & ~(cpu68_SR_R | cpu68_SR_Bit63));

@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 
 #include "cpu65/addressing.h"
 #include "cpu65/execute.h"
@@ -11,6 +12,7 @@
 #include "cpu65/table_rows.h"
 #include "cpu65/state.h"
 #include "screen/events.h"
+#include "screen/keywait.h"
 #include "screen/window.h"
 #include "tools/diag.h"
 #include "tools/numbers.h"
@@ -275,10 +277,33 @@ bool runStretchOf(int64_t& count, int64_t limit) {
                                        : runStretch<Type, Bounded, false>(count, limit);
 }
 
+// Two key checks of a wait loop lie at most this many cycles apart (the
+// ROM's KEYIN takes 11 from one check to the next).
+constexpr int64_t kWaitLoopCycles = 64;
+
+// The registers a wait loop leaves as they are from one key check to the
+// next, and a computation moves on.
+uint64_t registerPrint() {
+  uint64_t h = static_cast<uint64_t>(cpu65_PC);
+  for (uint64_t v : {uint64_t{cpu65_A}, uint64_t{cpu65_B}, static_cast<uint64_t>(cpu65_C), uint64_t{cpu65_X},
+                     uint64_t{cpu65_Y}, static_cast<uint64_t>(cpu65_Z), static_cast<uint64_t>(cpu65_SP),
+                     static_cast<uint64_t>(cpu65_D), static_cast<uint64_t>(cpu65_DBR)})
+    h = (h ^ v) * 0x100000001B3ull;
+  return h;
+}
+
+// The 65 is the only processor that runs while it does: the run's screens
+// may rest while it waits.
+bool alwaysPausesScreens() { return true; }
+
 // The one run loop; the bounded form also stops after limit instructions.
+// Only the open-ended run sleeps in a wait for a key: a bounded one runs
+// its instructions out, however long it waits.
 template <bool Bounded>
 int64_t runLoop(int64_t limit) {
   startRun();
+  std::optional<t_KeyPollClock> keyWaits;
+  if (!Bounded) keyWaits.emplace(&cpu65_Cycles, kWaitLoopCycles, registerPrint, alwaysPausesScreens);
   int64_t count = 0;
   for (bool goOn = true; goOn;) {
     switch (cpu65_CPUType) {

@@ -5,7 +5,10 @@
 
 #include "cpu68/exceptions.h"
 #include "cpu68/state.h"
+#include <optional>
+
 #include "screen/events.h"
+#include "screen/keywait.h"
 #include "screen/window.h"
 #include "tools/diag.h"
 #include "tools/numbers.h"
@@ -78,6 +81,25 @@ const char* loopName(Loop k) {
   return k == Loop::Run ? "cpu68_Run: " : k == Loop::Trace ? "cpu68_Trace: " : "cpu68_Call: ";
 }
 
+// The loop keeps its instruction count in a register: handing the key
+// waits its address would cost every instruction a store. The registers
+// alone tell a wait loop (the ROM's KEYIN leaves them as they are) from a
+// computation, so the waits get a count that never moves.
+constexpr int64_t kNoInstructionCount = 0;
+
+// Core 0's screens may rest while it waits for a key only when no other
+// core runs (and may draw).
+bool otherCoresStopped() { return !running<1>() && !running<2>() && !running<3>(); }
+
+// Core 0's registers R0-R15 and the instruction's address: a wait loop
+// leaves them as they are from one key check to the next, a computation
+// moves them on.
+uint64_t registerPrint() {
+  uint64_t h = static_cast<uint64_t>(cpu68_Word(0, cpu68_RegInstruction));
+  for (int r = 0; r < 16; ++r) h = (h ^ static_cast<uint64_t>(cpu68_Word(0, r))) * 0x100000001B3ull;
+  return h;
+}
+
 template <int Core, Loop K, bool Bounded>
 int64_t loop(int64_t limit) {
   printparts(loopName(K), coreName(Core), " started");
@@ -85,6 +107,11 @@ int64_t loop(int64_t limit) {
   cpu68_SetWord(Core, cpu68_RegLastException, 0);
   cpu68_SetWord(Core, cpu68_RegSR, cpu68_Word(Core, cpu68_RegSR) | cpu68_SR_R);
   int64_t count = 0;
+  // Core 0's open-ended run sleeps in a wait for a key; the bounded run,
+  // trace and call run their instructions out.
+  std::optional<t_KeyPollClock> keyWaits;
+  if constexpr (Core == 0 && K == Loop::Run && !Bounded)
+    keyWaits.emplace(&kNoInstructionCount, 0, registerPrint, otherCoresStopped);
   for (;;) {
     if (Bounded && count >= limit) {
       cpu68_SetWord(Core, cpu68_RegSR, cpu68_Word(Core, cpu68_RegSR) & ~(cpu68_SR_R | cpu68_SR_Bit63));

@@ -4,6 +4,7 @@
 #include "cpu65/state.h"
 #include "machine/cop65.h"
 #include "screen/events.h"
+#include "screen/keywait.h"
 #include "screen/output.h"
 #include "screen/window.h"
 #include "tools/numbers.h"
@@ -38,6 +39,13 @@ int64_t takeKey() {
   return 0xFF;
 }
 
+// A key check of a program: one that found nothing may be a wait loop's,
+// which sleeps until input arrives.
+void keyCheckAnswered(bool found) {
+  if (found) t_KeyPollAnswered();
+  else t_KeyPollEmpty();
+}
+
 }  // namespace
 
 int64_t cpu65_TakeKey() { return takeKey(); }
@@ -66,8 +74,11 @@ void cpu65_COP_02() {
 namespace {
 
 void cpu65_COP_06() {
-  cpu65_A = static_cast<uint8_t>(takeKey());
+  t_Event key;
+  const bool found = t_KeyEventPending.load() && t_TakeKeyEvent(&key);
+  cpu65_A = static_cast<uint8_t>(found ? key.Value & 0xFF : 0xFF);
   flagsFromA();
+  keyCheckAnswered(found);
 }
 
 void cpu65_COP_12() {
@@ -110,7 +121,10 @@ void cpu65_InstallScreenCommands() {
   auto& s = cpu65_COPServices;
   s[0x01] = [] { cpu_TextBufferClear(); };
   s[0x02] = cpu65_COP_02;
-  s[0x03] = [] { cpu65_FlagZ = t_KeyEventPending.load(); };
+  s[0x03] = [] {
+    cpu65_FlagZ = t_KeyEventPending.load();
+    keyCheckAnswered(cpu65_FlagZ);
+  };
   s[0x05] = [] {
     const uint8_t window = defaultWindow();
     moveToCursor(window);

@@ -98,6 +98,22 @@ void clearTerminalMemory() {
   std::fill(t_memory.begin(), t_memory.begin() + n, uint8_t{0});
 }
 
+// The 65 ROM's text screen is 80 columns wide; the default window may be
+// wider. Its characters start blank, so the cells the ROM never reaches
+// read (and copy, with Alt+C) as blanks rather than as byte 0; their
+// colours stay those of the cleared memory.
+void blankDefaultWindowText() {
+  const uint8_t w = t_DefaultWindow.load();
+  if (w >= t_GraphicWindowCount) return;
+  t_VideoGuard guard(t_VideoLock);
+  const t_Window& window = t_WindowTable[w];
+  if (!window.Initialized || window.TextMemoryStart < 0) return;
+  const int64_t start = window.TextMemoryStart;
+  const int64_t cells = (window.TextMemoryEnd - start + 1) / 2;
+  if (cells <= 0 || static_cast<std::size_t>(start + cells) > t_memory.size()) return;
+  std::fill(t_memory.begin() + start, t_memory.begin() + start + cells, uint8_t{' '});
+}
+
 // The 65 ROM's run path: skip the monitor, prepare the text screen, call
 // the program, stop when it returns. Written straight into t_memory, which
 // the 65 sees one to one (the MMU keeps the ROM from being written).
@@ -196,6 +212,7 @@ void run65x(const std::string& objectName, const run_MenuHandler& menuHandler) {
   if (name.empty()) return;
   RunTitle title(pathtobasename(name));
   clearTerminalMemory();
+  blankDefaultWindowText();
   if (!cpu65_Init(5, true)) {
     failure("*** Could not run 65x program, Halvex65 file not found");
     return;

@@ -193,6 +193,9 @@ class PlatformBackend {
   virtual void textViewAppend(int window, const std::string& utf8) = 0;
   virtual std::string textViewText(int window) const = 0;
   virtual void textViewScrollToEnd(int window) = 0;
+  // Scrolls so that line `line` (from 1; CR, LF and CR LF end lines) is the
+  // top one shown, as far as the text reaches.
+  virtual void textViewShowLine(int /*window*/, int64_t /*line*/) {}
   virtual void rulerSetText(int window, const std::string& utf8) = 0;
   virtual PlatformRect scrollViewFrame(int window) const = 0;
   virtual void scrollViewSetFrame(int window, const PlatformRect& frame) = 0;

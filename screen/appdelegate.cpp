@@ -11,6 +11,7 @@
 #include "screen/menuevents.h"
 #include "screen/menuitems.h"
 #include "screen/output.h"
+#include "screen/printer.h"
 #include "screen/views.h"
 #include "screen/window.h"
 #include "tools/diag.h"
@@ -151,6 +152,8 @@ void t_InstallPlatformHandlers() {
 }
 
 int t_ApplicationMain(int argc, char** argv) {
+  // The console window shows standard output from the very start.
+  p_StartConsoleCopy();
   registermainthread();
   t_InstallPlatformHandlers();
   int rc = platform_backend()->run(argc, argv);

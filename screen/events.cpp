@@ -40,6 +40,7 @@ std::mutex hookLock;  // guards the four hooks
 struct InputSignal {
   std::mutex lock;
   std::condition_variable arrived;
+  uint64_t posts = 0;  // signals so far: a processor's key wait ends at the next one
 };
 InputSignal& inputSignal() {
   static InputSignal* signal = new InputSignal;
@@ -47,7 +48,10 @@ InputSignal& inputSignal() {
 }
 void signalInput() {
   InputSignal& s = inputSignal();
-  { std::lock_guard lock(s.lock); }
+  {
+    std::lock_guard lock(s.lock);
+    ++s.posts;
+  }
   s.arrived.notify_all();
 }
 bool inputPending() {
@@ -132,9 +136,12 @@ void t_AppendMouseEvent(t_Event event) {
 }
 
 void t_AppendMenuEvent(t_MenuEvent event) {
-  std::lock_guard lock(t_MenuEventLock);
-  t_MenuEventQueue.push_back(std::move(event));
-  t_MenuEventPending = true;
+  {
+    std::lock_guard lock(t_MenuEventLock);
+    t_MenuEventQueue.push_back(std::move(event));
+    t_MenuEventPending = true;
+  }
+  signalInput();  // Stop, Reset and NMI reach a processor asleep in a key wait
 }
 
 void t_AppendEventFile(t_Event event) {
@@ -180,6 +187,18 @@ bool t_WaitForInput(int64_t timeoutMs) {
   InputSignal& s = inputSignal();
   std::unique_lock lock(s.lock);
   return s.arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs), inputPending);
+}
+
+bool t_WaitForMachineInput(int64_t timeoutMs) {
+  InputSignal& s = inputSignal();
+  std::unique_lock lock(s.lock);
+  const uint64_t seen = s.posts;
+  // The flags of what the run loops take are set before the signal, so a
+  // key, click or choice made before the lock was taken is seen here; what
+  // they leave pending (a document, a quit request) ends the wait once.
+  return s.arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs), [&s, seen] {
+    return s.posts != seen || t_KeyEventPending || t_MouseEventPending || t_MenuEventPending;
+  });
 }
 
 // --- the take rule -------------------------------------------------------------

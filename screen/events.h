@@ -154,6 +154,12 @@ void t_DialogPause();
 // while it waits keep it asleep.
 bool t_WaitForKey(int64_t timeoutMs);
 
+// A processor's key wait (screen/keywait.h): asleep until a key, click or
+// menu choice is pending, until anything else is posted or woken (a
+// document, a quit request, t_WakeInputWait), or until timeoutMs pass; true
+// unless the time ran out.
+bool t_WaitForMachineInput(int64_t timeoutMs);
+
 // Wakes the waits above after keys were queued by other means than the
 // appends (a text posted as keys).
 void t_WakeInputWait();

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "screen/window.h"
 #include "tools/diag.h"
+#include "tools/text.h"
 #include "tools/textcase.h"
 #include "tools/threads.h"
 
@@ -114,7 +115,73 @@ void p_ClearPrinterBuffer() {
 
 void p_ClearConsoleBuffer() {
   std::lock_guard<std::mutex> lock(p_PrinterMutex);
+  p_ConsoleDropped += t_ConsoleBuffer.Elements.size();
   t_ConsoleBuffer.Elements.clear();
+  p_ConsoleShownFrom = p_ConsoleShownTo = p_ConsoleDropped;
+  p_ConsoleModified = false;
+}
+
+void p_ConsoleAppend(std::string_view bytes) {
+  {
+    std::lock_guard<std::mutex> lock(p_PrinterMutex);
+    std::string& b = t_ConsoleBuffer.Elements;
+    if (isvalidutf8(bytes)) {
+      b.append(bytes);
+    } else {
+      for (std::size_t i = 0; i < bytes.size();) utf8append(b, utf8decode(bytes, i));
+    }
+    if (b.size() > p_ConsoleLimit) {
+      // The oldest lines go, up to a line end, so the rest starts whole.
+      std::size_t cut = b.size() - p_ConsoleLimit * 3 / 4;
+      const std::size_t lineEnd = b.find('\n', cut);
+      if (lineEnd != std::string::npos) {
+        cut = lineEnd + 1;
+      } else {
+        while (cut < b.size() && (static_cast<uint8_t>(b[cut]) & 0xC0) == 0x80) ++cut;
+      }
+      b.erase(0, cut);
+      p_ConsoleDropped += cut;
+    }
+  }
+  p_ConsoleModified.store(true, std::memory_order_release);
+  PrinterSignal& s = printerSignal();
+  { std::lock_guard<std::mutex> lock(s.lock); }
+  s.changed.notify_all();
+}
+
+void p_StartConsoleCopy() {
+  static std::once_flag once;
+  std::call_once(once, [] { setoutputcopy([](std::string_view bytes) { p_ConsoleAppend(bytes); }); });
+}
+
+void p_RefreshConsoleView() {
+  p_ConsoleModified.store(false, std::memory_order_release);
+  if (!p_ConsoleViewExists()) return;
+  std::string text;
+  bool whole = false;
+  {
+    std::lock_guard<std::mutex> lock(p_PrinterMutex);
+    const std::string& b = t_ConsoleBuffer.Elements;
+    const uint64_t end = p_ConsoleDropped + b.size();
+    if (p_ConsoleShownFrom == p_ConsoleDropped && p_ConsoleShownTo <= end) {
+      text = b.substr(static_cast<std::size_t>(p_ConsoleShownTo - p_ConsoleDropped));
+    } else {
+      // The front the view shows was dropped: it gets the buffer anew.
+      whole = true;
+      text = b;
+      p_ConsoleShownFrom = p_ConsoleDropped;
+    }
+    p_ConsoleShownTo = end;
+  }
+  PlatformBackend* backend = platform_backend();
+  if (whole) {
+    backend->textViewSetText(kConsoleWindow, text);
+  } else if (!text.empty()) {
+    backend->textViewAppend(kConsoleWindow, text);
+  } else {
+    return;
+  }
+  backend->textViewSetNeedsDisplay(kConsoleWindow);
 }
 
 Text p_PrinterBufferCopy() {
@@ -162,6 +229,15 @@ std::string p_GetPrinter() {
   return text;
 }
 
+void p_ShowPrinterLine(int64_t line) {
+  if (!p_PrinterViewExists()) {
+    printstring("p_ShowPrinterLine: Virtual printer window is nil, resource undefined.");
+    return;
+  }
+  t_WindowFront(kPrinterWindow);
+  onmainandwait([line] { platform_backend()->textViewShowLine(kPrinterWindow, line); });
+}
+
 void p_InitPrinter() {
   if (!p_PrinterViewExists()) {
     printstring("p_InitPrinter: Virtual printer window is nil, resource undefined.");
@@ -198,12 +274,15 @@ void p_PrinterAutoUpdateProcess() {
   // p_PrinterRunning was set when the start was decided; setting it again
   // here would undo a stop that came before the task began.
   while (p_PrinterRunning.load()) {
-    if (!p_PrinterModified.load(std::memory_order_acquire)) {
-      // Asleep until the buffer changes or the task is stopped.
+    const auto modified = [] {
+      return p_PrinterModified.load(std::memory_order_acquire) || p_ConsoleModified.load(std::memory_order_acquire);
+    };
+    if (!modified()) {
+      // Asleep until a buffer changes or the task is stopped.
       PrinterSignal& s = printerSignal();
       std::unique_lock<std::mutex> lock(s.lock);
       s.changed.wait_for(lock, std::chrono::milliseconds(kIdleCheckMs),
-                         [] { return p_PrinterModified.load(std::memory_order_acquire) || !p_PrinterRunning.load(); });
+                         [&modified] { return modified() || !p_PrinterRunning.load(); });
       continue;
     }
     const int64_t since = monotonicms() - p_PrinterLastUpdate.load();
@@ -211,10 +290,14 @@ void p_PrinterAutoUpdateProcess() {
       std::this_thread::sleep_for(std::chrono::milliseconds(kRefreshIntervalMs + 1 - since));
       continue;
     }
-    // Cleared before the read: bytes appended meanwhile mark it again.
-    p_PrinterModified.store(false, std::memory_order_release);
-    Text snapshot = p_PrinterBufferCopy();
-    p_SetPrinter(textstring(snapshot));
+    if (p_PrinterModified.load(std::memory_order_acquire)) {
+      // Cleared before the read: bytes appended meanwhile mark it again.
+      p_PrinterModified.store(false, std::memory_order_release);
+      Text snapshot = p_PrinterBufferCopy();
+      p_SetPrinter(textstring(snapshot));
+    }
+    // On the main thread, where the menu's clearing of the console runs too.
+    if (p_ConsoleModified.load(std::memory_order_acquire)) onmainandwait([] { p_RefreshConsoleView(); });
     p_PrinterLastUpdate = monotonicms();
   }
   // The flag is already clear here; clearing it again could stop a task

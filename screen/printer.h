@@ -1,4 +1,4 @@
-// The virtual printer (window 9) and the system console's buffer (window 10).
+// The virtual printer (window 9) and the system console (window 10).
 //
 // Programs on the emulated machines print byte by byte into p_PrinterBuffer
 // (p_PrinterAppend, cheap: one append under a mutex); the printer update task
@@ -7,6 +7,11 @@
 // text instead (p_GetPrinter, p_SetPrinter). p_SetRuler, p_SetPrinter and
 // p_GetPrinter run their platform step on the main thread and return only
 // after it is done, from whatever thread they are called.
+//
+// The console shows what the program writes to standard output, from its
+// start: p_StartConsoleCopy makes the diagnostics sink hand a copy of every
+// byte to t_ConsoleBuffer, which keeps the last p_ConsoleLimit bytes at
+// most (whole lines); the same update task shows new bytes in view 10.
 //
 //   p_InitPrinter();                 // ruler, empty view, update task started once
 //   p_PrinterAppend("Hallo\r");      // from any thread; shown within ~100 ms
@@ -33,8 +38,16 @@ extern std::mutex p_PrinterMutex;  // guards p_PrinterBuffer and t_ConsoleBuffer
   X(std::atomic<bool>, p_PrinterModified, (false), reset) /* the buffer changed since the view last showed it */      \
   X(std::atomic<bool>, p_PrinterRunning, (false), reset)  /* an update task runs (or its start has been decided) */    \
   X(std::atomic<int64_t>, p_PrinterLastUpdate, (0), reset) /* monotonic milliseconds at the end of the last refresh */ \
-  X(Text, t_ConsoleBuffer, (), reset)                     /* the system console's buffer; only the menu clears it */
+  X(Text, t_ConsoleBuffer, (), reset)                     /* standard output kept for the console (valid UTF-8); the menu clears it */ \
+  X(std::atomic<bool>, p_ConsoleModified, (false), reset) /* the console buffer grew since the view last showed it */ \
+  X(uint64_t, p_ConsoleDropped, (0), reset)               /* bytes of standard output dropped or cleared before t_ConsoleBuffer */ \
+  X(uint64_t, p_ConsoleShownFrom, (0), reset)             /* the console view holds the output from this byte */ \
+  X(uint64_t, p_ConsoleShownTo, (0), reset)               /* up to this one (both counted as p_ConsoleDropped) */
 P_PRINTER_STATE(TAV_STATE_DECLARE)
+
+// The most bytes of standard output the console keeps; beyond, the oldest
+// lines go (a quarter of it at a time).
+inline constexpr std::size_t p_ConsoleLimit = 1 << 20;
 
 // Marks the buffer changed and wakes the update task; every writer of the
 // buffer calls it after its change.
@@ -67,12 +80,29 @@ std::string p_GetPrinter();                  // the whole text of the printer's 
 void p_PrinterAppend(std::string_view bytes);
 void p_PrinterAppend(const Text& bytes);
 
-// Empties the printer buffer (menu action 112, p_InitPrinter) and the console buffer.
+// Empties the printer buffer (menu action 112, p_InitPrinter), and the
+// console buffer (menu action 114, which empties the view too; the view
+// then holds nothing of the output so far).
 void p_ClearPrinterBuffer();
 void p_ClearConsoleBuffer();
 
+// The console's copy of standard output: from now on every byte printed
+// through the diagnostics sink also goes to t_ConsoleBuffer (and so to
+// window 10). Once, at the program's start; again does nothing.
+void p_StartConsoleCopy();
+// Appends bytes to the console buffer (invalid UTF-8 as U+FFFD), bounded,
+// and wakes the update task. Prints nothing.
+void p_ConsoleAppend(std::string_view bytes);
+// Brings view 10 up to the buffer: the new bytes appended, or the whole
+// buffer after the front was dropped. Main thread; nothing without a view.
+void p_RefreshConsoleView();
+
 // A copy of the buffer, taken under its mutex.
 Text p_PrinterBufferCopy();
+
+// Brings the printer window to the front with line `line` of its text (from
+// 1) as its top line. Any thread.
+void p_ShowPrinterLine(int64_t line);
 
 // True when the printer's text view exists.
 bool p_PrinterViewExists();

@@ -14,8 +14,20 @@ OutputSink& activesink() {
   static OutputSink s;
   return s;
 }
-void writestdout(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+OutputSink& activecopy() {
+  static OutputSink c;
+  return c;
+}
+// Hands the bytes to the sink (or standard output) and to the copy; the
+// caller holds the sink mutex.
+void emit(std::string_view bytes) {
+  if (activesink()) {
+    activesink()(bytes);
+  } else {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+  }
+  if (activecopy()) activecopy()(bytes);
 }
 }  // namespace
 
@@ -25,22 +37,12 @@ void printstring(std::string_view line) {
   whole.append(line);
   whole.push_back('\n');
   std::lock_guard<std::mutex> lock(sinkmutex());
-  if (activesink()) {
-    activesink()(whole);
-  } else {
-    writestdout(whole);
-    std::fflush(stdout);
-  }
+  emit(whole);
 }
 
 void printraw(std::string_view chars) {
   std::lock_guard<std::mutex> lock(sinkmutex());
-  if (activesink()) {
-    activesink()(chars);
-  } else {
-    writestdout(chars);
-    std::fflush(stdout);
-  }
+  emit(chars);
 }
 
 void flushoutput() {
@@ -52,6 +54,13 @@ OutputSink setoutputsink(OutputSink sink) {
   std::lock_guard<std::mutex> lock(sinkmutex());
   OutputSink old = std::move(activesink());
   activesink() = std::move(sink);
+  return old;
+}
+
+OutputSink setoutputcopy(OutputSink copy) {
+  std::lock_guard<std::mutex> lock(sinkmutex());
+  OutputSink old = std::move(activecopy());
+  activecopy() = std::move(copy);
   return old;
 }
 

@@ -34,6 +34,12 @@ void flushoutput();
 // Returns the previous sink.
 OutputSink setoutputsink(OutputSink sink);
 
+// Sets the receiver of a copy of everything printed, whichever sink takes
+// it (the system console window keeps it); called with the sink mutex held,
+// so it must print nothing itself. An empty function ends the copy.
+// Returns the previous receiver.
+OutputSink setoutputcopy(OutputSink copy);
+
 namespace detail {
 inline void appendpart(std::string& s, std::string_view v) { s.append(v); }
 inline void appendpart(std::string& s, const char* v) { s.append(v); }

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "screen/events.h"
+#include "screen/keywait.h"
 #include "tools/diag.h"
 #include "tools/numbers.h"
 #include "tools/qztools.h"
@@ -22,6 +23,10 @@ namespace {
 // Register, value and handlers form one step per access, whichever core reads.
 std::recursive_mutex slotLock;
 
+// What the key port's last check (register 0 or 1) found: 1 a key, 0 none,
+// -1 no check. Written under slotLock, read by the access that made it.
+int keyPortAnswer = -1;
+
 }  // namespace
 
 void mmu_SlotDefault() { mmu_SlotValue = randomnumber(255); }
@@ -31,9 +36,12 @@ void mmu_Slot0Get() {
   int64_t value = 0;
   if (reg == 0) {
     value = t_KeyEventPending.load() ? 255 : 0;
+    keyPortAnswer = value != 0;
   } else if (reg == 1) {
     t_Event taken;
-    value = t_TakeKeyEvent(&taken) ? (taken.Value & 0xFF) : 255;
+    const bool found = t_TakeKeyEvent(&taken);
+    value = found ? (taken.Value & 0xFF) : 255;
+    keyPortAnswer = found;
   } else if (reg == 2) {
     value = t_KeyEventCurrentCopy().Value & 0xFF;
   } else if (reg == 3) {
@@ -68,10 +76,21 @@ void mmu_InstallSlotHandlers() {
 }
 
 int64_t mmu_SlotRead(int64_t slot, int64_t reg) {
-  std::lock_guard guard(slotLock);
-  mmu_SlotRegister = reg;
-  mmu_SlotGetHandlers[static_cast<std::size_t>(slot & 7)]();
-  return mmu_SlotValue;
+  int64_t value = 0;
+  int answer = -1;
+  {
+    std::lock_guard guard(slotLock);
+    keyPortAnswer = -1;
+    mmu_SlotRegister = reg;
+    mmu_SlotGetHandlers[static_cast<std::size_t>(slot & 7)]();
+    value = mmu_SlotValue;
+    answer = keyPortAnswer;
+  }
+  // A wait loop's check sleeps outside the lock, so other cores reach
+  // their slots meanwhile.
+  if (answer == 0) t_KeyPollEmpty();
+  else if (answer == 1) t_KeyPollAnswered();
+  return value;
 }
 
 void mmu_ResetSlots() {

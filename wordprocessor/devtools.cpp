@@ -15,6 +15,7 @@
 #include "machine/runner.h"
 #include "screen/dialogs.h"
 #include "screen/output.h"
+#include "screen/printer.h"
 #include "screen/window.h"
 #include "tools/hostfiles.h"
 #include "tools/numbers.h"
@@ -114,6 +115,27 @@ void printCompilerStatistics() {
   printLine("Corvanic Daten   = $" + byteCount(bas_StatData));
 }
 
+// The printer's text as it stands before a tool adds its report.
+std::size_t printerEnd() { return p_PrinterViewExists() ? p_GetPrinter().size() : 0; }
+
+// A tool that ended with errors has listed them in the printer window,
+// which the desktop keeps out of sight: it comes up at the first error line
+// ("***" at a line's start) of the report added after `reportStart`.
+void showFirstError(std::size_t reportStart) {
+  if (!p_PrinterViewExists()) return;
+  const std::string text = p_GetPrinter();
+  // A report that cleared the printer first starts at its top.
+  if (reportStart > text.size()) reportStart = 0;
+  int64_t line = 1;  // CR, LF and CR LF each end one line
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool lineStart = i == 0 || text[i - 1] == '\r' || text[i - 1] == '\n';
+    if (lineStart && i >= reportStart && text.compare(i, 3, "***") == 0) break;
+    if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) ++line;
+  }
+  // A report without a marked line shows its end.
+  p_ShowPrinterLine(line);
+}
+
 // The generated file read back, one byte per character (above 255: 127).
 Text generatedSource(const std::string& path) { return stringtotext(getstringfromfile(path), false); }
 
@@ -155,6 +177,7 @@ void TavoliaAssemble() {
   }
   assemblerTitle();
   asm_ResetDefaults();
+  const std::size_t reportStart = printerEnd();
   const asm_AssembleResult result =
       asm_Assemble(TavoliaDocumentText(), TavoliaFolder + TavoliaFileName, kReportWidth);
   if (asm_ErrorCount == 0) {
@@ -163,6 +186,7 @@ void TavoliaAssemble() {
     offerRun(result, "Assembliertes Programm starten   <");
   }
   endSteps();
+  if (asm_ErrorCount != 0) showFirstError(reportStart);
 }
 
 void TavoliaCompile() {
@@ -182,11 +206,13 @@ void TavoliaCompile() {
   bas_SetStandardOptions(bas_Target65VU24);  // with the assembler's defaults
   (void)asm_SetCPU(qz ? "68QZ64" : "65VU24");
   bas_Target = qz ? bas_Target68QZ64 : bas_Target65VU24;
+  const std::size_t reportStart = printerEnd();
   bas_Compile(TavoliaDocumentText(), TavoliaFolder + TavoliaFileName, kReportWidth);
   // A file that could not be written leaves an older one of that name, which
   // must not be assembled and run as this program.
   if (bas_ErrorCount != 0 || bas_AssemblySaveFailed) {
     endSteps();
+    showFirstError(reportStart);
     return;
   }
 
@@ -203,6 +229,7 @@ void TavoliaCompile() {
     t_Cr(0);
   }
   endSteps();
+  if (asm_ErrorCount != 0) showFirstError(reportStart);
 }
 
 }  // namespace tav

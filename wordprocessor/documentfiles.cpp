@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "screen/charconv.h"
 #include "screen/dialogs.h"
 #include "screen/filebrowser.h"
 #include "screen/lineinput.h"
@@ -70,7 +71,7 @@ ReadResult readplain(const std::string& path, bool windows, const char* prefix, 
   logstep(prefix, "Load text from disk, encoding = " + encoding + ", ");
   if (encoding == kUnknownEncoding) return ReadResult::kUnreadable;
   startwatch();
-  text = stringtotext(s, true);
+  text = TavoliaFileText(s);
   return ReadResult::kRead;
 }
 
@@ -150,7 +151,7 @@ int64_t writedocument(const std::string& path, bool tavo, const char* prefix, co
     startwatch();
     error = setbinarytofile(path, bytes);
   } else {
-    const std::string s = TavoliaDocumentString();
+    const std::string s = TavoliaFileString(TavoliaDocumentText());
     logstep(prefix, "Write memory to text, ");
     startwatch();
     error = setstringtofile(path, s);
@@ -174,6 +175,45 @@ std::string savefiledialog(const std::string& title) {
 }
 
 }  // namespace
+
+// --- the plain form --------------------------------------------------------------
+
+std::string TavoliaFileString(const Text& text) {
+  const std::string& bytes = text.Elements;
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  // Escapes (ESC hhhh GS) are ASCII, so a run between two of the font's
+  // characters never splits one.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto code = static_cast<uint8_t>(bytes[i]);
+    const char32_t u = t_FontUnicode(code);
+    if (u == code) continue;
+    out += texttostring(Text(bytes.substr(run, i - run)));
+    utf8append(out, u);
+    run = i + 1;
+  }
+  out += texttostring(Text(bytes.substr(run)));
+  return out;
+}
+
+Text TavoliaFileText(const std::string& s) {
+  // The font's characters lie from U+02DA on: lead bytes from $CB.
+  std::string mapped;
+  mapped.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<uint8_t>(s[i]) < 0xCB) {
+      mapped.push_back(s[i++]);
+      continue;
+    }
+    const std::size_t start = i;
+    const char32_t u = utf8decode(s, i);
+    const int code = t_FontCode(u);
+    if (code >= 0) utf8append(mapped, static_cast<char32_t>(code));
+    else mapped.append(s, start, i - start);
+  }
+  return stringtotext(mapped, true);
+}
 
 // --- the Tavo form -------------------------------------------------------------
 
@@ -260,9 +300,17 @@ void TavoliaInsert() {
 bool TavoliaSave() {
   if (TavoliaFileName.empty()) {
     // Without a name there is nowhere to write; saying so keeps the save
-    // question from discarding the text.
-    TavoliaTell("Text sichern", "Der Text hat noch keinen Namen.", "Bitte mit U oder W sichern.");
-    return false;
+    // question from discarding the text. The message closes the menu, so
+    // the key it asks for would be typed into the text: the key that
+    // answers it does what the menu's U or W does.
+    t_DialogMessage(0, "Text sichern", "Der Text hat noch keinen Namen.", "Bitte mit U oder W sichern.",
+                    "Bitte irgendeine Taste drücken", "!");
+    const std::string key = t_GetKey(0);
+    if (key != "U" && key != "u" && key != "W" && key != "w") return false;
+    TavoliaRedraw();
+    if (key == "U" || key == "u") TavoliaSaveAs();
+    else TavoliaSaveAsTavoKompressed();
+    return !TavoliaModified;
   }
   const std::string path = TavoliaFolder + TavoliaFileName;
   const bool tavo = TavoliaIsTavoPath(path);

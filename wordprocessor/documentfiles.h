@@ -38,6 +38,16 @@ std::vector<uint8_t> TavoliaTavoBytes(const Text& document);
 // no code at all, or more than kTavoliaMaxTavoText bytes of text).
 bool TavoliaTavoText(const std::vector<uint8_t>& bytes, Text& document);
 
+// A document's text in the form of its plain files: as texttostring, but a
+// code that the screen's font draws as a character of its own (164 €, 154
+// —, 240 π, ...; screen/charconv.h) becomes that character, so the file
+// holds what the screen shows.
+std::string TavoliaFileString(const Text& text);
+// A plain file's text as the document's bytes: as stringtotext with
+// escapes, and the font's own characters become their codes again (U+00A4
+// of older files stays 164 as well).
+Text TavoliaFileText(const std::string& s);
+
 // Where the document-file dialogs start: TavoliaFolder when it is a folder,
 // otherwise the user's Desktop folder followed by "/".
 std::string TavoliaDialogFolder();

@@ -47,6 +47,9 @@ std::string TavoliaMacroFile() { return preferencesfolder() + "Macro.txt"; }
 
 bool TavoliaMacroLoad(const std::string& path) {
   ensureTable();
+  // A fresh account has no macro file yet: nothing to read, nothing to
+  // complain about (the reader would log two failed decodings).
+  if (testpath(path) == 0) return true;
   const std::string contents = getstringfromfile(path);
   if (unreadable(path, contents)) return false;
   const Text bytes = stringtotext(contents, false);
@@ -109,7 +112,7 @@ void TavoliaMacroList() {
     if (k == TavoliaMacroCurrent) TavoliaStatusStyle();
     // A list taller than the 95 macros leaves its last rows empty.
     if (k >= 1 && k < kMacroEntries) {
-      t_Print(0, std::string("Cmd-"));
+      t_Print(0, std::string("Alt-"));  // the Command key is Alt here
       t_DisplayMode(0, 4);
       const Text& entry = TavoliaMacros[static_cast<size_t>(k)];
       t_Print(0, std::string(1, static_cast<char>(k)) + ": " + texttostring(lefttext(entry, kShownBytes)));

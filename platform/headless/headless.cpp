@@ -268,6 +268,10 @@ int HeadlessBackend::textViewRedisplayCount(int window) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return valid(window) ? windows_[window].textRedisplays : 0;
 }
+int64_t HeadlessBackend::textViewShownLine(int window) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return valid(window) ? windows_[window].shownLine : 0;
+}
 PlatformRect HeadlessBackend::viewFrameSet(int window) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return valid(window) ? windows_[window].viewFrame : PlatformRect{};
@@ -479,6 +483,10 @@ std::string HeadlessBackend::textViewText(int window) const {
   return valid(window) ? windows_[window].text : std::string();
 }
 void HeadlessBackend::textViewScrollToEnd(int) {}
+void HeadlessBackend::textViewShowLine(int window, int64_t line) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (valid(window)) windows_[window].shownLine = line;
+}
 void HeadlessBackend::rulerSetText(int window, const std::string& utf8) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (valid(window)) windows_[window].ruler = utf8;

@@ -95,6 +95,7 @@ class HeadlessBackend : public PlatformBackend {
   void setViewPresent(int window, bool present);
   void setTextViewPresent(int window, bool present);
   int textViewRedisplayCount(int window) const;
+  int64_t textViewShownLine(int window) const;  // the line the toolkit last asked to show, 0 for none
   PlatformRect viewFrameSet(int window) const;  // the frame the toolkit gave the view
   std::string textViewFont(int window) const;   // "family points" set by the toolkit
   bool titleBarShown(int window) const;
@@ -136,6 +137,7 @@ class HeadlessBackend : public PlatformBackend {
   void textViewAppend(int window, const std::string& utf8) override;
   std::string textViewText(int window) const override;
   void textViewScrollToEnd(int window) override;
+  void textViewShowLine(int window, int64_t line) override;
   void rulerSetText(int window, const std::string& utf8) override;
   PlatformRect scrollViewFrame(int window) const override;
   void scrollViewSetFrame(int window, const PlatformRect& frame) override;
@@ -169,6 +171,7 @@ class HeadlessBackend : public PlatformBackend {
     bool hasTextView = true;  // windows 8-10
     bool needsDisplay = false;
     int textRedisplays = 0;
+    int64_t shownLine = 0;    // textViewShowLine's last line
     std::string textFont;
     PlatformRect viewFrame;   // as set by the toolkit; empty = the content area
     bool visible = false;

@@ -589,6 +589,12 @@ void QtBackend::textViewScrollToEnd(int window) {
   });
 }
 
+void QtBackend::textViewShowLine(int window, int64_t line) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window)) w->showTextLine(line);
+  });
+}
+
 void QtBackend::rulerSetText(int window, const std::string& utf8) {
   onMain([&] {
     TopWindow* w = topWindow(window);

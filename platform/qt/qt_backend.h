@@ -90,6 +90,7 @@ class QtBackend : public PlatformBackend {
   void textViewAppend(int window, const std::string& utf8) override;
   std::string textViewText(int window) const override;
   void textViewScrollToEnd(int window) override;
+  void textViewShowLine(int window, int64_t line) override;
   void rulerSetText(int window, const std::string& utf8) override;
   PlatformRect scrollViewFrame(int window) const override;
   void scrollViewSetFrame(int window, const PlatformRect& frame) override;

@@ -440,13 +440,21 @@ bool qt_isDeadKey(int qtKey) {
   return qtKey >= Qt::Key_Dead_Grave && qtKey <= Qt::Key_Dead_Longsolidusoverlay;
 }
 
+std::string qt_deadKeyAccent(int deadQtKey) {
+  const DeadKey* d = findDeadKey(deadQtKey);
+  return d ? QString(QChar(d->spacing)).toStdString() : std::string();
+}
+
 std::string qt_composeDeadKey(int deadQtKey, const std::string& text) {
   const DeadKey* d = findDeadKey(deadQtKey);
+  if (!d) return text;
   QString t = QString::fromStdString(text);
-  if (!d || t.size() != 1) return text;
-  if (t == " ") return QString(QChar(d->spacing)).toStdString();
-  QString composed = (t + QChar(d->combining)).normalized(QString::NormalizationForm_C);
-  return composed.size() == 1 ? composed.toStdString() : text;
+  if (t == " ") return qt_deadKeyAccent(deadQtKey);
+  if (t.size() == 1) {
+    QString composed = (t + QChar(d->combining)).normalized(QString::NormalizationForm_C);
+    if (composed.size() == 1) return composed.toStdString();
+  }
+  return qt_deadKeyAccent(deadQtKey) + text;
 }
 
 std::optional<PlatformKeyEvent> qt_translateKey(const QtKeyInput& in) {

@@ -45,9 +45,13 @@ uint64_t qt_modifierKeyFlags(const QtKeyInput& in, bool pressed);
 // Dead keys: a dead key makes a key event without characters, as on the
 // system's keyboard, and the next key's text is composed with its accent
 // ("´" then "e" gives "é", then a blank gives the accent itself). A text
-// that takes no accent comes through unchanged.
+// that takes no accent follows the accent ("^" then "2" gives "^2"): both
+// characters are typed. A key that is no dead key leaves the text as it is.
 bool qt_isDeadKey(int qtKey);
 std::string qt_composeDeadKey(int deadQtKey, const std::string& text);
+// The dead key's accent on its own ("^" for the circumflex); "" for a key
+// that is no dead key of the table.
+std::string qt_deadKeyAccent(int deadQtKey);
 // The translated event; nothing for a modifier key alone.
 std::optional<PlatformKeyEvent> qt_translateKey(const QtKeyInput& in);
 

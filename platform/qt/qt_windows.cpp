@@ -13,7 +13,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/qt/qt_keys.h"
@@ -140,13 +142,24 @@ void EmuView::keyPressEvent(QKeyEvent* event) {
   if (qt_isDeadKey(in.qtKey)) {
     in.text.clear();
     // With Control the key is a control code, not an accent.
-    if (!in.autoRepeat && !(in.qtModifiers & Qt::ControlModifier)) pendingDeadKey_ = in.qtKey;
-  } else if (pendingDeadKey_ && !in.text.empty() &&
-             static_cast<unsigned char>(in.text[0]) >= 0x20) {
-    in.text = qt_composeDeadKey(pendingDeadKey_, in.text);
-    pendingDeadKey_ = 0;
+    pendingDeadKey_ = {};
+    if (!in.autoRepeat && !(in.qtModifiers & Qt::ControlModifier)) pendingDeadKey_ = in;
+  } else if (pendingDeadKey_.qtKey && !in.text.empty() && static_cast<unsigned char>(in.text[0]) >= 0x20) {
+    QtKeyInput dead = pendingDeadKey_;
+    pendingDeadKey_ = {};
+    const std::string composed = qt_composeDeadKey(dead.qtKey, in.text);
+    const std::string accent = qt_deadKeyAccent(dead.qtKey);
+    if (!accent.empty() && composed.size() > accent.size() && composed == accent + in.text) {
+      // The key takes no accent: the accent is typed first, as the dead
+      // key's own character, then the key's text as it is.
+      dead.text = accent;
+      if (std::optional<PlatformKeyEvent> accentKey = qt_translateKey(dead))
+        if (auto& h = platform_handlers().key) h(number_, *accentKey);
+    } else {
+      in.text = composed;
+    }
   } else {
-    pendingDeadKey_ = 0;
+    pendingDeadKey_ = {};
   }
   std::optional<PlatformKeyEvent> key = qt_translateKey(in);
   if (!key) return;
@@ -418,6 +431,19 @@ void TopWindow::setTextFont(const std::string& family, double points) {
 void TopWindow::scrollTextToEnd() {
   if (!text_) return;
   text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
+}
+
+void TopWindow::showTextLine(int64_t line) {
+  if (!text_) return;
+  // Each line of the text is a block (displayText ends every line with LF).
+  QTextBlock block = text_->document()->findBlockByNumber(static_cast<int>(std::min<int64_t>(
+      std::max<int64_t>(line, 1) - 1, text_->document()->blockCount() - 1)));
+  text_->setTextCursor(QTextCursor(block));
+  // From the end, the least scrolling that shows the cursor puts its line
+  // at the top.
+  text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
+  text_->ensureCursorVisible();
+  text_->horizontalScrollBar()->setValue(0);
 }
 
 PlatformRect TopWindow::childFrame(const QWidget* child) const {

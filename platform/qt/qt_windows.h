@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/qt/qt_keys.h"
 
 namespace tav {
 
@@ -48,7 +49,7 @@ class EmuView : public QWidget {
  private:
   PlatformMouseEvent mouseEvent(QMouseEvent* event) const;
   int number_;
-  int pendingDeadKey_ = 0;  // the dead key whose accent the next text takes
+  QtKeyInput pendingDeadKey_;  // the dead key whose accent the next text takes (qtKey 0: none)
   double scale_ = 1.0;
   QImage image_;
 };
@@ -114,6 +115,8 @@ class TopWindow : public QMainWindow {
   void setText(const std::string& utf8);
   void appendText(const std::string& utf8);
   void scrollTextToEnd();
+  // Line `line` (from 1) as the top line shown, as far as the text reaches.
+  void showTextLine(int64_t line);
   void setTextFont(const std::string& family, double points);
 
   // Child frames in content coordinates, y upward from the bottom-left.

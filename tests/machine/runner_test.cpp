@@ -175,6 +175,10 @@ TEST_F(Runner, ProductRomPreparesTheScreenForPrintChar) {
   EXPECT_EQ(cpu65_GetDPByte(0x38) + 256 * cpu65_GetDPByte(0x39), 0xFD1B);
   EXPECT_NE(out.text().find("CPU 65VU24: "), std::string::npos);
   EXPECT_EQ(title(), "Dokument");
+  // Beside and below the ROM's 80 x 25 the window holds blanks, not byte 0.
+  for (int64_t row = 1; row <= kRows; ++row)
+    for (int64_t column = row <= 25 ? 81 : 1; column <= kColumns; ++column)
+      ASSERT_EQ(cell(column, row), 32) << column << ", " << row;
 }
 
 // An endless loop after one "@": Stop, Reset and NMI from the menu

@@ -315,7 +315,47 @@ TEST_F(QtBackendTest, TextViewsKeepTheExactTextAndTheRulerFollowsTheColumns) {
     b->textViewSetText(9, lines + "und noch eine\r");
     EXPECT_EQ(onMain([&] { return b->topWindow(9)->textView()->verticalScrollBar()->value(); }),
               10);
+    // A line asked for (a report's first error) becomes the top line shown,
+    // from above and from below.
+    b->textViewShowLine(9, 120);
+    EXPECT_EQ(onMain([&] { return b->topWindow(9)->textView()->verticalScrollBar()->value(); }),
+              119);
+    b->textViewShowLine(9, 3);
+    EXPECT_EQ(onMain([&] { return b->topWindow(9)->textView()->verticalScrollBar()->value(); }),
+              2);
   });
+}
+
+// A dead key before a key it does not combine with types both characters:
+// the accent as the dead key's own, then the key's; before a letter it
+// takes, the composed letter alone.
+TEST_F(QtBackendTest, ADeadKeyBeforeAKeyWithoutItsAccentTypesBoth) {
+  std::vector<PlatformKeyEvent> keys;
+  platform_handlers().key = [&](int w, const PlatformKeyEvent& k) {
+    if (w == 0) keys.push_back(k);
+  };
+  runApp(b, {"tavolia"}, [&] {
+    b->windowShow(0);
+    onMain([&] {
+      EmuView* view = b->topWindow(0)->view();
+      const auto press = [view](int key, quint32 scanCode, const QString& text) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, scanCode, 0, 0, text);
+        QApplication::sendEvent(view, &e);
+      };
+      press(Qt::Key_Dead_Circumflex, 49, QString());
+      press(Qt::Key_2, 11, "2");
+      press(Qt::Key_Dead_Circumflex, 49, QString());
+      press(Qt::Key_E, 26, "e");
+      press(Qt::Key_Dead_Acute, 21, QString());
+      press(Qt::Key_Space, 65, " ");
+    });
+  });
+  std::vector<std::string> typed;
+  for (const PlatformKeyEvent& k : keys) typed.push_back(k.characters);
+  EXPECT_EQ(typed, (std::vector<std::string>{"", "^", "2", "", "\xC3\xAA", "", "\xC2\xB4"}));
+  ASSERT_EQ(keys.size(), 7u);
+  EXPECT_EQ(keys[1].keyCode, keys[0].keyCode);  // the accent on the dead key's place
+  EXPECT_NE(keys[2].keyCode, keys[0].keyCode);
 }
 
 TEST_F(QtBackendTest, ClipboardCarriesTextAndPictures) {

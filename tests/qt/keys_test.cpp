@@ -217,10 +217,15 @@ TEST(KeyTranslation, DeadKeysPutTheirAccentOnTheNextText) {
       {Qt::Key_Dead_Circumflex, "A", "\xC3\x82"},                                         // Â
       {Qt::Key_Dead_Grave, "u", "\xC3\xB9"},                                              // ù
       {Qt::Key_Dead_Circumflex, " ", "^"},        {Qt::Key_Dead_Acute, " ", "\xC2\xB4"},  // ´
-      {Qt::Key_Dead_Circumflex, "q", "q"},                                // takes no accent
-      {Qt::Key_Dead_Acute, "ab", "ab"},           {Qt::Key_A, "e", "e"},  // no dead key
+      // A text that takes no accent follows it: both characters are typed.
+      {Qt::Key_Dead_Circumflex, "q", "^q"},       {Qt::Key_Dead_Circumflex, "2", "^2"},
+      {Qt::Key_Dead_Acute, "2", "\xC2\xB4" "2"},   {Qt::Key_Dead_Grave, "x", "`x"},
+      {Qt::Key_Dead_Acute, "ab", "\xC2\xB4" "ab"},
+      {Qt::Key_A, "e", "e"},  // no dead key
   };
   for (const Row& r : rows) EXPECT_EQ(qt_composeDeadKey(r.dead, r.text), r.want) << r.text;
+  EXPECT_EQ(qt_deadKeyAccent(Qt::Key_Dead_Circumflex), "^");
+  EXPECT_EQ(qt_deadKeyAccent(Qt::Key_A), "");
   EXPECT_TRUE(qt_isDeadKey(Qt::Key_Dead_Diaeresis));
   EXPECT_FALSE(qt_isDeadKey(Qt::Key_AsciiCircum));
 }

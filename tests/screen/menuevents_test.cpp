@@ -199,6 +199,60 @@ TEST_F(MenuTest, ClearPrinterAndConsole) {
   EXPECT_TRUE(t_ConsoleBuffer.empty());
 }
 
+// Window 10 shows what the program writes to standard output, lines and
+// raw characters alike, also what came before it was opened; "Konsole
+// löschen" empties it, and what follows shows alone.
+TEST_F(MenuTest, TheConsoleShowsStandardOutput) {
+  p_ResetPrinterState();
+  p_StartConsoleCopy();
+  CaptureOutput out;
+  printstring("Erste Zeile");
+  printraw("HELLO");
+  p_StartPrinterUpdate();
+  // The task's own line comes from its thread: after it nothing else prints.
+  ASSERT_TRUE(heardLine(out, "p_PrinterAutoUpdateProcess: Start as thread #"));
+  printstring(" und mehr");
+  ASSERT_TRUE(waitFor([&] {
+    const std::string shown = hb_->textViewText(10);
+    return shown.find("Erste Zeile\nHELLO") != std::string::npos && shown.find(" und mehr\n") != std::string::npos;
+  })) << hb_->textViewText(10);
+  choose(229);
+  EXPECT_TRUE(visible(10));
+  EXPECT_NE(out.text().find("Erste Zeile\nHELLO"), std::string::npos);  // the sink got it too
+
+  choose(114);
+  EXPECT_EQ(hb_->textViewText(10).find("Erste Zeile"), std::string::npos);
+  printstring("Danach");
+  ASSERT_TRUE(waitFor([&] { return hb_->textViewText(10).find("Danach\n") != std::string::npos; }));
+  EXPECT_EQ(hb_->textViewText(10).find("Erste Zeile"), std::string::npos) << hb_->textViewText(10);
+}
+
+// The console keeps the last megabyte at most, from a line's start, and
+// shows every byte as a character (invalid UTF-8 as U+FFFD).
+TEST_F(MenuTest, TheConsoleIsBounded) {
+  p_ResetPrinterState();
+  CaptureOutput out;
+  p_StartPrinterUpdate();
+  ASSERT_TRUE(heardLine(out, "p_PrinterAutoUpdateProcess: Start as thread #"));
+  choose(114);  // from an empty console, whatever was printed before
+  p_ConsoleAppend("a\xFF" "b\n");
+  ASSERT_TRUE(waitFor([&] { return hb_->textViewText(10) == "a\xEF\xBF\xBD" "b\n"; })) << hb_->textViewText(10);
+  std::string line(99, 'x');
+  line += '\n';
+  for (int i = 0; i < 15000; ++i) p_ConsoleAppend(line);
+  p_ConsoleAppend("Ende\n");
+  std::string kept;
+  {
+    std::lock_guard<std::mutex> lock(p_PrinterMutex);
+    kept = t_ConsoleBuffer.Elements;
+  }
+  EXPECT_LE(kept.size(), p_ConsoleLimit);
+  EXPECT_GE(kept.size(), p_ConsoleLimit / 2);
+  EXPECT_EQ(kept.substr(0, 100), line);
+  EXPECT_EQ(kept.substr(kept.size() - 5), "Ende\n");
+  EXPECT_TRUE(waitFor([&] { return hb_->textViewText(10) == kept; }));
+}
+
 TEST_F(MenuTest, ClearWithoutTextViewReportsAndKeepsTheBuffer) {
   p_ResetPrinterState();
   p_PrinterAppend(std::string_view("Druck"));

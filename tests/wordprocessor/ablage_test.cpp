@@ -357,6 +357,26 @@ TEST_F(AblageTest, SaveAsTextTakesTheNewName) {
   EXPECT_NE(out.text().find("TavoliaSaveAs: Write text to disk, "), std::string::npos);
 }
 
+// "S" on a text without a name asks for U or W: the key that answers the
+// message does what the menu's key does, and is not typed into the text;
+// any other key only closes the message.
+TEST_F(AblageTest, SaveWithoutANameTakesTheNextKeyAsTheMenuKeyItNames) {
+  start();
+  writeFile(dir_ + "doc.txt", "alt");
+  handOver(dir_ + "doc.txt");
+  ASSERT_TRUE(ablage(with("n")));  // a new text in the same folder
+  ASSERT_TRUE(keys("neu"));
+  ASSERT_TRUE(TavoliaFileName.empty());
+  ASSERT_TRUE(ablage(with("s", {key(" ")})));
+  EXPECT_TRUE(TavoliaModified);
+  EXPECT_EQ(documentLines(), std::vector<std::string>{"neu"});
+  ASSERT_TRUE(ablage(with("s", plus({key("u"), ctrl('z')}, plus(text("erst.txt"), {ret()})))));
+  EXPECT_EQ(readFile(dir_ + "erst.txt"), "neu");
+  EXPECT_EQ(TavoliaFileName, "erst.txt");
+  EXPECT_FALSE(TavoliaModified);
+  EXPECT_EQ(documentLines(), std::vector<std::string>{"neu"});
+}
+
 TEST_F(AblageTest, SaveAsTavoOffersTheNameWithTavo) {
   start();
   CaptureOutput out;

@@ -91,6 +91,33 @@ class DevTools : public TextWindowTest {
       if (r.find(text) != std::string::npos) return true;
     return false;
   }
+  // The number (from 1) of the printer's first line at or after line
+  // `from` that starts with `start`; 0 when there is none.
+  static int64_t printerLine(const std::string& start, int64_t from = 1) {
+    const std::string text = p_GetPrinter();
+    int64_t line = 1;
+    for (std::size_t at = 0; at <= text.size(); ++line) {
+      const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+      if (line >= from && text.compare(at, start.size(), start) == 0) return line;
+      at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return 0;
+  }
+  static int64_t printerLineCount() {
+    const std::string text = p_GetPrinter();
+    int64_t lines = 1;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) ++lines;
+    return lines;
+  }
+  // The printer window is in front, showing `line` at its top.
+  void expectPrinterShows(int64_t line) {
+    EXPECT_GT(line, 0);
+    EXPECT_TRUE(hb_->windowVisible(9));
+    EXPECT_EQ(hb_->windowOrder().front(), 9);
+    EXPECT_EQ(hb_->textViewShownLine(9), line) << p_GetPrinter();
+  }
+
   // Back in the document: its first line in the first text row, the cursor
   // at its start and the file's name as the title.
   void expectDocument(const std::string& firstLine) {
@@ -184,10 +211,13 @@ TEST_F(DevTools, AssembleAnsweredNReturnsToTheDocumentWithoutARun) {
   expectDocument("CPU 65VU24");
   EXPECT_EQ(lines(), kHelloAndWait);
   EXPECT_FALSE(TavoliaModified);
+  EXPECT_FALSE(hb_->windowVisible(9));  // a clean assembly leaves the printer where it is
 }
 
+// The errors are listed in the printer window, which comes up at the first
+// error of this assembly (a second one's report follows the first's).
 TEST_F(DevTools, AssemblyErrorsGoToThePrinterAndWriteNoObject) {
-  setLines({"CPU 65VU24", "ORG $1000", "LDA #1", "FROB #2", "RTS"});
+  setLines({"CPU 65VU24", "ORG $1000", "LDA #1", "FROB #2", "RTS", "FROB #3"});
   TavoliaFileName = "bad.asm";
   CaptureOutput out;
   program([] { TavoliaAssemble(); });
@@ -196,6 +226,15 @@ TEST_F(DevTools, AssemblyErrorsGoToThePrinterAndWriteNoObject) {
   EXPECT_FALSE(shows("Pelzar Fehler"));
   EXPECT_FALSE(shows("Assembliertes Programm"));
   expectDocument("CPU 65VU24");
+  const int64_t first = printerLine("*** ");
+  expectPrinterShows(first);
+
+  hb_->windowHide(9);
+  const int64_t reportLine = printerLineCount();  // the next report starts on the last line
+  program([] { TavoliaAssemble(); });
+  const int64_t again = printerLine("*** ", reportLine);
+  EXPECT_GT(again, reportLine);
+  expectPrinterShows(again);
 }
 
 // Names without ".asm": the dialog, any key, nothing assembled.
@@ -395,6 +434,7 @@ TEST_F(Compile, ACompileErrorStopsAfterTheCompilation) {
   const std::string printer = p_GetPrinter();
   EXPECT_NE(printer.find("*** Fehler 111 - Variable not defined"), std::string::npos) << printer;
   EXPECT_EQ(printer.find("Pelzar"), std::string::npos);
+  expectPrinterShows(printerLine("*** Fehler 111"));
   EXPECT_FALSE(fs::exists(dir_ + "x.asm"));
   EXPECT_EQ(readFile(dir_ + "x.obj"), "stale");
   EXPECT_EQ(t_ProgramName, "Corvanic");
@@ -419,6 +459,7 @@ TEST_F(Compile, AnUnwritableGeneratedFileStopsAfterTheCompilation) {
   EXPECT_TRUE(bas_AssemblySaveFailed);
   EXPECT_NE(p_GetPrinter().find("*** Pelzar-Datei nicht gesichert: " + dir_ + "x.asm"), std::string::npos)
       << p_GetPrinter();
+  expectPrinterShows(printerLine("*** Pelzar-Datei"));
   EXPECT_EQ(t_ProgramName, "Corvanic");
   EXPECT_FALSE(shows("Corvanic Fehler"));
   EXPECT_EQ(readFile(dir_ + "x.obj"), "stale");

@@ -17,6 +17,7 @@
 #include "editor_fixture.h"
 #include "files.h"
 #include "tools/diag.h"
+#include "screen/charconv.h"
 #include "tools/lzw.h"
 #include "wordprocessor/document.h"
 
@@ -167,20 +168,57 @@ TEST_F(DocumentFilesTest, MacRomanFallbackGivesTheSameDocumentAsUtf8) {
   EXPECT_NE(out_.text().find("TavoliaOpen: Load text from disk, encoding = NSMacOSRomanStringEncoding, "),
             std::string::npos)
       << out_.text();
-  // Saved again it is UTF-8.
+  // Saved again it is UTF-8, with ¿ (code 191) as the character the
+  // screen's font draws for that code: the ellipsis.
   ASSERT_TRUE(saveAs("mac.txt"));
-  EXPECT_EQ(readFile(dir_ + "mac.txt"), fixture("german_utf8.txt"));
+  std::string utf8 = fixture("german_utf8.txt");
+  utf8.replace(utf8.find("\xC2\xBF"), 2, "\xE2\x80\xA6");
+  EXPECT_EQ(readFile(dir_ + "mac.txt"), utf8);
 }
 
 TEST_F(DocumentFilesTest, CharactersBeyondLatin1AndAboveFfffSurviveOpenAndSave) {
-  const std::string text = "a\u20ac b\U0001F600c";
+  const std::string text = "a\u0416 b\U0001F600c";
   writeFile(dir_ + "wide.txt", text);
   open("wide.txt");
-  // The euro as one escape, the emoji as its surrogate pair.
-  EXPECT_EQ(lines(), std::vector<std::string>{"a\x1B" "20AC\x1D b\x1B" "D83D\x1D\x1B" "DE00\x1D" "c"});
+  // The Zhe as one escape, the emoji as its surrogate pair.
+  EXPECT_EQ(lines(), std::vector<std::string>{"a\x1B" "0416\x1D b\x1B" "D83D\x1D\x1B" "DE00\x1D" "c"});
   TavoliaModified = true;
   ASSERT_TRUE(saveAs("wide.txt"));
   EXPECT_EQ(readFile(dir_ + "wide.txt"), text);
+}
+
+// Every code the screen's font draws as a character of its own goes to the
+// file as that character and comes back as its code; the codes around keep
+// their U+00xx form; older files with U+00A4 (and ð, ÿ) open as before.
+TEST_F(DocumentFilesTest, TheFontsOwnCharactersRoundTripThroughPlainFiles) {
+  for (const t_FontCharacter& f : t_FontCharacters) {
+    SCOPED_TRACE(static_cast<int>(f.Code));
+    std::string wanted = "x";
+    utf8append(wanted, f.Unicode);
+    wanted += "\xC3\xA4y";  // ä stays U+00E4
+    setLines({std::string("x") + static_cast<char>(f.Code) + "\xE4y"});
+    TavoliaModified = true;
+    ASSERT_TRUE(saveAs("font.txt"));
+    EXPECT_EQ(readFile(dir_ + "font.txt"), wanted);
+    setLines({"other"});
+    open("font.txt");
+    EXPECT_EQ(lines(), std::vector<std::string>{std::string("x") + static_cast<char>(f.Code) + "\xE4y"});
+  }
+  // Every printable code at once, beside an escape, there and back.
+  std::string low, high;
+  for (int c = 32; c < 151; ++c) low.push_back(static_cast<char>(c));
+  for (int c = 151; c < 256; ++c) high.push_back(static_cast<char>(c));
+  high += "\x1B" "0416\x1D";
+  setLines({low, high});
+  TavoliaModified = true;
+  ASSERT_TRUE(saveAs("all.txt"));
+  open("all.txt");
+  EXPECT_EQ(lines(), (std::vector<std::string>{low, high}));
+
+  writeFile(dir_ + "old.txt", "5 \u00a4, \u20ac \u03c0 \u2019 \u2014 \u00f0 \u00ff");
+  open("old.txt");
+  EXPECT_EQ(lines(), std::vector<std::string>{"5 \xA4, \xA4 \xF0 \xB4 \x9A \xF0 \xFF"});
+  EXPECT_EQ(TavoliaFileString(Text("5 \xA4 \xF0")), "5 \u20ac \u03c0");
 }
 
 // --- the Tavo form ---------------------------------------------------------

@@ -121,9 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"EmptyFile", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A fresh account: no file, no complaint, the table as it was; the macros
+// are written at the end.
 TEST_F(MacroTest, MissingFileAtStartUpIsWrittenAtTheEnd) {
+  TavoliaMacros.assign(96, Text("old"));
+  CaptureOutput out;
   TavoliaMacroStartUp();
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(TavoliaMacros, std::vector<Text>(96, Text("old")));
   EXPECT_FALSE(TavoliaMacroFileKept);
+  TavoliaMacros.assign(96, Text());
   TavoliaMacros[1] = Text("x");
   TavoliaMacroFinish();
   EXPECT_EQ(readFile(TavoliaMacroFile()), fileWith(1, "78"));
@@ -186,15 +193,15 @@ TEST_F(MacroTest, ListShowsKeysAndTextsWithTheSelectionInverse) {
   TavoliaMacros[65] = Text("Hallo");
   TavoliaMacroCurrent = TavoliaMacroTop = 32;
   TavoliaMacroList();
-  EXPECT_EQ(row(10).substr(0, 10), "Cmd- :    ");
+  EXPECT_EQ(row(10).substr(0, 10), "Alt- :    ");
   EXPECT_TRUE(colour(1, 10) != colour(1, 11)) << "the selected row is inverse";
-  EXPECT_EQ(row(43).substr(0, 14), "Cmd-A: Hallo  ");
+  EXPECT_EQ(row(43).substr(0, 14), "Alt-A: Hallo  ");
 
   TavoliaMacroCurrent = TavoliaMacroTop = 1;
   TavoliaMacroList();
   // Control codes show as their letters: the key Ctrl-A and the byte 1.
-  EXPECT_EQ(row(10).substr(0, 14), "Cmd-A: Aeins  ");
-  EXPECT_EQ(row(11).substr(0, 8), "Cmd-B:  ");
+  EXPECT_EQ(row(10).substr(0, 14), "Alt-A: Aeins  ");
+  EXPECT_EQ(row(11).substr(0, 8), "Alt-B:  ");
 }
 
 TEST_F(MacroTest, DeleteOneAndAll) {

@@ -160,6 +160,9 @@ void cpu68_COPInstall() {
   const auto& names = cpu68_COPNameTable();
   for (std::size_t i = 0; i < names.size(); ++i) cpu68_COPNames[i] = *names[i] ? names[i] : "(Illegal)";
   for (std::size_t i = 0; i < 256; ++i) cpu68_OpcodeCounters[i] = 0;
+  // A freshly installed monitor starts at its command prompt, whatever mode
+  // the last session left it in.
+  cpu68_MonitorAsmMode = false;
 }
 
 void cpu68_Coprocessor(int64_t core) {

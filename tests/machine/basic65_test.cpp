@@ -19,6 +19,7 @@
 #include "tests/machine/machine_testing.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "tools/diag.h"
+#include "tools/numbers.h"
 #include "vm/mmu.h"
 
 namespace tav {
@@ -467,11 +468,7 @@ TEST_F(Basic65, FilesRoundTrip) {
 // A .fpbas file of a program of `bytes` bytes at the program's start, each
 // byte 1 (what they hold does not matter: it is refused).
 void writeProgramFile(const fs::path& path, int64_t bytes) {
-  const auto hex8 = [](int64_t v) {
-    char b[9];
-    std::snprintf(b, sizeof b, "%08llX", static_cast<unsigned long long>(v));
-    return std::string(b);
-  };
+  const auto hex8 = [](int64_t v) { return hex8text(v).Elements; };
   std::string text = "Filename: " + path.filename().string() + "\rStart   : 00003801\rEnd     : " +
                      hex8(0x3801 + bytes - 1) + "\rLength  : " + hex8(bytes) + "\rCPU     : 65x\r\r";
   for (int64_t a = 0; a < bytes; a += 16) {

@@ -41,6 +41,7 @@
 #include "screen/output.h"
 #include "screen/views.h"
 #include "screen/window.h"
+#include "tests/text_window.h"
 #include "tools/diag.h"
 
 namespace tav {
@@ -55,19 +56,9 @@ const std::string kRoms = std::string(TAVOLIA_BUILT_ROMS) + "/";
 HeadlessBackend* desktop() {
   static HeadlessBackend* backend = [] {
     CaptureOutput quiet;
-    auto* b = new HeadlessBackend;
-    platform_setbackend(std::unique_ptr<PlatformBackend>(b));
-    b->startMainThread();
+    HeadlessBackend* b = useHeadlessDesktop(true);
     platform_handlers().viewImage = t_ViewImage;
-    t_Font font = t_EmptyFont();
-    font.Identifier = t_FontIdentifier();
-    font.Format = 2;
-    font.Start = 0;
-    font.End = 255;
-    font.Width = 8;
-    font.Height = 16;
-    font.Data.assign(256 * 8 * 16, 0x80);
-    t_InitWindow(0, 24, false, 120 * 8, 80 * 16, 8, 8, font, true);
+    openTextWindow({.columns = 120, .rows = 80, .depth = 24, .border = 8, .glyphBits = 0x80});
     b->windowShow(0);
     return b;
   }();

@@ -35,6 +35,17 @@ std::string withSlash(std::string path) {
   return path;
 }
 
+// The components of a path, the first one last (a stack).
+void pushNames(std::vector<std::string>& pending, const std::string& p) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < p.size();) {
+    const std::size_t slash = std::min(p.find('/', i), p.size());
+    if (slash > i) names.push_back(p.substr(i, slash - i));
+    i = slash + 1;
+  }
+  pending.insert(pending.end(), names.rbegin(), names.rend());
+}
+
 // The place a path leads to, as the system would reach it: "." and ".."
 // taken in turn, and every link followed where it stands, a link to
 // nothing included (whoever writes there follows it and creates its
@@ -50,15 +61,7 @@ std::string resolvedPath(const std::string& path) {
   }
   // Names still to take, the next one last.
   std::vector<std::string> pending;
-  auto push = [&pending](const std::string& p) {
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < p.size();) {
-      const std::size_t slash = std::min(p.find('/', i), p.size());
-      if (slash > i) names.push_back(p.substr(i, slash - i));
-      i = slash + 1;
-    }
-    pending.insert(pending.end(), names.rbegin(), names.rend());
-  };
+  auto push = [&pending](const std::string& p) { pushNames(pending, p); };
   push(start);
   std::string done;  // the place so far, free of links: "" or "/a/b"
   int links = 0;
@@ -97,17 +100,6 @@ bool folderWithin(const std::string& folder, const std::string& r) {
   if (folder == r) return true;
   const std::string base = r == "/" ? r : r + "/";
   return folder.compare(0, base.size(), base) == 0;
-}
-
-// The components of a relative path, the first one last (a stack).
-void pushNames(std::vector<std::string>& pending, const std::string& p) {
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < p.size();) {
-    const std::size_t slash = std::min(p.find('/', i), p.size());
-    if (slash > i) names.push_back(p.substr(i, slash - i));
-    i = slash + 1;
-  }
-  pending.insert(pending.end(), names.rbegin(), names.rend());
 }
 
 class Descriptor {

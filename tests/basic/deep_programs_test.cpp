@@ -137,15 +137,7 @@ class DeepRuns : public BasicRunTest,
 TEST_P(DeepRuns, ShowsItsLines) {
   const auto [index, optimize, target] = GetParam();
   const DeepProgram& program = deepPrograms()[index];
-  std::string source = std::string(optimize) + "\r";
-  for (const std::string& l : program.Source) source += l + "\r";
-  const BasicRun r = compileAndRunText(source, target);
-  ASSERT_TRUE(r.Compiled) << r.Listing;
-  ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
-  EXPECT_TRUE(r.Ran) << joined(r.Screen) << r.Output;
-  EXPECT_EQ(joined(r.Lines), joined(program.Expected)) << r.Output;
-  ASSERT_FALSE(r.Screen.empty());
-  EXPECT_EQ(r.Screen.back().rfind(kRunEndPrompt, 0), 0u) << joined(r.Screen);
+  expectRunShows(optimize, program.Source, target, program.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, DeepRuns,

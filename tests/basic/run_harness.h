@@ -156,6 +156,27 @@ class BasicRunTest : public TextWindowTest {
     return compileAndRunText(joined, target, timeoutMs);
   }
 
+  // A table row's program, its lines behind an optimizer line such as
+  // "@OPTIMIZEOFF", run on a target: it compiles, assembles, runs to the end
+  // prompt and prints exactly `expected`.
+  void expectRunShows(const char* optimize, const std::vector<std::string>& lines, int64_t target,
+                      const std::vector<std::string>& expected) {
+    const auto rows = [](const std::vector<std::string>& v) {
+      std::string s;
+      for (const std::string& l : v) s += l + "\n";
+      return s;
+    };
+    std::string source = std::string(optimize) + "\r";
+    for (const std::string& l : lines) source += l + "\r";
+    const BasicRun r = compileAndRunText(source, target);
+    ASSERT_TRUE(r.Compiled) << r.Listing;
+    ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+    EXPECT_TRUE(r.Ran) << rows(r.Screen) << r.Output;
+    EXPECT_EQ(rows(r.Lines), rows(expected)) << r.Output << r.Assembly;
+    ASSERT_FALSE(r.Screen.empty());
+    EXPECT_EQ(r.Screen.back().rfind(kRunEndPrompt, 0), 0u) << rows(r.Screen);
+  }
+
   // source: lines separated by CR (LF is taken as CR too).
   BasicRun compileAndRunText(std::string source, int64_t target, int timeoutMs = 60000) {
     for (char& c : source)

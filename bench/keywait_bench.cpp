@@ -42,6 +42,7 @@
 #include "screen/views.h"
 #include "screen/window.h"
 #include "tests/text_window.h"
+#include "tests/assembled_object.h"
 #include "tools/diag.h"
 
 namespace tav {
@@ -66,14 +67,8 @@ HeadlessBackend* desktop() {
 }
 
 std::string assembled(const std::string& name, const std::vector<std::string>& lines) {
-  std::string source;
-  for (const std::string& l : lines) source += l + "\r";
-  CaptureOutput quiet;
-  asm_ResetDefaults();
-  asm_OptPrinter = 0;
-  asm_OptBinarySave = 1;
   const std::string dir = std::filesystem::temp_directory_path().string() + "/";
-  const asm_AssembleResult r = asm_Assemble(Text(source), dir + name + ".asm", 139);
+  const asm_AssembleResult r = assembleObject(dir, name, lines);
   return asm_ErrorCount == 0 ? r.ObjectPath : std::string();
 }
 

@@ -20,6 +20,7 @@
 #include "machine/runner.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/assembled_object.h"
 #include "tools/diag.h"
 
 namespace tav {
@@ -47,13 +48,7 @@ std::string sourceObject(const std::string& name, const std::vector<std::string>
   }();
   (void)backend;
   const std::string dir = std::filesystem::temp_directory_path().string() + "/";
-  std::string source;
-  for (const std::string& l : lines) source += l + "\r";
-  CaptureOutput quiet;
-  asm_ResetDefaults();
-  asm_OptPrinter = 0;
-  asm_OptBinarySave = 1;
-  const asm_AssembleResult r = asm_Assemble(Text(source), dir + name + ".asm", 139);
+  const asm_AssembleResult r = assembleObject(dir, name, lines);
   return asm_ErrorCount == 0 ? r.ObjectPath : std::string();
 }
 

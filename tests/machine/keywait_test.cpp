@@ -19,6 +19,7 @@
 #include "screen/events.h"
 #include "screen/keywait.h"
 #include "tests/screen/textwindow_fixture.h"
+#include "tests/assembled_object.h"
 
 namespace tav {
 namespace {
@@ -44,13 +45,7 @@ class KeyWait : public TextWindowTest {
   }
 
   std::string assemble(const std::string& name, const std::vector<std::string>& lines) {
-    std::string source;
-    for (const std::string& l : lines) source += l + "\r";
-    CaptureOutput quiet;
-    asm_ResetDefaults();
-    asm_OptPrinter = 0;
-    asm_OptBinarySave = 1;
-    const asm_AssembleResult r = asm_Assemble(Text(source), dir_ + name + ".asm", 139);
+    const asm_AssembleResult r = assembleObject(dir_, name, lines);
     EXPECT_EQ(asm_ErrorCount, 0) << r.Report.Elements;
     return r.ObjectPath;
   }

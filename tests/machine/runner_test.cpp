@@ -31,6 +31,7 @@
 #include "vm/mmu.h"
 #include "vm/programfiles.h"
 #include "vm/vmstrings.h"
+#include "tests/assembled_object.h"
 
 namespace tav {
 namespace {
@@ -75,13 +76,7 @@ class Runner : public TextWindowTest {
 
   // Assembles the lines as dir/<name>.asm; the object's path.
   std::string assemble(const std::string& name, const std::vector<std::string>& lines) {
-    std::string source;
-    for (const std::string& l : lines) source += l + "\r";
-    CaptureOutput quiet;
-    asm_ResetDefaults();
-    asm_OptPrinter = 0;
-    asm_OptBinarySave = 1;
-    const asm_AssembleResult r = asm_Assemble(Text(source), dir_ + name + ".asm", 139);
+    const asm_AssembleResult r = assembleObject(dir_, name, lines);
     EXPECT_EQ(asm_ErrorCount, 0) << r.Report.Elements;
     return r.ObjectPath;
   }

@@ -7,13 +7,16 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/temp_folder.h"
 
 using namespace tav;
+using tav::testing::TempFolder;
 
 TEST(PlatformFolders, PreferencesAndUserDirsFollowHomeAndXdg) {
   namespace fs = std::filesystem;
-  fs::path home = fs::temp_directory_path() / "tavolia-home-test";
-  fs::remove_all(home);
+  TempFolder folder("tavolia-home-test");
+  const fs::path& home = folder.path();
+  ASSERT_FALSE(home.empty());
   fs::create_directories(home / ".config");
   fs::create_directories(home / "Schreibtisch");
   fs::create_directories(home / "Musik");
@@ -28,14 +31,13 @@ TEST(PlatformFolders, PreferencesAndUserDirsFollowHomeAndXdg) {
   // A listed folder that is not there, and an unlisted key: the home folder.
   EXPECT_EQ(plat_userDir("DOCUMENTS"), home.string());
   EXPECT_EQ(plat_userDir("VIDEOS"), home.string());
-  fs::remove_all(home);
 }
 
 TEST(PlatformFolders, DesktopFallsBackToHomeWhenTheFolderIsMissing) {
   namespace fs = std::filesystem;
-  fs::path home = fs::temp_directory_path() / "tavolia-home-fresh";
-  fs::remove_all(home);
-  fs::create_directories(home);
+  TempFolder folder("tavolia-home-fresh");
+  const fs::path& home = folder.path();
+  ASSERT_FALSE(home.empty());
   setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
   // A fresh account: no user-dirs.dirs, no ~/Desktop.
@@ -48,7 +50,6 @@ TEST(PlatformFolders, DesktopFallsBackToHomeWhenTheFolderIsMissing) {
   fs::remove(home / ".config" / "user-dirs.dirs");
   fs::create_directories(home / "Desktop");
   EXPECT_EQ(plat_userDir("DESKTOP"), home.string() + "/Desktop");
-  fs::remove_all(home);
 }
 
 TEST(HeadlessBackend, RunOnMainSyncRunsOnTheMainThreadInOrder) {

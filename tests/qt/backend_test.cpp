@@ -26,6 +26,7 @@
 #include "qt_fixture.h"
 #include "screen/menuitems.h"
 #include "tests/screen/screen_reset.h"
+#include "tests/temp_folder.h"
 #include "tools/diag.h"
 
 using namespace tav;
@@ -491,8 +492,9 @@ TEST_F(QtBackendTest, FilesDroppedOnAWindowBecomeOpenFileEvents) {
 
 TEST_F(QtBackendTest, PanelsAnswerWithTheChosenPathOrNothing) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "tavolia-qt-panel";
-  fs::create_directories(dir);
+  TempFolder folder("tavolia-qt-panel");
+  const fs::path& dir = folder.path();
+  ASSERT_FALSE(dir.empty());
   std::ofstream(dir / "Grüße an alle.txt") << "x";
   runApp(b, {"tavolia"}, [&] {
     // The user's part, played on the main thread while the panel is open.
@@ -552,7 +554,6 @@ TEST_F(QtBackendTest, PanelsAnswerWithTheChosenPathOrNothing) {
       EXPECT_NE(lookIn, "Look in:");
     }
   });
-  fs::remove_all(dir);
 }
 
 TEST(QtDisplay, WithoutADisplayTheStartSaysSoInOneLine) {

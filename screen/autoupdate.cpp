@@ -3,7 +3,10 @@
 // RefreshRate times a second; while a virtual processor runs the screens
 // count as changing all the time. Intervals are measured on the monotonic
 // clock, so a wall clock that steps back cannot freeze the screen; a rate of
-// 0 or below is never due.
+// 0 or below is never due. With no window to serve (none redisplayed by the
+// task, or a due one without its view) the task sleeps until the next
+// counted change, also while a processor runs: it never passes over the
+// windows without pause.
 //
 //   t_StartWindowAutoUpdate();   // window initialisation does this
 //   t_AutoUpdateRunning = false; t_VideoChanged();  // the task ends after its current pass
@@ -56,6 +59,7 @@ void t_WindowAutoUpdateProcess() {
     const uint64_t changes = t_VideoChanges.load();
     const bool live = t_VideoLive.load() > 0;
     int64_t sleepMs = -1;  // until the next window waiting for its interval is due
+    bool requested = false;
     for (int n = 0; n < t_GraphicWindowCount; ++n) {
       if (!live && drawn[n] == changes) continue;
       int64_t now = t_MonotonicMs();
@@ -86,11 +90,13 @@ void t_WindowAutoUpdateProcess() {
         t_WindowTable[n].UpdateStarted = now;
       }
       plat_runOnMainSync([n] { platform_backend()->viewSetNeedsDisplay(n); });
+      requested = true;
     }
     if (sleepMs > 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
-    } else if (!live) {
-      // Nothing to draw: asleep until the next change.
+    } else if (!live || !requested) {
+      // Nothing to draw: asleep until the next change. A live screen just
+      // redisplayed makes another pass at once, which finds its interval.
       t_WaitForVideoChange(changes, kIdleCheckMs);
     }
   }

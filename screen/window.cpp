@@ -46,7 +46,7 @@ t_VideoGuard::~t_VideoGuard() {
 }
 
 bool t_WaitForVideoChange(uint64_t seen, int64_t timeoutMs) {
-  auto changed = [seen] { return t_VideoLive.load() > 0 || t_VideoChanges.load() != seen; };
+  auto changed = [seen] { return t_VideoChanges.load() != seen; };
   if (changed()) return true;
   VideoSignal& s = videoSignal();
   std::unique_lock l(s.lock);

@@ -184,7 +184,9 @@ using t_VideoReadGuard = std::lock_guard<std::recursive_mutex>;
 // Counts a change and wakes the auto-update task.
 void t_VideoChanged();
 // Waits at most timeoutMs for a change after `seen` (t_VideoChanges as it was
-// read); true when there was one. A live screen has always changed.
+// read); true when there was one. Only counted changes end the wait: the
+// writes of a live screen's processor are not counted, and the start and
+// end of a run are.
 bool t_WaitForVideoChange(uint64_t seen, int64_t timeoutMs);
 
 // Checks a window routine's argument the toolkit's way: below 8 (else

@@ -23,6 +23,7 @@ struct TextWindow {
   int64_t depth = 8;
   int64_t border = 0;     // pixels on every side
   uint8_t glyphBits = 0;  // every byte of every glyph: 0 draws no ink, so a cell's code is what a test reads
+  bool autoUpdate = false;  // the auto-update task redisplays it, as the word processor's window
 };
 
 // The windows' font: codes 0-255 in cells of 8 x 16 pixels, one byte a row.
@@ -50,7 +51,7 @@ inline HeadlessBackend* useHeadlessDesktop(bool mainThread) {
 // Window `window` as a text window of this shape in the cell font; true
 // when it is ready.
 inline bool openTextWindow(const TextWindow& shape = {}, int64_t window = 0) {
-  t_InitWindow(window, shape.depth, false, shape.columns * 8, shape.rows * 16, shape.border, shape.border,
+  t_InitWindow(window, shape.depth, shape.autoUpdate, shape.columns * 8, shape.rows * 16, shape.border, shape.border,
                cellFont(shape.glyphBits), true);
   return t_WindowReady(window);
 }

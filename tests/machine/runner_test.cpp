@@ -25,6 +25,7 @@
 #include "cpu68/exceptions.h"
 #include "machine/runner.h"
 #include "screen/events.h"
+#include "screen/views.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "tools/hostfiles.h"
 #include "tools/numbers.h"
@@ -174,6 +175,37 @@ TEST_F(Runner, ProductRomPreparesTheScreenForPrintChar) {
   for (int64_t row = 1; row <= kRows; ++row)
     for (int64_t column = row <= 25 ? 81 : 1; column <= kColumns; ++column)
       ASSERT_EQ(cell(column, row), 32) << column << ", " << row;
+}
+
+// On a window that the auto-update task redisplays, the picture after a
+// run is the window as the program left it, though the program printed
+// after the run's first picture was taken.
+TEST_F(Runner, AfterTheRunThePictureShowsTheWindowAsTheProgramLeftIt) {
+  std::vector<std::string> lines = kHello;
+  lines[7] = "COP #$02";  // PrintChar
+  const std::string obj = assemble("hello", lines);
+  cpu65_ROMFolder = kProductRom;
+  platform_handlers().viewImage = t_ViewImage;
+  {
+    CaptureOutput quiet;
+    openTextWindow({.columns = kColumns, .rows = kRows, .glyphBits = 0x80, .autoUpdate = true});
+  }
+  t_WindowVisible(0, true);
+  {
+    // The picture before the run is one grey, which the run clears.
+    t_VideoGuard guard(t_VideoLock);
+    const t_Window& w = t_WindowTable[0];
+    std::fill(t_memory.begin() + w.MemoryStart, t_memory.begin() + w.MemoryEnd + 1, uint8_t{0x55});
+  }
+  ASSERT_TRUE(hb_->snapshotView(0));
+  CaptureOutput out;
+  program([&] { run(obj, runExecutionMenuHandler); });
+  EXPECT_EQ(shown(1), "HELLO");
+  const auto current = [&] {
+    const std::optional<PlatformImage> picture = hb_->viewImage(0), window = t_WindowImage(0);
+    return picture && window && picture->pixels == window->pixels;
+  };
+  EXPECT_TRUE(waitFor(current));
 }
 
 // An endless loop after one "@": Stop, Reset and NMI from the menu

@@ -5,6 +5,7 @@
 #include <map>
 #include <thread>
 
+#include "screen/appdelegate.h"
 #include "tools/threads.h"
 #include "windowsystem_fixture.h"
 
@@ -109,6 +110,56 @@ TEST_F(AutoUpdateTest, SkipsWindowZeroWhileItsImageIsBeingBuilt) {
   EXPECT_TRUE(rb_->requests(0).empty());
   set(0, [](t_Window& w) { w.VerticalBlank = true; });
   EXPECT_TRUE(hb_->waitUntil([&] { return !rb_->requests(0).empty(); }));
+}
+
+// A running program writes its screen directly, which counts no change
+// (here under the lock, without a t_VideoGuard): the picture follows its
+// writes while it runs and shows the last of them after its end.
+TEST_F(AutoUpdateTest, ThePictureFollowsARunningProgramToItsEnd) {
+  t_InstallPlatformHandlers();
+  t_InitWindow(0, 24, true, 32, 32, 0, 0, t_EmptyFont(), true);
+  t_WindowVisible(0, true);
+  const int64_t block = record(0).MemoryStart;
+  const auto write = [&](uint8_t red) {
+    t_VideoReadGuard g(t_VideoLock);
+    t_memory[block] = red;
+  };
+  const auto shows = [&](uint32_t pixel) {
+    std::optional<PlatformImage> shown = hb_->viewImage(0);
+    return shown && !shown->pixels.empty() && shown->pixels[0] == pixel;
+  };
+  t_VideoLive.fetch_add(1);  // the run begins, as the runner starts it
+  t_VideoChanged();
+  start();
+  write(0x42);
+  EXPECT_TRUE(hb_->waitUntil([&] { return shows(0xFF420000u); }));
+  write(0x43);
+  EXPECT_TRUE(hb_->waitUntil([&] { return shows(0xFF430000u); }));
+  write(0x44);
+  t_VideoLive.fetch_sub(1);  // and ends
+  t_VideoChanged();
+  EXPECT_TRUE(hb_->waitUntil([&] { return shows(0xFF440000u); }));
+}
+
+// With no window to serve while a program runs (here one due window without
+// its view) the task sleeps until a counted change: one report per change,
+// never a pass after a pass without pause.
+TEST_F(AutoUpdateTest, WithNothingToServeARunLeavesTheTaskAsleep) {
+  initTextWindow(4, 8, 4, 2);
+  hb_->setViewPresent(4, false);
+  const std::string line = "t_WindowAutoUpdateProcess: Window #4 view is nil, resource undefined.";
+  const auto reports = [&] {
+    const std::vector<std::string> lines = out_.lines();
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  t_VideoLive = 1;
+  start();
+  ASSERT_TRUE(hb_->waitUntil([&] { return reports() >= 1; }));
+  EXPECT_FALSE(hb_->waitUntil([&] { return reports() > 1; }, 200));
+  t_VideoChanged();
+  ASSERT_TRUE(hb_->waitUntil([&] { return reports() >= 2; }));
+  EXPECT_FALSE(hb_->waitUntil([&] { return reports() > 2; }, 200));
+  t_VideoLive = 0;
 }
 
 TEST_F(AutoUpdateTest, StartsOnceAndReportsADueWindowWithoutView) {

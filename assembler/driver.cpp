@@ -304,6 +304,10 @@ void assembleline(std::size_t index) {
     // Unread, a 65-family statement's listing element is dropped below
     // whatever it holds, so its address is not even written.
     if (asm_ReportWanted || !asm_Family65) listing = asm_ListingAddress(asm_LocationCounter);
+    // Room for the whole line, the statement's source behind the comment
+    // column included, so that it is made in one piece.
+    if (asm_ReportWanted)
+      listing.Elements.reserve(static_cast<std::size_t>(std::max<int64_t>(asm_ListingCommentColumn, 64)) + kb.size() + 8);
     // The listing text is taken over unless the error block below shows it again.
     if (statement(s, index, listing) &&
         (asm_ReportWanted || (!asm_Family65 && asm_UnresolvedTable.size() != references)))

@@ -10,6 +10,7 @@
 #include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "assembler/symbols.h"
+#include "tools/hostmemory.h"
 #include "tools/hostpaths.h"
 #include "tools/numbers.h"
 #include "tools/textcase.h"
@@ -93,6 +94,8 @@ std::string composeReport(const Text& source, const Text& objectText, Append app
   total += 8;  // the printer's closing CR, without moving the report
   std::string report;
   report.reserve(total);
+  // Written once from front to back: large pages spare the faults of small ones.
+  preferlargepages(report.data(), report.capacity());
   if (asm_OptSource) {
     append(report, sourceTitle);
     report += CR;

@@ -241,9 +241,9 @@ void p_AppendPrinter(std::string&& text) {
     std::string all = backend->textViewText(kPrinterWindow);
     if (all.empty()) all = std::move(*shared);
     else all += *shared;
-    shared->clear();
-    shared->shrink_to_fit();
-    backend->textViewSetText(kPrinterWindow, all);
+    // Gone before the view takes the whole: the text is held twice at most.
+    std::string().swap(*shared);
+    backend->textViewTakeText(kPrinterWindow, std::move(all));
     backend->textViewSetNeedsDisplay(kPrinterWindow);
   });
 }

@@ -23,6 +23,7 @@
 #include "tools/diag.h"
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
+#include "vm/mmu.h"
 
 int main(int argc, char** argv) {
   using namespace tav;
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pelzar_report: %s not found\n", path.c_str());
     return 1;
   }
+  // The word processor has its screen memory (16 MiB, which the 65 family
+  // shares) long before "A": not part of the run, so the assembly gets
+  // memory of its own that costs only what the program fills.
+  mmu_UseOwnTerminalMemory();
   auto* desktop = new HeadlessBackend;
   platform_setbackend(std::unique_ptr<PlatformBackend>(desktop));
   desktop->startMainThread();

@@ -20,6 +20,7 @@
 #include "tools/textcase.h"
 #include "vm/mmu.h"
 #include "tools/diag.h"
+#include "tools/hostmemory.h"
 #include "tools/numbers.h"
 #include "tools/textsearch.h"
 
@@ -230,7 +231,9 @@ void asm_Linker() {
   // source with many failing references stays linear.
   std::vector<Text> pending = std::move(asm_ListingLines);
   asm_ListingLines.clear();
-  asm_ListingLines.reserve(pending.size());
+  // As much room as the run gave the list, which the report's sections fill next.
+  asm_ListingLines.reserve(pending.capacity());
+  preferlargepages(asm_ListingLines.data(), asm_ListingLines.capacity() * sizeof(Text));
   std::size_t taken = 0;
   auto bring = [&](int64_t upto) {
     while (static_cast<int64_t>(asm_ListingLines.size()) <= upto && taken < pending.size())

@@ -86,11 +86,18 @@ void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
   } else if (Text& element = asm_ListingLines[static_cast<std::size_t>(x)]; r.MultiLine) {
     element = r.Listing;
   } else {
-    std::string line = element.Elements.substr(0, 13) + r.Listing.Elements;
-    if (static_cast<int64_t>(line.size()) < asm_ListingCommentColumn)
-      line.resize(static_cast<std::size_t>(asm_ListingCommentColumn), ' ');
-    if (element.Elements.size() > static_cast<std::size_t>(asm_ListingCommentColumn))
-      line += element.Elements.substr(static_cast<std::size_t>(asm_ListingCommentColumn));
+    // Made in one piece: every forward reference of a listed run passes here.
+    const std::string& old = element.Elements;
+    const auto column = static_cast<std::size_t>(asm_ListingCommentColumn);
+    std::string line;
+    std::size_t size = std::min<std::size_t>(old.size(), 13) + r.Listing.Elements.size();
+    if (static_cast<int64_t>(size) < asm_ListingCommentColumn) size = column;
+    if (old.size() > column) size += old.size() - column;
+    line.reserve(size);
+    line.append(old, 0, 13);
+    line += r.Listing.Elements;
+    if (static_cast<int64_t>(line.size()) < asm_ListingCommentColumn) line.resize(column, ' ');
+    if (old.size() > column) line.append(old, column, std::string::npos);
     if (asm_ListingWidth > 0 && static_cast<int64_t>(line.size()) > asm_ListingWidth)
       line.resize(static_cast<std::size_t>(asm_ListingWidth));
     element = Text(std::move(line));

@@ -304,9 +304,15 @@ void assembleline(std::size_t index) {
     // Unread, a 65-family statement's listing element is dropped below
     // whatever it holds, so its address is not even written.
     if (asm_ReportWanted || !asm_Family65) listing = asm_ListingAddress(asm_LocationCounter);
+    // Room for the whole line, the statement's source behind the comment
+    // column included, so that it is made in one piece.
+    if (asm_ReportWanted)
+      listing.Elements.reserve(static_cast<std::size_t>(std::max<int64_t>(asm_ListingCommentColumn, 64)) + kb.size() + 8);
+    // The listing text is taken over unless the error block below shows it again.
     if (statement(s, index, listing) &&
         (asm_ReportWanted || (!asm_Family65 && asm_UnresolvedTable.size() != references)))
-      asm_ListingLines.push_back(asm_ListingLayout(listing, s.Mnemonic, s.Operand));
+      asm_ListingLines.push_back(asm_ErrorMessage.empty() ? asm_ListingLayout(std::move(listing), s.Mnemonic, s.Operand)
+                                                          : asm_ListingLayout(listing, s.Mnemonic, s.Operand));
     // Only a run whose report is read has warnings: they stand behind the
     // statement's line and count as no error.
     if (!asm_WarningMessage.empty()) asm_ListingLines.emplace_back(asm_WarningMessage);
@@ -368,14 +374,17 @@ asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const Tex
   Text made;
   if (!given) made = Text(*asm_SourceFiles.front().Contents);
   const Text& source = given ? *given : made;
-  Text report = asm_ReportText(source, object.Contents);
-  result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
   if (asm_OptPrinter) {
-    p_SetPrinter(p_GetPrinter() + texttostring(report));
-    p_SetPrinter(p_GetPrinter() + "\r");
+    // Made in the printer's form straight away: the report's bytes are
+    // never held beside it.
+    std::string text = asm_ReportString(source, object.Contents);
+    text += '\r';
+    p_AppendPrinter(std::move(text));
+    result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
     result.Report = asm_OptBinarySave ? source : result.ObjectText;
   } else {
-    result.Report = std::move(report);
+    result.Report = asm_ReportText(source, object.Contents);
+    result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
   }
   return result;
 }

@@ -66,16 +66,24 @@ bool fits(int64_t w, int64_t k, bool widen) {
 // The instruction's listing text: its bytes read back, the byte field, and
 // the disassembly with an eight-character mnemonic field.
 Text listingText(int64_t address, int64_t length) {
+  const Text d = cpu65_DisAsmInstruction(address, -1, -1, 0, 1, true).second;
+  const std::string& t = d.Elements;
   std::string s;
+  // Made once at its size: every line of a listing passes here.
+  s.reserve(static_cast<std::size_t>(std::max<int64_t>(3 * length, asm_ListingBytesWidth)) + t.size() + 8);
   for (int64_t i = 0; i < length; ++i) {
-    const int64_t b = mmu_GetByte(address + i, 1);
-    s += hex2(b < 0 ? 0xFF : b) + " ";
+    int64_t b = mmu_GetByte(address + i, 1);
+    if (b < 0) b = 0xFF;
+    s += static_cast<char>(hexdigits[static_cast<std::size_t>((b >> 4) & 15)]);
+    s += static_cast<char>(hexdigits[static_cast<std::size_t>(b & 15)]);
+    s += ' ';
   }
   if (static_cast<int64_t>(s.size()) < asm_ListingBytesWidth)
     s.resize(static_cast<std::size_t>(asm_ListingBytesWidth), ' ');
-  const Text d = cpu65_DisAsmInstruction(address, -1, -1, 0, 1, true).second;
-  const std::size_t cut = d.Elements.find('.') == 3 ? 5 : 3;
-  s += d.Elements.substr(0, cut) + std::string(cut == 5 ? 3 : 5, ' ') + d.Elements.substr(std::min(cut, d.Elements.size()));
+  const std::size_t cut = t.find('.') == 3 ? 5 : 3;
+  s.append(t, 0, cut);
+  s.append(cut == 5 ? 3 : 5, ' ');
+  s.append(t, std::min(cut, t.size()), std::string::npos);
   return Text(std::move(s));
 }
 

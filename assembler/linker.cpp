@@ -20,6 +20,7 @@
 #include "tools/textcase.h"
 #include "vm/mmu.h"
 #include "tools/diag.h"
+#include "tools/hostmemory.h"
 #include "tools/numbers.h"
 #include "tools/textsearch.h"
 
@@ -85,11 +86,18 @@ void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
   } else if (Text& element = asm_ListingLines[static_cast<std::size_t>(x)]; r.MultiLine) {
     element = r.Listing;
   } else {
-    std::string line = element.Elements.substr(0, 13) + r.Listing.Elements;
-    if (static_cast<int64_t>(line.size()) < asm_ListingCommentColumn)
-      line.resize(static_cast<std::size_t>(asm_ListingCommentColumn), ' ');
-    if (element.Elements.size() > static_cast<std::size_t>(asm_ListingCommentColumn))
-      line += element.Elements.substr(static_cast<std::size_t>(asm_ListingCommentColumn));
+    // Made in one piece: every forward reference of a listed run passes here.
+    const std::string& old = element.Elements;
+    const auto column = static_cast<std::size_t>(asm_ListingCommentColumn);
+    std::string line;
+    std::size_t size = std::min<std::size_t>(old.size(), 13) + r.Listing.Elements.size();
+    if (static_cast<int64_t>(size) < asm_ListingCommentColumn) size = column;
+    if (old.size() > column) size += old.size() - column;
+    line.reserve(size);
+    line.append(old, 0, 13);
+    line += r.Listing.Elements;
+    if (static_cast<int64_t>(line.size()) < asm_ListingCommentColumn) line.resize(column, ' ');
+    if (old.size() > column) line.append(old, column, std::string::npos);
     if (asm_ListingWidth > 0 && static_cast<int64_t>(line.size()) > asm_ListingWidth)
       line.resize(static_cast<std::size_t>(asm_ListingWidth));
     element = Text(std::move(line));
@@ -230,7 +238,9 @@ void asm_Linker() {
   // source with many failing references stays linear.
   std::vector<Text> pending = std::move(asm_ListingLines);
   asm_ListingLines.clear();
-  asm_ListingLines.reserve(pending.size());
+  // As much room as the run gave the list, which the report's sections fill next.
+  asm_ListingLines.reserve(pending.capacity());
+  preferlargepages(asm_ListingLines.data(), asm_ListingLines.capacity() * sizeof(Text));
   std::size_t taken = 0;
   auto bring = [&](int64_t upto) {
     while (static_cast<int64_t>(asm_ListingLines.size()) <= upto && taken < pending.size())

@@ -1,6 +1,8 @@
 // Pelzar's listing lines; see listing.h.
 #include "assembler/listing.h"
 
+#include <algorithm>
+
 #include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "tools/numbers.h"
@@ -35,8 +37,15 @@ Text asm_ListingFields(const Text& bytes, const Text& mnemonic, const Text& oper
 }
 
 Text asm_ListingLayout(const Text& listing, const Text& source, const Text& operand) {
-  if (source.empty()) return listing;
-  std::string s = listing.Elements;
+  return asm_ListingLayout(Text(listing), source, operand);
+}
+
+Text asm_ListingLayout(Text&& listing, const Text& source, const Text& operand) {
+  if (source.empty()) return std::move(listing);
+  std::string s = std::move(listing.Elements);
+  // The line is made in the room it ends with: nearly every statement passes here.
+  s.reserve(std::max<std::size_t>(s.size(), static_cast<std::size_t>(std::max<int64_t>(asm_ListingCommentColumn, 0))) +
+            source.Elements.size() + operand.Elements.size() + 4);
   const int64_t before = static_cast<int64_t>(s.size());
   if (asm_ListingCommentColumn >= 0 && before > asm_ListingCommentColumn)
     s.resize(static_cast<std::size_t>(asm_ListingCommentColumn));

@@ -31,6 +31,8 @@ Text asm_ListingFields(const Text& bytes, const Text& mnemonic, const Text& oper
 // source from the comment column (for the 65 family mnemonic, blank and
 // operand), or the "=" rule of a BAS line.
 Text asm_ListingLayout(const Text& listing, const Text& source, const Text& operand);
+// The same, the listing text taken over.
+Text asm_ListingLayout(Text&& listing, const Text& source, const Text& operand);
 // The listing text of a statement whose listing nobody reads
 // (asm_ReportWanted clear): not empty, so the statement still counts as one
 // that assembled without error.

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <string_view>
 
+#include "tools/text.h"
+
 #include "assembler/listing.h"
 #include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "assembler/symbols.h"
+#include "tools/hostmemory.h"
 #include "tools/hostpaths.h"
 #include "tools/numbers.h"
 #include "tools/textcase.h"
@@ -37,14 +40,15 @@ bool isZeroDataLine(std::string_view line) {
 // (an ORG gap, a DSB area) becomes one line "AAAAAAAA-LLLLLLLL: 00" naming its
 // first and last address, so a mistyped ORG cannot fill the printer with
 // megabytes of zeros. The object file itself keeps every byte.
-void appendObjectData(std::string& report, const std::string& object) {
+template <typename Append>
+void appendObjectData(std::string& report, const std::string& object, Append append) {
   std::size_t from = 0;
   while (from < object.size()) {
     std::size_t end = object.find(CR, from);
     if (end == std::string::npos) end = object.size();
     std::string_view line(object.data() + from, end - from);
     if (!isZeroDataLine(line)) {
-      report.append(line);
+      append(report, line);
       if (end < object.size()) report += CR;
       from = end + 1;
       continue;
@@ -61,7 +65,7 @@ void appendObjectData(std::string& report, const std::string& object) {
       ++lines;
     }
     if (lines < 3) {
-      report.append(object, from, end - from);
+      append(report, line);
       if (end < object.size()) report += CR;
       from = end + 1;
       continue;
@@ -74,6 +78,44 @@ void appendObjectData(std::string& report, const std::string& object) {
     if (runEnd < object.size()) report += CR;
     from = runEnd + 1;
   }
+}
+
+// The report's pieces in order, each handed to append(report, bytes), which
+// puts it in the form wanted; `extra` gives the bytes a piece may grow by
+// in that form, so the report is made in one allocation.
+template <typename Append, typename Extra>
+std::string composeReport(const Text& source, const Text& objectText, Append append, Extra extra) {
+  const std::string sourceTitle = asm_TitleLine(Text(" Pelzar Quellcode ")).Elements;
+  const std::string binaryTitle = asm_TitleLine(Text(" Pelzar Bin\xE4rdaten ")).Elements;
+  const std::string& s = source.Elements;
+  std::size_t total = sourceTitle.size() + s.size() + extra(sourceTitle) + extra(s) + 4;
+  for (const Text& element : asm_ListingLines) total += element.Elements.size() + 1 + extra(element.Elements);
+  total += binaryTitle.size() + extra(binaryTitle) + 3 + objectText.Elements.size() + extra(objectText.Elements);
+  total += 8;  // the printer's closing CR, without moving the report
+  std::string report;
+  report.reserve(total);
+  // Written once from front to back: large pages spare the faults of small ones.
+  preferlargepages(report.data(), report.capacity());
+  if (asm_OptSource) {
+    append(report, sourceTitle);
+    report += CR;
+    if (s.empty() || s.front() != CR) report += CR;
+    append(report, s);
+    const bool endsWithCR = !s.empty() && s.back() == CR;
+    const bool endsWithTwo = s.size() >= 2 && s[s.size() - 1] == CR && s[s.size() - 2] == CR;
+    if (!endsWithTwo) report += endsWithCR ? "\r" : "\r\r";
+  }
+  for (std::size_t i = 0; i < asm_ListingLines.size(); ++i) {
+    if (i > 0) report += CR;
+    append(report, asm_ListingLines[i].Elements);
+  }
+  if (asm_OptBinary && asm_ErrorCount == 0) {
+    if (!report.empty()) report += CR;
+    append(report, binaryTitle);
+    report += "\r\r";
+    appendObjectData(report, objectText.Elements, append);
+  }
+  return report;
 }
 
 }  // namespace
@@ -174,31 +216,15 @@ Text asm_ReportStatistics(const std::string& sourcePath, int64_t durationMs) {
 }
 
 Text asm_ReportText(const Text& source, const Text& objectText) {
-  std::string report;
-  if (asm_OptSource) {
-    const std::string& s = source.Elements;
-    report += asm_TitleLine(Text(" Pelzar Quellcode ")).Elements;
-    report += CR;
-    if (s.empty() || s.front() != CR) report += CR;
-    report += s;
-    const bool endsWithCR = !s.empty() && s.back() == CR;
-    const bool endsWithTwo = s.size() >= 2 && s[s.size() - 1] == CR && s[s.size() - 2] == CR;
-    if (!endsWithTwo) report += endsWithCR ? "\r" : "\r\r";
-  }
-  std::size_t total = report.size();
-  for (const Text& element : asm_ListingLines) total += element.Elements.size() + 1;
-  report.reserve(total + objectText.Elements.size() + 2 * static_cast<std::size_t>(asm_ListingWidth));
-  for (std::size_t i = 0; i < asm_ListingLines.size(); ++i) {
-    if (i > 0) report += CR;
-    report += asm_ListingLines[i].Elements;
-  }
-  if (asm_OptBinary && asm_ErrorCount == 0) {
-    if (!report.empty()) report += CR;
-    report += asm_TitleLine(Text(" Pelzar Bin\xE4rdaten ")).Elements;
-    report += "\r\r";
-    appendObjectData(report, objectText.Elements);
-  }
-  return Text(std::move(report));
+  return Text(composeReport(
+      source, objectText, [](std::string& out, std::string_view bytes) { out.append(bytes); },
+      [](std::string_view) { return std::size_t{0}; }));
+}
+
+std::string asm_ReportString(const Text& source, const Text& objectText) {
+  return composeReport(
+      source, objectText, [](std::string& out, std::string_view bytes) { appendtexttostring(out, bytes); },
+      [](std::string_view bytes) { return texthighbytes(bytes); });
 }
 
 }  // namespace tav

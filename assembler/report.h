@@ -13,6 +13,7 @@
 //   asm_ReportListing();  asm_ReportSymbols();
 //   Text stats = asm_ReportStatistics(path, startms);
 //   Text report = asm_ReportText(source, objectText);
+//   p_AppendPrinter(asm_ReportString(source, objectText));   // the same, for the printer
 #pragma once
 
 #include <cstdint>
@@ -34,5 +35,8 @@ Text asm_ReportStatistics(const std::string& sourcePath, int64_t durationMs);
 // Source section (when asked for), the listing elements, the object data
 // (when asked for and the run had no errors).
 Text asm_ReportText(const Text& source, const Text& objectText);
+// texttostring(asm_ReportText(...)), the printer's form, put together in
+// that form without the report's bytes first.
+std::string asm_ReportString(const Text& source, const Text& objectText);
 
 }  // namespace tav

@@ -7,8 +7,12 @@
 #   bench/pelzar_vs_64tass.sh [build dir] [lines ...]
 #   bench/pelzar_vs_64tass.sh build/release 200000 2000000
 #
-# Needs 64tass (Debian package "64tass"), GNU time (/usr/bin/time), xxd and
-# cmp. Prints one line per assembler and size, and the machine's load.
+# Each size is measured twice: the build-time assembler (tavolia_asm, no
+# report) against 64tass, and Pelzar with its report and listing as "A" in
+# the word processor runs it (pelzar_report) against 64tass writing its
+# listing (-L). Needs 64tass (Debian package "64tass"), GNU time
+# (/usr/bin/time), xxd and cmp. Prints one line per comparison and size, and
+# the machine's load.
 set -eu
 build=${1:-build/release}
 [ $# -gt 0 ] && shift
@@ -38,10 +42,17 @@ for lines in $sizes; do
   printf '%8d lines  Pelzar %6.3f s %6.1f MiB   64tass %6.3f s %6.1f MiB   %s\n' "$lines" \
     "${ours% *}" "$(awk "BEGIN { print ${ours#* } / 1024 }")" \
     "${peer% *}" "$(awk "BEGIN { print ${peer#* } / 1024 }")" "$same"
-  # The peer writing its full listing too, beside Pelzar with its report
+  # Pelzar as "A" in the word processor runs it (printer and listing on, the
+  # report in the printer's view, the object file written beside the
+  # source), beside the peer writing its full listing too
   # (tavolia_bench --benchmark_filter=BM_Assemble65816Program/.*/2).
+  rm -f "$work/p.obj"
+  reported=$(measure "$build/pelzar_report" "$work/p.asm")
+  tr '\r' '\n' <"$work/p.obj" | sed -n 's/^[0-9A-F]\{8\}: //p' | xxd -r -p >"$work/ours.bin"
   listed=$(measure 64tass -q --long-address -b -o "$work/p.bin" -L "$work/p.lst" "$work/p.s")
-  printf '%8d lines  64tass with its listing (-L) %6.3f s %6.1f MiB\n' "$lines" \
-    "${listed% *}" "$(awk "BEGIN { print ${listed#* } / 1024 }")"
+  if cmp -s "$work/ours.bin" "$work/p.bin"; then same="same bytes"; else same="BYTES DIFFER"; fi
+  printf '%8d lines  Pelzar as "A" %6.3f s %6.1f MiB   64tass -L %6.3f s %6.1f MiB   %s\n' "$lines" \
+    "${reported% *}" "$(awk "BEGIN { print ${reported#* } / 1024 }")" \
+    "${listed% *}" "$(awk "BEGIN { print ${listed#* } / 1024 }")" "$same"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -190,6 +190,9 @@ class PlatformBackend {
 
   // Text views of windows 8-10 and the rulers of 9 and 10
   virtual void textViewSetText(int window, const std::string& utf8) = 0;
+  // The same, the text handed over: a backend that keeps the text as it
+  // comes takes it without a copy (a report of many megabytes).
+  virtual void textViewTakeText(int window, std::string&& utf8) { textViewSetText(window, utf8); }
   virtual void textViewAppend(int window, const std::string& utf8) = 0;
   virtual std::string textViewText(int window) const = 0;
   virtual void textViewScrollToEnd(int window) = 0;

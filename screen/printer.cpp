@@ -229,6 +229,25 @@ std::string p_GetPrinter() {
   return text;
 }
 
+void p_AppendPrinter(std::string&& text) {
+  if (!p_PrinterViewExists()) {
+    printstring("p_GetPrinter: Virtual printer window is nil, resource undefined.");
+    printstring("p_SetPrinter: Virtual printer window is nil, resource undefined.");
+    return;
+  }
+  auto shared = std::make_shared<std::string>(std::move(text));
+  onmainandwait([shared] {
+    PlatformBackend* backend = platform_backend();
+    std::string all = backend->textViewText(kPrinterWindow);
+    if (all.empty()) all = std::move(*shared);
+    else all += *shared;
+    // Gone before the view takes the whole: the text is held twice at most.
+    std::string().swap(*shared);
+    backend->textViewTakeText(kPrinterWindow, std::move(all));
+    backend->textViewSetNeedsDisplay(kPrinterWindow);
+  });
+}
+
 void p_ShowPrinterLine(int64_t line) {
   if (!p_PrinterViewExists()) {
     printstring("p_ShowPrinterLine: Virtual printer window is nil, resource undefined.");

@@ -75,6 +75,11 @@ void p_SetRuler(const std::string& text);    // the ruler line of window 9
 void p_SetPrinter(const std::string& text);  // the whole text of the printer's view
 void p_SetPrinter(std::string&& text);       // the same, the text taken over
 std::string p_GetPrinter();                  // the whole text of the printer's view; "" without one
+// p_SetPrinter(p_GetPrinter() + text) as one step on the main thread: a
+// report of many megabytes is joined to the view's text there instead of
+// travelling to the caller and back. Without a view it says so as those two
+// would.
+void p_AppendPrinter(std::string&& text);
 
 // Writers of the output slots: append bytes, then mark the buffer modified.
 void p_PrinterAppend(std::string_view bytes);

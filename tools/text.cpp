@@ -17,7 +17,7 @@ bool isscalar(int64_t v) { return (v >= 0 && v <= 0xD7FF) || (v >= 0xE000 && v <
 // The value of ESC hhhh GS starting at byte i, or nothing when the bytes there
 // are no escape. Digits that are no hex digits count -1, which can drive the
 // sum negative; the caller treats that like any other invalid value.
-bool escapeat(const std::string& b, std::size_t i, int32_t& value) {
+bool escapeat(std::string_view b, std::size_t i, int32_t& value) {
   if (static_cast<uint8_t>(b[i]) != ESC || i + 5 >= b.size() ||
       static_cast<uint8_t>(b[i + 5]) != GS)
     return false;
@@ -148,11 +148,27 @@ std::string textstring(const Text& t) {
   return texttostring(t);
 }
 
-bool isplainasciitext(const Text& t) {
-  for (const char c : t.Elements)
-    if (static_cast<uint8_t>(c) >= 0x80 || static_cast<uint8_t>(c) == ESC) return false;
-  return true;
+namespace {
+
+// How many bytes from `from` on are ASCII other than ESC, up to the first
+// that is not: eight at a time while none is above 127 or ESC.
+std::size_t plainrun(std::string_view b, std::size_t from) {
+  std::size_t plain = from;
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+  while (plain + 8 <= b.size()) {
+    uint64_t w;
+    std::memcpy(&w, b.data() + plain, 8);
+    const uint64_t esc = w ^ (kOnes * ESC);  // a zero byte where ESC stands
+    if (((w | ((esc - kOnes) & ~esc)) & kTops) != 0) break;
+    plain += 8;
+  }
+  while (plain < b.size() && static_cast<uint8_t>(b[plain]) < 0x80 && static_cast<uint8_t>(b[plain]) != ESC) ++plain;
+  return plain - from;
 }
+
+}  // namespace
+
+bool isplainasciitext(const Text& t) { return plainrun(t.Elements, 0) == t.Elements.size(); }
 
 std::string texttostring(Text&& t) {
   if (isplainasciitext(t)) return std::move(t.Elements);
@@ -164,26 +180,30 @@ std::string texttostring(const Text& t) {
   std::string out;
   // Room for all of it at once: a byte above 127 takes two, an escape
   // fewer than its six.
-  std::size_t high = 0;
-  for (const char c : b) high += static_cast<uint8_t>(c) >> 7;
-  out.reserve(b.size() + high);
+  out.reserve(b.size() + texthighbytes(b));
+  appendtexttostring(out, b);
+  return out;
+}
+
+std::size_t texthighbytes(std::string_view b) {
+  std::size_t high = 0, i = 0;
+  for (; i + 8 <= b.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, b.data() + i, 8);
+    // Each byte's top bit moved to its bottom, then all eight summed into the top byte.
+    high += static_cast<std::size_t>((((w >> 7) & 0x0101010101010101ull) * 0x0101010101010101ull) >> 56);
+  }
+  for (; i < b.size(); ++i) high += static_cast<uint8_t>(b[i]) >> 7;
+  return high;
+}
+
+void appendtexttostring(std::string& out, std::string_view b) {
   std::size_t i = 0;
   while (i < b.size()) {
     // A run of ASCII without an escape is the same in UTF-8: copied whole.
-    std::size_t plain = i;
-    // Eight bytes at a time while none is above 127 or ESC.
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
-    while (plain + 8 <= b.size()) {
-      uint64_t w;
-      std::memcpy(&w, b.data() + plain, 8);
-      const uint64_t esc = w ^ (kOnes * ESC);  // a zero byte where ESC stands
-      if (((w | ((esc - kOnes) & ~esc)) & kTops) != 0) break;
-      plain += 8;
-    }
-    while (plain < b.size() && static_cast<uint8_t>(b[plain]) < 0x80 && static_cast<uint8_t>(b[plain]) != ESC) ++plain;
-    if (plain != i) {
-      out.append(b, i, plain - i);
-      i = plain;
+    if (const std::size_t plain = plainrun(b, i); plain != 0) {
+      out.append(b.data() + i, plain);
+      i += plain;
       continue;
     }
     int32_t v;
@@ -205,7 +225,6 @@ std::string texttostring(const Text& t) {
     }
     utf8append(out, isscalar(v) ? static_cast<char32_t>(v) : 0);
   }
-  return out;
 }
 
 Text stringtotext(std::string_view s, bool escape) {

@@ -83,6 +83,11 @@ std::string texttostring(const Text& t);
 std::string texttostring(Text&& t);
 // True when texttostring gives the text's bytes as they are.
 bool isplainasciitext(const Text& t);
+// Appends what texttostring gives for these bytes, so a large text made of
+// pieces (none ending inside an escape) is converted as it is put together.
+void appendtexttostring(std::string& out, std::string_view bytes);
+// The bytes above 127: at most that many more bytes in texttostring's form.
+std::size_t texthighbytes(std::string_view bytes);
 // One byte per scalar up to 255; above, an escape (flag) or the byte 127.
 Text stringtotext(std::string_view s, bool escape);
 Text stringtolatin1text(std::string_view s);

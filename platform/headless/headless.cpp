@@ -474,6 +474,10 @@ void HeadlessBackend::textViewSetText(int window, const std::string& utf8) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (valid(window)) windows_[window].text = utf8;
 }
+void HeadlessBackend::textViewTakeText(int window, std::string&& utf8) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (valid(window)) windows_[window].text = std::move(utf8);
+}
 void HeadlessBackend::textViewAppend(int window, const std::string& utf8) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (valid(window)) windows_[window].text += utf8;

@@ -134,6 +134,7 @@ class HeadlessBackend : public PlatformBackend {
   void viewSetNeedsDisplay(int window) override;
 
   void textViewSetText(int window, const std::string& utf8) override;
+  void textViewTakeText(int window, std::string&& utf8) override;
   void textViewAppend(int window, const std::string& utf8) override;
   std::string textViewText(int window) const override;
   void textViewScrollToEnd(int window) override;

@@ -235,6 +235,40 @@ TEST_F(PrinterReport, ReportIsAppendedToThePrinter) {
   EXPECT_EQ(r.Report, r.ObjectText);
 }
 
+// The printer's whole text after runs with the word processor's defaults,
+// byte for byte as the view holds it (UTF-8; a CR shown as LF in the golden
+// file, a line feed as "<LF>"): what was there before, the report, a CR. One
+// fixture with errors and includes, one 65816 program whose forward
+// references the linker settles or refuses, with bytes above 127, a
+// multi-line data element and a line cut at the report's width.
+TEST_F(PrinterReport, PrinterTextIsPinned) {
+  struct Row {
+    const char* source;
+    bool on65VU24;  // else the source chooses its processor
+    int64_t errors;
+  };
+  const Row rows[] = {{"golden.asm", true, 9}, {"printer65816.asm", false, 1}};
+  for (const Row& r : rows) {
+    if (r.on65VU24) asmtest::machine(true);
+    else asm_ResetDefaults();
+    asm_OptPrinter = 1;
+    asm_OptBinarySave = 0;
+    asm_LibraryPath65x = kData + "/";
+    p_SetPrinter("before\r");
+    {
+      CaptureOutput quiet;
+      asm_Assemble(fixture(r.source), kData + "/" + r.source, 139);
+    }
+    EXPECT_EQ(asm_ErrorCount, r.errors) << r.source;
+    std::string printer = p_GetPrinter();
+    ASSERT_TRUE(isvalidutf8(printer)) << r.source;
+    // A line feed of the source stays one: marked, before CR becomes LF.
+    for (std::size_t at = 0; (at = printer.find('\n', at)) != std::string::npos; at += 4)
+      printer.replace(at, 1, "<LF>");
+    expectGolden(readable(Text(printer)), std::string(r.source) + ".printer");
+  }
+}
+
 TEST_F(PrinterReport, PrinterClearEmptiesWhatEarlierRunsPrinted) {
   asmtest::machine(true);
   asm_OptPrinter = 1;

@@ -116,6 +116,20 @@ TEST_F(PrinterTest, SetThenGetReturnsTheText) {
   EXPECT_EQ(hb_->rulerText(kPrinter), "L..R");
 }
 
+// A report joins the view's text behind what stood there, from the
+// program thread or the main thread, on an empty view too.
+TEST_F(PrinterTest, AppendJoinsTheViewsText) {
+  p_SetPrinter("alt\r");
+  std::thread program([] { p_AppendPrinter("Bericht \u00E4\r"); });
+  program.join();
+  EXPECT_EQ(p_GetPrinter(), "alt\rBericht \u00E4\r");
+  hb_->runOnMainSync([] { p_AppendPrinter("noch einer"); });
+  EXPECT_EQ(p_GetPrinter(), "alt\rBericht \u00E4\rnoch einer");
+  p_SetPrinter("");
+  p_AppendPrinter("allein");
+  EXPECT_EQ(p_GetPrinter(), "allein");
+}
+
 TEST_F(PrinterTest, ManyPiecesAppendInOrder) {
   p_InitPrinter();
   std::string expected;
@@ -135,11 +149,15 @@ TEST_F(PrinterTest, MissingTextViewIsReportedAndChangesNothing) {
   p_SetRuler("L..R");
   p_SetPrinter("neu");
   EXPECT_EQ(p_GetPrinter(), "");
+  // An append says what the reading and the setting it stands for would.
+  p_AppendPrinter("dazu");
   EXPECT_EQ(out_.lines(), (std::vector<std::string>{
                               "p_InitPrinter: Virtual printer window is nil, resource undefined.",
                               "p_SetRuler: Virtual printer window is nil, resource undefined.",
                               "p_SetPrinter: Virtual printer window is nil, resource undefined.",
-                              "p_GetPrinter: Virtual printer window is nil, resource undefined."}));
+                              "p_GetPrinter: Virtual printer window is nil, resource undefined.",
+                              "p_GetPrinter: Virtual printer window is nil, resource undefined.",
+                              "p_SetPrinter: Virtual printer window is nil, resource undefined."}));
   EXPECT_EQ(p_PrinterBufferCopy().Elements, "bleibt");
   EXPECT_FALSE(p_PrinterRunning.load());
 }

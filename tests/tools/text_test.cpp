@@ -34,8 +34,24 @@ TEST(TextEscapes, DecodeEscapeSequences) {
       {bytes({27, 'D', '8', '3', 'D', 29, 'x'}), std::string("\0x", 2)},  // high alone
       {bytes({200, 65}), "ÈA"},
       {Text(), ""},
+      // Longer than a word, the escape or high byte inside or at its edge.
+      {Text("0123456789ab\x1b" "20AC\x1d" "cdefghijklmnop"), "0123456789ab€cdefghijklmnop"},
+      {Text("01234567\xE4" "89abcdefghij\xFC"), "01234567ä89abcdefghijü"},
+      {Text("0123456\x1b" "0041\x1d" "01234567"), "0123456A01234567"},
   };
-  for (const auto& r : rows) EXPECT_EQ(texttostring(r.in), r.out) << r.out;
+  for (const auto& r : rows) {
+    EXPECT_EQ(texttostring(r.in), r.out) << r.out;
+    // Appended behind other text, the same; at most one byte more per high byte.
+    std::string joined = "vorher ";
+    appendtexttostring(joined, r.in.Elements);
+    EXPECT_EQ(joined, "vorher " + r.out) << r.out;
+    std::size_t high = 0;
+    for (const char c : r.in.Elements) high += static_cast<uint8_t>(c) >= 0x80;
+    EXPECT_EQ(texthighbytes(r.in.Elements), high) << r.out;
+    EXPECT_LE(r.out.size(), r.in.Elements.size() + high) << r.out;
+    EXPECT_EQ(isplainasciitext(r.in), r.out == r.in.Elements && high == 0 && r.in.Elements.find('\x1b') == std::string::npos)
+        << r.out;
+  }
 }
 
 TEST(TextEscapes, EncodeCharactersAboveLatin1) {

@@ -366,10 +366,9 @@ class StreamPacker {
       classof_[b] = static_cast<uint8_t>(mixed >> lowbits_);
       lowof_[b] = static_cast<uint8_t>(mixed & ((1u << lowbits_) - 1));
     }
-    // Text gives an entry every six bytes or more: a table this large then
-    // holds it without growing. Denser inputs fill it and go on with the
-    // compact tables.
-    keyed_ = std::make_unique<PairTable<NarrowSlots>>(length_ / 6);
+    // Large enough for the first megabyte of text; once that has shown the
+    // input is not dense, the table is made large enough for the rest.
+    keyed_ = std::make_unique<PairTable<NarrowSlots>>(std::min(length_ / kKeyedBytesPerSlot, kDenseFrom / 2));
   }
 
   std::vector<uint8_t> run();
@@ -512,6 +511,8 @@ class StreamPacker {
   void changeover(std::size_t boundary);
   void grow(std::size_t boundary);
   void refill(std::size_t boundary);
+  void makeroom(std::size_t boundary, uint64_t nextcode);
+  bool walkkeyed();
   template <bool Compact, bool Triples>
   bool walk();
 
@@ -535,6 +536,11 @@ class StreamPacker {
   // when the keyed table is full: they are the faster on it. Text, with an
   // entry every six bytes or more, stays with the keyed table.
   static constexpr std::size_t kDenseFrom = std::size_t{1} << 20;
+  // Slots of the string being walked that the keyed phase fetches ahead of
+  // the walk.
+  static constexpr std::size_t kKeyedAhead = 8;
+  // The keyed table takes at most one slot for this many bytes of input.
+  static constexpr std::size_t kKeyedBytesPerSlot = 4;
   // Code starts the scout foretells ahead of the walk, and room for them.
   static constexpr std::size_t kScoutCodes = 32;
   static constexpr std::size_t kScoutRing = 64;
@@ -794,6 +800,153 @@ void StreamPacker::refill(std::size_t boundary) {
     placetriple(pendingtriples[k % kDelay]);
 }
 
+// The keyed table made large enough for the entries the rest of the input
+// foretells from the rate so far, within the bound of memory the keyed
+// phase may use; past that bound it fills and the compact tables take over.
+// Each entry's string hash is rebuilt in the order of the codes (a prefix
+// always has the smaller code), then the entries go into the new table with
+// their slots fetched a few entries ahead.
+void StreamPacker::makeroom(std::size_t boundary, uint64_t nextcode) {
+  const std::size_t entries = keyed_->entries();
+  const double foreseen = static_cast<double>(entries) * static_cast<double>(length_) / static_cast<double>(boundary);
+  const std::size_t wanted = std::min(static_cast<std::size_t>(foreseen * 1.5), length_ / kKeyedBytesPerSlot);
+  if (wanted <= keyed_->size()) return;
+  const std::size_t codes = static_cast<std::size_t>(nextcode);
+  std::vector<uint64_t> hashes = hugezeros<uint64_t>(codes);
+  // Bit 63 marks the entries of the keyed table; their keys need no more
+  // than 36 bits. The others are pairs, from the direct table.
+  constexpr uint64_t kKeyed = uint64_t{1} << 63;
+  keyed_->each([&hashes](uint64_t key, int64_t code) { hashes[static_cast<std::size_t>(code)] = key | kKeyed; });
+  for (std::size_t k = 0; k < rootchildren_.size(); ++k)
+    if (rootchildren_[k] != 0) hashes[rootchildren_[k]] = k;
+  for (std::size_t c = 0; c < 256; ++c) hashes[c] = hashstart(static_cast<uint8_t>(c));
+  // The keys go to a second array as the hashes replace them.
+  std::vector<uint64_t> keys = hugezeros<uint64_t>(codes);
+  for (std::size_t c = 256; c < codes; ++c) {
+    keys[c] = hashes[c];
+    const uint64_t key = hashes[c] & ~kKeyed;
+    hashes[c] = hashstep(hashes[key >> 8], static_cast<uint8_t>(key));
+  }
+  keyed_->reset(wanted);
+  constexpr std::size_t kFetchAhead = 16;
+  for (std::size_t c = 256; c < codes; ++c) {
+    if (c + kFetchAhead < codes && (keys[c + kFetchAhead] & kKeyed) != 0) keyed_->prefetch(keyed_->slot(hashes[c + kFetchAhead]));
+    if ((keys[c] & kKeyed) == 0) continue;
+    const uint64_t key = keys[c] & ~kKeyed;
+    keyed_->findorinsert(keyed_->slot(hashes[c]), key >> 8, static_cast<uint8_t>(key), static_cast<int64_t>(c));
+  }
+}
+
+// Codes from `start_` on with the keyed table; true when the input is done,
+// false when the compact tables must take over at `start_`: the table is
+// full, or the input has shown itself dense. Each code's string is hashed
+// byte by byte from where it starts, and the slots of its next bytes are
+// fetched a few steps ahead of the walk; text, whose strings are long and
+// whose short ones stay in cache, wastes few of them. The state lives in
+// locals so that the loop keeps it in registers.
+bool StreamPacker::walkkeyed() {
+  const std::size_t n = length_;
+  const uint8_t* b = bytes_;
+  uint64_t nextcode = nextcode_;
+  uint64_t largest = largest_;
+  std::size_t count = count_;
+  std::size_t report = report_;
+  std::size_t denseat = kDenseFrom;  // where the input is next asked whether it is dense
+  std::size_t s = start_;
+  auto leave = [&](std::size_t at) {
+    nextcode_ = nextcode;
+    largest_ = largest;
+    count_ = count;
+    report_ = report;
+    start_ = at;
+  };
+  auto give = [&](uint64_t code) {
+    if (code > largest) {
+      largest = code;
+      if ((code >> codewidth_) != 0) widen(count, code);
+    }
+    put(count++, code);
+  };
+  PairTable<NarrowSlots>* keyed = keyed_.get();
+  // ahead[j % kKeyedAhead]: the slot of the current string continued up to
+  // byte j, for j up to `filled`.
+  std::size_t ahead[kKeyedAhead];
+  for (;;) {
+    // The string's first pair goes through the direct table: a pair not
+    // known yet ends a code of one byte at once.
+    uint64_t w = 0;
+    for (;;) {
+      markstart(s);
+      if (s + 1 >= n) break;
+      uint32_t& child = rootchildren_[std::size_t{b[s]} << 8 | b[s + 1]];
+      if (child != 0) {
+        w = child;
+        break;
+      }
+      child = static_cast<uint32_t>(nextcode++);
+      give(b[s]);
+      ++s;
+    }
+    if (s + 1 >= n) {  // the last byte alone
+      give(b[s]);
+      break;
+    }
+    std::size_t i = s + 2;
+    uint64_t hash = hashstep(hashstart(b[s]), b[s + 1]);
+    std::size_t filled = s + 1;
+    auto fill = [&](std::size_t upto) {
+      for (upto = std::min(upto, n - 1); filled < upto;) {
+        ++filled;
+        hash = hashstep(hash, b[filled]);
+        const std::size_t at = keyed->slot(hash);
+        ahead[filled % kKeyedAhead] = at;
+        keyed->prefetch(at);
+      }
+    };
+    fill(s + kKeyedAhead);
+    for (;;) {
+      if (i == n) {
+        give(w);
+        leave(n);
+        return true;
+      }
+      const int64_t found = keyed->findorinsert(ahead[i % kKeyedAhead], w, b[i], static_cast<int64_t>(nextcode));
+      if (found < 0) break;
+      w = static_cast<uint64_t>(found);
+      ++i;
+      fill(i + kKeyedAhead - 1);
+    }
+    give(w);
+    ++nextcode;
+    if (i >= report) {
+      report = (i / kProgressStep + 1) * kProgressStep;
+      const int64_t now = absolutemilliseconds();
+      if (now - clock_ > 1000) {
+        int64_t percent = static_cast<int64_t>(static_cast<double>(i) / static_cast<double>(n) * 100.0);
+        printparts("texttolzwunpacked: ", percent, "% of ", formatnumber(static_cast<int64_t>(n), ' ', 1, true),
+                   " Bytes.");
+        clock_ = now;
+      }
+    }
+    if (keyed->full()) {
+      leave(i);
+      return false;
+    }
+    if (i >= denseat) {
+      if ((nextcode - 256) * 3 > i) {
+        leave(i);
+        return false;
+      }
+      makeroom(i, nextcode);
+      keyed = keyed_.get();
+      denseat = i + kProgressStep;
+    }
+    s = i;
+  }
+  leave(n);
+  return true;
+}
+
 // Codes from `start_` on, with the keyed table or the compact ones; true
 // when the input is done, false when the keyed table is full and the compact
 // tables must take over at `start_`. With `Triples` the strings of three
@@ -1049,7 +1202,7 @@ void StreamPacker::widen(std::size_t count, uint64_t code) {
 
 std::vector<uint8_t> StreamPacker::run() {
   clock_ = absolutemilliseconds();
-  if (!walk<false, false>()) {
+  if (!walkkeyed()) {
     changeover(start_);
     if (triples_) {
       walk<true, true>();

@@ -79,13 +79,15 @@ constexpr uint64_t hashstep(uint64_t hash, uint8_t byte) { return ((hash >> 29 ^
 // them: the table is touched at random, and with small pages nearly every
 // lookup of a large table would miss the TLB as well. A table smaller than
 // one huge page comes from the heap, without the system calls of a mapping.
+// Either way it starts on a cache line.
 class ZeroedMemory {
  public:
   explicit ZeroedMemory(std::size_t bytes) {
     constexpr std::size_t kHuge = std::size_t{1} << 21;
     if (bytes < kHuge) {
-      data_ = std::calloc(bytes, 1);
-      if (!data_) throw std::bad_alloc();
+      base_ = std::calloc(bytes + 64, 1);
+      if (!base_) throw std::bad_alloc();
+      data_ = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(base_) + 63) & ~uintptr_t{63});
       return;
     }
     mapped_ = bytes + kHuge;
@@ -98,7 +100,7 @@ class ZeroedMemory {
   }
   ~ZeroedMemory() {
     if (mapped_ != 0) munmap(base_, mapped_);
-    else std::free(data_);
+    else std::free(base_);
   }
   ZeroedMemory(const ZeroedMemory&) = delete;
   ZeroedMemory& operator=(const ZeroedMemory&) = delete;
@@ -513,16 +515,13 @@ class StreamPacker {
   void refill(std::size_t boundary);
   void makeroom(std::size_t boundary, uint64_t nextcode);
   bool walkkeyed();
-  template <bool Compact, bool Triples>
-  bool walk();
+  template <bool Triples>
+  void walkcompact();
 
   // Percent of a table's slots in use before it is made anew, and the fill
   // it is made for when the rest of the input goes on as it did.
   static constexpr std::size_t kFullPercent = 94;
   static constexpr std::size_t kAimPercent = 90;
-  // Positions ahead of the walk whose strings of three and four bytes are
-  // hashed and fetched: any of them may start a code.
-  static constexpr std::size_t kAhead = 64;
   // Further bytes of one string hashed and fetched ahead, once it is
   // known to be longer than four.
   static constexpr std::size_t kLonger = 8;
@@ -555,11 +554,6 @@ class StreamPacker {
   uint64_t nextcode_ = 256;
   uint64_t largest_ = 0;
   std::size_t count_ = 0;  // codes written
-  // hash3_[p % kAhead] and hash4_[p % kAhead]: the hashes of the three and
-  // four bytes from p, for p below `hashed_`: any p may start a code.
-  std::size_t hashed_ = 0;
-  uint64_t hash3_[kAhead];
-  uint64_t hash4_[kAhead];
   std::size_t report_ = kProgressStep;
   int64_t clock_ = 0;
 
@@ -947,60 +941,22 @@ bool StreamPacker::walkkeyed() {
   return true;
 }
 
-// Codes from `start_` on, with the keyed table or the compact ones; true
-// when the input is done, false when the keyed table is full and the compact
-// tables must take over at `start_`. With `Triples` the strings of three
-// bytes go through the direct table. The state lives in locals here so that
-// the loop keeps it in registers.
-template <bool Compact, bool Triples>
-bool StreamPacker::walk() {
-  static_assert(Compact || !Triples);
+// Codes from `start_` on with the compact tables, to the end of the input.
+// With `Triples` the strings of three bytes go through the direct table.
+// The state lives in locals here so that the loop keeps it in registers.
+template <bool Triples>
+void StreamPacker::walkcompact() {
   const std::size_t n = length_;
   const uint8_t* b = bytes_;
   uint64_t nextcode = nextcode_;
   uint64_t largest = largest_;
   std::size_t count = count_;
-  std::size_t hashed = hashed_;
   std::size_t report = report_;
-  std::size_t denseat = kDenseFrom;  // where the keyed phase next asks whether the input is dense
   std::size_t s = start_;
-  auto leave = [&](std::size_t at) {
-    nextcode_ = nextcode;
-    largest_ = largest;
-    count_ = count;
-    hashed_ = hashed;
-    report_ = report;
-    start_ = at;
-  };
-  PairTable<NarrowSlots>* keyed = keyed_.get();
   auto lookup = [&](uint64_t hash, uint64_t w, uint8_t last) -> uint64_t {
-    if constexpr (Compact) {
-      return findorinsert(hash, w, last, nextcode);
-    } else {
-      const int64_t found = keyed->findorinsert(keyed->slot(hash), w, last, static_cast<int64_t>(nextcode));
-      return found < 0 ? 0 : static_cast<uint64_t>(found);
-    }
+    return findorinsert(hash, w, last, nextcode);
   };
-  auto ahead = [&](uint64_t hash, uint8_t last) {
-    if constexpr (Compact) {
-      prefetch(hash, last);
-    } else {
-      keyed->prefetch(keyed->slot(hash));
-    }
-  };
-  auto hashahead = [&](std::size_t upto) {
-    upto = std::min(upto, n - 2);
-    for (; hashed < upto; ++hashed) {
-      const uint64_t h = hashstep(hashstep(hashstart(b[hashed]), b[hashed + 1]), b[hashed + 2]);
-      hash3_[hashed % kAhead] = h;
-      ahead(h, b[hashed + 2]);
-      if (hashed + 3 < n) {
-        const uint64_t h4 = hashstep(h, b[hashed + 3]);
-        hash4_[hashed % kAhead] = h4;
-        ahead(h4, b[hashed + 3]);
-      }
-    }
-  };
+  auto ahead = [&](uint64_t hash, uint8_t last) { prefetch(hash, last); };
   // The scout of the compact phase: from where the walk will start a code
   // it foretells the next start, taking the strings of three bytes known now
   // (a small bitmap, in cache) as the end of the longest match, and fetches
@@ -1064,7 +1020,6 @@ bool StreamPacker::walk() {
     // known yet ends a code of one byte at once.
     uint64_t w = 0;
     for (;;) {
-      if constexpr (!Compact) markstart(s);
       if (s + 1 >= n) break;
       uint32_t& child = rootchildren_[std::size_t{b[s]} << 8 | b[s + 1]];
       if (child != 0) {
@@ -1084,23 +1039,15 @@ bool StreamPacker::walk() {
       give(w);
       break;
     }
-    uint64_t h3;
-    uint64_t h4 = 0;
-    if constexpr (Compact) {
-      while (taken < scouted && scouted_[taken % kScoutRing].at < s) ++taken;
-      if (taken == scouted || scouted_[taken % kScoutRing].at != s) {
-        taken = scouted;
-        scout = s;
-      }
-      scoutahead();
-      const Scouted& e = scouted_[taken++ % kScoutRing];
-      h3 = e.h3;
-      h4 = e.h4;
-    } else {
-      hashahead(s + kAhead);
-      h3 = hash3_[s % kAhead];
-      h4 = hash4_[s % kAhead];
+    while (taken < scouted && scouted_[taken % kScoutRing].at < s) ++taken;
+    if (taken == scouted || scouted_[taken % kScoutRing].at != s) {
+      taken = scouted;
+      scout = s;
     }
+    scoutahead();
+    const Scouted& e = scouted_[taken++ % kScoutRing];
+    const uint64_t h3 = e.h3;
+    const uint64_t h4 = e.h4;
     uint64_t found;
     if constexpr (Triples) {
       const std::size_t t = tripleat(b + s);
@@ -1109,9 +1056,7 @@ bool StreamPacker::walk() {
     } else {
       found = lookup(h3, w, b[i]);
     }
-    if constexpr (Compact) {
-      if (found == 0) seetriple(tripleat(b + s));
-    }
+    if (found == 0) seetriple(tripleat(b + s));
     if (found != 0) {
       w = found;
       ++i;
@@ -1158,23 +1103,13 @@ bool StreamPacker::walk() {
         clock_ = now;
       }
     }
-    if constexpr (Compact) {
-      const Table& t = newest(b[i]);
-      if (t.count > t.limit) {
-        leave(i);
-        grow(i);
-      }
-    } else {
-      if (keyed->full() || (i >= kDenseFrom && i >= denseat && (nextcode - 256) * 3 > i)) {
-        leave(i);
-        return false;
-      }
-      if (i >= denseat) denseat = i + kProgressStep;
-    }
+    if (const Table& t = newest(b[i]); t.count > t.limit) grow(i);
     s = i;
   }
-  leave(n);
-  return true;
+  nextcode_ = nextcode;
+  largest_ = largest;
+  count_ = count;
+  report_ = report;
 }
 
 // The `count` codes written so far move up to the width of `code`, in
@@ -1205,9 +1140,9 @@ std::vector<uint8_t> StreamPacker::run() {
   if (!walkkeyed()) {
     changeover(start_);
     if (triples_) {
-      walk<true, true>();
+      walkcompact<true>();
     } else {
-      walk<true, false>();
+      walkcompact<false>();
     }
   }
   const std::size_t count = count_;

@@ -371,6 +371,7 @@ class StreamPacker {
     // Large enough for the first megabyte of text; once that has shown the
     // input is not dense, the table is made large enough for the rest.
     keyed_ = std::make_unique<PairTable<NarrowSlots>>(std::min(length_ / kKeyedBytesPerSlot, kDenseFrom / 2));
+    shortkeyed_ = std::make_unique<PairTable<NarrowSlots>>(std::min(length_ / kKeyedBytesPerSlot, kShortSlots));
   }
 
   std::vector<uint8_t> run();
@@ -513,7 +514,12 @@ class StreamPacker {
   void changeover(std::size_t boundary);
   void grow(std::size_t boundary);
   void refill(std::size_t boundary);
-  void makeroom(std::size_t boundary, uint64_t nextcode);
+  void rekey(std::size_t shortsize, std::size_t longsize, uint64_t nextcode);
+  bool makeroom(std::size_t boundary, uint64_t nextcode);
+  // The keyed table of the strings of `length` bytes.
+  PairTable<NarrowSlots>& keyedfor(std::size_t length) const {
+    return length <= kShortLength ? *shortkeyed_ : *keyed_;
+  }
   bool walkkeyed();
   template <bool Triples>
   void walkcompact();
@@ -538,6 +544,11 @@ class StreamPacker {
   // Slots of the string being walked that the keyed phase fetches ahead of
   // the walk.
   static constexpr std::size_t kKeyedAhead = 8;
+  // Strings up to this long go into a table of their own: a code's string
+  // passes them right after it starts, before their slots can have come,
+  // and text has few of them, so that table stays in cache.
+  static constexpr std::size_t kShortLength = 4;
+  static constexpr std::size_t kShortSlots = std::size_t{1} << 17;
   // The keyed table takes at most one slot for this many bytes of input.
   static constexpr std::size_t kKeyedBytesPerSlot = 4;
   // Code starts the scout foretells ahead of the walk, and room for them.
@@ -576,6 +587,7 @@ class StreamPacker {
   // The dictionary: first one table of keys and codes, and the compact
   // tables once that is full.
   std::unique_ptr<PairTable<NarrowSlots>> keyed_;
+  std::unique_ptr<PairTable<NarrowSlots>> shortkeyed_;
   std::vector<Table> tables_;  // by generation, then class
   std::size_t classes_ = 1;
   std::size_t generations_ = 0;
@@ -652,6 +664,7 @@ double StreamPacker::moreentries(std::size_t boundary, std::size_t least) const 
 // beside them on long inputs.
 void StreamPacker::changeover(std::size_t boundary) {
   keyed_.reset();
+  shortkeyed_.reset();
   tripleseen_.assign((std::size_t{1} << 24) / 64, 0);
   triples_ = length_ >= kTriplesFrom;
   if (triples_) {
@@ -794,41 +807,70 @@ void StreamPacker::refill(std::size_t boundary) {
     placetriple(pendingtriples[k % kDelay]);
 }
 
-// The keyed table made large enough for the entries the rest of the input
-// foretells from the rate so far, within the bound of memory the keyed
-// phase may use; past that bound it fills and the compact tables take over.
-// Each entry's string hash is rebuilt in the order of the codes (a prefix
-// always has the smaller code), then the entries go into the new table with
-// their slots fetched a few entries ahead.
-void StreamPacker::makeroom(std::size_t boundary, uint64_t nextcode) {
-  const std::size_t entries = keyed_->entries();
-  const double foreseen = static_cast<double>(entries) * static_cast<double>(length_) / static_cast<double>(boundary);
-  const std::size_t wanted = std::min(static_cast<std::size_t>(foreseen * 1.5), length_ / kKeyedBytesPerSlot);
-  if (wanted <= keyed_->size()) return;
+// The keyed tables made anew at `shortsize` and `longsize` slots, with
+// every entry put back. Each entry's string hash and length are rebuilt in
+// the order of the codes, since a prefix always has the smaller code; one
+// array holds first each code's key, then its hash.
+void StreamPacker::rekey(std::size_t shortsize, std::size_t longsize, uint64_t nextcode) {
   const std::size_t codes = static_cast<std::size_t>(nextcode);
   std::vector<uint64_t> hashes = hugezeros<uint64_t>(codes);
-  // Bit 63 marks the entries of the keyed table; their keys need no more
+  // Bit 63 marks the entries of the keyed tables; their keys need no more
   // than 36 bits. The others are pairs, from the direct table.
   constexpr uint64_t kKeyed = uint64_t{1} << 63;
-  keyed_->each([&hashes](uint64_t key, int64_t code) { hashes[static_cast<std::size_t>(code)] = key | kKeyed; });
+  auto collect = [&hashes](uint64_t key, int64_t code) { hashes[static_cast<std::size_t>(code)] = key | kKeyed; };
+  shortkeyed_->each(collect);
+  keyed_->each(collect);
   for (std::size_t k = 0; k < rootchildren_.size(); ++k)
     if (rootchildren_[k] != 0) hashes[rootchildren_[k]] = k;
   for (std::size_t c = 0; c < 256; ++c) hashes[c] = hashstart(static_cast<uint8_t>(c));
-  // The keys go to a second array as the hashes replace them.
   std::vector<uint64_t> keys = hugezeros<uint64_t>(codes);
+  std::vector<uint8_t> lengths(codes, 1);  // up to 255
   for (std::size_t c = 256; c < codes; ++c) {
     keys[c] = hashes[c];
     const uint64_t key = hashes[c] & ~kKeyed;
+    lengths[c] = static_cast<uint8_t>(std::min(lengths[key >> 8] + 1, 255));
     hashes[c] = hashstep(hashes[key >> 8], static_cast<uint8_t>(key));
   }
-  keyed_->reset(wanted);
+  shortkeyed_->reset(shortsize);
+  keyed_->reset(longsize);
   constexpr std::size_t kFetchAhead = 16;
   for (std::size_t c = 256; c < codes; ++c) {
-    if (c + kFetchAhead < codes && (keys[c + kFetchAhead] & kKeyed) != 0) keyed_->prefetch(keyed_->slot(hashes[c + kFetchAhead]));
+    if (const std::size_t a = c + kFetchAhead; a < codes && (keys[a] & kKeyed) != 0) {
+      const PairTable<NarrowSlots>& t = keyedfor(lengths[a]);
+      t.prefetch(t.slot(hashes[a]));
+    }
     if ((keys[c] & kKeyed) == 0) continue;
     const uint64_t key = keys[c] & ~kKeyed;
-    keyed_->findorinsert(keyed_->slot(hashes[c]), key >> 8, static_cast<uint8_t>(key), static_cast<int64_t>(c));
+    PairTable<NarrowSlots>& t = keyedfor(lengths[c]);
+    t.findorinsert(t.slot(hashes[c]), key >> 8, static_cast<uint8_t>(key), static_cast<int64_t>(c));
   }
+}
+
+// Room in the keyed tables for a walk that has reached `boundary`, where
+// one is full or the input's rate of entries is asked again: false when the
+// compact tables must take over, for dense input or where the long strings'
+// table would pass its bound of memory. A full table of short strings
+// doubles; the long strings' table is made large enough for the entries
+// the rest of the input foretells from the rate so far.
+bool StreamPacker::makeroom(std::size_t boundary, uint64_t nextcode) {
+  if ((nextcode - 256) * 3 > boundary) return false;
+  const std::size_t most = length_ / kKeyedBytesPerSlot;
+  const double foreseen = static_cast<double>(keyed_->entries()) * static_cast<double>(length_) / static_cast<double>(boundary);
+  std::size_t longsize = keyed_->size();
+  if (keyed_->full() || (boundary >= kDenseFrom && foreseen * 4 > static_cast<double>(longsize) * 3)) {
+    longsize = std::min(static_cast<std::size_t>(foreseen * 1.5), most);
+    if (longsize <= keyed_->size()) {
+      if (keyed_->full()) return false;
+      longsize = keyed_->size();
+    }
+  }
+  std::size_t shortsize = shortkeyed_->size();
+  if (shortkeyed_->full()) {
+    if (shortsize * 2 > most) return false;
+    shortsize *= 2;
+  }
+  if (shortsize != shortkeyed_->size() || longsize != keyed_->size()) rekey(shortsize, longsize, nextcode);
+  return true;
 }
 
 // Codes from `start_` on with the keyed table; true when the input is done,
@@ -861,7 +903,6 @@ bool StreamPacker::walkkeyed() {
     }
     put(count++, code);
   };
-  PairTable<NarrowSlots>* keyed = keyed_.get();
   // ahead[j % kKeyedAhead]: the slot of the current string continued up to
   // byte j, for j up to `filled`.
   std::size_t ahead[kKeyedAhead];
@@ -892,9 +933,10 @@ bool StreamPacker::walkkeyed() {
       for (upto = std::min(upto, n - 1); filled < upto;) {
         ++filled;
         hash = hashstep(hash, b[filled]);
-        const std::size_t at = keyed->slot(hash);
+        const PairTable<NarrowSlots>& t = keyedfor(filled - s + 1);
+        const std::size_t at = t.slot(hash);
         ahead[filled % kKeyedAhead] = at;
-        keyed->prefetch(at);
+        t.prefetch(at);
       }
     };
     fill(s + kKeyedAhead);
@@ -904,7 +946,8 @@ bool StreamPacker::walkkeyed() {
         leave(n);
         return true;
       }
-      const int64_t found = keyed->findorinsert(ahead[i % kKeyedAhead], w, b[i], static_cast<int64_t>(nextcode));
+      const int64_t found =
+          keyedfor(i - s + 1).findorinsert(ahead[i % kKeyedAhead], w, b[i], static_cast<int64_t>(nextcode));
       if (found < 0) break;
       w = static_cast<uint64_t>(found);
       ++i;
@@ -922,18 +965,12 @@ bool StreamPacker::walkkeyed() {
         clock_ = now;
       }
     }
-    if (keyed->full()) {
-      leave(i);
-      return false;
-    }
-    if (i >= denseat) {
-      if ((nextcode - 256) * 3 > i) {
+    if (keyed_->full() || shortkeyed_->full() || i >= denseat) {
+      if (!makeroom(i, nextcode)) {
         leave(i);
         return false;
       }
-      makeroom(i, nextcode);
-      keyed = keyed_.get();
-      denseat = i + kProgressStep;
+      if (i >= denseat) denseat = i + kProgressStep;
     }
     s = i;
   }
@@ -1150,6 +1187,7 @@ std::vector<uint8_t> StreamPacker::run() {
 
   // The dictionary goes before the codes move down to their width.
   keyed_.reset();
+  shortkeyed_.reset();
   tables_.clear();
   triplememory_.reset();
   tripleseen_ = std::vector<uint64_t>();

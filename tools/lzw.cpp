@@ -75,6 +75,22 @@ constexpr uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
 constexpr uint64_t hashstart(uint8_t byte) { return (uint64_t{byte} + 0x100) * kHashFactor; }
 constexpr uint64_t hashstep(uint64_t hash, uint8_t byte) { return ((hash >> 29 ^ hash) + byte + 1) * kHashFactor; }
 
+// Makes the pages of [p, p + bytes) present and writable in one call: the
+// coder's tables are written all over at once, and page by page each first
+// write would cost a fault of its own. Only a hint, silent where the system
+// lacks it.
+void populate(void* p, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr uintptr_t kPage = 4096;
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(p) & ~(kPage - 1);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(p) + bytes;
+  if (bytes != 0) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
 // Zeroed memory straight from the kernel, in huge pages where it gives
 // them: the table is touched at random, and with small pages nearly every
 // lookup of a large table would miss the TLB as well. A table smaller than
@@ -82,12 +98,15 @@ constexpr uint64_t hashstep(uint64_t hash, uint8_t byte) { return ((hash >> 29 ^
 // Either way it starts on a cache line.
 class ZeroedMemory {
  public:
-  explicit ZeroedMemory(std::size_t bytes) {
+  // `everywhere`: the memory will be written all over soon (a hash table
+  // made for its entries), so its pages are made present at once.
+  ZeroedMemory(std::size_t bytes, bool everywhere) {
     constexpr std::size_t kHuge = std::size_t{1} << 21;
     if (bytes < kHuge) {
       base_ = std::calloc(bytes + 64, 1);
       if (!base_) throw std::bad_alloc();
       data_ = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(base_) + 63) & ~uintptr_t{63});
+      if (everywhere) populate(data_, bytes);
       return;
     }
     mapped_ = bytes + kHuge;
@@ -97,6 +116,7 @@ class ZeroedMemory {
     const uintptr_t aligned = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
     data_ = reinterpret_cast<void*>(aligned);
     preferlargepages(data_, bytes);
+    if (everywhere) populate(data_, bytes);
   }
   ~ZeroedMemory() {
     if (mapped_ != 0) munmap(base_, mapped_);
@@ -118,6 +138,7 @@ std::vector<T> hugezeros(std::size_t count) {
   std::vector<T> v;
   v.reserve(count);
   preferlargepages(v.data(), count * sizeof(T));
+  populate(v.data(), count * sizeof(T));
   v.resize(count);
   return v;
 }
@@ -186,7 +207,7 @@ class PairTable {
 
  private:
   void allocate(std::size_t capacity) {
-    memory_ = std::make_unique<ZeroedMemory>(capacity * sizeof(Slot));
+    memory_ = std::make_unique<ZeroedMemory>(capacity * sizeof(Slot), true);
     slots_ = static_cast<Slot*>(memory_->data());
     size_ = capacity;
     count_ = 0;
@@ -360,6 +381,7 @@ class StreamPacker {
     const std::size_t most = 1 + (in.size() * static_cast<std::size_t>(width_) + 7) / 8 + kOutputSlack;
     stream_.reserve(most);
     preferlargepages(stream_.data(), most);
+    populate(stream_.data(), std::min(most, kOutputStep));
     stream_.resize(std::min(most, kOutputStep));
     out_ = stream_.data() + 1;
     room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
@@ -397,7 +419,7 @@ class StreamPacker {
 
   void allocate(Table& t, std::size_t size) {
     t.memory.reset();
-    t.memory = std::make_unique<ZeroedMemory>(size * sizeof(uint32_t));
+    t.memory = std::make_unique<ZeroedMemory>(size * sizeof(uint32_t), true);
     t.slots = static_cast<uint32_t*>(t.memory->data());
     t.size = size;
     t.count = 0;
@@ -499,7 +521,9 @@ class StreamPacker {
   }
 
   void lengthen() {
-    stream_.resize(std::min(stream_.capacity(), stream_.size() + kOutputStep));
+    const std::size_t longer = std::min(stream_.capacity(), stream_.size() + kOutputStep);
+    populate(stream_.data() + stream_.size(), longer - stream_.size());
+    stream_.resize(longer);
     room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
   }
   void markstart(std::size_t at) { starts_[at >> 6] |= uint64_t{1} << (at & 63); }
@@ -668,7 +692,7 @@ void StreamPacker::changeover(std::size_t boundary) {
   tripleseen_.assign((std::size_t{1} << 24) / 64, 0);
   triples_ = length_ >= kTriplesFrom;
   if (triples_) {
-    triplememory_ = std::make_unique<ZeroedMemory>(((std::size_t{1} << 24) * static_cast<std::size_t>(width_) + 7) / 8 + 8);
+    triplememory_ = std::make_unique<ZeroedMemory>(((std::size_t{1} << 24) * static_cast<std::size_t>(width_) + 7) / 8 + 8, false);
     triple_ = static_cast<uint8_t*>(triplememory_->data());
   }
   double foreseen = static_cast<double>(countentries(0, boundary, compactfrom())) + moreentries(boundary, compactfrom());

@@ -550,8 +550,8 @@ class StreamPacker {
 
   // Percent of a table's slots in use before it is made anew, and the fill
   // it is made for when the rest of the input goes on as it did.
-  static constexpr std::size_t kFullPercent = 94;
-  static constexpr std::size_t kAimPercent = 90;
+  static constexpr std::size_t kFullPercent = 85;
+  static constexpr std::size_t kAimPercent = 75;
   // Further bytes of one string hashed and fetched ahead, once it is
   // known to be longer than four.
   static constexpr std::size_t kLonger = 8;

@@ -484,6 +484,7 @@ class StreamPacker {
     return (__builtin_bswap64(v) >> (64 - codewidth_ - static_cast<int>(bit & 7))) & codemask_;
   }
   void widen(std::size_t count, uint64_t code);
+  void narrow(std::size_t count, int width);
 
   // The code under (w, the string's last byte), whose string hashes to
   // `hash`; when there is none, `code` goes in under it and 0 comes back.
@@ -912,6 +913,7 @@ bool StreamPacker::walkkeyed() {
   std::size_t count = count_;
   std::size_t report = report_;
   std::size_t denseat = kDenseFrom;  // where the input is next asked whether it is dense
+  bool narrowed = false;             // whether the codes' width has been foretold
   std::size_t s = start_;
   auto leave = [&](std::size_t at) {
     nextcode_ = nextcode;
@@ -927,6 +929,12 @@ bool StreamPacker::walkkeyed() {
     }
     put(count++, code);
   };
+  // The tables in locals, so that the loop need not read them again after
+  // every write: they change only when made anew.
+  PairTable<NarrowSlots>* shorttable = shortkeyed_.get();
+  PairTable<NarrowSlots>* longtable = keyed_.get();
+  auto tablefor = [&](std::size_t length) { return length <= kShortLength ? shorttable : longtable; };
+  static_assert(kShortLength < kKeyedAhead);
   // ahead[j % kKeyedAhead]: the slot of the current string continued up to
   // byte j, for j up to `filled`.
   std::size_t ahead[kKeyedAhead];
@@ -953,17 +961,17 @@ bool StreamPacker::walkkeyed() {
     std::size_t i = s + 2;
     uint64_t hash = hashstep(hashstart(b[s]), b[s + 1]);
     std::size_t filled = s + 1;
-    auto fill = [&](std::size_t upto) {
+    auto fill = [&](PairTable<NarrowSlots>* t, std::size_t upto) {
       for (upto = std::min(upto, n - 1); filled < upto;) {
         ++filled;
         hash = hashstep(hash, b[filled]);
-        const PairTable<NarrowSlots>& t = keyedfor(filled - s + 1);
-        const std::size_t at = t.slot(hash);
+        const std::size_t at = t->slot(hash);
         ahead[filled % kKeyedAhead] = at;
-        t.prefetch(at);
+        t->prefetch(at);
       }
     };
-    fill(s + kKeyedAhead);
+    fill(shorttable, s + kShortLength - 1);
+    fill(longtable, s + kKeyedAhead);
     for (;;) {
       if (i == n) {
         give(w);
@@ -971,11 +979,11 @@ bool StreamPacker::walkkeyed() {
         return true;
       }
       const int64_t found =
-          keyedfor(i - s + 1).findorinsert(ahead[i % kKeyedAhead], w, b[i], static_cast<int64_t>(nextcode));
+          tablefor(i - s + 1)->findorinsert(ahead[i % kKeyedAhead], w, b[i], static_cast<int64_t>(nextcode));
       if (found < 0) break;
       w = static_cast<uint64_t>(found);
       ++i;
-      fill(i + kKeyedAhead - 1);
+      fill(longtable, i + kKeyedAhead - 1);
     }
     give(w);
     ++nextcode;
@@ -989,10 +997,21 @@ bool StreamPacker::walkkeyed() {
         clock_ = now;
       }
     }
-    if (keyed_->full() || shortkeyed_->full() || i >= denseat) {
+    if (longtable->full() || shorttable->full() || i >= denseat) {
       if (!makeroom(i, nextcode)) {
         leave(i);
         return false;
+      }
+      shorttable = shortkeyed_.get();
+      longtable = keyed_.get();
+      if (i >= kDenseFrom && !narrowed) {
+        // The input is not dense: the codes so far foretell how wide the
+        // largest will be, well short of what its length allows.
+        narrowed = true;
+        const double foreseen = static_cast<double>(nextcode) +
+                                static_cast<double>(nextcode - 256) * static_cast<double>(n - i) / static_cast<double>(i);
+        const int width = static_cast<int>(widthfor(static_cast<int64_t>(foreseen)));
+        if (width < codewidth_ && (largest >> width) == 0) narrow(count, width);
       }
       if (i >= denseat) denseat = i + kProgressStep;
     }
@@ -1196,6 +1215,31 @@ void StreamPacker::widen(std::size_t count, uint64_t code) {
   room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
 }
 
+// The `count` codes written so far move down to `width` bits each, in
+// place, front to back: the bytes written never reach the code read next,
+// which starts at a later bit than it will be written at. The bytes the
+// wider codes held past them are cleared, since codes still to come are
+// or-ed in.
+void StreamPacker::narrow(std::size_t count, int width) {
+  const std::size_t used = (count * static_cast<std::size_t>(codewidth_) + 7) / 8;
+  uint8_t* to = out_;
+  uint64_t pending = 0;
+  int bits = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    pending = (pending << width) | get(k);
+    bits += width;
+    while (bits >= 8) {
+      bits -= 8;
+      *to++ = static_cast<uint8_t>(pending >> bits);
+    }
+  }
+  if (bits > 0) *to++ = static_cast<uint8_t>(pending << (8 - bits));
+  if (out_ + used > to) std::memset(to, 0, static_cast<std::size_t>(out_ + used - to));
+  codewidth_ = width;
+  codemask_ = lowbits(width);
+  room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
+}
+
 std::vector<uint8_t> StreamPacker::run() {
   clock_ = absolutemilliseconds();
   if (!walkkeyed()) {
@@ -1217,26 +1261,10 @@ std::vector<uint8_t> StreamPacker::run() {
   tripleseen_ = std::vector<uint64_t>();
   rootchildren_ = std::vector<uint32_t>();
   starts_ = std::vector<uint64_t>();
-  const int narrow = static_cast<int>(widthfor(static_cast<int64_t>(largest)));
-  const std::size_t packed = (count * static_cast<std::size_t>(narrow) + 7) / 8;
-  if (narrow < codewidth_) {
-    // In place, front to back: the bytes written never reach the code read
-    // next, which starts at a later bit than it will be written at.
-    uint8_t* to = out_;
-    uint64_t pending = 0;
-    int bits = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      pending = (pending << narrow) | get(k);
-      bits += narrow;
-      while (bits >= 8) {
-        bits -= 8;
-        *to++ = static_cast<uint8_t>(pending >> bits);
-      }
-    }
-    if (bits > 0) *to = static_cast<uint8_t>(pending << (8 - bits));
-  }
-  stream_.resize(1 + packed);
-  stream_[0] = static_cast<uint8_t>(narrow);
+  const int width = static_cast<int>(widthfor(static_cast<int64_t>(largest)));
+  if (width < codewidth_) narrow(count, width);
+  stream_.resize(1 + (count * static_cast<std::size_t>(width) + 7) / 8);
+  stream_[0] = static_cast<uint8_t>(width);
   return std::move(stream_);
 }
 

@@ -75,22 +75,6 @@ constexpr uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
 constexpr uint64_t hashstart(uint8_t byte) { return (uint64_t{byte} + 0x100) * kHashFactor; }
 constexpr uint64_t hashstep(uint64_t hash, uint8_t byte) { return ((hash >> 29 ^ hash) + byte + 1) * kHashFactor; }
 
-// Makes the pages of [p, p + bytes) present and writable in one call: the
-// coder's tables are written all over at once, and page by page each first
-// write would cost a fault of its own. Only a hint, silent where the system
-// lacks it.
-void populate(void* p, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  constexpr uintptr_t kPage = 4096;
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(p) & ~(kPage - 1);
-  const uintptr_t end = reinterpret_cast<uintptr_t>(p) + bytes;
-  if (bytes != 0) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-  (void)p;
-  (void)bytes;
-#endif
-}
-
 // Zeroed memory straight from the kernel, in huge pages where it gives
 // them: the table is touched at random, and with small pages nearly every
 // lookup of a large table would miss the TLB as well. A table smaller than
@@ -106,7 +90,7 @@ class ZeroedMemory {
       base_ = std::calloc(bytes + 64, 1);
       if (!base_) throw std::bad_alloc();
       data_ = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(base_) + 63) & ~uintptr_t{63});
-      if (everywhere) populate(data_, bytes);
+      if (everywhere) populatepages(data_, bytes);
       return;
     }
     mapped_ = bytes + kHuge;
@@ -116,7 +100,7 @@ class ZeroedMemory {
     const uintptr_t aligned = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
     data_ = reinterpret_cast<void*>(aligned);
     preferlargepages(data_, bytes);
-    if (everywhere) populate(data_, bytes);
+    if (everywhere) populatepages(data_, bytes);
   }
   ~ZeroedMemory() {
     if (mapped_ != 0) munmap(base_, mapped_);
@@ -138,7 +122,7 @@ std::vector<T> hugezeros(std::size_t count) {
   std::vector<T> v;
   v.reserve(count);
   preferlargepages(v.data(), count * sizeof(T));
-  populate(v.data(), count * sizeof(T));
+  populatepages(v.data(), count * sizeof(T));
   v.resize(count);
   return v;
 }
@@ -373,7 +357,8 @@ class StreamPacker {
         codewidth_(std::min(width_, static_cast<int>(widthfor(static_cast<int64_t>(in.size() / 2) + 255)))),
         codemask_(lowbits(codewidth_)),
         slotmask_(lowbits(width_)),
-        starts_(in.size() / 64 + 2),
+        startsmemory_(std::make_unique<ZeroedMemory>((in.size() / 64 + 2) * sizeof(uint64_t), false)),
+        starts_(static_cast<uint64_t*>(startsmemory_->data())),
         rootchildren_(65536) {
     // The stream is written where it is handed back, in its width byte's
     // place and after it; room for every code is reserved, but only the
@@ -381,7 +366,7 @@ class StreamPacker {
     const std::size_t most = 1 + (in.size() * static_cast<std::size_t>(width_) + 7) / 8 + kOutputSlack;
     stream_.reserve(most);
     preferlargepages(stream_.data(), most);
-    populate(stream_.data(), std::min(most, kOutputStep));
+    populatepages(stream_.data(), std::min(most, kOutputStep));
     stream_.resize(std::min(most, kOutputStep));
     out_ = stream_.data() + 1;
     room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
@@ -523,7 +508,7 @@ class StreamPacker {
 
   void lengthen() {
     const std::size_t longer = std::min(stream_.capacity(), stream_.size() + kOutputStep);
-    populate(stream_.data() + stream_.size(), longer - stream_.size());
+    populatepages(stream_.data() + stream_.size(), longer - stream_.size());
     stream_.resize(longer);
     room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
   }
@@ -607,7 +592,10 @@ class StreamPacker {
   std::vector<uint8_t> stream_;
   uint8_t* out_ = nullptr;  // where the codes start, after the width byte
   std::size_t room_ = 0;    // codes that fit in the stream as long as it is
-  std::vector<uint64_t> starts_;
+  // Zero until written: dense input is marked only until the compact
+  // tables take over, early, and never touches the rest.
+  std::unique_ptr<ZeroedMemory> startsmemory_;
+  uint64_t* starts_;
   std::vector<uint32_t> rootchildren_;
   // The dictionary: first one table of keys and codes, and the compact
   // tables once that is full.
@@ -735,7 +723,8 @@ void StreamPacker::changeover(std::size_t boundary) {
   refill(boundary);
   // From here on the tables grow by generations, not from the input: the
   // marks of where codes start are no longer needed.
-  starts_ = std::vector<uint64_t>();
+  startsmemory_.reset();
+  starts_ = nullptr;
   changedat_ = boundary;
   heldatchange_.resize(classes_);
   for (std::size_t cls = 0; cls < classes_; ++cls) heldatchange_[cls] = tables_[cls].count;
@@ -1260,7 +1249,8 @@ std::vector<uint8_t> StreamPacker::run() {
   triplememory_.reset();
   tripleseen_ = std::vector<uint64_t>();
   rootchildren_ = std::vector<uint32_t>();
-  starts_ = std::vector<uint64_t>();
+  startsmemory_.reset();
+  starts_ = nullptr;
   const int width = static_cast<int>(widthfor(static_cast<int64_t>(largest)));
   if (width < codewidth_) narrow(count, width);
   stream_.resize(1 + (count * static_cast<std::size_t>(width) + 7) / 8);

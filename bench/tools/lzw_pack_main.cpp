@@ -23,11 +23,12 @@ bool readwhole(const char* path, std::string& bytes) {
   if (!in) return false;
   const std::streamoff size = in.tellg();
   if (size < 0) return false;
-  // In large pages where the system gives them: a page fault for every
-  // 4 KiB of a large input costs more system time than the packing's
-  // whole dictionary.
+  // In large pages where the system gives them, made present at once: a
+  // page fault for every 4 KiB of a large input costs more system time
+  // than the packing's whole dictionary.
   bytes.reserve(static_cast<std::size_t>(size));
   tav::preferlargepages(bytes.data(), static_cast<std::size_t>(size));
+  tav::populatepages(bytes.data(), static_cast<std::size_t>(size));
   bytes.resize(static_cast<std::size_t>(size));
   in.seekg(0);
   return static_cast<bool>(in.read(bytes.data(), size));

@@ -5,8 +5,11 @@
 // string's bytes rather than of its code, so the slots of the next bytes
 // are fetched while the walk is still on the current one: in a large table
 // nearly every lookup would otherwise wait on memory. Packing into a
-// stream goes on, once that table is full or the input shows itself dense
-// (random bytes), with tables of 4 bytes an entry that read the rest of
+// stream keeps the strings of three and four bytes, which every code
+// passes right after it starts, in a small table of their own, and the
+// longer ones in a table sized from the rate the first megabyte shows. It
+// goes on, once those are full or the input shows itself dense (random
+// bytes), with tables of 4 bytes an entry that read the rest of
 // each key from the stream written so far, a direct table of the strings
 // of three bytes on long inputs, and a scout that fetches the slots of the
 // places where codes will start (StreamPacker). The decoder's
@@ -329,10 +332,13 @@ int64_t encode(const std::string& in, Emit&& emit) {
 }
 
 // The packed stream's own coder, for inputs below 256 MiB. It starts with
-// the keyed table of `encode`, which text rarely fills. Dense input fills
-// it, or shows itself dense early: an entry every two or three bytes, more
-// entries than a table of key and code can hold in a few times the input.
-// Then compact tables take over, which keep only what the stream does not
+// keyed tables like `encode`'s, one for the strings of three and four
+// bytes and one for the longer ones, made large enough for text once the
+// first megabyte has shown its rate, and walks each code's string with the
+// slots of its next bytes fetched ahead. Dense input fills them, or shows
+// itself dense early: an entry every two or three bytes, more entries than
+// a table of key and code can hold in a few times the input. Then compact
+// tables take over, which keep only what the stream does not
 // already hold: an entry is the code of a string w followed by a byte b,
 // and w is the code written to the stream just before that entry was made
 // (entry 256 + k has the k-th code written as its w). So a slot holds the
@@ -344,8 +350,9 @@ int64_t encode(const std::string& in, Emit&& emit) {
 // they fill all the same, a new generation of tables takes the new entries
 // beside them. On long inputs the strings of three bytes, most of the
 // entries, go into a direct table instead. The codes stand in the stream
-// at the width the input's length allows while packing, and move down to
-// the width of the largest one at the end.
+// at the width the input's length allows while packing (or, for text, the
+// width the first megabyte foretells), and move down to the width of the
+// largest one at the end.
 class StreamPacker {
  public:
   explicit StreamPacker(const std::string& in)
@@ -547,9 +554,10 @@ class StreamPacker {
   // stream.
   static constexpr std::size_t kTriplesFrom = std::size_t{64} << 20;
   // Dense input (an entry every three bytes or less) goes on with the
-  // compact tables once this much of it is known to be dense, rather than
-  // when the keyed table is full: they are the faster on it. Text, with an
-  // entry every six bytes or more, stays with the keyed table.
+  // compact tables as soon as a keyed table fills, or once this much of it
+  // is known to be dense: they are the faster on it. Text, with an entry
+  // every five bytes or more, stays with the keyed tables, which this much
+  // of it makes large enough for the rest.
   static constexpr std::size_t kDenseFrom = std::size_t{1} << 20;
   // Slots of the string being walked that the keyed phase fetches ahead of
   // the walk.

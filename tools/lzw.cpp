@@ -930,7 +930,6 @@ bool StreamPacker::walkkeyed() {
   // every write: they change only when made anew.
   PairTable<NarrowSlots>* shorttable = shortkeyed_.get();
   PairTable<NarrowSlots>* longtable = keyed_.get();
-  auto tablefor = [&](std::size_t length) { return length <= kShortLength ? shorttable : longtable; };
   static_assert(kShortLength < kKeyedAhead);
   // ahead[j % kKeyedAhead]: the slot of the current string continued up to
   // byte j, for j up to `filled`.
@@ -969,18 +968,22 @@ bool StreamPacker::walkkeyed() {
     };
     fill(shorttable, s + kShortLength - 1);
     fill(longtable, s + kKeyedAhead);
-    for (;;) {
-      if (i == n) {
-        give(w);
-        leave(n);
-        return true;
+    // Walks the string on through the entries of `t` up to byte `until`:
+    // false where it is not known, its entry made there.
+    auto walkin = [&](PairTable<NarrowSlots>* t, std::size_t until) {
+      while (i < until) {
+        const int64_t found = t->findorinsert(ahead[i % kKeyedAhead], w, b[i], static_cast<int64_t>(nextcode));
+        if (found < 0) return false;
+        w = static_cast<uint64_t>(found);
+        ++i;
+        fill(longtable, i + kKeyedAhead - 1);
       }
-      const int64_t found =
-          tablefor(i - s + 1)->findorinsert(ahead[i % kKeyedAhead], w, b[i], static_cast<int64_t>(nextcode));
-      if (found < 0) break;
-      w = static_cast<uint64_t>(found);
-      ++i;
-      fill(longtable, i + kKeyedAhead - 1);
+      return true;
+    };
+    if (walkin(shorttable, std::min(s + kShortLength, n)) && walkin(longtable, n)) {
+      give(w);  // the input ends inside a known string
+      leave(n);
+      return true;
     }
     give(w);
     ++nextcode;

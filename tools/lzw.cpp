@@ -80,29 +80,32 @@ constexpr uint64_t hashstep(uint64_t hash, uint8_t byte) { return ((hash >> 29 ^
 
 // Zeroed memory straight from the kernel, in huge pages where it gives
 // them: the table is touched at random, and with small pages nearly every
-// lookup of a large table would miss the TLB as well. A table smaller than
-// one huge page comes from the heap, without the system calls of a mapping.
-// Either way it starts on a cache line.
+// lookup of a large table would miss the TLB as well, and each of its pages
+// would cost a fault. Past a quarter of a huge page the memory is rounded
+// up to whole huge pages, which the mapping leaves room for; a smaller
+// table comes from the heap, without the system calls of a mapping. Either
+// way it starts on a cache line.
 class ZeroedMemory {
  public:
   // `everywhere`: the memory will be written all over soon (a hash table
   // made for its entries), so its pages are made present at once.
   ZeroedMemory(std::size_t bytes, bool everywhere) {
     constexpr std::size_t kHuge = std::size_t{1} << 21;
-    if (bytes < kHuge) {
+    if (bytes < kHuge / 4) {
       base_ = std::calloc(bytes + 64, 1);
       if (!base_) throw std::bad_alloc();
       data_ = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(base_) + 63) & ~uintptr_t{63});
       if (everywhere) populatepages(data_, bytes);
       return;
     }
-    mapped_ = bytes + kHuge;
+    const std::size_t whole = (bytes + kHuge - 1) & ~(kHuge - 1);
+    mapped_ = whole + kHuge;
     void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     base_ = p;
     const uintptr_t aligned = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
     data_ = reinterpret_cast<void*>(aligned);
-    preferlargepages(data_, bytes);
+    preferlargepages(data_, whole);
     if (everywhere) populatepages(data_, bytes);
   }
   ~ZeroedMemory() {
@@ -366,7 +369,7 @@ class StreamPacker {
         slotmask_(lowbits(width_)),
         startsmemory_(std::make_unique<ZeroedMemory>((in.size() / 64 + 2) * sizeof(uint64_t), false)),
         starts_(static_cast<uint64_t*>(startsmemory_->data())),
-        rootchildren_(65536) {
+        rootchildren_(hugezeros<uint32_t>(65536)) {
     // The stream is written where it is handed back, in its width byte's
     // place and after it; room for every code is reserved, but only the
     // part written so far is made and touched.
@@ -686,7 +689,7 @@ double StreamPacker::moreentries(std::size_t boundary, std::size_t least) const 
 void StreamPacker::changeover(std::size_t boundary) {
   keyed_.reset();
   shortkeyed_.reset();
-  tripleseen_.assign((std::size_t{1} << 24) / 64, 0);
+  tripleseen_ = hugezeros<uint64_t>((std::size_t{1} << 24) / 64);
   triples_ = length_ >= kTriplesFrom;
   if (triples_) {
     triplememory_ = std::make_unique<ZeroedMemory>(((std::size_t{1} << 24) * static_cast<std::size_t>(width_) + 7) / 8 + 8, false);

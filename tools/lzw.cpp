@@ -883,7 +883,7 @@ bool StreamPacker::makeroom(std::size_t boundary, uint64_t nextcode) {
   const double foreseen = static_cast<double>(keyed_->entries()) * static_cast<double>(length_) / static_cast<double>(boundary);
   std::size_t longsize = keyed_->size();
   if (keyed_->full() || (boundary >= kDenseFrom && foreseen * 4 > static_cast<double>(longsize) * 3)) {
-    longsize = std::min(static_cast<std::size_t>(foreseen * 1.5), most);
+    longsize = std::min(static_cast<std::size_t>(foreseen * 1.25), most);
     if (longsize <= keyed_->size()) {
       if (keyed_->full()) return false;
       longsize = keyed_->size();

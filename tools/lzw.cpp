@@ -612,6 +612,7 @@ class StreamPacker {
   // tables once that is full.
   std::unique_ptr<PairTable<NarrowSlots>> keyed_;
   std::unique_ptr<PairTable<NarrowSlots>> shortkeyed_;
+  bool foretold_ = false;  // whether the long strings' table was sized from the input's rate
   std::vector<Table> tables_;  // by generation, then class
   std::size_t classes_ = 1;
   std::size_t generations_ = 0;
@@ -876,18 +877,22 @@ void StreamPacker::rekey(std::size_t shortsize, std::size_t longsize, uint64_t n
 // compact tables must take over, for dense input or where the long strings'
 // table would pass its bound of memory. A full table of short strings
 // doubles; the long strings' table is made large enough for the entries
-// the rest of the input foretells from the rate so far, and at least
-// twice as large as it was and a slot for every six bytes.
+// the rest of the input foretells from the rate of its first megabyte, and
+// at least twice as large as it was and a slot for every six bytes.
 bool StreamPacker::makeroom(std::size_t boundary, uint64_t nextcode) {
   if ((nextcode - 256) * 3 > boundary) return false;
   const std::size_t most = length_ / kKeyedBytesPerSlot;
   const double foreseen = static_cast<double>(keyed_->entries()) * static_cast<double>(length_) / static_cast<double>(boundary);
   std::size_t longsize = keyed_->size();
-  if (keyed_->full() || (boundary >= kDenseFrom && foreseen * 4 > static_cast<double>(longsize) * 3)) {
+  // The rate is foretold once: text's falls as its strings grow longer, so
+  // a later forecast from the rate so far would only overshoot.
+  const bool foretell = boundary >= kDenseFrom && !foretold_;
+  if (foretell) foretold_ = true;
+  if (keyed_->full() || (foretell && foreseen * 4 > static_cast<double>(longsize) * 3)) {
     // At least twice as large, so that an input whose rate keeps rising
     // makes it anew only a few times, and at least a slot for every six
     // bytes of input, which text that repeats itself rarely fills.
-    longsize = std::min(std::max({longsize * 2, static_cast<std::size_t>(foreseen * 1.25), length_ / 6}), most);
+    longsize = std::min(std::max({longsize * 2, static_cast<std::size_t>(foreseen * 1.5), length_ / 6}), most);
     if (longsize <= keyed_->size()) {
       if (keyed_->full()) return false;
       longsize = keyed_->size();

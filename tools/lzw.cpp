@@ -569,7 +569,7 @@ class StreamPacker {
   // passes them right after it starts, before their slots can have come,
   // and text has few of them, so that table stays in cache.
   static constexpr std::size_t kShortLength = 4;
-  static constexpr std::size_t kShortSlots = std::size_t{1} << 17;
+  static constexpr std::size_t kShortSlots = std::size_t{1} << 18;
   // The keyed table takes at most one slot for this many bytes of input.
   static constexpr std::size_t kKeyedBytesPerSlot = 4;
   // Code starts the scout foretells ahead of the walk, and room for them.

@@ -281,7 +281,7 @@ TEST(Lzw, DenseInputsPastSixteenMebibytesPackAsTheirCodes) {
 TEST(Lzw, InputsThatChangeTheirCharacterPackAsTheirCodes) {
   // The packer sizes its tables and the codes' width from what the first
   // megabyte shows, and must follow where the rest differs: text that turns
-  // into noise (the table of short strings grows twice, the codes outgrow
+  // into noise (the table of short strings grows, the codes outgrow
   // the width text foretold, the compact tables take over late), and noise
   // that turns into text (they take over early and hold the text too).
   std::mt19937_64 random(6262);

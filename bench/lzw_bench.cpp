@@ -6,6 +6,9 @@
 // Random bytes at 10 and 100 MB are the other end: nothing repeats, so the
 // dictionary gets an entry every two to three bytes and has to grow; compare
 // with `compress` on the same bytes (the benchmark can write them out).
+// Generated German text at 1, 10 and 100 MB is what documents hold; the
+// whole-process comparison with `compress` (bench/lzw_vs_compress.sh) packs
+// the same text.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "lzw_random.h"
+#include "lzw_text.h"
 #include "tools/lzw.h"
 
 namespace {
@@ -63,6 +67,14 @@ const tav::Text& randombytes(int64_t size) {
   return made.emplace(size, tav::Text(std::move(bytes))).first->second;
 }
 
+// `size` bytes of the generated German text, the same on every run.
+const tav::Text& germantext(int64_t size) {
+  static std::map<int64_t, tav::Text> made;
+  auto it = made.find(size);
+  if (it != made.end()) return it->second;
+  return made.emplace(size, tav::Text(tav::lzwBenchGermanText(size))).first->second;
+}
+
 // Resident memory of this process in KiB: the peak since the last reset
 // ("VmHWM") or now ("VmRSS").
 int64_t residentkib(const char* field) {
@@ -91,6 +103,13 @@ void BM_LzwPack(benchmark::State& state) {
   reportSize(state, text);
 }
 BENCHMARK(BM_LzwPack)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_LzwPackGerman(benchmark::State& state) {
+  const tav::Text& text = germantext(state.range(0) * 1'000'000);
+  for (auto _ : state) benchmark::DoNotOptimize(tav::lzwpackstream(text));
+  reportSize(state, text);
+}
+BENCHMARK(BM_LzwPackGerman)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // "extra_x_input": the most resident memory one packing adds to the
 // process, beside its input, as a multiple of the input's size.

@@ -1,20 +1,21 @@
 #!/bin/sh
 # LZW packing (lzw_pack: read a file whole, pack it into the packed LZW
-# stream, write that) against `compress` as whole processes, on the seeded
-# random bytes of the benchmark at 10 and 100 MB: CPU seconds (user +
-# system) and peak resident memory, the median of a few runs taken in turn,
-# each as a multiple of `compress`'s time and of the input's size. Both
-# write their output to /dev/null.
+# stream, write that) against `compress` as whole processes, on the inputs
+# of the benchmark: generated German text and seeded random bytes. CPU
+# seconds (user + system) and peak resident memory, the median of a few
+# runs taken in turn, each as a multiple of `compress`'s time and of the
+# input's size. Both write their output to /dev/null. Pin it to one core
+# (taskset) so that both run where the other ran.
 #
-#   bench/lzw_vs_compress.sh [build dir] [MB ...]
-#   LZW_BENCH_RUNS=5 bench/lzw_vs_compress.sh build/release 10 100
+#   bench/lzw_vs_compress.sh [build dir] [text:MB | random:MB ...]
+#   LZW_BENCH_RUNS=5 taskset -c 3 bench/lzw_vs_compress.sh build/release text:10 random:10 random:100
 #
 # Needs compress (Debian package "ncompress") and GNU time (/usr/bin/time).
-# Prints one line per program and size, and the machine's load.
+# Prints one line per program and input, and the machine's load.
 set -eu
 build=${1:-build/release}
 [ $# -gt 0 ] && shift
-sizes=${*:-10 100}
+inputs=${*:-text:10 random:10 random:100}
 runs=${LZW_BENCH_RUNS:-5}
 . "$(dirname "$0")/measure.sh"
 
@@ -24,8 +25,10 @@ median() {
 }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-for mb in $sizes; do
-  "$build/lzw_pack" --random "$mb" "$work/in"
+for input in $inputs; do
+  kind=${input%%:*}
+  mb=${input#*:}
+  "$build/lzw_pack" "--$kind" "$mb" "$work/in"
   : >"$work/ours" && : >"$work/peer"
   i=0
   while [ $i -lt "$runs" ]; do
@@ -36,7 +39,7 @@ for mb in $sizes; do
   ours=$(median "$work/ours")
   peer=$(median "$work/peer")
   bytes=$(wc -c <"$work/in")
-  echo "$mb MB random: lzw_pack ${ours% *} s ${ours#* } KiB, compress ${peer% *} s ${peer#* } KiB" |
+  echo "$mb MB $kind: lzw_pack ${ours% *} s ${ours#* } KiB, compress ${peer% *} s ${peer#* } KiB" |
     awk -v o="${ours% *}" -v p="${peer% *}" -v k="${ours#* }" -v b="$bytes" \
       '{ printf "%s; time %.2fx compress, peak %.2fx the input\n", $0, o / p, k * 1024 / b }'
 done

@@ -24,4 +24,10 @@ namespace tav {
 // silent.
 void preferlargepages(const void* p, std::size_t bytes);
 
+// Makes the pages of [p, p + bytes) present and writable in one call, for a
+// buffer that is about to be written all over: page by page, each first
+// write would cost a fault of its own. Call it after preferlargepages. Only
+// a hint: a system without it faults the pages in as they are written.
+void populatepages(void* p, std::size_t bytes);
+
 }  // namespace tav

@@ -5,8 +5,11 @@
 // string's bytes rather than of its code, so the slots of the next bytes
 // are fetched while the walk is still on the current one: in a large table
 // nearly every lookup would otherwise wait on memory. Packing into a
-// stream goes on, once that table is full or the input shows itself dense
-// (random bytes), with tables of 4 bytes an entry that read the rest of
+// stream keeps the strings of three and four bytes, which every code
+// passes right after it starts, in a small table of their own, and the
+// longer ones in a table sized from the rate the first megabyte shows. It
+// goes on, once those are full or the input shows itself dense (random
+// bytes), with tables of 4 bytes an entry that read the rest of
 // each key from the stream written so far, a direct table of the strings
 // of three bytes on long inputs, and a scout that fetches the slots of the
 // places where codes will start (StreamPacker). The decoder's
@@ -77,28 +80,37 @@ constexpr uint64_t hashstep(uint64_t hash, uint8_t byte) { return ((hash >> 29 ^
 
 // Zeroed memory straight from the kernel, in huge pages where it gives
 // them: the table is touched at random, and with small pages nearly every
-// lookup of a large table would miss the TLB as well. A table smaller than
-// one huge page comes from the heap, without the system calls of a mapping.
+// lookup of a large table would miss the TLB as well, and each of its pages
+// would cost a fault. Past a quarter of a huge page the memory is rounded
+// up to whole huge pages, which the mapping leaves room for; a smaller
+// table comes from the heap, without the system calls of a mapping. Either
+// way it starts on a cache line.
 class ZeroedMemory {
  public:
-  explicit ZeroedMemory(std::size_t bytes) {
+  // `everywhere`: the memory will be written all over soon (a hash table
+  // made for its entries), so its pages are made present at once.
+  ZeroedMemory(std::size_t bytes, bool everywhere) {
     constexpr std::size_t kHuge = std::size_t{1} << 21;
-    if (bytes < kHuge) {
-      data_ = std::calloc(bytes, 1);
-      if (!data_) throw std::bad_alloc();
+    if (bytes < kHuge / 4) {
+      base_ = std::calloc(bytes + 64, 1);
+      if (!base_) throw std::bad_alloc();
+      data_ = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(base_) + 63) & ~uintptr_t{63});
+      if (everywhere) populatepages(data_, bytes);
       return;
     }
-    mapped_ = bytes + kHuge;
+    const std::size_t whole = (bytes + kHuge - 1) & ~(kHuge - 1);
+    mapped_ = whole + kHuge;
     void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     base_ = p;
     const uintptr_t aligned = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
     data_ = reinterpret_cast<void*>(aligned);
-    preferlargepages(data_, bytes);
+    preferlargepages(data_, whole);
+    if (everywhere) populatepages(data_, bytes);
   }
   ~ZeroedMemory() {
     if (mapped_ != 0) munmap(base_, mapped_);
-    else std::free(data_);
+    else std::free(base_);
   }
   ZeroedMemory(const ZeroedMemory&) = delete;
   ZeroedMemory& operator=(const ZeroedMemory&) = delete;
@@ -116,6 +128,7 @@ std::vector<T> hugezeros(std::size_t count) {
   std::vector<T> v;
   v.reserve(count);
   preferlargepages(v.data(), count * sizeof(T));
+  populatepages(v.data(), count * sizeof(T));
   v.resize(count);
   return v;
 }
@@ -184,7 +197,7 @@ class PairTable {
 
  private:
   void allocate(std::size_t capacity) {
-    memory_ = std::make_unique<ZeroedMemory>(capacity * sizeof(Slot));
+    memory_ = std::make_unique<ZeroedMemory>(capacity * sizeof(Slot), true);
     slots_ = static_cast<Slot*>(memory_->data());
     size_ = capacity;
     count_ = 0;
@@ -322,10 +335,13 @@ int64_t encode(const std::string& in, Emit&& emit) {
 }
 
 // The packed stream's own coder, for inputs below 256 MiB. It starts with
-// the keyed table of `encode`, which text rarely fills. Dense input fills
-// it, or shows itself dense early: an entry every two or three bytes, more
-// entries than a table of key and code can hold in a few times the input.
-// Then compact tables take over, which keep only what the stream does not
+// keyed tables like `encode`'s, one for the strings of three and four
+// bytes and one for the longer ones, made large enough for text once the
+// first megabyte has shown its rate, and walks each code's string with the
+// slots of its next bytes fetched ahead. Dense input fills them, or shows
+// itself dense early: an entry every two or three bytes, more entries than
+// a table of key and code can hold in a few times the input. Then compact
+// tables take over, which keep only what the stream does not
 // already hold: an entry is the code of a string w followed by a byte b,
 // and w is the code written to the stream just before that entry was made
 // (entry 256 + k has the k-th code written as its w). So a slot holds the
@@ -337,8 +353,9 @@ int64_t encode(const std::string& in, Emit&& emit) {
 // they fill all the same, a new generation of tables takes the new entries
 // beside them. On long inputs the strings of three bytes, most of the
 // entries, go into a direct table instead. The codes stand in the stream
-// at the width the input's length allows while packing, and move down to
-// the width of the largest one at the end.
+// at the width the input's length allows while packing (or, for text, the
+// width the first megabyte foretells), and move down to the width of the
+// largest one at the end.
 class StreamPacker {
  public:
   explicit StreamPacker(const std::string& in)
@@ -350,14 +367,16 @@ class StreamPacker {
         codewidth_(std::min(width_, static_cast<int>(widthfor(static_cast<int64_t>(in.size() / 2) + 255)))),
         codemask_(lowbits(codewidth_)),
         slotmask_(lowbits(width_)),
-        starts_(in.size() / 64 + 2),
-        rootchildren_(65536) {
+        startsmemory_(std::make_unique<ZeroedMemory>((in.size() / 64 + 2) * sizeof(uint64_t), false)),
+        starts_(static_cast<uint64_t*>(startsmemory_->data())),
+        rootchildren_(hugezeros<uint32_t>(65536)) {
     // The stream is written where it is handed back, in its width byte's
     // place and after it; room for every code is reserved, but only the
     // part written so far is made and touched.
     const std::size_t most = 1 + (in.size() * static_cast<std::size_t>(width_) + 7) / 8 + kOutputSlack;
     stream_.reserve(most);
     preferlargepages(stream_.data(), most);
+    populatepages(stream_.data(), std::min(most, kOutputStep));
     stream_.resize(std::min(most, kOutputStep));
     out_ = stream_.data() + 1;
     room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
@@ -366,10 +385,10 @@ class StreamPacker {
       classof_[b] = static_cast<uint8_t>(mixed >> lowbits_);
       lowof_[b] = static_cast<uint8_t>(mixed & ((1u << lowbits_) - 1));
     }
-    // Text gives an entry every six bytes or more: a table this large then
-    // holds it without growing. Denser inputs fill it and go on with the
-    // compact tables.
-    keyed_ = std::make_unique<PairTable<NarrowSlots>>(length_ / 6);
+    // Large enough for the first megabyte of text; once that has shown the
+    // input is not dense, the table is made large enough for the rest.
+    keyed_ = std::make_unique<PairTable<NarrowSlots>>(std::min(length_ / kKeyedBytesPerSlot, kDenseFrom / 2));
+    shortkeyed_ = std::make_unique<PairTable<NarrowSlots>>(std::min(length_ / kKeyedBytesPerSlot, kShortSlots));
   }
 
   std::vector<uint8_t> run();
@@ -395,7 +414,7 @@ class StreamPacker {
 
   void allocate(Table& t, std::size_t size) {
     t.memory.reset();
-    t.memory = std::make_unique<ZeroedMemory>(size * sizeof(uint32_t));
+    t.memory = std::make_unique<ZeroedMemory>(size * sizeof(uint32_t), true);
     t.slots = static_cast<uint32_t*>(t.memory->data());
     t.size = size;
     t.count = 0;
@@ -460,6 +479,7 @@ class StreamPacker {
     return (__builtin_bswap64(v) >> (64 - codewidth_ - static_cast<int>(bit & 7))) & codemask_;
   }
   void widen(std::size_t count, uint64_t code);
+  void narrow(std::size_t count, int width);
 
   // The code under (w, the string's last byte), whose string hashes to
   // `hash`; when there is none, `code` goes in under it and 0 comes back.
@@ -497,7 +517,9 @@ class StreamPacker {
   }
 
   void lengthen() {
-    stream_.resize(std::min(stream_.capacity(), stream_.size() + kOutputStep));
+    const std::size_t longer = std::min(stream_.capacity(), stream_.size() + kOutputStep);
+    populatepages(stream_.data() + stream_.size(), longer - stream_.size());
+    stream_.resize(longer);
     room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
   }
   void markstart(std::size_t at) { starts_[at >> 6] |= uint64_t{1} << (at & 63); }
@@ -512,16 +534,20 @@ class StreamPacker {
   void changeover(std::size_t boundary);
   void grow(std::size_t boundary);
   void refill(std::size_t boundary);
-  template <bool Compact, bool Triples>
-  bool walk();
+  void rekey(std::size_t shortsize, std::size_t longsize, uint64_t nextcode);
+  bool makeroom(std::size_t boundary, uint64_t nextcode);
+  // The keyed table of the strings of `length` bytes.
+  PairTable<NarrowSlots>& keyedfor(std::size_t length) const {
+    return length <= kShortLength ? *shortkeyed_ : *keyed_;
+  }
+  bool walkkeyed();
+  template <bool Triples>
+  void walkcompact();
 
   // Percent of a table's slots in use before it is made anew, and the fill
   // it is made for when the rest of the input goes on as it did.
-  static constexpr std::size_t kFullPercent = 94;
-  static constexpr std::size_t kAimPercent = 90;
-  // Positions ahead of the walk whose strings of three and four bytes are
-  // hashed and fetched: any of them may start a code.
-  static constexpr std::size_t kAhead = 64;
+  static constexpr std::size_t kFullPercent = 85;
+  static constexpr std::size_t kAimPercent = 75;
   // Further bytes of one string hashed and fetched ahead, once it is
   // known to be longer than four.
   static constexpr std::size_t kLonger = 8;
@@ -531,10 +557,21 @@ class StreamPacker {
   // stream.
   static constexpr std::size_t kTriplesFrom = std::size_t{64} << 20;
   // Dense input (an entry every three bytes or less) goes on with the
-  // compact tables once this much of it is known to be dense, rather than
-  // when the keyed table is full: they are the faster on it. Text, with an
-  // entry every six bytes or more, stays with the keyed table.
+  // compact tables as soon as a keyed table fills, or once this much of it
+  // is known to be dense: they are the faster on it. Text, with an entry
+  // every five bytes or more, stays with the keyed tables, which this much
+  // of it makes large enough for the rest.
   static constexpr std::size_t kDenseFrom = std::size_t{1} << 20;
+  // Slots of the string being walked that the keyed phase fetches ahead of
+  // the walk.
+  static constexpr std::size_t kKeyedAhead = 8;
+  // Strings up to this long go into a table of their own: a code's string
+  // passes them right after it starts, before their slots can have come,
+  // and text has few of them, so that table stays in cache.
+  static constexpr std::size_t kShortLength = 4;
+  static constexpr std::size_t kShortSlots = std::size_t{1} << 18;
+  // The keyed table takes at most one slot for this many bytes of input.
+  static constexpr std::size_t kKeyedBytesPerSlot = 4;
   // Code starts the scout foretells ahead of the walk, and room for them.
   static constexpr std::size_t kScoutCodes = 32;
   static constexpr std::size_t kScoutRing = 64;
@@ -549,11 +586,6 @@ class StreamPacker {
   uint64_t nextcode_ = 256;
   uint64_t largest_ = 0;
   std::size_t count_ = 0;  // codes written
-  // hash3_[p % kAhead] and hash4_[p % kAhead]: the hashes of the three and
-  // four bytes from p, for p below `hashed_`: any p may start a code.
-  std::size_t hashed_ = 0;
-  uint64_t hash3_[kAhead];
-  uint64_t hash4_[kAhead];
   std::size_t report_ = kProgressStep;
   int64_t clock_ = 0;
 
@@ -571,11 +603,16 @@ class StreamPacker {
   std::vector<uint8_t> stream_;
   uint8_t* out_ = nullptr;  // where the codes start, after the width byte
   std::size_t room_ = 0;    // codes that fit in the stream as long as it is
-  std::vector<uint64_t> starts_;
+  // Zero until written: dense input is marked only until the compact
+  // tables take over, early, and never touches the rest.
+  std::unique_ptr<ZeroedMemory> startsmemory_;
+  uint64_t* starts_;
   std::vector<uint32_t> rootchildren_;
   // The dictionary: first one table of keys and codes, and the compact
   // tables once that is full.
   std::unique_ptr<PairTable<NarrowSlots>> keyed_;
+  std::unique_ptr<PairTable<NarrowSlots>> shortkeyed_;
+  bool foretold_ = false;  // whether the long strings' table was sized from the input's rate
   std::vector<Table> tables_;  // by generation, then class
   std::size_t classes_ = 1;
   std::size_t generations_ = 0;
@@ -652,10 +689,11 @@ double StreamPacker::moreentries(std::size_t boundary, std::size_t least) const 
 // beside them on long inputs.
 void StreamPacker::changeover(std::size_t boundary) {
   keyed_.reset();
-  tripleseen_.assign((std::size_t{1} << 24) / 64, 0);
+  shortkeyed_.reset();
+  tripleseen_ = hugezeros<uint64_t>((std::size_t{1} << 24) / 64);
   triples_ = length_ >= kTriplesFrom;
   if (triples_) {
-    triplememory_ = std::make_unique<ZeroedMemory>(((std::size_t{1} << 24) * static_cast<std::size_t>(width_) + 7) / 8 + 8);
+    triplememory_ = std::make_unique<ZeroedMemory>(((std::size_t{1} << 24) * static_cast<std::size_t>(width_) + 7) / 8 + 8, false);
     triple_ = static_cast<uint8_t*>(triplememory_->data());
   }
   double foreseen = static_cast<double>(countentries(0, boundary, compactfrom())) + moreentries(boundary, compactfrom());
@@ -697,7 +735,8 @@ void StreamPacker::changeover(std::size_t boundary) {
   refill(boundary);
   // From here on the tables grow by generations, not from the input: the
   // marks of where codes start are no longer needed.
-  starts_ = std::vector<uint64_t>();
+  startsmemory_.reset();
+  starts_ = nullptr;
   changedat_ = boundary;
   heldatchange_.resize(classes_);
   for (std::size_t cls = 0; cls < classes_; ++cls) heldatchange_[cls] = tables_[cls].count;
@@ -794,60 +833,222 @@ void StreamPacker::refill(std::size_t boundary) {
     placetriple(pendingtriples[k % kDelay]);
 }
 
-// Codes from `start_` on, with the keyed table or the compact ones; true
-// when the input is done, false when the keyed table is full and the compact
-// tables must take over at `start_`. With `Triples` the strings of three
-// bytes go through the direct table. The state lives in locals here so that
-// the loop keeps it in registers.
-template <bool Compact, bool Triples>
-bool StreamPacker::walk() {
-  static_assert(Compact || !Triples);
+// The keyed tables made anew at `shortsize` and `longsize` slots, with
+// every entry put back. Each entry's string hash and length are rebuilt in
+// the order of the codes, since a prefix always has the smaller code; one
+// array holds first each code's key, then its hash.
+void StreamPacker::rekey(std::size_t shortsize, std::size_t longsize, uint64_t nextcode) {
+  const std::size_t codes = static_cast<std::size_t>(nextcode);
+  std::vector<uint64_t> hashes = hugezeros<uint64_t>(codes);
+  // Bit 63 marks the entries of the keyed tables; their keys need no more
+  // than 36 bits. The others are pairs, from the direct table.
+  constexpr uint64_t kKeyed = uint64_t{1} << 63;
+  auto collect = [&hashes](uint64_t key, int64_t code) { hashes[static_cast<std::size_t>(code)] = key | kKeyed; };
+  shortkeyed_->each(collect);
+  keyed_->each(collect);
+  for (std::size_t k = 0; k < rootchildren_.size(); ++k)
+    if (rootchildren_[k] != 0) hashes[rootchildren_[k]] = k;
+  for (std::size_t c = 0; c < 256; ++c) hashes[c] = hashstart(static_cast<uint8_t>(c));
+  std::vector<uint64_t> keys = hugezeros<uint64_t>(codes);
+  std::vector<uint8_t> lengths(codes, 1);  // up to 255
+  for (std::size_t c = 256; c < codes; ++c) {
+    keys[c] = hashes[c];
+    const uint64_t key = hashes[c] & ~kKeyed;
+    lengths[c] = static_cast<uint8_t>(std::min(lengths[key >> 8] + 1, 255));
+    hashes[c] = hashstep(hashes[key >> 8], static_cast<uint8_t>(key));
+  }
+  shortkeyed_->reset(shortsize);
+  keyed_->reset(longsize);
+  constexpr std::size_t kFetchAhead = 16;
+  for (std::size_t c = 256; c < codes; ++c) {
+    if (const std::size_t a = c + kFetchAhead; a < codes && (keys[a] & kKeyed) != 0) {
+      const PairTable<NarrowSlots>& t = keyedfor(lengths[a]);
+      t.prefetch(t.slot(hashes[a]));
+    }
+    if ((keys[c] & kKeyed) == 0) continue;
+    const uint64_t key = keys[c] & ~kKeyed;
+    PairTable<NarrowSlots>& t = keyedfor(lengths[c]);
+    t.findorinsert(t.slot(hashes[c]), key >> 8, static_cast<uint8_t>(key), static_cast<int64_t>(c));
+  }
+}
+
+// Room in the keyed tables for a walk that has reached `boundary`, where
+// one is full or the input's rate of entries is asked again: false when the
+// compact tables must take over, for dense input or where the long strings'
+// table would pass its bound of memory. A full table of short strings
+// doubles; the long strings' table is made large enough for the entries
+// the rest of the input foretells from the rate of its first megabyte, and
+// at least twice as large as it was and a slot for every six bytes.
+bool StreamPacker::makeroom(std::size_t boundary, uint64_t nextcode) {
+  if ((nextcode - 256) * 3 > boundary) return false;
+  const std::size_t most = length_ / kKeyedBytesPerSlot;
+  const double foreseen = static_cast<double>(keyed_->entries()) * static_cast<double>(length_) / static_cast<double>(boundary);
+  std::size_t longsize = keyed_->size();
+  // The rate is foretold once: text's falls as its strings grow longer, so
+  // a later forecast from the rate so far would only overshoot.
+  const bool foretell = boundary >= kDenseFrom && !foretold_;
+  if (foretell) foretold_ = true;
+  if (keyed_->full() || (foretell && foreseen * 4 > static_cast<double>(longsize) * 3)) {
+    // At least twice as large, so that an input whose rate keeps rising
+    // makes it anew only a few times, and at least a slot for every six
+    // bytes of input, which text that repeats itself rarely fills.
+    longsize = std::min(std::max({longsize * 2, static_cast<std::size_t>(foreseen * 1.5), length_ / 6}), most);
+    if (longsize <= keyed_->size()) {
+      if (keyed_->full()) return false;
+      longsize = keyed_->size();
+    }
+  }
+  std::size_t shortsize = shortkeyed_->size();
+  if (shortkeyed_->full()) {
+    if (shortsize * 2 > most) return false;
+    shortsize *= 2;
+  }
+  if (shortsize != shortkeyed_->size() || longsize != keyed_->size()) rekey(shortsize, longsize, nextcode);
+  return true;
+}
+
+// Codes from `start_` on with the keyed table; true when the input is done,
+// false when the compact tables must take over at `start_`: the table is
+// full, or the input has shown itself dense. Each code's string is hashed
+// byte by byte from where it starts, and the slots of its next bytes are
+// fetched a few steps ahead of the walk; text, whose strings are long and
+// whose short ones stay in cache, wastes few of them. The state lives in
+// locals so that the loop keeps it in registers.
+bool StreamPacker::walkkeyed() {
   const std::size_t n = length_;
   const uint8_t* b = bytes_;
   uint64_t nextcode = nextcode_;
   uint64_t largest = largest_;
   std::size_t count = count_;
-  std::size_t hashed = hashed_;
   std::size_t report = report_;
-  std::size_t denseat = kDenseFrom;  // where the keyed phase next asks whether the input is dense
+  std::size_t denseat = kDenseFrom;  // where the input is next asked whether it is dense
+  bool narrowed = false;             // whether the codes' width has been foretold
   std::size_t s = start_;
   auto leave = [&](std::size_t at) {
     nextcode_ = nextcode;
     largest_ = largest;
     count_ = count;
-    hashed_ = hashed;
     report_ = report;
     start_ = at;
   };
-  PairTable<NarrowSlots>* keyed = keyed_.get();
-  auto lookup = [&](uint64_t hash, uint64_t w, uint8_t last) -> uint64_t {
-    if constexpr (Compact) {
-      return findorinsert(hash, w, last, nextcode);
-    } else {
-      const int64_t found = keyed->findorinsert(keyed->slot(hash), w, last, static_cast<int64_t>(nextcode));
-      return found < 0 ? 0 : static_cast<uint64_t>(found);
+  auto give = [&](uint64_t code) {
+    if (code > largest) {
+      largest = code;
+      if ((code >> codewidth_) != 0) widen(count, code);
     }
+    put(count++, code);
   };
-  auto ahead = [&](uint64_t hash, uint8_t last) {
-    if constexpr (Compact) {
-      prefetch(hash, last);
-    } else {
-      keyed->prefetch(keyed->slot(hash));
+  // The tables in locals, so that the loop need not read them again after
+  // every write: they change only when made anew.
+  PairTable<NarrowSlots>* shorttable = shortkeyed_.get();
+  PairTable<NarrowSlots>* longtable = keyed_.get();
+  static_assert(kShortLength < kKeyedAhead);
+  // ahead[j % kKeyedAhead]: the slot of the current string continued up to
+  // byte j, for j up to `filled`.
+  std::size_t ahead[kKeyedAhead];
+  for (;;) {
+    // The string's first pair goes through the direct table: a pair not
+    // known yet ends a code of one byte at once.
+    uint64_t w = 0;
+    for (;;) {
+      markstart(s);
+      if (s + 1 >= n) break;
+      uint32_t& child = rootchildren_[std::size_t{b[s]} << 8 | b[s + 1]];
+      if (child != 0) {
+        w = child;
+        break;
+      }
+      child = static_cast<uint32_t>(nextcode++);
+      give(b[s]);
+      ++s;
     }
-  };
-  auto hashahead = [&](std::size_t upto) {
-    upto = std::min(upto, n - 2);
-    for (; hashed < upto; ++hashed) {
-      const uint64_t h = hashstep(hashstep(hashstart(b[hashed]), b[hashed + 1]), b[hashed + 2]);
-      hash3_[hashed % kAhead] = h;
-      ahead(h, b[hashed + 2]);
-      if (hashed + 3 < n) {
-        const uint64_t h4 = hashstep(h, b[hashed + 3]);
-        hash4_[hashed % kAhead] = h4;
-        ahead(h4, b[hashed + 3]);
+    if (s + 1 >= n) {  // the last byte alone
+      give(b[s]);
+      break;
+    }
+    std::size_t i = s + 2;
+    uint64_t hash = hashstep(hashstart(b[s]), b[s + 1]);
+    std::size_t filled = s + 1;
+    auto fill = [&](PairTable<NarrowSlots>* t, std::size_t upto) {
+      for (upto = std::min(upto, n - 1); filled < upto;) {
+        ++filled;
+        hash = hashstep(hash, b[filled]);
+        const std::size_t at = t->slot(hash);
+        ahead[filled % kKeyedAhead] = at;
+        t->prefetch(at);
+      }
+    };
+    fill(shorttable, s + kShortLength - 1);
+    fill(longtable, s + kKeyedAhead);
+    // Walks the string on through the entries of `t` up to byte `until`:
+    // false where it is not known, its entry made there.
+    auto walkin = [&](PairTable<NarrowSlots>* t, std::size_t until) {
+      while (i < until) {
+        const int64_t found = t->findorinsert(ahead[i % kKeyedAhead], w, b[i], static_cast<int64_t>(nextcode));
+        if (found < 0) return false;
+        w = static_cast<uint64_t>(found);
+        ++i;
+        fill(longtable, i + kKeyedAhead - 1);
+      }
+      return true;
+    };
+    if (walkin(shorttable, std::min(s + kShortLength, n)) && walkin(longtable, n)) {
+      give(w);  // the input ends inside a known string
+      leave(n);
+      return true;
+    }
+    give(w);
+    ++nextcode;
+    if (i >= report) {
+      report = (i / kProgressStep + 1) * kProgressStep;
+      const int64_t now = absolutemilliseconds();
+      if (now - clock_ > 1000) {
+        int64_t percent = static_cast<int64_t>(static_cast<double>(i) / static_cast<double>(n) * 100.0);
+        printparts("texttolzwunpacked: ", percent, "% of ", formatnumber(static_cast<int64_t>(n), ' ', 1, true),
+                   " Bytes.");
+        clock_ = now;
       }
     }
+    if (longtable->full() || shorttable->full() || i >= denseat) {
+      if (!makeroom(i, nextcode)) {
+        leave(i);
+        return false;
+      }
+      shorttable = shortkeyed_.get();
+      longtable = keyed_.get();
+      if (i >= kDenseFrom && !narrowed) {
+        // The input is not dense: the codes so far foretell how wide the
+        // largest will be, well short of what its length allows.
+        narrowed = true;
+        const double foreseen = static_cast<double>(nextcode) +
+                                static_cast<double>(nextcode - 256) * static_cast<double>(n - i) / static_cast<double>(i);
+        const int width = static_cast<int>(widthfor(static_cast<int64_t>(foreseen)));
+        if (width < codewidth_ && (largest >> width) == 0) narrow(count, width);
+      }
+      if (i >= denseat) denseat = i + kProgressStep;
+    }
+    s = i;
+  }
+  leave(n);
+  return true;
+}
+
+// Codes from `start_` on with the compact tables, to the end of the input.
+// With `Triples` the strings of three bytes go through the direct table.
+// The state lives in locals here so that the loop keeps it in registers.
+template <bool Triples>
+void StreamPacker::walkcompact() {
+  const std::size_t n = length_;
+  const uint8_t* b = bytes_;
+  uint64_t nextcode = nextcode_;
+  uint64_t largest = largest_;
+  std::size_t count = count_;
+  std::size_t report = report_;
+  std::size_t s = start_;
+  auto lookup = [&](uint64_t hash, uint64_t w, uint8_t last) -> uint64_t {
+    return findorinsert(hash, w, last, nextcode);
   };
+  auto ahead = [&](uint64_t hash, uint8_t last) { prefetch(hash, last); };
   // The scout of the compact phase: from where the walk will start a code
   // it foretells the next start, taking the strings of three bytes known now
   // (a small bitmap, in cache) as the end of the longest match, and fetches
@@ -911,7 +1112,6 @@ bool StreamPacker::walk() {
     // known yet ends a code of one byte at once.
     uint64_t w = 0;
     for (;;) {
-      if constexpr (!Compact) markstart(s);
       if (s + 1 >= n) break;
       uint32_t& child = rootchildren_[std::size_t{b[s]} << 8 | b[s + 1]];
       if (child != 0) {
@@ -931,23 +1131,15 @@ bool StreamPacker::walk() {
       give(w);
       break;
     }
-    uint64_t h3;
-    uint64_t h4 = 0;
-    if constexpr (Compact) {
-      while (taken < scouted && scouted_[taken % kScoutRing].at < s) ++taken;
-      if (taken == scouted || scouted_[taken % kScoutRing].at != s) {
-        taken = scouted;
-        scout = s;
-      }
-      scoutahead();
-      const Scouted& e = scouted_[taken++ % kScoutRing];
-      h3 = e.h3;
-      h4 = e.h4;
-    } else {
-      hashahead(s + kAhead);
-      h3 = hash3_[s % kAhead];
-      h4 = hash4_[s % kAhead];
+    while (taken < scouted && scouted_[taken % kScoutRing].at < s) ++taken;
+    if (taken == scouted || scouted_[taken % kScoutRing].at != s) {
+      taken = scouted;
+      scout = s;
     }
+    scoutahead();
+    const Scouted& e = scouted_[taken++ % kScoutRing];
+    const uint64_t h3 = e.h3;
+    const uint64_t h4 = e.h4;
     uint64_t found;
     if constexpr (Triples) {
       const std::size_t t = tripleat(b + s);
@@ -956,9 +1148,7 @@ bool StreamPacker::walk() {
     } else {
       found = lookup(h3, w, b[i]);
     }
-    if constexpr (Compact) {
-      if (found == 0) seetriple(tripleat(b + s));
-    }
+    if (found == 0) seetriple(tripleat(b + s));
     if (found != 0) {
       w = found;
       ++i;
@@ -1005,23 +1195,13 @@ bool StreamPacker::walk() {
         clock_ = now;
       }
     }
-    if constexpr (Compact) {
-      const Table& t = newest(b[i]);
-      if (t.count > t.limit) {
-        leave(i);
-        grow(i);
-      }
-    } else {
-      if (keyed->full() || (i >= kDenseFrom && i >= denseat && (nextcode - 256) * 3 > i)) {
-        leave(i);
-        return false;
-      }
-      if (i >= denseat) denseat = i + kProgressStep;
-    }
+    if (const Table& t = newest(b[i]); t.count > t.limit) grow(i);
     s = i;
   }
-  leave(n);
-  return true;
+  nextcode_ = nextcode;
+  largest_ = largest;
+  count_ = count;
+  report_ = report;
 }
 
 // The `count` codes written so far move up to the width of `code`, in
@@ -1047,14 +1227,39 @@ void StreamPacker::widen(std::size_t count, uint64_t code) {
   room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
 }
 
+// The `count` codes written so far move down to `width` bits each, in
+// place, front to back: the bytes written never reach the code read next,
+// which starts at a later bit than it will be written at. The bytes the
+// wider codes held past them are cleared, since codes still to come are
+// or-ed in.
+void StreamPacker::narrow(std::size_t count, int width) {
+  const std::size_t used = (count * static_cast<std::size_t>(codewidth_) + 7) / 8;
+  uint8_t* to = out_;
+  uint64_t pending = 0;
+  int bits = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    pending = (pending << width) | get(k);
+    bits += width;
+    while (bits >= 8) {
+      bits -= 8;
+      *to++ = static_cast<uint8_t>(pending >> bits);
+    }
+  }
+  if (bits > 0) *to++ = static_cast<uint8_t>(pending << (8 - bits));
+  if (out_ + used > to) std::memset(to, 0, static_cast<std::size_t>(out_ + used - to));
+  codewidth_ = width;
+  codemask_ = lowbits(width);
+  room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
+}
+
 std::vector<uint8_t> StreamPacker::run() {
   clock_ = absolutemilliseconds();
-  if (!walk<false, false>()) {
+  if (!walkkeyed()) {
     changeover(start_);
     if (triples_) {
-      walk<true, true>();
+      walkcompact<true>();
     } else {
-      walk<true, false>();
+      walkcompact<false>();
     }
   }
   const std::size_t count = count_;
@@ -1062,31 +1267,17 @@ std::vector<uint8_t> StreamPacker::run() {
 
   // The dictionary goes before the codes move down to their width.
   keyed_.reset();
+  shortkeyed_.reset();
   tables_.clear();
   triplememory_.reset();
   tripleseen_ = std::vector<uint64_t>();
   rootchildren_ = std::vector<uint32_t>();
-  starts_ = std::vector<uint64_t>();
-  const int narrow = static_cast<int>(widthfor(static_cast<int64_t>(largest)));
-  const std::size_t packed = (count * static_cast<std::size_t>(narrow) + 7) / 8;
-  if (narrow < codewidth_) {
-    // In place, front to back: the bytes written never reach the code read
-    // next, which starts at a later bit than it will be written at.
-    uint8_t* to = out_;
-    uint64_t pending = 0;
-    int bits = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      pending = (pending << narrow) | get(k);
-      bits += narrow;
-      while (bits >= 8) {
-        bits -= 8;
-        *to++ = static_cast<uint8_t>(pending >> bits);
-      }
-    }
-    if (bits > 0) *to = static_cast<uint8_t>(pending << (8 - bits));
-  }
-  stream_.resize(1 + packed);
-  stream_[0] = static_cast<uint8_t>(narrow);
+  startsmemory_.reset();
+  starts_ = nullptr;
+  const int width = static_cast<int>(widthfor(static_cast<int64_t>(largest)));
+  if (width < codewidth_) narrow(count, width);
+  stream_.resize(1 + (count * static_cast<std::size_t>(width) + 7) / 8);
+  stream_[0] = static_cast<uint8_t>(width);
   return std::move(stream_);
 }
 

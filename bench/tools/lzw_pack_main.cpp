@@ -4,6 +4,7 @@
 //
 //   lzw_pack in.bin out.tavo        pack a file
 //   lzw_pack --random 10 out.bin    write the benchmark's 10 MB of random bytes
+//   lzw_pack --text 10 out.txt      write the benchmark's 10 MB of German text
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "../lzw_random.h"
+#include "../lzw_text.h"
 #include "tools/hostmemory.h"
 #include "tools/lzw.h"
 
@@ -21,11 +23,12 @@ bool readwhole(const char* path, std::string& bytes) {
   if (!in) return false;
   const std::streamoff size = in.tellg();
   if (size < 0) return false;
-  // In large pages where the system gives them: a page fault for every
-  // 4 KiB of a large input costs more system time than the packing's
-  // whole dictionary.
+  // In large pages where the system gives them, made present at once: a
+  // page fault for every 4 KiB of a large input costs more system time
+  // than the packing's whole dictionary.
   bytes.reserve(static_cast<std::size_t>(size));
   tav::preferlargepages(bytes.data(), static_cast<std::size_t>(size));
+  tav::populatepages(bytes.data(), static_cast<std::size_t>(size));
   bytes.resize(static_cast<std::size_t>(size));
   in.seekg(0);
   return static_cast<bool>(in.read(bytes.data(), size));
@@ -40,14 +43,16 @@ bool writewhole(const char* path, const char* data, std::size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--random") {
-    const std::string bytes = tav::lzwBenchRandomBytes(std::atoll(argv[2]) * 1'000'000);
+  const bool random = argc == 4 && std::string(argv[1]) == "--random";
+  if (random || (argc == 4 && std::string(argv[1]) == "--text")) {
+    const int64_t size = std::atoll(argv[2]) * 1'000'000;
+    const std::string bytes = random ? tav::lzwBenchRandomBytes(size) : tav::lzwBenchGermanText(size);
     if (writewhole(argv[3], bytes.data(), bytes.size())) return 0;
     std::fprintf(stderr, "lzw_pack: could not write %s\n", argv[3]);
     return 1;
   }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: lzw_pack in out | lzw_pack --random MB out\n");
+    std::fprintf(stderr, "usage: lzw_pack in out | lzw_pack --random MB out | lzw_pack --text MB out\n");
     return 2;
   }
   std::string bytes;

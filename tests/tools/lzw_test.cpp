@@ -277,3 +277,51 @@ TEST(Lzw, DenseInputsPastSixteenMebibytesPackAsTheirCodes) {
   EXPECT_TRUE(stream == viacodes);
   EXPECT_EQ(lzwunpackstream(stream), text);
 }
+
+TEST(Lzw, InputsThatChangeTheirCharacterPackAsTheirCodes) {
+  // The packer sizes its tables and the codes' width from what the first
+  // megabyte shows, and must follow where the rest differs: text that turns
+  // into noise (the table of short strings grows, the codes outgrow
+  // the width text foretold, the compact tables take over late), and noise
+  // that turns into text (they take over early and hold the text too).
+  std::mt19937_64 random(6262);
+  auto noise = [&random](std::size_t length) {
+    std::string s(length, '\0');
+    for (char& c : s) c = static_cast<char>(random());
+    return s;
+  };
+  auto words = [&random](std::size_t length, std::size_t vocabulary) {
+    std::vector<std::string> list(vocabulary);
+    for (std::string& word : list)
+      for (std::size_t k = 0, n = 3 + random() % 7; k < n; ++k)
+        word.push_back(static_cast<char>('a' + random() % 26));
+    std::string s;
+    while (s.size() < length) s += list[random() % list.size()] + ' ';
+    s.resize(length);
+    return s;
+  };
+  std::string textthennoise = words(1'500'000, 3000);
+  textthennoise += noise(2'500'000);
+  std::string noisethentext = noise(1'200'000);
+  noisethentext += words(1'800'000, 3000);
+  struct Row {
+    std::string name;
+    std::string input;
+  };
+  const std::vector<Row> rows = {
+      {"text, then noise", textthennoise},
+      {"noise, then text", noisethentext},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Text text(row.input);
+    auto [codes, width] = texttolzwunpacked(text);
+    Bytes viacodes = {static_cast<uint8_t>(width)};
+    Bytes packed = lzwpackcodes(codes, width);
+    viacodes.insert(viacodes.end(), packed.begin(), packed.end());
+    const Bytes stream = lzwpackstream(text);
+    ASSERT_EQ(stream.size(), viacodes.size());
+    EXPECT_TRUE(stream == viacodes);
+    EXPECT_EQ(lzwunpackstream(stream), text);
+  }
+}

@@ -34,10 +34,12 @@ struct InlineString {
 
 bool inlineString(InlineString& found) {
   const std::string& s10 = pat::line(10);
-  if (!pat::line(5).starts_with(voc::JMPSTR_) || !pat::line(6).starts_with(voc::LBLSTR_) || !pat::line(7).starts_with(voc::DCB) ||
-      !pat::line(8).starts_with(voc::BCH) || !pat::line(9).starts_with(voc::LBLSTR_))
+  if (!pat::begins(pat::line(5), voc::JMPSTR_) || !pat::begins(pat::line(6), voc::LBLSTR_) ||
+      !pat::begins(pat::line(7), voc::DCB) || !pat::begins(pat::line(8), voc::BCH) ||
+      !pat::begins(pat::line(9), voc::LBLSTR_))
     return false;
-  if (!s10.starts_with(voc::LDIimmSTR_) && !s10.starts_with(voc::MOVE_XimmSTR_) && !s10.starts_with(voc::MOVE_XimmLSTR_))
+  if (!pat::begins(s10, voc::LDIimmSTR_) && !pat::begins(s10, voc::MOVE_XimmSTR_) &&
+      !pat::begins(s10, voc::MOVE_XimmLSTR_))
     return false;
   found.label = number(pat::from(pat::line(6), 8));
   found.length = number(pat::from(pat::line(7), 4));

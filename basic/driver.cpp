@@ -224,6 +224,14 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   writeTail(texts);
   bas_StatDuration = absolutemilliseconds() - bas_StartTime;
 
+  // With the printer on, the report goes over section by section, converted
+  // to the printer's text; the printer is read only at the end, so that
+  // nothing written to it meanwhile is lost.
+  const bool toPrinter = bas_OptPrinter == 1;
+  std::string printed;
+  const auto section = [&] {
+    if (toPrinter) bas_ReportToPrinter(report, printed);
+  };
   {
     // The source, the listing and the symbols are the report: room for
     // them at once, so that it does not grow by copies of itself. Room not
@@ -242,19 +250,32 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
       if (bas_OptSymbols != 0) room += 128 * static_cast<std::size_t>(std::max<int64_t>(bas_StringCount, 0));
       if (bas_OptUnoptimized != 0) room += bas_OutputLines.joinedSize() + 2;
     }
-    report.Elements.reserve(room);
-    preferlargepages(report.Elements.data(), room);
+    std::string& whole = toPrinter ? printed : report.Elements;
+    whole.reserve(room);
+    preferlargepages(whole.data(), room);
   }
-  if (bas_OptSource == 1) bas_ReportSource(report, source);
-  if (bas_OptList == 1) bas_ReportListing(report);
-  if (bas_OptSymbols == 1) bas_ReportSymbols(report);
+  if (bas_OptSource == 1) {
+    bas_ReportSource(report, source);
+    section();
+  }
+  if (bas_OptList == 1) {
+    bas_ReportListing(report);
+    section();
+  }
+  if (bas_OptSymbols == 1) {
+    bas_ReportSymbols(report);
+    section();
+  }
   bas_CompileResult result;
   result.Statistics = bas_StatisticsBlock();
   if (bas_OptOptimize == 2 && bas_ErrorCount == 0) {
     const bas_LineStore unoptimized = optimizerPass();
     if (bas_OptSymbols != 0) bas_ReportStringConstants(report);
     if (bas_OptStatistic == 1) bas_ReportStatistics(report, result.Statistics);
-    if (bas_OptUnoptimized != 0) bas_ReportUnoptimized(report, unoptimized);
+    if (bas_OptUnoptimized != 0) {
+      if (toPrinter) bas_PrintUnoptimized(report, printed, unoptimized);
+      else bas_ReportUnoptimized(report, unoptimized);
+    }
   } else if (bas_OptStatistic == 1) {
     bas_ReportStatistics(report, result.Statistics);
   }
@@ -282,14 +303,12 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
       }
     }
   }
-  if (bas_OptPrinter == 1) {
-    // The report's own bytes, where it is plain text, become the printer's.
-    std::string printed = p_GetPrinter();
-    std::string converted = texttostring(std::move(report));
-    report = Text();
-    if (printed.empty()) printed = std::move(converted);
-    else printed += converted;
-    converted = std::string();
+  if (toPrinter) {
+    section();
+    std::string().swap(report.Elements);  // its room goes back now
+    std::string before = p_GetPrinter();
+    if (!before.empty()) printed.insert(0, before);
+    before = std::string();
     p_SetPrinter(std::move(printed));
   }
   result.Report = std::move(report);

@@ -148,9 +148,21 @@ std::string textstring(const Text& t) {
   return texttostring(t);
 }
 
-bool isplainasciitext(const Text& t) {
-  for (const char c : t.Elements)
-    if (static_cast<uint8_t>(c) >= 0x80 || static_cast<uint8_t>(c) == ESC) return false;
+bool isplainasciitext(const Text& t) { return isplainascii(t.Elements); }
+
+bool isplainascii(std::string_view b) {
+  // Eight bytes at a time, as texttostring reads them: generated texts of
+  // many megabytes are tested before they are written.
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= b.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, b.data() + i, 8);
+    const uint64_t esc = w ^ (kOnes * ESC);  // a zero byte where ESC stands
+    if (((w | ((esc - kOnes) & ~esc)) & kTops) != 0) return false;
+  }
+  for (; i < b.size(); ++i)
+    if (static_cast<uint8_t>(b[i]) >= 0x80 || static_cast<uint8_t>(b[i]) == ESC) return false;
   return true;
 }
 

@@ -83,6 +83,7 @@ std::string texttostring(const Text& t);
 std::string texttostring(Text&& t);
 // True when texttostring gives the text's bytes as they are.
 bool isplainasciitext(const Text& t);
+bool isplainascii(std::string_view bytes);  // the same for any bytes
 // One byte per scalar up to 255; above, an escape (flag) or the byte 127.
 Text stringtotext(std::string_view s, bool escape);
 Text stringtolatin1text(std::string_view s);

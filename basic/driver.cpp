@@ -280,6 +280,17 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
     bas_ReportStatistics(report, result.Statistics);
   }
 
+  // The report reaches the printer before the joined text is made, so
+  // that the two are never held together with the printer's copy.
+  if (toPrinter) {
+    section();
+    std::string().swap(report.Elements);  // its room goes back now
+    std::string before = p_GetPrinter();
+    if (!before.empty()) printed.insert(0, before);
+    before = std::string();
+    p_SetPrinter(std::move(printed));
+    std::string().swap(printed);
+  }
   if (bas_ErrorCount == 0) {
     // The room of the lookup and whatever else the compilation freed goes
     // back to the system before the largest block, the joined text, is
@@ -297,19 +308,13 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
         // An older file of that name must not pass for this compilation's.
         bas_AssemblySaveFailed = true;
         printstring("bas_Compile: Pelzar file not written: " + target);
-        report.Elements.append("*** Pelzar-Datei nicht gesichert: ");
-        report.Elements.append(stringtotext(target, false).Elements);
-        report.Elements.push_back(kCR);
+        Text notSaved("*** Pelzar-Datei nicht gesichert: ");
+        notSaved.Elements.append(stringtotext(target, false).Elements);
+        notSaved.Elements.push_back(kCR);
+        if (toPrinter) p_SetPrinter(p_GetPrinter() + texttostring(notSaved));
+        else report.Elements.append(notSaved.Elements);
       }
     }
-  }
-  if (toPrinter) {
-    section();
-    std::string().swap(report.Elements);  // its room goes back now
-    std::string before = p_GetPrinter();
-    if (!before.empty()) printed.insert(0, before);
-    before = std::string();
-    p_SetPrinter(std::move(printed));
   }
   result.Report = std::move(report);
   return result;

@@ -203,5 +203,20 @@ TEST_F(ReportTest, PrinterHoldsTheReportConvertedAfterWhatItHeld) {
   }
 }
 
+TEST_F(ReportTest, FailedWriteEndsTheReportInThePrinter) {
+  // A folder in the file's place cannot be replaced by the file.
+  std::filesystem::create_directories(dir_ / "prog.asm");
+  bas_OptPrinter = 1;
+  const bas_CompileResult r = compile({"PROGRAM P", "BEGIN", "END"});
+  EXPECT_EQ(bas_ErrorCount, 0);
+  EXPECT_TRUE(bas_AssemblySaveFailed);
+  EXPECT_TRUE(r.Report.empty());
+  const std::string p = p_GetPrinter();
+  const std::string last = "*** Pelzar-Datei nicht gesichert: " + path("prog.asm") + "\r";
+  ASSERT_GE(p.size(), last.size());
+  EXPECT_EQ(p.substr(p.size() - last.size()), last);
+  EXPECT_NE(p.find(" Corvanic Statistik "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tav

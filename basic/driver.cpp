@@ -280,6 +280,12 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
     bas_ReportStatistics(report, result.Statistics);
   }
 
+  // No more lines come: the room of the lookup and whatever else the
+  // compilation freed goes back to the system before the largest blocks,
+  // the printer's text and the joined one, are taken; left in the heap it
+  // would stay resident beside them.
+  bas_OutputLines.releaseLookup();
+  giveBackFreeMemory();
   // The report reaches the printer before the joined text is made, so
   // that the two are never held together with the printer's copy.
   if (toPrinter) {
@@ -292,10 +298,6 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
     std::string().swap(printed);
   }
   if (bas_ErrorCount == 0) {
-    // The room of the lookup and whatever else the compilation freed goes
-    // back to the system before the largest block, the joined text, is
-    // taken: left in the heap it would stay resident beside it.
-    bas_OutputLines.releaseLookup();
     giveBackFreeMemory();
     result.Assembly = bas_OutputLines.joined(kCR);
     if (bas_OptAssemblySave == 1) {

@@ -138,36 +138,51 @@ void compileSourceLine() {
   while (!bas_UsesChain.empty() && bas_UsesChain.back().Remaining <= 0) bas_UsesChain.pop_back();
 }
 
+// A generated line in its compact form, as the optimizer reads it: without
+// the CRs around it, the blanks at its ends and the blanks that lay out its
+// operand (as trimtext and bas_CompactLine give it).
+void compactInto(std::string& to, std::string_view s) {
+  while (!s.empty() && s.front() == kCR) s.remove_prefix(1);
+  while (!s.empty() && s.back() == kCR) s.remove_suffix(1);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  const std::size_t k = s.size() >= 4 && s[3] == '.' ? 6 : 4;
+  if (s.size() < k) {
+    to.assign(s);
+    return;
+  }
+  std::size_t rest = k - 1;
+  while (rest < s.size() && s[rest] == ' ') ++rest;
+  to.assign(s.substr(0, k - 1));
+  to.append(s.substr(rest));
+}
+
 // The optimizer feed: every generated line back to its compact form. The
 // lines as they were come back for the report.
 bas_LineStore optimizerPass() {
   bas_LineStore lines = std::move(bas_OutputLines);
   lines.releaseLookup();
   bas_OptimizerReset();
-  for (Text taken : lines) {
-    std::string& s = taken.Elements;
-    std::size_t first = s.find_first_not_of(kCR);
-    s.erase(0, first == std::string::npos ? s.size() : first);
-    while (!s.empty() && s.back() == kCR) s.pop_back();
-    Text line = bas_CompactLine(trimtext(taken));
-    if (line.Elements.starts_with(voc::BAS)) {
-      const std::string& l = line.Elements;
-      if (l == "BASBEGIN" || l.starts_with("BASPROCEDURE") || l.starts_with("BASFUNCTION")) {
+  std::string line;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    compactInto(line, lines.view(i));
+    if (line.starts_with(voc::BAS)) {
+      if (line == "BASBEGIN" || line.starts_with("BASPROCEDURE") || line.starts_with("BASFUNCTION")) {
         bas_OptimizerInputListing = bas_ListingLine();
-        bas_OptimizerInputLine = line;
+        bas_OptimizerInputLine.Elements = line;
         bas_OptimizerAddLine();
-      } else if (line == bas_OptimizerInputListing.text()) {
+      } else if (line == bas_OptimizerInputListing.text().Elements) {
         // The same line again is another statement: listed again.
-        line.Elements.push_back(' ');
-        bas_OptimizerInputListing = std::move(line);
+        line.push_back(' ');
+        bas_OptimizerInputListing = Text(line);
       } else {
-        bas_OptimizerInputListing = std::move(line);
+        bas_OptimizerInputListing = Text(line);
       }
-      bas_OptimizerInputLine = Text();
+      bas_OptimizerInputLine.Elements.clear();
       continue;
     }
-    if (line.empty() || line.Elements.front() == '\'' || line.Elements.front() == ';') continue;
-    bas_OptimizerInputLine = std::move(line);
+    if (line.empty() || line.front() == '\'' || line.front() == ';') continue;
+    bas_OptimizerInputLine.Elements = line;
     bas_OptimizerAddLine();
   }
   for (int i = 0; i < 10; ++i) {

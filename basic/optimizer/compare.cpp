@@ -249,8 +249,8 @@ bool bas_Optimizer68Compare() {
   const std::string& push = line(7);
   const std::string& load = line(8);
   const std::string& call = line(9);
-  if (!begins(push, "PUSHD") || !ends(push, "R0") || !begins(load, "MOVE") || !ends(load, ",R0") ||
-      !begins(call, "JSRC") || call.size() < 7 || call[6] != '.')
+  if (!begins(call, "JSRC") || call.size() < 7 || call[6] != '.' || !begins(push, "PUSHD") || !ends(push, "R0") ||
+      !begins(load, "MOVE") || !ends(load, ",R0"))
     return false;
   if (begins(line(10), "JSRBOOL.")) {
     bas_OptimizerDeleteLine(10);

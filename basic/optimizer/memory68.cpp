@@ -34,6 +34,8 @@ bool indirectable(std::string_view operand) { return !begins(operand, "(") && !e
 
 // "MOVE.WVAR+4,R0", "ADD.W#1,R0", "MOVE.WR0,VAR+4" -> "ADD.W#1,VAR+4" (and SUB).
 bool intoMemory(std::string_view op) {
+  // The operation first: it tells most windows apart at once.
+  if (!begins(line(9), op)) return false;
   const std::string& load = line(8);
   const std::string& operation = line(9);
   if (!begins(load, "MOVE") || !ends(load, ",R0") || !ends(operation, ",R0")) return false;
@@ -49,6 +51,7 @@ bool intoMemory(std::string_view op) {
 
 // "MOVE.XVAR+0,R0" .. "MOVE.XR2,VAR+56" (six lines) -> "MOVEBLK#24,VAR+0,VAR+40".
 bool blockMove() {
+  if (!begins(line(10), "MOVE.XR2,")) return false;
   if (!begins(line(5), "MOVE.X") || !ends(line(5), ",R0") || !begins(line(6), "MOVE.X") || !ends(line(6), ",R1") ||
       !begins(line(7), "MOVE.X") || !ends(line(7), ",R2") || !begins(line(8), "MOVE.XR0,") ||
       !begins(line(9), "MOVE.XR1,") || !begins(line(10), "MOVE.XR2,"))
@@ -70,6 +73,7 @@ std::string widenMask(std::string_view size) {
 //   "PUSHD.W#53280", "JSRINTEGER2EXTENDED", "MOVE.B#7,R0", "JSRPOKE" -> "MOVE.B#7,53280";
 //   "PUSHD.WR3", ... -> "MOVE.WR3,R0", "AND.X#$FFFF,R0", "MOVE.B#7,(R0)".
 bool pokeConverted() {
+  if (!pat::is(line(10), "JSRPOKE")) return false;
   const std::string& push = line(7);
   const std::string& value = line(9);
   if (!begins(push, "PUSHD") || !begins(line(8), "JSR") || !ends(line(8), "2EXTENDED") || !begins(value, "MOVE.B") ||
@@ -96,6 +100,7 @@ bool pokeConverted() {
 // "PUSHD.X#$D020", "MOVE.B#7,R0", "JSRPOKE" -> "MOVE.B#7,$D020";
 // "PUSHD.XVAR+16", ... -> "MOVE.B#7,(VAR+16)".
 bool poke64() {
+  if (!pat::is(line(10), "JSRPOKE")) return false;
   const std::string& push = line(8);
   const std::string& value = line(9);
   if (!begins(push, "PUSHD.X") || !begins(value, "MOVE.B") || !ends(value, ",R0") || !pat::is(line(10), "JSRPOKE"))
@@ -114,6 +119,7 @@ bool poke64() {
 // "PUSHD.W#49152", "JSRINTEGER2EXTENDED", "POPD.XR0", "JSRPEEK" -> "MOVE.B49152,R0";
 // "PUSHD.WR3", ... -> "MOVE.WR3,R0", "AND.X#$FFFF,R0", "MOVE.B(R0),R0".
 bool peekConverted() {
+  if (!pat::is(line(10), "JSRPEEK")) return false;
   const std::string& push = line(7);
   if (!begins(push, "PUSHD") || !begins(line(8), "JSR") || !ends(line(8), "2EXTENDED") || !pat::is(line(9), "POPD.XR0") ||
       !pat::is(line(10), "JSRPEEK"))
@@ -137,6 +143,7 @@ bool peekConverted() {
 
 // "MOVE.X#$C000,R0", "JSRPEEK" -> "MOVE.B$C000,R0"; "MOVE.XVAR+8,R0", "JSRPEEK" -> "MOVE.B(VAR+8),R0".
 bool peek64() {
+  if (!pat::is(line(10), "JSRPEEK")) return false;
   const std::string& load = line(9);
   if (!begins(load, "MOVE.X") || !ends(load, ",R0") || !pat::is(line(10), "JSRPEEK")) return false;
   const std::string x = inner(load);
@@ -155,6 +162,7 @@ bool peek64() {
 
 // "PUSHD.WR0", "MOVE.WVAR+6,R0", "POPD.WR1", "ADD.WR1,R0" -> "ADD.WVAR+6,R0" (and MULU).
 bool operandInR1(std::string_view op) {
+  if (!begins(line(10), op)) return false;
   const std::string& push = line(7);
   const std::string& load = line(8);
   if (!begins(push, "PUSHD") || !ends(push, "R0")) return false;
@@ -172,6 +180,7 @@ bool operandInR1(std::string_view op) {
 // "PUSHD.WR0", "MOVE.WVAR+6,R0", "PUSHD.WR0", "POPD.WR1", "POPD.WR0", "SUB.WR1,R0"
 //   -> "SUB.WVAR+6,R0" (and DIVU, whose "DIVU.WR1,R0,R0" keeps its second ",R0").
 bool reversedOperandInR1(std::string_view op, bool secondResult) {
+  if (!begins(line(10), op)) return false;
   const std::string& push = line(5);
   const std::string& load = line(6);
   if (!begins(push, "PUSHD") || !ends(push, "R0")) return false;

@@ -121,8 +121,8 @@ constexpr std::array<PartRow, 6> kPartRows = {{
 bool partThroughR0() {
   const std::string& a = line(1);
   const std::string& b = line(2);
-  // Every row loads and stores with a MOVE.
-  if (!begins(a, "MOVE.") || !begins(b, "MOVE.") || !ends(a, ",R0")) return false;
+  // Every row loads and stores with a MOVE, the store from R0.
+  if (!begins(b, "MOVE.") || !begins(a, "MOVE.") || !ends(a, ",R0")) return false;
   for (const PartRow& row : kPartRows) {
     if (!begins(a, row.load) || !begins(b, row.store)) continue;
     const std::string x = inner(a);
@@ -148,8 +148,8 @@ bool partThroughR0() {
 bool moveThroughR0() {
   const std::string& a = line(1);
   const std::string& b = line(2);
-  if (!begins(a, "MOVE") || !ends(a, ",R0") || !begins(b, "MOVE") ||
-      std::string_view(b).substr(std::min<std::size_t>(6, b.size()), 3) != "R0,")
+  if (!begins(b, "MOVE") || std::string_view(b).substr(std::min<std::size_t>(6, b.size()), 3) != "R0," ||
+      !begins(a, "MOVE") || !ends(a, ",R0"))
     return false;
   if (pat::sizeView(a) != pat::sizeView(b)) {
     printstring("bas_OptimizerOptimizeBlock: Type mismatch for '" + a + "' & '" + b + "'");
@@ -165,7 +165,7 @@ bool moveThroughR0() {
 // "MOVE.W#5,R0", "PUSHD.WR0" -> "PUSHD.W#5".
 bool moveAndPush() {
   const std::string& a = line(1);
-  if (!begins(a, "MOVE") || !ends(a, ",R0")) return false;
+  if (!begins(line(2), "PUSHD") || !begins(a, "MOVE") || !ends(a, ",R0")) return false;
   if (!pat::beginsJoined(line(2), "PUSHD", pat::sizeView(a), "R0")) return false;
   set(2, "PUSHD" + sizeOf(a) + inner(a));
   bas_OptimizerDeleteLine(1);
@@ -176,7 +176,7 @@ bool moveAndPush() {
 bool moveAndCompare() {
   const std::string& a = line(1);
   const std::string& b = line(2);
-  if (!begins(a, "MOVE") || !ends(a, ",R0")) return false;
+  if (!begins(b, "CMP") || !begins(a, "MOVE") || !ends(a, ",R0")) return false;
   if (!pat::beginsJoined(b, "CMP", pat::sizeView(a)) || !ends(b, ",R0")) return false;
   set(2, "CMP" + sizeOf(a) + pat::middle(b, 5, 3) + "," + inner(a));
   bas_OptimizerDeleteLine(1);

@@ -32,11 +32,15 @@ bool validSlot(int64_t n) { return n >= 1 && n <= 10; }
 
 void bas_OptimizerAddLine() {
   bas_OptimizerWriteLine();
+  // The line written out leaves its room to the arriving one, which is
+  // copied into it: most lines fit the room of an earlier one.
+  Text room = std::move(bas_OptimizerWindow[1]);
   for (std::size_t k = 1; k <= 9; ++k) {
     bas_OptimizerWindow[k] = std::move(bas_OptimizerWindow[k + 1]);
     bas_OptimizerListingWindow[k] = std::move(bas_OptimizerListingWindow[k + 1]);
   }
-  bas_OptimizerWindow[10] = bas_OptimizerInputLine;
+  bas_OptimizerWindow[10] = std::move(room);
+  bas_OptimizerWindow[10].Elements.assign(bas_OptimizerInputLine.Elements);
   bas_OptimizerListingWindow[10] = bas_OptBasLines == 1 ? bas_OptimizerInputListing : bas_ListingLine();
 
   bas_OptimizerChanged = 0;

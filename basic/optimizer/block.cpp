@@ -23,6 +23,7 @@ std::string_view tail(const std::string& s, std::size_t n) {
 // JSRPUSH.INTEGER, JSRPOP.INTEGER  ->  (nothing), wherever the pair stands.
 bool pushPopPair() {
   for (int i = 1; i <= 9; ++i) {
+    if (pat::head(i) != 'J' || pat::head(i + 1) != 'J') continue;
     const std::string& next = pat::line(i + 1);
     if (pat::begins(next, voc::JSRPOP_) && pat::isJoined(pat::line(i), voc::JSRPUSH_, tail(next, 8))) {
       bas_OptimizerDeleteLines(i, i + 1);
@@ -35,6 +36,7 @@ bool pushPopPair() {
 // JSRSTRING2INTEGER, JSRINTEGER2STRING  ->  (nothing), wherever the pair stands.
 bool stringThereAndBack() {
   for (int i = 1; i <= 9; ++i) {
+    if (pat::head(i) != 'J' || pat::head(i + 1) != 'J') continue;
     const std::string& first = pat::line(i);
     if (pat::begins(first, "JSRSTRING2") && pat::isJoined(pat::line(i + 1), voc::JSR, tail(first, 11), "2STRING")) {
       bas_OptimizerDeleteLines(i, i + 1);

@@ -99,6 +99,11 @@ inline std::string_view fromView(std::string_view t, std::size_t n) {
 inline std::string_view sizeView(std::string_view t) { return t.substr(std::min<std::size_t>(4, t.size()), 2); }
 inline std::string_view pushSizeView(std::string_view t) { return t.substr(std::min<std::size_t>(5, t.size()), 2); }
 
+// The first byte of slot k; 0 for an empty slot, whose string still ends
+// in its terminating 0. The rules that look at every pair of adjacent slots
+// test it first: it tells nearly all pairs apart, without a call.
+inline char head(int k) { return bas_OptimizerWindow[static_cast<std::size_t>(k)].Elements[0]; }
+
 // Decimal numbers as the compiler reads and writes them.
 inline int64_t number(std::string_view t) { return texttoint(Text(t)); }
 inline std::string decimal(int64_t n) { return inttotext(n).Elements; }

@@ -237,7 +237,10 @@ bool pushAndConversion() {
 
 bool bas_Optimizer68Pairs() {
   for (int i = 1; i <= 9; ++i) {
-    if (pushPop(i) || constantMask(i)) return true;
+    // A push and a pop begin with P; a load and its mask with M and A.
+    const char first = pat::head(i), second = pat::head(i + 1);
+    if (first == 'P' && second == 'P' && pushPop(i)) return true;
+    if (first == 'M' && second == 'A' && constantMask(i)) return true;
   }
   return false;
 }

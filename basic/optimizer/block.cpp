@@ -55,7 +55,7 @@ constexpr std::array<std::string_view, 22> kKeptAfterJump = {
 
 bool keptAfterJump(const std::string& line) {
   for (std::string_view head : kKeptAfterJump)
-    if (line.starts_with(head)) return true;
+    if (pat::begins(line, head)) return true;
   return false;
 }
 

@@ -156,7 +156,7 @@ Cmp comparison(std::string_view call, std::string_view type) {
 // "JSRPUSH.INTEGER", "LDI#300", "JSRCEQ.INTEGER", "BEQELSE.4"
 //   -> "CPY#1", "BNEELSE.4", "CMP#44", "BNEELSE.4".
 bool compareInteger() {
-  if (line(7) != "JSRPUSH.INTEGER" || !begins(line(8), "LDI")) return false;
+  if (!pat::is(line(7), "JSRPUSH.INTEGER") || !begins(line(8), "LDI")) return false;
   const std::string& load = line(8);
   bas_OptimizerOperand1 = Text(after(load, 3));
   if (!knownOperand(o1())) return false;
@@ -174,7 +174,7 @@ bool compareInteger() {
   bas_OptimizerOperand1 = Text(after(line(10), 3));
   const Cmp c = comparison(line(9), "INTEGER");
   if (c == Cmp::None) return false;
-  if (line(10) == "JSRBOOL.BYTE") {
+  if (pat::is(line(10), "JSRBOOL.BYTE")) {
     bas_OptimizerDeleteLine(10);
     return true;
   }
@@ -201,7 +201,7 @@ bool compareInteger() {
 
 // "JSRPUSH.BYTE", "LDAZP.REGISTER+3", "JSRCGE.BYTE", "BEQUNTIL.1" -> "CMPZP.REGISTER+3", "BCCUNTIL.1".
 bool compareByte() {
-  if (line(7) != "JSRPUSH.BYTE" || !begins(line(8), "LDA")) return false;
+  if (!pat::is(line(7), "JSRPUSH.BYTE") || !begins(line(8), "LDA")) return false;
   const std::string& load = line(8);
   bas_OptimizerOperand1 = Text(after(load, 3));
   if (!knownOperand(o1())) return false;
@@ -215,7 +215,7 @@ bool compareByte() {
   bas_OptimizerOperand1 = Text(after(line(10), 3));
   const Cmp c = comparison(line(9), "BYTE");
   if (c == Cmp::None) return false;
-  if (line(10) == "JSRBOOL.BYTE") {
+  if (pat::is(line(10), "JSRBOOL.BYTE")) {
     bas_OptimizerDeleteLine(10);
     return true;
   }

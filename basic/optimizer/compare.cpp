@@ -157,6 +157,9 @@ Cmp comparison(std::string_view call, std::string_view type) {
 //   -> "CPY#1", "BNEELSE.4", "CMP#44", "BNEELSE.4".
 bool compareInteger() {
   if (!pat::is(line(7), "JSRPUSH.INTEGER") || !begins(line(8), "LDI")) return false;
+  // The comparison call before the operands are taken apart.
+  const Cmp c = comparison(line(9), "INTEGER");
+  if (c == Cmp::None) return false;
   const std::string& load = line(8);
   bas_OptimizerOperand1 = Text(after(load, 3));
   if (!knownOperand(o1())) return false;
@@ -172,8 +175,6 @@ bool compareInteger() {
     bas_OptimizerOperand3 = Text(prefix + pat::decimal(h));
   }
   bas_OptimizerOperand1 = Text(after(line(10), 3));
-  const Cmp c = comparison(line(9), "INTEGER");
-  if (c == Cmp::None) return false;
   if (pat::is(line(10), "JSRBOOL.BYTE")) {
     bas_OptimizerDeleteLine(10);
     return true;
@@ -202,6 +203,9 @@ bool compareInteger() {
 // "JSRPUSH.BYTE", "LDAZP.REGISTER+3", "JSRCGE.BYTE", "BEQUNTIL.1" -> "CMPZP.REGISTER+3", "BCCUNTIL.1".
 bool compareByte() {
   if (!pat::is(line(7), "JSRPUSH.BYTE") || !begins(line(8), "LDA")) return false;
+  // The comparison call before the operands are taken apart.
+  const Cmp c = comparison(line(9), "BYTE");
+  if (c == Cmp::None) return false;
   const std::string& load = line(8);
   bas_OptimizerOperand1 = Text(after(load, 3));
   if (!knownOperand(o1())) return false;
@@ -213,8 +217,6 @@ bool compareByte() {
     bas_OptimizerOperand3 = Text("ZP.REGISTER+" + pat::decimal(pat::number(after(load, 15))));
   }
   bas_OptimizerOperand1 = Text(after(line(10), 3));
-  const Cmp c = comparison(line(9), "BYTE");
-  if (c == Cmp::None) return false;
   if (pat::is(line(10), "JSRBOOL.BYTE")) {
     bas_OptimizerDeleteLine(10);
     return true;

@@ -81,6 +81,8 @@ bool bas_OptimizerConversions() {
   const std::string& s10 = pat::line(10);
   // Every rule ends in a runtime call in slot 10.
   if (!pat::begins(s10, voc::JSR)) return false;
+  // The conversion rules need a push in slot 8 and a call in slot 9.
+  const bool converts = pat::begins(s8, voc::JSRPUSH_) && pat::begins(s9, voc::JSR);
 
   // 1. LDA#5, JSRPUSH.BYTE, JSRBYTE2INTEGER  ->  LDI#5, JSRPUSH.INTEGER
   if (pat::begins(s8, voc::LDAimm) && pat::is(s9, voc::JSRPUSH_BYTE) && pat::is(s10, "JSRBYTE2INTEGER")) {
@@ -100,11 +102,11 @@ bool bas_OptimizerConversions() {
   }
   // 4. From BOOLEAN.
   // JSRPUSH.BOOLEAN, JSRBOOLEAN2BYTE, JSRPOP.BYTE  ->  (nothing)
-  if (conversion("BOOLEAN", "BYTE") && popOf("BYTE")) {
+  if (converts && conversion("BOOLEAN", "BYTE") && popOf("BYTE")) {
     bas_OptimizerDeleteLines(8, 10);
     return true;
   }
-  if (widenSmall("BOOLEAN")) return true;
+  if (converts && widenSmall("BOOLEAN")) return true;
   // 5. JSRPUSH.BYTE, JSRPOP.BOOLEAN  ->  JSRBOOL.BYTE
   if (pat::is(s9, voc::JSRPUSH_BYTE) && pat::is(s10, voc::JSRPOP_BOOLEAN)) {
     pat::set(10, "JSRBOOL.BYTE");
@@ -113,27 +115,27 @@ bool bas_OptimizerConversions() {
   }
   // 6. From BYTE.
   // JSRPUSH.BYTE, JSRBYTE2BOOLEAN, a pop  ->  JSRBOOL.BYTE
-  if (conversion("BYTE", "BOOLEAN") && isPop(s10)) {
+  if (converts && conversion("BYTE", "BOOLEAN") && isPop(s10)) {
     pat::set(8, "JSRBOOL.BYTE");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
-  if (widenSmall("BYTE")) return true;
+  if (converts && widenSmall("BYTE")) return true;
   // 7. From INTEGER.
   // JSRPUSH.INTEGER, JSRINTEGER2BOOLEAN, a pop  ->  JSRBOOL.INTEGER
-  if (conversion("INTEGER", "BOOLEAN") && isPop(s10)) {
+  if (converts && conversion("INTEGER", "BOOLEAN") && isPop(s10)) {
     pat::set(8, "JSRBOOL.INTEGER");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
   // JSRPUSH.INTEGER, JSRINTEGER2BYTE, JSRPOP.BYTE  ->  (nothing)
-  if (conversion("INTEGER", "BYTE") && popOf("BYTE")) {
+  if (converts && conversion("INTEGER", "BYTE") && popOf("BYTE")) {
     bas_OptimizerDeleteLines(8, 10);
     return true;
   }
   // JSRPUSH.INTEGER, JSRINTEGER2LONGINT, JSRPOP.LONGINT  ->  JSRCLR.LONGINT (and EXTENDED)
   for (std::string_view wide : {std::string_view("LONGINT"), std::string_view("EXTENDED")}) {
-    if (conversion("INTEGER", wide) && popOf(wide)) {
+    if (converts && conversion("INTEGER", wide) && popOf(wide)) {
       pat::set(8, "JSRCLR." + std::string(wide));
       bas_OptimizerDeleteLines(9, 10);
       return true;
@@ -141,39 +143,39 @@ bool bas_OptimizerConversions() {
   }
   // 8. From LONGINT.
   // JSRPUSH.LONGINT, JSRLONGINT2BOOLEAN, a pop  ->  JSRBOOL.LONGINT
-  if (conversion("LONGINT", "BOOLEAN") && isPop(s10)) {
+  if (converts && conversion("LONGINT", "BOOLEAN") && isPop(s10)) {
     pat::set(8, "JSRBOOL.LONGINT");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
   // JSRPUSH.LONGINT, JSRLONGINT2BYTE, JSRPOP.BYTE  ->  (nothing)
-  if (conversion("LONGINT", "BYTE") && popOf("BYTE")) {
+  if (converts && conversion("LONGINT", "BYTE") && popOf("BYTE")) {
     printstring("Optimierung: 30");
     bas_OptimizerDeleteLines(8, 10);
     return true;
   }
   // JSRPUSH.LONGINT, JSRLONGINT2INTEGER, JSRPOP.INTEGER  ->  (nothing)
-  if (conversion("LONGINT", "INTEGER") && popOf("INTEGER")) {
+  if (converts && conversion("LONGINT", "INTEGER") && popOf("INTEGER")) {
     printstring("Optimierung: 29");
     bas_OptimizerDeleteLines(8, 10);
     return true;
   }
   // JSRPUSH.LONGINT, JSRLONGINT2EXTENDED, JSRPOP.EXTENDED  ->  JSRCLR.LONGTEMP
-  if (conversion("LONGINT", "EXTENDED") && popOf("EXTENDED")) {
+  if (converts && conversion("LONGINT", "EXTENDED") && popOf("EXTENDED")) {
     pat::set(8, "JSRCLR.LONGTEMP");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
   // 9. From EXTENDED.
   // JSRPUSH.EXTENDED, JSREXTENDED2BOOLEAN, a pop  ->  JSRBOOL.EXTENDED
-  if (conversion("EXTENDED", "BOOLEAN") && isPop(s10)) {
+  if (converts && conversion("EXTENDED", "BOOLEAN") && isPop(s10)) {
     pat::set(8, "JSRBOOL.EXTENDED");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
   // JSRPUSH.EXTENDED, JSREXTENDED2BYTE, JSRPOP.BYTE  ->  (nothing); the same to INTEGER and LONGINT
   for (std::string_view narrow : {std::string_view("BYTE"), std::string_view("INTEGER"), std::string_view("LONGINT")}) {
-    if (conversion("EXTENDED", narrow) && popOf(narrow)) {
+    if (converts && conversion("EXTENDED", narrow) && popOf(narrow)) {
       bas_OptimizerDeleteLines(8, 10);
       return true;
     }

@@ -56,6 +56,8 @@ std::string opt(std::string_view head, int64_t label) { return std::string(head)
 //   "LDI#2", "JSRMUL.INTEGER" -> "CLC", "ROLVAR+12", "ROLVAR+13";
 //   "LDI#2", "JSRDIV.INTEGER" -> "CLC", "RORVAR+13", "RORVAR+12".
 bool integerByOne() {
+  // The push and the store first: they tell most windows apart.
+  if (!pat::is(line(7), "JSRPUSH.INTEGER") || !begins(line(10), "STI")) return false;
   if (!begins(line(6), "LDIVAR+") && !begins(line(6), "LDIZP.REGISTER+")) return false;
   const std::string v = after(line(6), 3);
   Operand x;
@@ -95,6 +97,7 @@ bool integerByOne() {
 //   "LDAVAR+3", "JSRPUSH.BYTE", "LDA#1", "JSRADD.BYTE", "STAVAR+3" -> "INCVAR+3"
 //   (SUB "DEC", MUL by 2 "ASL", DIV by 2 "LSR").
 bool byteByOne() {
+  if (!pat::is(line(7), "JSRPUSH.BYTE") || !begins(line(10), "STA")) return false;
   if (!begins(line(6), "LDAVAR+") && !begins(line(6), "LDAZP.REGISTER+")) return false;
   const std::string v = after(line(6), 3);
   if (!pat::is(line(7), "JSRPUSH.BYTE") || !pat::isJoined(line(10), "STA", v)) return false;
@@ -125,6 +128,7 @@ bool longintPattern(std::string_view call, Operand& x, std::string& v) {
 // LONGINT variable increased by 1: eight lines in slots 3-10,
 //   "INCVAR+20", "BNEOPT.L", "INCVAR+21", "BNEOPT.L", "INCVAR+22", "BNEOPT.L", "INCVAR+23", "LBLOPT.L".
 bool longintIncrement() {
+  if (!pat::is(line(1), "JSRLDMEM.LONGINT") || !pat::is(line(8), "JSRADD.LONGINT")) return false;
   Operand x;
   std::string v;
   if (!longintPattern("JSRADD.LONGINT", x, v)) return false;
@@ -146,6 +150,7 @@ bool longintIncrement() {
 // LONGINT variable decreased by 1: the lowest non-zero byte and every byte
 // below it are decremented. Thirteen lines; the first three are written now.
 bool longintDecrement() {
+  if (!pat::is(line(1), "JSRLDMEM.LONGINT") || !pat::is(line(8), "JSRSUB.LONGINT")) return false;
   Operand x;
   std::string v;
   if (!longintPattern("JSRSUB.LONGINT", x, v)) return false;

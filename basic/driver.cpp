@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -144,6 +145,8 @@ void compileSourceLine() {
 void compactInto(std::string& to, std::string_view s) {
   while (!s.empty() && s.front() == kCR) s.remove_prefix(1);
   while (!s.empty() && s.back() == kCR) s.remove_suffix(1);
+  // Most lines begin with the label column of nine blanks.
+  if (s.size() > 9 && s.substr(0, 9) == std::string_view("         ", 9)) s.remove_prefix(9);
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   const std::size_t k = s.size() >= 4 && s[3] == '.' ? 6 : 4;
@@ -153,8 +156,10 @@ void compactInto(std::string& to, std::string_view s) {
   }
   std::size_t rest = k - 1;
   while (rest < s.size() && s[rest] == ' ') ++rest;
-  to.assign(s.substr(0, k - 1));
-  to.append(s.substr(rest));
+  const std::size_t n = (k - 1) + (s.size() - rest);
+  to.resize(n);
+  std::memcpy(to.data(), s.data(), k - 1);
+  std::memcpy(to.data() + (k - 1), s.data() + rest, s.size() - rest);
 }
 
 // The optimizer feed: every generated line back to its compact form. The

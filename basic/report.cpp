@@ -299,6 +299,12 @@ void bas_PrintUnoptimized(Text& report, std::string& printed, const bas_LineStor
   unoptimizedSection(report, n, front, n > 1 ? joinedByteFromEnd(unoptimized, 2) : 0,
                      n > 0 ? joinedByteFromEnd(unoptimized, 1) : 0, [&] {
                        bas_ReportToPrinter(report, printed);
+                       // Generated lines are nearly always plain: joined at
+                       // once, and converted line by line only when not.
+                       const std::size_t start = printed.size();
+                       unoptimized.appendJoined(printed, kCR);
+                       if (isplainascii(std::string_view(printed).substr(start))) return;
+                       printed.resize(start);
                        for (std::size_t i = 0; i < unoptimized.size(); ++i) {
                          if (i != 0) printed.push_back(kCR);
                          appendConverted(printed, unoptimized.view(i));

@@ -70,7 +70,19 @@ void bas_OptimizerDeleteLine(int64_t n) {
 
 void bas_OptimizerDeleteLines(int64_t first, int64_t last) {
   if (!validSlot(first) || !validSlot(last) || first > last) return;
-  for (int64_t k = first; k <= last; ++k) bas_OptimizerDeleteLine(k);
+  // As many single deletions from `first` to `last`, in one move: the older
+  // lines go down by the count, and the count of slots at the top become
+  // what slot 0 holds.
+  const auto count = static_cast<std::size_t>(last - first + 1);
+  const bool listing = bas_OptBasLines == 1;
+  for (auto k = static_cast<std::size_t>(last); k > count; --k) {
+    bas_OptimizerWindow[k] = std::move(bas_OptimizerWindow[k - count]);
+    if (listing) bas_OptimizerListingWindow[k] = std::move(bas_OptimizerListingWindow[k - count]);
+  }
+  for (std::size_t k = 1; k <= count; ++k) {
+    bas_OptimizerWindow[k] = bas_OptimizerWindow[0];
+    if (listing) bas_OptimizerListingWindow[k] = bas_OptimizerListingWindow[0];
+  }
 }
 
 void bas_OptimizerWriteLine() {

@@ -26,6 +26,7 @@
 #include "basic/driver.h"
 #include "basic/state.h"
 #include "bench/basic_mix.h"
+#include "screen/printer.h"
 #include "tools/diag.h"
 
 namespace {
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     // A small compilation first, as the benchmark does, so that the
     // compiler's code is resident and only the compilation's memory counts.
     bas_Compile(basic_MixProgram(1000), path, 139);
+    p_SetPrinter(std::string());  // the printer as before the first report
     bas_Reset();
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";

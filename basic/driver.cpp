@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -138,36 +139,55 @@ void compileSourceLine() {
   while (!bas_UsesChain.empty() && bas_UsesChain.back().Remaining <= 0) bas_UsesChain.pop_back();
 }
 
+// A generated line in its compact form, as the optimizer reads it: without
+// the CRs around it, the blanks at its ends and the blanks that lay out its
+// operand (as trimtext and bas_CompactLine give it).
+void compactInto(std::string& to, std::string_view s) {
+  while (!s.empty() && s.front() == kCR) s.remove_prefix(1);
+  while (!s.empty() && s.back() == kCR) s.remove_suffix(1);
+  // Most lines begin with the label column of nine blanks.
+  if (s.size() > 9 && s.substr(0, 9) == std::string_view("         ", 9)) s.remove_prefix(9);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  const std::size_t k = s.size() >= 4 && s[3] == '.' ? 6 : 4;
+  if (s.size() < k) {
+    to.assign(s);
+    return;
+  }
+  std::size_t rest = k - 1;
+  while (rest < s.size() && s[rest] == ' ') ++rest;
+  const std::size_t n = (k - 1) + (s.size() - rest);
+  to.resize(n);
+  std::memcpy(to.data(), s.data(), k - 1);
+  std::memcpy(to.data() + (k - 1), s.data() + rest, s.size() - rest);
+}
+
 // The optimizer feed: every generated line back to its compact form. The
 // lines as they were come back for the report.
 bas_LineStore optimizerPass() {
   bas_LineStore lines = std::move(bas_OutputLines);
   lines.releaseLookup();
   bas_OptimizerReset();
-  for (Text taken : lines) {
-    std::string& s = taken.Elements;
-    std::size_t first = s.find_first_not_of(kCR);
-    s.erase(0, first == std::string::npos ? s.size() : first);
-    while (!s.empty() && s.back() == kCR) s.pop_back();
-    Text line = bas_CompactLine(trimtext(taken));
-    if (line.Elements.starts_with(voc::BAS)) {
-      const std::string& l = line.Elements;
-      if (l == "BASBEGIN" || l.starts_with("BASPROCEDURE") || l.starts_with("BASFUNCTION")) {
+  std::string line;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    compactInto(line, lines.view(i));
+    if (line.starts_with(voc::BAS)) {
+      if (line == "BASBEGIN" || line.starts_with("BASPROCEDURE") || line.starts_with("BASFUNCTION")) {
         bas_OptimizerInputListing = bas_ListingLine();
-        bas_OptimizerInputLine = line;
+        bas_OptimizerInputLine.Elements = line;
         bas_OptimizerAddLine();
-      } else if (line == bas_OptimizerInputListing.text()) {
+      } else if (line == bas_OptimizerInputListing.text().Elements) {
         // The same line again is another statement: listed again.
-        line.Elements.push_back(' ');
-        bas_OptimizerInputListing = std::move(line);
+        line.push_back(' ');
+        bas_OptimizerInputListing = Text(line);
       } else {
-        bas_OptimizerInputListing = std::move(line);
+        bas_OptimizerInputListing = Text(line);
       }
-      bas_OptimizerInputLine = Text();
+      bas_OptimizerInputLine.Elements.clear();
       continue;
     }
-    if (line.empty() || line.Elements.front() == '\'' || line.Elements.front() == ';') continue;
-    bas_OptimizerInputLine = std::move(line);
+    if (line.empty() || line.front() == '\'' || line.front() == ';') continue;
+    bas_OptimizerInputLine.Elements = line;
     bas_OptimizerAddLine();
   }
   for (int i = 0; i < 10; ++i) {
@@ -224,6 +244,14 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   writeTail(texts);
   bas_StatDuration = absolutemilliseconds() - bas_StartTime;
 
+  // With the printer on, the report goes over section by section, converted
+  // to the printer's text; the printer is read only at the end, so that
+  // nothing written to it meanwhile is lost.
+  const bool toPrinter = bas_OptPrinter == 1;
+  std::string printed;
+  const auto section = [&] {
+    if (toPrinter) bas_ReportToPrinter(report, printed);
+  };
   {
     // The source, the listing and the symbols are the report: room for
     // them at once, so that it does not grow by copies of itself. Room not
@@ -242,28 +270,54 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
       if (bas_OptSymbols != 0) room += 128 * static_cast<std::size_t>(std::max<int64_t>(bas_StringCount, 0));
       if (bas_OptUnoptimized != 0) room += bas_OutputLines.joinedSize() + 2;
     }
-    report.Elements.reserve(room);
-    preferlargepages(report.Elements.data(), room);
+    std::string& whole = toPrinter ? printed : report.Elements;
+    whole.reserve(room);
+    preferlargepages(whole.data(), room);
   }
-  if (bas_OptSource == 1) bas_ReportSource(report, source);
-  if (bas_OptList == 1) bas_ReportListing(report);
-  if (bas_OptSymbols == 1) bas_ReportSymbols(report);
+  if (bas_OptSource == 1) {
+    bas_ReportSource(report, source);
+    section();
+  }
+  if (bas_OptList == 1) {
+    bas_ReportListing(report);
+    section();
+  }
+  if (bas_OptSymbols == 1) {
+    bas_ReportSymbols(report);
+    section();
+  }
   bas_CompileResult result;
   result.Statistics = bas_StatisticsBlock();
   if (bas_OptOptimize == 2 && bas_ErrorCount == 0) {
     const bas_LineStore unoptimized = optimizerPass();
     if (bas_OptSymbols != 0) bas_ReportStringConstants(report);
     if (bas_OptStatistic == 1) bas_ReportStatistics(report, result.Statistics);
-    if (bas_OptUnoptimized != 0) bas_ReportUnoptimized(report, unoptimized);
+    if (bas_OptUnoptimized != 0) {
+      if (toPrinter) bas_PrintUnoptimized(report, printed, unoptimized);
+      else bas_ReportUnoptimized(report, unoptimized);
+    }
   } else if (bas_OptStatistic == 1) {
     bas_ReportStatistics(report, result.Statistics);
   }
 
+  // No more lines come: the room of the lookup and whatever else the
+  // compilation freed goes back to the system before the largest blocks,
+  // the printer's text and the joined one, are taken; left in the heap it
+  // would stay resident beside them.
+  bas_OutputLines.releaseLookup();
+  giveBackFreeMemory();
+  // The report reaches the printer before the joined text is made, so
+  // that the two are never held together with the printer's copy.
+  if (toPrinter) {
+    section();
+    std::string().swap(report.Elements);  // its room goes back now
+    std::string before = p_GetPrinter();
+    if (!before.empty()) printed.insert(0, before);
+    before = std::string();
+    p_SetPrinter(std::move(printed));
+    std::string().swap(printed);
+  }
   if (bas_ErrorCount == 0) {
-    // The room of the lookup and whatever else the compilation freed goes
-    // back to the system before the largest block, the joined text, is
-    // taken: left in the heap it would stay resident beside it.
-    bas_OutputLines.releaseLookup();
     giveBackFreeMemory();
     result.Assembly = bas_OutputLines.joined(kCR);
     if (bas_OptAssemblySave == 1) {
@@ -276,21 +330,13 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
         // An older file of that name must not pass for this compilation's.
         bas_AssemblySaveFailed = true;
         printstring("bas_Compile: Pelzar file not written: " + target);
-        report.Elements.append("*** Pelzar-Datei nicht gesichert: ");
-        report.Elements.append(stringtotext(target, false).Elements);
-        report.Elements.push_back(kCR);
+        Text notSaved("*** Pelzar-Datei nicht gesichert: ");
+        notSaved.Elements.append(stringtotext(target, false).Elements);
+        notSaved.Elements.push_back(kCR);
+        if (toPrinter) p_SetPrinter(p_GetPrinter() + texttostring(notSaved));
+        else report.Elements.append(notSaved.Elements);
       }
     }
-  }
-  if (bas_OptPrinter == 1) {
-    // The report's own bytes, where it is plain text, become the printer's.
-    std::string printed = p_GetPrinter();
-    std::string converted = texttostring(std::move(report));
-    report = Text();
-    if (printed.empty()) printed = std::move(converted);
-    else printed += converted;
-    converted = std::string();
-    p_SetPrinter(std::move(printed));
   }
   result.Report = std::move(report);
   return result;

@@ -276,6 +276,42 @@ void bas_ReportUnoptimized(Text& report, const Text& unoptimized) {
                      [&] { add(report, unoptimized); });
 }
 
+namespace {
+
+// The bytes converted as texttostring converts them, appended. No escape
+// reaches over a line end, so lines convert alone as they would together.
+void appendConverted(std::string& to, std::string_view bytes) {
+  if (isplainascii(bytes)) to.append(bytes);
+  else to.append(texttostring(Text(bytes)));
+}
+
+}  // namespace
+
+void bas_ReportToPrinter(Text& report, std::string& printed) {
+  appendConverted(printed, report.Elements);
+  report.Elements.clear();
+}
+
+void bas_PrintUnoptimized(Text& report, std::string& printed, const bas_LineStore& unoptimized) {
+  const std::size_t n = unoptimized.joinedSize();
+  char front = 0;
+  if (n > 0) front = unoptimized.view(0).empty() ? kCR : unoptimized.view(0).front();
+  unoptimizedSection(report, n, front, n > 1 ? joinedByteFromEnd(unoptimized, 2) : 0,
+                     n > 0 ? joinedByteFromEnd(unoptimized, 1) : 0, [&] {
+                       bas_ReportToPrinter(report, printed);
+                       // Generated lines are nearly always plain: joined at
+                       // once, and converted line by line only when not.
+                       const std::size_t start = printed.size();
+                       unoptimized.appendJoined(printed, kCR);
+                       if (isplainascii(std::string_view(printed).substr(start))) return;
+                       printed.resize(start);
+                       for (std::size_t i = 0; i < unoptimized.size(); ++i) {
+                         if (i != 0) printed.push_back(kCR);
+                         appendConverted(printed, unoptimized.view(i));
+                       }
+                     });
+}
+
 void bas_ReportUnoptimized(Text& report, const bas_LineStore& unoptimized) {
   const std::size_t n = unoptimized.joinedSize();
   char front = 0;

@@ -15,6 +15,8 @@
 //   bas_ReportStatistics(report, bas_StatisticsBlock());
 #pragma once
 
+#include <string>
+
 #include "basic/linestore.h"
 #include "tools/text.h"
 
@@ -28,6 +30,15 @@ void bas_ReportStatistics(Text& report, const Text& block);
 void bas_ReportUnoptimized(Text& report, const Text& unoptimized);
 // The same section for the lines joined by CR, without joining them first.
 void bas_ReportUnoptimized(Text& report, const bas_LineStore& unoptimized);
+
+// For the printer, whose text is UTF-8: the report so far converted
+// (texttostring) and appended to `printed`, the report left empty. Sections
+// go over one at a time, so that the report is never held twice.
+void bas_ReportToPrinter(Text& report, std::string& printed);
+// The section of the lines before optimization straight into `printed`,
+// line by line converted, behind the report so far; what the section adds
+// after its lines stays in the report.
+void bas_PrintUnoptimized(Text& report, std::string& printed, const bas_LineStore& unoptimized);
 
 // The statistics lines: folder, file, errors, duration and the three sizes.
 Text bas_StatisticsBlock();

@@ -13,7 +13,10 @@
 // .asm file written (goal: 100,000 lines/s, at most 100 bytes per generated
 // line, linear to 1,000,000 lines); BM_CompileLongExpression one assignment
 // whose expression is that many bytes on one line, with "B"'s options
-// (goal: 160 KB in under 0.3 s, in proportion to its length).
+// (goal: 160 KB in under 0.3 s, in proportion to its length). Both empty the
+// printer before each compilation, outside the timing: the reports of the
+// benchmarks before would otherwise pile up in it, and every later
+// compilation would copy them.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -31,6 +34,7 @@
 #include "basic/driver.h"
 #include "basic/state.h"
 #include "basic_mix.h"
+#include "screen/printer.h"
 #include "tools/diag.h"
 
 namespace {
@@ -57,6 +61,9 @@ std::filesystem::path quietCompiler(int64_t target, int64_t level) {
   tav::bas_OptAssemblySave = 0;
   return dir;
 }
+
+// The printer without the reports of earlier compilations.
+void emptyPrinter() { tav::p_SetPrinter(std::string()); }
 
 // Peak resident memory that one compilation adds, in bytes, measured in a
 // child: freed memory of the parent is given back first, the high-water
@@ -131,11 +138,16 @@ void BM_CompileMixAsB(benchmark::State& state) {
   const tav::Text& source = cachedProgram(lines);
   const std::string path = (dir / "mix.bas").string();
   tav::bas_Compile(cachedProgram(1000), path, 139);
+  emptyPrinter();
   const double peak = peakBytesOfOneCompile(source, path);
   for (auto _ : state) {
+    state.PauseTiming();
+    emptyPrinter();
+    state.ResumeTiming();
     benchmark::DoNotOptimize(tav::bas_Compile(source, path, 139));
     quiet.clear();
   }
+  emptyPrinter();
   const auto generated = static_cast<double>(tav::bas_OutputLines.size());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * lines);
   state.counters["errors"] = static_cast<double>(tav::bas_ErrorCount);
@@ -163,9 +175,13 @@ void BM_CompileLongExpression(benchmark::State& state) {
   const tav::Text source = basic_mix::longExpressionProgram(static_cast<int>(state.range(0)));
   const std::string path = (dir / "long.bas").string();
   for (auto _ : state) {
+    state.PauseTiming();
+    emptyPrinter();
+    state.ResumeTiming();
     benchmark::DoNotOptimize(tav::bas_Compile(source, path, 139));
     quiet.clear();
   }
+  emptyPrinter();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
   state.counters["errors"] = static_cast<double>(tav::bas_ErrorCount);
   tav::bas_Reset();

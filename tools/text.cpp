@@ -168,7 +168,9 @@ std::size_t plainrun(std::string_view b, std::size_t from) {
 
 }  // namespace
 
-bool isplainasciitext(const Text& t) { return plainrun(t.Elements, 0) == t.Elements.size(); }
+bool isplainascii(std::string_view b) { return plainrun(b, 0) == b.size(); }
+
+bool isplainasciitext(const Text& t) { return isplainascii(t.Elements); }
 
 std::string texttostring(Text&& t) {
   if (isplainasciitext(t)) return std::move(t.Elements);

@@ -83,6 +83,7 @@ std::string texttostring(const Text& t);
 std::string texttostring(Text&& t);
 // True when texttostring gives the text's bytes as they are.
 bool isplainasciitext(const Text& t);
+bool isplainascii(std::string_view bytes);  // the same for any bytes
 // Appends what texttostring gives for these bytes, so a large text made of
 // pieces (none ending inside an escape) is converted as it is put together.
 void appendtexttostring(std::string& out, std::string_view bytes);

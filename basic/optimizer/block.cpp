@@ -23,8 +23,9 @@ std::string_view tail(const std::string& s, std::size_t n) {
 // JSRPUSH.INTEGER, JSRPOP.INTEGER  ->  (nothing), wherever the pair stands.
 bool pushPopPair() {
   for (int i = 1; i <= 9; ++i) {
+    if (pat::head(i) != 'J' || pat::head(i + 1) != 'J') continue;
     const std::string& next = pat::line(i + 1);
-    if (next.starts_with(voc::JSRPOP_) && pat::isJoined(pat::line(i), voc::JSRPUSH_, tail(next, 8))) {
+    if (pat::begins(next, voc::JSRPOP_) && pat::isJoined(pat::line(i), voc::JSRPUSH_, tail(next, 8))) {
       bas_OptimizerDeleteLines(i, i + 1);
       return true;
     }
@@ -35,8 +36,9 @@ bool pushPopPair() {
 // JSRSTRING2INTEGER, JSRINTEGER2STRING  ->  (nothing), wherever the pair stands.
 bool stringThereAndBack() {
   for (int i = 1; i <= 9; ++i) {
+    if (pat::head(i) != 'J' || pat::head(i + 1) != 'J') continue;
     const std::string& first = pat::line(i);
-    if (first.starts_with("JSRSTRING2") && pat::isJoined(pat::line(i + 1), voc::JSR, tail(first, 11), "2STRING")) {
+    if (pat::begins(first, "JSRSTRING2") && pat::isJoined(pat::line(i + 1), voc::JSR, tail(first, 11), "2STRING")) {
       bas_OptimizerDeleteLines(i, i + 1);
       return true;
     }
@@ -53,7 +55,7 @@ constexpr std::array<std::string_view, 22> kKeptAfterJump = {
 
 bool keptAfterJump(const std::string& line) {
   for (std::string_view head : kKeptAfterJump)
-    if (line.starts_with(head)) return true;
+    if (pat::begins(line, head)) return true;
   return false;
 }
 
@@ -62,29 +64,29 @@ bool tailRules() {
   const std::string& s9 = pat::line(9);
   const std::string& s10 = pat::line(10);
   // JMPENDIF.4, LBLENDIF.4  ->  LBLENDIF.4
-  if (s10.starts_with(voc::LBL) && pat::isJoined(s9, voc::JMP, tail(s10, 4))) {
+  if (pat::begins(s10, voc::LBL) && pat::isJoined(s9, voc::JMP, tail(s10, 4))) {
     bas_OptimizerDeleteLine(9);
     return true;
   }
   // JSRCHAR, JSRPRINT.STRING  ->  JSRPRINTCHR
-  if (s9 == "JSRCHAR" && s10 == "JSRPRINT.STRING") {
+  if (pat::is(s9, "JSRCHAR") && pat::is(s10, "JSRPRINT.STRING")) {
     pat::set(10, "JSRPRINTCHR");
     bas_OptimizerDeleteLine(9);
     return true;
   }
   // JSRX, RTS  ->  JMPX
-  if (s9.starts_with(voc::JSR) && s10 == voc::RTS) {
+  if (pat::begins(s9, voc::JSR) && pat::is(s10, voc::RTS)) {
     pat::set(10, std::string(voc::JMP) + pat::from(s9, 4));
     bas_OptimizerDeleteLine(9);
     return true;
   }
   // JMPLOOP.1, LDA#0  ->  JMPLOOP.1
-  if (s9.starts_with(voc::JMP) && !s10.empty() && !keptAfterJump(s10)) {
+  if (pat::begins(s9, voc::JMP) && !s10.empty() && !keptAfterJump(s10)) {
     bas_OptimizerDeleteLine(10);
     return true;
   }
   // JSRVOID  ->  (nothing)
-  if (s10 == voc::JSRVOID) {
+  if (pat::is(s10, voc::JSRVOID)) {
     bas_OptimizerDeleteLine(10);
     return true;
   }

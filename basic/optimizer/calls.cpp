@@ -27,19 +27,19 @@ using pat::set;
 //   "LDIVAR+4", "JSRPOKE" -> "LDAVAR+4", "STA768";  "LDIVAR+4", "JSRDOKE" -> "LDIVAR+4", "STI768";
 //   "JSRLDLOC.INTEGER", operand, "JSRPOKE"/"JSRDOKE" -> ..., "STA"/"STI" address.
 bool constantAddress() {
-  if (!begins(line(6), "LDI#") || line(7) != "JSRPUSH.INTEGER") return false;
+  if (!begins(line(6), "LDI#") || !pat::is(line(7), "JSRPUSH.INTEGER")) return false;
   const std::string a = after(line(6), 4);
   const std::string& value = line(8);
-  if (begins(value, "LDA") && line(9) == "JSRPOKE") {
+  if (begins(value, "LDA") && pat::is(line(9), "JSRPOKE")) {
     set(9, "STA" + a);
-  } else if (begins(value, "LDI") && line(9) == "JSRPOKE") {
+  } else if (begins(value, "LDI") && pat::is(line(9), "JSRPOKE")) {
     set(8, "LDA" + after(value, 3));
     set(9, "STA" + a);
-  } else if (value == "JSRLDLOC.INTEGER" && line(10) == "JSRPOKE") {
+  } else if (pat::is(value, "JSRLDLOC.INTEGER") && pat::is(line(10), "JSRPOKE")) {
     set(10, "STA" + a);
-  } else if (begins(value, "LDI") && line(9) == "JSRDOKE") {
+  } else if (begins(value, "LDI") && pat::is(line(9), "JSRDOKE")) {
     set(9, "STI" + a);
-  } else if (value == "JSRLDLOC.INTEGER" && line(10) == "JSRDOKE") {
+  } else if (pat::is(value, "JSRLDLOC.INTEGER") && pat::is(line(10), "JSRDOKE")) {
     set(10, "STI" + a);
   } else {
     return false;
@@ -50,14 +50,14 @@ bool constantAddress() {
 
 // "STZZP.LONGINT+2", "LDX#...", "JSRVOID" -> (nothing).
 bool voidSequence() {
-  if (line(8) != "STZZP.LONGINT+2" || !begins(line(9), "LDX#") || line(10) != "JSRVOID") return false;
+  if (!pat::is(line(8), "STZZP.LONGINT+2") || !begins(line(9), "LDX#") || !pat::is(line(10), "JSRVOID")) return false;
   bas_OptimizerDeleteLines(8, 10);
   return true;
 }
 
 // "LDA#151", "JSRNEG.BYTE", "LDY#0", "JSRCALL" -> "JSR65385".
 bool callNegated() {
-  if (!begins(line(7), "LDA#") || line(8) != "JSRNEG.BYTE" || line(9) != "LDY#0" || line(10) != "JSRCALL") return false;
+  if (!begins(line(7), "LDA#") || !pat::is(line(8), "JSRNEG.BYTE") || !pat::is(line(9), "LDY#0") || !pat::is(line(10), "JSRCALL")) return false;
   set(7, "JSR" + pat::decimal(65536 - pat::number(after(line(7), 4))));
   bas_OptimizerDeleteLines(8, 10);
   return true;
@@ -65,7 +65,7 @@ bool callNegated() {
 
 // "JSRCEQ.BYTE", "CMP#0", "BEQELSE.3" -> "JSRCEQ.BYTE", "BEQELSE.3".
 bool testAfterComparison() {
-  if (!begins(line(8), "JSRC") || line(9) != "CMP#0" || !begins(line(10), "BEQELSE.")) return false;
+  if (!begins(line(8), "JSRC") || !pat::is(line(9), "CMP#0") || !begins(line(10), "BEQELSE.")) return false;
   printstring("Optimierung: 45");
   bas_OptimizerDeleteLine(9);
   return true;
@@ -73,11 +73,11 @@ bool testAfterComparison() {
 
 // "JSRLOBYTE" -> (nothing); "JSRHIBYTE" -> "TYA".
 bool lowHighByte() {
-  if (line(10) == "JSRLOBYTE") {
+  if (pat::is(line(10), "JSRLOBYTE")) {
     bas_OptimizerDeleteLine(10);
     return true;
   }
-  if (line(10) == "JSRHIBYTE") {
+  if (pat::is(line(10), "JSRHIBYTE")) {
     set(10, "TYA");
     return true;
   }

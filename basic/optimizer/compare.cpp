@@ -156,7 +156,10 @@ Cmp comparison(std::string_view call, std::string_view type) {
 // "JSRPUSH.INTEGER", "LDI#300", "JSRCEQ.INTEGER", "BEQELSE.4"
 //   -> "CPY#1", "BNEELSE.4", "CMP#44", "BNEELSE.4".
 bool compareInteger() {
-  if (line(7) != "JSRPUSH.INTEGER" || !begins(line(8), "LDI")) return false;
+  if (!pat::is(line(7), "JSRPUSH.INTEGER") || !begins(line(8), "LDI")) return false;
+  // The comparison call before the operands are taken apart.
+  const Cmp c = comparison(line(9), "INTEGER");
+  if (c == Cmp::None) return false;
   const std::string& load = line(8);
   bas_OptimizerOperand1 = Text(after(load, 3));
   if (!knownOperand(o1())) return false;
@@ -172,9 +175,7 @@ bool compareInteger() {
     bas_OptimizerOperand3 = Text(prefix + pat::decimal(h));
   }
   bas_OptimizerOperand1 = Text(after(line(10), 3));
-  const Cmp c = comparison(line(9), "INTEGER");
-  if (c == Cmp::None) return false;
-  if (line(10) == "JSRBOOL.BYTE") {
+  if (pat::is(line(10), "JSRBOOL.BYTE")) {
     bas_OptimizerDeleteLine(10);
     return true;
   }
@@ -201,7 +202,10 @@ bool compareInteger() {
 
 // "JSRPUSH.BYTE", "LDAZP.REGISTER+3", "JSRCGE.BYTE", "BEQUNTIL.1" -> "CMPZP.REGISTER+3", "BCCUNTIL.1".
 bool compareByte() {
-  if (line(7) != "JSRPUSH.BYTE" || !begins(line(8), "LDA")) return false;
+  if (!pat::is(line(7), "JSRPUSH.BYTE") || !begins(line(8), "LDA")) return false;
+  // The comparison call before the operands are taken apart.
+  const Cmp c = comparison(line(9), "BYTE");
+  if (c == Cmp::None) return false;
   const std::string& load = line(8);
   bas_OptimizerOperand1 = Text(after(load, 3));
   if (!knownOperand(o1())) return false;
@@ -213,9 +217,7 @@ bool compareByte() {
     bas_OptimizerOperand3 = Text("ZP.REGISTER+" + pat::decimal(pat::number(after(load, 15))));
   }
   bas_OptimizerOperand1 = Text(after(line(10), 3));
-  const Cmp c = comparison(line(9), "BYTE");
-  if (c == Cmp::None) return false;
-  if (line(10) == "JSRBOOL.BYTE") {
+  if (pat::is(line(10), "JSRBOOL.BYTE")) {
     bas_OptimizerDeleteLine(10);
     return true;
   }
@@ -249,8 +251,8 @@ bool bas_Optimizer68Compare() {
   const std::string& push = line(7);
   const std::string& load = line(8);
   const std::string& call = line(9);
-  if (!begins(push, "PUSHD") || !ends(push, "R0") || !begins(load, "MOVE") || !ends(load, ",R0") ||
-      !begins(call, "JSRC") || call.size() < 7 || call[6] != '.')
+  if (!begins(call, "JSRC") || call.size() < 7 || call[6] != '.' || !begins(push, "PUSHD") || !ends(push, "R0") ||
+      !begins(load, "MOVE") || !ends(load, ",R0"))
     return false;
   if (begins(line(10), "JSRBOOL.")) {
     bas_OptimizerDeleteLine(10);

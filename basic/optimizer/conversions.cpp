@@ -21,6 +21,9 @@ bool isPop(const std::string& s) { return s == voc::JSRPOP_BOOLEAN || s == "JSRP
 
 // slot 8 is the push of `from`; slot 9 the conversion to `to`.
 bool conversion(std::string_view fromType, std::string_view toType) {
+  // The call's first letter of the type tells nearly every window apart.
+  const std::string& call = pat::line(9);
+  if (call.size() < 4 || call[3] != fromType[0]) return false;
   return pat::isJoined(pat::line(8), voc::JSRPUSH_, fromType) && pat::isJoined(pat::line(9), voc::JSR, fromType, "2", toType);
 }
 bool popOf(std::string_view type) { return pat::isJoined(pat::line(10), voc::JSRPOP_, type); }
@@ -50,7 +53,7 @@ bool widenSmall(std::string_view fromType) {
 // A LONGINT loaded only for its high word: JSRLDMEM.LONGINT, DCWVAR+12,
 // JSRHIWORD  ->  LDIVAR+14. The address must be a plain decimal offset.
 bool highWord() {
-  if (pat::line(8) != "JSRLDMEM.LONGINT" || pat::line(10) != "JSRHIWORD") return false;
+  if (!pat::is(pat::line(8), "JSRLDMEM.LONGINT") || !pat::is(pat::line(10), "JSRHIWORD")) return false;
   const std::string op = pat::from(pat::line(9), 4);
   const std::size_t plus = op.find('+');
   const std::string prefix = plus == std::string::npos ? std::string() : op.substr(0, plus + 1);
@@ -77,10 +80,12 @@ bool bas_OptimizerConversions() {
   const std::string& s9 = pat::line(9);
   const std::string& s10 = pat::line(10);
   // Every rule ends in a runtime call in slot 10.
-  if (!s10.starts_with(voc::JSR)) return false;
+  if (!pat::begins(s10, voc::JSR)) return false;
+  // The conversion rules need a push in slot 8 and a call in slot 9.
+  const bool converts = pat::begins(s8, voc::JSRPUSH_) && pat::begins(s9, voc::JSR);
 
   // 1. LDA#5, JSRPUSH.BYTE, JSRBYTE2INTEGER  ->  LDI#5, JSRPUSH.INTEGER
-  if (s8.starts_with(voc::LDAimm) && s9 == voc::JSRPUSH_BYTE && s10 == "JSRBYTE2INTEGER") {
+  if (pat::begins(s8, voc::LDAimm) && pat::is(s9, voc::JSRPUSH_BYTE) && pat::is(s10, "JSRBYTE2INTEGER")) {
     pat::set(9, std::string(voc::LDIimm) + pat::from(s8, 5));
     pat::set(10, std::string(voc::JSRPUSH_INTEGER));
     bas_OptimizerDeleteLine(8);
@@ -89,48 +94,48 @@ bool bas_OptimizerConversions() {
   // 2. JSRLDMEM.LONGINT, DCWVAR+12, JSRHIWORD  ->  LDIVAR+14
   if (highWord()) return true;
   // 3. LDA#7, JSRPUSH.BYTE, JSRBYTE2BOOLEAN, JSRPOP.BOOLEAN  ->  LDA#1
-  if (s7.starts_with(voc::LDAimm) && pat::isDecimal(pat::from(s7, 5)) && s8 == voc::JSRPUSH_BYTE && s9 == "JSRBYTE2BOOLEAN" &&
-      s10 == voc::JSRPOP_BOOLEAN) {
+  if (pat::begins(s7, voc::LDAimm) && pat::isDecimal(pat::from(s7, 5)) && pat::is(s8, voc::JSRPUSH_BYTE) && pat::is(s9, "JSRBYTE2BOOLEAN") &&
+      pat::is(s10, voc::JSRPOP_BOOLEAN)) {
     pat::set(7, std::string(texttoint(Text(pat::from(s7, 5))) != 0 ? voc::LDAimm1 : voc::LDAimm0));
     bas_OptimizerDeleteLines(8, 10);
     return true;
   }
   // 4. From BOOLEAN.
   // JSRPUSH.BOOLEAN, JSRBOOLEAN2BYTE, JSRPOP.BYTE  ->  (nothing)
-  if (conversion("BOOLEAN", "BYTE") && popOf("BYTE")) {
+  if (converts && conversion("BOOLEAN", "BYTE") && popOf("BYTE")) {
     bas_OptimizerDeleteLines(8, 10);
     return true;
   }
-  if (widenSmall("BOOLEAN")) return true;
+  if (converts && widenSmall("BOOLEAN")) return true;
   // 5. JSRPUSH.BYTE, JSRPOP.BOOLEAN  ->  JSRBOOL.BYTE
-  if (s9 == voc::JSRPUSH_BYTE && s10 == voc::JSRPOP_BOOLEAN) {
+  if (pat::is(s9, voc::JSRPUSH_BYTE) && pat::is(s10, voc::JSRPOP_BOOLEAN)) {
     pat::set(10, "JSRBOOL.BYTE");
     bas_OptimizerDeleteLine(9);
     return true;
   }
   // 6. From BYTE.
   // JSRPUSH.BYTE, JSRBYTE2BOOLEAN, a pop  ->  JSRBOOL.BYTE
-  if (conversion("BYTE", "BOOLEAN") && isPop(s10)) {
+  if (converts && conversion("BYTE", "BOOLEAN") && isPop(s10)) {
     pat::set(8, "JSRBOOL.BYTE");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
-  if (widenSmall("BYTE")) return true;
+  if (converts && widenSmall("BYTE")) return true;
   // 7. From INTEGER.
   // JSRPUSH.INTEGER, JSRINTEGER2BOOLEAN, a pop  ->  JSRBOOL.INTEGER
-  if (conversion("INTEGER", "BOOLEAN") && isPop(s10)) {
+  if (converts && conversion("INTEGER", "BOOLEAN") && isPop(s10)) {
     pat::set(8, "JSRBOOL.INTEGER");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
   // JSRPUSH.INTEGER, JSRINTEGER2BYTE, JSRPOP.BYTE  ->  (nothing)
-  if (conversion("INTEGER", "BYTE") && popOf("BYTE")) {
+  if (converts && conversion("INTEGER", "BYTE") && popOf("BYTE")) {
     bas_OptimizerDeleteLines(8, 10);
     return true;
   }
   // JSRPUSH.INTEGER, JSRINTEGER2LONGINT, JSRPOP.LONGINT  ->  JSRCLR.LONGINT (and EXTENDED)
   for (std::string_view wide : {std::string_view("LONGINT"), std::string_view("EXTENDED")}) {
-    if (conversion("INTEGER", wide) && popOf(wide)) {
+    if (converts && conversion("INTEGER", wide) && popOf(wide)) {
       pat::set(8, "JSRCLR." + std::string(wide));
       bas_OptimizerDeleteLines(9, 10);
       return true;
@@ -138,72 +143,72 @@ bool bas_OptimizerConversions() {
   }
   // 8. From LONGINT.
   // JSRPUSH.LONGINT, JSRLONGINT2BOOLEAN, a pop  ->  JSRBOOL.LONGINT
-  if (conversion("LONGINT", "BOOLEAN") && isPop(s10)) {
+  if (converts && conversion("LONGINT", "BOOLEAN") && isPop(s10)) {
     pat::set(8, "JSRBOOL.LONGINT");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
   // JSRPUSH.LONGINT, JSRLONGINT2BYTE, JSRPOP.BYTE  ->  (nothing)
-  if (conversion("LONGINT", "BYTE") && popOf("BYTE")) {
+  if (converts && conversion("LONGINT", "BYTE") && popOf("BYTE")) {
     printstring("Optimierung: 30");
     bas_OptimizerDeleteLines(8, 10);
     return true;
   }
   // JSRPUSH.LONGINT, JSRLONGINT2INTEGER, JSRPOP.INTEGER  ->  (nothing)
-  if (conversion("LONGINT", "INTEGER") && popOf("INTEGER")) {
+  if (converts && conversion("LONGINT", "INTEGER") && popOf("INTEGER")) {
     printstring("Optimierung: 29");
     bas_OptimizerDeleteLines(8, 10);
     return true;
   }
   // JSRPUSH.LONGINT, JSRLONGINT2EXTENDED, JSRPOP.EXTENDED  ->  JSRCLR.LONGTEMP
-  if (conversion("LONGINT", "EXTENDED") && popOf("EXTENDED")) {
+  if (converts && conversion("LONGINT", "EXTENDED") && popOf("EXTENDED")) {
     pat::set(8, "JSRCLR.LONGTEMP");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
   // 9. From EXTENDED.
   // JSRPUSH.EXTENDED, JSREXTENDED2BOOLEAN, a pop  ->  JSRBOOL.EXTENDED
-  if (conversion("EXTENDED", "BOOLEAN") && isPop(s10)) {
+  if (converts && conversion("EXTENDED", "BOOLEAN") && isPop(s10)) {
     pat::set(8, "JSRBOOL.EXTENDED");
     bas_OptimizerDeleteLines(9, 10);
     return true;
   }
   // JSRPUSH.EXTENDED, JSREXTENDED2BYTE, JSRPOP.BYTE  ->  (nothing); the same to INTEGER and LONGINT
   for (std::string_view narrow : {std::string_view("BYTE"), std::string_view("INTEGER"), std::string_view("LONGINT")}) {
-    if (conversion("EXTENDED", narrow) && popOf(narrow)) {
+    if (converts && conversion("EXTENDED", narrow) && popOf(narrow)) {
       bas_OptimizerDeleteLines(8, 10);
       return true;
     }
   }
   // 10. JSRPUSH.INTEGER, JSRINTEGER2BYTE  ->  JSRPUSH.BYTE
-  if (s9 == voc::JSRPUSH_INTEGER && s10 == "JSRINTEGER2BYTE") {
+  if (pat::is(s9, voc::JSRPUSH_INTEGER) && pat::is(s10, "JSRINTEGER2BYTE")) {
     pat::set(10, std::string(voc::JSRPUSH_BYTE));
     bas_OptimizerDeleteLine(9);
     return true;
   }
   // 11. JSRPUSH.BYTE, JSRBYTE2INTEGER  ->  LDY#0, JSRPUSH.INTEGER
-  if (s9 == voc::JSRPUSH_BYTE && s10 == "JSRBYTE2INTEGER") {
+  if (pat::is(s9, voc::JSRPUSH_BYTE) && pat::is(s10, "JSRBYTE2INTEGER")) {
     pat::set(9, std::string(voc::LDYimm0));
     pat::set(10, std::string(voc::JSRPUSH_INTEGER));
     return true;
   }
   // 12. LDA#5, STZZP.LONGINT+2, LDX#1, JSRINTEGER  ->  LDI#5
   //     LDA#5, STZZP.LONGINT+2, LDX#1, JSRLONGINT  ->  JSRLDNUM.LONGINT, DCL5
-  if (s7.starts_with(voc::LDAimm) && s8 == "STZZP.LONGINT+2" && s9 == voc::LDXimm1) {
-    if (s10 == "JSRINTEGER") {
+  if (pat::begins(s7, voc::LDAimm) && pat::is(s8, "STZZP.LONGINT+2") && pat::is(s9, voc::LDXimm1)) {
+    if (pat::is(s10, "JSRINTEGER")) {
       printstring("Optimierung: 19");
       pat::set(7, std::string(voc::LDIimm) + pat::from(s7, 5));
       bas_OptimizerDeleteLines(8, 10);
       return true;
     }
-    if (s10 == "JSRLONGINT") {
+    if (pat::is(s10, "JSRLONGINT")) {
       printstring("Optimierung: 20");
       constantToLongint();
       return true;
     }
   }
   // 13. LDI#300, STZZP.LONGINT+2, LDX#2, JSRLONGINT  ->  JSRLDNUM.LONGINT, DCL300
-  if (s7.starts_with(voc::LDIimm) && s8 == "STZZP.LONGINT+2" && s9 == voc::LDXimm2 && s10 == "JSRLONGINT") {
+  if (pat::begins(s7, voc::LDIimm) && pat::is(s8, "STZZP.LONGINT+2") && pat::is(s9, voc::LDXimm2) && pat::is(s10, "JSRLONGINT")) {
     printstring("Optimierung: 18");
     constantToLongint();
     return true;

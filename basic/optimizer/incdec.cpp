@@ -56,13 +56,15 @@ std::string opt(std::string_view head, int64_t label) { return std::string(head)
 //   "LDI#2", "JSRMUL.INTEGER" -> "CLC", "ROLVAR+12", "ROLVAR+13";
 //   "LDI#2", "JSRDIV.INTEGER" -> "CLC", "RORVAR+13", "RORVAR+12".
 bool integerByOne() {
+  // The push and the store first: they tell most windows apart.
+  if (!pat::is(line(7), "JSRPUSH.INTEGER") || !begins(line(10), "STI")) return false;
   if (!begins(line(6), "LDIVAR+") && !begins(line(6), "LDIZP.REGISTER+")) return false;
   const std::string v = after(line(6), 3);
   Operand x;
-  if (!variable(v, x) || line(7) != "JSRPUSH.INTEGER" || line(10) != "STI" + v) return false;
+  if (!variable(v, x) || !pat::is(line(7), "JSRPUSH.INTEGER") || !pat::isJoined(line(10), "STI", v)) return false;
   const std::string& k = line(8);
   const std::string& op = line(9);
-  if (k == "LDI#1" && op == "JSRADD.INTEGER") {
+  if (pat::is(k, "LDI#1") && pat::is(op, "JSRADD.INTEGER")) {
     const int64_t l = pat::takeLabels(1);
     set(7, "INC" + v);
     set(8, opt("BNE", l));
@@ -71,7 +73,7 @@ bool integerByOne() {
     bas_OptimizerDeleteLine(6);
     return true;
   }
-  if (k == "LDI#1" && op == "JSRSUB.INTEGER") {
+  if (pat::is(k, "LDI#1") && pat::is(op, "JSRSUB.INTEGER")) {
     const int64_t l = pat::takeLabels(1);
     set(6, "LDA" + v);
     set(7, opt("BNE", l));
@@ -80,8 +82,8 @@ bool integerByOne() {
     set(10, "DEC" + v);
     return true;
   }
-  if (k == "LDI#2" && (op == "JSRMUL.INTEGER" || op == "JSRDIV.INTEGER")) {
-    const bool multiply = op == "JSRMUL.INTEGER";
+  if (pat::is(k, "LDI#2") && (pat::is(op, "JSRMUL.INTEGER") || pat::is(op, "JSRDIV.INTEGER"))) {
+    const bool multiply = pat::is(op, "JSRMUL.INTEGER");
     set(8, "CLC");
     set(9, multiply ? "ROL" + v : "ROR" + x.at(1));
     set(10, multiply ? "ROL" + x.at(1) : "ROR" + v);
@@ -95,16 +97,17 @@ bool integerByOne() {
 //   "LDAVAR+3", "JSRPUSH.BYTE", "LDA#1", "JSRADD.BYTE", "STAVAR+3" -> "INCVAR+3"
 //   (SUB "DEC", MUL by 2 "ASL", DIV by 2 "LSR").
 bool byteByOne() {
+  if (!pat::is(line(7), "JSRPUSH.BYTE") || !begins(line(10), "STA")) return false;
   if (!begins(line(6), "LDAVAR+") && !begins(line(6), "LDAZP.REGISTER+")) return false;
   const std::string v = after(line(6), 3);
-  if (line(7) != "JSRPUSH.BYTE" || line(10) != "STA" + v) return false;
+  if (!pat::is(line(7), "JSRPUSH.BYTE") || !pat::isJoined(line(10), "STA", v)) return false;
   const std::string& k = line(8);
   const std::string& op = line(9);
   std::string_view instruction;
-  if (k == "LDA#1" && op == "JSRADD.BYTE") instruction = "INC";
-  else if (k == "LDA#1" && op == "JSRSUB.BYTE") instruction = "DEC";
-  else if (k == "LDA#2" && op == "JSRMUL.BYTE") instruction = "ASL";
-  else if (k == "LDA#2" && op == "JSRDIV.BYTE") instruction = "LSR";
+  if (pat::is(k, "LDA#1") && pat::is(op, "JSRADD.BYTE")) instruction = "INC";
+  else if (pat::is(k, "LDA#1") && pat::is(op, "JSRSUB.BYTE")) instruction = "DEC";
+  else if (pat::is(k, "LDA#2") && pat::is(op, "JSRMUL.BYTE")) instruction = "ASL";
+  else if (pat::is(k, "LDA#2") && pat::is(op, "JSRDIV.BYTE")) instruction = "LSR";
   else return false;
   set(10, std::string(instruction) + v);
   bas_OptimizerDeleteLines(6, 9);
@@ -114,8 +117,8 @@ bool byteByOne() {
 // The LONGINT pattern over all ten slots: load, push, the constant 1, the
 // operation `call`, store, with the same operand after both memory calls.
 bool longintPattern(std::string_view call, Operand& x, std::string& v) {
-  if (line(1) != "JSRLDMEM.LONGINT" || line(3) != "JSRPUSH.LONGINT" || line(4) != "LDA#1" || line(5) != "LDY#0" ||
-      !begins(line(6), "STZ") || !begins(line(7), "STZ") || line(8) != call || line(9) != "JSRSTMEM.LONGINT")
+  if (!pat::is(line(1), "JSRLDMEM.LONGINT") || !pat::is(line(3), "JSRPUSH.LONGINT") || !pat::is(line(4), "LDA#1") || !pat::is(line(5), "LDY#0") ||
+      !begins(line(6), "STZ") || !begins(line(7), "STZ") || line(8) != call || !pat::is(line(9), "JSRSTMEM.LONGINT"))
     return false;
   if (!begins(line(2), "DCW") || !begins(line(10), "DCW") || after(line(2), 3) != after(line(10), 3)) return false;
   v = after(line(2), 3);
@@ -125,6 +128,7 @@ bool longintPattern(std::string_view call, Operand& x, std::string& v) {
 // LONGINT variable increased by 1: eight lines in slots 3-10,
 //   "INCVAR+20", "BNEOPT.L", "INCVAR+21", "BNEOPT.L", "INCVAR+22", "BNEOPT.L", "INCVAR+23", "LBLOPT.L".
 bool longintIncrement() {
+  if (!pat::is(line(1), "JSRLDMEM.LONGINT") || !pat::is(line(8), "JSRADD.LONGINT")) return false;
   Operand x;
   std::string v;
   if (!longintPattern("JSRADD.LONGINT", x, v)) return false;
@@ -146,6 +150,7 @@ bool longintIncrement() {
 // LONGINT variable decreased by 1: the lowest non-zero byte and every byte
 // below it are decremented. Thirteen lines; the first three are written now.
 bool longintDecrement() {
+  if (!pat::is(line(1), "JSRLDMEM.LONGINT") || !pat::is(line(8), "JSRSUB.LONGINT")) return false;
   Operand x;
   std::string v;
   if (!longintPattern("JSRSUB.LONGINT", x, v)) return false;
@@ -167,28 +172,28 @@ bool longintDecrement() {
 //   "LDI#1", "JSRADD.INTEGER" -> "JSRADD1.INTEGER"; "LDI#3", "JSRMUL.INTEGER" -> "JSRMUL3.INTEGER";
 //   "LDI#7", "JSRMOD.INTEGER" -> "JSRMOD7.INTEGER"; "LDI#256", "JSRMUL.INTEGER" -> "TAY", "LDA#0".
 bool integerConstant() {
-  if (line(5) != "JSRPUSH.INTEGER") return false;
+  if (!pat::is(line(5), "JSRPUSH.INTEGER")) return false;
   const std::string& k = line(6);
   const std::string& op = line(7);
-  if (k == "LDI#1" && (op == "JSRADD.INTEGER" || op == "JSRSUB.INTEGER")) {
-    set(7, op == "JSRADD.INTEGER" ? "JSRADD1.INTEGER" : "JSRSUB1.INTEGER");
+  if (pat::is(k, "LDI#1") && (pat::is(op, "JSRADD.INTEGER") || pat::is(op, "JSRSUB.INTEGER"))) {
+    set(7, pat::is(op, "JSRADD.INTEGER") ? "JSRADD1.INTEGER" : "JSRSUB1.INTEGER");
     bas_OptimizerDeleteLines(5, 6);
     return true;
   }
   if (!begins(k, "LDI#")) return false;
   const int64_t n = pat::number(after(k, 4));
-  if (n >= 2 && n <= 9 && (op == "JSRMUL.INTEGER" || op == "JSRDIV.INTEGER")) {
-    set(7, (op == "JSRMUL.INTEGER" ? "JSRMUL" : "JSRDIV") + pat::decimal(n) + ".INTEGER");
+  if (n >= 2 && n <= 9 && (pat::is(op, "JSRMUL.INTEGER") || pat::is(op, "JSRDIV.INTEGER"))) {
+    set(7, (pat::is(op, "JSRMUL.INTEGER") ? "JSRMUL" : "JSRDIV") + pat::decimal(n) + ".INTEGER");
     bas_OptimizerDeleteLines(5, 6);
     return true;
   }
-  if ((n == 2 || n == 7) && op == "JSRMOD.INTEGER") {
+  if ((n == 2 || n == 7) && pat::is(op, "JSRMOD.INTEGER")) {
     set(7, "JSRMOD" + pat::decimal(n) + ".INTEGER");
     bas_OptimizerDeleteLines(5, 6);
     return true;
   }
-  if (n == 256 && (op == "JSRMUL.INTEGER" || op == "JSRDIV.INTEGER")) {
-    const bool multiply = op == "JSRMUL.INTEGER";
+  if (n == 256 && (pat::is(op, "JSRMUL.INTEGER") || pat::is(op, "JSRDIV.INTEGER"))) {
+    const bool multiply = pat::is(op, "JSRMUL.INTEGER");
     set(6, multiply ? "TAY" : "TYA");
     set(7, multiply ? "LDA#0" : "LDY#0");
     bas_OptimizerDeleteLine(5);
@@ -201,26 +206,26 @@ bool integerConstant() {
 //   "LDAVAR+3", "JSRADD.BYTE" -> "CLC", "ADCVAR+3" (SUB: "SEC", "SBC...");
 //   "LDA#2"/"LDA#4"/"LDA#8" with "JSRMUL.BYTE" -> one, two or three "ASL" (DIV: "LSR").
 bool byteConstant() {
-  if (line(5) != "JSRPUSH.BYTE") return false;
+  if (!pat::is(line(5), "JSRPUSH.BYTE")) return false;
   const std::string& k = line(6);
   const std::string& op = line(7);
-  if (begins(k, "LDA") && (op == "JSRADD.BYTE" || op == "JSRSUB.BYTE")) {
-    const bool add = op == "JSRADD.BYTE";
+  if (begins(k, "LDA") && (pat::is(op, "JSRADD.BYTE") || pat::is(op, "JSRSUB.BYTE"))) {
+    const bool add = pat::is(op, "JSRADD.BYTE");
     set(7, (add ? "ADC" : "SBC") + after(k, 3));
     set(6, add ? "CLC" : "SEC");
     bas_OptimizerDeleteLine(5);
     return true;
   }
-  if (op != "JSRMUL.BYTE" && op != "JSRDIV.BYTE") return false;
-  const std::string shift = op == "JSRMUL.BYTE" ? "ASL" : "LSR";
-  if (k == "LDA#2") {
+  if (!pat::is(op, "JSRMUL.BYTE") && !pat::is(op, "JSRDIV.BYTE")) return false;
+  const std::string shift = pat::is(op, "JSRMUL.BYTE") ? "ASL" : "LSR";
+  if (pat::is(k, "LDA#2")) {
     set(5, shift);
     bas_OptimizerDeleteLines(6, 7);
-  } else if (k == "LDA#4") {
+  } else if (pat::is(k, "LDA#4")) {
     set(5, shift);
     set(6, shift);
     bas_OptimizerDeleteLine(7);
-  } else if (k == "LDA#8") {
+  } else if (pat::is(k, "LDA#8")) {
     set(5, shift);
     set(6, shift);
     set(7, shift);

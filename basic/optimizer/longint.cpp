@@ -31,9 +31,9 @@ constexpr std::string_view kRegisterOperand = "DCWZP.REGISTER+";
 // "JSRADD.LONGINT", "JSRSTMEM.LONGINT", "DCWZP.REGISTER+8"
 //   -> "CLC", "LDAZP.REGISTER+0", "ADCZP.REGISTER+4", "STAZP.REGISTER+8", ... four bytes.
 bool registerSum() {
-  if (line(1) != "JSRLDMEM.LONGINT" || !begins(line(2), kRegisterOperand) || line(3) != "JSRPUSH.LONGINT" ||
-      line(4) != "JSRLDMEM.LONGINT" || !begins(line(5), kRegisterOperand) || line(6) != "JSRADD.LONGINT" ||
-      line(7) != "JSRSTMEM.LONGINT" || !begins(line(8), kRegisterOperand))
+  if (!pat::is(line(1), "JSRLDMEM.LONGINT") || !begins(line(2), kRegisterOperand) || !pat::is(line(3), "JSRPUSH.LONGINT") ||
+      !pat::is(line(4), "JSRLDMEM.LONGINT") || !begins(line(5), kRegisterOperand) || !pat::is(line(6), "JSRADD.LONGINT") ||
+      !pat::is(line(7), "JSRSTMEM.LONGINT") || !begins(line(8), kRegisterOperand))
     return false;
   printstring("Optimierung: 99");
   const int64_t a = pat::number(after(line(2), kRegisterOperand.size()));
@@ -52,8 +52,8 @@ bool registerSum() {
 
 // "JSRPUSH.LONGINT", "JSRLDNUM.LONGINT", "DCL65536", "JSRMUL.LONGINT" -> "STIZP.LONGINT+2", "LDA#0", "TAY".
 bool longintTimes65536() {
-  if (line(7) != "JSRPUSH.LONGINT" || line(8) != "JSRLDNUM.LONGINT" || line(9) != "DCL65536" ||
-      line(10) != "JSRMUL.LONGINT")
+  if (!pat::is(line(7), "JSRPUSH.LONGINT") || !pat::is(line(8), "JSRLDNUM.LONGINT") || !pat::is(line(9), "DCL65536") ||
+      !pat::is(line(10), "JSRMUL.LONGINT"))
     return false;
   set(8, "STIZP.LONGINT+2");
   set(9, "LDA#0");
@@ -65,8 +65,8 @@ bool longintTimes65536() {
 // "JSRPUSH.INTEGER", "JSRINTEGER2LONGINT", "JSRLDNUM.LONGINT", "DCL65536", "JSRMUL.LONGINT"
 //   -> "STIZP.LONGINT+2", "LDA#0", "TAY".
 bool integerTimes65536() {
-  if (line(6) != "JSRPUSH.INTEGER" || line(7) != "JSRINTEGER2LONGINT" || line(8) != "JSRLDNUM.LONGINT" ||
-      line(9) != "DCL65536" || line(10) != "JSRMUL.LONGINT")
+  if (!pat::is(line(6), "JSRPUSH.INTEGER") || !pat::is(line(7), "JSRINTEGER2LONGINT") || !pat::is(line(8), "JSRLDNUM.LONGINT") ||
+      !pat::is(line(9), "DCL65536") || !pat::is(line(10), "JSRMUL.LONGINT"))
     return false;
   set(8, "STIZP.LONGINT+2");
   set(9, "LDA#0");

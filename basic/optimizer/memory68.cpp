@@ -34,21 +34,24 @@ bool indirectable(std::string_view operand) { return !begins(operand, "(") && !e
 
 // "MOVE.WVAR+4,R0", "ADD.W#1,R0", "MOVE.WR0,VAR+4" -> "ADD.W#1,VAR+4" (and SUB).
 bool intoMemory(std::string_view op) {
+  // The operation first: it tells most windows apart at once.
+  if (!begins(line(9), op)) return false;
   const std::string& load = line(8);
   const std::string& operation = line(9);
   if (!begins(load, "MOVE") || !ends(load, ",R0") || !ends(operation, ",R0")) return false;
-  const std::string size = sizeOf(load);
-  const std::string x = inner(load);
-  if (!begins(operation, std::string(op) + size) || line(10) != "MOVE" + size + "R0," + x) return false;
-  const std::string operand = pat::middle(operation, 5, 3);
+  const std::string_view size = pat::sizeView(load);
+  const std::string_view x = pat::innerView(load);
+  if (!pat::beginsJoined(operation, op, size) || !pat::isJoined(line(10), "MOVE", size, "R0,", x)) return false;
+  const std::string_view operand = pat::middleView(operation, 5, 3);
   if (mentionsR0(operand) || mentionsR0(x)) return false;
-  set(10, std::string(op) + size + operand + "," + x);
+  set(10, std::string(op).append(size).append(operand).append(",").append(x));
   bas_OptimizerDeleteLines(8, 9);
   return true;
 }
 
 // "MOVE.XVAR+0,R0" .. "MOVE.XR2,VAR+56" (six lines) -> "MOVEBLK#24,VAR+0,VAR+40".
 bool blockMove() {
+  if (!begins(line(10), "MOVE.XR2,")) return false;
   if (!begins(line(5), "MOVE.X") || !ends(line(5), ",R0") || !begins(line(6), "MOVE.X") || !ends(line(6), ",R1") ||
       !begins(line(7), "MOVE.X") || !ends(line(7), ",R2") || !begins(line(8), "MOVE.XR0,") ||
       !begins(line(9), "MOVE.XR1,") || !begins(line(10), "MOVE.XR2,"))
@@ -70,10 +73,11 @@ std::string widenMask(std::string_view size) {
 //   "PUSHD.W#53280", "JSRINTEGER2EXTENDED", "MOVE.B#7,R0", "JSRPOKE" -> "MOVE.B#7,53280";
 //   "PUSHD.WR3", ... -> "MOVE.WR3,R0", "AND.X#$FFFF,R0", "MOVE.B#7,(R0)".
 bool pokeConverted() {
+  if (!pat::is(line(10), "JSRPOKE")) return false;
   const std::string& push = line(7);
   const std::string& value = line(9);
   if (!begins(push, "PUSHD") || !begins(line(8), "JSR") || !ends(line(8), "2EXTENDED") || !begins(value, "MOVE.B") ||
-      !ends(value, ",R0") || line(10) != "JSRPOKE")
+      !ends(value, ",R0") || !pat::is(line(10), "JSRPOKE"))
     return false;
   const std::string a = from(push, 8);
   const std::string s = pushSize(push);
@@ -96,9 +100,10 @@ bool pokeConverted() {
 // "PUSHD.X#$D020", "MOVE.B#7,R0", "JSRPOKE" -> "MOVE.B#7,$D020";
 // "PUSHD.XVAR+16", ... -> "MOVE.B#7,(VAR+16)".
 bool poke64() {
+  if (!pat::is(line(10), "JSRPOKE")) return false;
   const std::string& push = line(8);
   const std::string& value = line(9);
-  if (!begins(push, "PUSHD.X") || !begins(value, "MOVE.B") || !ends(value, ",R0") || line(10) != "JSRPOKE")
+  if (!begins(push, "PUSHD.X") || !begins(value, "MOVE.B") || !ends(value, ",R0") || !pat::is(line(10), "JSRPOKE"))
     return false;
   const std::string a = from(push, 8);
   const bool immediate = begins(a, "#");
@@ -114,9 +119,10 @@ bool poke64() {
 // "PUSHD.W#49152", "JSRINTEGER2EXTENDED", "POPD.XR0", "JSRPEEK" -> "MOVE.B49152,R0";
 // "PUSHD.WR3", ... -> "MOVE.WR3,R0", "AND.X#$FFFF,R0", "MOVE.B(R0),R0".
 bool peekConverted() {
+  if (!pat::is(line(10), "JSRPEEK")) return false;
   const std::string& push = line(7);
-  if (!begins(push, "PUSHD") || !begins(line(8), "JSR") || !ends(line(8), "2EXTENDED") || line(9) != "POPD.XR0" ||
-      line(10) != "JSRPEEK")
+  if (!begins(push, "PUSHD") || !begins(line(8), "JSR") || !ends(line(8), "2EXTENDED") || !pat::is(line(9), "POPD.XR0") ||
+      !pat::is(line(10), "JSRPEEK"))
     return false;
   const std::string a = from(push, 8);
   const std::string s = pushSize(push);
@@ -137,8 +143,9 @@ bool peekConverted() {
 
 // "MOVE.X#$C000,R0", "JSRPEEK" -> "MOVE.B$C000,R0"; "MOVE.XVAR+8,R0", "JSRPEEK" -> "MOVE.B(VAR+8),R0".
 bool peek64() {
+  if (!pat::is(line(10), "JSRPEEK")) return false;
   const std::string& load = line(9);
-  if (!begins(load, "MOVE.X") || !ends(load, ",R0") || line(10) != "JSRPEEK") return false;
+  if (!begins(load, "MOVE.X") || !ends(load, ",R0") || !pat::is(line(10), "JSRPEEK")) return false;
   const std::string x = inner(load);
   const std::string s = sizeOf(load);
   if (!begins(x, "#") && !indirectable(x)) return false;
@@ -155,16 +162,17 @@ bool peek64() {
 
 // "PUSHD.WR0", "MOVE.WVAR+6,R0", "POPD.WR1", "ADD.WR1,R0" -> "ADD.WVAR+6,R0" (and MULU).
 bool operandInR1(std::string_view op) {
+  if (!begins(line(10), op)) return false;
   const std::string& push = line(7);
   const std::string& load = line(8);
   if (!begins(push, "PUSHD") || !ends(push, "R0")) return false;
-  const std::string s = pushSize(push);
-  if (!begins(load, "MOVE") || sizeOf(load) != s || !ends(load, ",R0") || line(9) != "POPD" + s + "R1" ||
-      line(10) != std::string(op) + s + "R1,R0")
+  const std::string_view s = pat::pushSizeView(push);
+  if (!begins(load, "MOVE") || pat::sizeView(load) != s || !ends(load, ",R0") || !pat::isJoined(line(9), "POPD", s, "R1") ||
+      !pat::isJoined(line(10), op, s, "R1,R0"))
     return false;
-  const std::string x = inner(load);
+  const std::string_view x = pat::innerView(load);
   if (mentionsR0(x)) return false;
-  set(10, std::string(op) + s + x + ",R0");
+  set(10, std::string(op).append(s).append(x).append(",R0"));
   bas_OptimizerDeleteLines(7, 9);
   return true;
 }
@@ -172,20 +180,20 @@ bool operandInR1(std::string_view op) {
 // "PUSHD.WR0", "MOVE.WVAR+6,R0", "PUSHD.WR0", "POPD.WR1", "POPD.WR0", "SUB.WR1,R0"
 //   -> "SUB.WVAR+6,R0" (and DIVU, whose "DIVU.WR1,R0,R0" keeps its second ",R0").
 bool reversedOperandInR1(std::string_view op, bool secondResult) {
+  if (!begins(line(10), op)) return false;
   const std::string& push = line(5);
   const std::string& load = line(6);
   if (!begins(push, "PUSHD") || !ends(push, "R0")) return false;
-  const std::string s = pushSize(push);
-  if (!begins(load, "MOVE") || sizeOf(load) != s || !ends(load, ",R0") || line(7) != "PUSHD" + s + "R0" ||
-      line(8) != "POPD" + s + "R1" || line(9) != "POPD" + s + "R0")
+  const std::string_view s = pat::pushSizeView(push);
+  if (!begins(load, "MOVE") || pat::sizeView(load) != s || !ends(load, ",R0") || !pat::isJoined(line(7), "PUSHD", s, "R0") ||
+      !pat::isJoined(line(8), "POPD", s, "R1") || !pat::isJoined(line(9), "POPD", s, "R0"))
     return false;
-  const std::string x = inner(load);
+  const std::string_view x = pat::innerView(load);
   if (mentionsR0(x)) return false;
-  const std::string plain = std::string(op) + s + "R1,R0";
-  if (line(10) == plain) {
-    set(10, std::string(op) + s + x + ",R0");
-  } else if (secondResult && line(10) == plain + ",R0") {
-    set(10, std::string(op) + s + x + ",R0,R0");
+  if (pat::isJoined(line(10), op, s, "R1,R0")) {
+    set(10, std::string(op).append(s).append(x).append(",R0"));
+  } else if (secondResult && pat::isJoined(line(10), op, s, "R1,R0", ",R0")) {
+    set(10, std::string(op).append(s).append(x).append(",R0,R0"));
   } else {
     return false;
   }

@@ -31,7 +31,7 @@ using pat::sizeOf;
 // "PUSHD.XR0", "POPD.XR0" -> (nothing); "PUSHD.WR0", "POPD.WR1" stay.
 bool pushPop(int i) {
   const std::string& pop = line(i + 1);
-  if (!begins(pop, "POPD.") || line(i) != "PUSHD." + from(pop, 6)) return false;
+  if (!begins(pop, "POPD.") || !pat::isJoined(line(i), "PUSHD.", pat::fromView(pop, 6))) return false;
   bas_OptimizerDeleteLines(i, i + 1);
   return true;
 }
@@ -52,7 +52,8 @@ constexpr std::array<MaskRow, 6> kMaskRows = {{
 bool constantMask(int i) {
   const std::string& a = line(i);
   const std::string& b = line(i + 1);
-  if (!ends(a, ",R0") || !ends(b, ",R0")) return false;
+  // Every row loads with a MOVE and masks with an AND.
+  if (!begins(a, "MOVE.") || !begins(b, "AND.") || !ends(a, ",R0") || !ends(b, ",R0")) return false;
   for (const MaskRow& row : kMaskRows) {
     if (begins(a, row.load) && begins(b, row.mask)) {
       set(i + 1, std::string(row.widened) + from(a, 8));
@@ -120,7 +121,8 @@ constexpr std::array<PartRow, 6> kPartRows = {{
 bool partThroughR0() {
   const std::string& a = line(1);
   const std::string& b = line(2);
-  if (!ends(a, ",R0")) return false;
+  // Every row loads and stores with a MOVE, the store from R0.
+  if (!begins(b, "MOVE.") || !begins(a, "MOVE.") || !ends(a, ",R0")) return false;
   for (const PartRow& row : kPartRows) {
     if (!begins(a, row.load) || !begins(b, row.store)) continue;
     const std::string x = inner(a);
@@ -146,9 +148,10 @@ bool partThroughR0() {
 bool moveThroughR0() {
   const std::string& a = line(1);
   const std::string& b = line(2);
-  if (!begins(a, "MOVE") || !ends(a, ",R0") || !begins(b, "MOVE") || b.substr(std::min<std::size_t>(6, b.size()), 3) != "R0,")
+  if (!begins(b, "MOVE") || std::string_view(b).substr(std::min<std::size_t>(6, b.size()), 3) != "R0," ||
+      !begins(a, "MOVE") || !ends(a, ",R0"))
     return false;
-  if (sizeOf(a) != sizeOf(b)) {
+  if (pat::sizeView(a) != pat::sizeView(b)) {
     printstring("bas_OptimizerOptimizeBlock: Type mismatch for '" + a + "' & '" + b + "'");
     return false;
   }
@@ -162,10 +165,9 @@ bool moveThroughR0() {
 // "MOVE.W#5,R0", "PUSHD.WR0" -> "PUSHD.W#5".
 bool moveAndPush() {
   const std::string& a = line(1);
-  if (!begins(a, "MOVE") || !ends(a, ",R0")) return false;
-  const std::string size = sizeOf(a);
-  if (!begins(line(2), "PUSHD" + size + "R0")) return false;
-  set(2, "PUSHD" + size + inner(a));
+  if (!begins(line(2), "PUSHD") || !begins(a, "MOVE") || !ends(a, ",R0")) return false;
+  if (!pat::beginsJoined(line(2), "PUSHD", pat::sizeView(a), "R0")) return false;
+  set(2, "PUSHD" + sizeOf(a) + inner(a));
   bas_OptimizerDeleteLine(1);
   return true;
 }
@@ -174,10 +176,9 @@ bool moveAndPush() {
 bool moveAndCompare() {
   const std::string& a = line(1);
   const std::string& b = line(2);
-  if (!begins(a, "MOVE") || !ends(a, ",R0")) return false;
-  const std::string size = sizeOf(a);
-  if (!begins(b, "CMP" + size) || !ends(b, ",R0")) return false;
-  set(2, "CMP" + size + pat::middle(b, 5, 3) + "," + inner(a));
+  if (!begins(b, "CMP") || !begins(a, "MOVE") || !ends(a, ",R0")) return false;
+  if (!pat::beginsJoined(b, "CMP", pat::sizeView(a)) || !ends(b, ",R0")) return false;
+  set(2, "CMP" + sizeOf(a) + pat::middle(b, 5, 3) + "," + inner(a));
   bas_OptimizerDeleteLine(1);
   return true;
 }
@@ -185,14 +186,14 @@ bool moveAndCompare() {
 // "MOVE.W#0,VAR+4" -> "CLR.WVAR+4".
 bool zeroStore() {
   const std::string& a = line(1);
-  if (!begins(a, "MOVE") || a.substr(std::min<std::size_t>(6, a.size()), 3) != "#0,") return false;
+  if (!begins(a, "MOVE") || std::string_view(a).substr(std::min<std::size_t>(6, a.size()), 3) != "#0,") return false;
   set(1, "CLR" + sizeOf(a) + from(a, 10));
   return true;
 }
 
 // "EXG.XRD,-8(RC)" twice -> (nothing).
 bool exchangeTwice() {
-  if (line(9) != "EXG.XRD,-8(RC)" || line(10) != "EXG.XRD,-8(RC)") return false;
+  if (!pat::is(line(9), "EXG.XRD,-8(RC)") || !pat::is(line(10), "EXG.XRD,-8(RC)")) return false;
   bas_OptimizerDeleteLines(9, 10);
   return true;
 }
@@ -217,8 +218,10 @@ constexpr std::array<ConversionRow, 12> kConversionRows = {{
 }};
 
 bool pushAndConversion() {
+  // Every row pushes with PUSHD and converts with a JSR.
+  if (!begins(line(9), "PUSHD.") || !begins(line(10), "JSR")) return false;
   for (const ConversionRow& row : kConversionRows) {
-    if (!begins(line(9), row.push) || line(10) != row.call) continue;
+    if (!begins(line(9), row.push) || !pat::is(line(10), row.call)) continue;
     set(10, std::string(row.widePush));
     if (row.mask.empty()) {
       bas_OptimizerDeleteLine(9);
@@ -234,7 +237,10 @@ bool pushAndConversion() {
 
 bool bas_Optimizer68Pairs() {
   for (int i = 1; i <= 9; ++i) {
-    if (pushPop(i) || constantMask(i)) return true;
+    // A push and a pop begin with P; a load and its mask with M and A.
+    const char first = pat::head(i), second = pat::head(i + 1);
+    if (first == 'P' && second == 'P' && pushPop(i)) return true;
+    if (first == 'M' && second == 'A' && constantMask(i)) return true;
   }
   return false;
 }

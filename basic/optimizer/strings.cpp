@@ -34,10 +34,12 @@ struct InlineString {
 
 bool inlineString(InlineString& found) {
   const std::string& s10 = pat::line(10);
-  if (!pat::line(5).starts_with(voc::JMPSTR_) || !pat::line(6).starts_with(voc::LBLSTR_) || !pat::line(7).starts_with(voc::DCB) ||
-      !pat::line(8).starts_with(voc::BCH) || !pat::line(9).starts_with(voc::LBLSTR_))
+  if (!pat::begins(pat::line(5), voc::JMPSTR_) || !pat::begins(pat::line(6), voc::LBLSTR_) ||
+      !pat::begins(pat::line(7), voc::DCB) || !pat::begins(pat::line(8), voc::BCH) ||
+      !pat::begins(pat::line(9), voc::LBLSTR_))
     return false;
-  if (!s10.starts_with(voc::LDIimmSTR_) && !s10.starts_with(voc::MOVE_XimmSTR_) && !s10.starts_with(voc::MOVE_XimmLSTR_))
+  if (!pat::begins(s10, voc::LDIimmSTR_) && !pat::begins(s10, voc::MOVE_XimmSTR_) &&
+      !pat::begins(s10, voc::MOVE_XimmLSTR_))
     return false;
   found.label = number(pat::from(pat::line(6), 8));
   found.length = number(pat::from(pat::line(7), 4));
@@ -51,42 +53,42 @@ bool bas_OptimizerNegPeek() {
   const std::string& s10 = pat::line(10);
   // LDIVAR+6, JSRLOBYTE  ->  LDAVAR+6
   // LDIVAR+6, JSRHIBYTE  ->  LDAVAR+7
-  if (s9.starts_with(voc::LDIVARplus)) {
-    if (s10 == "JSRLOBYTE") {
+  if (pat::begins(s9, voc::LDIVARplus)) {
+    if (pat::is(s10, "JSRLOBYTE")) {
       pat::set(10, std::string(voc::LDA) + pat::from(s9, 4));
       bas_OptimizerDeleteLine(9);
       return true;
     }
-    if (s10 == "JSRHIBYTE" && pat::isDecimal(pat::from(s9, 8))) {
+    if (pat::is(s10, "JSRHIBYTE") && pat::isDecimal(pat::from(s9, 8))) {
       pat::set(10, std::string(voc::LDAVARplus) + std::to_string(number(pat::from(s9, 8)) + 1));
       bas_OptimizerDeleteLine(9);
       return true;
     }
   }
   // LDI#0, STIVAR+6  ->  STZVAR+6, STZVAR+7
-  if (s9 == voc::LDIimm0 && s10.starts_with(voc::STIVARplus) && pat::isDecimal(pat::from(s10, 8))) {
+  if (pat::is(s9, voc::LDIimm0) && pat::begins(s10, voc::STIVARplus) && pat::isDecimal(pat::from(s10, 8))) {
     const std::string high = std::string(voc::STZVARplus) + std::to_string(number(pat::from(s10, 8)) + 1);
     pat::set(9, std::string(voc::STZ) + pat::from(s10, 4));
     pat::set(10, high);
     return true;
   }
-  if (s9.starts_with(voc::LDIimm)) {
+  if (pat::begins(s9, voc::LDIimm)) {
     const std::string operand = pat::from(s9, 5);
     // LDI#5, JSRNEG.INTEGER  ->  LDI#65531; the negation of 0 is 0.
-    if (s10 == "JSRNEG.INTEGER" && pat::isDecimal(operand)) {
+    if (pat::is(s10, "JSRNEG.INTEGER") && pat::isDecimal(operand)) {
       const uint64_t negated = (65536u - static_cast<uint64_t>(number(operand))) & 0xFFFFu;
       pat::set(10, std::string(voc::LDIimm) + std::to_string(negated));
       bas_OptimizerDeleteLine(9);
       return true;
     }
     // LDI#49152, JSRPEEK  ->  LDA49152
-    if (s10 == "JSRPEEK") {
+    if (pat::is(s10, "JSRPEEK")) {
       pat::set(10, std::string(voc::LDA) + operand);
       bas_OptimizerDeleteLine(9);
       return true;
     }
     // LDI#768, JSRCALL  ->  JSR768
-    if (s10 == "JSRCALL") {
+    if (pat::is(s10, "JSRCALL")) {
       pat::set(10, std::string(voc::JSR) + operand);
       bas_OptimizerDeleteLine(9);
       return true;
@@ -158,25 +160,25 @@ bool bas_OptimizerLoadZero() {
   const std::string& s5 = pat::line(5);
   const std::string& s6 = pat::line(6);
   // LDAVAR+4, STAVAR+4  ->  LDAVAR+4
-  if (s5.starts_with("LD") && s6.starts_with("ST") && std::string_view(s6).substr(2) == std::string_view(s5).substr(2)) {
+  if (pat::begins(s5, "LD") && pat::begins(s6, "ST") && std::string_view(s6).substr(2) == std::string_view(s5).substr(2)) {
     printstring("Optimierung: 4");
     bas_OptimizerDeleteLine(6);
     return true;
   }
   // STAVAR+4, LDAVAR+4  ->  STAVAR+4
-  if (s5.starts_with("ST") && s6.starts_with("LD") && std::string_view(s6).substr(2) == std::string_view(s5).substr(2)) {
+  if (pat::begins(s5, "ST") && pat::begins(s6, "LD") && std::string_view(s6).substr(2) == std::string_view(s5).substr(2)) {
     bas_OptimizerDeleteLine(6);
     return true;
   }
   // LDA#0, STAVAR+4  ->  STZVAR+4
-  if (s5 == voc::LDAimm0 && s6.starts_with(voc::STA)) {
+  if (pat::is(s5, voc::LDAimm0) && pat::begins(s6, voc::STA)) {
     pat::set(5, std::string(voc::STZ) + pat::from(s6, 4));
     bas_OptimizerDeleteLine(6);
     return true;
   }
   // LDIVAR+4, STAVAR+6  ->  LDAVAR+4, STAVAR+6
   // LDI#300, STAVAR+6     ->  LDA#44, STAVAR+6 (the low byte of the constant)
-  if (s5.starts_with(voc::LDI) && s6.starts_with(voc::STA)) {
+  if (pat::begins(s5, voc::LDI) && pat::begins(s6, voc::STA)) {
     std::string operand = pat::from(s5, 4);
     if (operand.starts_with('#')) {
       if (!pat::isDecimal(operand.substr(1))) return false;

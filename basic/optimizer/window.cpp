@@ -32,11 +32,15 @@ bool validSlot(int64_t n) { return n >= 1 && n <= 10; }
 
 void bas_OptimizerAddLine() {
   bas_OptimizerWriteLine();
+  // The line written out leaves its room to the arriving one, which is
+  // copied into it: most lines fit the room of an earlier one.
+  Text room = std::move(bas_OptimizerWindow[1]);
   for (std::size_t k = 1; k <= 9; ++k) {
     bas_OptimizerWindow[k] = std::move(bas_OptimizerWindow[k + 1]);
     bas_OptimizerListingWindow[k] = std::move(bas_OptimizerListingWindow[k + 1]);
   }
-  bas_OptimizerWindow[10] = bas_OptimizerInputLine;
+  bas_OptimizerWindow[10] = std::move(room);
+  bas_OptimizerWindow[10].Elements.assign(bas_OptimizerInputLine.Elements);
   bas_OptimizerListingWindow[10] = bas_OptBasLines == 1 ? bas_OptimizerInputListing : bas_ListingLine();
 
   bas_OptimizerChanged = 0;
@@ -66,7 +70,19 @@ void bas_OptimizerDeleteLine(int64_t n) {
 
 void bas_OptimizerDeleteLines(int64_t first, int64_t last) {
   if (!validSlot(first) || !validSlot(last) || first > last) return;
-  for (int64_t k = first; k <= last; ++k) bas_OptimizerDeleteLine(k);
+  // As many single deletions from `first` to `last`, in one move: the older
+  // lines go down by the count, and the count of slots at the top become
+  // what slot 0 holds.
+  const auto count = static_cast<std::size_t>(last - first + 1);
+  const bool listing = bas_OptBasLines == 1;
+  for (auto k = static_cast<std::size_t>(last); k > count; --k) {
+    bas_OptimizerWindow[k] = std::move(bas_OptimizerWindow[k - count]);
+    if (listing) bas_OptimizerListingWindow[k] = std::move(bas_OptimizerListingWindow[k - count]);
+  }
+  for (std::size_t k = 1; k <= count; ++k) {
+    bas_OptimizerWindow[k] = bas_OptimizerWindow[0];
+    if (listing) bas_OptimizerListingWindow[k] = bas_OptimizerListingWindow[0];
+  }
 }
 
 void bas_OptimizerWriteLine() {

@@ -174,5 +174,49 @@ TEST_F(ReportTest, TitleWiderThanTheReportIsNotCut) {
   EXPECT_EQ(report, Text(" Corvanic Statistik \r\rX\r\r"));
 }
 
+// The printer gets the report section by section and the lines before
+// optimization one by one, each converted on its own: the same text as the
+// whole report converted at once, behind what the printer held. The program
+// has bytes above 127 and an escape in its source, its string constants
+// (so in the generated lines) and its DATA.
+TEST_F(ReportTest, PrinterHoldsTheReportConvertedAfterWhatItHeld) {
+  const std::string special = "\xC4rger \x1B" "20AC\x1D \xDF";
+  const Text source = lines({"PROGRAM P", "STRING(40) S", "INTEGER I", "' Kommentar mit " + special, "BEGIN",
+                             "  S=\"" + special + "\"", "  PRINT S;\"" + special + "\"", "  FOR I=1 TO 3",
+                             "    PRINT I*2+1", "  NEXT", "  DATA STRING \"" + special + "\"", "END"});
+  for (const int64_t target : {2, 3}) {
+    SCOPED_TRACE(target);
+    useTarget(target);
+    bas_OptOptimize = 2;
+    const bas_CompileResult whole = compileText(source);
+    ASSERT_EQ(bas_ErrorCount, 0) << whole.Report.Elements;
+    hb_->textViewSetText(kPrinter, "Davor\n");
+    bas_OptPrinter = 1;
+    const bas_CompileResult printed = compileText(source);
+    EXPECT_TRUE(printed.Report.empty());
+    const std::string expected = "Davor\n" + texttostring(whole.Report);
+    const std::string got = p_GetPrinter();
+    // The durations may differ; everything else is the same.
+    const std::regex duration("Corvanic Dauer   = [0-9.]+ ms\\.");
+    EXPECT_EQ(std::regex_replace(got, duration, "D"), std::regex_replace(expected, duration, "D"));
+    EXPECT_NE(got.find("\u00C4rger \u20AC \u00DF"), std::string::npos);
+  }
+}
+
+TEST_F(ReportTest, FailedWriteEndsTheReportInThePrinter) {
+  // A folder in the file's place cannot be replaced by the file.
+  std::filesystem::create_directories(dir_ / "prog.asm");
+  bas_OptPrinter = 1;
+  const bas_CompileResult r = compile({"PROGRAM P", "BEGIN", "END"});
+  EXPECT_EQ(bas_ErrorCount, 0);
+  EXPECT_TRUE(bas_AssemblySaveFailed);
+  EXPECT_TRUE(r.Report.empty());
+  const std::string p = p_GetPrinter();
+  const std::string last = "*** Pelzar-Datei nicht gesichert: " + path("prog.asm") + "\r";
+  ASSERT_GE(p.size(), last.size());
+  EXPECT_EQ(p.substr(p.size() - last.size()), last);
+  EXPECT_NE(p.find(" Corvanic Statistik "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tav

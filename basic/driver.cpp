@@ -311,10 +311,7 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   if (toPrinter) {
     section();
     std::string().swap(report.Elements);  // its room goes back now
-    std::string before = p_GetPrinter();
-    if (!before.empty()) printed.insert(0, before);
-    before = std::string();
-    p_SetPrinter(std::move(printed));
+    p_AppendPrinter(std::move(printed));
     std::string().swap(printed);
   }
   if (bas_ErrorCount == 0) {
@@ -333,7 +330,7 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
         Text notSaved("*** Pelzar-Datei nicht gesichert: ");
         notSaved.Elements.append(stringtotext(target, false).Elements);
         notSaved.Elements.push_back(kCR);
-        if (toPrinter) p_SetPrinter(p_GetPrinter() + texttostring(notSaved));
+        if (toPrinter) p_AppendPrinter(texttostring(notSaved));
         else report.Elements.append(notSaved.Elements);
       }
     }

@@ -212,9 +212,10 @@ void p_SetPrinter(std::string&& text) {
   }
   // A report of many megabytes goes to the main thread once, not as copies
   // in the step and its wrapper; the step may outlive a wait given up.
-  auto shared = std::make_shared<const std::string>(std::move(text));
+  // The step runs once, so the view may take the text over.
+  auto shared = std::make_shared<std::string>(std::move(text));
   onmainandwait([shared] {
-    platform_backend()->textViewSetText(kPrinterWindow, *shared);
+    platform_backend()->textViewTakeText(kPrinterWindow, std::move(*shared));
     platform_backend()->textViewSetNeedsDisplay(kPrinterWindow);
   });
 }

@@ -14,6 +14,19 @@ using namespace tav;
 namespace {
 using Codes = std::vector<int64_t>;
 using Bytes = std::vector<uint8_t>;
+
+// The packed stream of a large input is its width byte and its codes as the
+// plain route packs them, and unpacks to the input.
+void expectStreamIsItsCodes(const Text& text) {
+  auto [codes, width] = texttolzwunpacked(text);
+  Bytes viacodes = {static_cast<uint8_t>(width)};
+  Bytes packed = lzwpackcodes(codes, width);
+  viacodes.insert(viacodes.end(), packed.begin(), packed.end());
+  const Bytes stream = lzwpackstream(text);
+  ASSERT_EQ(stream.size(), viacodes.size());
+  EXPECT_TRUE(stream == viacodes);
+  EXPECT_EQ(lzwunpackstream(stream), text);
+}
 }  // namespace
 
 TEST(Lzw, KnownInputsGiveTheirCodesWidthsAndStreams) {
@@ -268,14 +281,7 @@ TEST(Lzw, DenseInputsPastSixteenMebibytesPackAsTheirCodes) {
   std::string input(16'800'000, '\0');
   for (char& c : input) c = static_cast<char>("etaoinshrdlucmfw"[random() % 16]);
   const Text text(input);
-  auto [codes, width] = texttolzwunpacked(text);
-  Bytes viacodes = {static_cast<uint8_t>(width)};
-  Bytes packed = lzwpackcodes(codes, width);
-  viacodes.insert(viacodes.end(), packed.begin(), packed.end());
-  const Bytes stream = lzwpackstream(text);
-  ASSERT_EQ(stream.size(), viacodes.size());
-  EXPECT_TRUE(stream == viacodes);
-  EXPECT_EQ(lzwunpackstream(stream), text);
+  expectStreamIsItsCodes(text);
 }
 
 TEST(Lzw, InputsThatChangeTheirCharacterPackAsTheirCodes) {
@@ -315,13 +321,6 @@ TEST(Lzw, InputsThatChangeTheirCharacterPackAsTheirCodes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const Text text(row.input);
-    auto [codes, width] = texttolzwunpacked(text);
-    Bytes viacodes = {static_cast<uint8_t>(width)};
-    Bytes packed = lzwpackcodes(codes, width);
-    viacodes.insert(viacodes.end(), packed.begin(), packed.end());
-    const Bytes stream = lzwpackstream(text);
-    ASSERT_EQ(stream.size(), viacodes.size());
-    EXPECT_TRUE(stream == viacodes);
-    EXPECT_EQ(lzwunpackstream(stream), text);
+    expectStreamIsItsCodes(text);
   }
 }

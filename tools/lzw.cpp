@@ -73,10 +73,13 @@ struct NarrowSlots {
 
 // The hash of a string of the dictionary, built byte by byte from the input
 // itself. Because it needs no code, the slots of the bytes still ahead can
-// be computed, and fetched, before the walk gets there.
+// be computed, and fetched, before the walk gets there. A step is one add
+// and one multiply: the tables take a slot from the product's top bits,
+// which every byte reaches, and the step's latency is what a code's start
+// waits on before its first fetches go out.
 constexpr uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
 constexpr uint64_t hashstart(uint8_t byte) { return (uint64_t{byte} + 0x100) * kHashFactor; }
-constexpr uint64_t hashstep(uint64_t hash, uint8_t byte) { return ((hash >> 29 ^ hash) + byte + 1) * kHashFactor; }
+constexpr uint64_t hashstep(uint64_t hash, uint8_t byte) { return (hash + byte + 1) * kHashFactor; }
 
 // Zeroed memory straight from the kernel, in huge pages where it gives
 // them: the table is touched at random, and with small pages nearly every
@@ -567,9 +570,11 @@ class StreamPacker {
   static constexpr std::size_t kKeyedAhead = 8;
   // Strings up to this long go into a table of their own: a code's string
   // passes them right after it starts, before their slots can have come,
-  // and text has few of them, so that table stays in cache.
+  // and text has few of them (some 40,000 in 10 MB), so that table stays
+  // in cache; it starts small enough for the second level and doubles when
+  // full.
   static constexpr std::size_t kShortLength = 4;
-  static constexpr std::size_t kShortSlots = std::size_t{1} << 18;
+  static constexpr std::size_t kShortSlots = std::size_t{1} << 16;
   // The keyed table takes at most one slot for this many bytes of input.
   static constexpr std::size_t kKeyedBytesPerSlot = 4;
   // Code starts the scout foretells ahead of the walk, and room for them.
@@ -857,15 +862,21 @@ void StreamPacker::rekey(std::size_t shortsize, std::size_t longsize, uint64_t n
     lengths[c] = static_cast<uint8_t>(std::min(lengths[key >> 8] + 1, 255));
     hashes[c] = hashstep(hashes[key >> 8], static_cast<uint8_t>(key));
   }
-  shortkeyed_->reset(shortsize);
-  keyed_->reset(longsize);
+  // A table that keeps its size keeps its entries.
+  const bool shortanew = shortsize != shortkeyed_->size();
+  const bool longanew = longsize != keyed_->size();
+  if (shortanew) shortkeyed_->reset(shortsize);
+  if (longanew) keyed_->reset(longsize);
+  auto anew = [&](std::size_t c) {
+    return (keys[c] & kKeyed) != 0 && (lengths[c] <= kShortLength ? shortanew : longanew);
+  };
   constexpr std::size_t kFetchAhead = 16;
   for (std::size_t c = 256; c < codes; ++c) {
-    if (const std::size_t a = c + kFetchAhead; a < codes && (keys[a] & kKeyed) != 0) {
+    if (const std::size_t a = c + kFetchAhead; a < codes && anew(a)) {
       const PairTable<NarrowSlots>& t = keyedfor(lengths[a]);
       t.prefetch(t.slot(hashes[a]));
     }
-    if ((keys[c] & kKeyed) == 0) continue;
+    if (!anew(c)) continue;
     const uint64_t key = keys[c] & ~kKeyed;
     PairTable<NarrowSlots>& t = keyedfor(lengths[c]);
     t.findorinsert(t.slot(hashes[c]), key >> 8, static_cast<uint8_t>(key), static_cast<int64_t>(c));
@@ -891,8 +902,10 @@ bool StreamPacker::makeroom(std::size_t boundary, uint64_t nextcode) {
   if (keyed_->full() || (foretell && foreseen * 4 > static_cast<double>(longsize) * 3)) {
     // At least twice as large, so that an input whose rate keeps rising
     // makes it anew only a few times, and at least a slot for every six
-    // bytes of input, which text that repeats itself rarely fills.
-    longsize = std::min(std::max({longsize * 2, static_cast<std::size_t>(foreseen * 1.5), length_ / 6}), most);
+    // bytes of input, which text that repeats itself rarely fills. A
+    // quarter more slots than the entries foretold: text's forecast runs
+    // high already, and every slot more is cache the walk misses in.
+    longsize = std::min(std::max({longsize * 2, static_cast<std::size_t>(foreseen * 1.25), length_ / 6}), most);
     if (longsize <= keyed_->size()) {
       if (keyed_->full()) return false;
       longsize = keyed_->size();

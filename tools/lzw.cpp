@@ -839,9 +839,10 @@ void StreamPacker::refill(std::size_t boundary) {
 }
 
 // The keyed tables made anew at `shortsize` and `longsize` slots, with
-// every entry put back. Each entry's string hash and length are rebuilt in
-// the order of the codes, since a prefix always has the smaller code; one
-// array holds first each code's key, then its hash.
+// every entry put back; a table that keeps its size keeps its entries.
+// Each entry's string hash and length are rebuilt in the order of the
+// codes, since a prefix always has the smaller code; one array holds first
+// each code's key, then its hash.
 void StreamPacker::rekey(std::size_t shortsize, std::size_t longsize, uint64_t nextcode) {
   const std::size_t codes = static_cast<std::size_t>(nextcode);
   std::vector<uint64_t> hashes = hugezeros<uint64_t>(codes);
@@ -854,32 +855,37 @@ void StreamPacker::rekey(std::size_t shortsize, std::size_t longsize, uint64_t n
   for (std::size_t k = 0; k < rootchildren_.size(); ++k)
     if (rootchildren_[k] != 0) hashes[rootchildren_[k]] = k;
   for (std::size_t c = 0; c < 256; ++c) hashes[c] = hashstart(static_cast<uint8_t>(c));
-  std::vector<uint64_t> keys = hugezeros<uint64_t>(codes);
   std::vector<uint8_t> lengths(codes, 1);  // up to 255
-  for (std::size_t c = 256; c < codes; ++c) {
-    keys[c] = hashes[c];
-    const uint64_t key = hashes[c] & ~kKeyed;
-    lengths[c] = static_cast<uint8_t>(std::min(lengths[key >> 8] + 1, 255));
-    hashes[c] = hashstep(hashes[key >> 8], static_cast<uint8_t>(key));
-  }
   // A table that keeps its size keeps its entries.
   const bool shortanew = shortsize != shortkeyed_->size();
   const bool longanew = longsize != keyed_->size();
   if (shortanew) shortkeyed_->reset(shortsize);
   if (longanew) keyed_->reset(longsize);
-  auto anew = [&](std::size_t c) {
-    return (keys[c] & kKeyed) != 0 && (lengths[c] <= kShortLength ? shortanew : longanew);
-  };
+  // One pass: each code's hash replaces its key a few codes before the
+  // entry goes in, so that its slot has come by then; the keys wait in a
+  // ring meanwhile.
   constexpr std::size_t kFetchAhead = 16;
-  for (std::size_t c = 256; c < codes; ++c) {
-    if (const std::size_t a = c + kFetchAhead; a < codes && anew(a)) {
-      const PairTable<NarrowSlots>& t = keyedfor(lengths[a]);
-      t.prefetch(t.slot(hashes[a]));
+  uint64_t waiting[kFetchAhead];
+  for (std::size_t c = 256; c < codes + kFetchAhead; ++c) {
+    if (c >= 256 + kFetchAhead) {
+      const std::size_t d = c - kFetchAhead;
+      const uint64_t keyed = waiting[d % kFetchAhead];
+      if ((keyed & kKeyed) != 0 && (lengths[d] <= kShortLength ? shortanew : longanew)) {
+        const uint64_t key = keyed & ~kKeyed;
+        PairTable<NarrowSlots>& t = keyedfor(lengths[d]);
+        t.findorinsert(t.slot(hashes[d]), key >> 8, static_cast<uint8_t>(key), static_cast<int64_t>(d));
+      }
     }
-    if (!anew(c)) continue;
-    const uint64_t key = keys[c] & ~kKeyed;
-    PairTable<NarrowSlots>& t = keyedfor(lengths[c]);
-    t.findorinsert(t.slot(hashes[c]), key >> 8, static_cast<uint8_t>(key), static_cast<int64_t>(c));
+    if (c >= codes) continue;
+    const uint64_t keyed = hashes[c];
+    const uint64_t key = keyed & ~kKeyed;
+    lengths[c] = static_cast<uint8_t>(std::min(lengths[key >> 8] + 1, 255));
+    hashes[c] = hashstep(hashes[key >> 8], static_cast<uint8_t>(key));
+    waiting[c % kFetchAhead] = keyed;
+    if ((keyed & kKeyed) != 0 && (lengths[c] <= kShortLength ? shortanew : longanew)) {
+      const PairTable<NarrowSlots>& t = keyedfor(lengths[c]);
+      t.prefetch(t.slot(hashes[c]));
+    }
   }
 }
 

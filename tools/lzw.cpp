@@ -538,6 +538,7 @@ class StreamPacker {
   void grow(std::size_t boundary);
   void refill(std::size_t boundary);
   void rekey(std::size_t shortsize, std::size_t longsize, uint64_t nextcode);
+  void refillshort(std::size_t size, std::size_t boundary);
   bool makeroom(std::size_t boundary, uint64_t nextcode);
   // The keyed table of the strings of `length` bytes.
   PairTable<NarrowSlots>& keyedfor(std::size_t length) const {
@@ -889,6 +890,41 @@ void StreamPacker::rekey(std::size_t shortsize, std::size_t longsize, uint64_t n
   }
 }
 
+// The short strings' table made anew at `size` slots, its entries found
+// again in the input rather than through the codes' hashes, which would
+// take every entry's: the entry of the k-th code is its string and the
+// first byte of the next code's, and the marks of where the codes start
+// give both; the k-th code itself stands in the stream. `boundary` is where
+// the string after the last code starts. The long strings' table keeps its
+// entries.
+void StreamPacker::refillshort(std::size_t size, std::size_t boundary) {
+  PairTable<NarrowSlots>& t = *shortkeyed_;
+  t.reset(size);
+  std::size_t k = 0;     // the code whose string starts at `from`
+  std::size_t from = 0;
+  auto enter = [&](std::size_t end) {  // code k's entry spans [from, end]
+    const std::size_t length = end - from + 1;
+    if (length >= 3 && length <= kShortLength) {
+      uint64_t hash = hashstart(bytes_[from]);
+      for (std::size_t j = from + 1; j <= end; ++j) hash = hashstep(hash, bytes_[j]);
+      t.findorinsert(t.slot(hash), get(k), bytes_[end], static_cast<int64_t>(256 + k));
+    }
+    ++k;
+    from = end;
+  };
+  for (std::size_t word = 0; word <= (boundary - 1) >> 6; ++word) {
+    uint64_t bits = starts_[word];
+    if (word == 0) bits &= ~uint64_t{1};  // the first string's start
+    while (bits != 0) {
+      const std::size_t at = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+      bits &= bits - 1;
+      if (at >= boundary) break;
+      enter(at);
+    }
+  }
+  enter(boundary);
+}
+
 // Room in the keyed tables for a walk that has reached `boundary`, where
 // one is full or the input's rate of entries is asked again: false when the
 // compact tables must take over, for dense input or where the long strings'
@@ -922,7 +958,11 @@ bool StreamPacker::makeroom(std::size_t boundary, uint64_t nextcode) {
     if (shortsize * 2 > most) return false;
     shortsize *= 2;
   }
-  if (shortsize != shortkeyed_->size() || longsize != keyed_->size()) rekey(shortsize, longsize, nextcode);
+  if (longsize != keyed_->size()) {
+    rekey(shortsize, longsize, nextcode);
+  } else if (shortsize != shortkeyed_->size()) {
+    refillshort(shortsize, boundary);
+  }
   return true;
 }
 

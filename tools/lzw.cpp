@@ -6,9 +6,11 @@
 // are fetched while the walk is still on the current one: in a large table
 // nearly every lookup would otherwise wait on memory. Packing into a
 // stream keeps the strings of three and four bytes, which every code
-// passes right after it starts, in a small table of their own, and the
-// longer ones in a table sized from the rate the first megabyte shows. It
-// goes on, once those are full or the input shows itself dense (random
+// passes right after it starts, in a small table of their own (small
+// enough for the second-level cache, and filled anew from the input when
+// it grows), and the longer ones in a table sized from the rate the first
+// megabyte shows, no larger than that asks: on text the walk's time goes
+// to waiting for that table's lines. It goes on, once those are full or the input shows itself dense (random
 // bytes), with tables of 4 bytes an entry that read the rest of
 // each key from the stream written so far, a direct table of the strings
 // of three bytes on long inputs, and a scout that fetches the slots of the

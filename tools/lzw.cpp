@@ -6,9 +6,11 @@
 // are fetched while the walk is still on the current one: in a large table
 // nearly every lookup would otherwise wait on memory. Packing into a
 // stream keeps the strings of three and four bytes, which every code
-// passes right after it starts, in a small table of their own, and the
-// longer ones in a table sized from the rate the first megabyte shows. It
-// goes on, once those are full or the input shows itself dense (random
+// passes right after it starts, in a small table of their own (small
+// enough for the second-level cache, and filled anew from the input when
+// it grows), and the longer ones in a table sized from the rate the first
+// megabyte shows, no larger than that asks: on text the walk's time goes
+// to waiting for that table's lines. It goes on, once those are full or the input shows itself dense (random
 // bytes), with tables of 4 bytes an entry that read the rest of
 // each key from the stream written so far, a direct table of the strings
 // of three bytes on long inputs, and a scout that fetches the slots of the
@@ -73,10 +75,13 @@ struct NarrowSlots {
 
 // The hash of a string of the dictionary, built byte by byte from the input
 // itself. Because it needs no code, the slots of the bytes still ahead can
-// be computed, and fetched, before the walk gets there.
+// be computed, and fetched, before the walk gets there. A step is one add
+// and one multiply: the tables take a slot from the product's top bits,
+// which every byte reaches, and the step's latency is what a code's start
+// waits on before its first fetches go out.
 constexpr uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
 constexpr uint64_t hashstart(uint8_t byte) { return (uint64_t{byte} + 0x100) * kHashFactor; }
-constexpr uint64_t hashstep(uint64_t hash, uint8_t byte) { return ((hash >> 29 ^ hash) + byte + 1) * kHashFactor; }
+constexpr uint64_t hashstep(uint64_t hash, uint8_t byte) { return (hash + byte + 1) * kHashFactor; }
 
 // Zeroed memory straight from the kernel, in huge pages where it gives
 // them: the table is touched at random, and with small pages nearly every
@@ -535,6 +540,7 @@ class StreamPacker {
   void grow(std::size_t boundary);
   void refill(std::size_t boundary);
   void rekey(std::size_t shortsize, std::size_t longsize, uint64_t nextcode);
+  void refillshort(std::size_t size, std::size_t boundary);
   bool makeroom(std::size_t boundary, uint64_t nextcode);
   // The keyed table of the strings of `length` bytes.
   PairTable<NarrowSlots>& keyedfor(std::size_t length) const {
@@ -567,9 +573,11 @@ class StreamPacker {
   static constexpr std::size_t kKeyedAhead = 8;
   // Strings up to this long go into a table of their own: a code's string
   // passes them right after it starts, before their slots can have come,
-  // and text has few of them, so that table stays in cache.
+  // and text has few of them (some 40,000 in 10 MB), so that table stays
+  // in cache; it starts small enough for the second level and doubles when
+  // full.
   static constexpr std::size_t kShortLength = 4;
-  static constexpr std::size_t kShortSlots = std::size_t{1} << 18;
+  static constexpr std::size_t kShortSlots = std::size_t{1} << 16;
   // The keyed table takes at most one slot for this many bytes of input.
   static constexpr std::size_t kKeyedBytesPerSlot = 4;
   // Code starts the scout foretells ahead of the walk, and room for them.
@@ -834,9 +842,10 @@ void StreamPacker::refill(std::size_t boundary) {
 }
 
 // The keyed tables made anew at `shortsize` and `longsize` slots, with
-// every entry put back. Each entry's string hash and length are rebuilt in
-// the order of the codes, since a prefix always has the smaller code; one
-// array holds first each code's key, then its hash.
+// every entry put back; a table that keeps its size keeps its entries.
+// Each entry's string hash and length are rebuilt in the order of the
+// codes, since a prefix always has the smaller code; one array holds first
+// each code's key, then its hash.
 void StreamPacker::rekey(std::size_t shortsize, std::size_t longsize, uint64_t nextcode) {
   const std::size_t codes = static_cast<std::size_t>(nextcode);
   std::vector<uint64_t> hashes = hugezeros<uint64_t>(codes);
@@ -849,27 +858,73 @@ void StreamPacker::rekey(std::size_t shortsize, std::size_t longsize, uint64_t n
   for (std::size_t k = 0; k < rootchildren_.size(); ++k)
     if (rootchildren_[k] != 0) hashes[rootchildren_[k]] = k;
   for (std::size_t c = 0; c < 256; ++c) hashes[c] = hashstart(static_cast<uint8_t>(c));
-  std::vector<uint64_t> keys = hugezeros<uint64_t>(codes);
   std::vector<uint8_t> lengths(codes, 1);  // up to 255
-  for (std::size_t c = 256; c < codes; ++c) {
-    keys[c] = hashes[c];
-    const uint64_t key = hashes[c] & ~kKeyed;
+  // A table that keeps its size keeps its entries.
+  const bool shortanew = shortsize != shortkeyed_->size();
+  const bool longanew = longsize != keyed_->size();
+  if (shortanew) shortkeyed_->reset(shortsize);
+  if (longanew) keyed_->reset(longsize);
+  // One pass: each code's hash replaces its key a few codes before the
+  // entry goes in, so that its slot has come by then; the keys wait in a
+  // ring meanwhile.
+  constexpr std::size_t kFetchAhead = 16;
+  uint64_t waiting[kFetchAhead];
+  for (std::size_t c = 256; c < codes + kFetchAhead; ++c) {
+    if (c >= 256 + kFetchAhead) {
+      const std::size_t d = c - kFetchAhead;
+      const uint64_t keyed = waiting[d % kFetchAhead];
+      if ((keyed & kKeyed) != 0 && (lengths[d] <= kShortLength ? shortanew : longanew)) {
+        const uint64_t key = keyed & ~kKeyed;
+        PairTable<NarrowSlots>& t = keyedfor(lengths[d]);
+        t.findorinsert(t.slot(hashes[d]), key >> 8, static_cast<uint8_t>(key), static_cast<int64_t>(d));
+      }
+    }
+    if (c >= codes) continue;
+    const uint64_t keyed = hashes[c];
+    const uint64_t key = keyed & ~kKeyed;
     lengths[c] = static_cast<uint8_t>(std::min(lengths[key >> 8] + 1, 255));
     hashes[c] = hashstep(hashes[key >> 8], static_cast<uint8_t>(key));
-  }
-  shortkeyed_->reset(shortsize);
-  keyed_->reset(longsize);
-  constexpr std::size_t kFetchAhead = 16;
-  for (std::size_t c = 256; c < codes; ++c) {
-    if (const std::size_t a = c + kFetchAhead; a < codes && (keys[a] & kKeyed) != 0) {
-      const PairTable<NarrowSlots>& t = keyedfor(lengths[a]);
-      t.prefetch(t.slot(hashes[a]));
+    waiting[c % kFetchAhead] = keyed;
+    if ((keyed & kKeyed) != 0 && (lengths[c] <= kShortLength ? shortanew : longanew)) {
+      const PairTable<NarrowSlots>& t = keyedfor(lengths[c]);
+      t.prefetch(t.slot(hashes[c]));
     }
-    if ((keys[c] & kKeyed) == 0) continue;
-    const uint64_t key = keys[c] & ~kKeyed;
-    PairTable<NarrowSlots>& t = keyedfor(lengths[c]);
-    t.findorinsert(t.slot(hashes[c]), key >> 8, static_cast<uint8_t>(key), static_cast<int64_t>(c));
   }
+}
+
+// The short strings' table made anew at `size` slots, its entries found
+// again in the input rather than through the codes' hashes, which would
+// take every entry's: the entry of the k-th code is its string and the
+// first byte of the next code's, and the marks of where the codes start
+// give both; the k-th code itself stands in the stream. `boundary` is where
+// the string after the last code starts. The long strings' table keeps its
+// entries.
+void StreamPacker::refillshort(std::size_t size, std::size_t boundary) {
+  PairTable<NarrowSlots>& t = *shortkeyed_;
+  t.reset(size);
+  std::size_t k = 0;     // the code whose string starts at `from`
+  std::size_t from = 0;
+  auto enter = [&](std::size_t end) {  // code k's entry spans [from, end]
+    const std::size_t length = end - from + 1;
+    if (length >= 3 && length <= kShortLength) {
+      uint64_t hash = hashstart(bytes_[from]);
+      for (std::size_t j = from + 1; j <= end; ++j) hash = hashstep(hash, bytes_[j]);
+      t.findorinsert(t.slot(hash), get(k), bytes_[end], static_cast<int64_t>(256 + k));
+    }
+    ++k;
+    from = end;
+  };
+  for (std::size_t word = 0; word <= (boundary - 1) >> 6; ++word) {
+    uint64_t bits = starts_[word];
+    if (word == 0) bits &= ~uint64_t{1};  // the first string's start
+    while (bits != 0) {
+      const std::size_t at = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+      bits &= bits - 1;
+      if (at >= boundary) break;
+      enter(at);
+    }
+  }
+  enter(boundary);
 }
 
 // Room in the keyed tables for a walk that has reached `boundary`, where
@@ -891,8 +946,10 @@ bool StreamPacker::makeroom(std::size_t boundary, uint64_t nextcode) {
   if (keyed_->full() || (foretell && foreseen * 4 > static_cast<double>(longsize) * 3)) {
     // At least twice as large, so that an input whose rate keeps rising
     // makes it anew only a few times, and at least a slot for every six
-    // bytes of input, which text that repeats itself rarely fills.
-    longsize = std::min(std::max({longsize * 2, static_cast<std::size_t>(foreseen * 1.5), length_ / 6}), most);
+    // bytes of input, which text that repeats itself rarely fills. A
+    // quarter more slots than the entries foretold: text's forecast runs
+    // high already, and every slot more is cache the walk misses in.
+    longsize = std::min(std::max({longsize * 2, static_cast<std::size_t>(foreseen * 1.25), length_ / 6}), most);
     if (longsize <= keyed_->size()) {
       if (keyed_->full()) return false;
       longsize = keyed_->size();
@@ -903,7 +960,11 @@ bool StreamPacker::makeroom(std::size_t boundary, uint64_t nextcode) {
     if (shortsize * 2 > most) return false;
     shortsize *= 2;
   }
-  if (shortsize != shortkeyed_->size() || longsize != keyed_->size()) rekey(shortsize, longsize, nextcode);
+  if (longsize != keyed_->size()) {
+    rekey(shortsize, longsize, nextcode);
+  } else if (shortsize != shortkeyed_->size()) {
+    refillshort(shortsize, boundary);
+  }
   return true;
 }
 

@@ -29,9 +29,17 @@ bool readwhole(const char* path, std::string& bytes) {
   bytes.reserve(static_cast<std::size_t>(size));
   tav::preferlargepages(bytes.data(), static_cast<std::size_t>(size));
   tav::populatepages(bytes.data(), static_cast<std::size_t>(size));
-  bytes.resize(static_cast<std::size_t>(size));
   in.seekg(0);
-  return static_cast<bool>(in.read(bytes.data(), size));
+  // Read through a buffer that stays in cache and appended, so that the
+  // text's memory is written once rather than cleared first and then
+  // written again.
+  static char chunk[1 << 16];
+  while (bytes.size() < static_cast<std::size_t>(size)) {
+    in.read(chunk, sizeof chunk);
+    if (in.gcount() <= 0) return false;
+    bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  }
+  return true;
 }
 
 bool writewhole(const char* path, const char* data, std::size_t size) {

@@ -14,6 +14,7 @@
 // ruler for 9 and 10), 11 preferences, 12 main window.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -194,7 +195,20 @@ class PlatformBackend {
   // comes takes it without a copy (a report of many megabytes).
   virtual void textViewTakeText(int window, std::string&& utf8) { textViewSetText(window, utf8); }
   virtual void textViewAppend(int window, const std::string& utf8) = 0;
+  // The view's text followed by utf8 becomes its whole text, as
+  // textViewTakeText would set it (the place the reader keeps included); a
+  // backend that keeps the text as it comes appends in place instead of
+  // copying a report of many megabytes that the printer already holds.
+  virtual void textViewJoinText(int window, std::string&& utf8) {
+    std::string all = textViewText(window);
+    if (all.empty()) all = std::move(utf8);
+    else all += utf8;
+    std::string().swap(utf8);  // gone before the view takes the whole
+    textViewTakeText(window, std::move(all));
+  }
   virtual std::string textViewText(int window) const = 0;
+  // Bytes of the view's text, without a copy where the backend can.
+  virtual std::size_t textViewTextSize(int window) const { return textViewText(window).size(); }
   virtual void textViewScrollToEnd(int window) = 0;
   // Scrolls so that line `line` (from 1; CR, LF and CR LF end lines) is the
   // top one shown, as far as the text reaches.

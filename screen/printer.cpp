@@ -239,14 +239,16 @@ void p_AppendPrinter(std::string&& text) {
   auto shared = std::make_shared<std::string>(std::move(text));
   onmainandwait([shared] {
     PlatformBackend* backend = platform_backend();
-    std::string all = backend->textViewText(kPrinterWindow);
-    if (all.empty()) all = std::move(*shared);
-    else all += *shared;
-    // Gone before the view takes the whole: the text is held twice at most.
-    std::string().swap(*shared);
-    backend->textViewTakeText(kPrinterWindow, std::move(all));
+    backend->textViewJoinText(kPrinterWindow, std::move(*shared));
     backend->textViewSetNeedsDisplay(kPrinterWindow);
   });
+}
+
+std::size_t p_PrinterSize() {
+  if (!p_PrinterViewExists()) return 0;
+  std::size_t size = 0;
+  onmainandwait([&size] { size = platform_backend()->textViewTextSize(kPrinterWindow); });
+  return size;
 }
 
 void p_ShowPrinterLine(int64_t line) {

@@ -80,6 +80,9 @@ std::string p_GetPrinter();                  // the whole text of the printer's 
 // travelling to the caller and back. Without a view it says so as those two
 // would.
 void p_AppendPrinter(std::string&& text);
+// Bytes of the printer view's text (p_GetPrinter().size() without the
+// copy); 0 without a view, silently.
+std::size_t p_PrinterSize();
 
 // Writers of the output slots: append bytes, then mark the buffer modified.
 void p_PrinterAppend(std::string_view bytes);

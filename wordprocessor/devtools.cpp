@@ -116,7 +116,7 @@ void printCompilerStatistics() {
 }
 
 // The printer's text as it stands before a tool adds its report.
-std::size_t printerEnd() { return p_PrinterViewExists() ? p_GetPrinter().size() : 0; }
+std::size_t printerEnd() { return p_PrinterSize(); }
 
 // A tool that ended with errors has listed them in the printer window,
 // which the desktop keeps out of sight: it comes up at the first error line

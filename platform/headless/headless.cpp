@@ -486,6 +486,17 @@ std::string HeadlessBackend::textViewText(int window) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return valid(window) ? windows_[window].text : std::string();
 }
+void HeadlessBackend::textViewJoinText(int window, std::string&& utf8) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!valid(window)) return;
+  std::string& text = windows_[window].text;
+  if (text.empty()) text = std::move(utf8);
+  else text += utf8;
+}
+std::size_t HeadlessBackend::textViewTextSize(int window) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return valid(window) ? windows_[window].text.size() : 0;
+}
 void HeadlessBackend::textViewScrollToEnd(int) {}
 void HeadlessBackend::textViewShowLine(int window, int64_t line) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -137,6 +137,8 @@ class HeadlessBackend : public PlatformBackend {
   void textViewTakeText(int window, std::string&& utf8) override;
   void textViewAppend(int window, const std::string& utf8) override;
   std::string textViewText(int window) const override;
+  void textViewJoinText(int window, std::string&& utf8) override;
+  std::size_t textViewTextSize(int window) const override;
   void textViewScrollToEnd(int window) override;
   void textViewShowLine(int window, int64_t line) override;
   void rulerSetText(int window, const std::string& utf8) override;

@@ -297,6 +297,10 @@ TEST_F(QtBackendTest, TextViewsKeepTheExactTextAndTheRulerFollowsTheColumns) {
       EXPECT_TRUE(w->textView()->isReadOnly());
     });
     EXPECT_EQ(b->textViewText(3), "");  // no text view there
+    // A report joined to the text, as the printer takes one.
+    b->textViewJoinText(9, "\rBericht");
+    EXPECT_EQ(b->textViewText(9), "Zeile 1\rZeile 2\r\nGrüße\rBericht");
+    EXPECT_EQ(b->textViewTextSize(9), b->textViewText(9).size());
     // A refresh with more text keeps a view that showed the end at the end,
     // and one scrolled further up where it was.
     std::string lines;

@@ -125,7 +125,9 @@ TEST_F(PrinterTest, AppendJoinsTheViewsText) {
   EXPECT_EQ(p_GetPrinter(), "alt\rBericht \u00E4\r");
   hb_->runOnMainSync([] { p_AppendPrinter("noch einer"); });
   EXPECT_EQ(p_GetPrinter(), "alt\rBericht \u00E4\rnoch einer");
+  EXPECT_EQ(p_PrinterSize(), p_GetPrinter().size());
   p_SetPrinter("");
+  EXPECT_EQ(p_PrinterSize(), 0u);
   p_AppendPrinter("allein");
   EXPECT_EQ(p_GetPrinter(), "allein");
 }
@@ -151,6 +153,7 @@ TEST_F(PrinterTest, MissingTextViewIsReportedAndChangesNothing) {
   EXPECT_EQ(p_GetPrinter(), "");
   // An append says what the reading and the setting it stands for would.
   p_AppendPrinter("dazu");
+  EXPECT_EQ(p_PrinterSize(), 0u);  // silently
   EXPECT_EQ(out_.lines(), (std::vector<std::string>{
                               "p_InitPrinter: Virtual printer window is nil, resource undefined.",
                               "p_SetRuler: Virtual printer window is nil, resource undefined.",

@@ -203,7 +203,7 @@ void module(const Text& operand, const Text& listing) {
   std::string line = listing.Elements + "// " + std::string(47, '-') + " MDL " + name.Elements + " ";
   const int64_t dashes = asm_ListingWidth - 3 - asm_ListingBytesWidth - 10;
   if (dashes > 0) line.append(static_cast<std::size_t>(dashes), '-');
-  asm_ListingLines.emplace_back(std::move(line));
+  asm_ListingLines.push_back(line);
 }
 
 // The statement of one cleaned line: a directive or asm_AssembleLine.
@@ -315,13 +315,13 @@ void assembleline(std::size_t index) {
                                                           : asm_ListingLayout(listing, s.Mnemonic, s.Operand));
     // Only a run whose report is read has warnings: they stand behind the
     // statement's line and count as no error.
-    if (!asm_WarningMessage.empty()) asm_ListingLines.emplace_back(asm_WarningMessage);
+    if (!asm_WarningMessage.empty()) asm_ListingLines.push_back(asm_WarningMessage);
   }
   if (!asm_ErrorMessage.empty()) {
     asm_ListingLines.push_back(asm_ListingLayout(listing, k, Text()));
-    asm_ListingLines.emplace_back();
-    asm_ListingLines.emplace_back(asm_ErrorMessage + ": " + k.Elements);
-    asm_ListingLines.emplace_back();
+    asm_ListingLines.push_back();
+    asm_ListingLines.push_back(asm_ErrorMessage + ": " + k.Elements);
+    asm_ListingLines.push_back();
     asm_ErrorCount += 1;
   }
   // The 65 family's linker pass finds the statement through its references.

@@ -49,8 +49,8 @@ asm_ObjectFile asm_WriteObjectFile(const std::string& sourcePath) {
   }
   if (problem) {
     asm_ListingBlankLine();
-    asm_ListingLines.emplace_back(problem);
-    asm_ListingLines.emplace_back();
+    asm_ListingLines.push_back(problem);
+    asm_ListingLines.push_back();
   }
   return result;
 }

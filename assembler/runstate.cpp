@@ -28,7 +28,6 @@ void asm_ResetRun(std::shared_ptr<const std::string> source, const std::string& 
   // three symbols a line); unread, only the lines with forward references stay.
   const std::size_t lines = asm_SourceLines.size();
   asm_ListingLines.reserve((asm_ReportWanted ? lines + lines / 4 : lines / 4) + 64);
-  preferlargepages(asm_ListingLines.data(), asm_ListingLines.capacity() * sizeof(Text));
   // Room for a symbol in every other line and a forward reference in every
   // fourth, so the tables need not move nor their indexes rehash as they grow.
   asm_ReserveSymbols(asm_SourceLines.size() / 2 + 16, asm_SourceLines.size() / 4 + 16);

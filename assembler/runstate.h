@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/listingstore.h"
 #include "tools/modulestate.h"
 #include "tools/text.h"
 
@@ -63,7 +64,7 @@ using asm_SourceFileList = std::vector<asm_SourceFile>;
   X(asm_SourceLineList, asm_SourceLines, (), reset)  /* the source, then each included file's lines as it is met */ \
   X(asm_ReadingStack, asm_Reading, (), reset)        /* the source and the includes being read, innermost last */   \
   X(asm_SourceFileList, asm_SourceFiles, (), reset)  /* the source file and every file included */                  \
-  X(std::vector<Text>, asm_ListingLines, (), reset)  /* the listing, one element per listed statement */            \
+  X(asm_ListingStore, asm_ListingLines, (), reset)   /* the listing, one element per listed statement */            \
   X(int64_t, asm_LocationCounter, (0), reset)        /* address of the next byte */                                 \
   X(int64_t, asm_StartAddress, (0), reset)           /* address of the first ORG */                                 \
   X(std::string, asm_ErrorMessage, (), reset)        /* the error of the current line, "" when fine */              \

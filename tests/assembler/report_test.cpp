@@ -79,20 +79,21 @@ TEST(Report, ListOffDropsTheListingWithItsErrors) {
   EXPECT_EQ(s.find("Pelzar Listing"), std::string::npos);
   EXPECT_EQ(s.find("***"), std::string::npos);
   EXPECT_NE(s.find("Pelzar Fehler    = 1\n"), std::string::npos);
-  EXPECT_EQ(asm_ListingLines[0], asm_TitleLine(Text(" Pelzar Symbole ")));  // starts the list
+  EXPECT_EQ(asm_ListingLines[0], asm_TitleLine(Text(" Pelzar Symbole ")).Elements);  // starts the list
 }
 
 TEST(Report, WideElementsAreCut) {
   asmtest::machine(true);
   asm_OptList = 1;
   asm_ListingWidth = 139;
-  asm_ListingLines = {Text(std::string(150, 'a')), Text(std::string(150, 'b') + "\r" + std::string(150, 'c')),
-                      Text(std::string(10, 'd') + "\r" + std::string(150, 'e'))};
+  const std::string a(150, 'a'), b = std::string(150, 'b') + "\r" + std::string(150, 'c'),
+                    d = std::string(10, 'd') + "\r" + std::string(150, 'e');
+  asm_ListingLines = {a, b, d};
   asm_ReportListing();
   ASSERT_EQ(asm_ListingLines.size(), 5u);
-  EXPECT_EQ(asm_ListingLines[2].Elements, std::string(139, 'a'));
-  EXPECT_EQ(asm_ListingLines[3].Elements, std::string(136, 'b') + "...\r" + std::string(150, 'c'));
-  EXPECT_EQ(asm_ListingLines[4].Elements, std::string(10, 'd') + "\r" + std::string(150, 'e'));
+  EXPECT_EQ(asm_ListingLines[2], std::string(139, 'a'));
+  EXPECT_EQ(asm_ListingLines[3], std::string(136, 'b') + "...\r" + std::string(150, 'c'));
+  EXPECT_EQ(asm_ListingLines[4], std::string(10, 'd') + "\r" + std::string(150, 'e'));
 }
 
 TEST(Report, SymbolColumns) {
@@ -121,10 +122,10 @@ TEST(Report, SymbolColumns) {
     for (int i = 0; i < 7; ++i) asm_AddSymbol(Text("S" + std::to_string(i)), i == 2 ? -1 : i);
     asm_ReportSymbols();
     ASSERT_GE(asm_ListingLines.size(), 2u);
-    EXPECT_EQ(asm_ListingLines[0], asm_TitleLine(Text(" Pelzar Symbole ")));
+    EXPECT_EQ(asm_ListingLines[0], asm_TitleLine(Text(" Pelzar Symbole ")).Elements);
     EXPECT_EQ(std::vector<std::string>(asm_ListingLines.size() - 2, ""), std::vector<std::string>(r.lines.size(), ""));
     std::vector<std::string> lines;
-    for (std::size_t i = 2; i < asm_ListingLines.size(); ++i) lines.push_back(asm_ListingLines[i].Elements);
+    for (std::size_t i = 2; i < asm_ListingLines.size(); ++i) lines.emplace_back(asm_ListingLines[i]);
     EXPECT_EQ(lines, r.lines) << "width " << r.width;
   }
 }

@@ -26,6 +26,7 @@ bool operator==(const asm_NameIndex& a, const asm_NameIndex& b) {
     if (a.Slots[i].Hash != b.Slots[i].Hash || a.Slots[i].Entry != b.Slots[i].Entry) return false;
   return true;
 }
+void tav_perturb(asm_ListingStore& listing) { listing.push_back("x"); }
 void tav_perturb(asm_NameIndex& index) {
   index.Slots.push_back({1, 0});
   index.Count += 1;

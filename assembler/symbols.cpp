@@ -78,10 +78,10 @@ void indexadd(asm_NameIndex& index, std::string_view name, std::size_t entry, Na
 void asm_ClearSymbols() { ASM_SYMBOL_STATE(TAV_STATE_RESET) }
 
 void asm_ReserveSymbols(std::size_t symbols, std::size_t references) {
+  // Reserved for more than most sources fill, so no large pages: one of
+  // them would make the whole 2 MiB resident when its first entry is written.
   asm_SymbolTable.reserve(symbols);
   asm_UnresolvedTable.reserve(references);
-  preferlargepages(asm_SymbolTable.data(), asm_SymbolTable.capacity() * sizeof(asm_Symbol));
-  preferlargepages(asm_UnresolvedTable.data(), asm_UnresolvedTable.capacity() * sizeof(asm_Unresolved));
   indexreserve(asm_SymbolIndex, symbols);
   indexreserve(asm_UnresolvedIndex, references);
 }

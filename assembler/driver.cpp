@@ -140,7 +140,7 @@ void include(const Text& operand, std::size_t index) {
     name = n >= 2 && textbyte(operand, n) == '"' ? midtext(operand, 2, n - 2) : midtextfrom(operand, 2);
   }
   const std::string file = texttostring(name);
-  const int32_t parent = asm_SourceLines[index].File;
+  const int32_t parent = asm_SourceLineFile(index);
   const int32_t depth = asm_SourceFiles[static_cast<std::size_t>(parent)].Depth + 1;
   // The folder of the file that holds the line comes first: the working
   // directory of a desktop program says nothing about where a source is.
@@ -279,7 +279,7 @@ bool statement(const asm_Statement& s, std::size_t index, Text& listing) {
 void assembleline(std::size_t index) {
   // Blanks outside quotes are gone already: only an unclosed quote can leave
   // one at the end, so the line is trimmed where it lies.
-  Text k = asm_CleanLine(asm_SourceLines[index].Line, true);
+  Text k = asm_CleanLine(asm_SourceLineText(index), true);
   std::string& kb = k.Elements;
   while (!kb.empty() && kb.back() == ' ') kb.pop_back();
   if (const std::size_t lead = kb.find_first_not_of(' '); lead != 0) kb.erase(0, lead);

@@ -52,7 +52,7 @@ asm_Statement statementOf(const asm_Unresolved& u, int64_t x) {
     auto [mnemonic, operand] = splitSource(sourceOf(asm_ListingLines[static_cast<std::size_t>(x)]));
     return {Text(std::move(mnemonic)), Text(std::move(operand))};
   }
-  return asm_SplitStatement(trimtext(asm_CleanLine(asm_SourceLines[u.SourceLine].Line, true)));
+  return asm_SplitStatement(trimtext(asm_CleanLine(asm_SourceLineText(u.SourceLine), true)));
 }
 
 void link65(const asm_Unresolved& u, int64_t x, int64_t value) {

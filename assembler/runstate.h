@@ -31,11 +31,12 @@
 
 namespace tav {
 
-// One line of the source (its bytes, without the line end, inside the
-// contents of its file) and the file it came from (index into asm_SourceFiles).
+// One line of the source: where it starts in the contents of its file. A
+// line ends where the next line of its file starts, less its line end, and
+// the lines of a file stand together, from the file's FirstLine on; so eight
+// bytes a line say all (asm_SourceLineText, asm_SourceLineFile).
 struct asm_SourceLine {
-  std::string_view Line;
-  int32_t File = 0;
+  uint64_t Start = 0;
 };
 
 // A file on an include chain: its canonical path, the file that included it
@@ -47,6 +48,7 @@ struct asm_SourceFile {
   int32_t Parent = -1;
   int32_t Depth = 0;
   std::shared_ptr<const std::string> Contents;
+  std::size_t FirstLine = 0;  // its first line's index in asm_SourceLines
 };
 
 // A stretch of asm_SourceLines still to be assembled: [Next, End).
@@ -88,7 +90,12 @@ void asm_ResetRun(const Text& source, const std::string& path, int64_t width);
 // The same over the source's bytes as they are, shared rather than copied.
 void asm_ResetRun(std::shared_ptr<const std::string> source, const std::string& path, int64_t width);
 // Appends the lines of a file's contents (each CR or LF ends a line, as
-// splitlines cuts them) to asm_SourceLines as lines of file.
+// splitlines cuts them) to asm_SourceLines as lines of file, the last file
+// of asm_SourceFiles.
 void asm_AddSourceLines(int32_t file);
+// The file that line i of asm_SourceLines came from (index into asm_SourceFiles).
+int32_t asm_SourceLineFile(std::size_t i);
+// Line i's bytes, without the line end, inside the contents of its file.
+std::string_view asm_SourceLineText(std::size_t i);
 
 }  // namespace tav

@@ -10,7 +10,7 @@
 
 namespace tav {
 
-bool operator==(const asm_SourceLine& a, const asm_SourceLine& b) { return a.Line == b.Line && a.File == b.File; }
+bool operator==(const asm_SourceLine& a, const asm_SourceLine& b) { return a.Start == b.Start; }
 bool operator==(const asm_SourceStretch& a, const asm_SourceStretch& b) { return a.Next == b.Next && a.End == b.End; }
 bool operator==(const asm_SourceFile& a, const asm_SourceFile& b) {
   return a.Path == b.Path && a.Parent == b.Parent && a.Depth == b.Depth;

@@ -88,7 +88,7 @@ TEST(Unread, TheCasesCoverFailuresAndSuccesses) {
 TEST(SourceLines, EveryCrAndLfEndsALine) {
   asm_ResetRun(Text("a\r\nb\rc\n\nd"), "", 139);
   std::vector<std::string> lines;
-  for (const asm_SourceLine& l : asm_SourceLines) lines.emplace_back(l.Line);
+  for (std::size_t i = 0; i < asm_SourceLines.size(); ++i) lines.emplace_back(asm_SourceLineText(i));
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "b", "c", "", "d"}));
   asm_ResetRun(Text("x\r"), "", 139);
   EXPECT_EQ(asm_SourceLines.size(), 1u);

@@ -228,8 +228,11 @@ TEST_F(PrinterReport, ReportIsAppendedToThePrinter) {
   asm_OptSource = 0;
   p_SetPrinter("before\r");
   const asm_AssembleResult r = asm_Assemble(Text("DCB 1\r"), "/work/p.asm", 139);
+  // The printer holds the report; the listing is not kept beside it.
+  EXPECT_TRUE(asm_ListingLines.empty());
   asm_OptPrinter = 0;
   const Text report = asm_Assemble(Text("DCB 1\r"), "/work/p.asm", 139).Report;
+  EXPECT_FALSE(asm_ListingLines.empty());
   EXPECT_EQ(readable(stringtotext(p_GetPrinter(), false)),
             readable(Text("before\r" + report.Elements + "\r")));
   // With the printer on the result holds the object text (no file is saved here).

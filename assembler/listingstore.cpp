@@ -65,8 +65,10 @@ asm_ListingStore::~asm_ListingStore() { release(); }
 void asm_ListingStore::release() {
   for (Block& b : blocks_)
     if (b.Bytes) ::munmap(b.Bytes, b.Capacity);
-  blocks_.clear();
-  pieces_.clear();
+  // The lists' room goes too: a drained listing of a long source would
+  // otherwise keep megabytes of it until the next run.
+  std::vector<Block>().swap(blocks_);
+  std::vector<asm_ListingPiece>().swap(pieces_);
 }
 
 asm_ListingPiece asm_ListingStore::place(std::string_view bytes) {

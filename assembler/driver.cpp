@@ -367,6 +367,8 @@ asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const Tex
   asm_ObjectFile object = asm_WriteObjectFile(path);
   result.ObjectPath = object.Path;
   result.Statistics = asm_ReportStatistics(path, nowms() - start);
+  // The run has looked up its last symbol.
+  asm_ReleaseSymbolIndexes();
   if (!asm_ReportWanted) {
     result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
     return result;

@@ -21,7 +21,7 @@ bool operator==(const asm_Unresolved& a, const asm_Unresolved& b) {
          a.PCRelative == b.PCRelative && a.OperandAddress == b.OperandAddress && a.ImmediateSize == b.ImmediateSize;
 }
 bool operator==(const asm_NameIndex& a, const asm_NameIndex& b) {
-  if (a.Count != b.Count || a.Slots.size() != b.Slots.size()) return false;
+  if (a.Count != b.Count || a.Entries != b.Entries || a.Slots.size() != b.Slots.size()) return false;
   for (std::size_t i = 0; i < a.Slots.size(); ++i)
     if (a.Slots[i].Hash != b.Slots[i].Hash || a.Slots[i].Entry != b.Slots[i].Entry) return false;
   return true;

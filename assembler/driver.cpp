@@ -339,9 +339,8 @@ void unlinked() {
   }
 }
 
-// A run over the shared source; the report reads it as text, given or made.
-asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const Text* given, const std::string& path,
-                            int64_t width) {
+// A run over the shared source, which the report reads too.
+asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const std::string& path, int64_t width) {
   const int64_t start = nowms();
   cpu65_SizedMnemonics = true;
   asm_ResetRun(std::move(shared), path, width);
@@ -373,9 +372,8 @@ asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const Tex
     result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
     return result;
   }
-  Text made;
-  if (!given) made = Text(*asm_SourceFiles.front().Contents);
-  const Text& source = given ? *given : made;
+  // The source as it was passed in: the bytes the run's lines view.
+  const std::string_view source = *asm_SourceFiles.front().Contents;
   if (asm_OptPrinter) {
     // Made in the printer's form straight away: the report's bytes are
     // never held beside it.
@@ -383,7 +381,7 @@ asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const Tex
     text += '\r';
     p_AppendPrinter(std::move(text));
     result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
-    result.Report = asm_OptBinarySave ? source : result.ObjectText;
+    result.Report = asm_OptBinarySave ? Text(source) : result.ObjectText;
   } else {
     result.Report = asm_ReportText(source, object.Contents);
     result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
@@ -394,12 +392,16 @@ asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const Tex
 }  // namespace
 
 asm_AssembleResult asm_Assemble(const Text& source, const std::string& path, int64_t width) {
-  return assemble(std::make_shared<const std::string>(source.Elements), &source, path, width);
+  return assemble(std::make_shared<const std::string>(source.Elements), path, width);
+}
+
+asm_AssembleResult asm_Assemble(Text&& source, const std::string& path, int64_t width) {
+  return assemble(std::make_shared<const std::string>(std::move(source.Elements)), path, width);
 }
 
 asm_AssembleResult asm_Assemble(std::shared_ptr<const std::string> source, const std::string& path,
                                 int64_t width) {
-  return assemble(std::move(source), nullptr, path, width);
+  return assemble(std::move(source), path, width);
 }
 
 }  // namespace tav

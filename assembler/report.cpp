@@ -86,10 +86,10 @@ void appendObjectData(std::string& report, const std::string& object, Append app
 // With `drain` set the listing's elements are handed over into the report
 // and gone afterwards, so that the two are never held in full at once.
 template <typename Append, typename Extra>
-std::string composeReport(const Text& source, const Text& objectText, bool drain, Append append, Extra extra) {
+std::string composeReport(std::string_view source, const Text& objectText, bool drain, Append append, Extra extra) {
   const std::string sourceTitle = asm_TitleLine(Text(" Pelzar Quellcode ")).Elements;
   const std::string binaryTitle = asm_TitleLine(Text(" Pelzar Bin\xE4rdaten ")).Elements;
-  const std::string& s = source.Elements;
+  const std::string_view s = source;
   std::size_t total = sourceTitle.size() + s.size() + extra(sourceTitle) + extra(s) + 4;
   for (const std::string_view element : asm_ListingLines) total += element.size() + 1 + extra(element);
   total += binaryTitle.size() + extra(binaryTitle) + 3 + objectText.Elements.size() + extra(objectText.Elements);
@@ -226,13 +226,13 @@ Text asm_ReportStatistics(const std::string& sourcePath, int64_t durationMs) {
   return statistics;
 }
 
-Text asm_ReportText(const Text& source, const Text& objectText) {
+Text asm_ReportText(std::string_view source, const Text& objectText) {
   return Text(composeReport(
       source, objectText, false, [](std::string& out, std::string_view bytes) { out.append(bytes); },
       [](std::string_view) { return std::size_t{0}; }));
 }
 
-std::string asm_ReportString(const Text& source, const Text& objectText) {
+std::string asm_ReportString(std::string_view source, const Text& objectText) {
   return composeReport(
       source, objectText, true, [](std::string& out, std::string_view bytes) { appendtexttostring(out, bytes); },
       [](std::string_view bytes) { return texthighbytes(bytes); });

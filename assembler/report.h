@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tools/text.h"
 
@@ -37,11 +38,11 @@ void asm_ReportSymbols();
 Text asm_ReportStatistics(const std::string& sourcePath, int64_t durationMs);
 // Source section (when asked for), the listing elements, the object data
 // (when asked for and the run had no errors).
-Text asm_ReportText(const Text& source, const Text& objectText);
+Text asm_ReportText(std::string_view source, const Text& objectText);
 // texttostring(asm_ReportText(...)), the printer's form, put together in
 // that form without the report's bytes first. The listing's elements go
 // into it as it is made (asm_ListingLines is empty afterwards): the printer
 // holds the report, and the listing is not kept a second time beside it.
-std::string asm_ReportString(const Text& source, const Text& objectText);
+std::string asm_ReportString(std::string_view source, const Text& objectText);
 
 }  // namespace tav

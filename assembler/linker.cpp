@@ -178,11 +178,11 @@ std::string patch68(const asm_Unresolved& u, int64_t value) {
 }
 
 void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
-  const std::size_t at = static_cast<std::size_t>(x);
-  const int64_t address = dectext(Text(asm_ListingLines[at].substr(0, 10)));
-  const std::string source = sourceOf(asm_ListingLines[at]);
+  const std::size_t ix = static_cast<std::size_t>(x);
+  const int64_t address = dectext(Text(asm_ListingLines[ix].substr(0, 10)));
+  const std::string source = sourceOf(asm_ListingLines[ix]);
   asm_LinkerBranchSizeHint = u.ReservedSize;
-  if (u.PCRelative == 0 && !instructionText(asm_ListingLines[at]).starts_with("DCD")) {
+  if (u.PCRelative == 0 && !instructionText(asm_ListingLines[ix]).starts_with("DCD")) {
     // Known at once, a negative value below -8 would have been refused; one
     // that arrives later must not be cut to a field the processor reads
     // zero-extended to a wider size.
@@ -192,7 +192,7 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
     }
     if (const std::string refused = patch68(u, value); !refused.empty())
       asm_InsertLinkerError(refused, u.Expression, x);
-    const std::string_view line = asm_ListingLines[at];
+    const std::string_view line = asm_ListingLines[ix];
     cpu68_DisAsmAddress = address;
     cpu68_DisAsmText.clear();
     cpu68_DisAsmHexText.clear();
@@ -201,7 +201,7 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
     text.resize(13 + static_cast<std::size_t>(std::max<int64_t>(asm_ListingBytesWidth, 0)), ' ');
     text += cpu68_DisAsmText;
     if (line.size() > text.size()) text += line.substr(text.size());
-    asm_ListingLines.set(at, text);
+    asm_ListingLines.set(ix, text);
     return;
   }
   const std::size_t cut = source.size() > 3 && source[3] == '.' ? 5 : 3;
@@ -213,18 +213,18 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
     if (const std::size_t at = message.find("Error"); at != std::string::npos) message.replace(at, 5, "Linker Error");
     asm_InsertLinkerError(message, Text(source), x);
     // A failed line has no listing of its own: the statement's line stays.
-    if (!r.Listing.empty()) asm_ListingLines.set(at, r.Listing);
+    if (!r.Listing.empty()) asm_ListingLines.set(ix, r.Listing);
   } else if (r.Count == 0) {
     asm_InsertLinkerError("*** Linker Error: Symbol could not be linked", u.Expression, x);
-    if (!r.Listing.empty()) asm_ListingLines.set(at, r.Listing);
+    if (!r.Listing.empty()) asm_ListingLines.set(ix, r.Listing);
   } else if (r.MultiLine) {
-    asm_ListingLines.set(at, r.Listing);
+    asm_ListingLines.set(ix, r.Listing);
   } else {
-    const std::string_view element = asm_ListingLines[at];
+    const std::string_view element = asm_ListingLines[ix];
     std::string line = hex10text(address).Elements + ":  " + r.Listing.Elements;
     line.resize(static_cast<std::size_t>(std::max<int64_t>(asm_ListingCommentColumn, 0)), ' ');
     if (element.size() > line.size()) line += element.substr(line.size());
-    asm_ListingLines.set(at, line);
+    asm_ListingLines.set(ix, line);
   }
 }
 

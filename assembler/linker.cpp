@@ -86,7 +86,7 @@ void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
     asm_ListingLines.set(static_cast<std::size_t>(x), r.Listing);
   } else {
     // Made in one piece: every forward reference of a listed run passes here.
-    const std::string_view old = asm_ListingLines[static_cast<std::size_t>(x)];
+    const std::string old = asm_ListingLines[static_cast<std::size_t>(x)];
     const auto column = static_cast<std::size_t>(asm_ListingCommentColumn);
     std::string line;
     std::size_t size = std::min<std::size_t>(old.size(), 13) + r.Listing.Elements.size();
@@ -192,7 +192,7 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
     }
     if (const std::string refused = patch68(u, value); !refused.empty())
       asm_InsertLinkerError(refused, u.Expression, x);
-    const std::string_view line = asm_ListingLines[ix];
+    const std::string line = asm_ListingLines[ix];
     cpu68_DisAsmAddress = address;
     cpu68_DisAsmText.clear();
     cpu68_DisAsmHexText.clear();
@@ -220,7 +220,7 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
   } else if (r.MultiLine) {
     asm_ListingLines.set(ix, r.Listing);
   } else {
-    const std::string_view element = asm_ListingLines[ix];
+    const std::string element = asm_ListingLines[ix];
     std::string line = hex10text(address).Elements + ":  " + r.Listing.Elements;
     line.resize(static_cast<std::size_t>(std::max<int64_t>(asm_ListingCommentColumn, 0)), ' ');
     if (element.size() > line.size()) line += element.substr(line.size());

@@ -71,7 +71,7 @@ Text asm_ListingLayout(Text&& listing, const Text& source, const Text& operand) 
 }
 
 void asm_ListingBlankLine() {
-  if (!asm_ListingLines.empty() && !asm_ListingLines.back().empty()) asm_ListingLines.push_back();
+  if (!asm_ListingLines.empty() && asm_ListingLines.length(asm_ListingLines.size() - 1) != 0) asm_ListingLines.push_back();
 }
 
 void asm_InsertLinkerError(const std::string& message, const Text& text, int64_t index) {
@@ -79,7 +79,7 @@ void asm_InsertLinkerError(const std::string& message, const Text& text, int64_t
   const int64_t next = index + 1;
   const auto at = static_cast<std::size_t>(std::clamp<int64_t>(next, 0, static_cast<int64_t>(asm_ListingLines.size())));
   if (next >= static_cast<int64_t>(asm_ListingLines.size()) ||
-      !asm_ListingLines[static_cast<std::size_t>(next)].empty()) {
+      asm_ListingLines.length(static_cast<std::size_t>(next)) != 0) {
     asm_ListingLines.insert(at, "");
     asm_LinkerLineShift += 1;
   }

@@ -1,34 +1,42 @@
 // The store behind asm_ListingLines: the listing's elements, in order, as
-// byte strings that stay where they were put.
+// byte strings.
 //
 // A listing has about one element per source line and is written once,
-// read back only by the linker pass and the report; kept as a string of
-// its own each, a line would cost a heap block, its header and its slack
-// beside its bytes. Here the bytes of all elements lie one behind another
-// in blocks of their own (1 MiB, or one element's size when that is more),
-// and each element is a piece: its block, offset and size.
+// read back by the linker pass, the report and whoever looks at the
+// listing after the run; kept as a string of its own each, a line would
+// cost a heap block, its header and its slack beside its bytes. Here the
+// bytes of all elements lie one behind another in blocks of their own
+// (1 MiB, or more for an element that needs it), and each element is a
+// piece: its block, offset and size.
+//
+// Most of a listing's bytes are the blanks that pad its columns, and the
+// listing stays beside the report made from it, so an element is kept
+// squeezed: a run of three or more blanks becomes kSqueeze and the run's
+// length (up to 255; longer runs take several), and a kSqueeze byte of the
+// element becomes kSqueeze and 0. Every other byte stands as it is, so an
+// element of any bytes comes back as it was put.
 //
 // Contract
-// - Elements are read as std::string_view; a view stays valid until its
-//   element is set again or the store shrinks below it, cleared or drained
-//   (appending never moves bytes).
-// - set() writes in place when the new text is no longer than the old;
+// - Elements are read by value, expanded; expand() hands an element over
+//   in pieces (bytes as they are, runs of blanks as a count) for a reader
+//   that writes it somewhere anyway.
+// - set() writes in place when the squeezed text is no longer than the old;
 //   otherwise the text goes behind the last element written and the old
 //   bytes are left unused until their block is released.
-// - drain() hands the elements over in order and releases each block as
-//   soon as its last element has been handed over, so a report made from
-//   the listing never holds both in full; the store is empty afterwards.
+// - Elements stay until they are set, dropped or cleared.
 //
 //   asm_ListingStore s;
 //   s.push_back("0000001000:  A9 10");
 //   s.set(0, "0000001000:  A9 20");
-//   s.drain([](std::string_view e) { report += e; });
+//   std::string e = s[0];            // "0000001000:  A9 20"
+//   s.appendto(0, report);           // the same, behind the report's bytes
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +53,9 @@ struct asm_ListingPiece {
 
 class asm_ListingStore {
  public:
+  // Starts a squeezed run of blanks, or stands for itself when followed by 0.
+  static constexpr char kSqueeze = '\x01';
+
   asm_ListingStore() = default;
   asm_ListingStore(std::initializer_list<std::string_view> elements);
   asm_ListingStore(const asm_ListingStore& other);
@@ -55,10 +66,21 @@ class asm_ListingStore {
 
   std::size_t size() const { return pieces_.size(); }
   bool empty() const { return pieces_.empty(); }
-  std::string_view operator[](std::size_t i) const { return view(pieces_[i]); }
-  std::string_view back() const { return view(pieces_.back()); }
+  std::string operator[](std::size_t i) const;
+  std::string back() const { return (*this)[pieces_.size() - 1]; }
+  // Element i's size once expanded.
+  std::size_t length(std::size_t i) const;
+  // Element i, expanded, behind out's bytes.
+  void appendto(std::size_t i, std::string& out) const {
+    expand(
+        i, [&out](std::string_view bytes) { out.append(bytes); }, [&out](std::size_t n) { out.append(n, ' '); });
+  }
+  // Element i from front to back: bytes(view) for bytes as they are,
+  // blanks(n) for a run of n blanks.
+  template <typename Bytes, typename Blanks>
+  void expand(std::size_t i, Bytes bytes, Blanks blanks) const;
 
-  void push_back(std::string_view element) { pieces_.push_back(place(element)); }
+  void push_back(std::string_view element) { pieces_.push_back(squeezein(element)); }
   void push_back(const Text& element) { push_back(std::string_view(element.Elements)); }
   // An empty element.
   void push_back() { pieces_.emplace_back(); }
@@ -72,7 +94,7 @@ class asm_ListingStore {
   void clear();
   // Room in the element list for n elements without moving it.
   void reserve(std::size_t n) { pieces_.reserve(n); }
-  // Bytes of all elements.
+  // Bytes of all elements, expanded.
   std::size_t bytes() const;
   // The same elements in the same order.
   friend bool operator==(const asm_ListingStore& a, const asm_ListingStore& b);
@@ -84,26 +106,15 @@ class asm_ListingStore {
   std::vector<asm_ListingPiece> takepieces();
   void appendpiece(const asm_ListingPiece& piece) { pieces_.push_back(piece); }
 
-  // Calls hand(element) for each element in order, releasing each block once
-  // none of the elements still to come lies in it; the store is empty then.
-  template <typename Hand>
-  void drain(Hand hand) {
-    for (const asm_ListingPiece& p : pieces_) {
-      hand(view(p));
-      if (p.Size > 0) unuse(p.Block);
-    }
-    clear();
-  }
-
   class const_iterator {
    public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = std::string_view;
+    using iterator_category = std::input_iterator_tag;
+    using value_type = std::string;
     using difference_type = std::ptrdiff_t;
     using pointer = void;
-    using reference = std::string_view;
+    using reference = std::string;
     const_iterator(const asm_ListingStore* store, std::size_t i) : store_(store), i_(i) {}
-    std::string_view operator*() const { return (*store_)[i_]; }
+    std::string operator*() const { return (*store_)[i_]; }
     const_iterator& operator++() {
       ++i_;
       return *this;
@@ -111,9 +122,6 @@ class asm_ListingStore {
     bool operator==(const const_iterator& other) const { return i_ == other.i_; }
     difference_type operator-(const const_iterator& other) const {
       return static_cast<difference_type>(i_) - static_cast<difference_type>(other.i_);
-    }
-    const_iterator operator+(difference_type n) const {
-      return {store_, static_cast<std::size_t>(static_cast<difference_type>(i_) + n)};
     }
 
    private:
@@ -131,17 +139,41 @@ class asm_ListingStore {
     std::size_t Live = 0;      // non-empty pieces that lie in the block
   };
 
-  std::string_view view(const asm_ListingPiece& p) const {
+  // Element i's squeezed bytes.
+  std::string_view raw(const asm_ListingPiece& p) const {
     return p.Size == 0 ? std::string_view() : std::string_view(blocks_[p.Block].Bytes + p.Offset, p.Size);
   }
-  // Copies the bytes behind the last ones written and counts the piece.
-  asm_ListingPiece place(std::string_view bytes);
+  // The block to write to next, with room for `bytes` more.
+  Block& roomfor(std::size_t bytes);
+  // Squeezed bytes copied behind the last ones written, the piece counted.
+  asm_ListingPiece place(std::string_view squeezed);
+  // A text squeezed straight behind the last bytes written.
+  asm_ListingPiece squeezein(std::string_view text);
   // One piece less in the block; a block without any is released.
   void unuse(uint32_t block);
   void release();
 
   std::vector<asm_ListingPiece> pieces_;
   std::vector<Block> blocks_;
+  std::string scratch_;  // a text squeezed before it is known where it goes
 };
+
+template <typename Bytes, typename Blanks>
+void asm_ListingStore::expand(std::size_t i, Bytes bytes, Blanks blanks) const {
+  std::string_view s = raw(pieces_[i]);
+  while (!s.empty()) {
+    const std::size_t at = s.find(kSqueeze);
+    if (at == std::string_view::npos) {
+      bytes(s);
+      return;
+    }
+    if (at > 0) bytes(s.substr(0, at));
+    // A squeezed element never ends inside a pair.
+    const auto n = static_cast<unsigned char>(s[at + 1]);
+    if (n == 0) bytes(s.substr(at, 1));
+    else blanks(std::size_t{n});
+    s.remove_prefix(at + 2);
+  }
+}
 
 }  // namespace tav

@@ -82,16 +82,22 @@ void appendObjectData(std::string& report, const std::string& object, Append app
 
 // The report's pieces in order, each handed to append(report, bytes), which
 // puts it in the form wanted; `extra` gives the bytes a piece may grow by
-// in that form, so the report is made in one allocation.
-// With `drain` set the listing's elements are handed over into the report
-// and gone afterwards, so that the two are never held in full at once.
-template <typename Append, typename Extra>
-std::string composeReport(std::string_view source, const Text& objectText, bool drain, Append append, Extra extra) {
+// in that form, so the report is made in one allocation. A listing element
+// is expanded straight behind the report's bytes; convert(report, from)
+// then puts what lies from `from` on in the wanted form.
+template <typename Append, typename Extra, typename Convert>
+std::string composeReport(std::string_view source, const Text& objectText, Append append, Extra extra,
+                          Convert convert) {
   const std::string sourceTitle = asm_TitleLine(Text(" Pelzar Quellcode ")).Elements;
   const std::string binaryTitle = asm_TitleLine(Text(" Pelzar Bin\xE4rdaten ")).Elements;
   const std::string_view s = source;
   std::size_t total = sourceTitle.size() + s.size() + extra(sourceTitle) + extra(s) + 4;
-  for (const std::string_view element : asm_ListingLines) total += element.size() + 1 + extra(element);
+  for (std::size_t i = 0; i < asm_ListingLines.size(); ++i) {
+    asm_ListingLines.expand(
+        i, [&](std::string_view bytes) { total += bytes.size() + extra(bytes); },
+        [&](std::size_t blanks) { total += blanks; });
+    total += 1;
+  }
   total += binaryTitle.size() + extra(binaryTitle) + 3 + objectText.Elements.size() + extra(objectText.Elements);
   total += 8;  // the printer's closing CR, without moving the report
   std::string report;
@@ -107,14 +113,13 @@ std::string composeReport(std::string_view source, const Text& objectText, bool 
     const bool endsWithTwo = s.size() >= 2 && s[s.size() - 1] == CR && s[s.size() - 2] == CR;
     if (!endsWithTwo) report += endsWithCR ? "\r" : "\r\r";
   }
-  bool first = true;
-  const auto listed = [&](std::string_view element) {
-    if (!first) report += CR;
-    first = false;
-    append(report, element);
-  };
-  if (drain) asm_ListingLines.drain(listed);
-  else std::for_each(asm_ListingLines.begin(), asm_ListingLines.end(), listed);
+  std::string scratch;
+  for (std::size_t i = 0; i < asm_ListingLines.size(); ++i) {
+    if (i > 0) report += CR;
+    const std::size_t from = report.size();
+    asm_ListingLines.appendto(i, report);
+    convert(report, from, scratch);
+  }
   if (asm_OptBinary && asm_ErrorCount == 0) {
     if (!report.empty()) report += CR;
     append(report, binaryTitle);
@@ -138,11 +143,11 @@ void asm_ReportListing() {
   const int64_t width = asm_ListingWidth;
   const std::size_t cut = static_cast<std::size_t>(std::max<int64_t>(width, 0));
   for (std::size_t i = 0; i < asm_ListingLines.size(); ++i) {
-    const std::string_view element = asm_ListingLines[i];
-    if (element.size() <= cut) continue;
+    if (asm_ListingLines.length(i) <= cut) continue;
+    const std::string element = asm_ListingLines[i];
     const std::size_t cr = element.find(CR);
     if (cr == std::string_view::npos) {
-      asm_ListingLines.set(i, element.substr(0, cut));
+      asm_ListingLines.set(i, std::string_view(element).substr(0, cut));
     } else if (static_cast<int64_t>(cr) > width) {
       std::string shortened(element.substr(0, static_cast<std::size_t>(std::max<int64_t>(width - 3, 0))));
       shortened += "...";
@@ -228,14 +233,22 @@ Text asm_ReportStatistics(const std::string& sourcePath, int64_t durationMs) {
 
 Text asm_ReportText(std::string_view source, const Text& objectText) {
   return Text(composeReport(
-      source, objectText, false, [](std::string& out, std::string_view bytes) { out.append(bytes); },
-      [](std::string_view) { return std::size_t{0}; }));
+      source, objectText, [](std::string& out, std::string_view bytes) { out.append(bytes); },
+      [](std::string_view) { return std::size_t{0}; }, [](std::string&, std::size_t, std::string&) {}));
 }
 
 std::string asm_ReportString(std::string_view source, const Text& objectText) {
   return composeReport(
-      source, objectText, true, [](std::string& out, std::string_view bytes) { appendtexttostring(out, bytes); },
-      [](std::string_view bytes) { return texthighbytes(bytes); });
+      source, objectText, [](std::string& out, std::string_view bytes) { appendtexttostring(out, bytes); },
+      [](std::string_view bytes) { return texthighbytes(bytes); },
+      [](std::string& out, std::size_t from, std::string& scratch) {
+        // Most elements are plain ASCII, the same in the printer's form.
+        const std::string_view element = std::string_view(out).substr(from);
+        if (isplainascii(element)) return;
+        scratch.assign(element);
+        out.resize(from);
+        appendtexttostring(out, scratch);
+      });
 }
 
 }  // namespace tav

@@ -9,9 +9,8 @@
 // - Symbols stand as many to a line as 45 columns fit in the width (at least
 //   one), values in 6 hex digits on the 65 family, 10 otherwise.
 // - The statistics lines also come back apart, each ended by CR.
-// - A report made for the printer takes the listing's elements over, so the
-//   listing is no longer in asm_ListingLines after a printed run; a report
-//   made as text leaves them there.
+// - Making the report, for the printer or as text, leaves asm_ListingLines
+//   as it is.
 //
 //   asm_ReportListing();  asm_ReportSymbols();
 //   Text stats = asm_ReportStatistics(path, startms);
@@ -40,9 +39,8 @@ Text asm_ReportStatistics(const std::string& sourcePath, int64_t durationMs);
 // (when asked for and the run had no errors).
 Text asm_ReportText(std::string_view source, const Text& objectText);
 // texttostring(asm_ReportText(...)), the printer's form, put together in
-// that form without the report's bytes first. The listing's elements go
-// into it as it is made (asm_ListingLines is empty afterwards): the printer
-// holds the report, and the listing is not kept a second time beside it.
+// that form without the report's bytes first, the listing's elements
+// expanded straight into it.
 std::string asm_ReportString(std::string_view source, const Text& objectText);
 
 }  // namespace tav

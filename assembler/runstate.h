@@ -6,8 +6,7 @@
 // Contract
 // - asm_ResetRun sets every global of the list below; asm_Assemble calls it at its start
 //   and nothing else resets them, so after a run they can be read until the
-//   next one; only the listing of a run whose report went to the printer is
-//   gone then, its elements taken over into the printer's text.
+//   next one, the listing too, whether its report went to the printer or not.
 // - asm_ErrorMessage holds bytes in the manner of Text (one byte a
 //   character); every phase reports its line's error there and the driver
 //   turns it into the line's error block.

@@ -56,7 +56,7 @@ std::vector<std::string> listed() {
 // The error lines of the listing ("*** ...: line").
 std::vector<std::string> errors() {
   std::vector<std::string> out;
-  for (const std::string_view e : asm_ListingLines)
+  for (const std::string& e : asm_ListingLines)
     if (e.starts_with("***")) out.emplace_back(e);
   return out;
 }

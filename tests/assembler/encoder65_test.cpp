@@ -237,12 +237,12 @@ class Linker : public ::testing::Test {
   }
   static std::vector<std::string> errors() {
     std::vector<std::string> out;
-    for (const std::string_view e : asm_ListingLines)
+    for (const std::string& e : asm_ListingLines)
       if (e.starts_with("***")) out.emplace_back(e);
     return out;
   }
   static std::optional<Text> listingOf(const std::string& source) {
-    for (const std::string_view e : asm_ListingLines)
+    for (const std::string& e : asm_ListingLines)
       if (e.size() > 103 && e.substr(103) == source) return Text(e);
     return std::nullopt;
   }

@@ -367,7 +367,7 @@ std::string linked(const std::string& line, const std::string& definition) {
   CaptureOutput quiet;
   asmtest::machine(false);
   asm_Assemble(Text("ORG $1000\r" + line + "\r" + definition + "\r"), "/nowhere/t.asm", 139);
-  for (const std::string_view e : asm_ListingLines)
+  for (const std::string& e : asm_ListingLines)
     if (e.starts_with("***")) return std::string(e);
   cpu68_DisAsmAddress = kAt;
   cpu68_DisAsmInstruction();

@@ -32,13 +32,13 @@ class Linker68 : public ::testing::Test {
   }
   static std::vector<std::string> errors() {
     std::vector<std::string> out;
-    for (const std::string_view e : asm_ListingLines)
+    for (const std::string& e : asm_ListingLines)
       if (e.starts_with("***")) out.emplace_back(e);
     return out;
   }
   static std::string listed(int64_t address) {
     const std::string prefix = hex10text(address).Elements + ":";
-    for (const std::string_view e : asm_ListingLines)
+    for (const std::string& e : asm_ListingLines)
       if (e.starts_with(prefix) && e.size() > 20) return fields(Text(e));
     return "";
   }

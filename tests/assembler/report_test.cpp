@@ -35,6 +35,13 @@ std::string readable(const Text& report) {
   return s;
 }
 
+// The listing's elements, one behind another, each but the last ended by CR.
+Text listingText(const asm_ListingStore& listing) {
+  Text t;
+  for (const std::string& e : listing) t.Elements += (t.Elements.empty() ? "" : "\r") + e;
+  return t;
+}
+
 // Compares with a golden file; TAVOLIA_UPDATE_GOLDEN=1 writes it instead.
 void expectGolden(const std::string& text, const std::string& name) {
   const std::string path = kData + "/" + name;
@@ -228,11 +235,12 @@ TEST_F(PrinterReport, ReportIsAppendedToThePrinter) {
   asm_OptSource = 0;
   p_SetPrinter("before\r");
   const asm_AssembleResult r = asm_Assemble(Text("DCB 1\r"), "/work/p.asm", 139);
-  // The printer holds the report; the listing is not kept beside it.
-  EXPECT_TRUE(asm_ListingLines.empty());
+  const Text printed = listingText(asm_ListingLines);
   asm_OptPrinter = 0;
   const Text report = asm_Assemble(Text("DCB 1\r"), "/work/p.asm", 139).Report;
-  EXPECT_FALSE(asm_ListingLines.empty());
+  // A printed run leaves the same listing as one reported as text.
+  EXPECT_EQ(readable(printed), readable(listingText(asm_ListingLines)));
+  EXPECT_NE(printed.Elements.find("Pelzar Statistik"), std::string::npos);
   EXPECT_EQ(readable(stringtotext(p_GetPrinter(), false)),
             readable(Text("before\r" + report.Elements + "\r")));
   // With the printer on the result holds the object text (no file is saved here).
@@ -266,6 +274,13 @@ TEST_F(PrinterReport, PrinterTextIsPinned) {
     EXPECT_EQ(asm_ErrorCount, r.errors) << r.source;
     std::string printer = p_GetPrinter();
     ASSERT_TRUE(isvalidutf8(printer)) << r.source;
+    // The listing stays after the run: title, listing, symbols and
+    // statistics, the very elements the printer got.
+    const Text listing = listingText(asm_ListingLines);
+    EXPECT_TRUE(listing.Elements.starts_with(asm_TitleLine(Text(" Pelzar Listing ")).Elements)) << r.source;
+    for (const char* title : {" Pelzar Symbole ", " Pelzar Statistik "})
+      EXPECT_NE(listing.Elements.find(asm_TitleLine(Text(title)).Elements), std::string::npos) << r.source;
+    EXPECT_NE(printer.find(texttostring(listing)), std::string::npos) << r.source;
     // A line feed of the source stays one: marked, before CR becomes LF.
     for (std::size_t at = 0; (at = printer.find('\n', at)) != std::string::npos; at += 4)
       printer.replace(at, 1, "<LF>");

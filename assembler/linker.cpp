@@ -47,9 +47,9 @@ std::pair<std::string, std::string> splitSource(const std::string& s) {
 // The statement of a 65-family forward reference as its listing element
 // shows it behind "// " (mnemonic, blank, operand), split again: read from
 // its listing element when the run lays one out, else from its source line.
-asm_Statement statementOf(const asm_Unresolved& u, int64_t x) {
+asm_Statement statementOf(const asm_Unresolved& u, std::string_view element) {
   if (asm_ReportWanted) {
-    auto [mnemonic, operand] = splitSource(sourceOf(asm_ListingLines[static_cast<std::size_t>(x)]));
+    auto [mnemonic, operand] = splitSource(sourceOf(element));
     return {Text(std::move(mnemonic)), Text(std::move(operand))};
   }
   return asm_SplitStatement(trimtext(asm_CleanLine(asm_SourceLineText(u.SourceLine), true)));
@@ -57,9 +57,10 @@ asm_Statement statementOf(const asm_Unresolved& u, int64_t x) {
 
 void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
   const bool listed = asm_ReportWanted;
-  const int64_t address = listed ? dectext(Text(asm_ListingLines[static_cast<std::size_t>(x)].substr(0, 10)))
-                                 : u.Address;
-  const asm_Statement statement = statementOf(u, x);
+  // Read once: every forward reference of a listed run passes here.
+  const std::string old = listed ? asm_ListingLines[static_cast<std::size_t>(x)] : std::string();
+  const int64_t address = listed ? dectext(Text(old.substr(0, 10))) : u.Address;
+  const asm_Statement statement = statementOf(u, old);
   // Bytes the value needs: its hex digits without leading zeros, halved up.
   const int digits = value == 0 ? 1 : (std::bit_width(static_cast<uint64_t>(value)) + 3) / 4;
   const int64_t width = (digits + 1) / 2;
@@ -85,8 +86,7 @@ void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
   } else if (r.MultiLine) {
     asm_ListingLines.set(static_cast<std::size_t>(x), r.Listing);
   } else {
-    // Made in one piece: every forward reference of a listed run passes here.
-    const std::string old = asm_ListingLines[static_cast<std::size_t>(x)];
+    // Made in one piece.
     const auto column = static_cast<std::size_t>(asm_ListingCommentColumn);
     std::string line;
     std::size_t size = std::min<std::size_t>(old.size(), 13) + r.Listing.Elements.size();

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -26,14 +27,56 @@ char* mapblock(std::size_t bytes) {
   return static_cast<char*>(p);
 }
 
-// Writes text squeezed at out, which has room for twice its size (only a
-// kSqueeze byte grows, to two); the bytes written.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kTops = 0x8080808080808080ull;
+constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t kBlanks = 0x2020202020202020ull;
+// Byte i of a word loaded from memory is its i-th lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
+// The top bit set in each byte of w that is c, and only there.
+uint64_t bytesof(uint64_t w, char c) {
+  const uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+  return ~(((x & kLows) + kLows) | x | kLows);
+}
+
+uint64_t load(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// Writes text squeezed at out, which has room for twice its size and the
+// size's bytes (only a kSqueeze byte grows, to two); the bytes written.
+// The expanded size comes first, seven bits a byte from the lowest, the top
+// bit set in all but the last, so an element's size is known without a
+// look at its bytes. Eight bytes at a time
+// while none is kSqueeze nor starts two blanks: single blanks are common
+// between a listing's fields.
 std::size_t squeeze(std::string_view text, char* out) {
   constexpr char kSqueeze = asm_ListingStore::kSqueeze;
   char* o = out;
+  for (std::size_t n = text.size(); ; n >>= 7) {
+    *o++ = static_cast<char>((n & 0x7F) | (n > 0x7F ? 0x80 : 0));
+    if (n <= 0x7F) break;
+  }
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
+    if (end - p >= 9) {
+      const uint64_t w = load(p);
+      const uint64_t stops = (bytesof(w, ' ') & bytesof(load(p + 1), ' ')) | bytesof(w, kSqueeze);
+      // Eight bytes written, as many kept as stand before the first stop.
+      std::memcpy(o, &w, 8);
+      if (stops == 0) {
+        o += 8;
+        p += 8;
+        continue;
+      }
+      const auto k = static_cast<std::size_t>(std::countr_zero(stops) / 8);
+      o += k;
+      p += k;
+    }
     const char c = *p;
     if (c != ' ') {
       *o++ = c;
@@ -42,6 +85,14 @@ std::size_t squeeze(std::string_view text, char* out) {
       continue;
     }
     const char* q = p + 1;
+    while (end - q >= 8) {
+      const uint64_t blanks = bytesof(load(q), ' ');
+      if (blanks != kTops) {
+        q += std::countr_zero(~blanks & kTops) / 8;
+        break;
+      }
+      q += 8;
+    }
     while (q < end && *q == ' ') ++q;
     std::size_t run = static_cast<std::size_t>(q - p);
     p = q;
@@ -58,7 +109,7 @@ std::size_t squeeze(std::string_view text, char* out) {
 
 // No statement's listing comes near 2 GiB; a piece, squeezed, cannot say more than 4.
 std::string_view bounded(std::string_view text) {
-  constexpr std::size_t kMost = std::numeric_limits<uint32_t>::max() / 2;
+  constexpr std::size_t kMost = (std::numeric_limits<uint32_t>::max() - 16) / 2;
   return text.size() > kMost ? text.substr(0, kMost) : text;
 }
 
@@ -110,16 +161,64 @@ void asm_ListingStore::release() {
   std::string().swap(scratch_);
 }
 
+std::size_t asm_ListingStore::expandedsize(std::string_view squeezed, std::size_t& at) {
+  std::size_t n = 0;
+  at = 0;
+  if (squeezed.empty()) return 0;
+  for (int shift = 0;; shift += 7) {
+    const auto b = static_cast<unsigned char>(squeezed[at++]);
+    n |= static_cast<std::size_t>(b & 0x7F) << shift;
+    if ((b & 0x80) == 0) return n;
+  }
+}
+
+void asm_ListingStore::appendto(std::size_t i, std::string& out) const {
+  std::string_view s = raw(pieces_[i]);
+  if (s.empty()) return;
+  std::size_t at = 0;
+  const std::size_t size = expandedsize(s, at);
+  s.remove_prefix(at);
+  const std::size_t from = out.size();
+  // Eight bytes are written at a time; what lands behind the element goes again.
+  out.resize(from + size + 8);
+  char* o = out.data() + from;
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end) {
+    if (end - p >= 8) {
+      // Eight bytes expand to at least four: the last store stays within the eight spare.
+      const uint64_t w = load(p);
+      const uint64_t pairs = bytesof(w, kSqueeze);
+      std::memcpy(o, &w, 8);
+      if (pairs == 0) {
+        o += 8;
+        p += 8;
+        continue;
+      }
+      const auto k = static_cast<std::size_t>(std::countr_zero(pairs) / 8);
+      o += k;
+      p += k;
+    } else if (*p != kSqueeze) {
+      *o++ = *p++;
+      continue;
+    }
+    const auto blanks = static_cast<unsigned char>(p[1]);
+    if (blanks == 0) {
+      *o++ = kSqueeze;
+    } else {
+      // In eights too: a run is followed by its element's further bytes or the spare.
+      for (std::size_t j = 0; j < blanks; j += 8) std::memcpy(o + j, &kBlanks, 8);
+      o += blanks;
+    }
+    p += 2;
+  }
+  out.resize(from + size);
+}
+
 std::string asm_ListingStore::operator[](std::size_t i) const {
   std::string e;
   appendto(i, e);
   return e;
-}
-
-std::size_t asm_ListingStore::length(std::size_t i) const {
-  std::size_t n = 0;
-  expand(i, [&n](std::string_view bytes) { n += bytes.size(); }, [&n](std::size_t blanks) { n += blanks; });
-  return n;
 }
 
 asm_ListingStore::Block& asm_ListingStore::roomfor(std::size_t bytes) {
@@ -150,7 +249,7 @@ asm_ListingPiece asm_ListingStore::place(std::string_view squeezed) {
 asm_ListingPiece asm_ListingStore::squeezein(std::string_view text) {
   text = bounded(text);
   if (text.empty()) return {};
-  Block& b = roomfor(2 * text.size());
+  Block& b = roomfor(2 * text.size() + 8);
   const std::size_t size = squeeze(text, b.Bytes + b.Used);
   const asm_ListingPiece piece{static_cast<uint32_t>(blocks_.size() - 1), static_cast<uint32_t>(b.Used),
                                static_cast<uint32_t>(size)};
@@ -174,7 +273,7 @@ void asm_ListingStore::unuse(uint32_t block) {
 
 void asm_ListingStore::set(std::size_t i, std::string_view text) {
   text = bounded(text);
-  scratch_.resize(2 * text.size());
+  scratch_.resize(2 * text.size() + 8);
   scratch_.resize(squeeze(text, scratch_.data()));
   asm_ListingPiece& p = pieces_[i];
   if (p.Size > 0 && scratch_.size() <= p.Size) {

@@ -14,12 +14,12 @@
 // squeezed: a run of three or more blanks becomes kSqueeze and the run's
 // length (up to 255; longer runs take several), and a kSqueeze byte of the
 // element becomes kSqueeze and 0. Every other byte stands as it is, so an
-// element of any bytes comes back as it was put.
+// element of any bytes comes back as it was put. In front stands the
+// element's expanded size, so that a reader can make room for it at once.
 //
 // Contract
-// - Elements are read by value, expanded; expand() hands an element over
-//   in pieces (bytes as they are, runs of blanks as a count) for a reader
-//   that writes it somewhere anyway.
+// - Elements are read by value, expanded, or expanded straight behind the
+//   bytes of a string (appendto).
 // - set() writes in place when the squeezed text is no longer than the old;
 //   otherwise the text goes behind the last element written and the old
 //   bytes are left unused until their block is released.
@@ -69,16 +69,15 @@ class asm_ListingStore {
   std::string operator[](std::size_t i) const;
   std::string back() const { return (*this)[pieces_.size() - 1]; }
   // Element i's size once expanded.
-  std::size_t length(std::size_t i) const;
-  // Element i, expanded, behind out's bytes.
-  void appendto(std::size_t i, std::string& out) const {
-    expand(
-        i, [&out](std::string_view bytes) { out.append(bytes); }, [&out](std::size_t n) { out.append(n, ' '); });
+  std::size_t length(std::size_t i) const {
+    std::size_t at = 0;
+    return expandedsize(raw(pieces_[i]), at);
   }
-  // Element i from front to back: bytes(view) for bytes as they are,
-  // blanks(n) for a run of n blanks.
-  template <typename Bytes, typename Blanks>
-  void expand(std::size_t i, Bytes bytes, Blanks blanks) const;
+  // Element i, expanded, behind out's bytes.
+  void appendto(std::size_t i, std::string& out) const;
+  // Element i as it is kept: every byte above 127 of the element is in it,
+  // and its size and run lengths may add a few.
+  std::string_view squeezed(std::size_t i) const { return raw(pieces_[i]); }
 
   void push_back(std::string_view element) { pieces_.push_back(squeezein(element)); }
   void push_back(const Text& element) { push_back(std::string_view(element.Elements)); }
@@ -139,6 +138,8 @@ class asm_ListingStore {
     std::size_t Live = 0;      // non-empty pieces that lie in the block
   };
 
+  // The expanded size a squeezed element starts with; at becomes where its bytes start.
+  static std::size_t expandedsize(std::string_view squeezed, std::size_t& at);
   // Element i's squeezed bytes.
   std::string_view raw(const asm_ListingPiece& p) const {
     return p.Size == 0 ? std::string_view() : std::string_view(blocks_[p.Block].Bytes + p.Offset, p.Size);
@@ -157,23 +158,5 @@ class asm_ListingStore {
   std::vector<Block> blocks_;
   std::string scratch_;  // a text squeezed before it is known where it goes
 };
-
-template <typename Bytes, typename Blanks>
-void asm_ListingStore::expand(std::size_t i, Bytes bytes, Blanks blanks) const {
-  std::string_view s = raw(pieces_[i]);
-  while (!s.empty()) {
-    const std::size_t at = s.find(kSqueeze);
-    if (at == std::string_view::npos) {
-      bytes(s);
-      return;
-    }
-    if (at > 0) bytes(s.substr(0, at));
-    // A squeezed element never ends inside a pair.
-    const auto n = static_cast<unsigned char>(s[at + 1]);
-    if (n == 0) bytes(s.substr(at, 1));
-    else blanks(std::size_t{n});
-    s.remove_prefix(at + 2);
-  }
-}
 
 }  // namespace tav

@@ -92,12 +92,9 @@ std::string composeReport(std::string_view source, const Text& objectText, Appen
   const std::string binaryTitle = asm_TitleLine(Text(" Pelzar Bin\xE4rdaten ")).Elements;
   const std::string_view s = source;
   std::size_t total = sourceTitle.size() + s.size() + extra(sourceTitle) + extra(s) + 4;
-  for (std::size_t i = 0; i < asm_ListingLines.size(); ++i) {
-    asm_ListingLines.expand(
-        i, [&](std::string_view bytes) { total += bytes.size() + extra(bytes); },
-        [&](std::size_t blanks) { total += blanks; });
-    total += 1;
-  }
+  // Kept squeezed, an element holds all its bytes above 127: enough room for what they grow by.
+  for (std::size_t i = 0; i < asm_ListingLines.size(); ++i)
+    total += asm_ListingLines.length(i) + 1 + extra(asm_ListingLines.squeezed(i));
   total += binaryTitle.size() + extra(binaryTitle) + 3 + objectText.Elements.size() + extra(objectText.Elements);
   total += 8;  // the printer's closing CR, without moving the report
   std::string report;

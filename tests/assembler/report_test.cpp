@@ -247,6 +247,36 @@ TEST_F(PrinterReport, ReportIsAppendedToThePrinter) {
   EXPECT_EQ(r.Report, r.ObjectText);
 }
 
+// Listing bytes that the listing's store keeps apart from others (its own
+// squeeze byte, runs of blanks, also beyond 255 and cut at the width),
+// beside bytes above 127 and a text escape holding blanks: the printer gets
+// them as a report made as text has them, and the listing stays as it was.
+TEST_F(PrinterReport, ListingBytesReachThePrinterAsTheyStand) {
+  struct Row {
+    std::string source;
+    std::string listed;  // bytes the listing must show
+  };
+  const Row rows[] = {
+      {"DCB \"a\x01" "b\x01\"\r", "\"a\x01" "b\x01\""},
+      {"DCB \"x" + std::string(300, ' ') + "y\"\r", "\"x" + std::string(20, ' ')},
+      {"DCB \"\x1B    \x1D   \x1B\"\r", "\"\x1B    \x1D   \x1B\""},
+      {"DCB \"\xE4\xF6    \xFC\" ;  \x01  \r", "\"\xE4\xF6    \xFC\""},
+  };
+  for (const Row& row : rows) {
+    asmtest::machine(true);
+    asm_OptPrinter = 1;
+    p_SetPrinter("before\r");
+    asm_Assemble(Text(row.source), "/work/p.asm", 139);
+    const Text printed = listingText(asm_ListingLines);
+    asm_OptPrinter = 0;
+    const Text report = asm_Assemble(Text(row.source), "/work/p.asm", 139).Report;
+    EXPECT_NE(printed.Elements.find(row.listed), std::string::npos) << readable(Text(row.source));
+    EXPECT_EQ(readable(printed), readable(listingText(asm_ListingLines))) << readable(Text(row.source));
+    EXPECT_EQ(readable(Text(p_GetPrinter())), readable(Text("before\r" + texttostring(Text(report.Elements + "\r")))))
+        << readable(Text(row.source));
+  }
+}
+
 // The printer's whole text after runs with the word processor's defaults,
 // byte for byte as the view holds it (UTF-8; a CR shown as LF in the golden
 // file, a line feed as "<LF>"): what was there before, the report, a CR. One

@@ -46,13 +46,13 @@ uint64_t load(const char* p) {
   return w;
 }
 
-// Writes text squeezed at out, which has room for twice its size and the
-// size's bytes (only a kSqueeze byte grows, to two); the bytes written.
-// The expanded size comes first, seven bits a byte from the lowest, the top
-// bit set in all but the last, so an element's size is known without a
-// look at its bytes. Eight bytes at a time
-// while none is kSqueeze nor starts two blanks: single blanks are common
-// between a listing's fields.
+// Writes text squeezed at out, which has room for twice its size and eight
+// bytes more (only a kSqueeze byte grows, to two); the bytes written. The
+// expanded size comes first, seven bits a byte from the lowest, the top bit
+// set in all but the last, so an element's size is known without a look at
+// its bytes. The text is read eight bytes at a time while none of them is
+// kSqueeze nor starts two blanks: single blanks are common between a
+// listing's fields.
 std::size_t squeeze(std::string_view text, char* out) {
   constexpr char kSqueeze = asm_ListingStore::kSqueeze;
   char* o = out;

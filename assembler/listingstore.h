@@ -24,6 +24,7 @@
 //   otherwise the text goes behind the last element written and the old
 //   bytes are left unused until their block is released.
 // - Elements stay until they are set, dropped or cleared.
+// - An element keeps at most its first 2 GiB.
 //
 //   asm_ListingStore s;
 //   s.push_back("0000001000:  A9 10");

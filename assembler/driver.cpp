@@ -140,7 +140,7 @@ void include(const Text& operand, std::size_t index) {
     name = n >= 2 && textbyte(operand, n) == '"' ? midtext(operand, 2, n - 2) : midtextfrom(operand, 2);
   }
   const std::string file = texttostring(name);
-  const int32_t parent = asm_SourceLines[index].File;
+  const int32_t parent = asm_SourceLineFile(index);
   const int32_t depth = asm_SourceFiles[static_cast<std::size_t>(parent)].Depth + 1;
   // The folder of the file that holds the line comes first: the working
   // directory of a desktop program says nothing about where a source is.
@@ -203,7 +203,7 @@ void module(const Text& operand, const Text& listing) {
   std::string line = listing.Elements + "// " + std::string(47, '-') + " MDL " + name.Elements + " ";
   const int64_t dashes = asm_ListingWidth - 3 - asm_ListingBytesWidth - 10;
   if (dashes > 0) line.append(static_cast<std::size_t>(dashes), '-');
-  asm_ListingLines.emplace_back(std::move(line));
+  asm_ListingLines.push_back(line);
 }
 
 // The statement of one cleaned line: a directive or asm_AssembleLine.
@@ -279,7 +279,7 @@ bool statement(const asm_Statement& s, std::size_t index, Text& listing) {
 void assembleline(std::size_t index) {
   // Blanks outside quotes are gone already: only an unclosed quote can leave
   // one at the end, so the line is trimmed where it lies.
-  Text k = asm_CleanLine(asm_SourceLines[index].Line, true);
+  Text k = asm_CleanLine(asm_SourceLineText(index), true);
   std::string& kb = k.Elements;
   while (!kb.empty() && kb.back() == ' ') kb.pop_back();
   if (const std::size_t lead = kb.find_first_not_of(' '); lead != 0) kb.erase(0, lead);
@@ -315,13 +315,13 @@ void assembleline(std::size_t index) {
                                                           : asm_ListingLayout(listing, s.Mnemonic, s.Operand));
     // Only a run whose report is read has warnings: they stand behind the
     // statement's line and count as no error.
-    if (!asm_WarningMessage.empty()) asm_ListingLines.emplace_back(asm_WarningMessage);
+    if (!asm_WarningMessage.empty()) asm_ListingLines.push_back(asm_WarningMessage);
   }
   if (!asm_ErrorMessage.empty()) {
     asm_ListingLines.push_back(asm_ListingLayout(listing, k, Text()));
-    asm_ListingLines.emplace_back();
-    asm_ListingLines.emplace_back(asm_ErrorMessage + ": " + k.Elements);
-    asm_ListingLines.emplace_back();
+    asm_ListingLines.push_back();
+    asm_ListingLines.push_back(asm_ErrorMessage + ": " + k.Elements);
+    asm_ListingLines.push_back();
     asm_ErrorCount += 1;
   }
   // The 65 family's linker pass finds the statement through its references.
@@ -339,9 +339,8 @@ void unlinked() {
   }
 }
 
-// A run over the shared source; the report reads it as text, given or made.
-asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const Text* given, const std::string& path,
-                            int64_t width) {
+// A run over the shared source, which the report reads too.
+asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const std::string& path, int64_t width) {
   const int64_t start = nowms();
   cpu65_SizedMnemonics = true;
   asm_ResetRun(std::move(shared), path, width);
@@ -367,13 +366,14 @@ asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const Tex
   asm_ObjectFile object = asm_WriteObjectFile(path);
   result.ObjectPath = object.Path;
   result.Statistics = asm_ReportStatistics(path, nowms() - start);
+  // The run has looked up its last symbol.
+  asm_ReleaseSymbolIndexes();
   if (!asm_ReportWanted) {
     result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
     return result;
   }
-  Text made;
-  if (!given) made = Text(*asm_SourceFiles.front().Contents);
-  const Text& source = given ? *given : made;
+  // The source as it was passed in: the bytes the run's lines view.
+  const std::string_view source = *asm_SourceFiles.front().Contents;
   if (asm_OptPrinter) {
     // Made in the printer's form straight away: the report's bytes are
     // never held beside it.
@@ -381,7 +381,7 @@ asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const Tex
     text += '\r';
     p_AppendPrinter(std::move(text));
     result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
-    result.Report = asm_OptBinarySave ? source : result.ObjectText;
+    result.Report = asm_OptBinarySave ? Text(source) : result.ObjectText;
   } else {
     result.Report = asm_ReportText(source, object.Contents);
     result.ObjectText = asm_ErrorCount == 0 ? std::move(object.Contents) : Text();
@@ -392,12 +392,16 @@ asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const Tex
 }  // namespace
 
 asm_AssembleResult asm_Assemble(const Text& source, const std::string& path, int64_t width) {
-  return assemble(std::make_shared<const std::string>(source.Elements), &source, path, width);
+  return assemble(std::make_shared<const std::string>(source.Elements), path, width);
+}
+
+asm_AssembleResult asm_Assemble(Text&& source, const std::string& path, int64_t width) {
+  return assemble(std::make_shared<const std::string>(std::move(source.Elements)), path, width);
 }
 
 asm_AssembleResult asm_Assemble(std::shared_ptr<const std::string> source, const std::string& path,
                                 int64_t width) {
-  return assemble(std::move(source), nullptr, path, width);
+  return assemble(std::move(source), path, width);
 }
 
 }  // namespace tav

@@ -49,6 +49,9 @@ struct asm_AssembleResult {
 };
 
 asm_AssembleResult asm_Assemble(const Text& source, const std::string& path, int64_t width);
+// The same, the source's bytes taken over rather than copied (a text made
+// for the call, as the word processor hands over its document).
+asm_AssembleResult asm_Assemble(Text&& source, const std::string& path, int64_t width);
 // The same over a source whose bytes the run shares instead of copying (a
 // large file read once, assembled as it lies).
 asm_AssembleResult asm_Assemble(std::shared_ptr<const std::string> source, const std::string& path,

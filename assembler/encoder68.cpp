@@ -352,7 +352,7 @@ std::size_t mnemonicLetters(const Row& r, const std::string& joined) {
 // line, for a run whose report is read.
 std::string blankWarning(std::size_t letters, const std::string& upper) {
   if (!asm_ReportWanted || letters == 0 || asm_StatementLine >= asm_SourceLines.size()) return "";
-  const std::string_view raw = asm_SourceLines[asm_StatementLine].Line;
+  const std::string_view raw = asm_SourceLineText(asm_StatementLine);
   std::size_t i = raw.find_first_not_of(' '), taken = 0;
   bool blank = false;
   for (; i < raw.size() && taken < letters; ++i) {

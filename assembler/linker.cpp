@@ -20,7 +20,6 @@
 #include "tools/textcase.h"
 #include "vm/mmu.h"
 #include "tools/diag.h"
-#include "tools/hostmemory.h"
 #include "tools/numbers.h"
 #include "tools/textsearch.h"
 
@@ -29,11 +28,11 @@ namespace tav {
 namespace {
 
 // The statement's source text, behind the "// " of the comment column.
-std::string sourceOf(const Text& element) {
+std::string sourceOf(std::string_view element) {
   const std::size_t from = static_cast<std::size_t>(std::max<int64_t>(asm_ListingCommentColumn + 3, 0));
-  if (element.Elements.size() <= from) return "";
-  const std::string s = element.Elements.substr(from);
-  return s.substr(0, s.find('\r'));
+  if (element.size() <= from) return "";
+  const std::string_view s = element.substr(from);
+  return std::string(s.substr(0, s.find('\r')));
 }
 
 // "LDA $12", "LDA.W #1", "INX": the mnemonic and the operand behind its blank.
@@ -48,19 +47,20 @@ std::pair<std::string, std::string> splitSource(const std::string& s) {
 // The statement of a 65-family forward reference as its listing element
 // shows it behind "// " (mnemonic, blank, operand), split again: read from
 // its listing element when the run lays one out, else from its source line.
-asm_Statement statementOf(const asm_Unresolved& u, int64_t x) {
+asm_Statement statementOf(const asm_Unresolved& u, std::string_view element) {
   if (asm_ReportWanted) {
-    auto [mnemonic, operand] = splitSource(sourceOf(asm_ListingLines[static_cast<std::size_t>(x)]));
+    auto [mnemonic, operand] = splitSource(sourceOf(element));
     return {Text(std::move(mnemonic)), Text(std::move(operand))};
   }
-  return asm_SplitStatement(trimtext(asm_CleanLine(asm_SourceLines[u.SourceLine].Line, true)));
+  return asm_SplitStatement(trimtext(asm_CleanLine(asm_SourceLineText(u.SourceLine), true)));
 }
 
 void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
   const bool listed = asm_ReportWanted;
-  const int64_t address = listed ? dectext(Text(asm_ListingLines[static_cast<std::size_t>(x)].Elements.substr(0, 10)))
-                                 : u.Address;
-  const asm_Statement statement = statementOf(u, x);
+  // Read once: every forward reference of a listed run passes here.
+  const std::string old = listed ? asm_ListingLines[static_cast<std::size_t>(x)] : std::string();
+  const int64_t address = listed ? dectext(Text(old.substr(0, 10))) : u.Address;
+  const asm_Statement statement = statementOf(u, old);
   // Bytes the value needs: its hex digits without leading zeros, halved up.
   const int digits = value == 0 ? 1 : (std::bit_width(static_cast<uint64_t>(value)) + 3) / 4;
   const int64_t width = (digits + 1) / 2;
@@ -83,31 +83,30 @@ void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
     asm_InsertLinkerError("*** Linker Error: Symbol could not be linked", u.Expression, x);
   } else if (!listed) {
     // Nobody reads the listing: the 65 family keeps no elements then.
-  } else if (Text& element = asm_ListingLines[static_cast<std::size_t>(x)]; r.MultiLine) {
-    element = r.Listing;
+  } else if (r.MultiLine) {
+    asm_ListingLines.set(static_cast<std::size_t>(x), r.Listing);
   } else {
-    // Made in one piece: every forward reference of a listed run passes here.
-    const std::string& old = element.Elements;
+    // Made in one piece.
     const auto column = static_cast<std::size_t>(asm_ListingCommentColumn);
     std::string line;
     std::size_t size = std::min<std::size_t>(old.size(), 13) + r.Listing.Elements.size();
     if (static_cast<int64_t>(size) < asm_ListingCommentColumn) size = column;
     if (old.size() > column) size += old.size() - column;
     line.reserve(size);
-    line.append(old, 0, 13);
+    line.append(old.substr(0, 13));
     line += r.Listing.Elements;
     if (static_cast<int64_t>(line.size()) < asm_ListingCommentColumn) line.resize(column, ' ');
-    if (old.size() > column) line.append(old, column, std::string::npos);
+    if (old.size() > column) line.append(old.substr(column));
     if (asm_ListingWidth > 0 && static_cast<int64_t>(line.size()) > asm_ListingWidth)
       line.resize(static_cast<std::size_t>(asm_ListingWidth));
-    element = Text(std::move(line));
+    asm_ListingLines.set(static_cast<std::size_t>(x), line);
   }
 }
 
 // The 68QZ64 instruction text of a listing element: its disassembly column.
-std::string instructionText(const Text& element) {
-  if (element.Elements.size() <= 50) return "";
-  return compacttext(Text(element.Elements.substr(50, 49))).Elements;
+std::string instructionText(std::string_view element) {
+  if (element.size() <= 50) return "";
+  return compacttext(Text(element.substr(50, 49))).Elements;
 }
 
 // The range a value must lie in to mean itself in a forward operand's
@@ -179,11 +178,11 @@ std::string patch68(const asm_Unresolved& u, int64_t value) {
 }
 
 void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
-  Text& element = asm_ListingLines[static_cast<std::size_t>(x)];
-  const int64_t address = dectext(Text(element.Elements.substr(0, 10)));
-  const std::string source = sourceOf(element);
+  const std::size_t ix = static_cast<std::size_t>(x);
+  const int64_t address = dectext(Text(asm_ListingLines[ix].substr(0, 10)));
+  const std::string source = sourceOf(asm_ListingLines[ix]);
   asm_LinkerBranchSizeHint = u.ReservedSize;
-  if (u.PCRelative == 0 && !instructionText(element).starts_with("DCD")) {
+  if (u.PCRelative == 0 && !instructionText(asm_ListingLines[ix]).starts_with("DCD")) {
     // Known at once, a negative value below -8 would have been refused; one
     // that arrives later must not be cut to a field the processor reads
     // zero-extended to a wider size.
@@ -193,7 +192,7 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
     }
     if (const std::string refused = patch68(u, value); !refused.empty())
       asm_InsertLinkerError(refused, u.Expression, x);
-    Text& line = asm_ListingLines[static_cast<std::size_t>(x)];
+    const std::string line = asm_ListingLines[ix];
     cpu68_DisAsmAddress = address;
     cpu68_DisAsmText.clear();
     cpu68_DisAsmHexText.clear();
@@ -201,8 +200,8 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
     std::string text = hex10text(address).Elements + ":  " + cpu68_DisAsmHexText;
     text.resize(13 + static_cast<std::size_t>(std::max<int64_t>(asm_ListingBytesWidth, 0)), ' ');
     text += cpu68_DisAsmText;
-    if (line.Elements.size() > text.size()) text += line.Elements.substr(text.size());
-    line = Text(std::move(text));
+    if (line.size() > text.size()) text += line.substr(text.size());
+    asm_ListingLines.set(ix, text);
     return;
   }
   const std::size_t cut = source.size() > 3 && source[3] == '.' ? 5 : 3;
@@ -214,17 +213,18 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
     if (const std::size_t at = message.find("Error"); at != std::string::npos) message.replace(at, 5, "Linker Error");
     asm_InsertLinkerError(message, Text(source), x);
     // A failed line has no listing of its own: the statement's line stays.
-    if (!r.Listing.empty()) asm_ListingLines[static_cast<std::size_t>(x)] = r.Listing;
+    if (!r.Listing.empty()) asm_ListingLines.set(ix, r.Listing);
   } else if (r.Count == 0) {
     asm_InsertLinkerError("*** Linker Error: Symbol could not be linked", u.Expression, x);
-    if (!r.Listing.empty()) asm_ListingLines[static_cast<std::size_t>(x)] = r.Listing;
+    if (!r.Listing.empty()) asm_ListingLines.set(ix, r.Listing);
   } else if (r.MultiLine) {
-    element = r.Listing;
+    asm_ListingLines.set(ix, r.Listing);
   } else {
+    const std::string element = asm_ListingLines[ix];
     std::string line = hex10text(address).Elements + ":  " + r.Listing.Elements;
     line.resize(static_cast<std::size_t>(std::max<int64_t>(asm_ListingCommentColumn, 0)), ' ');
-    if (element.Elements.size() > line.size()) line += element.Elements.substr(line.size());
-    element = Text(std::move(line));
+    if (element.size() > line.size()) line += element.substr(line.size());
+    asm_ListingLines.set(ix, line);
   }
 }
 
@@ -236,15 +236,13 @@ void asm_Linker() {
   // entry touches, and the one after it, is the last of the list: error
   // lines are then appended rather than inserted into the middle, and a
   // source with many failing references stays linear.
-  std::vector<Text> pending = std::move(asm_ListingLines);
-  asm_ListingLines.clear();
+  const std::vector<asm_ListingPiece> pending = asm_ListingLines.takepieces();
   // As much room as the run gave the list, which the report's sections fill next.
   asm_ListingLines.reserve(pending.capacity());
-  preferlargepages(asm_ListingLines.data(), asm_ListingLines.capacity() * sizeof(Text));
   std::size_t taken = 0;
   auto bring = [&](int64_t upto) {
     while (static_cast<int64_t>(asm_ListingLines.size()) <= upto && taken < pending.size())
-      asm_ListingLines.push_back(std::move(pending[taken++]));
+      asm_ListingLines.appendpiece(pending[taken++]);
   };
   const std::size_t entries = asm_UnresolvedTable.size();
   for (std::size_t i = 0; i < entries; ++i) {

@@ -71,24 +71,20 @@ Text asm_ListingLayout(Text&& listing, const Text& source, const Text& operand) 
 }
 
 void asm_ListingBlankLine() {
-  if (!asm_ListingLines.empty() && !asm_ListingLines.back().empty())
-    asm_ListingLines.emplace_back();
+  if (!asm_ListingLines.empty() && asm_ListingLines.length(asm_ListingLines.size() - 1) != 0) asm_ListingLines.push_back();
 }
 
 void asm_InsertLinkerError(const std::string& message, const Text& text, int64_t index) {
-  Text line(message + ": \"" + text.Elements + "\"");
-  auto at = [](int64_t i) {
-    return asm_ListingLines.begin() +
-           static_cast<std::ptrdiff_t>(std::min<int64_t>(i, static_cast<int64_t>(asm_ListingLines.size())));
-  };
+  const std::string line = message + ": \"" + text.Elements + "\"";
   const int64_t next = index + 1;
+  const auto at = static_cast<std::size_t>(std::clamp<int64_t>(next, 0, static_cast<int64_t>(asm_ListingLines.size())));
   if (next >= static_cast<int64_t>(asm_ListingLines.size()) ||
-      !asm_ListingLines[static_cast<std::size_t>(next)].empty()) {
-    asm_ListingLines.insert(at(next), Text());
+      asm_ListingLines.length(static_cast<std::size_t>(next)) != 0) {
+    asm_ListingLines.insert(at, "");
     asm_LinkerLineShift += 1;
   }
-  asm_ListingLines.insert(at(next), line);
-  asm_ListingLines.insert(at(next), Text());
+  asm_ListingLines.insert(at, line);
+  asm_ListingLines.insert(at, "");
   asm_ErrorCount += 1;
   asm_LinkerLineShift += 2;
 }

@@ -43,14 +43,18 @@ asm_ObjectFile asm_WriteObjectFile(const std::string& sourcePath) {
   } else if (testpath(folder) == 2) {
     const std::string path = folder + pathtofilename(name);
     // setstringtofile has said why when it fails; then no path is reported.
-    if (setstringtofile(path, texttostring(result.Contents)) == 0) result.Path = path;
+    // Plain ASCII, as object texts nearly always are, is written as it
+    // lies: a converted copy of megabytes would be held for the write alone.
+    const int64_t written = isplainasciitext(result.Contents) ? setstringtofile(path, result.Contents.Elements)
+                                                              : setstringtofile(path, texttostring(result.Contents));
+    if (written == 0) result.Path = path;
   } else {
     problem = "*** Error: Objectfile could not be saved in non existing path";
   }
   if (problem) {
     asm_ListingBlankLine();
-    asm_ListingLines.emplace_back(problem);
-    asm_ListingLines.emplace_back();
+    asm_ListingLines.push_back(problem);
+    asm_ListingLines.push_back();
   }
   return result;
 }

@@ -82,14 +82,19 @@ void appendObjectData(std::string& report, const std::string& object, Append app
 
 // The report's pieces in order, each handed to append(report, bytes), which
 // puts it in the form wanted; `extra` gives the bytes a piece may grow by
-// in that form, so the report is made in one allocation.
-template <typename Append, typename Extra>
-std::string composeReport(const Text& source, const Text& objectText, Append append, Extra extra) {
+// in that form, so the report is made in one allocation. A listing element
+// is expanded straight behind the report's bytes; convert(report, from)
+// then puts what lies from `from` on in the wanted form.
+template <typename Append, typename Extra, typename Convert>
+std::string composeReport(std::string_view source, const Text& objectText, Append append, Extra extra,
+                          Convert convert) {
   const std::string sourceTitle = asm_TitleLine(Text(" Pelzar Quellcode ")).Elements;
   const std::string binaryTitle = asm_TitleLine(Text(" Pelzar Bin\xE4rdaten ")).Elements;
-  const std::string& s = source.Elements;
+  const std::string_view s = source;
   std::size_t total = sourceTitle.size() + s.size() + extra(sourceTitle) + extra(s) + 4;
-  for (const Text& element : asm_ListingLines) total += element.Elements.size() + 1 + extra(element.Elements);
+  // Kept squeezed, an element holds all its bytes above 127: enough room for what they grow by.
+  for (std::size_t i = 0; i < asm_ListingLines.size(); ++i)
+    total += asm_ListingLines.length(i) + 1 + extra(asm_ListingLines.squeezed(i));
   total += binaryTitle.size() + extra(binaryTitle) + 3 + objectText.Elements.size() + extra(objectText.Elements);
   total += 8;  // the printer's closing CR, without moving the report
   std::string report;
@@ -105,9 +110,12 @@ std::string composeReport(const Text& source, const Text& objectText, Append app
     const bool endsWithTwo = s.size() >= 2 && s[s.size() - 1] == CR && s[s.size() - 2] == CR;
     if (!endsWithTwo) report += endsWithCR ? "\r" : "\r\r";
   }
+  std::string scratch;
   for (std::size_t i = 0; i < asm_ListingLines.size(); ++i) {
     if (i > 0) report += CR;
-    append(report, asm_ListingLines[i].Elements);
+    const std::size_t from = report.size();
+    asm_ListingLines.appendto(i, report);
+    convert(report, from, scratch);
   }
   if (asm_OptBinary && asm_ErrorCount == 0) {
     if (!report.empty()) report += CR;
@@ -127,16 +135,21 @@ void asm_ReportListing() {
     asm_ListingLines.clear();
     return;
   }
-  asm_ListingLines.insert(asm_ListingLines.begin(), {asm_TitleLine(Text(" Pelzar Listing ")), Text()});
+  asm_ListingLines.insert(0, "");
+  asm_ListingLines.insert(0, asm_TitleLine(Text(" Pelzar Listing ")).Elements);
   const int64_t width = asm_ListingWidth;
-  for (Text& element : asm_ListingLines) {
-    if (element.size() <= width) continue;
-    const std::size_t cr = element.Elements.find(CR);
-    if (cr == std::string::npos) {
-      element.Elements.resize(static_cast<std::size_t>(std::max<int64_t>(width, 0)));
+  const std::size_t cut = static_cast<std::size_t>(std::max<int64_t>(width, 0));
+  for (std::size_t i = 0; i < asm_ListingLines.size(); ++i) {
+    if (asm_ListingLines.length(i) <= cut) continue;
+    const std::string element = asm_ListingLines[i];
+    const std::size_t cr = element.find(CR);
+    if (cr == std::string_view::npos) {
+      asm_ListingLines.set(i, std::string_view(element).substr(0, cut));
     } else if (static_cast<int64_t>(cr) > width) {
-      element.Elements = element.Elements.substr(0, static_cast<std::size_t>(std::max<int64_t>(width - 3, 0))) +
-                         "..." + element.Elements.substr(cr);
+      std::string shortened(element.substr(0, static_cast<std::size_t>(std::max<int64_t>(width - 3, 0))));
+      shortened += "...";
+      shortened += element.substr(cr);
+      asm_ListingLines.set(i, shortened);
     }
   }
 }
@@ -145,7 +158,7 @@ void asm_ReportSymbols() {
   if (!asm_OptSymbols || asm_SymbolTable.empty()) return;
   asm_ListingBlankLine();
   asm_ListingLines.push_back(asm_TitleLine(Text(" Pelzar Symbole ")));
-  asm_ListingLines.emplace_back();
+  asm_ListingLines.push_back();
   const std::size_t perline = static_cast<std::size_t>(std::max<int64_t>(asm_ListingWidth / kSymbolColumn, 1));
   std::string line;
   for (std::size_t i = 0; i < asm_SymbolTable.size(); ++i) {
@@ -153,7 +166,7 @@ void asm_ReportSymbols() {
     if (i % perline != 0) line.resize(static_cast<std::size_t>(kSymbolColumn) * (i % perline), ' ');
     line += (asm_Family65 ? hex6text(s.Value) : hex10text(s.Value)).Elements + " = " + s.Name.Elements;
     if ((i + 1) % perline == 0 || i + 1 == asm_SymbolTable.size()) {
-      asm_ListingLines.emplace_back(std::move(line));
+      asm_ListingLines.push_back(line);
       line.clear();
     }
   }
@@ -164,7 +177,7 @@ Text asm_ReportStatistics(const std::string& sourcePath, int64_t durationMs) {
   if (!asm_OptStatistic) return statistics;
   asm_ListingBlankLine();
   asm_ListingLines.push_back(asm_TitleLine(Text(" Pelzar Statistik ")));
-  asm_ListingLines.emplace_back();
+  asm_ListingLines.push_back();
   auto add = [&](const std::string& line) {
     Text t = stringtotext(line, false);
     asm_ListingLines.push_back(t);
@@ -211,20 +224,28 @@ Text asm_ReportStatistics(const std::string& sourcePath, int64_t durationMs) {
         " Bytes Arrays");
     if (arrayEnd >= arrayStart) add("Arrays Ende      = $" + hex10(sub(arrayEnd, 1)));
   }
-  asm_ListingLines.emplace_back();
+  asm_ListingLines.push_back();
   return statistics;
 }
 
-Text asm_ReportText(const Text& source, const Text& objectText) {
+Text asm_ReportText(std::string_view source, const Text& objectText) {
   return Text(composeReport(
       source, objectText, [](std::string& out, std::string_view bytes) { out.append(bytes); },
-      [](std::string_view) { return std::size_t{0}; }));
+      [](std::string_view) { return std::size_t{0}; }, [](std::string&, std::size_t, std::string&) {}));
 }
 
-std::string asm_ReportString(const Text& source, const Text& objectText) {
+std::string asm_ReportString(std::string_view source, const Text& objectText) {
   return composeReport(
       source, objectText, [](std::string& out, std::string_view bytes) { appendtexttostring(out, bytes); },
-      [](std::string_view bytes) { return texthighbytes(bytes); });
+      [](std::string_view bytes) { return texthighbytes(bytes); },
+      [](std::string& out, std::size_t from, std::string& scratch) {
+        // Most elements are plain ASCII, the same in the printer's form.
+        const std::string_view element = std::string_view(out).substr(from);
+        if (isplainascii(element)) return;
+        scratch.assign(element);
+        out.resize(from);
+        appendtexttostring(out, scratch);
+      });
 }
 
 }  // namespace tav

@@ -9,6 +9,8 @@
 // - Symbols stand as many to a line as 45 columns fit in the width (at least
 //   one), values in 6 hex digits on the 65 family, 10 otherwise.
 // - The statistics lines also come back apart, each ended by CR.
+// - Making the report, for the printer or as text, leaves asm_ListingLines
+//   as it is.
 //
 //   asm_ReportListing();  asm_ReportSymbols();
 //   Text stats = asm_ReportStatistics(path, startms);
@@ -18,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tools/text.h"
 
@@ -34,9 +37,10 @@ void asm_ReportSymbols();
 Text asm_ReportStatistics(const std::string& sourcePath, int64_t durationMs);
 // Source section (when asked for), the listing elements, the object data
 // (when asked for and the run had no errors).
-Text asm_ReportText(const Text& source, const Text& objectText);
+Text asm_ReportText(std::string_view source, const Text& objectText);
 // texttostring(asm_ReportText(...)), the printer's form, put together in
-// that form without the report's bytes first.
-std::string asm_ReportString(const Text& source, const Text& objectText);
+// that form without the report's bytes first, the listing's elements
+// expanded straight into it.
+std::string asm_ReportString(std::string_view source, const Text& objectText);
 
 }  // namespace tav

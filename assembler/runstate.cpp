@@ -28,7 +28,6 @@ void asm_ResetRun(std::shared_ptr<const std::string> source, const std::string& 
   // three symbols a line); unread, only the lines with forward references stay.
   const std::size_t lines = asm_SourceLines.size();
   asm_ListingLines.reserve((asm_ReportWanted ? lines + lines / 4 : lines / 4) + 64);
-  preferlargepages(asm_ListingLines.data(), asm_ListingLines.capacity() * sizeof(Text));
   // Room for a symbol in every other line and a forward reference in every
   // fourth, so the tables need not move nor their indexes rehash as they grow.
   asm_ReserveSymbols(asm_SourceLines.size() / 2 + 16, asm_SourceLines.size() / 4 + 16);
@@ -36,6 +35,7 @@ void asm_ResetRun(std::shared_ptr<const std::string> source, const std::string& 
 }
 
 void asm_AddSourceLines(int32_t file) {
+  asm_SourceFiles[static_cast<std::size_t>(file)].FirstLine = asm_SourceLines.size();
   const std::string_view b = *asm_SourceFiles[static_cast<std::size_t>(file)].Contents;
   // The next CR and the next LF at or behind a position, each found with
   // one scan ahead, so mixed line ends cost no more than one kind.
@@ -61,9 +61,28 @@ void asm_AddSourceLines(int32_t file) {
     if (cr < i) cr = next('\r', i);
     if (lf < i) lf = next('\n', i);
     const std::size_t e = std::min(cr, lf);
-    asm_SourceLines.push_back({b.substr(i, e - i), file});
+    asm_SourceLines.push_back({i});
     i = e + 1;  // past the end when no line end was found, or at the end
   }
+}
+
+int32_t asm_SourceLineFile(std::size_t i) {
+  // Few files, each a stretch of lines: the last one starting at or before i.
+  const auto after = std::upper_bound(asm_SourceFiles.begin(), asm_SourceFiles.end(), i,
+                                      [](std::size_t line, const asm_SourceFile& f) { return line < f.FirstLine; });
+  return after == asm_SourceFiles.begin() ? 0 : static_cast<int32_t>(after - asm_SourceFiles.begin() - 1);
+}
+
+std::string_view asm_SourceLineText(std::size_t i) {
+  if (i >= asm_SourceLines.size()) return {};
+  const std::size_t file = static_cast<std::size_t>(asm_SourceLineFile(i));
+  const std::string_view b = *asm_SourceFiles[file].Contents;
+  const std::size_t start = static_cast<std::size_t>(asm_SourceLines[i].Start);
+  const std::size_t next = file + 1 < asm_SourceFiles.size() ? asm_SourceFiles[file + 1].FirstLine : asm_SourceLines.size();
+  std::size_t end = b.size();
+  if (i + 1 < next) end = static_cast<std::size_t>(asm_SourceLines[i + 1].Start) - 1;
+  else if (end > start && (b.back() == '\r' || b.back() == '\n')) end -= 1;  // the file's last line end
+  return b.substr(start, end - start);
 }
 
 }  // namespace tav

@@ -6,7 +6,7 @@
 // Contract
 // - asm_ResetRun sets every global of the list below; asm_Assemble calls it at its start
 //   and nothing else resets them, so after a run they can be read until the
-//   next one.
+//   next one, the listing too, whether its report went to the printer or not.
 // - asm_ErrorMessage holds bytes in the manner of Text (one byte a
 //   character); every phase reports its line's error there and the driver
 //   turns it into the line's error block.
@@ -25,16 +25,18 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/listingstore.h"
 #include "tools/modulestate.h"
 #include "tools/text.h"
 
 namespace tav {
 
-// One line of the source (its bytes, without the line end, inside the
-// contents of its file) and the file it came from (index into asm_SourceFiles).
+// One line of the source: where it starts in the contents of its file. A
+// line ends where the next line of its file starts, less its line end, and
+// the lines of a file stand together, from the file's FirstLine on; so eight
+// bytes a line say all (asm_SourceLineText, asm_SourceLineFile).
 struct asm_SourceLine {
-  std::string_view Line;
-  int32_t File = 0;
+  uint64_t Start = 0;
 };
 
 // A file on an include chain: its canonical path, the file that included it
@@ -46,6 +48,7 @@ struct asm_SourceFile {
   int32_t Parent = -1;
   int32_t Depth = 0;
   std::shared_ptr<const std::string> Contents;
+  std::size_t FirstLine = 0;  // its first line's index in asm_SourceLines
 };
 
 // A stretch of asm_SourceLines still to be assembled: [Next, End).
@@ -63,7 +66,7 @@ using asm_SourceFileList = std::vector<asm_SourceFile>;
   X(asm_SourceLineList, asm_SourceLines, (), reset)  /* the source, then each included file's lines as it is met */ \
   X(asm_ReadingStack, asm_Reading, (), reset)        /* the source and the includes being read, innermost last */   \
   X(asm_SourceFileList, asm_SourceFiles, (), reset)  /* the source file and every file included */                  \
-  X(std::vector<Text>, asm_ListingLines, (), reset)  /* the listing, one element per listed statement */            \
+  X(asm_ListingStore, asm_ListingLines, (), reset)   /* the listing, one element per listed statement */            \
   X(int64_t, asm_LocationCounter, (0), reset)        /* address of the next byte */                                 \
   X(int64_t, asm_StartAddress, (0), reset)           /* address of the first ORG */                                 \
   X(std::string, asm_ErrorMessage, (), reset)        /* the error of the current line, "" when fine */              \
@@ -87,7 +90,12 @@ void asm_ResetRun(const Text& source, const std::string& path, int64_t width);
 // The same over the source's bytes as they are, shared rather than copied.
 void asm_ResetRun(std::shared_ptr<const std::string> source, const std::string& path, int64_t width);
 // Appends the lines of a file's contents (each CR or LF ends a line, as
-// splitlines cuts them) to asm_SourceLines as lines of file.
+// splitlines cuts them) to asm_SourceLines as lines of file, the last file
+// of asm_SourceFiles.
 void asm_AddSourceLines(int32_t file);
+// The file that line i of asm_SourceLines came from (index into asm_SourceFiles).
+int32_t asm_SourceLineFile(std::size_t i);
+// Line i's bytes, without the line end, inside the contents of its file.
+std::string_view asm_SourceLineText(std::size_t i);
 
 }  // namespace tav

@@ -59,6 +59,7 @@ void indexreserve(asm_NameIndex& index, std::size_t entries) {
 // Indexes entry under name unless an earlier entry bears it.
 template <class NameOf>
 void indexadd(asm_NameIndex& index, std::string_view name, std::size_t entry, NameOf nameof) {
+  index.Entries = entry + 1;
   if (indexfind(index, name, nameof) >= 0) return;
   if ((index.Count + 1) * 2 > index.Slots.size()) {
     std::vector<asm_NameSlot> old = std::move(index.Slots);
@@ -73,36 +74,52 @@ void indexadd(asm_NameIndex& index, std::string_view name, std::size_t entry, Na
   index.Count += 1;
 }
 
+// Indexes the entries of the table not indexed yet: none while a run adds
+// them one by one, all of them after the index was given back.
+template <class Table, class NameOf>
+void catchup(asm_NameIndex& index, const Table& table, NameOf nameof) {
+  while (index.Entries < table.size()) indexadd(index, nameof(static_cast<int32_t>(index.Entries)), index.Entries, nameof);
+}
+
 }  // namespace
 
 void asm_ClearSymbols() { ASM_SYMBOL_STATE(TAV_STATE_RESET) }
 
+void asm_ReleaseSymbolIndexes() {
+  asm_SymbolIndex = asm_NameIndex{};
+  asm_UnresolvedIndex = asm_NameIndex{};
+}
+
 void asm_ReserveSymbols(std::size_t symbols, std::size_t references) {
+  // Reserved for more than most sources fill, so no large pages: one of
+  // them would make the whole 2 MiB resident when its first entry is written.
   asm_SymbolTable.reserve(symbols);
   asm_UnresolvedTable.reserve(references);
-  preferlargepages(asm_SymbolTable.data(), asm_SymbolTable.capacity() * sizeof(asm_Symbol));
-  preferlargepages(asm_UnresolvedTable.data(), asm_UnresolvedTable.capacity() * sizeof(asm_Unresolved));
   indexreserve(asm_SymbolIndex, symbols);
   indexreserve(asm_UnresolvedIndex, references);
 }
 
 void asm_AddSymbol(const Text& name, int64_t value) {
+  catchup(asm_SymbolIndex, asm_SymbolTable, symbolName);
   asm_SymbolTable.push_back({name, value});
   indexadd(asm_SymbolIndex, name.Elements, asm_SymbolTable.size() - 1, symbolName);
 }
 
 asm_SymbolLookup asm_FindSymbol(std::string_view name) {
+  catchup(asm_SymbolIndex, asm_SymbolTable, symbolName);
   const int32_t entry = indexfind(asm_SymbolIndex, name, symbolName);
   if (entry < 0) return {-1, -1};
   return {entry, asm_SymbolTable[static_cast<std::size_t>(entry)].Value};
 }
 
 bool asm_IsReferenced(std::string_view expression) {
+  catchup(asm_UnresolvedIndex, asm_UnresolvedTable, expressionOf);
   return indexfind(asm_UnresolvedIndex, expression, expressionOf) >= 0;
 }
 
 void asm_RecordUnresolved(const Text& expression, int64_t reservedSize, int64_t pcRelative,
                           int64_t operandAddress) {
+  catchup(asm_UnresolvedIndex, asm_UnresolvedTable, expressionOf);
   asm_UnresolvedTable.push_back({expression, static_cast<int64_t>(asm_ListingLines.size()),
                                  reservedSize, pcRelative, operandAddress});
   asm_UnresolvedTable.back().Address = asm_StatementAddress;

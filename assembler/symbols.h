@@ -60,6 +60,7 @@ struct asm_NameSlot {
 struct asm_NameIndex {
   std::vector<asm_NameSlot> Slots;  // a power of two of them, at most half in use
   std::size_t Count = 0;            // slots in use
+  std::size_t Entries = 0;          // entries of the table looked at so far, from the first
 };
 
 // The tables of a run, declared once in this list (tools/modulestate.h);
@@ -80,6 +81,10 @@ void asm_ClearSymbols();
 // indexes never rehash as they fill. The tables' room costs nothing until
 // used; the indexes (16 bytes per symbol or reference of room) are laid out.
 void asm_ReserveSymbols(std::size_t symbols, std::size_t references);
+// Gives back the indexes' memory once a run is over: they are made again
+// from the tables at the next lookup, which after a run is rare, while a
+// long source's indexes are megabytes held beside its report.
+void asm_ReleaseSymbolIndexes();
 // Appends a symbol (no test for an earlier one).
 void asm_AddSymbol(const Text& name, int64_t value);
 // The first entry whose name equals name byte for byte.

@@ -47,10 +47,10 @@ int main(int argc, char** argv) {
   {
     // The assembler's trace lines are of no interest here.
     CaptureOutput quiet;
-    // The document's text as the word processor hands it over: its bytes.
-    const Text source = gettextfromfile(path);
+    // The document's text as the word processor hands it over: its bytes,
+    // in a text made for the call.
     asm_ResetDefaults();
-    asm_Assemble(source, path, 139);
+    asm_Assemble(gettextfromfile(path), path, 139);
     errors = asm_ErrorCount;
   }
   if (argc == 3) {

@@ -41,7 +41,11 @@ asm_AssembleResult assemble(const std::vector<std::string>& lines, const std::st
 
 // The run's listing: the report's listing section without its title (the
 // tests switch the symbol and statistics sections off).
-std::vector<Text> run() { return {asm_ListingLines.begin() + 2, asm_ListingLines.end()}; }
+std::vector<Text> run() {
+  std::vector<Text> out;
+  for (std::size_t i = 2; i < asm_ListingLines.size(); ++i) out.emplace_back(asm_ListingLines[i]);
+  return out;
+}
 
 std::vector<std::string> listed() {
   std::vector<std::string> out;
@@ -52,8 +56,8 @@ std::vector<std::string> listed() {
 // The error lines of the listing ("*** ...: line").
 std::vector<std::string> errors() {
   std::vector<std::string> out;
-  for (const Text& e : asm_ListingLines)
-    if (e.Elements.rfind("***", 0) == 0) out.push_back(e.Elements);
+  for (const std::string& e : asm_ListingLines)
+    if (e.starts_with("***")) out.emplace_back(e);
   return out;
 }
 

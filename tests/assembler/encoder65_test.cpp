@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,7 @@ TEST(Encoder, NamesAndSuffixesLongerThanEveryRowsMatchNone) {
 TEST(Encoder, ForwardReferencesTakeThePlaceholdersWidth) {
   cpu("65VU24");
   asm_ClearSymbols();
-  asm_ListingLines.assign(3, Text());
+  asm_ListingLines.resize(3);
   asm_Asm65xCommand(0x1000, Text("LDA"), Text("LATER"));
   EXPECT_EQ(memory(0x1000, 3), "AD FF FF");
   asm_Asm65xCommand(0x1003, Text("LDA"), Text("<LATER"));
@@ -236,14 +237,14 @@ class Linker : public ::testing::Test {
   }
   static std::vector<std::string> errors() {
     std::vector<std::string> out;
-    for (const Text& e : asm_ListingLines)
-      if (e.Elements.rfind("***", 0) == 0) out.push_back(e.Elements);
+    for (const std::string& e : asm_ListingLines)
+      if (e.starts_with("***")) out.emplace_back(e);
     return out;
   }
-  static const Text* listingOf(const std::string& source) {
-    for (const Text& e : asm_ListingLines)
-      if (e.Elements.size() > 103 && e.Elements.substr(103) == source) return &e;
-    return nullptr;
+  static std::optional<Text> listingOf(const std::string& source) {
+    for (const std::string& e : asm_ListingLines)
+      if (e.size() > 103 && e.substr(103) == source) return Text(e);
+    return std::nullopt;
   }
 };
 
@@ -256,11 +257,11 @@ TEST_F(Linker, HelloProgramWorkedOutByHand) {
   EXPECT_EQ(asm_FindSymbol("MSG").Value, 0x100D);
   EXPECT_EQ(asm_FindSymbol("DONE").Value, 0x100C);
   // The linked lines are listed anew, their source comment kept.
-  const Text* lda = listingOf("LDA MSG,X");
-  ASSERT_NE(lda, nullptr);
+  const std::optional<Text> lda = listingOf("LDA MSG,X");
+  ASSERT_TRUE(lda);
   EXPECT_EQ(lda->Elements.substr(0, 21), "0000001002:  BD 0D 10");
-  const Text* cop = listingOf("COP #$23");
-  ASSERT_NE(cop, nullptr);
+  const std::optional<Text> cop = listingOf("COP #$23");
+  ASSERT_TRUE(cop);
   EXPECT_EQ(cop->Elements.substr(0, 20), "0000001007:  02 23  ") << cop->Elements;
   EXPECT_NE(cop->Elements.find("#23 (PutSlot#3)"), std::string::npos) << cop->Elements;
   const std::string object = r.ObjectText.Elements;

@@ -281,7 +281,7 @@ TEST_F(Encoder68, MnemonicAcrossABlankIsWarnedAbout) {
     std::vector<std::string> warnings;
     std::size_t statement = 0;
     for (std::size_t i = 0; i < asm_ListingLines.size(); ++i) {
-      const std::string& e = asm_ListingLines[i].Elements;
+      const std::string e(asm_ListingLines[i]);
       if (e.starts_with("0000001000:")) statement = i;
       if (e.starts_with("*** Warning")) {
         warnings.push_back(e);
@@ -367,8 +367,8 @@ std::string linked(const std::string& line, const std::string& definition) {
   CaptureOutput quiet;
   asmtest::machine(false);
   asm_Assemble(Text("ORG $1000\r" + line + "\r" + definition + "\r"), "/nowhere/t.asm", 139);
-  for (const Text& e : asm_ListingLines)
-    if (e.Elements.rfind("***", 0) == 0) return e.Elements;
+  for (const std::string& e : asm_ListingLines)
+    if (e.starts_with("***")) return std::string(e);
   cpu68_DisAsmAddress = kAt;
   cpu68_DisAsmInstruction();
   return memory(kAt, cpu68_DisAsmAddress - kAt);

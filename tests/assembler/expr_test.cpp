@@ -126,5 +126,23 @@ TEST(Evaluate, FirstDefinitionWinsAndNamesCompareWhole) {
   EXPECT_EQ(asm_FindSymbol("ABCD").Value, -1);
 }
 
+TEST(Symbols, LookupsAfterTheIndexesWereGivenBack) {
+  asm_ClearSymbols();
+  asm_AddSymbol(Text("TWICE"), 1);
+  asm_AddSymbol(Text("ONCE"), 2);
+  asm_AddSymbol(Text("TWICE"), 3);
+  asm_RecordUnresolved(Text("LATER"), 2, 0, 0);
+  asm_ReleaseSymbolIndexes();
+  EXPECT_EQ(asm_FindSymbol("TWICE").Index, 0);  // the first definition still wins
+  EXPECT_EQ(asm_FindSymbol("ONCE").Value, 2);
+  EXPECT_EQ(asm_FindSymbol("NEVER").Index, -1);
+  asm_ReleaseSymbolIndexes();
+  asm_AddSymbol(Text("NEW"), 4);  // added behind the entries indexed anew
+  EXPECT_EQ(asm_FindSymbol("NEW").Index, 3);
+  EXPECT_EQ(asm_FindSymbol("TWICE").Value, 1);
+  EXPECT_TRUE(asm_IsReferenced("LATER"));
+  EXPECT_FALSE(asm_IsReferenced("ONCE"));
+}
+
 }  // namespace
 }  // namespace tav

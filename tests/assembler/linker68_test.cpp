@@ -32,14 +32,14 @@ class Linker68 : public ::testing::Test {
   }
   static std::vector<std::string> errors() {
     std::vector<std::string> out;
-    for (const Text& e : asm_ListingLines)
-      if (e.Elements.rfind("***", 0) == 0) out.push_back(e.Elements);
+    for (const std::string& e : asm_ListingLines)
+      if (e.starts_with("***")) out.emplace_back(e);
     return out;
   }
   static std::string listed(int64_t address) {
     const std::string prefix = hex10text(address).Elements + ":";
-    for (const Text& e : asm_ListingLines)
-      if (e.Elements.rfind(prefix, 0) == 0 && e.Elements.size() > 20) return fields(e);
+    for (const std::string& e : asm_ListingLines)
+      if (e.starts_with(prefix) && e.size() > 20) return fields(Text(e));
     return "";
   }
 };
@@ -51,7 +51,7 @@ TEST_F(Linker68, PatchesOperandFieldsInPlace) {
   EXPECT_EQ(memory(0x1005, 7), "93 3F 00 00 10 17 12");
   EXPECT_EQ(memory(0x100C, 11), "D3 93 00 00 00 00 00 00 10 17 14");
   EXPECT_EQ(listed(0x1000), "1000: 93 BE 1017 11 | MOVE.L 1017,R1");
-  const std::string& line = asm_ListingLines[3].Elements;
+  const std::string line(asm_ListingLines[3]);
   ASSERT_GT(line.size(), 103u);
   EXPECT_EQ(line.substr(100, 3), "// ");
 }

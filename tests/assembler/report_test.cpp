@@ -35,6 +35,13 @@ std::string readable(const Text& report) {
   return s;
 }
 
+// The listing's elements, one behind another, each but the last ended by CR.
+Text listingText(const asm_ListingStore& listing) {
+  Text t;
+  for (const std::string& e : listing) t.Elements += (t.Elements.empty() ? "" : "\r") + e;
+  return t;
+}
+
 // Compares with a golden file; TAVOLIA_UPDATE_GOLDEN=1 writes it instead.
 void expectGolden(const std::string& text, const std::string& name) {
   const std::string path = kData + "/" + name;
@@ -79,20 +86,21 @@ TEST(Report, ListOffDropsTheListingWithItsErrors) {
   EXPECT_EQ(s.find("Pelzar Listing"), std::string::npos);
   EXPECT_EQ(s.find("***"), std::string::npos);
   EXPECT_NE(s.find("Pelzar Fehler    = 1\n"), std::string::npos);
-  EXPECT_EQ(asm_ListingLines[0], asm_TitleLine(Text(" Pelzar Symbole ")));  // starts the list
+  EXPECT_EQ(asm_ListingLines[0], asm_TitleLine(Text(" Pelzar Symbole ")).Elements);  // starts the list
 }
 
 TEST(Report, WideElementsAreCut) {
   asmtest::machine(true);
   asm_OptList = 1;
   asm_ListingWidth = 139;
-  asm_ListingLines = {Text(std::string(150, 'a')), Text(std::string(150, 'b') + "\r" + std::string(150, 'c')),
-                      Text(std::string(10, 'd') + "\r" + std::string(150, 'e'))};
+  const std::string a(150, 'a'), b = std::string(150, 'b') + "\r" + std::string(150, 'c'),
+                    d = std::string(10, 'd') + "\r" + std::string(150, 'e');
+  asm_ListingLines = {a, b, d};
   asm_ReportListing();
   ASSERT_EQ(asm_ListingLines.size(), 5u);
-  EXPECT_EQ(asm_ListingLines[2].Elements, std::string(139, 'a'));
-  EXPECT_EQ(asm_ListingLines[3].Elements, std::string(136, 'b') + "...\r" + std::string(150, 'c'));
-  EXPECT_EQ(asm_ListingLines[4].Elements, std::string(10, 'd') + "\r" + std::string(150, 'e'));
+  EXPECT_EQ(asm_ListingLines[2], std::string(139, 'a'));
+  EXPECT_EQ(asm_ListingLines[3], std::string(136, 'b') + "...\r" + std::string(150, 'c'));
+  EXPECT_EQ(asm_ListingLines[4], std::string(10, 'd') + "\r" + std::string(150, 'e'));
 }
 
 TEST(Report, SymbolColumns) {
@@ -121,10 +129,10 @@ TEST(Report, SymbolColumns) {
     for (int i = 0; i < 7; ++i) asm_AddSymbol(Text("S" + std::to_string(i)), i == 2 ? -1 : i);
     asm_ReportSymbols();
     ASSERT_GE(asm_ListingLines.size(), 2u);
-    EXPECT_EQ(asm_ListingLines[0], asm_TitleLine(Text(" Pelzar Symbole ")));
+    EXPECT_EQ(asm_ListingLines[0], asm_TitleLine(Text(" Pelzar Symbole ")).Elements);
     EXPECT_EQ(std::vector<std::string>(asm_ListingLines.size() - 2, ""), std::vector<std::string>(r.lines.size(), ""));
     std::vector<std::string> lines;
-    for (std::size_t i = 2; i < asm_ListingLines.size(); ++i) lines.push_back(asm_ListingLines[i].Elements);
+    for (std::size_t i = 2; i < asm_ListingLines.size(); ++i) lines.emplace_back(asm_ListingLines[i]);
     EXPECT_EQ(lines, r.lines) << "width " << r.width;
   }
 }
@@ -227,12 +235,46 @@ TEST_F(PrinterReport, ReportIsAppendedToThePrinter) {
   asm_OptSource = 0;
   p_SetPrinter("before\r");
   const asm_AssembleResult r = asm_Assemble(Text("DCB 1\r"), "/work/p.asm", 139);
+  const Text printed = listingText(asm_ListingLines);
   asm_OptPrinter = 0;
   const Text report = asm_Assemble(Text("DCB 1\r"), "/work/p.asm", 139).Report;
+  // A printed run leaves the same listing as one reported as text.
+  EXPECT_EQ(readable(printed), readable(listingText(asm_ListingLines)));
+  EXPECT_NE(printed.Elements.find("Pelzar Statistik"), std::string::npos);
   EXPECT_EQ(readable(stringtotext(p_GetPrinter(), false)),
             readable(Text("before\r" + report.Elements + "\r")));
   // With the printer on the result holds the object text (no file is saved here).
   EXPECT_EQ(r.Report, r.ObjectText);
+}
+
+// Listing bytes that the listing's store keeps apart from others (its own
+// squeeze byte, runs of blanks, also beyond 255 and cut at the width),
+// beside bytes above 127 and a text escape holding blanks: the printer gets
+// them as a report made as text has them, and the listing stays as it was.
+TEST_F(PrinterReport, ListingBytesReachThePrinterAsTheyStand) {
+  struct Row {
+    std::string source;
+    std::string listed;  // bytes the listing must show
+  };
+  const Row rows[] = {
+      {"DCB \"a\x01" "b\x01\"\r", "\"a\x01" "b\x01\""},
+      {"DCB \"x" + std::string(300, ' ') + "y\"\r", "\"x" + std::string(20, ' ')},
+      {"DCB \"\x1B    \x1D   \x1B\"\r", "\"\x1B    \x1D   \x1B\""},
+      {"DCB \"\xE4\xF6    \xFC\" ;  \x01  \r", "\"\xE4\xF6    \xFC\""},
+  };
+  for (const Row& row : rows) {
+    asmtest::machine(true);
+    asm_OptPrinter = 1;
+    p_SetPrinter("before\r");
+    asm_Assemble(Text(row.source), "/work/p.asm", 139);
+    const Text printed = listingText(asm_ListingLines);
+    asm_OptPrinter = 0;
+    const Text report = asm_Assemble(Text(row.source), "/work/p.asm", 139).Report;
+    EXPECT_NE(printed.Elements.find(row.listed), std::string::npos) << readable(Text(row.source));
+    EXPECT_EQ(readable(printed), readable(listingText(asm_ListingLines))) << readable(Text(row.source));
+    EXPECT_EQ(readable(Text(p_GetPrinter())), readable(Text("before\r" + texttostring(Text(report.Elements + "\r")))))
+        << readable(Text(row.source));
+  }
 }
 
 // The printer's whole text after runs with the word processor's defaults,
@@ -262,6 +304,13 @@ TEST_F(PrinterReport, PrinterTextIsPinned) {
     EXPECT_EQ(asm_ErrorCount, r.errors) << r.source;
     std::string printer = p_GetPrinter();
     ASSERT_TRUE(isvalidutf8(printer)) << r.source;
+    // The listing stays after the run: title, listing, symbols and
+    // statistics, the very elements the printer got.
+    const Text listing = listingText(asm_ListingLines);
+    EXPECT_TRUE(listing.Elements.starts_with(asm_TitleLine(Text(" Pelzar Listing ")).Elements)) << r.source;
+    for (const char* title : {" Pelzar Symbole ", " Pelzar Statistik "})
+      EXPECT_NE(listing.Elements.find(asm_TitleLine(Text(title)).Elements), std::string::npos) << r.source;
+    EXPECT_NE(printer.find(texttostring(listing)), std::string::npos) << r.source;
     // A line feed of the source stays one: marked, before CR becomes LF.
     for (std::size_t at = 0; (at = printer.find('\n', at)) != std::string::npos; at += 4)
       printer.replace(at, 1, "<LF>");

@@ -10,7 +10,7 @@
 
 namespace tav {
 
-bool operator==(const asm_SourceLine& a, const asm_SourceLine& b) { return a.Line == b.Line && a.File == b.File; }
+bool operator==(const asm_SourceLine& a, const asm_SourceLine& b) { return a.Start == b.Start; }
 bool operator==(const asm_SourceStretch& a, const asm_SourceStretch& b) { return a.Next == b.Next && a.End == b.End; }
 bool operator==(const asm_SourceFile& a, const asm_SourceFile& b) {
   return a.Path == b.Path && a.Parent == b.Parent && a.Depth == b.Depth;
@@ -21,11 +21,12 @@ bool operator==(const asm_Unresolved& a, const asm_Unresolved& b) {
          a.PCRelative == b.PCRelative && a.OperandAddress == b.OperandAddress && a.ImmediateSize == b.ImmediateSize;
 }
 bool operator==(const asm_NameIndex& a, const asm_NameIndex& b) {
-  if (a.Count != b.Count || a.Slots.size() != b.Slots.size()) return false;
+  if (a.Count != b.Count || a.Entries != b.Entries || a.Slots.size() != b.Slots.size()) return false;
   for (std::size_t i = 0; i < a.Slots.size(); ++i)
     if (a.Slots[i].Hash != b.Slots[i].Hash || a.Slots[i].Entry != b.Slots[i].Entry) return false;
   return true;
 }
+void tav_perturb(asm_ListingStore& listing) { listing.push_back("x"); }
 void tav_perturb(asm_NameIndex& index) {
   index.Slots.push_back({1, 0});
   index.Count += 1;

@@ -5,6 +5,7 @@
 // and LF as before.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,12 +89,27 @@ TEST(Unread, TheCasesCoverFailuresAndSuccesses) {
 TEST(SourceLines, EveryCrAndLfEndsALine) {
   asm_ResetRun(Text("a\r\nb\rc\n\nd"), "", 139);
   std::vector<std::string> lines;
-  for (const asm_SourceLine& l : asm_SourceLines) lines.emplace_back(l.Line);
+  for (std::size_t i = 0; i < asm_SourceLines.size(); ++i) lines.emplace_back(asm_SourceLineText(i));
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "b", "c", "", "d"}));
   asm_ResetRun(Text("x\r"), "", 139);
   EXPECT_EQ(asm_SourceLines.size(), 1u);
   asm_ResetRun(Text(), "", 139);
   EXPECT_TRUE(asm_SourceLines.empty());
+}
+
+TEST(SourceLines, IncludedFilesKeepTheirOwnLines) {
+  // Files without a last line end, an empty one, one of only a line end.
+  asm_ResetRun(Text("a\rbb"), "", 139);
+  for (const char* contents : {"", "x\ny\n", "\r", "zz"}) {
+    asm_SourceFiles.push_back({"", 0, 1, std::make_shared<const std::string>(contents)});
+    asm_AddSourceLines(static_cast<int32_t>(asm_SourceFiles.size() - 1));
+  }
+  std::vector<std::pair<std::string, int32_t>> lines;
+  for (std::size_t i = 0; i < asm_SourceLines.size(); ++i)
+    lines.emplace_back(asm_SourceLineText(i), asm_SourceLineFile(i));
+  EXPECT_EQ(lines, (std::vector<std::pair<std::string, int32_t>>{
+                       {"a", 0}, {"bb", 0}, {"x", 2}, {"y", 2}, {"", 3}, {"zz", 4}}));
+  EXPECT_EQ(asm_SourceLineText(asm_SourceLines.size()), "");
 }
 
 }  // namespace

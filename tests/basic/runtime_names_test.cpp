@@ -235,8 +235,8 @@ class RuntimeNames : public BasicRunTest, public ::testing::WithParamInterface<i
     asm_Assemble(Text(text), (dir_ / "calls.asm").string(), 139);
     const std::string unresolved = "Symbol could not be resolved: \"";
     std::set<std::string> missing;
-    for (const Text& line : asm_ListingLines) {
-      const std::string& s = line.Elements;
+    for (const std::string& line : asm_ListingLines) {
+      const std::string s(line);
       const std::size_t found = s.find(unresolved);
       if (found == std::string::npos) continue;
       std::string name = s.substr(found + unresolved.size());

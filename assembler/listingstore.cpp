@@ -46,6 +46,17 @@ uint64_t load(const char* p) {
   return w;
 }
 
+// The word w, loaded from p, goes to o whole, but only the bytes before its
+// first stop (a byte whose top bit `stops` sets) count: o and p move past
+// those. True when there was no stop, so all eight counted.
+inline bool copybefore(uint64_t w, uint64_t stops, char*& o, const char*& p) {
+  std::memcpy(o, &w, 8);
+  const auto k = stops == 0 ? std::size_t{8} : static_cast<std::size_t>(std::countr_zero(stops) / 8);
+  o += k;
+  p += k;
+  return stops == 0;
+}
+
 // Writes text squeezed at out, which has room for twice its size and eight
 // bytes more (only a kSqueeze byte grows, to two); the bytes written. The
 // expanded size comes first, seven bits a byte from the lowest, the top bit
@@ -66,16 +77,7 @@ std::size_t squeeze(std::string_view text, char* out) {
     if (end - p >= 9) {
       const uint64_t w = load(p);
       const uint64_t stops = (bytesof(w, ' ') & bytesof(load(p + 1), ' ')) | bytesof(w, kSqueeze);
-      // Eight bytes written, as many kept as stand before the first stop.
-      std::memcpy(o, &w, 8);
-      if (stops == 0) {
-        o += 8;
-        p += 8;
-        continue;
-      }
-      const auto k = static_cast<std::size_t>(std::countr_zero(stops) / 8);
-      o += k;
-      p += k;
+      if (copybefore(w, stops, o, p)) continue;
     }
     const char c = *p;
     if (c != ' ') {
@@ -188,16 +190,7 @@ void asm_ListingStore::appendto(std::size_t i, std::string& out) const {
     if (end - p >= 8) {
       // Eight bytes expand to at least four: the last store stays within the eight spare.
       const uint64_t w = load(p);
-      const uint64_t pairs = bytesof(w, kSqueeze);
-      std::memcpy(o, &w, 8);
-      if (pairs == 0) {
-        o += 8;
-        p += 8;
-        continue;
-      }
-      const auto k = static_cast<std::size_t>(std::countr_zero(pairs) / 8);
-      o += k;
-      p += k;
+      if (copybefore(w, bytesof(w, kSqueeze), o, p)) continue;
     } else if (*p != kSqueeze) {
       *o++ = *p++;
       continue;

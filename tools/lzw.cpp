@@ -528,6 +528,23 @@ class StreamPacker {
     room_ = (stream_.size() - 1 - kOutputSlack) * 8 / static_cast<std::size_t>(codewidth_);
   }
   void markstart(std::size_t at) { starts_[at >> 6] |= uint64_t{1} << (at & 63); }
+  // Calls end(at) for every code start after the first one below
+  // `boundary`, in order, and then end(boundary): each call closes the entry
+  // of the code before, which reaches to that byte.
+  template <typename End>
+  void eachentryend(std::size_t boundary, End&& end) const {
+    for (std::size_t word = 0; word <= (boundary - 1) >> 6; ++word) {
+      uint64_t bits = starts_[word];
+      if (word == 0) bits &= ~uint64_t{1};  // the first string's start
+      while (bits != 0) {
+        const std::size_t at = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+        bits &= bits - 1;
+        if (at >= boundary) break;
+        end(at);
+      }
+    }
+    end(boundary);
+  }
   // The slot of the string of three bytes from `p` in the direct table.
   std::size_t tripleat(const uint8_t* p) const {
     return std::size_t{p[0]} << 16 | std::size_t{p[1]} << 8 | p[2];
@@ -825,17 +842,7 @@ void StreamPacker::refill(std::size_t boundary) {
     ++code;
     from = end;
   };
-  for (std::size_t word = 0; word <= (boundary - 1) >> 6; ++word) {
-    uint64_t bits = starts_[word];
-    if (word == 0) bits &= ~uint64_t{1};  // the first string's start
-    while (bits != 0) {
-      const std::size_t at = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-      bits &= bits - 1;
-      if (at >= boundary) break;
-      enter(at);
-    }
-  }
-  enter(boundary);
+  eachentryend(boundary, enter);
   for (std::size_t k = made > kDelay ? made - kDelay : 0; k < made; ++k) place(pending[k % kDelay]);
   for (std::size_t k = triplesmade > kDelay ? triplesmade - kDelay : 0; k < triplesmade; ++k)
     placetriple(pendingtriples[k % kDelay]);
@@ -914,17 +921,7 @@ void StreamPacker::refillshort(std::size_t size, std::size_t boundary) {
     ++k;
     from = end;
   };
-  for (std::size_t word = 0; word <= (boundary - 1) >> 6; ++word) {
-    uint64_t bits = starts_[word];
-    if (word == 0) bits &= ~uint64_t{1};  // the first string's start
-    while (bits != 0) {
-      const std::size_t at = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-      bits &= bits - 1;
-      if (at >= boundary) break;
-      enter(at);
-    }
-  }
-  enter(boundary);
+  eachentryend(boundary, enter);
 }
 
 // Room in the keyed tables for a walk that has reached `boundary`, where

@@ -32,6 +32,9 @@ namespace tav {
 namespace {
 
 constexpr char kCR = '\r';
+// A list of lines to come this long (in lines) is large enough that its
+// room goes back to the system once it is freed.
+constexpr std::size_t kManyLines = std::size_t{1} << 18;
 
 struct TargetTexts {
   std::string_view org;
@@ -83,7 +86,9 @@ void writeTail(const TargetTexts& t) {
   }
 }
 
-// Free heap memory, whole pages of it, goes back to the system.
+// Free heap memory, whole pages of it, goes back to the system. Pages given
+// back cost a fault each when the heap uses them again, so it is done after
+// the large lists go, not after every small one.
 void giveBackFreeMemory() {
 #ifdef __GLIBC__
   malloc_trim(0);
@@ -91,17 +96,17 @@ void giveBackFreeMemory() {
 }
 
 // The source's lines as splitlines gives them (CR or LF ends a line; one at
-// the very end adds none), last first, in a list of the exact size.
+// the very end adds none), last first, in a list of the exact size. The
+// list is read once, in order, and freed: it gets no advice for huge pages,
+// which would stay on its room in the heap after it is freed and give the
+// small blocks placed there later a huge page each.
 std::vector<Text> linesLastFirst(const Text& source) {
   const std::string& b = source.Elements;
   const auto ends = [](char c) { return c == '\r' || c == '\n'; };
   std::size_t count = 0;
   for (const char c : b) count += ends(c) ? 1 : 0;
   if (!b.empty() && !ends(b.back())) ++count;
-  std::vector<Text> lines;
-  lines.reserve(count);
-  preferlargepages(lines.data(), count * sizeof(Text));
-  lines.resize(count);
+  std::vector<Text> lines(count);
   std::size_t start = 0;
   for (std::size_t k = count; k-- > 0;) {
     std::size_t end = start;
@@ -194,6 +199,9 @@ bas_LineStore optimizerPass() {
     bas_OptimizerInputLine = Text();
     bas_OptimizerAddLine();
   }
+  // The optimized lines are all out: their lookup goes before the report
+  // and the joined text are built.
+  bas_OutputLines.releaseLookup();
   return lines;
 }
 
@@ -222,8 +230,8 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   bas_SourceLines.Pending = linesLastFirst(source);
   // Every line is taken in turn; the list of taken ones, grown by doubling,
   // would leave its earlier copies behind as free heap beside the output.
+  // No huge pages for it either: it is freed by the next compilation.
   bas_SourceLines.Done.reserve(bas_SourceLines.Pending.size() + 1);
-  preferlargepages(bas_SourceLines.Done.data(), bas_SourceLines.Done.capacity() * sizeof(Text));
 
   const TargetTexts texts = targetTexts();
   writeHeader(texts, outputName);
@@ -239,7 +247,9 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   while (!bas_SourceLines.Pending.empty()) compileSourceLine();
   // Every line is taken: the room of the list of lines to come goes before
   // the output is joined.
+  const bool manyLines = bas_SourceLines.Pending.capacity() >= kManyLines;
   std::vector<Text>().swap(bas_SourceLines.Pending);
+  if (manyLines) giveBackFreeMemory();
 
   writeTail(texts);
   bas_StatDuration = absolutemilliseconds() - bas_StartTime;

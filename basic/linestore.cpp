@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "basic/largelist.h"
 #include "tools/hostmemory.h"
 
 namespace tav {
@@ -110,7 +111,7 @@ bas_LineStore::SlotTable::~SlotTable() {
 
 void bas_LineStore::FreeMemory::operator()(char* p) const {
   if (mapped != 0)
-    munmap(p, mapped);
+    bas_UnmapLarge(p, mapped);
   else
     std::free(p);
 }
@@ -121,17 +122,7 @@ bas_LineStore::Memory bas_LineStore::take(std::size_t bytes, std::size_t blocksB
     if (p == nullptr) throw std::bad_alloc();
     return Memory(static_cast<char*>(p));
   }
-  bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  // Mapped one huge page longer, then cut to the aligned part.
-  void* p = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<std::uintptr_t>(p);
-  const auto aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
-  if (aligned != start) munmap(p, aligned - start);
-  if (const std::size_t after = kHugePage - (aligned - start); after != 0)
-    munmap(reinterpret_cast<void*>(aligned + bytes), after);
-  preferlargepages(reinterpret_cast<void*>(aligned), bytes);
-  return Memory(reinterpret_cast<char*>(aligned), FreeMemory{bytes});
+  return Memory(static_cast<char*>(bas_MapLarge(bytes)), FreeMemory{bytes});
 }
 
 void bas_LineStore::clear() {

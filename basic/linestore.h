@@ -118,18 +118,14 @@ class bas_LineStore {
 
  private:
   // Memory of a block or chunk: from the heap (mapped 0), given back with
-  // std::free, or a mapping of `mapped` bytes of its own, unmapped.
+  // std::free, or mapped for `mapped` bytes (largelist.h), unmapped.
   struct FreeMemory {
     std::size_t mapped = 0;
     void operator()(char* p) const;
   };
   using Memory = std::unique_ptr<char[], FreeMemory>;
   // A block or chunk of the given bytes. Once a list already holds
-  // kSmallBlocks of them it is large and grows in huge pages: a mapping of
-  // its own, a multiple of 2 MiB aligned to one, advised before its first
-  // touch. Unmapped, it leaves nothing behind; heap memory advised so would
-  // keep the advice when freed, and whatever the next compilation put there
-  // would take a huge page for each few bytes.
+  // kSmallBlocks of them it is large and grows in huge pages, mapped for it.
   static constexpr std::size_t kSmallBlocks = 4;
   static Memory take(std::size_t bytes, std::size_t blocksBefore);
 

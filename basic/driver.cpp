@@ -32,9 +32,6 @@ namespace tav {
 namespace {
 
 constexpr char kCR = '\r';
-// A list of lines to come this long (in lines) is large enough that its
-// room goes back to the system once it is freed.
-constexpr std::size_t kManyLines = std::size_t{1} << 18;
 
 struct TargetTexts {
   std::string_view org;
@@ -86,9 +83,7 @@ void writeTail(const TargetTexts& t) {
   }
 }
 
-// Free heap memory, whole pages of it, goes back to the system. Pages given
-// back cost a fault each when the heap uses them again, so it is done after
-// the large lists go, not after every small one.
+// Free heap memory, whole pages of it, goes back to the system.
 void giveBackFreeMemory() {
 #ifdef __GLIBC__
   malloc_trim(0);
@@ -96,17 +91,14 @@ void giveBackFreeMemory() {
 }
 
 // The source's lines as splitlines gives them (CR or LF ends a line; one at
-// the very end adds none), last first, in a list of the exact size. The
-// list is read once, in order, and freed: it gets no advice for huge pages,
-// which would stay on its room in the heap after it is freed and give the
-// small blocks placed there later a huge page each.
-std::vector<Text> linesLastFirst(const Text& source) {
+// the very end adds none), last first, in a list of the exact size.
+bas_TextList linesLastFirst(const Text& source) {
   const std::string& b = source.Elements;
   const auto ends = [](char c) { return c == '\r' || c == '\n'; };
   std::size_t count = 0;
   for (const char c : b) count += ends(c) ? 1 : 0;
   if (!b.empty() && !ends(b.back())) ++count;
-  std::vector<Text> lines(count);
+  bas_TextList lines(count);
   std::size_t start = 0;
   for (std::size_t k = count; k-- > 0;) {
     std::size_t end = start;
@@ -120,8 +112,8 @@ std::vector<Text> linesLastFirst(const Text& source) {
 // One source line of the loop: normalised, compiled, passed on when it had
 // no error, and taken out of the listing when it is empty or listed off.
 void compileSourceLine() {
-  std::vector<Text>& done = bas_SourceLines.Done;
-  std::vector<Text>& pending = bas_SourceLines.Pending;
+  bas_TextList& done = bas_SourceLines.Done;
+  bas_TextList& pending = bas_SourceLines.Pending;
   done.push_back(std::move(pending.back()));
   pending.pop_back();
   const std::size_t owner = bas_UsesChain.size();
@@ -230,9 +222,6 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   bas_SourceLines.Pending = linesLastFirst(source);
   // Every line is taken in turn; the list of taken ones, grown by doubling,
   // would leave its earlier copies behind as free heap beside the output.
-  // No huge pages for it either: it stays until the next compilation, and
-  // the listing's own lines (a procedure's locals) can grow it past this
-  // room, where the huge page at its end would stay mostly empty.
   bas_SourceLines.Done.reserve(bas_SourceLines.Pending.size() + 1);
 
   const TargetTexts texts = targetTexts();
@@ -249,9 +238,13 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   while (!bas_SourceLines.Pending.empty()) compileSourceLine();
   // Every line is taken: the room of the list of lines to come goes before
   // the output is joined.
-  const bool manyLines = bas_SourceLines.Pending.capacity() >= kManyLines;
-  std::vector<Text>().swap(bas_SourceLines.Pending);
-  if (manyLines) giveBackFreeMemory();
+  bas_TextList().swap(bas_SourceLines.Pending);
+  // The listing's own lines (a procedure's locals) may have grown the list
+  // of taken lines past its room, doubling it, and empty lines leave room
+  // unused: the huge pages at its end would stay mostly empty beside the
+  // report, so the list is cut to its size.
+  bas_TextList& done = bas_SourceLines.Done;
+  if ((done.capacity() - done.size()) * sizeof(Text) >= bas_LargeBytes) done.shrink_to_fit();
 
   writeTail(texts);
   bas_StatDuration = absolutemilliseconds() - bas_StartTime;

@@ -92,16 +92,13 @@ void giveBackFreeMemory() {
 
 // The source's lines as splitlines gives them (CR or LF ends a line; one at
 // the very end adds none), last first, in a list of the exact size.
-std::vector<Text> linesLastFirst(const Text& source) {
+bas_TextList linesLastFirst(const Text& source) {
   const std::string& b = source.Elements;
   const auto ends = [](char c) { return c == '\r' || c == '\n'; };
   std::size_t count = 0;
   for (const char c : b) count += ends(c) ? 1 : 0;
   if (!b.empty() && !ends(b.back())) ++count;
-  std::vector<Text> lines;
-  lines.reserve(count);
-  preferlargepages(lines.data(), count * sizeof(Text));
-  lines.resize(count);
+  bas_TextList lines(count);
   std::size_t start = 0;
   for (std::size_t k = count; k-- > 0;) {
     std::size_t end = start;
@@ -115,8 +112,8 @@ std::vector<Text> linesLastFirst(const Text& source) {
 // One source line of the loop: normalised, compiled, passed on when it had
 // no error, and taken out of the listing when it is empty or listed off.
 void compileSourceLine() {
-  std::vector<Text>& done = bas_SourceLines.Done;
-  std::vector<Text>& pending = bas_SourceLines.Pending;
+  bas_TextList& done = bas_SourceLines.Done;
+  bas_TextList& pending = bas_SourceLines.Pending;
   done.push_back(std::move(pending.back()));
   pending.pop_back();
   const std::size_t owner = bas_UsesChain.size();
@@ -194,6 +191,9 @@ bas_LineStore optimizerPass() {
     bas_OptimizerInputLine = Text();
     bas_OptimizerAddLine();
   }
+  // The optimized lines are all out: their lookup goes before the report
+  // and the joined text are built.
+  bas_OutputLines.releaseLookup();
   return lines;
 }
 
@@ -223,7 +223,6 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   // Every line is taken in turn; the list of taken ones, grown by doubling,
   // would leave its earlier copies behind as free heap beside the output.
   bas_SourceLines.Done.reserve(bas_SourceLines.Pending.size() + 1);
-  preferlargepages(bas_SourceLines.Done.data(), bas_SourceLines.Done.capacity() * sizeof(Text));
 
   const TargetTexts texts = targetTexts();
   writeHeader(texts, outputName);
@@ -239,7 +238,13 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   while (!bas_SourceLines.Pending.empty()) compileSourceLine();
   // Every line is taken: the room of the list of lines to come goes before
   // the output is joined.
-  std::vector<Text>().swap(bas_SourceLines.Pending);
+  bas_TextList().swap(bas_SourceLines.Pending);
+  // The listing's own lines (a procedure's locals) may have grown the list
+  // of taken lines past its room, doubling it, and empty lines leave room
+  // unused: the huge pages at its end would stay mostly empty beside the
+  // report, so the list is cut to its size.
+  bas_TextList& done = bas_SourceLines.Done;
+  if ((done.capacity() - done.size()) * sizeof(Text) >= bas_LargeBytes) done.shrink_to_fit();
 
   writeTail(texts);
   bas_StatDuration = absolutemilliseconds() - bas_StartTime;

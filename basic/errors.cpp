@@ -13,7 +13,7 @@ void bas_Error(int64_t code) {
   if (code >= 100 && code < 100 + static_cast<int64_t>(bas_ErrorMessages.size()))
     message = bas_ErrorMessages[code - 100];
 
-  std::vector<Text>& lines = bas_SourceLines.Done;
+  bas_TextList& lines = bas_SourceLines.Done;
   lines.emplace_back();
   lines.emplace_back("*** Fehler " + inttotext(code).Elements + " - " + message.Elements);
   lines.emplace_back("    Ausdr.: " + bas_ScanText.Elements);

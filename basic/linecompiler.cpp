@@ -250,7 +250,7 @@ void compileUses() {
   std::vector<Text> lines = splitlines(text);
   if (lines.empty()) return;
   bas_UsesChain.push_back({id, static_cast<int64_t>(lines.size())});
-  std::vector<Text>& pending = bas_SourceLines.Pending;
+  bas_TextList& pending = bas_SourceLines.Pending;
   pending.insert(pending.end(), std::make_move_iterator(lines.rbegin()), std::make_move_iterator(lines.rend()));
 }
 

@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "basic/largelist.h"
 #include "tools/hostmemory.h"
 
 namespace tav {
@@ -108,19 +109,20 @@ bas_LineStore::SlotTable::~SlotTable() {
     std::free(slots_);
 }
 
-void bas_LineStore::FreeMemory::operator()(void* p) const { std::free(p); }
+void bas_LineStore::FreeMemory::operator()(char* p) const {
+  if (mapped != 0)
+    bas_UnmapLarge(p, mapped);
+  else
+    std::free(p);
+}
 
 bas_LineStore::Memory bas_LineStore::take(std::size_t bytes, std::size_t blocksBefore) {
-  void* p = nullptr;
   if (blocksBefore < kSmallBlocks) {
-    p = std::malloc(bytes);
-  } else {
-    bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-    p = std::aligned_alloc(kHugePage, bytes);
-    if (p != nullptr) preferlargepages(p, bytes);
+    void* p = std::malloc(bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    return Memory(static_cast<char*>(p));
   }
-  if (p == nullptr) throw std::bad_alloc();
-  return Memory(static_cast<char*>(p));
+  return Memory(static_cast<char*>(bas_MapLarge(bytes)), FreeMemory{bytes});
 }
 
 void bas_LineStore::clear() {

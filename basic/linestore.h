@@ -4,7 +4,8 @@
 // stores of the same variables), so every distinct line is kept once, behind
 // its length, in blocks that never move, and the list holds a 4-byte number
 // per line, where the line is kept. Blocks and list grow by 2 MiB, in huge
-// pages once they are large, so nothing is ever copied to grow.
+// pages mapped for them once they are large, so nothing is ever copied to
+// grow and all of it goes back to the system when the store is emptied.
 //
 // Contract
 // - push_back appends a copy of the bytes; operator[] and iteration give the
@@ -116,14 +117,15 @@ class bas_LineStore {
   friend bool operator==(const bas_LineStore& a, const std::vector<Text>& b);
 
  private:
-  // Memory of a block or chunk, given back with std::free.
+  // Memory of a block or chunk: from the heap (mapped 0), given back with
+  // std::free, or mapped for `mapped` bytes (largelist.h), unmapped.
   struct FreeMemory {
-    void operator()(void* p) const;
+    std::size_t mapped = 0;
+    void operator()(char* p) const;
   };
   using Memory = std::unique_ptr<char[], FreeMemory>;
   // A block or chunk of the given bytes. Once a list already holds
-  // kSmallBlocks of them it is large and grows in huge pages: a multiple of
-  // 2 MiB aligned to one, advised before its first touch.
+  // kSmallBlocks of them it is large and grows in huge pages, mapped for it.
   static constexpr std::size_t kSmallBlocks = 4;
   static Memory take(std::size_t bytes, std::size_t blocksBefore);
 

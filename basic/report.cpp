@@ -124,8 +124,8 @@ void bas_ReportSource(Text& report, const Text& source) {
   add(report, s);
   cr(report, 2);
   // The listing ends with its last real line.
-  std::vector<Text>& pending = bas_SourceLines.Pending;
-  std::vector<Text>& done = bas_SourceLines.Done;
+  bas_TextList& pending = bas_SourceLines.Pending;
+  bas_TextList& done = bas_SourceLines.Done;
   if (pending.empty())
     while (!done.empty() && done.back().empty()) done.pop_back();
   else

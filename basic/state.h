@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "basic/largelist.h"
 #include "basic/linestore.h"
 #include "tools/modulestate.h"
 #include "tools/text.h"
@@ -246,14 +247,19 @@ BAS_SCANNER_STATE(TAV_STATE_DECLARE)
 
 
 // --- source and output ------------------------------------------------------------
+// A list of lines that may grow to millions (a program's lines) or to
+// hundreds of thousands (the lines of one statement of 100 KB): large, it
+// grows in huge pages mapped for it (largelist.h).
+using bas_TextList = std::vector<Text, bas_LargeAllocator<Text>>;
+
 // The compiler's copy of the source as a gap: the lines already taken (the
 // last one is the line being compiled, followed by the error lines reported
 // for it) and the lines still to come, stored last-first so that the next
 // line is at the back and a library's lines go in right behind the current
 // one without moving the rest.
 struct bas_SourceList {
-  std::vector<Text> Done;
-  std::vector<Text> Pending;  // reversed
+  bas_TextList Done;
+  bas_TextList Pending;  // reversed
 };
 #define BAS_SOURCE_STATE(X) \
   X(bas_SourceList, bas_SourceLines, (), reset)
@@ -264,7 +270,7 @@ inline int64_t bas_LineIndex() { return static_cast<int64_t>(bas_SourceLines.Don
 #define BAS_LINE_STATE(X) \
   X(Text, bas_SourceLine, (), reset)                   /* the current line, trimmed */                             \
   X(Text, bas_NormalLine, (), reset)                   /* the current line, normalised */                          \
-  X(std::vector<Text>, bas_StatementLines, (), reset)  /* compact lines of the statement being compiled */         \
+  X(bas_TextList, bas_StatementLines, (), reset)       /* compact lines of the statement being compiled */         \
   X(int64_t, bas_StatementLineCount, (0), reset)       /* how many of them belong to the statement */              \
   X(bas_LineStore, bas_OutputLines, (), reset)         /* all generated lines, laid out */                         \
   X(std::vector<Text>, bas_DataLines, (), reset)       /* DATA lines collected for the tail (count = size) */      \

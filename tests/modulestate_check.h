@@ -34,8 +34,8 @@ void tav_perturb(T& v) {
 }
 inline void tav_perturb(Text& v) { v.Elements.push_back('\x01'); }
 inline void tav_perturb(std::string& v) { v += '\x01'; }
-template <typename T>
-void tav_perturb(std::vector<T>& v) { v.emplace_back(); }
+template <typename T, typename A>
+void tav_perturb(std::vector<T, A>& v) { v.emplace_back(); }
 template <typename T, std::size_t N>
 void tav_perturb(std::array<T, N>& v) { tav_perturb(v[N - 1]); }
 template <typename K, typename V, typename... Rest>

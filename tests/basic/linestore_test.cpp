@@ -50,17 +50,24 @@ TEST(LineStore, LargeStoreGivesBackEveryLine) {
     store.append(l.substr(0, 9), l.substr(9));
     bytes += l.size() + 1;
   }
-  ASSERT_EQ(store.size(), kLines);
+  // A line longer than two huge pages gets a block of its own among them.
+  const std::string longLine((std::size_t{5} << 20) + 3, 'L');
+  store.push_back(longLine);
+  store.push_back(line(7));
+  ASSERT_EQ(store.size(), kLines + 2);
   for (std::size_t i = 0; i < kLines; ++i)
     if (store.view(i) != line(i)) FAIL() << i;
+  EXPECT_EQ(store.view(kLines), longLine);
+  EXPECT_EQ(store.view(kLines + 1), line(7));
   const Text all = store.joined('\r');
-  ASSERT_EQ(all.Elements.size(), bytes - 1);
+  ASSERT_EQ(all.Elements.size(), bytes + longLine.size() + 1 + line(7).size());
   std::size_t at = 0;
   for (std::size_t i = 0; i < kLines; ++i) {
     const std::string l = line(i);
     if (all.Elements.compare(at, l.size(), l) != 0) FAIL() << i;
     at += l.size() + 1;
   }
+  EXPECT_EQ(all.Elements.compare(at, longLine.size(), longLine), 0);
 }
 
 TEST(LineStore, PartsMakeOneLine) {

@@ -80,7 +80,7 @@ TEST_F(StoreTest, TheValueIsConvertedToTheVariablesType) {
   bas_StatementLineCount = 0;
   bas_CurrentType = 2;
   bas_CompileStore(Text(), 2);
-  EXPECT_EQ(bas_StatementLines,
+  EXPECT_EQ(std::vector<Text>(bas_StatementLines.begin(), bas_StatementLines.end()),
             (std::vector<Text>{Text("JSRINTEGER2LONGINT"), Text("JSRPOP.LONGINT"), Text("JSRSTMEM.LONGINT"),
                                Text("DCWVAR+4")}));
 }

@@ -179,10 +179,13 @@ std::string patch68(const asm_Unresolved& u, int64_t value) {
 
 void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
   const std::size_t ix = static_cast<std::size_t>(x);
-  const int64_t address = dectext(Text(asm_ListingLines[ix].substr(0, 10)));
-  const std::string source = sourceOf(asm_ListingLines[ix]);
+  // Expanded once for the reads below; the element is read again after a
+  // call that may have changed it.
+  const std::string listed = asm_ListingLines[ix];
+  const int64_t address = dectext(Text(listed.substr(0, 10)));
+  const std::string source = sourceOf(listed);
   asm_LinkerBranchSizeHint = u.ReservedSize;
-  if (u.PCRelative == 0 && !instructionText(asm_ListingLines[ix]).starts_with("DCD")) {
+  if (u.PCRelative == 0 && !instructionText(listed).starts_with("DCD")) {
     // Known at once, a negative value below -8 would have been refused; one
     // that arrives later must not be cut to a field the processor reads
     // zero-extended to a wider size.

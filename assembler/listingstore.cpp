@@ -266,15 +266,17 @@ void asm_ListingStore::unuse(uint32_t block) {
 
 void asm_ListingStore::set(std::size_t i, std::string_view text) {
   text = bounded(text);
+  asm_ListingPiece& p = pieces_[i];
+  // An empty element is kept as push_back() keeps one, without bytes, so
+  // that equal listings compare equal.
+  if (text.empty()) {
+    if (p.Size > 0) unuse(p.Block);
+    p = {};
+    return;
+  }
   scratch_.resize(2 * text.size() + 8);
   scratch_.resize(squeeze(text, scratch_.data()));
-  asm_ListingPiece& p = pieces_[i];
   if (p.Size > 0 && scratch_.size() <= p.Size) {
-    if (scratch_.empty()) {
-      unuse(p.Block);
-      p = {};
-      return;
-    }
     std::memcpy(blocks_[p.Block].Bytes + p.Offset, scratch_.data(), scratch_.size());
     p.Size = static_cast<uint32_t>(scratch_.size());
     return;

@@ -15,7 +15,7 @@ std::size_t bas_LargeRoom(std::size_t bytes) {
 
 void* bas_MapLarge(std::size_t bytes) {
   const std::size_t room = bas_LargeRoom(bytes);
-  if (room < bytes || room == 0) throw std::bad_alloc();
+  if (room < bytes || room == 0 || room > SIZE_MAX - bas_LargeBytes) throw std::bad_alloc();
   // Mapped one huge page longer, then cut to the aligned part.
   void* p = mmap(nullptr, room + bas_LargeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();

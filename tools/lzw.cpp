@@ -10,15 +10,15 @@
 // enough for the second-level cache, and filled anew from the input when
 // it grows), and the longer ones in a table sized from the rate the first
 // megabyte shows, no larger than that asks: on text the walk's time goes
-// to waiting for that table's lines. It goes on, once those are full or the input shows itself dense (random
-// bytes), with tables of 4 bytes an entry that read the rest of
-// each key from the stream written so far, a direct table of the strings
-// of three bytes on long inputs, and a scout that fetches the slots of the
-// places where codes will start (StreamPacker). The decoder's
-// dictionary holds where each entry already stands in its own output, so
-// entries cost constant memory and decoding is copying; the decoder
-// measures a list's text before writing it, so a hostile list cannot make
-// it allocate more than its bound.
+// to waiting for that table's lines. It goes on, once those are full or
+// the input shows itself dense (random bytes), with tables of 4 bytes an
+// entry that read the rest of each key from the stream written so far, a
+// direct table of the strings of three bytes on long inputs, and a scout
+// that fetches the slots of the places where codes will start
+// (StreamPacker). The decoder's dictionary holds where each entry already
+// stands in its own output, so entries cost constant memory and decoding
+// is copying; the decoder measures a list's text before writing it, so a
+// hostile list cannot make it allocate more than its bound.
 #include "tools/lzw.h"
 
 #include <sys/mman.h>

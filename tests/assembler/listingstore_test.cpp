@@ -31,6 +31,8 @@ TEST(ListingStore, SetKeepsTheOtherElements) {
   s.set(1, s[1].substr(2990));
   EXPECT_EQ(elements(s), (std::vector<std::string>{"ss", std::string(10, 's'), "third", ""}));
   EXPECT_EQ(s.bytes(), 2u + 10u + 5u);
+  // An element emptied by set equals one that was pushed empty.
+  EXPECT_EQ(s, (asm_ListingStore{"ss", std::string(10, 's'), "third", ""}));
 }
 
 TEST(ListingStore, InsertResizeAndPieces) {

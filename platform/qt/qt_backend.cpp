@@ -583,6 +583,19 @@ std::string QtBackend::textViewText(int window) const {
   });
 }
 
+void QtBackend::textViewJoinText(int window, std::string&& utf8) {
+  onMain([&] {
+    if (TopWindow* w = topWindow(window)) w->joinText(utf8);
+  });
+}
+
+std::size_t QtBackend::textViewTextSize(int window) const {
+  return onMain([&] {
+    TopWindow* w = topWindow(window);
+    return w ? w->text().size() : std::size_t{0};
+  });
+}
+
 void QtBackend::textViewScrollToEnd(int window) {
   onMain([&] {
     if (TopWindow* w = topWindow(window)) w->scrollTextToEnd();

@@ -89,6 +89,8 @@ class QtBackend : public PlatformBackend {
   void textViewSetText(int window, const std::string& utf8) override;
   void textViewAppend(int window, const std::string& utf8) override;
   std::string textViewText(int window) const override;
+  void textViewJoinText(int window, std::string&& utf8) override;
+  std::size_t textViewTextSize(int window) const override;
   void textViewScrollToEnd(int window) override;
   void textViewShowLine(int window, int64_t line) override;
   void rulerSetText(int window, const std::string& utf8) override;

@@ -384,6 +384,17 @@ void TopWindow::setText(const std::string& utf8) {
   if (!text_) return;
   if (utf8 == textShadow_) return;  // a refresh of the same text keeps the view still
   textShadow_ = utf8;
+  showShadow();
+}
+
+void TopWindow::joinText(const std::string& utf8) {
+  if (!text_ || utf8.empty()) return;
+  textShadow_ += utf8;
+  showShadow();
+}
+
+void TopWindow::showShadow() {
+  const std::string& utf8 = textShadow_;
   QScrollBar* v = text_->verticalScrollBar();
   QScrollBar* h = text_->horizontalScrollBar();
   if (number_ == 8) {

@@ -113,6 +113,8 @@ class TopWindow : public QMainWindow {
   // visible as line breaks).
   const std::string& text() const { return textShadow_; }
   void setText(const std::string& utf8);
+  // The text followed by utf8 becomes the text, shown as setText shows one.
+  void joinText(const std::string& utf8);
   void appendText(const std::string& utf8);
   void scrollTextToEnd();
   // Line `line` (from 1) as the top line shown, as far as the text reaches.
@@ -139,6 +141,9 @@ class TopWindow : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Shows textShadow_ in the text view: the pasteboard from its top, the
+  // printer and the console where the reader was (or at the end).
+  void showShadow();
   QRect availableArea() const;
   // The window manager's decoration around the window.
   QMargins decoration() const;

@@ -320,6 +320,11 @@ TEST_F(QtBackendTest, TextViewsKeepTheExactTextAndTheRulerFollowsTheColumns) {
     b->textViewSetText(9, lines + "und noch eine\r");
     EXPECT_EQ(onMain([&] { return b->topWindow(9)->textView()->verticalScrollBar()->value(); }),
               10);
+    // A report joined behind the text keeps the reader's place too.
+    b->textViewJoinText(9, "Bericht\r");
+    EXPECT_EQ(b->textViewText(9), lines + "und noch eine\rBericht\r");
+    EXPECT_EQ(onMain([&] { return b->topWindow(9)->textView()->verticalScrollBar()->value(); }),
+              10);
     // A line asked for (a report's first error) becomes the top line shown,
     // from above and from below.
     b->textViewShowLine(9, 120);

@@ -535,6 +535,11 @@ TEST_F(Basic65, LimitsOfStringsLinesLoopsAndNesting) {
   };
   // A valid line 10, then a record whose link leads beyond the file's end.
   writeProgramBytes(root_ / "JUNK.fpbas", std::string("\x06\x0A\x00" "AB\x00" "\xF0\x14\x00" "CD\x00" "\x01\x01\x01\x01\x00", 17));
+  // 162 lines of 239 bytes: 192 bytes are left below the interpreter.
+  std::string big;
+  for (int n = 100; n < 262; ++n)
+    big += std::string{'\xEF', static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), '\xA2'} + std::string(234, 'R') + '\0';
+  writeProgramBytes(root_ / "BIG.fpbas", big + '\0');
   const std::string oldLine = "10 PRINT \"OLD\"";
   const std::string line254 = "10 A$=\"" + std::string(246, 'X') + "\"";
   const std::string line255 = "10 A$=\"" + std::string(247, 'X') + "\"";
@@ -615,6 +620,11 @@ TEST_F(Basic65, LimitsOfStringsLinesLoopsAndNesting) {
        {line255 + "Y", "LIST"},
        "",
        {"]" + line255, "String too long Error", "]LIST", oldLine, "]"}},
+      {"a line that does not fit in memory is refused, the old line stays",
+       {"LOAD \"BIG\"", oldLine},
+       {"10 REM " + std::string(200, 'Z'), "LIST 10"},
+       "",
+       {"]10 REM " + std::string(200, 'Z'), "Out of memory Error", "]LIST 10", oldLine, "]"}},
       {"INPUT of numbers out of range asks again",
        {"10 INPUT A:PRINT A:INPUT B:PRINT B"},
        {"RUN"},

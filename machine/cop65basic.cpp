@@ -4,8 +4,8 @@
 //
 // Every file name a program passes is checked against the file system's
 // root: a name that leads outside fails as a missing file would (error 6,
-// 13 for the saves), a folder outside or a new name for RENAME that leaves
-// the old one's folder as a missing path (60); ".." stops at the root. Names and folders chosen in a dialog are the person's own
+// 13 for the saves), a folder outside as a missing folder (60); ".." stops
+// at the root. Names and folders chosen in a dialog are the person's own
 // choice and are taken as they are.
 #include <algorithm>
 #include <filesystem>

@@ -319,7 +319,10 @@ void renameFile() {
     }
     const std::string target = pathtofolderpath(old) + newName;
     if (newName.find('/') != std::string::npos || !FSCheckPath("cpu65_COP_45", newName, target)) {
-      setError(6);
+      // A new name is a place in the old one's folder: one that leads
+      // elsewhere is a path the file system does not take, as PREFIX says
+      // of a folder outside.
+      setError(60);
     } else if (testpath(target) != 0) {
       setError(17);
     } else {

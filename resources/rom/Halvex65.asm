@@ -108,6 +108,8 @@ EQU DIMFLG,$AE      ; GETVAR stops before "(" (DIM)
 EQU RELOP,$B1       ; relational operators seen: 1 >, 2 =, 4 <
 EQU QUOTE,$B2       ; CRUNCH: inside quotes
 EQU REMFLG,$B3      ; CRUNCH: 1 REM (rest verbatim), 2 DATA (until ":")
+EQU TRLPTR,$B4      ; the trailer of a string block (2 bytes)
+EQU LSTNXT,$B6      ; LIST: the record after the one listed (2 bytes)
 EQU TXTPTR,$B8      ; 16-bit pointer into the text being interpreted
 EQU SAVTXT,$BA      ; TXTPTR while READ or INPUT read another text
 EQU DIGPOS,$BC      ; NUMTOSTR: first digit in DIGBUF
@@ -578,31 +580,12 @@ MDE
 
 ; EDITLINE: the tokenised line at TXTPTR (after its number LINNUM) replaces
 ; the program line of that number; an empty rest deletes it. Variables are
-; cleared. Never returns (back to READY).
+; cleared. A line too long for its record ("String too long Error") or for
+; the memory ("Out of memory Error") is refused before anything changes, so
+; the stored line of that number stays. Never returns (back to READY).
 MDL EDITLINE
-JSR FINDLINE
-BCC EDL1
-; delete the old line: [PTR1+len, PRGEND) down to PTR1
-LDY #0
-LDA (PTR1),Y
-STA TMP1
-STZ TMP1+1
-LDA.W PTR1
-STA.W PTR3
-CLC
-ADC.W TMP1
-STA.W PTR2
-LDA.W PRGEND
-SEC
-SBC.W PTR2
-STA.W CNT
-JSR MOVEDOWN
-LDA.W PRGEND
-SEC
-SBC.W TMP1
-STA.W PRGEND
-LBL EDL1
-; length of the rest
+; TMP1 := the new record's length: length byte, number, the rest, its 0
+; (0: nothing to insert)
 LDY #0
 LBL EDL2
 LDA (TXTPTR),Y
@@ -610,8 +593,9 @@ BEQ EDL3
 INY
 BRA EDL2
 LBL EDL3
+STZ.W TMP1
 CPY #0
-BEQ EDLDONE
+BEQ EDL1
 TYA
 CLC
 ADC #4
@@ -620,16 +604,46 @@ LDX #ER_LONG
 JMP ERROR
 LBL EDL4
 STA TMP1
-STZ TMP1+1
-; room: PRGEND + length must stay below HIMEM (the variables go anyway)
+LBL EDL1
+; TMP2 := the length of the line it replaces (0: none)
+JSR FINDLINE
+STZ.W TMP2
+BCC EDL5
+LDY #0
+LDA (PTR1),Y
+STA TMP2
+LBL EDL5
+; room: the program must still end below HIMEM (the variables go anyway)
 LDA.W PRGEND
 CLC
 ADC.W TMP1
+SEC
+SBC.W TMP2
 CMP.W #HIMEM
-BCC EDL5
+BCC EDL6
 LDX #ER_MEMORY
 JMP ERROR
-LBL EDL5
+LBL EDL6
+; the old line: [PTR1+len, PRGEND) down to PTR1
+LDA.W TMP2
+BEQ EDL7
+LDA.W PTR1
+STA.W PTR3
+CLC
+ADC.W TMP2
+STA.W PTR2
+LDA.W PRGEND
+SEC
+SBC.W PTR2
+STA.W CNT
+JSR MOVEDOWN
+LDA.W PRGEND
+SEC
+SBC.W TMP2
+STA.W PRGEND
+LBL EDL7
+LDA.W TMP1
+BEQ EDLDONE
 ; [PTR1, PRGEND) up by the length
 LDA.W PTR1
 STA.W PTR2
@@ -660,12 +674,12 @@ CLC
 ADC.W #3
 STA.W PTR1
 LDY #0
-LBL EDL6
+LBL EDL8
 LDA (TXTPTR),Y
 STA (PTR1),Y
 BEQ EDLDONE
 INY
-BRA EDL6
+BRA EDL8
 LBL EDLDONE
 LDA.W PRGEND
 STA.W PRGEND2
@@ -1232,7 +1246,9 @@ MDE
 
 ; FOR var = start TO limit [STEP step]: a frame holds the variable, the
 ; limit, the step and the place after the statement. A FOR of the same
-; variable that is still open is dropped with everything above it.
+; variable that is still open is dropped with everything above it; the
+; search stops at a GOSUB frame, since the loops below it are the caller's
+; (the subroutine's NEXT does not reach them either).
 MDL ST_FOR
 JSR GETVAR
 LDA VARTYP
@@ -1270,6 +1286,8 @@ SBC.W #FRAMELEN
 STA.W PTR1
 LDY #0
 LDA (PTR1),Y
+CMP #1
+BEQ FOR5
 CMP #2
 BNE FOR3
 LDX #5
@@ -1499,7 +1517,9 @@ BRA PRTS1
 MDE
 
 ; LIST [a][-[b]], LIST a,b: the program lines from a to b with their
-; keywords.
+; keywords. The listing ends at the program's end ($AF/$B0) and at a
+; record that does not lie inside the program (a loaded file need not be a
+; program), and a line's text ends with its record.
 MDL ST_LIST
 STZ.W LINNUM
 LDA.W #$FFFF
@@ -1531,19 +1551,31 @@ STA.W LSTEND
 PLA.W
 STA.W LINNUM
 LBL LST2
-JSR FINDLINE
+LDA.W #PRGSTART
+STA.W PTR1
 LBL LST3
+; LSTNXT := the next record; the record must hold a number and end
+; inside the program
 LDY #0
 LDA (PTR1),Y
-BNE LST4
-RTS
-LBL LST4
+CMP #4
+BCC LSTDONE
+STA LSTNXT
+STZ LSTNXT+1
+LDA.W LSTNXT
+CLC
+ADC.W PTR1
+BCS LSTDONE
+CMP.W PRGEND2
+BCS LSTDONE
+STA.W LSTNXT
 LDX #1
 LDA.W (PTR1),X
+CMP.W LINNUM
+BCC LSTSKIP         ; before the first line asked for
 CMP.W LSTEND
 BEQ LST5
-BCC LST5
-RTS
+BCS LSTDONE
 LBL LST5
 STZ.L NUMACC
 STA.W NUMACC
@@ -1556,6 +1588,9 @@ CLC
 ADC.W #3
 STA.W PTR2
 LBL LST6
+LDA.W PTR2
+CMP.W LSTNXT
+BCS LST7
 LDY #0
 LDA (PTR2),Y
 BEQ LST7
@@ -1569,14 +1604,12 @@ INC.W PTR2
 BRA LST6
 LBL LST7
 JSR CROUT
-LDY #0
-LDA (PTR1),Y
-CLC
-ADC PTR1
-STA PTR1
-BCC LST3
-INC PTR1+1
+LBL LSTSKIP
+LDA.W LSTNXT
+STA.W PTR1
 BRA LST3
+LBL LSTDONE
+RTS
 MDE
 
 ; LSTOUT: prints A and remembers it in LASTCH. Keeps X, Y.
@@ -1681,41 +1714,46 @@ STA.L DESC
 RTS
 MDE
 
-; FRMNUM: FRMEVL for a number ("Type mismatch Error" for a string).
+; Where a function or a statement evaluates its arguments, the routines
+; below call OREXP themselves rather than through one another: each return
+; address on the way is stack that every level of a nested call needs, and
+; 32 levels of parentheses and function calls in any mix must fit.
+
+; FRMNUM: FRMEVL for a number ("Type mismatch Error" for a string); C:B:A
+; and DESC := its value.
 MDL FRMNUM
-JSR FRMEVL
-LDA VALTYP
-BEQ FNM1
-JMP TYPEERR
-LBL FNM1
-LDA.L DESC
-RTS
+JSR OREXP
+STA.L DESC
+JMP CHKNUM
 MDE
 
 ; FRMSTR: FRMEVL for a string; C:B:A and DESC := its descriptor.
 MDL FRMSTR
-JSR FRMEVL
-LDA VALTYP
-BNE FST1
-JMP TYPEERR
-LBL FST1
-LDA.L DESC
-RTS
+JSR OREXP
+STA.L DESC
+JMP CHKSTR
 MDE
 
 ; GETBYTE: a number 0-255 into A ("Illegal quantity Error" otherwise).
 MDL GETBYTE
-JSR FRMNUM
+JSR OREXP
+JSR CHKNUM
+JMP CHKBYTE
+MDE
+
+; CHKBYTE: "Illegal quantity Error" unless C:B:A is 0-255. Keeps A, B, C.
+MDL CHKBYTE
 CMP.L #256
-BCC GTB1
+BCC CKB1
 JMP QTYERR
-LBL GTB1
+LBL CKB1
 RTS
 MDE
 
 ; GETWORD: a number 0-65535 into B:A ("Illegal quantity Error" otherwise).
 MDL GETWORD
-JSR FRMNUM
+JSR OREXP
+JSR CHKNUM
 CMP.L #$10000
 BCC GTW1
 JMP QTYERR
@@ -1731,6 +1769,17 @@ BNE CKN1
 PLA
 RTS
 LBL CKN1
+JMP TYPEERR
+MDE
+
+; CHKSTR: "Type mismatch Error" unless VALTYP is a string. Keeps A, B, C.
+MDL CHKSTR
+PHA
+LDA VALTYP
+BEQ CKS1
+PLA
+RTS
+LBL CKS1
 JMP TYPEERR
 MDE
 
@@ -2264,38 +2313,54 @@ STA JMPV+1
 JMP JMPIND
 MDE
 
-; NUMPARSE: the digits at TXTPTR as a magnitude into C:B:A, at most
+; NUMDIGITS: the digits at TXTPTR as a magnitude into C:B:A, at most
 ; 2147483648 ($80000000, a number only with a minus sign before it); TXTPTR
-; after them. "Overflow Error" above. Clobbers X, Y, Z, NUMACC, DIG.
-MDL NUMPARSE
+; after them. C set when the magnitude is larger (TXTPTR then stands among
+; the digits); else C clear and N its bit 31. Clobbers X, Y, Z, NUMACC,
+; DIG.
+MDL NUMDIGITS
 STZ.L NUMACC
-LBL NMP1
+LBL NMD1
 JSR GETC
 JSR ISDIGIT
-BCC NMP2
+BCC NMD2
 AND #$0F
 STZ.L DIG
 STA DIG
 LDA.L NUMACC
 MUL.L #10
-BCS NMP9
+BCS NMD9
 CLC
 ADC.L DIG
-BCS NMP9
+BCS NMD9
 CMP.L #$80000001
-BCS NMP9
+BCS NMD9
 STA.L NUMACC
 JSR INCTXT
-BRA NMP1
-LBL NMP2
+BRA NMD1
+LBL NMD2
 LDA.L NUMACC
+CLC
+RTS
+LBL NMD9
+SEC
+RTS
+MDE
+
+; NUMPARSE: NUMDIGITS for the program's text: "Overflow Error" when the
+; magnitude is larger; N is its bit 31.
+MDL NUMPARSE
+JSR NUMDIGITS
+BCS NMP9
 RTS
 LBL NMP9
 JMP OVERR
 MDE
 
 ; VALPARSE: blanks, an optional sign and digits at TXTPTR (plain text, as
-; typed or in DATA) into C:B:A; C clear when no digit was found.
+; typed or in DATA) into C:B:A. C set: a number. C clear: none, with V
+; clear when no digit was found and V set when the digits are beyond
+; -2147483648 .. 2147483647 (the caller says whether that is an error).
 MDL VALPARSE
 JSR SKIPBLANKS
 STZ NEGFLG
@@ -2314,8 +2379,10 @@ JSR ISDIGIT
 BCC VLP9
 LDA NEGFLG
 PHA
-JSR NUMPARSE
+JSR NUMDIGITS
 PLX
+BCS VLP8
+CPX #0
 BEQ VLP3
 STA.L TMP1
 LDA.L #0
@@ -2329,8 +2396,11 @@ BMI VLP8            ; 2147483648 without its minus sign
 SEC
 RTS
 LBL VLP8
-JMP OVERR
+SEP #$40            ; V: out of range
+CLC
+RTS
 LBL VLP9
+CLV
 CLC
 RTS
 MDE
@@ -2614,7 +2684,7 @@ MDE
 ; trailer saying: this length, no owner; PTR3 := the text, LASTSTR and
 ; LASTLEN := the block. When it does not fit, GARBAGE collects and the
 ; block is tried once more; then "Out of memory Error". Keeps X; clobbers
-; A, B, C, Y.
+; A, B, C, Y, TRLPTR.
 MDL GETSPACE
 STA GSLEN
 JSR GSP5
@@ -2626,14 +2696,16 @@ JSR GSP5
 BCC GSP1
 JMP MEMERR
 LBL GSP1
-LDY GSLEN
-TYA
-STA (PTR3),Y
+LDA GSLEN
+JSR TRAILERAT
+LDY #0
+LDA GSLEN
+STA (TRLPTR),Y
 LDA #0
 INY
-STA (PTR3),Y
+STA (TRLPTR),Y
 INY
-STA (PTR3),Y
+STA (TRLPTR),Y
 LDA.W PTR3
 STA.W LASTSTR
 LDA GSLEN
@@ -2662,11 +2734,25 @@ SEC
 RTS
 MDE
 
+; TRAILERAT: TRLPTR := PTR3 + A, the trailer of the block whose A bytes of
+; text start at PTR3. The sum is taken in 16 bits: an 8-bit index past the
+; text of 254 or 255 bytes would wrap onto its first bytes. Keeps X, Y;
+; clobbers A, B.
+MDL TRAILERAT
+STA TRLPTR
+STZ TRLPTR+1
+LDA.W TRLPTR
+CLC
+ADC.W PTR3
+STA.W TRLPTR
+RTS
+MDE
+
 ; STRSAVE: the descriptor in C:B:A as the value of the variable at VARPTR.
 ; A string of the program text is kept where it is; the block the
 ; expression made last (LASTSTR, whole) is taken over; any other string is
 ; copied into a new block. The taken or new block's trailer names VARPTR.
-; C:B:A := the kept descriptor. Clobbers X, Y, PTR2, PTR3, TMP1.
+; C:B:A := the kept descriptor. Clobbers X, Y, PTR2, PTR3, TMP1, TRLPTR.
 MDL STRSAVE
 STA.L TMP1
 LDA TMP1
@@ -2703,13 +2789,14 @@ BNE SSV3
 LDA.W PTR3
 STA.W TMP1+1
 LBL SSV4
-LDY TMP1            ; the trailer's owner
-INY
+LDA TMP1            ; the trailer's owner
+JSR TRAILERAT
+LDY #1
 LDA VARPTR
-STA (PTR3),Y
+STA (TRLPTR),Y
 INY
 LDA VARPTR+1
-STA (PTR3),Y
+STA (TRLPTR),Y
 STZ.W LASTSTR
 LBL SSV9
 LDA.L TMP1
@@ -2805,7 +2892,8 @@ MDE
 ; ARGNUM: "(" number ")" into C:B:A.
 MDL ARGNUM
 JSR CHKOPEN
-JSR FRMNUM
+JSR OREXP
+JSR CHKNUM
 PHA.L
 JSR CHKCLOSE
 PLA.L
@@ -2815,7 +2903,9 @@ MDE
 ; ARGSTR: "(" string into DESC and TMP2 (the ")" or "," is left).
 MDL ARGSTR
 JSR CHKOPEN
-JSR FRMSTR
+JSR OREXP
+JSR CHKSTR
+STA.L DESC
 STA.L TMP2
 RTS
 MDE
@@ -3014,6 +3104,9 @@ LDA.W TMP2+1
 STA.W TXTPTR
 JSR VALPARSE
 BCS VAL2
+BVC VAL1
+JMP OVERR           ; ERROR puts the byte after the text back
+LBL VAL1
 LDA.L #0
 LBL VAL2
 STA.L TMP1
@@ -3041,10 +3134,14 @@ MDE
 ; STRBYTEARGS: "(" string "," byte ")": TMP2 := the descriptor, A := the
 ; byte. The string waits on TEMPST while the number is evaluated.
 MDL STRBYTEARGS
-JSR ARGSTR
+JSR CHKOPEN
+JSR OREXP
+JSR CHKSTR
 JSR TPUSH
 JSR CHKCOMMA
-JSR GETBYTE
+JSR OREXP
+JSR CHKNUM
+JSR CHKBYTE
 PHA
 JSR CHKCLOSE
 PLA
@@ -3418,7 +3515,8 @@ MDE
 
 ; READITEM: reads one value of type VARTYP at TXTPTR (plain text) into the
 ; cell VARPTR; an empty value is "" or 0. C clear when a number is
-; malformed. Clobbers all registers.
+; malformed, with V set when its digits are out of range. Clobbers all
+; registers.
 MDL READITEM
 LDA VARTYP
 BNE RDI2
@@ -3442,6 +3540,7 @@ CMP #$2C
 BEQ RDI1
 CMP #$3A
 BEQ RDI1
+CLV
 CLC
 RTS
 LBL RDI1
@@ -3467,6 +3566,9 @@ LDA.W DATPTR
 STA.W TXTPTR
 JSR READITEM
 BCS RD2
+BVC RD1A
+JMP OVERR           ; a DATA value out of range
+LBL RD1A
 LDA.W SAVTXT        ; the error belongs to the DATA line: report it
 STA.W TXTPTR
 JMP SYNERR
@@ -3494,7 +3596,8 @@ MDE
 ; INPUT ["prompt";] var[,var...]: a line is typed and its values, separated
 ; by commas, assigned; "?" (or the prompt) before the line. An empty line
 ; gives "" or 0; "??" asks for more when the line ran out after a value;
-; "?Reenter" and the prompt again for a malformed number; "?Extra ignored"
+; "?Reenter" and the prompt again for a malformed number or one out of
+; range; "?Extra ignored"
 ; when the line holds more than the variables take.
 MDL ST_INPUT
 LDA.W TXTPTR
@@ -3685,10 +3788,14 @@ COP #$0C            ; COLOR: black on white
 RTS
 MDE
 
-; COLOR= n: the lo-res colour (0-15); the background stays.
+; COLOR= n: the lo-res colour (0-15, "Illegal quantity Error" beyond, as
+; HCOLOR= has it); the background stays.
 MDL ST_COLOR
 JSR GETBYTE
-AND #$0F
+CMP #16
+BCC COL1
+JMP QTYERR
+LBL COL1
 STA COUNT8
 LDA TXTCOL
 AND #$F0

@@ -465,18 +465,25 @@ TEST_F(Basic65, FilesRoundTrip) {
   EXPECT_TRUE(shows("6568")) << dump();
 }
 
-// A .fpbas file of a program of `bytes` bytes at the program's start, each
-// byte 1 (what they hold does not matter: it is refused).
-void writeProgramFile(const fs::path& path, int64_t bytes) {
+// A .fpbas file that loads these bytes at the program's start.
+void writeProgramBytes(const fs::path& path, const std::string& bytes) {
   const auto hex8 = [](int64_t v) { return hex8text(v).Elements; };
+  const int64_t n = static_cast<int64_t>(bytes.size());
   std::string text = "Filename: " + path.filename().string() + "\rStart   : 00003801\rEnd     : " +
-                     hex8(0x3801 + bytes - 1) + "\rLength  : " + hex8(bytes) + "\rCPU     : 65x\r\r";
-  for (int64_t a = 0; a < bytes; a += 16) {
+                     hex8(0x3801 + n - 1) + "\rLength  : " + hex8(n) + "\rCPU     : 65x\r\r";
+  for (int64_t a = 0; a < n; a += 16) {
     text += hex8(0x3801 + a) + ":";
-    for (int64_t i = a; i < a + 16 && i < bytes; ++i) text += " 01";
-    if (a + 16 < bytes) text += "\r";
+    for (int64_t i = a; i < a + 16 && i < n; ++i)
+      text += " " + hex2text(static_cast<uint8_t>(bytes[static_cast<std::size_t>(i)])).Elements;
+    if (a + 16 < n) text += "\r";
   }
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// A .fpbas file of a program of `bytes` bytes, each byte 1 (what they hold
+// does not matter: it is refused).
+void writeProgramFile(const fs::path& path, int64_t bytes) {
+  writeProgramBytes(path, std::string(static_cast<std::size_t>(bytes), '\x01'));
 }
 
 // LOAD of a program that does not fit below the interpreter is refused with
@@ -503,6 +510,173 @@ TEST_F(Basic65, LoadRefusesAProgramThatDoesNotFit) {
     EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 PRINT \"KEPT\";A$", "KEPT!!", "]"})) << name << "\n" << dump();
   }
   EXPECT_EQ(romBytes(), rom);
+}
+
+// Strings at 254 and 255 characters (and one past), a FOR inside a
+// subroutine, program lines at the longest a record holds, INPUT of a number
+// out of range, LIST of a file that is no program, nested function calls,
+// COLOR's range and a RENAME target outside the root. Each row types its
+// lines after NEW and HOME; the screen's rows follow (a row longer than the
+// screen's width goes on in the next).
+TEST_F(Basic65, LimitsOfStringsLinesLoopsAndNesting) {
+  monitorKey('B');
+  // The characters 65 + I MOD 26 for I = 1 .. n, as the programs build them.
+  const auto pattern = [](int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += static_cast<char>(65 + i % 26);
+    return s;
+  };
+  const auto nested = [](const std::string& open, int n, const std::string& inner, const std::string& close) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < n; ++i) s += close;
+    return s;
+  };
+  // A valid line 10, then a record whose link leads beyond the file's end.
+  writeProgramBytes(root_ / "JUNK.fpbas", std::string("\x06\x0A\x00" "AB\x00" "\xF0\x14\x00" "CD\x00" "\x01\x01\x01\x01\x00", 17));
+  // 162 lines of 239 bytes: 192 bytes are left below the interpreter.
+  std::string big;
+  for (int n = 100; n < 262; ++n)
+    big += std::string{'\xEF', static_cast<char>(n & 0xFF), static_cast<char>(n >> 8), '\xA2'} + std::string(234, 'R') + '\0';
+  writeProgramBytes(root_ / "BIG.fpbas", big + '\0');
+  const std::string oldLine = "10 PRINT \"OLD\"";
+  const std::string line254 = "10 A$=\"" + std::string(246, 'X') + "\"";
+  const std::string line255 = "10 A$=\"" + std::string(247, 'X') + "\"";
+  // Length, length, characters wrong, the first, the first five, the last
+  // two, the neighbour.
+  std::vector<std::string> joined = {"]RUN"};
+  for (int n = 248; n <= 255; ++n)
+    joined.push_back(std::to_string(n) + std::to_string(n) + "066" + pattern(n).substr(0, 5) + pattern(n).substr(n - 2) +
+                     "KEEPME");
+  joined.push_back("]");
+  struct Row {
+    const char* name;
+    std::vector<std::string> program;  // typed before HOME
+    std::vector<std::string> typed;    // typed after HOME
+    std::string answers;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Row> rows = {
+      {"strings of 248 to 255 characters built by joining, a neighbour kept",
+       {"10 FOR L=248 TO 255",
+        "20 K$=\"KEEP\"+\"ME\":A$=\"\":FOR I=1 TO L:A$=A$+CHR$(65+I MOD 26):NEXT",
+        "30 C=0:FOR I=1 TO L:IF ASC(MID$(A$,I,1))<>65+I MOD 26 THEN C=C+1",
+        "40 NEXT:PRINT L;LEN(A$);C;ASC(A$);LEFT$(A$,5);RIGHT$(A$,2);K$", "50 NEXT L"},
+       {"RUN"},
+       "",
+       joined},
+      {"255 characters copied to another variable; one more is too long",
+       {"10 K$=\"KEEP\"+\"ME\":FOR I=1 TO 255:A$=A$+CHR$(65+I MOD 26):NEXT:B$=A$",
+        "20 PRINT LEN(B$);ASC(B$);RIGHT$(B$,2);B$=A$;K$;LEN(A$+\"\")", "30 A$=A$+\"!\""},
+       {"RUN", "PRINT LEN(A$);ASC(A$);K$"},
+       "",
+       {"]RUN", "25566UV1KEEPME255", "String too long Error in 30", "]PRINT LEN(A$);ASC(A$);K$", "25566KEEPME",
+        "]"}},
+      {"an array of three 255-character strings",
+       {"10 DIM S$(3):FOR I=1 TO 3:FOR J=1 TO 255:S$(I)=S$(I)+CHR$(64+I):NEXT:NEXT",
+        "20 FOR I=1 TO 3:C=0:FOR J=1 TO 255:IF MID$(S$(I),J,1)<>CHR$(64+I) THEN C=C+1",
+        "30 NEXT:PRINT I;LEN(S$(I));C;LEFT$(S$(I),3);RIGHT$(S$(I),3):NEXT"},
+       {"RUN"},
+       "",
+       {"]RUN", "12550AAAAAA", "22550BBBBBB", "32550CCCCCC", "]"}},
+      {"a 254-character INPUT",
+       {"10 K$=\"KEEP\"+\"ME\":INPUT A$:B$=A$",
+        "20 C=0:FOR I=1 TO LEN(A$):IF MID$(A$,I,1)<>CHR$(65+I MOD 26) THEN C=C+1",
+        "30 NEXT:PRINT LEN(A$);C;ASC(A$);K$;B$=A$"},
+       {"RUN"},
+       pattern(254) + "\r",
+       {"]RUN", "?" + pattern(254), "254066KEEPME1", "]"}},
+      {"a 255-character INPUT",
+       {"10 K$=\"KEEP\"+\"ME\":INPUT A$:B$=A$",
+        "20 C=0:FOR I=1 TO LEN(A$):IF MID$(A$,I,1)<>CHR$(65+I MOD 26) THEN C=C+1",
+        "30 NEXT:PRINT LEN(A$);C;ASC(A$);K$;B$=A$"},
+       {"RUN"},
+       pattern(255) + "\r",
+       {"]RUN", "?" + pattern(255), "255066KEEPME1", "]"}},
+      {"a FOR in a subroutine with the caller's variable",
+       {"10 FOR I=1 TO 3", "20 GOSUB 100", "30 PRINT \"B\";I;", "40 NEXT I", "50 PRINT \"END\"", "60 END",
+        "100 FOR I=1 TO 2:PRINT \"S\";I;:NEXT I", "110 RETURN"},
+       {"RUN"},
+       "",
+       {"]RUN", "S1S2B3END", "]"}},
+      {"a FOR in a subroutine that calls itself",
+       {"10 N=N+1:FOR I=1 TO 2:GOSUB 10"},
+       {"RUN", "PRINT N"},
+       "",
+       {"]RUN", "Out of memory Error in 10", "]PRINT N", "17", "]"}},
+      {"a line of 254 characters replaces the old line",
+       {oldLine},
+       {line254, "LIST"},
+       "",
+       {"]" + line254, "]LIST", line254, "]"}},
+      {"a line of 255 characters is refused, the old line stays",
+       {oldLine},
+       {line255, "LIST"},
+       "",
+       {"]" + line255, "String too long Error", "]LIST", oldLine, "]"}},
+      {"a 256th character is not taken",
+       {oldLine},
+       {line255 + "Y", "LIST"},
+       "",
+       {"]" + line255, "String too long Error", "]LIST", oldLine, "]"}},
+      {"a line that does not fit in memory is refused, the old line stays",
+       {"LOAD \"BIG\"", oldLine},
+       {"10 REM " + std::string(200, 'Z'), "LIST 10"},
+       "",
+       {"]10 REM " + std::string(200, 'Z'), "Out of memory Error", "]LIST 10", oldLine, "]"}},
+      {"INPUT of numbers out of range asks again",
+       {"10 INPUT A:PRINT A:INPUT B:PRINT B"},
+       {"RUN"},
+       "99999999999\r2147483648\r2147483647\r-2147483649\r-2147483648\r",
+       {"]RUN", "?99999999999", "?Reenter", "?2147483648", "?Reenter", "?2147483647", "2147483647",
+        "?-2147483649", "?Reenter", "?-2147483648", "-2147483648", "]"}},
+      {"LIST of a file that is no program ends at the program's end",
+       {"LOAD \"JUNK\""},
+       {"LIST", "LIST 20"},
+       "",
+       {"]LIST", "10 AB", "]LIST 20", "]"}},
+      {"32 nested function calls fit, 33 do not",
+       {},
+       {"PRINT " + nested("ABS(", 32, "-3", ")"), "PRINT " + nested("ABS(", 33, "-3", ")")},
+       "",
+       {"]PRINT " + nested("ABS(", 32, "-3", ")"), "3", "]PRINT " + nested("ABS(", 33, "-3", ")"),
+        "Formula too complex Error", "]"}},
+      {"32 levels of parentheses and function calls mixed",
+       {},
+       {"PRINT " + nested("(", 16, nested("ABS(", 16, "-3", ")"), ")"),
+        "PRINT " + nested("CHR$(ASC(", 16, "\"Q\"", "))"),
+        "A$=\"XYZ\":PRINT " + nested("(", 8, nested("LEFT$(", 24, "A$", ",2)"), ")")},
+       "",
+       {"]PRINT " + nested("(", 16, nested("ABS(", 16, "-3", ")"), ")"), "3",
+        "]PRINT " + nested("CHR$(ASC(", 16, "\"Q\"", "))"), "Q",
+        "]A$=\"XYZ\":PRINT " + nested("(", 8, nested("LEFT$(", 24, "A$", ",2)"), ")"), "XY", "]"}},
+      {"COLOR takes 0 to 15",
+       {},
+       {"COLOR=15:COLOR=0:COLOR=16", "COLOR=-1"},
+       "",
+       {"]COLOR=15:COLOR=0:COLOR=16", "Illegal quantity Error", "]COLOR=-1", "Illegal quantity Error", "]"}},
+      {"a RENAME target outside the root is a path not found",
+       {"BSAVE \"A\",49152,4"},
+       {"RENAME \"A.bin\",\"../moved.bin\"", "RENAME \"A.bin\",\"sub/moved.bin\""},
+       "",
+       {"]RENAME \"A.bin\",\"../moved.bin\"", "Path not found", "]RENAME \"A.bin\",\"sub/moved.bin\"",
+        "Path not found", "]"}},
+  };
+  for (const Row& r : rows) {
+    line("NEW");
+    for (const std::string& l : r.program) line(l);
+    line("HOME");
+    for (const std::string& l : r.typed) line(l);
+    type(r.answers);
+    runUntilIdle();
+    std::vector<std::string> expected;
+    for (const std::string& e : r.rows)
+      for (std::size_t at = 0; at == 0 || at < e.size(); at += 80) expected.push_back(e.substr(at, 80));
+    EXPECT_EQ(shownRows(), expected) << r.name << "\n" << dump();
+  }
+  EXPECT_TRUE(fs::exists(root_ / "A.bin"));
+  EXPECT_FALSE(fs::exists(root_.parent_path() / "moved.bin"));
 }
 
 // NMI while the prompt waits for a line leaves no cursor block behind on the

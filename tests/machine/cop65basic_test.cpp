@@ -202,9 +202,9 @@ TEST_F(Cop65Basic, BinaryFilesAndRenameDelete) {
   EXPECT_EQ(error(), 0);
   EXPECT_TRUE(fs::exists(sandbox_ / "root" / "neu.bin"));
   cpu_TextBufferReplace("neu.bin");
-  argument("../outside/neu.bin");
+  argument("../outside/neu.bin");  // a new name that leaves the folder: a path not found
   cop(0x45);
-  EXPECT_EQ(error(), 6);
+  EXPECT_EQ(error(), 60);
 
   cpu_TextBufferReplace("neu.bin");
   cpu65_A = 0;

@@ -22,8 +22,8 @@ struct StringRow {
   std::vector<std::string> Expected;
 };
 
-// F(N) of each kind of result, "N" followed by the digits of N.
-const char* const kExpressionF[] = {"FUNCTION F(N:INTEGER):STRING", "BEGIN", "RESULT \"N\"+N", "END"};
+// F(N) whose RESULT is an expression: "NN" followed by the digits of N.
+const char* const kExpressionF[] = {"FUNCTION F(N:INTEGER):STRING", "BEGIN", "RESULT \"NN\"+N", "END"};
 
 std::vector<std::string> program(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> lines{"PROGRAM P"};
@@ -44,7 +44,7 @@ const std::vector<StringRow>& rows() {
     t.push_back({"Expression",
                  program({expressionF,
                           {"BEGIN", "PRINT \"x\"+F(3)", "PRINT F(1)+F(2)", "PRINT \"a\"+F(4)+\"b\"+F(5)"}}),
-                 {"xN3", "N1N2", "aN4bN5"}});
+                 {"xNN3", "NN1NN2", "aNN4bNN5"}});
     t.push_back({"Parameter",
                  program({{"STRING S"}, id, {"BEGIN", "S=\"ST\"", "PRINT ID(\"AB\")+ID(\"CD\")", "PRINT ID(ID(S))"}}),
                  {"ABCD", "ST"}});
@@ -143,6 +143,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, StringResults,
                                   (o == "@OPTIMIZEOFF" ? "_Off" : "_On") +
                                   (std::get<2>(info.param) == 3 ? "_QZ64" : "_VU24");
                          });
+
+// On the 65VU24 a STRING on the evaluation stack takes its length + 1
+// bytes there: a recursion that leaves three strings of 255 characters
+// there per level runs out of it between two entries' checks, and the push
+// that finds no room ends the run with the stack message, before it writes
+// below the stack.
+class StringStack : public BasicRunTest {};
+
+TEST_F(StringStack, PushWithoutRoomEndsTheRunOnThe65VU24) {
+  const BasicRun r = compileAndRun({"PROGRAM P", "STRING A", "FUNCTION F(N:INTEGER):STRING", "BEGIN", "IF N=0",
+                                    "RESULT \"\"", "ELSE", "RESULT A+(A+(A+F(N-1)))", "ENDIF", "END", "BEGIN",
+                                    "A=REPEATASC(65,255)", "PRINT F(200)", "END"},
+                                   2);
+  ASSERT_TRUE(r.Compiled) << r.Listing;
+  ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+  EXPECT_TRUE(r.Ran) << joined(r.Screen);
+  EXPECT_EQ(joined(r.Lines), "*** Stack Overflow\n");
+}
 
 }  // namespace
 }  // namespace tav

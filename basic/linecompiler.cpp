@@ -254,7 +254,14 @@ void compileUses() {
   pending.insert(pending.end(), std::make_move_iterator(lines.rbegin()), std::make_move_iterator(lines.rend()));
 }
 
-// RESULT expression: the function's value into the accumulator.
+// The runtime call that copies a STRING function's result (RESULT) into a
+// runtime buffer.
+constexpr std::string_view kJSRResultString = "JSRRESULT.STRING";
+
+// RESULT expression: the function's value into the accumulator. A STRING
+// result is copied into a runtime buffer (RESULT.STRING): in the accumulator
+// a STRING is an address, and the parameter or frame variable it may name
+// lies in the frame that the function's end gives back.
 void compileResult() {
   bas_ScanText = from(7);
   const bool known = bas_ProcIndex >= 0 && bas_ProcIndex < static_cast<int64_t>(bas_ProcTable.size());
@@ -266,6 +273,7 @@ void compileResult() {
     bas_CurrentType = bas_Boolean;
   }
   bas_EmitTypedPlain(bas_PopText(), bas_CurrentType);
+  if (bas_CurrentType == bas_String) bas_EmitLine(Text(kJSRResultString));
 }
 
 // A line that the processor runs, not a label, an equate or data.

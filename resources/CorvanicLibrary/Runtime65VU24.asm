@@ -10,7 +10,7 @@
 ;   INTEGER        A low byte, Y high byte
 ;   LONGINT        A, Y, ZP.LONGINT+2, ZP.LONGINT+3 (lowest byte first)
 ;   STRING         A/Y: the address of the string (a length byte, then the
-;                  characters) in bank 0
+;                  characters) in bank 0; see "STRING values" below
 ;   EXTENDED       A, Y, ZP.EXTENDED+2..7 (lowest byte first)
 ;   POINTER        A/Y/ZP.EXTENDED+2 the address, X the type code,
 ;                  ZP.EXTENDED+4/5 the element size, +6/7 the count
@@ -23,6 +23,29 @@
 ; when the result is 1; AND and OR are logical (a value is true when it is
 ; not 0, a STRING when it is not empty), as on the 68QZ64.
 ; Registers not named in a contract are clobbered; the flags too.
+;
+; STRING values. A STRING value stays the text it was made as until the
+; operator or statement that takes it has used it, whatever calls, nesting
+; and optimizer rules come between:
+; - On the evaluation stack a STRING is its text itself: its length byte at
+;   the lower address, then the characters (PUSH.STRING copies them there).
+;   Whatever runs before it is popped (other calls, their frames, stores to
+;   the variable it came from, more strings) leaves it as it is.
+; - In the accumulator (A/Y) a STRING is an address: of a constant, a
+;   variable, a DATA item, or one of four string buffers ($0400-$07FF) that
+;   the runtime takes in turn (STR.NEWBUF) for every string it makes: a
+;   sum, a number's digits, a popped string, CHAR, REPEATASC, a copy of an
+;   array element or AUX string, a function's result. The accumulator's
+;   string is taken by the very next routine that uses it (or pushed, which
+;   copies it); a routine that makes a string out of it takes a buffer
+;   other than the accumulator's, which was the last one taken. Since the
+;   optimizer drops a push that its pop follows, nothing may rely on a pop
+;   having copied the accumulator's string.
+; - RESULT.STRING copies a function's result into a string buffer: a result
+;   that was a parameter or a frame variable would else point into the frame
+;   that LINK.DISPOSE gives back and the next call's frame takes over.
+; - A string pushed where the evaluation stack has no room for it ends the
+;   run with "*** Stack Overflow" (PUSH.STRING).
 ;
 ; Memory map: see Runtime65VU24.sym.asm.
 
@@ -1638,29 +1661,16 @@ JSR RT.EXP32
 JMP RT.FROMLEFT
 MDE
 
-; ADD.STRING: A/Y := the left string followed by the right one (at A/Y) in a
-; string buffer, cut to 255 characters; pops the left STRING.
+; ADD.STRING: A/Y := the left string (popped) followed by the right one (at
+; A/Y) in a string buffer, cut to 255 characters. The left one is copied
+; into the next buffer, which is not the right one's (the accumulator's is
+; the last one taken), and the right one appended. Uses RT.R, RT.P, RT.Q,
+; RT.N, RT.CNT.
 MDL ADD.STRING
 LBL ADD.STRING
-STA RT.Q
-STY RT.Q+1
-JSR RT.POPADDR
-LDA RT.Q
-STA RT.L
-LDA RT.Q+1
-STA RT.L+1
-JSR STR.NEWBUF
-LDA RT.P
 STA RT.R
-LDA RT.P+1
-STA RT.R+1
-LDA #0
-STA (RT.Q)
-JSR RT.APPEND
-LDA RT.L
-STA RT.R
-LDA RT.L+1
-STA RT.R+1
+STY RT.R+1
+JSR RT.ESTOBUF
 JSR RT.APPEND
 LDA RT.Q
 LDY RT.Q+1
@@ -3345,16 +3355,91 @@ CMP #0
 RTS
 MDE
 
-; PUSH.STRING: pushes the address A/Y. Keeps A, Y.
+; PUSH.STRING: pushes the string at A/Y itself: its length + 1 bytes, the
+; length byte lowest. The stacks are laid out on first use. A string that
+; would reach below the evaluation stack's floor (RT.ESLIMIT less
+; RT.ESRESERVE) ends the run with "*** Stack Overflow" before a byte of it
+; is written. Keeps A, Y. Uses X, RT.P, RT.Q, RT.N.
 MDL PUSH.STRING
 LBL PUSH.STRING
-JMP PUSH.INTEGER
+PHA
+PHY
+LDX ESP+1
+BNE PUSH.STRING.READY
+JSR RT.STACKINIT                ; keeps A, X, Y; uses RT.P and RT.Q
+LBL PUSH.STRING.READY
+STA RT.P
+STY RT.P+1
+LDA (RT.P)
+STA RT.N
+LDA ESP                         ; ESP := ESP - (length + 1): C clear takes 1 more
+CLC
+SBC RT.N
+STA ESP
+LDA ESP+1
+SBC #0
+STA ESP+1
+SEC                             ; RT.Q := the evaluation stack's floor
+LDA RT.ESLIMIT
+SBC #<RT.ESRESERVE
+STA RT.Q
+LDA RT.ESLIMIT+1
+SBC #>RT.ESRESERVE
+STA RT.Q+1
+LDA ESP
+CMP RT.Q
+LDA ESP+1
+SBC RT.Q+1
+BCS PUSH.STRING.ROOM
+JMP RT.OVERFLOW
+LBL PUSH.STRING.ROOM
+LDY RT.N
+BEQ PUSH.STRING.LENGTH
+LBL PUSH.STRING.NEXT
+LDA (RT.P),Y
+STA (ESP),Y
+DEY
+BNE PUSH.STRING.NEXT
+LBL PUSH.STRING.LENGTH
+LDA RT.N
+STA (ESP)
+PLY
+PLA
+RTS
 MDE
 
-; POP.STRING: A/Y := the popped address.
+; POP.STRING: pops the STRING on top of the evaluation stack into the next
+; string buffer; A/Y := its address. Uses RT.Q, RT.N.
 MDL POP.STRING
 LBL POP.STRING
-JMP POP.INTEGER
+JMP RT.ESTOBUF
+MDE
+
+; RESULT.STRING: the result of a STRING function (its RESULT): the string
+; at A/Y is copied into the next string buffer; A/Y := the copy. A result
+; that was a parameter or a frame variable then outlives the frame that
+; LINK.DISPOSE gives back, and one that was a variable keeps its text when
+; the next call changes the variable. Uses RT.P, RT.Q, RT.N.
+MDL RESULT.STRING
+LBL RESULT.STRING
+STA RT.P
+STY RT.P+1
+JSR STR.NEWBUF
+LDA (RT.P)
+STA RT.N
+TAY
+BEQ RESULT.STRING.LENGTH
+LBL RESULT.STRING.NEXT
+LDA (RT.P),Y
+STA (RT.Q),Y
+DEY
+BNE RESULT.STRING.NEXT
+LBL RESULT.STRING.LENGTH
+LDA RT.N
+STA (RT.Q)
+LDA RT.Q
+LDY RT.Q+1
+RTS
 MDE
 
 ; PUSH.INTEGER: pushes A/Y. Keeps A, Y.
@@ -3682,8 +3767,7 @@ MDE
 
 ; STARR.STRING: the STRING element at byte offset A/Y of the array at the
 ; data after the call (offset word, bank byte, capacity byte) := the
-; string whose address is popped from the evaluation stack, cut to the
-; capacity. An offset whose multiplication did not fit 16 bits is outside
+; string popped from the evaluation stack, cut to the capacity. An offset whose multiplication did not fit 16 bits is outside
 ; the array, as for LDARR.STRING.
 MDL STARR.STRING
 LBL STARR.STRING
@@ -3699,13 +3783,10 @@ LDX #1
 JSR RT.ARRADDR
 LDA RT.W+3
 STA RT.CNT
-LDY #1
-LDA (ESP),Y
-TAY
-LDA (ESP)
-LDX #2
-JSR ES.RELEASE
-JMP RT.LPUTSTR
+LDA ESP                         ; the string lies on the stack
+LDY ESP+1
+JSR RT.LPUTSTR
+JMP ES.DROPSTRING
 MDE
 
 ; LDAUX.STRING: A/Y := a copy in a string buffer of the AUX STRING at the
@@ -3841,8 +3922,9 @@ LDX #PTR.SIZE
 JMP RT.POPTOLP
 MDE
 
-; STREF.STRING: the string pointed at := the string whose address is
-; popped, cut to the POINTER's size less its length byte (at most 255).
+; STREF.STRING: the string pointed at := the string popped from the
+; evaluation stack, cut to the POINTER's size less its length byte (at most
+; 255).
 MDL STREF.STRING
 LBL STREF.STRING
 JSR RT.PTRTOLP
@@ -3856,13 +3938,10 @@ LBL STREF.STRING.WIDE
 LDA #KEEP.MAX
 LBL STREF.STRING.CAPACITY
 STA RT.CNT
-LDY #1
-LDA (ESP),Y
-TAY
-LDA (ESP)
-LDX #2
-JSR ES.RELEASE
-JMP RT.LPUTSTR
+LDA ESP                         ; the string lies on the stack
+LDY ESP+1
+JSR RT.LPUTSTR
+JMP ES.DROPSTRING
 MDE
 
 ; MULn.INTEGER (n = 1 and 10 to 256; the optimizer's section below has 2
@@ -5812,13 +5891,18 @@ LBL RT.CMPL.DONE
 RTS
 MDE
 
-; RT.CMPS: compares the popped left string with the one at A/Y character by
-; character, then by length: C and Z as CMP does. Uses RT.P, RT.Q.
+; RT.CMPS: compares the left string, popped from the evaluation stack, with
+; the one at A/Y character by character, then by length: C and Z as CMP
+; does. The left one is compared where it lies, then dropped. Uses RT.P,
+; RT.Q, RT.N, RT.CNT.
 MDL RT.CMPS
 LBL RT.CMPS
 STA RT.Q
 STY RT.Q+1
-JSR RT.POPADDR
+LDA ESP
+STA RT.P
+LDA ESP+1
+STA RT.P+1
 LDA (RT.P)
 STA RT.N
 LDA (RT.Q)
@@ -5838,6 +5922,9 @@ LBL RT.CMPS.LENGTH
 LDA RT.N
 CMP RT.CNT
 LBL RT.CMPS.DONE
+PHP
+JSR ES.DROPSTRING
+PLP
 RTS
 MDE
 
@@ -6832,8 +6919,34 @@ LDY RT.Q+1
 RTS
 MDE
 
-; STR.NEWBUF: the next of the four string buffers in turn (a string result
-; lives until four more are made); RT.Q and A/Y := its address.
+; RT.ESTOBUF: the STRING on top of the evaluation stack is copied into the
+; next string buffer and dropped from the stack; RT.Q and A/Y := the copy's
+; address. Uses RT.N.
+MDL RT.ESTOBUF
+LBL RT.ESTOBUF
+JSR STR.NEWBUF
+LDA (ESP)
+STA RT.N
+TAY
+BEQ RT.ESTOBUF.LENGTH
+LBL RT.ESTOBUF.NEXT
+LDA (ESP),Y
+STA (RT.Q),Y
+DEY
+BNE RT.ESTOBUF.NEXT
+LBL RT.ESTOBUF.LENGTH
+LDA RT.N
+STA (RT.Q)
+JSR ES.DROPSTRING
+LDA RT.Q
+LDY RT.Q+1
+RTS
+MDE
+
+; STR.NEWBUF: the next of the four string buffers in turn; RT.Q and A/Y :=
+; its address. A string made there lives until four more are taken, which
+; is long enough: the accumulator's string is used or pushed (copied) by
+; the next routine that takes it.
 MDL STR.NEWBUF
 LBL STR.NEWBUF
 LDA RT.RING
@@ -6893,6 +7006,20 @@ BCS ES.RESERVE.DONE
 DEC ESP+1
 LBL ES.RESERVE.DONE
 PLA
+RTS
+MDE
+
+; ES.DROPSTRING: drops the STRING on top of the evaluation stack (its
+; length + 1 bytes). Keeps X, Y; A and the flags are clobbered.
+MDL ES.DROPSTRING
+LBL ES.DROPSTRING
+LDA (ESP)
+SEC                             ; the length byte too
+ADC ESP
+STA ESP
+BCC ES.DROPSTRING.DONE
+INC ESP+1
+LBL ES.DROPSTRING.DONE
 RTS
 MDE
 

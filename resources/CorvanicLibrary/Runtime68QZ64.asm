@@ -13,13 +13,30 @@
 ;   exactly when the result is 1.
 ; - A STRING is a length byte followed by that many characters (at most
 ;   255). On the data stack it takes its length + 1 bytes, its length byte
-;   at the lowest address. STRING results are handed over as addresses in
-;   R0 of runtime buffers that the next call may overwrite.
+;   at the lowest address. In R0 it is an address (see STRING values).
 ; - A POINTER takes three 64-bit words (R0 the address, R1 and R2 what the
 ;   compiler passes with it); on the data stack the R0 word lies lowest.
 ; - Numbers are unsigned and wrap around. A division by zero does not stop
 ;   the program: X DIV 0 gives the type's largest value and X MOD 0 gives X
 ;   (RT.DIVZERO).
+;
+; STRING values. A STRING value stays the text it was made as until the
+; operator or statement that takes it has used it, whatever calls, nesting
+; and optimizer rules come between:
+; - On the data stack a STRING is its text itself (PUSH.STRING copies it
+;   there), so nothing that runs before it is popped changes it.
+; - In R0 a STRING is an address: of a constant, a variable, a DATA item,
+;   or one of four string buffers (RT.STRRING) that the runtime takes in
+;   turn (RT.NEWBUF) for every string it makes: a popped string, a sum,
+;   CHAR, REPEATASC, a function's result. R0's string is taken by the very
+;   next routine that uses it (or pushed, which copies it); a routine that
+;   makes a string out of it takes a buffer other than R0's, which was the
+;   last one taken. Since the optimizer drops a push that its pop follows,
+;   nothing may rely on a pop having copied R0's string.
+; - RESULT.STRING copies a function's result into a string buffer: a result
+;   that was a parameter or a frame variable would else point into the frame
+;   that the function's end gives back, where the caller's next push or the
+;   next call's frame is written.
 
 ; ============================================================================
 ; Start and end of a program
@@ -1072,12 +1089,13 @@ BNE PUSH.STRING.LOOP
 RTS
 MDE
 
-; POP.STRING: the string on top of the data stack is popped into a buffer;
-; R0 := its address. When PUSH.STRING kept the bytes that string covered,
-; they are put back (RT.GUARDRESTORE). Clobbers R1, R2.
+; POP.STRING: the string on top of the data stack is popped into the next
+; string buffer; R0 := its address. When PUSH.STRING kept the bytes that
+; string covered, they are put back (RT.GUARDRESTORE). Clobbers R1, R2.
 MDL POP.STRING
-MOVE.X RD,-(SP)
-LEA RT.STRBUF,R1
+JSR RT.NEWBUF
+MOVE.X R1,-(SP)                 ; the buffer
+MOVE.X RD,-(SP)                 ; RD before the pop
 JSR RT.POPSTRING
 MOVE.X (SP)+,R0
 LEA RT.GUARDAT,R1
@@ -1085,18 +1103,40 @@ CMP.X (R1),R0
 BNE POP.STRING.DONE
 JSR RT.GUARDRESTORE
 LBL POP.STRING.DONE
-LEA RT.STRBUF,R0
+MOVE.X (SP)+,R0
+RTS
+MDE
+
+; RESULT.STRING: the result of a STRING function (its RESULT): R0 := a copy
+; of the string at R0 in the next string buffer. A result that was a
+; parameter or a frame variable then outlives the frame, and one that was a
+; variable keeps its text when the next call changes the variable.
+; Clobbers R1, R2.
+MDL RESULT.STRING
+JSR RT.NEWBUF
+MOVE.X R1,-(SP)                 ; the copy
+CLR.X R2
+MOVE.B (R0),R2
+ADD.X #1,R2                     ; the length byte too
+LBL RESULT.STRING.LOOP
+MOVE.B (R0)+,(R1)+
+SUB.X #1,R2
+BNE RESULT.STRING.LOOP
+MOVE.X (SP)+,R0
 RTS
 MDE
 
 ; ADD.STRING: R0 := the left string (on the data stack, popped) followed by
-; the right one (at R0), cut to 255 characters. Clobbers R1, R2.
+; the right one (at R0), cut to 255 characters, in the next string buffer,
+; which is not the right one's (R0's is the last one taken). Clobbers R1,
+; R2.
 MDL ADD.STRING
 MOVE.X R3,-(SP)
 MOVE.X R0,R3
-LEA RT.STRBUF2,R1
+JSR RT.NEWBUF
+MOVE.X R1,-(SP)                 ; the sum
 JSR RT.POPSTRING
-LEA RT.STRBUF2,R0
+MOVE.X (SP)+,R0
 CLR.X R1
 MOVE.B (R0),R1                  ; the length so far
 CLR.X R2
@@ -1207,10 +1247,10 @@ LBL STR.NIL.EMPTY
 DCB 0
 MDE
 
-; CHAR: R0 := the address of a string of one character, code R0.
-; Clobbers R1.
+; CHAR: R0 := the address of a string of one character, code R0, in the
+; next string buffer. Clobbers R1.
 MDL CHAR
-LEA RT.CHARBUF,R1
+JSR RT.NEWBUF
 MOVE.B #1,(R1)
 MOVE.B R0,1(R1)
 MOVE.X R1,R0
@@ -1218,12 +1258,13 @@ RTS
 MDE
 
 ; REPEATASC: R0 := the address of a string of R0 (a BYTE) times the
-; character whose code lies on the data stack (a BYTE, popped).
-; Clobbers R1, R2.
+; character whose code lies on the data stack (a BYTE, popped), in the
+; next string buffer. Clobbers R1, R2.
 MDL REPEATASC
 CLR.X R2
 MOVE.B (RD)+,R2
-LEA RT.CHARBUF,R1
+JSR RT.NEWBUF
+MOVE.X R1,-(SP)                 ; the string
 MOVE.B R0,(R1)+
 AND.X #$FF,R0
 LBL REPEATASC.LOOP
@@ -1233,7 +1274,7 @@ MOVE.B R2,(R1)+
 SUB.X #1,R0
 BRA REPEATASC.LOOP
 LBL REPEATASC.DONE
-LEA RT.CHARBUF,R0
+MOVE.X (SP)+,R0
 RTS
 MDE
 
@@ -1821,6 +1862,28 @@ BNE RT.POPSTRING.LOOP
 RTS
 MDE
 
+; The string buffers: RT.STRCOUNT of RT.STRSIZE bytes (a length byte and
+; 255 characters).
+EQU RT.STRCOUNT,4
+EQU RT.STRSIZE,256
+
+; RT.NEWBUF: the next of the four string buffers of RT.STRRING in turn;
+; R1 := its address. A string made there lives until four more are taken,
+; which is long enough: R0's string is used or pushed (copied) by the next
+; routine that takes it. Keeps R0, R2.
+MDL RT.NEWBUF
+MOVE.X R0,-(SP)
+MOVE.X RT.STRNEXT,R0
+ADD.X #1,R0
+AND.X #RT.STRCOUNT-1,R0
+MOVE.X R0,RT.STRNEXT
+MULU.X #RT.STRSIZE,R0
+LEA RT.STRRING,R1
+ADD.X R0,R1
+MOVE.X (SP)+,R0
+RTS
+MDE
+
 ; RT.GUARDSAVE: RT.GUARDAT := RD - R1 (1 to 256), and the R1 bytes there
 ; are copied to RT.GUARDBUF. Keeps R0, R1; clobbers R2.
 MDL RT.GUARDSAVE
@@ -1975,14 +2038,13 @@ JMP (RT.OUTVEC)
 ; ============================================================================
 ; Buffers
 ; ============================================================================
-MDL RT.STRBUF
-DSB 0,256
+; The string buffers of RT.NEWBUF; RT.STRNEXT the number of the last one
+; taken.
+MDL RT.STRRING
+DSB 0,RT.STRCOUNT*RT.STRSIZE
 MDE
-MDL RT.STRBUF2
-DSB 0,256
-MDE
-MDL RT.CHARBUF
-DSB 0,256
+MDL RT.STRNEXT
+DCX 0
 MDE
 MDL RT.GUARDBUF
 DSB 0,256

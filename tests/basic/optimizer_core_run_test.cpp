@@ -2,8 +2,10 @@
 // and a set of generated programs, print the same with the optimizer on as
 // with it off, and the generated ones what a small reference evaluator of
 // the same unsigned modular arithmetic computes; where the optimizer changed
-// the code, fewer instructions run. Also the lines that must survive behind
-// a jump: PROMEM's ORG and DATA between statements.
+// the code, fewer instructions run. The generated programs hold STRING
+// variables and STRING functions of every kind of result, called several
+// times in one expression. Also the lines that must survive behind a jump:
+// PROMEM's ORG and DATA between statements.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,6 +141,7 @@ class ProgramMaker {
     source.push_back("LONGINT L0,L1,L2");
     source.push_back("EXTENDED E0,E1,E2");
     source.push_back("BOOLEAN F0,F1");
+    source.push_back("STRING S0,S1,S2,SG");
     for (const ArrayOf& a : kArrays)
       source.push_back("ARRAY " + typeName(a.kind) + " " + a.name + "(" + std::to_string(a.last) + ")");
     // The procedures and functions: each a fixed list of statements that
@@ -189,7 +192,13 @@ class ProgramMaker {
       source.push_back("END");
       funcs_.push_back(f);
     }
+    for (int k = 0; k < 2; ++k) makeStringFunction(k);
     source.push_back("BEGIN");
+    for (const std::string& v : stringVariables()) {
+      const SExpr c = stringConstant();
+      source.push_back(v + "=" + c.text);
+      strings_[v] = c.eval();
+    }
     for (const Var& v : globals()) {
       const uint64_t value = v.kind == kBoolean ? pick(2) : constant(v.kind);
       source.push_back(v.name + "=" + (v.kind == kBoolean ? std::string(value ? "1>0" : "1>2") : std::to_string(value)));
@@ -214,6 +223,12 @@ class ProgramMaker {
       source.push_back("PRINT " + v.name);
       const uint64_t value = values_[v.name];
       expected.push_back(shown(v.kind, value));
+    }
+    // A STRING is checked against its expected text, which may be longer
+    // than a line of the window; a wrong one is shown.
+    for (const std::string& v : stringVariables()) {
+      source.push_back("IF " + v + "=\"" + strings_[v] + "\" THEN PRINT \"" + v + " RICHTIG\" ELSE PRINT " + v);
+      expected.push_back(v + " RICHTIG");
     }
     for (const ArrayOf& a : kArrays) {
       // As many elements to a line as fit into the window's width.
@@ -265,8 +280,27 @@ class ProgramMaker {
     Expr value;
   };
 
+  // A STRING expression: its text and how to compute it.
+  struct SExpr {
+    std::string text;
+    std::function<std::string()> eval;
+  };
+  // A STRING function: its parameter, the expression its body computes and
+  // where its RESULT takes it from (the expression itself, the parameter, a
+  // frame variable or a PRIVATE L, or the global SG).
+  struct StringFunc {
+    std::string name;
+    std::string param;
+    SExpr body;
+    std::string holder;  // empty: RESULT of the expression itself
+  };
+
   std::mt19937 rng_;
   std::map<std::string, uint64_t> values_;
+  std::map<std::string, std::string> strings_;
+  std::optional<std::string> stringParam_;  // the STRING parameter while a body is made
+  int callDepth_ = 0;                       // STRING calls around the expression being made
+  std::vector<StringFunc> stringFuncs_;
   std::optional<Kind> param_;  // the parameter X while a body is made
   std::vector<Proc> procs_;
   std::vector<Func> funcs_;
@@ -519,6 +553,12 @@ class ProgramMaker {
         values_[element(a, at)] = a.kind == kBoolean ? uint64_t{v != 0} : v & maskOf(a.kind);
       };
     }
+    if (!short_ && pick(4) == 0) {
+      const std::string t = stringVariables()[pick(4)];
+      const SExpr e = pick(3) == 0 ? stringExpr(4, true) : stringCalls();
+      source.push_back(t + "=" + e.text);
+      return [this, t, e] { strings_[t] = cut(e.eval()); };
+    }
     if (!short_ && pick(5) == 0) {
       const Proc& p = procs_[pick(procs_.size())];
       const Expr arg = expr(p.param, 1, true);
@@ -561,7 +601,7 @@ class ProgramMaker {
         };
       }
       case 2: {  // block IF with ELSE
-        const Expr c = condition();
+        const Expr c = pick(3) == 0 ? stringComparison() : condition();
         source.push_back("IF " + c.text);
         const std::vector<Run> yes = block(depth + 1);
         source.push_back("ELSE");
@@ -601,6 +641,136 @@ class ProgramMaker {
   }
 
   void statement(int depth) { statementRun(depth)(); }
+
+  // ---- STRING values: sums cut to 255 characters, as the runtimes do.
+  static constexpr std::size_t kStringMax = 255;
+  static std::string cut(std::string s) {
+    if (s.size() > kStringMax) s.resize(kStringMax);
+    return s;
+  }
+  static std::vector<std::string> stringVariables() { return {"S0", "S1", "S2", "SG"}; }
+
+  // A constant of 0 to 3 letters: the empty one, one letter and a run of
+  // one letter are the optimizer's own cases.
+  SExpr stringConstant() {
+    std::string c;
+    const uint64_t n = pick(4);
+    for (uint64_t i = 0; i < n; ++i) c += "ABKQ"[pick(pick(2) == 0 ? 1 : 4)];
+    return {"\"" + c + "\"", [c] { return c; }};
+  }
+
+  void makeStringFunction(int k) {
+    StringFunc f;
+    f.name = "T" + std::to_string(k);
+    f.param = "Y" + std::to_string(k);
+    const uint64_t kind = pick(5);
+    source.push_back("FUNCTION " + f.name + "(" + f.param + ":STRING):STRING");
+    if (kind == 2) source.push_back("STRING L");
+    if (kind == 3) source.push_back("PRIVATE STRING L");
+    source.push_back("BEGIN");
+    stringParam_ = f.param;
+    f.body = stringExpr(4, false);
+    stringParam_.reset();
+    f.holder = kind == 0 ? "" : kind == 1 ? f.param : kind == 4 ? "SG" : "L";
+    if (f.holder.empty()) {
+      source.push_back("RESULT " + f.body.text);
+    } else {
+      source.push_back(f.holder + "=" + f.body.text);
+      source.push_back("RESULT " + f.holder);
+    }
+    source.push_back("END");
+    stringFuncs_.push_back(f);
+  }
+
+  SExpr callOf(const StringFunc& f, const SExpr& arg) {
+    return {f.name + "(" + arg.text + ")", [this, f, arg] {
+              const std::string x = arg.eval();
+              const std::string saved = strings_[f.param];
+              strings_[f.param] = x;
+              const std::string r = cut(f.body.eval());
+              if (f.holder == "SG") strings_["SG"] = r;
+              strings_[f.param] = saved;
+              return r;
+            }};
+  }
+
+  // A sum of up to `terms` STRING terms. A number stands only behind a
+  // STRING, which makes it one.
+  SExpr stringExpr(int terms, bool allowCalls) {
+    SExpr sum = stringTerm(allowCalls, true);
+    const int n = static_cast<int>(pick(static_cast<uint64_t>(terms)));
+    for (int i = 0; i < n; ++i) {
+      const SExpr left = sum, right = stringTerm(allowCalls, false);
+      sum = {left.text + "+" + right.text, [left, right] {
+               const std::string a = left.eval();
+               const std::string b = right.eval();
+               return cut(a + b);
+             }};
+    }
+    return sum;
+  }
+  SExpr stringTerm(bool allowCalls, bool first) {
+    switch (pick(allowCalls && callDepth_ < 2 ? 6 : 4)) {
+      case 0: return stringConstant();
+      case 1:
+        if (stringParam_) {
+          const std::string y = *stringParam_;
+          return {y, [this, y] { return strings_[y]; }};
+        }
+        [[fallthrough]];
+      case 2: {
+        const std::string v = stringVariables()[pick(4)];
+        return {v, [this, v] { return strings_[v]; }};
+      }
+      case 3: {
+        if (first) return stringConstant();
+        const Var v = numericOf(static_cast<Kind>(pick(3)));
+        return {v.name, [this, v] { return std::to_string(values_[v.name]); }};
+      }
+      default:
+        return stringCall();
+    }
+  }
+  // A call whose argument may hold calls again (F(G(H(S))) at most).
+  SExpr stringCall() {
+    const StringFunc& f = stringFuncs_[pick(stringFuncs_.size())];
+    ++callDepth_;
+    const SExpr arg = callDepth_ < 3 && pick(3) == 0 ? stringCall() : stringExpr(2, true);
+    --callDepth_;
+    return callOf(f, arg);
+  }
+  // A sum of two to four terms, most of them calls: results that meet.
+  SExpr stringCalls() {
+    SExpr sum = stringCall();
+    const int n = 1 + static_cast<int>(pick(3));
+    for (int i = 0; i < n; ++i) {
+      const SExpr left = sum, right = pick(4) == 0 ? stringTerm(true, false) : stringCall();
+      sum = {left.text + "+" + right.text, [left, right] {
+               const std::string a = left.eval();
+               const std::string b = right.eval();
+               return cut(a + b);
+             }};
+    }
+    return sum;
+  }
+  Expr stringComparison() {
+    const SExpr a = stringCalls(), b = pick(2) == 0 ? stringCalls() : stringExpr(3, true);
+    static const char* const ops[] = {"=", "<>", "<", ">", "<=", ">="};
+    const int op = static_cast<int>(pick(6));
+    return {a.text + ops[op] + b.text, [a, b, op] {
+              const std::string x = a.eval();
+              const std::string y = b.eval();
+              const int c = x.compare(y);
+              switch (op) {
+                case 0: return uint64_t{c == 0};
+                case 1: return uint64_t{c != 0};
+                case 2: return uint64_t{c < 0};
+                case 3: return uint64_t{c > 0};
+                case 4: return uint64_t{c <= 0};
+                default: return uint64_t{c >= 0};
+              }
+            }};
+  }
 };
 
 // Seed, target.

@@ -18,7 +18,9 @@
 #include "cpu68/run.h"
 #include "cpu68/state.h"
 #include "cpu68/table.h"
+#include "machine/asmline68.h"
 #include "machine/disasm68.h"
+#include "machine/monitor.h"
 #include "tools/diag.h"
 #include "vm/mmu.h"
 
@@ -368,6 +370,37 @@ std::vector<std::string> operandPool() {
           "($12345678)", "($123456789AB)", "-4(R2)", "$C8(R2)",      "$12345(R3)",     "$123456789(R1)",
           "$12(PC)",  "-$1234(PC)", "4(R1,R2)",     "-$123(R1,R2)",  "$123456(SP,R2)", "$12345678(R1,R2)",
           "(R1,R2)",  "(R1,R2*R3)", "(R1,R2*#4)",   "(R1,R2*#$1234)", "-8(R1,R0)",     "(PC,R5*R6)"};
+}
+
+// SET<cc> is listed with its ".B": every condition at every destination of
+// the pool reads back to the same bytes in this assembler and in the
+// monitor's line assembler, which takes the listing's bare hex as it is.
+TEST_F(Encoder68, EverySetFormReassemblesFromItsListingInBothAssemblers) {
+  int forms = 0;
+  for (const std::string& op : operandPool()) {
+    const std::string bytes = assemble("SETT" + op);
+    if (bytes.rfind("***", 0) == 0) continue;
+    for (int condition = 0; condition < 16; ++condition) {
+      const std::string form = bytes.substr(0, 3) + hex2(condition) + bytes.substr(5);
+      for (std::size_t i = 0; i < form.size(); i += 3)
+        mmu_SetByte(kAt + static_cast<int64_t>(i / 3), std::stoi(form.substr(i, 2), nullptr, 16), 1);
+      cpu68_DisAsmAddress = kAt;
+      cpu68_DisAsmText.clear();
+      cpu68_DisAsmHexText.clear();
+      cpu68_DisAsmInstruction();
+      const std::string shown = cpu68_DisAsmText;
+      SCOPED_TRACE(form + " listed as " + shown);
+      ASSERT_NE(shown.find(".B "), std::string::npos);
+      EXPECT_EQ(assemble(asSource(shown)), form);
+      for (int64_t i = 0; i < 16; ++i) mmu_SetByte(kAt + i, 0xEE, 1);
+      cpu_Monitor_SetAdr = kAt;
+      CaptureOutput quiet;
+      EXPECT_EQ(cpu68_AsmCommand(Text(std::regex_replace(shown, std::regex(" \\{[^}]*\\}"), ""))).Elements, "");
+      EXPECT_EQ(memory(kAt, static_cast<int>((form.size() + 1) / 3)), form);
+      ++forms;
+    }
+  }
+  EXPECT_GT(forms, 16 * 25);
 }
 
 // What one instruction does from a fixed state: every register but PC, PC

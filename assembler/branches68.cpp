@@ -84,11 +84,17 @@ std::string asm_Asm68QZ64ConditionDestination(std::string_view text, int code, b
     if (s < 0) return "*** Illegal argument length '" + std::string(text.substr(0, 2)) + "'";
     size = s;
     operand = rest;
+  } else if (!operand.empty() && operand[0] == '.') {
+    // The listing writes SET<cc>.B: the byte is SET's only size.
+    auto [rest, s] = asm_Asm68QZ64SizeSuffix(text, 0);
+    if (s != 0) return "*** Illegal argument length '" + std::string(text.substr(0, 2)) + "'";
+    operand = rest;
   }
   mmu_SetByte(at, code + size, 1);
   mmu_SetByte(at + 1, condition, 1);
   const asm_Operand68 op = asm_Asm68QZ64EffectiveAddress(operand, 2, size, false, at + 3);
   printstring("asm_Asm68QZ64ConditionDestination: EA = " + hex2(op.Byte));
+  if (op.Byte < 0 && !asm_ErrorMessage.empty()) return asm_ErrorMessage;
   if (op.Byte < 0 || !cpu68_AsmSetDestination(op.Byte)) return "*** Illegal adressing-mode for destination";
   mmu_SetByte(at + 2, op.Byte, 1);
   if (op.ExtensionSize >= 0) asm_Asm68QZ64StoreArgument(op.Value, at + 3, static_cast<int>(op.ExtensionSize));

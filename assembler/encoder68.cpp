@@ -174,7 +174,7 @@ std::string fpList(const std::string& text) {
     if (mask < 0 || mask >= 0x10000) return "*** illegal adressing-mode for floating point register-list";
     mmu_SetWord(at + 2, mask, 1);
     const asm_Operand68 op = asm_Asm68QZ64EffectiveAddress(text.substr(c), 3, 192, false, at + 5);
-    if (op.Byte < 0) return "*** illegal adressing-mode for parameter 2";
+    if (op.Byte < 0) return asm_ErrorMessage.empty() ? "*** illegal adressing-mode for parameter 2" : asm_ErrorMessage;
     mmu_SetByte(at + 4, op.Byte, 1);
     if (op.ExtensionSize >= 0) cpu68_AsmStoreArgument(op.Value, at + 5, static_cast<int>(op.ExtensionSize));
     return "";
@@ -182,7 +182,7 @@ std::string fpList(const std::string& text) {
   mmu_SetByte(at + 1, 0x83, 1);
   if (c == 0) return "*** missing second argument";
   const asm_Operand68 op = asm_Asm68QZ64EffectiveAddress(text.substr(0, c - 1), 3, 192, false, at + 3);
-  if (op.Byte < 0) return "*** illegal adressing-mode for parameter 1";
+  if (op.Byte < 0) return asm_ErrorMessage.empty() ? "*** illegal adressing-mode for parameter 1" : asm_ErrorMessage;
   mmu_SetByte(at + 2, op.Byte, 1);
   int e = 0;
   if (op.ExtensionSize >= 0) e = cpu68_AsmStoreArgument(op.Value, at + 3, static_cast<int>(op.ExtensionSize));
@@ -219,7 +219,7 @@ std::string link(const std::string& operand, bool unlink) {
   const std::size_t c = asm_Asm68QZ64FindComma(text);
   if (c == 0) return "*** Missing second argument";
   const asm_Operand68 op = asm_Asm68QZ64EffectiveAddress(text.substr(0, c - 1), 1, 128, false, at + 3);
-  if (op.Byte < 0) return "*** illegal adressing-mode for displacement";
+  if (op.Byte < 0) return asm_ErrorMessage.empty() ? "*** illegal adressing-mode for displacement" : asm_ErrorMessage;
   mmu_SetByte(at + 2, op.Byte, 1);
   int e = 0;
   if (op.ExtensionSize >= 0) e = asm_Asm68QZ64StoreArgument(op.Value, at + 3, static_cast<int>(op.ExtensionSize));

@@ -177,6 +177,32 @@ std::string patch68(const asm_Unresolved& u, int64_t value) {
   return message;
 }
 
+// Whether a forward immediate's field carries its value. The processor
+// reads the field zero-extended to the instruction's size: a negative value
+// keeps its meaning only where the field is at least as wide as the
+// instruction, and then only when it fits the field's width signed. Known at
+// once, such a value is refused too: without a width override any value
+// below -8, with one by the override's range check.
+bool immediateCarries(const asm_Unresolved& u, int64_t value) {
+  if (value >= 0 || u.ImmediateSize < 0 || u.ReservedSize >= 192) return true;
+  if (u.ImmediateSize > u.ReservedSize) return false;
+  const int bits = u.ReservedSize == 0 ? 8 : u.ReservedSize == 64 ? 16 : 32;
+  return value >= -(int64_t{1} << (bits - 1));
+}
+
+// The range a forward immediate with a width override takes, for its
+// linker message: down to the field's signed bound where the field is as
+// wide as the instruction, else from 0.
+std::string immediateRange(const asm_Unresolved& u, int64_t value) {
+  const int bytes = u.ReservedSize == 0 ? 1 : u.ReservedSize == 64 ? 2 : 4;
+  const int64_t half = int64_t{1} << (8 * bytes - 1);
+  const std::string low = u.ImmediateSize > u.ReservedSize ? "$0" : "-$" + hextext(half).Elements;
+  return "*** Linker Error: Symbol '" + u.Expression.Elements + "' value (-$" +
+         hextext(static_cast<int64_t>(0 - static_cast<uint64_t>(value))).Elements + ") is outside the range " + low +
+         "...$" + hextext(2 * half - 1).Elements + " of the reserved size " +
+         (bytes == 1 ? "(1 byte)" : "(" + std::to_string(bytes) + " bytes)");
+}
+
 void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
   const std::size_t ix = static_cast<std::size_t>(x);
   // Expanded once for the reads below; the element is read again after a
@@ -186,11 +212,10 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
   const std::string source = sourceOf(listed);
   asm_LinkerBranchSizeHint = u.ReservedSize;
   if (u.PCRelative == 0 && !instructionText(listed).starts_with("DCD")) {
-    // Known at once, a negative value below -8 would have been refused; one
-    // that arrives later must not be cut to a field the processor reads
-    // zero-extended to a wider size.
-    if (value < 0 && u.ImmediateSize > u.ReservedSize) {
-      asm_InsertLinkerError("*** Linker Error: Illegal adressing-mode for source", Text(source), x);
+    // The placeholder stays in a refused field.
+    if (!immediateCarries(u, value)) {
+      if (u.ImmediateOverride) asm_InsertLinkerError(immediateRange(u, value), u.Expression, x);
+      else asm_InsertLinkerError("*** Linker Error: Illegal adressing-mode for source", Text(source), x);
       return;
     }
     if (const std::string refused = patch68(u, value); !refused.empty())

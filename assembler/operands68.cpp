@@ -100,7 +100,9 @@ asm_Operand68 indexed(std::string_view dtext, int b, int x, int64_t ext) {
     }
     d = r.V.Value;
   }
-  return cpu68_AsmIndexedOperand(d, b, x);
+  const asm_Operand68 op = cpu68_AsmIndexedOperand(d, b, x);
+  if (op.Byte < 0) asm_ErrorMessage = "*** Displacement " + cpu68_AsmIndexedRefusal(d, "$");
+  return op;
 }
 
 // The #k of (Rb,Rx*#k): known and not negative, else -1.
@@ -128,8 +130,10 @@ asm_Operand68 immediate(std::string_view text, int sizeCode, int64_t ext) {
       w = asm_unresolvedBits == 32 ? 128 : asm_unresolvedBits == 64 ? 192 : 64;
     }
     if (asm_UnresolvedTable.size() > entries) {
-      asm_UnresolvedTable.back().ReservedSize = w;
-      if (ov < 0) asm_UnresolvedTable.back().ImmediateSize = sizeCode;
+      asm_Unresolved& u = asm_UnresolvedTable.back();
+      u.ReservedSize = w;
+      u.ImmediateSize = sizeCode;
+      u.ImmediateOverride = ov >= 0;
     }
     return {0x1F + 16 * (w >> 6), static_cast<int64_t>(ones(w)), w};
   }
@@ -138,10 +142,12 @@ asm_Operand68 immediate(std::string_view text, int sizeCode, int64_t ext) {
     if (value >= -8) return {value + 16, 0, -1};
     if (ov == 192) return {0x4F, value, 192};
     if (ov < 0) return illegal();
-    // Below -8 with a narrower override: its two's complement in that
-    // width when the value fits, else the width's range message.
+    // Below -8 with :B:, :W: or :L:: the processor reads such a field
+    // zero-extended, so a negative value keeps its meaning only where the
+    // instruction is no wider than the field, and then as its two's
+    // complement in that width; anything else gets the width's range message.
     const int bits = 8 * (1 << (ov >> 6));
-    if (value < -(int64_t{1} << (bits - 1))) {
+    if (ov < sizeCode || value < -(int64_t{1} << (bits - 1))) {
       asm_ErrorMessage = ov == 0 ? rangeMessage("Byte", "byte", value)
                        : ov == 64 ? rangeMessage("Word", "word", value) : rangeMessage("Long", "long", value);
       return illegal();

@@ -113,6 +113,7 @@ struct LineDialect {
     int64_t d = 0;
     if (!displacement(t, true, d)) return illegal();
     const cpu68_AsmOperand op = cpu68_AsmIndexedOperand(d, b, x);
+    if (op.Byte < 0) cpu68_AsmRefusal = "*** displacement " + cpu68_AsmIndexedRefusal(d, "");
     if (op.ExtensionSize == 64)
       printparts("EA: offset = ", op.Value & 0xFFF, ", reg1 = ", b, "full = ", op.Value);
     return op;

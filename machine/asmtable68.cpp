@@ -277,12 +277,23 @@ cpu68_AsmOperand cpu68_AsmDisplacedOperand(int64_t d, int n) {
 }
 
 cpu68_AsmOperand cpu68_AsmIndexedOperand(int64_t d, int b, int x) {
+  if (d < cpu68_AsmIndexedLow || d > cpu68_AsmIndexedHigh) return {};
   const int w = (d >= -8 && d <= 7) ? 0 : (d >= -2048 && d <= 2047) ? 64
               : (d >= -0x8000000 && d <= 0x7FFFFFF) ? 128 : 192;
   const int bits = 8 * (1 << (w >> 6)) - 4;
   const uint64_t value =
       (static_cast<uint64_t>(b) << bits) | (static_cast<uint64_t>(d) & (cpu68_AsmOnes(w) >> 4));
   return {0xA0 + 16 * (w >> 6) + x, static_cast<int64_t>(value), w};
+}
+
+std::string cpu68_AsmIndexedRefusal(int64_t d, std::string_view prefix) {
+  const auto shown = [&](int64_t v) {
+    const std::string p(prefix);
+    return v < 0 ? "-" + p + hextext(static_cast<int64_t>(0 - static_cast<uint64_t>(v))).Elements
+                 : p + hextext(v).Elements;
+  };
+  return "value (" + shown(d) + ") is outside the signed range " + shown(cpu68_AsmIndexedLow) + "..." +
+         shown(cpu68_AsmIndexedHigh);
 }
 
 cpu68_AsmOperand cpu68_AsmScaledOperand(int64_t k, int b, int x) {

@@ -84,11 +84,18 @@ uint64_t cpu68_AsmOnes(int sizeCode);
 // Operands of a known value, each in the smallest width that holds it:
 // absolute (base $AE) or memory-indirect (base $AF, at most 4 bytes: the
 // processor has no 8-byte form) address v >= 0; d(Rn);
-// d(Rb,Rx); (Rb,Rx*#k) with k 0-$FFFFFF; the immediate v >= 0. Refused
-// (Byte -3) outside those ranges.
+// d(Rb,Rx) with d in the 60 signed bits below; (Rb,Rx*#k) with k
+// 0-$FFFFFF; the immediate v >= 0. Refused (Byte -3) outside those ranges.
 cpu68_AsmOperand cpu68_AsmAddressOperand(int64_t v, int base);
 cpu68_AsmOperand cpu68_AsmDisplacedOperand(int64_t d, int n);
 cpu68_AsmOperand cpu68_AsmIndexedOperand(int64_t d, int b, int x);
+// The displacements d(Rb,Rx) carries: its widest field keeps 60 bits below
+// the base register, read sign-extended.
+inline constexpr int64_t cpu68_AsmIndexedLow = -(int64_t{1} << 59);
+inline constexpr int64_t cpu68_AsmIndexedHigh = (int64_t{1} << 59) - 1;
+// "value (d) is outside the signed range low...high", each number written
+// with its sign and then the prefix ("$" in the macro assembler).
+std::string cpu68_AsmIndexedRefusal(int64_t d, std::string_view prefix);
 cpu68_AsmOperand cpu68_AsmScaledOperand(int64_t k, int b, int x);
 cpu68_AsmOperand cpu68_AsmImmediateOperand(uint64_t v);
 

@@ -18,7 +18,9 @@
 #include "cpu68/run.h"
 #include "cpu68/state.h"
 #include "cpu68/table.h"
+#include "machine/asmline68.h"
 #include "machine/disasm68.h"
+#include "machine/monitor.h"
 #include "tools/diag.h"
 #include "vm/mmu.h"
 
@@ -70,7 +72,11 @@ TEST_F(Encoder68, OperandBytes) {
       {"#:B:300", "*** Byte-constant (#$12C) is out of byte-range"},
       {"#:W:$10000", "*** Word-constant (#$10000) is out of word-range"},
       {"#:L:$100000000", "*** Long-constant (#$100000000) is out of long-range"},
-      {"#:W:$FFFE", "0E"}, {"#:B:$F8", "08"}, {"#:B:-100", "1F 1:9C"}, {"#:W:-300", "2F 2:FED4"},
+      {"#:W:$FFFE", "0E"}, {"#:B:$F8", "08"},
+      // Narrower than the instruction's .X: zero-extended, a negative value
+      // would change (the instruction sizes are taken apart below).
+      {"#:B:-100", "*** Byte-constant (#$FFFFFFFFFFFFFF9C) is out of byte-range"},
+      {"#:W:-300", "*** Word-constant (#$FFFFFFFFFFFFFED4) is out of word-range"},
       {"#:B:-200", "*** Byte-constant (#$FFFFFFFFFFFFFF38) is out of byte-range"},
       {"#:Q:5", "illegal"},
       {"KNOWN", "BE 2:1234"}, {"$12", "AE 1:12"}, {"$123456789", "DE 8:123456789"}, {"-1", "illegal"},
@@ -80,6 +86,14 @@ TEST_F(Encoder68, OperandBytes) {
       {"-$80000001(R1)", "91 8:FFFFFFFF7FFFFFFF"},
       {"4(R1,R2)", "A2 1:14"}, {"(R1,R2)", "A2 1:10"}, {"-8(R1,R0)", "A0 1:18"}, {"2047(PC,R1)", "B1 2:F7FF"},
       {"-2049(R1,R2)", "C2 4:1FFFF7FF"}, {"4(R1,SP)", "illegal"},
+      // The 8-byte field keeps 60 bits of the displacement: signed, up to 2^59.
+      {"$7FFFFFFFFFFFFFF(R1,R2)", "D2 8:17FFFFFFFFFFFFFF"}, {"-$800000000000000(R1,R2)", "D2 8:1800000000000000"},
+      {"$800000000000000(R1,R2)",
+       "*** Displacement value ($800000000000000) is outside the signed range -$800000000000000...$7FFFFFFFFFFFFFF"},
+      {"-$800000000000001(R1,R2)",
+       "*** Displacement value (-$800000000000001) is outside the signed range -$800000000000000...$7FFFFFFFFFFFFFF"},
+      {"$8000000000000000(R1,R2)",
+       "*** Displacement value (-$8000000000000000) is outside the signed range -$800000000000000...$7FFFFFFFFFFFFFF"},
       {"(R1,R2*R3)", "52 1:13"}, {"(R1,R2*#4)", "52 2:1E04"}, {"(R1,R2*#$123456)", "52 4:1F123456"},
       {"(R1,R2*#$1000000)", "illegal"}, {"(R1,SP*R3)", "illegal"},
       {"VOID", "illegal"}, {"SR", "5E"}, {"USP", "5F"}, {"\"a,b\"", "CE 4:612C62"},
@@ -87,6 +101,39 @@ TEST_F(Encoder68, OperandBytes) {
   for (const Pair& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(operand(c.in), c.out);
+  }
+}
+
+// An immediate below -8 written with :B:, :W: or :L:: the processor reads
+// the field zero-extended to the instruction's size, so the value is its
+// two's complement in the field only where the instruction is no wider than
+// the field, and only down to the field's signed bound. -8 to -1 stay quick.
+TEST_F(Encoder68, NegativeImmediatesWithAWidthOverride) {
+  struct Row {
+    std::string text;
+    int size;
+    std::string out;
+  };
+  const std::string byteRange = ") is out of byte-range", wordRange = ") is out of word-range";
+  const std::string longRange = ") is out of long-range";
+  const Row rows[] = {
+      {"#:B:-8", 192, "08"}, {"#:B:-1", 192, "0F"}, {"#:L:-1", 192, "0F"},
+      {"#:B:-9", 192, "*** Byte-constant (#$FFFFFFFFFFFFFFF7" + byteRange},
+      {"#:B:-9", 64, "*** Byte-constant (#$FFFFFFFFFFFFFFF7" + byteRange},
+      {"#:B:-9", 0, "1F 1:F7"},
+      {"#:B:-$80", 0, "1F 1:80"}, {"#:B:-$7F", 0, "1F 1:81"},
+      {"#:B:-$81", 0, "*** Byte-constant (#$FFFFFFFFFFFFFF7F" + byteRange},
+      {"#:W:-300", 0, "2F 2:FED4"}, {"#:W:-300", 64, "2F 2:FED4"},
+      {"#:W:-300", 128, "*** Word-constant (#$FFFFFFFFFFFFFED4" + wordRange},
+      {"#:W:-$8000", 64, "2F 2:8000"}, {"#:W:-$8001", 64, "*** Word-constant (#$FFFFFFFFFFFF7FFF" + wordRange},
+      {"#:L:-9", 128, "3F 4:FFFFFFF7"}, {"#:L:-9", 192, "*** Long-constant (#$FFFFFFFFFFFFFFF7" + longRange},
+      {"#:L:-$80000000", 128, "3F 4:80000000"},
+      {"#:L:-$80000001", 128, "*** Long-constant (#$FFFFFFFF7FFFFFFF" + longRange},
+      {"#:X:-9", 0, "4F 8:FFFFFFFFFFFFFFF7"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text + " at size " + std::to_string(r.size));
+    EXPECT_EQ(operand(r.text, 1, r.size), r.out);
   }
 }
 
@@ -218,6 +265,14 @@ TEST_F(Encoder68, ConditionsAndBranches) {
       {"SETNECCR", "*** Illegal adressing-mode for destination"}, {"SETNEUSP", "*** Illegal adressing-mode for destination"},
       {"SETRAR1", "*** Illegal condition 'R1'"}, {"SETEQ#1", "*** Illegal adressing-mode for destination"},
       {"SEQR1", "*** Unknown mnemonic"}, {"SETC", "87 00 5E 5E"},
+      // The byte is SET's one size, as the listing writes it; a symbol
+      // that begins with a point reads as a suffix, as behind every sized mnemonic.
+      {"SETEQ.BR1", "0F 04 11"}, {"SETne.b(SP)+", "0F 05 3E"}, {"SETT.B$12", "0F 00 AE 12"},
+      {"SETEQ.WR1", "*** Illegal argument length '.W'"}, {"SETEQ.LR1", "*** Illegal argument length '.L'"},
+      {"SETEQ.XR1", "*** Illegal argument length '.X'"}, {"SETEQ.QR1", "*** Illegal argument length '.Q'"},
+      {"SETEQ.", "*** Illegal argument length '.'"},
+      {"SETEQ.B$800000000000000(R3,R2)",
+       "*** Displacement value ($800000000000000) is outside the signed range -$800000000000000...$7FFFFFFFFFFFFFF"},
   };
   for (const Pair& c : cases) {
     SCOPED_TRACE(c.in);
@@ -296,14 +351,13 @@ TEST_F(Encoder68, MnemonicAcrossABlankIsWarnedAbout) {
 // ---- round trip: encode, disassemble, encode again ----------------------
 
 // The disassembler's text as source: "$" in front of its hex numbers, the
-// target and COP-name notes dropped, SETcc without its ".B".
+// target and COP-name notes dropped.
 std::string asSource(std::string text) {
   text = std::regex_replace(text, std::regex(" \\{[^}]*\\}"), "");
   if (text.starts_with("COP")) text = std::regex_replace(text, std::regex(" \\([^)]*\\)$"), "");
   std::string mnemonic = text.substr(0, std::min<std::size_t>(9, text.size()));
   std::string ops = text.size() > 9 ? text.substr(9) : "";
   mnemonic = std::regex_replace(mnemonic, std::regex(" +$"), "");
-  if (mnemonic.starts_with("SET") && mnemonic.ends_with(".B")) mnemonic.resize(mnemonic.size() - 2);
   ops = std::regex_replace(ops, std::regex("(^|[#,(<+:-])([0-9A-F]+)(?=[(),]|$)"), "$1$$$2");
   return mnemonic + ops;
 }
@@ -316,6 +370,37 @@ std::vector<std::string> operandPool() {
           "($12345678)", "($123456789AB)", "-4(R2)", "$C8(R2)",      "$12345(R3)",     "$123456789(R1)",
           "$12(PC)",  "-$1234(PC)", "4(R1,R2)",     "-$123(R1,R2)",  "$123456(SP,R2)", "$12345678(R1,R2)",
           "(R1,R2)",  "(R1,R2*R3)", "(R1,R2*#4)",   "(R1,R2*#$1234)", "-8(R1,R0)",     "(PC,R5*R6)"};
+}
+
+// SET<cc> is listed with its ".B": every condition at every destination of
+// the pool reads back to the same bytes in this assembler and in the
+// monitor's line assembler, which takes the listing's bare hex as it is.
+TEST_F(Encoder68, EverySetFormReassemblesFromItsListingInBothAssemblers) {
+  int forms = 0;
+  for (const std::string& op : operandPool()) {
+    const std::string bytes = assemble("SETT" + op);
+    if (bytes.rfind("***", 0) == 0) continue;
+    for (int condition = 0; condition < 16; ++condition) {
+      const std::string form = bytes.substr(0, 3) + hex2(condition) + bytes.substr(5);
+      for (std::size_t i = 0; i < form.size(); i += 3)
+        mmu_SetByte(kAt + static_cast<int64_t>(i / 3), std::stoi(form.substr(i, 2), nullptr, 16), 1);
+      cpu68_DisAsmAddress = kAt;
+      cpu68_DisAsmText.clear();
+      cpu68_DisAsmHexText.clear();
+      cpu68_DisAsmInstruction();
+      const std::string shown = cpu68_DisAsmText;
+      SCOPED_TRACE(form + " listed as " + shown);
+      ASSERT_NE(shown.find(".B "), std::string::npos);
+      EXPECT_EQ(assemble(asSource(shown)), form);
+      for (int64_t i = 0; i < 16; ++i) mmu_SetByte(kAt + i, 0xEE, 1);
+      cpu_Monitor_SetAdr = kAt;
+      CaptureOutput quiet;
+      EXPECT_EQ(cpu68_AsmCommand(Text(std::regex_replace(shown, std::regex(" \\{[^}]*\\}"), ""))).Elements, "");
+      EXPECT_EQ(memory(kAt, static_cast<int>((form.size() + 1) / 3)), form);
+      ++forms;
+    }
+  }
+  EXPECT_GT(forms, 16 * 25);
 }
 
 // What one instruction does from a fixed state: every register but PC, PC
@@ -421,7 +506,10 @@ TEST_F(Encoder68, RoundTripThroughTheDisassembler) {
   for (const char* l : {"MOVE.X#:X:-9,R1", "ADD.X#:X:-$80000000,R2", "CMP.L#:X:-$123456789,$20(PC)",
                         "MOVE.B#:X:$8000000000000000,R3", "LINK#:X:-16,SP,R13", "MOVEBLK#-1,(R5),(R6)",
                         "MOVEBLK#-8,(R5),(R6)", "SETBLK#-1,(R5),(R6)", "MOVEBLK#:X:-9,(R5),(R6)",
-                        "MOVE.W#-1,$12(PC)", "MOVE.X($123456789A),R1", "JMP($123456789A)", "PEA($123456789A)"})
+                        "MOVE.W#-1,$12(PC)", "MOVE.X($123456789A),R1", "JMP($123456789A)", "PEA($123456789A)",
+                        "LEA$7FFFFFFFFFFFFFF(R3,R2),R1", "LEA-$800000000000000(R3,R2),R1",
+                        "LEA$800000000000000(R3,R2),R1", "MOVE.B#:B:-$80,R1", "MOVE.W#:W:-$8000,$12(PC)",
+                        "MOVE.X#:B:-9,R1", "SETEQ.W R1"})
     lines.push_back(l);
 
   // Every accepted line runs one step, which must not find the form illegal;
@@ -482,6 +570,11 @@ TEST_F(Encoder68, RoundTripThroughTheDisassembler) {
     for (const char* value : t.indexed)
       forwards.push_back({"MOVE.W " + std::string(t.width) + "OFF(R3,R2),R1", std::string("EQU OFF,") + value});
   }
+  // Negative immediates with a width override, as wide as the instruction
+  // or narrower, at the field's signed bound and one past it.
+  for (const char* l : {"MOVE.B #:B:OFF,R1", "ADD.X #:L:OFF,R1", "MOVE.X #:B:OFF,R1", "SUB.W #:W:OFF,$12(PC)"})
+    for (const char* value : {"-1", "-$80", "-$81", "-$8000", "-$8001"})
+      forwards.push_back({l, std::string("EQU OFF,") + value});
   int linkedLines = 0;
   for (const Forward& f : forwards) {
     const std::string first = linked(f.line, f.definition);

@@ -86,33 +86,60 @@ TEST_F(Linker68, ForwardBranchesAreAssembledAgainWithTheirWidth) {
 // A negative constant defined after its use: where the field reserved for
 // it is narrower than the size the processor reads the immediate at, the
 // value would arrive zero-extended, so the line is refused as it is when the
-// constant is known at once. Where it fits, the low bits are the value.
+// constant is known at once; so is a value below the field's signed bound.
+// Where it fits, the low bits are the value. Without a width override the
+// refusal names the statement, with one the range the field takes.
 TEST_F(Linker68, NegativeForwardImmediatesNeverChangeTheirValue) {
   struct Row {
     std::string line;
-    std::string refused;  // the refused statement, empty when it links
-    std::string bytes;    // the instruction when it links
+    std::string result;  // the instruction's bytes, or the linker's message
+  };
+  const std::string illegal = "*** Linker Error: Illegal adressing-mode for source: ";
+  const auto outside = [](const std::string& symbol, const std::string& value, const std::string& range,
+                          const std::string& room) {
+    return "*** Linker Error: Symbol '" + symbol + "' value (" + value + ") is outside the range " + range +
+           " of the reserved size " + room + ": \"" + symbol + "\"";
   };
   const Row rows[] = {
-      {"MOVE.X #NEG,R1", "MOVE.X#NEG,R1", ""},
-      {"MOVE.X #MIN,R1", "MOVE.X#MIN,R1", ""},
-      {"ADD.X #MINUSONE,R1", "ADD.X#MINUSONE,R1", ""},
-      {"MOVE.X #:X:NEG,R1", "", "D3 4F FF FF FF FF FF FF FF 9C 11"},
-      {"MOVE.L #NEG,R1", "MOVE.L#NEG,R1", ""},  // a word field under 16-bit placeholders
-      {"MOVE.W #NEG,R1", "", "53 2F FF 9C 11"},
-      {"MOVE.L #:L:NEG,R1", "", "93 3F FF FF FF 9C 11"},
-      {"MOVE.X #POS,R1", "", "D3 2F 00 64 11"},
+      {"MOVE.X #NEG,R1", illegal + "\"MOVE.X#NEG,R1\""},
+      {"MOVE.X #MIN,R1", illegal + "\"MOVE.X#MIN,R1\""},
+      {"ADD.X #MINUSONE,R1", illegal + "\"ADD.X#MINUSONE,R1\""},
+      {"MOVE.X #:X:NEG,R1", "D3 4F FF FF FF FF FF FF FF 9C 11"},
+      {"MOVE.L #NEG,R1", illegal + "\"MOVE.L#NEG,R1\""},  // a word field under 16-bit placeholders
+      {"MOVE.W #NEG,R1", "53 2F FF 9C 11"},
+      {"MOVE.W #MIN16,R1", "53 2F 80 00 11"},
+      {"MOVE.W #BELOW16,R1", illegal + "\"MOVE.W#BELOW16,R1\""},
+      {"MOVE.L #:L:NEG,R1", "93 3F FF FF FF 9C 11"},
+      {"MOVE.X #POS,R1", "D3 2F 00 64 11"},
+      // Overrides narrower than the instruction: a negative value never fits.
+      {"ADD.X #:L:MINUSONE,R1", outside("MINUSONE", "-$1", "$0...$FFFFFFFF", "(4 bytes)")},
+      {"MOVE.X #:B:BELOW8,R1", outside("BELOW8", "-$81", "$0...$FF", "(1 byte)")},
+      {"MOVE.L #:W:NEG,R1", outside("NEG", "-$64", "$0...$FFFF", "(2 bytes)")},
+      {"MOVE.W #:B:MINUSONE,R1", outside("MINUSONE", "-$1", "$0...$FF", "(1 byte)")},
+      {"MOVE.X #:B:POS,R1", "D3 1F 64 11"},
+      // As wide as the instruction or wider: down to the field's signed bound.
+      {"MOVE.B #:B:MIN8,R1", "13 1F 80 11"},
+      {"MOVE.B #:B:BELOW8,R1", outside("BELOW8", "-$81", "-$80...$FF", "(1 byte)")},
+      {"MOVE.B #:W:NEG,R1", "13 2F FF 9C 11"},
+      {"MOVE.W #:W:MIN16,R1", "53 2F 80 00 11"},
+      {"MOVE.W #:W:BELOW16,R1", outside("BELOW16", "-$8001", "-$8000...$FFFF", "(2 bytes)")},
+      {"MOVE.L #:L:MIN,R1", "93 3F 80 00 00 00 11"},
+      {"MOVE.L #:L:BELOW32,R1", outside("BELOW32", "-$80000001", "-$80000000...$FFFFFFFF", "(4 bytes)")},
+      {"MOVE.X #:X:BELOW32,R1", "D3 4F FF FF FF FF 7F FF FF FF 11"},
   };
   for (const Row& r : rows) {
-    assemble({r.line, "EQU NEG,-100", "EQU MIN,-$80000000", "EQU MINUSONE,-1", "EQU POS,100"});
+    SCOPED_TRACE(r.line);
+    assemble({"@UNRESOLVED16", r.line, "EQU NEG,-100", "EQU MIN,-$80000000", "EQU MINUSONE,-1", "EQU POS,100",
+              "EQU MIN8,-$80", "EQU BELOW8,-$81", "EQU MIN16,-$8000", "EQU BELOW16,-$8001",
+              "EQU BELOW32,-$80000001"});
     const std::vector<std::string> e = errors();
-    if (r.refused.empty()) {
-      EXPECT_TRUE(e.empty()) << r.line << ": " << (e.empty() ? "" : e[0]);
-      EXPECT_EQ(memory(0x1000, static_cast<int>((r.bytes.size() + 1) / 3)), r.bytes) << r.line;
+    if (r.result.starts_with("***")) {
+      ASSERT_EQ(e.size(), 1u);
+      EXPECT_EQ(e[0], r.result);
+      EXPECT_EQ(asm_ErrorCount, 1);
     } else {
-      ASSERT_EQ(e.size(), 1u) << r.line;
-      EXPECT_EQ(e[0], "*** Linker Error: Illegal adressing-mode for source: \"" + r.refused + "\"");
-      EXPECT_EQ(asm_ErrorCount, 1) << r.line;
+      EXPECT_TRUE(e.empty()) << (e.empty() ? "" : e[0]);
+      EXPECT_EQ(memory(0x1000, static_cast<int>((r.result.size() + 1) / 3)), r.result);
     }
   }
 }

@@ -179,6 +179,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BITSET #1,R1,R2", {0x87, 0x01, 0x11, 0x12}},
         Case{"MOVE (123456789A),R1", {0xD3}, "*** indirect address out of long-range"},
         Case{"MOVE (12345678),R1", {0xD3, 0xCF, 0x12, 0x34, 0x56, 0x78, 0x11}},
+        // The 8-byte field of d(Rb,Rx) keeps 60 bits of the displacement.
+        Case{"LEA 7FFFFFFFFFFFFFF(R3,R2),R1",
+             {0x40, 0xD2, 0x37, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x11}},
+        Case{"LEA -800000000000000(R3,R2),R1",
+             {0x40, 0xD2, 0x38, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x11}},
+        Case{"LEA 800000000000000(R3,R2),R1", {0x40},
+             "*** displacement value (800000000000000) is outside the signed range -800000000000000...7FFFFFFFFFFFFFF"},
+        Case{"LEA -800000000000001(R3,R2),R1", {0x40},
+             "*** displacement value (-800000000000001) is outside the signed range -800000000000000...7FFFFFFFFFFFFFF"},
+        Case{"SETEQ.B 800000000000000(R3,R2)", {0x0F, 0x04},
+             "*** displacement value (800000000000000) is outside the signed range -800000000000000...7FFFFFFFFFFFFFF"},
         // The listing's form of an 8-byte immediate with its top bit set.
         Case{"MOVE.B #:X:FFFFFFFFFFFFFFF7,R1", {0x13, 0x4F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7, 0x11}},
         Case{"CLR VOID", {0xC8}, "*** illegal adressing-mode for parameter"},

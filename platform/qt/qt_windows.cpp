@@ -138,12 +138,16 @@ void EmuView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   // The layout's dead keys arrive uncomposed (no input method here): the
-  // accent goes onto the next key's text.
+  // accent goes onto the next key's text, and the dead key itself types
+  // nothing (the toolkit would make the accent of its place out of it).
+  // With Control the key is a control code, not an accent.
   if (qt_isDeadKey(in.qtKey)) {
     in.text.clear();
-    // With Control the key is a control code, not an accent.
+    if (!(in.qtModifiers & Qt::ControlModifier)) {
+      if (!in.autoRepeat) pendingDeadKey_ = in;
+      return;
+    }
     pendingDeadKey_ = {};
-    if (!in.autoRepeat && !(in.qtModifiers & Qt::ControlModifier)) pendingDeadKey_ = in;
   } else if (pendingDeadKey_.qtKey && !in.text.empty() && static_cast<unsigned char>(in.text[0]) >= 0x20) {
     QtKeyInput dead = pendingDeadKey_;
     pendingDeadKey_ = {};

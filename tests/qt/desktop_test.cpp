@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -194,6 +195,40 @@ TEST(Desktop, TheWordProcessorsWindowOnScreenEqualsItsWindowImagePixelForPixel) 
     EXPECT_EQ(t_ScrnAsc(0, 1, 10), 'H');
     expectScreenEqualsImage(b, 0);
   });
+}
+
+// SIGTERM and SIGHUP run the quit of the desktop: with a changed document
+// the save question comes up and its answer ends the program; from the
+// first signal on, both signals have their default back, so a second one
+// ends the process at once.
+TEST(Desktop, SigtermAndSighupAskToSaveAChangedDocumentAsTheQuitDoes) {
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    QtBackend* b = installDesktop();
+    t_SetProgram(mainprogram);
+    runApp(b, {"tavolia"}, [&] {
+      auto screen = [] { return t_MemoryInitialized.load() ? t_GetScreen(0, "\r") : std::string(); };
+      auto caughtUp = [] { return TavoliaWaitingForInput.load() && !t_KeyEventPending.load(); };
+      ASSERT_TRUE(theProgramHasRun(b));
+      t_KeyEventPostString(" ");
+      ASSERT_TRUE(waitFor([&] { return caughtUp() && screen().find("Hauptmen") != std::string::npos; }));
+      t_KeyEventPostString("Hallo");
+      ASSERT_TRUE(waitFor([&] { return caughtUp() && TavoliaModified; }));
+      ASSERT_EQ(::raise(signal), 0);
+      EXPECT_TRUE(waitFor([&] { return screen().find("Aktuellen Text vorher speichern?") != std::string::npos; }))
+          << screen();
+      for (const int later : {SIGTERM, SIGHUP}) {
+        struct sigaction now {};
+        ::sigaction(later, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << later;
+      }
+      t_KeyEventPostString("N");  // not saved: the program ends
+      EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }));
+    });
+    EXPECT_TRUE(t_ProgramEnded.load());
+  }
 }
 
 // The part of the screen a widget covers.

@@ -139,6 +139,13 @@ bool readchosen(const std::string& title, const char* prefix, Text& text) {
 // --- writing -----------------------------------------------------------------
 
 void tellunsaved(const std::string& title, const std::string& path, int64_t error) {
+  // A locked file (the catalog marks it) is refused for that reason, for
+  // whatever error the system gave.
+  if (islocked(path)) {
+    TavoliaTell(title, "Der Text wurde nicht gesichert:",
+                "Die Datei \"" + pathtofilename(path) + "\" ist gesperrt.");
+    return;
+  }
   TavoliaTell(title, "Der Text wurde nicht gesichert:",
        "Fehler #" + hosterrordescription(static_cast<int>(error), pathtofilename(path)));
 }

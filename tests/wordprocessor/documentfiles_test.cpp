@@ -18,6 +18,7 @@
 #include "files.h"
 #include "tools/diag.h"
 #include "screen/charconv.h"
+#include "tools/hostpaths.h"
 #include "tools/lzw.h"
 #include "wordprocessor/document.h"
 
@@ -378,6 +379,27 @@ TEST_F(DocumentFilesTest, FailedSaveKeepsModifiedShowsTheMessageAndTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists(dir_ + "new.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "new.tavo"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "no temporary file left";
+}
+
+// A locked file (as the catalog marks it) is named as locked, in plain and
+// in Tavo form, and stays as it was.
+TEST_F(DocumentFilesTest, SavingALockedFileSaysItIsLocked) {
+  for (const char* name : {"brief.txt", "brief.tavo"}) {
+    SCOPED_TRACE(name);
+    writeFile(dir_ + name, "old");
+    ASSERT_EQ(lockfile(dir_ + name, true), 1);
+    setLines({"new text"});
+    TavoliaModified = true;
+    ahead(' ');
+    EXPECT_FALSE(saveAs(name));
+    EXPECT_TRUE(TavoliaModified);
+    const std::string screen = t_GetScreen(0, "\n");
+    EXPECT_NE(screen.find("Der Text wurde nicht gesichert:"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(std::string("Die Datei \"") + name + "\" ist gesperrt."), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Fehler #"), std::string::npos) << screen;
+    ASSERT_EQ(lockfile(dir_ + name, false), 1);
+    EXPECT_EQ(readFile(dir_ + name), "old");
+  }
 }
 
 TEST_F(DocumentFilesTest, SavingAnUnnamedTextSaysSoAndFails) {

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -421,9 +422,14 @@ void TopWindow::showShadow() {
 void TopWindow::appendText(const std::string& utf8) {
   if (!text_) return;
   textShadow_ += utf8;
+  // New lines are followed while the reader is at the end, or not reading
+  // (the window hidden), as the printer does.
+  QScrollBar* v = text_->verticalScrollBar();
+  const bool follow = !isVisible() || v->value() >= v->maximum();
   QTextCursor c(text_->document());
   c.movePosition(QTextCursor::End);
   c.insertText(QString::fromStdString(displayText(utf8)));
+  if (follow) v->setValue(v->maximum());
 }
 
 void TopWindow::setTextFont(const std::string& family, double points) {
@@ -551,6 +557,12 @@ void TopWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   fitToScreen();
   keepInside();
+  // The console opens at its newest lines, once its text is laid out at
+  // the shown size.
+  if (number_ == 10) {
+    scrollTextToEnd();
+    QTimer::singleShot(0, this, [this] { scrollTextToEnd(); });
+  }
 }
 
 void TopWindow::moveEvent(QMoveEvent* event) {

@@ -530,7 +530,7 @@ TEST(Desktop, AFileNamedOnTheCommandLineArrivesAsAnOpenFileEvent) {
   });
 }
 
-TEST(Desktop, APasteboardShownOpensAtItsTopWhileThePrinterFollowsItsEnd) {
+TEST(Desktop, APasteboardShownOpensAtItsTopWhileThePrinterAndTheConsoleFollowTheirEnds) {
   XServer x;
   if (!x.start()) GTEST_SKIP() << x.problem;
   QtBackend* b = installDesktop();
@@ -554,6 +554,27 @@ TEST(Desktop, APasteboardShownOpensAtItsTopWhileThePrinterFollowsItsEnd) {
       QScrollBar* printer = b->topWindow(9)->textView()->verticalScrollBar();
       EXPECT_GT(printer->maximum(), 0);
       EXPECT_EQ(printer->value(), printer->maximum());
+    });
+    // The console, filled while hidden, opens at its end; it follows new
+    // lines while the reader is at the end, and keeps a place read above.
+    b->textViewAppend(10, lines);
+    onMain([&] {
+      QAction* show = menuAction(b, 0, 229);  // show the console
+      ASSERT_NE(show, nullptr);
+      show->trigger();
+    });
+    QScrollBar* console = onMain([&] { return b->topWindow(10)->textView()->verticalScrollBar(); });
+    ASSERT_TRUE(waitFor([&] { return onMain([&] { return console->maximum() > 0 && console->isVisible(); }); }));
+    EXPECT_TRUE(waitFor([&] { return onMain([&] { return console->value() == console->maximum(); }); }));
+    b->textViewAppend(10, lines);
+    onMain([&] {
+      EXPECT_EQ(console->value(), console->maximum());
+      console->setValue(3);
+    });
+    b->textViewAppend(10, lines);
+    onMain([&] {
+      EXPECT_EQ(console->value(), 3);
+      EXPECT_GT(console->maximum(), 3);
     });
   });
 }

@@ -513,6 +513,7 @@ TEST(Desktop, ClosedWindowsComeBackFromTheMenuAndCopyTextFillsTheClipboard) {
       copy->trigger();
     });
     std::string want = t_ConvertScreenText(t_GetScreen(0, "\r"));
+    std::replace(want.begin(), want.end(), '\r', '\n');
     EXPECT_EQ(want.rfind("Hallo Welt", 0), 0u);
     EXPECT_TRUE(waitFor([&] { return b->clipboardText() == want; }));
   });

@@ -247,7 +247,7 @@ TEST_F(EditorTest, CopyAndPasteALineThroughTheClipboard) {
   TavoliaSelEndLine = 1;
   TavoliaSelEndColumn = 11;  // with its paragraph end
   EXPECT_EQ(TavoliaEditKey(12), 0);
-  EXPECT_EQ(hb_->clipboardText(), "Zeile eins\r");
+  EXPECT_EQ(hb_->clipboardText(), "Zeile eins\n");
   EXPECT_FALSE(TavoliaHasSelection());
   TavoliaCursorLine = 2;
   TavoliaCursorColumn = 5;
@@ -275,7 +275,7 @@ TEST_F(EditorTest, CopyWithoutSelectionKeepsTheClipboard) {
   TavoliaSelEndLine = 2;
   TavoliaSelEndColumn = 2;
   TavoliaEditKey(12);
-  EXPECT_EQ(hb_->clipboardText(), "bc\rde");
+  EXPECT_EQ(hb_->clipboardText(), "bc\nde");
 }
 
 TEST(MacroKeys, LettersShareTheirCapitalsEntry) {

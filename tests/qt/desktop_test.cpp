@@ -366,10 +366,11 @@ TEST(Desktop, KeysTypedThroughTheXServerReachTheProgramWithTheSystemsCodes) {
       {"KP_Enter", 76, 13},
       {"ISO_Level3_Shift+e", 14, 164},
       {"ISO_Level3_Shift+q", 12, 64},
-      // A dead key is a key of its own; the next key carries the accent.
-      {"dead_acute", 24, 180},
+      // A dead key types nothing of its own; the next key carries the
+      // accent, a blank the accent alone.
+      {"dead_acute", -1, 0},
       {"e", 14, 233},
-      {"dead_acute", 24, 180},
+      {"dead_acute", -1, 0},
       {"space", 49, 180},
       // Control with Ö, ^ and _ gives the codes the word processor reads;
       // Control with a character that means nothing gives no key at all.

@@ -215,7 +215,7 @@ TEST(Desktop, SigtermAndSighupAskToSaveAChangedDocumentAsTheQuitDoes) {
       t_KeyEventPostString(" ");
       ASSERT_TRUE(waitFor([&] { return caughtUp() && screen().find("Hauptmen") != std::string::npos; }));
       t_KeyEventPostString("Hallo");
-      ASSERT_TRUE(waitFor([&] { return caughtUp() && TavoliaModified; }));
+      ASSERT_TRUE(waitFor([&] { return caughtUp() && screen().find("Hallo") != std::string::npos; }));
       ASSERT_EQ(::raise(signal), 0);
       EXPECT_TRUE(waitFor([&] { return screen().find("Aktuellen Text vorher speichern?") != std::string::npos; }))
           << screen();

@@ -68,7 +68,8 @@ int64_t t_MeasureTitleBar(double windowFrameHeight, double scrollViewHeight) {
 
 void t_ApplicationWillFinishLaunching() {
   printstring("applicationWillFinishLaunching: Called.");
-  if (threadnumber() == 1) setthreadname("AppDelegate");
+  // The main thread keeps its name: on Linux it is the process's name, which
+  // ps, top and pgrep show and find.
   // The main menu comes with the application's definition, before any event.
   platform_backend()->menuSet(t_MainMenuDefinition());
 }

@@ -80,37 +80,6 @@ const Replacement* findReplacement(char32_t u) {
 
 }  // namespace
 
-namespace {
-
-constexpr std::array<t_FontCharacter, 27> kFontCharacters{{
-    {154, 0x2014}, {161, 0x2208}, {164, 0x20AC}, {168, 0x2122}, {170, 0x2074}, {173, 0x2260},
-    {176, 0x02DA}, {180, 0x2019}, {181, 0x03BC}, {184, 0x2022}, {186, 0x2076}, {188, 0x2079},
-    {189, 0x2020}, {191, 0x2026}, {197, 0x2264}, {198, 0x2265}, {208, 0x220F}, {215, 0x2075},
-    {216, 0x2070}, {221, 0x2211}, {222, 0x222B}, {229, 0x2077}, {230, 0x2078}, {240, 0x03C0},
-    {253, 0x221A}, {254, 0x2206}, {255, 0x221E},
-}};
-
-// Every code's character, for a document's bytes one lookup each.
-constexpr std::array<char32_t, 256> kFontUnicode = [] {
-  std::array<char32_t, 256> table{};
-  for (std::size_t c = 0; c < 256; ++c) table[c] = static_cast<char32_t>(c);
-  for (const t_FontCharacter& f : kFontCharacters) table[f.Code] = f.Unicode;
-  return table;
-}();
-
-}  // namespace
-
-const std::array<t_FontCharacter, 27> t_FontCharacters = kFontCharacters;
-
-char32_t t_FontUnicode(uint8_t code) { return kFontUnicode[code]; }
-
-int t_FontCode(char32_t u) {
-  if (u <= 0xFF) return -1;
-  for (const t_FontCharacter& f : kFontCharacters)
-    if (f.Unicode == u) return f.Code;
-  return -1;
-}
-
 std::pair<std::string, bool> t_ConvertUniCode(const std::string& text) {
   std::string out;
   bool missing = false;

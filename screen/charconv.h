@@ -11,7 +11,6 @@
 //   std::string plain = t_ConvertScreenText(t_GetScreen(0, "\r"));
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -27,20 +26,6 @@ std::pair<std::string, bool> t_ConvertUniCode(const std::string& text);
 // Screen text (characters U+0000-U+00FF, UTF-8) with the font's graphic
 // glyphs replaced by look-alikes.
 std::string t_ConvertScreenText(const std::string& text);
-
-// The font's own characters: the codes whose glyph the font's character
-// table (resources/fontgen/charmap.txt) names by a character other than
-// U+0000-U+00FF (164 €, 180 ’, 240 π, ...), and the long dash 154 as
-// U+2014. Documents' files hold these characters for their codes.
-struct t_FontCharacter {
-  uint8_t Code;
-  char32_t Unicode;
-};
-extern const std::array<t_FontCharacter, 27> t_FontCharacters;  // by code
-// The font's character for a code: its own one, else U+0000-U+00FF.
-char32_t t_FontUnicode(uint8_t code);
-// The code whose own character u is; -1 for any other character.
-int t_FontCode(char32_t u);
 
 // The scalars of a UTF-8 string (an invalid byte reads as U+FFFD); one
 // scalar is written back with utf8append of the tool library.

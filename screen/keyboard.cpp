@@ -119,6 +119,10 @@ struct KeyResult {
 };
 
 KeyResult generalRule(char32_t c) {
+  // The euro sign has the code the font draws it at, on any key.
+  constexpr char32_t kEuro = 0x20AC;
+  constexpr int64_t kEuroCode = 164;
+  if (c == kEuro) return {true, kEuroCode, false, false, -1};
   if (c <= 255) return {true, static_cast<int64_t>(c), false, false, -1};
   // Only the private-use block of the function keys makes function keys;
   // every other character above 255 has no code in the program's set.

@@ -1,6 +1,8 @@
 // Menu choices: the toolkit's own menu actions, the menu queue and the hook task.
 #include "screen/menuevents.h"
 
+#include <algorithm>
+
 #include "platform/panels.h"
 #include "platform/platform.h"
 #include "screen/charconv.h"
@@ -50,6 +52,8 @@ void hide(uint8_t window) { t_WindowVisible(window, false); }
 void copywindowtext(uint8_t window) {
   if (window < 8) {
     std::string text = t_ConvertScreenText(t_GetScreen(window, "\r"));
+    // Rows end with LF, as Linux programs end lines.
+    std::replace(text.begin(), text.end(), '\r', '\n');
     platform_backend()->clipboardSetText(text);
   } else if (window == kConsoleWindow) {
     if (!p_ConsoleViewExists()) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 
 #include "tools/diag.h"
 
@@ -89,12 +90,9 @@ void t_MoveMemoryBlock(int64_t source, int64_t destination, int64_t count) {
   int64_t size = static_cast<int64_t>(t_memory.size());
   // Callers pass ranges inside t_memory; one that is not must not write past it.
   if (source < 0 || destination < 0 || source > size - count || destination > size - count) return;
-  uint8_t* m = t_memory.data();
-  if (source < destination) {
-    for (int64_t i = count - 1; i >= 0; --i) m[destination + i] = m[source + i];
-  } else {
-    for (int64_t i = 0; i < count; ++i) m[destination + i] = m[source + i];
-  }
+  // memmove copies overlapping ranges as if through a buffer: the same
+  // bytes as copying from the far end first, many bytes a step.
+  std::memmove(t_memory.data() + destination, t_memory.data() + source, static_cast<std::size_t>(count));
 }
 
 int64_t t_MonotonicMs() {

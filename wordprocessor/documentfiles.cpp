@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-#include "screen/charconv.h"
 #include "screen/dialogs.h"
 #include "screen/filebrowser.h"
 #include "screen/lineinput.h"
@@ -32,6 +31,10 @@ namespace tav {
 namespace {
 
 constexpr const char* kUnknownEncoding = "Error: Unknown Encoding";
+
+// Code 164 goes to plain files as the euro sign, which the font draws there.
+constexpr char kEuroCode = '\xA4';
+constexpr const char* kEuroSign = "\u20ac";
 
 // --- the stopwatch -----------------------------------------------------------
 
@@ -136,6 +139,13 @@ bool readchosen(const std::string& title, const char* prefix, Text& text) {
 // --- writing -----------------------------------------------------------------
 
 void tellunsaved(const std::string& title, const std::string& path, int64_t error) {
+  // A locked file (the catalog marks it) is refused for that reason, for
+  // whatever error the system gave.
+  if (islocked(path)) {
+    TavoliaTell(title, "Der Text wurde nicht gesichert:",
+                "Die Datei \"" + pathtofilename(path) + "\" ist gesperrt.");
+    return;
+  }
   TavoliaTell(title, "Der Text wurde nicht gesichert:",
        "Fehler #" + hosterrordescription(static_cast<int>(error), pathtofilename(path)));
 }
@@ -182,15 +192,12 @@ std::string TavoliaFileString(const Text& text) {
   const std::string& bytes = text.Elements;
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
-  // Escapes (ESC hhhh GS) are ASCII, so a run between two of the font's
-  // characters never splits one.
+  // Escapes (ESC hhhh GS) are ASCII, so a run between two euro signs never
+  // splits one.
   std::size_t run = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto code = static_cast<uint8_t>(bytes[i]);
-    const char32_t u = t_FontUnicode(code);
-    if (u == code) continue;
+  for (std::size_t i = bytes.find(kEuroCode); i != std::string::npos; i = bytes.find(kEuroCode, run)) {
     out += texttostring(Text(bytes.substr(run, i - run)));
-    utf8append(out, u);
+    out += kEuroSign;
     run = i + 1;
   }
   out += texttostring(Text(bytes.substr(run)));
@@ -198,20 +205,17 @@ std::string TavoliaFileString(const Text& text) {
 }
 
 Text TavoliaFileText(const std::string& s) {
-  // The font's characters lie from U+02DA on: lead bytes from $CB.
+  // The euro sign is the one character above U+00FF with a code of its
+  // own; every other one stays an escape.
   std::string mapped;
   mapped.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    if (static_cast<uint8_t>(s[i]) < 0xCB) {
-      mapped.push_back(s[i++]);
-      continue;
-    }
-    const std::size_t start = i;
-    const char32_t u = utf8decode(s, i);
-    const int code = t_FontCode(u);
-    if (code >= 0) utf8append(mapped, static_cast<char32_t>(code));
-    else mapped.append(s, start, i - start);
+  std::size_t run = 0;
+  for (std::size_t i = s.find(kEuroSign); i != std::string::npos; i = s.find(kEuroSign, run)) {
+    mapped.append(s, run, i - run);
+    mapped += "\xC2\xA4";
+    run = i + std::string_view(kEuroSign).size();
   }
+  mapped.append(s, run);
   return stringtotext(mapped, true);
 }
 

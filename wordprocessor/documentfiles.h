@@ -38,14 +38,15 @@ std::vector<uint8_t> TavoliaTavoBytes(const Text& document);
 // no code at all, or more than kTavoliaMaxTavoText bytes of text).
 bool TavoliaTavoText(const std::vector<uint8_t>& bytes, Text& document);
 
-// A document's text in the form of its plain files: as texttostring, but a
-// code that the screen's font draws as a character of its own (164 €, 154
-// —, 240 π, ...; screen/charconv.h) becomes that character, so the file
-// holds what the screen shows.
+// A document's text in the form of its plain files: as texttostring (each
+// code 0-255 the character U+0000-U+00FF, each escape the character it
+// stands for), but code 164 is the euro sign, as the screen's font draws it.
 std::string TavoliaFileString(const Text& text);
-// A plain file's text as the document's bytes: as stringtotext with
-// escapes, and the font's own characters become their codes again (U+00A4
-// of older files stays 164 as well).
+// A plain file's text as the document's bytes: as stringtotext with escapes
+// (characters up to U+00FF their own code, every other one an escape), but
+// the euro sign is code 164 as U+00A4 is. A file of characters up to U+FFFF
+// without escape sequences and without U+00A4 comes back from
+// TavoliaFileString with the same bytes.
 Text TavoliaFileText(const std::string& s);
 
 // Where the document-file dialogs start: TavoliaFolder when it is a folder,

@@ -1,7 +1,9 @@
 // The editing state's keys.
 #include "wordprocessor/editkeys.h"
 
+#include "screen/charconv.h"
 #include "screen/dialogs.h"
+#include "screen/events.h"
 #include "tools/strings.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/helprows.h"
@@ -32,6 +34,21 @@ void cycleHeader() {
   TavoliaMenuState = kTavoliaEditing;
   if (TavoliaHeaderRows == 9) TavoliaHelpMain();
   TavoliaRedraw();
+}
+
+// A typed character above U+00FF other than the euro sign (the key map
+// gives – … π ≤ codes of their own, a macro's text may hold any) goes into
+// the document as its escape, as a plain file brings it: its code would be
+// saved as another character. "" for the other keys.
+std::string typedEscape(int64_t key) {
+  const t_Event event = t_KeyEventCurrentCopy();
+  if (event.Value != key) return std::string();
+  const std::u32string typed = t_Utf8Scalars(event.Description);
+  if (typed.size() != 1) return std::string();
+  const char32_t c = typed[0];
+  constexpr char32_t kEuro = 0x20AC, kFirstPrivate = 0xE000, kLastPrivate = 0xF8FF;
+  if (c <= 0xFF || c == kEuro || (c >= kFirstPrivate && c <= kLastPrivate)) return std::string();
+  return stringtotext(event.Description, true).Elements;
 }
 
 }  // namespace
@@ -119,7 +136,12 @@ int64_t TavoliaEditKey(int64_t key) {
       break;
   }
   if ((key >= 32 && key <= 126) || key >= 128) {
-    TavoliaTypeChar(key);
+    const std::string escape = typedEscape(key);
+    if (escape.empty()) {
+      TavoliaTypeChar(key);
+    } else {
+      for (char byte : escape) TavoliaTypeChar(static_cast<uint8_t>(byte));
+    }
     return key;
   }
   return key;

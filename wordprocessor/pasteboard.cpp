@@ -18,7 +18,11 @@ std::string TavoliaPasteboardString() {
 }
 
 void TavoliaSetPasteboardString(const std::string& text) {
-  plat_runOnMainSync([&text] { platform_backend()->clipboardSetText(text); });
+  // Linux programs end lines with LF; a CR would run the paragraphs into
+  // one line there. Paste takes both.
+  std::string lines = text;
+  std::replace(lines.begin(), lines.end(), '\r', '\n');
+  plat_runOnMainSync([&lines] { platform_backend()->clipboardSetText(lines); });
   t_WindowUpdate(8);
 }
 

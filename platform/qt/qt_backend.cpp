@@ -2,6 +2,7 @@
 // menus, panels and screens. See qt_backend.h.
 #include "platform/qt/qt_backend.h"
 
+#include <fcntl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -25,7 +26,9 @@
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <type_traits>
 
 #include "platform/qt/qt_app.h"
@@ -37,6 +40,32 @@
 namespace tav {
 
 namespace {
+
+// SIGTERM and SIGHUP (a desktop without a session manager that lets
+// programs ask, `systemctl --user stop`, a closed terminal) end the program
+// as its quit does, asking about unsaved work first. The handler only
+// passes the signal through a pipe to the event loop, and gives both
+// signals their default back: a second one ends the process at once.
+int g_signalPipe[2] = {-1, -1};
+
+void setQuitSignals(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void onQuitSignal(int number) {
+  setQuitSignals(SIG_DFL);
+  const int saved = errno;
+  const char byte = static_cast<char>(number);
+  if (::write(g_signalPipe[1], &byte, 1) < 0) {
+    // A full pipe holds a quit already.
+  }
+  errno = saved;
+}
 
 // Alt is the system's Command key: pressing it alone must not put the focus
 // into the menu bar, or the next keys would go to the menus.
@@ -210,6 +239,16 @@ int QtBackend::run(int argc, char** argv) {
     if (::read(wakeFd_, &count, sizeof count) < 0) count = 0;
     drainQueue();
   });
+  if (::pipe2(g_signalPipe, O_NONBLOCK | O_CLOEXEC) == 0) {
+    signalNotifier_ = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(signalNotifier_, &QSocketNotifier::activated, signalNotifier_, [this] {
+      char byte = 0;
+      while (::read(g_signalPipe[0], &byte, 1) > 0) {
+      }
+      requestQuit();
+    });
+    setQuitSignals(onQuitSignal);
+  }
   createWindows();
   createTrayIcon();
 #if QT_CONFIG(sessionmanager)
@@ -260,6 +299,14 @@ int QtBackend::run(int argc, char** argv) {
   for (TopWindow*& w : windows_) {
     delete w;
     w = nullptr;
+  }
+  if (signalNotifier_) {
+    setQuitSignals(SIG_DFL);
+    delete signalNotifier_;
+    signalNotifier_ = nullptr;
+    ::close(g_signalPipe[0]);
+    ::close(g_signalPipe[1]);
+    g_signalPipe[0] = g_signalPipe[1] = -1;
   }
   delete wakeNotifier_;
   wakeNotifier_ = nullptr;

@@ -140,6 +140,7 @@ class QtBackend : public PlatformBackend {
   std::thread::id mainId_;
   int wakeFd_ = -1;                          // the loop's wake-up counter (eventfd)
   QSocketNotifier* wakeNotifier_ = nullptr;  // watches it on the main thread
+  QSocketNotifier* signalNotifier_ = nullptr;  // watches the quit signals' pipe
 
   // Arguments as QApplication wants them (they must outlive it).
   int argc_ = 0;

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -138,12 +139,16 @@ void EmuView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   // The layout's dead keys arrive uncomposed (no input method here): the
-  // accent goes onto the next key's text.
+  // accent goes onto the next key's text, and the dead key itself types
+  // nothing (the toolkit would make the accent of its place out of it).
+  // With Control the key is a control code, not an accent.
   if (qt_isDeadKey(in.qtKey)) {
     in.text.clear();
-    // With Control the key is a control code, not an accent.
+    if (!(in.qtModifiers & Qt::ControlModifier)) {
+      if (!in.autoRepeat) pendingDeadKey_ = in;
+      return;
+    }
     pendingDeadKey_ = {};
-    if (!in.autoRepeat && !(in.qtModifiers & Qt::ControlModifier)) pendingDeadKey_ = in;
   } else if (pendingDeadKey_.qtKey && !in.text.empty() && static_cast<unsigned char>(in.text[0]) >= 0x20) {
     QtKeyInput dead = pendingDeadKey_;
     pendingDeadKey_ = {};
@@ -417,9 +422,14 @@ void TopWindow::showShadow() {
 void TopWindow::appendText(const std::string& utf8) {
   if (!text_) return;
   textShadow_ += utf8;
+  // New lines are followed while the reader is at the end, or not reading
+  // (the window hidden), as the printer does.
+  QScrollBar* v = text_->verticalScrollBar();
+  const bool follow = !isVisible() || v->value() >= v->maximum();
   QTextCursor c(text_->document());
   c.movePosition(QTextCursor::End);
   c.insertText(QString::fromStdString(displayText(utf8)));
+  if (follow) v->setValue(v->maximum());
 }
 
 void TopWindow::setTextFont(const std::string& family, double points) {
@@ -547,6 +557,12 @@ void TopWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   fitToScreen();
   keepInside();
+  // The console opens at its newest lines, once its text is laid out at
+  // the shown size.
+  if (number_ == 10) {
+    scrollTextToEnd();
+    QTimer::singleShot(0, this, [this] { scrollTextToEnd(); });
+  }
 }
 
 void TopWindow::moveEvent(QMoveEvent* event) {

@@ -25,9 +25,14 @@
 #include "platform/qt/qt_windows.h"
 #include "qt_fixture.h"
 #include "screen/menuitems.h"
+#include "screen/events.h"
 #include "tests/screen/screen_reset.h"
+#include "tests/wordprocessor/document_lines.h"
 #include "tests/temp_folder.h"
 #include "tools/diag.h"
+#include "wordprocessor/document.h"
+#include "wordprocessor/documentfiles.h"
+#include "wordprocessor/editkeys.h"
 
 using namespace tav;
 using namespace tav::testing;
@@ -339,33 +344,62 @@ TEST_F(QtBackendTest, TextViewsKeepTheExactTextAndTheRulerFollowsTheColumns) {
 // A dead key before a key it does not combine with types both characters:
 // the accent as the dead key's own, then the key's; before a letter it
 // takes, the composed letter alone.
-TEST_F(QtBackendTest, ADeadKeyBeforeAKeyWithoutItsAccentTypesBoth) {
+// A dead key types nothing of its own: the next key gives the accented
+// letter, or both characters where no letter takes the accent. From the Qt
+// key events through the toolkit's key map and the word processor's typing
+// to the bytes of the saved file.
+TEST_F(QtBackendTest, ADeadKeyTypesTheAccentedLetterOrBothCharacters) {
+  struct Row {
+    int deadKey;
+    Qt::KeyboardModifiers deadModifiers;
+    int key;
+    quint32 scanCode;
+    QString text;
+    std::string file;
+  };
+  constexpr quint32 kCircumflexPlace = 49, kAccentPlace = 21;
+  const std::vector<Row> rows = {
+      {Qt::Key_Dead_Circumflex, Qt::NoModifier, Qt::Key_E, 26, "e", "\u00ea"},
+      {Qt::Key_Dead_Circumflex, Qt::NoModifier, Qt::Key_2, 11, "2", "^2"},
+      {Qt::Key_Dead_Acute, Qt::NoModifier, Qt::Key_E, 26, "e", "\u00e9"},
+      {Qt::Key_Dead_Acute, Qt::NoModifier, Qt::Key_2, 11, "2", "\u00b42"},
+      {Qt::Key_Dead_Acute, Qt::NoModifier, Qt::Key_Space, 65, " ", "\u00b4"},
+      {Qt::Key_Dead_Grave, Qt::ShiftModifier, Qt::Key_A, 38, "a", "\u00e0"},
+      {Qt::Key_Dead_Grave, Qt::ShiftModifier, Qt::Key_2, 11, "2", "`2"},
+  };
   std::vector<PlatformKeyEvent> keys;
   platform_handlers().key = [&](int w, const PlatformKeyEvent& k) {
     if (w == 0) keys.push_back(k);
   };
+  std::vector<std::vector<PlatformKeyEvent>> typed;
   runApp(b, {"tavolia"}, [&] {
     b->windowShow(0);
-    onMain([&] {
-      EmuView* view = b->topWindow(0)->view();
-      const auto press = [view](int key, quint32 scanCode, const QString& text) {
-        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, scanCode, 0, 0, text);
-        QApplication::sendEvent(view, &e);
-      };
-      press(Qt::Key_Dead_Circumflex, 49, QString());
-      press(Qt::Key_2, 11, "2");
-      press(Qt::Key_Dead_Circumflex, 49, QString());
-      press(Qt::Key_E, 26, "e");
-      press(Qt::Key_Dead_Acute, 21, QString());
-      press(Qt::Key_Space, 65, " ");
-    });
+    for (const Row& r : rows) {
+      keys.clear();
+      onMain([&] {
+        EmuView* view = b->topWindow(0)->view();
+        const auto press = [view](int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, const QString& text) {
+          QKeyEvent e(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, text);
+          QApplication::sendEvent(view, &e);
+        };
+        press(r.deadKey, r.deadModifiers, r.deadKey == Qt::Key_Dead_Circumflex ? kCircumflexPlace : kAccentPlace,
+              QString());
+        press(r.key, Qt::NoModifier, r.scanCode, r.text);
+      });
+      typed.push_back(keys);
+    }
   });
-  std::vector<std::string> typed;
-  for (const PlatformKeyEvent& k : keys) typed.push_back(k.characters);
-  EXPECT_EQ(typed, (std::vector<std::string>{"", "^", "2", "", "\xC3\xAA", "", "\xC2\xB4"}));
-  ASSERT_EQ(keys.size(), 7u);
-  EXPECT_EQ(keys[1].keyCode, keys[0].keyCode);  // the accent on the dead key's place
-  EXPECT_NE(keys[2].keyCode, keys[0].keyCode);
+  ASSERT_EQ(typed.size(), rows.size());
+  CaptureOutput quiet;  // no window to draw the document in
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].file);
+    setDocumentLines({""});
+    t_ResetEvents();
+    for (const PlatformKeyEvent& k : typed[i]) t_KeyEventHandler(0, k);
+    t_Event e;
+    while (t_TakeKeyEvent(&e)) TavoliaEditKey(e.Value);
+    EXPECT_EQ(TavoliaFileString(TavoliaDocumentText()), rows[i].file);
+  }
 }
 
 TEST_F(QtBackendTest, ClipboardCarriesTextAndPictures) {

@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -196,6 +197,40 @@ TEST(Desktop, TheWordProcessorsWindowOnScreenEqualsItsWindowImagePixelForPixel) 
   });
 }
 
+// SIGTERM and SIGHUP run the quit of the desktop: with a changed document
+// the save question comes up and its answer ends the program; from the
+// first signal on, both signals have their default back, so a second one
+// ends the process at once.
+TEST(Desktop, SigtermAndSighupAskToSaveAChangedDocumentAsTheQuitDoes) {
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    QtBackend* b = installDesktop();
+    t_SetProgram(mainprogram);
+    runApp(b, {"tavolia"}, [&] {
+      auto screen = [] { return t_MemoryInitialized.load() ? t_GetScreen(0, "\r") : std::string(); };
+      auto caughtUp = [] { return TavoliaWaitingForInput.load() && !t_KeyEventPending.load(); };
+      ASSERT_TRUE(theProgramHasRun(b));
+      t_KeyEventPostString(" ");
+      ASSERT_TRUE(waitFor([&] { return caughtUp() && screen().find("Hauptmen") != std::string::npos; }));
+      t_KeyEventPostString("Hallo");
+      ASSERT_TRUE(waitFor([&] { return caughtUp() && screen().find("Hallo") != std::string::npos; }));
+      ASSERT_EQ(::raise(signal), 0);
+      EXPECT_TRUE(waitFor([&] { return screen().find("Aktuellen Text vorher speichern?") != std::string::npos; }))
+          << screen();
+      for (const int later : {SIGTERM, SIGHUP}) {
+        struct sigaction now {};
+        ::sigaction(later, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << later;
+      }
+      t_KeyEventPostString("N");  // not saved: the program ends
+      EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }));
+    });
+    EXPECT_TRUE(t_ProgramEnded.load());
+  }
+}
+
 // The part of the screen a widget covers.
 QImage screenshot(QWidget* widget) {
   QPoint at = widget->mapToGlobal(QPoint(0, 0));
@@ -331,10 +366,11 @@ TEST(Desktop, KeysTypedThroughTheXServerReachTheProgramWithTheSystemsCodes) {
       {"KP_Enter", 76, 13},
       {"ISO_Level3_Shift+e", 14, 164},
       {"ISO_Level3_Shift+q", 12, 64},
-      // A dead key is a key of its own; the next key carries the accent.
-      {"dead_acute", 24, 180},
+      // A dead key types nothing of its own; the next key carries the
+      // accent, a blank the accent alone.
+      {"dead_acute", -1, 0},
       {"e", 14, 233},
-      {"dead_acute", 24, 180},
+      {"dead_acute", -1, 0},
       {"space", 49, 180},
       // Control with Ö, ^ and _ gives the codes the word processor reads;
       // Control with a character that means nothing gives no key at all.
@@ -478,6 +514,7 @@ TEST(Desktop, ClosedWindowsComeBackFromTheMenuAndCopyTextFillsTheClipboard) {
       copy->trigger();
     });
     std::string want = t_ConvertScreenText(t_GetScreen(0, "\r"));
+    std::replace(want.begin(), want.end(), '\r', '\n');
     EXPECT_EQ(want.rfind("Hallo Welt", 0), 0u);
     EXPECT_TRUE(waitFor([&] { return b->clipboardText() == want; }));
   });
@@ -495,7 +532,7 @@ TEST(Desktop, AFileNamedOnTheCommandLineArrivesAsAnOpenFileEvent) {
   });
 }
 
-TEST(Desktop, APasteboardShownOpensAtItsTopWhileThePrinterFollowsItsEnd) {
+TEST(Desktop, APasteboardShownOpensAtItsTopWhileThePrinterAndTheConsoleFollowTheirEnds) {
   XServer x;
   if (!x.start()) GTEST_SKIP() << x.problem;
   QtBackend* b = installDesktop();
@@ -519,6 +556,27 @@ TEST(Desktop, APasteboardShownOpensAtItsTopWhileThePrinterFollowsItsEnd) {
       QScrollBar* printer = b->topWindow(9)->textView()->verticalScrollBar();
       EXPECT_GT(printer->maximum(), 0);
       EXPECT_EQ(printer->value(), printer->maximum());
+    });
+    // The console, filled while hidden, opens at its end; it follows new
+    // lines while the reader is at the end, and keeps a place read above.
+    b->textViewAppend(10, lines);
+    onMain([&] {
+      QAction* show = menuAction(b, 0, 229);  // show the console
+      ASSERT_NE(show, nullptr);
+      show->trigger();
+    });
+    QScrollBar* console = onMain([&] { return b->topWindow(10)->textView()->verticalScrollBar(); });
+    ASSERT_TRUE(waitFor([&] { return onMain([&] { return console->maximum() > 0 && console->isVisible(); }); }));
+    EXPECT_TRUE(waitFor([&] { return onMain([&] { return console->value() == console->maximum(); }); }));
+    b->textViewAppend(10, lines);
+    onMain([&] {
+      EXPECT_EQ(console->value(), console->maximum());
+      console->setValue(3);
+    });
+    b->textViewAppend(10, lines);
+    onMain([&] {
+      EXPECT_EQ(console->value(), 3);
+      EXPECT_GT(console->maximum(), 3);
     });
   });
 }

@@ -87,37 +87,5 @@ TEST(ConvertScreenText, GraphicGlyphsBecomeLookAlikes) {
 namespace tav {
 namespace {
 
-// The font's own characters are those of the font's character table: each
-// code whose row names a character other than U+00xx, and the drawn long
-// dash 154 as U+2014; every other code stands for U+00xx.
-TEST(FontCharacters, AreThoseOfTheFontsCharacterTable) {
-  std::ifstream table(std::string(TAVOLIA_SOURCE_DIR) + "/resources/fontgen/charmap.txt");
-  ASSERT_TRUE(table.good());
-  std::map<int, char32_t> own = {{154, 0x2014}};
-  std::string line;
-  int rows = 0;
-  while (std::getline(table, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    ++rows;
-    const std::size_t tab = line.rfind('\t');
-    if (line.compare(tab + 1, 2, "U+") != 0) continue;  // a drawn glyph
-    const int code = std::stoi(line.substr(0, line.find('\t')));
-    const auto u = static_cast<char32_t>(std::stoul(line.substr(tab + 3), nullptr, 16));
-    if (u != static_cast<char32_t>(code)) own[code] = u;
-  }
-  EXPECT_EQ(rows, 256);
-  EXPECT_EQ(own.size(), t_FontCharacters.size());
-  for (int code = 0; code < 256; ++code) {
-    const auto it = own.find(code);
-    const char32_t u = it == own.end() ? static_cast<char32_t>(code) : it->second;
-    EXPECT_EQ(t_FontUnicode(static_cast<uint8_t>(code)), u) << code;
-    if (it != own.end()) {
-      EXPECT_EQ(t_FontCode(u), code) << code;
-    }
-  }
-  EXPECT_EQ(t_FontCode(0xA4), -1);    // U+00A4 is no font character of its own
-  EXPECT_EQ(t_FontCode(0x0416), -1);  // nor is a character the font lacks
-}
-
 }  // namespace
 }  // namespace tav

@@ -33,6 +33,8 @@ const KeyCase kCases[] = {
     {"OptionD", 2, "\xE2\x88\x82", kOpt, 173},
     {"OptionF", 3, "\xC6\x92", kOpt, 130},
     {"OptionE", 14, "\xE2\x82\xAC", kOpt, 164},
+    {"EuroOnAnotherKey", 5, "\xE2\x82\xAC", kOpt, 164},
+    {"TimesSign", 43, "\xC3\x97", kOpt | kShift, 215},
     {"OptionY", 16, "\xCE\xA9", kOpt, 128},
     {"OptionP", 35, "\xCF\x80", kOpt, 240},
     {"ShiftOptionP", 35, "\xE2\x88\x8F", kOpt | kShift, 208},

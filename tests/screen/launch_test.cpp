@@ -63,12 +63,16 @@ class LaunchTest : public ::testing::Test {
       seen.done = true;
     });
     launched_ = true;
-    hb_->startApplication([] { return t_ApplicationMain(0, nullptr); });
+    hb_->startApplication([this] {
+      mainNameBefore_ = threadname();
+      return t_ApplicationMain(0, nullptr);
+    });
     ASSERT_TRUE(hb_->waitUntil([&] { return seen.done.load(); }));
   }
 
   HeadlessBackend* hb_ = nullptr;
   bool launched_ = false;
+  std::string mainNameBefore_;  // the main thread's name before the launch
 };
 
 TEST_F(LaunchTest, LaunchPrintsTheDelegatesLinesInOrderAndStartsTheProgramThread) {
@@ -99,7 +103,10 @@ TEST_F(LaunchTest, LaunchPrintsTheDelegatesLinesInOrderAndStartsTheProgramThread
   EXPECT_EQ(t_TitleBarHeight, 31);
   std::string mainName;
   hb_->runOnMain([&] { mainName = threadname(); });
-  EXPECT_EQ(mainName, "AppDelegate");
+  // On Linux the main thread's name is the process's: it keeps the
+  // executable's, so that ps, top and pgrep find the program.
+  EXPECT_EQ(mainName, mainNameBefore_);
+  EXPECT_NE(mainName, "AppDelegate");
   EXPECT_FALSE(hb_->menuGet().empty());
 }
 

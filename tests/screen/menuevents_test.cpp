@@ -168,7 +168,7 @@ TEST_F(MenuTest, CopyOfAWindowsTextConvertsItsGraphicCodes) {
   for (uint8_t code : {140, 140, 138, 127, 160, 65}) t_PrintChar(0, code);
   choose(213);  // window 0 to the front
   choose(111);
-  EXPECT_EQ(hb_->clipboardText(), "Zeile 1\r--|#\u02FDA");
+  EXPECT_EQ(hb_->clipboardText(), "Zeile 1\n--|#\u02FDA");
 }
 
 TEST_F(MenuTest, CopyOfThePrinterAndOtherWindows) {

@@ -39,11 +39,11 @@ TEST_F(AuswahlTest, BeginMoveEndSelectsAndCopyPutsItOnTheClipboard) {
   press('e');
   EXPECT_EQ(selection(), (std::array<int64_t, 4>{1, 7, 2, 5}));
   press('c');
-  EXPECT_EQ(hb_->clipboardText(), "Welt\rzwei\r");
+  EXPECT_EQ(hb_->clipboardText(), "Welt\nzwei\n");
   EXPECT_TRUE(TavoliaHasSelection());
   press(12);  // ^L: copy, then nothing selected
   EXPECT_FALSE(TavoliaHasSelection());
-  EXPECT_EQ(hb_->clipboardText(), "Welt\rzwei\r");
+  EXPECT_EQ(hb_->clipboardText(), "Welt\nzwei\n");
 }
 
 TEST_F(AuswahlTest, EndBeforeTheBeginSwapsThem) {
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AuswahlTest, WholeDocumentAndEmptyClipboard) {
   open({"a", "b"});
   press('s');
-  EXPECT_EQ(hb_->clipboardText(), "a\rb");
+  EXPECT_EQ(hb_->clipboardText(), "a\nb");
   press('w');
   EXPECT_EQ(hb_->clipboardText(), "");
   press('*');

@@ -18,6 +18,7 @@
 #include "files.h"
 #include "tools/diag.h"
 #include "screen/charconv.h"
+#include "tools/hostpaths.h"
 #include "tools/lzw.h"
 #include "wordprocessor/document.h"
 
@@ -168,12 +169,9 @@ TEST_F(DocumentFilesTest, MacRomanFallbackGivesTheSameDocumentAsUtf8) {
   EXPECT_NE(out_.text().find("TavoliaOpen: Load text from disk, encoding = NSMacOSRomanStringEncoding, "),
             std::string::npos)
       << out_.text();
-  // Saved again it is UTF-8, with ¿ (code 191) as the character the
-  // screen's font draws for that code: the ellipsis.
+  // Saved again it is the UTF-8 file, ¿ (code 191) included.
   ASSERT_TRUE(saveAs("mac.txt"));
-  std::string utf8 = fixture("german_utf8.txt");
-  utf8.replace(utf8.find("\xC2\xBF"), 2, "\xE2\x80\xA6");
-  EXPECT_EQ(readFile(dir_ + "mac.txt"), utf8);
+  EXPECT_EQ(readFile(dir_ + "mac.txt"), fixture("german_utf8.txt"));
 }
 
 TEST_F(DocumentFilesTest, CharactersBeyondLatin1AndAboveFfffSurviveOpenAndSave) {
@@ -187,24 +185,47 @@ TEST_F(DocumentFilesTest, CharactersBeyondLatin1AndAboveFfffSurviveOpenAndSave) 
   EXPECT_EQ(readFile(dir_ + "wide.txt"), text);
 }
 
-// Every code the screen's font draws as a character of its own goes to the
-// file as that character and comes back as its code; the codes around keep
-// their U+00xx form; older files with U+00A4 (and ð, ÿ) open as before.
-TEST_F(DocumentFilesTest, TheFontsOwnCharactersRoundTripThroughPlainFiles) {
-  for (const t_FontCharacter& f : t_FontCharacters) {
-    SCOPED_TRACE(static_cast<int>(f.Code));
-    std::string wanted = "x";
-    utf8append(wanted, f.Unicode);
-    wanted += "\xC3\xA4y";  // ä stays U+00E4
-    setLines({std::string("x") + static_cast<char>(f.Code) + "\xE4y"});
-    TavoliaModified = true;
-    ASSERT_TRUE(saveAs("font.txt"));
-    EXPECT_EQ(readFile(dir_ + "font.txt"), wanted);
-    setLines({"other"});
-    open("font.txt");
-    EXPECT_EQ(lines(), std::vector<std::string>{std::string("x") + static_cast<char>(f.Code) + "\xE4y"});
+// A UTF-8 file of characters up to U+FFFF, without escape sequences and
+// without U+00A4, opened and saved comes back byte for byte: each character
+// up to U+00FF is its own code (whatever glyph the font draws there), the
+// euro sign is 164, and every other character an escape.
+TEST_F(DocumentFilesTest, Utf8FilesComeBackByteForByte) {
+  std::string latin1, latin1Bytes;
+  for (char32_t c = 0xA0; c <= 0xFF; ++c) {
+    if (c == 0xA4) continue;
+    utf8append(latin1, c);
+    latin1Bytes.push_back(static_cast<char>(c));
   }
-  // Every printable code at once, beside an escape, there and back.
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"3 \u00d7 4, \u00bd Liter, 20 \u00b0C, Sm\u00f8rrebr\u00f8d, \u00c6bleskiver, \u00e5r, \u00b5m",
+       "3 \xD7 4, \xBD Liter, 20 \xB0" "C, Sm\xF8rrebr\xF8" "d, \xC6" "bleskiver, \xE5r, \xB5m"},
+      {latin1 + "\u2019 \u2014 \u03c0 \u2264 \u20ac",
+       latin1Bytes + "\x1B" "2019\x1D \x1B" "2014\x1D \x1B" "03C0\x1D \x1B" "2264\x1D \xA4"},
+      {"a\u0416 \uFFFD\r\rb\U0001F600", "a\x1B" "0416\x1D \x1B" "FFFD\x1D\r\rb\x1B" "D83D\x1D\x1B" "DE00\x1D"},
+  };
+  for (const auto& [file, bytes] : rows) {
+    SCOPED_TRACE(file);
+    writeFile(dir_ + "t.txt", file);
+    open("t.txt");
+    EXPECT_EQ(TavoliaDocumentText().Elements, bytes);
+    TavoliaModified = true;
+    ASSERT_TRUE(saveAs("t.txt"));
+    EXPECT_EQ(readFile(dir_ + "t.txt"), file);
+  }
+}
+
+// Code 164 is the euro sign both ways, U+00A4 too on the way in; what
+// earlier versions wrote for the font's other glyphs (’ for 180, — for 154,
+// π for 240) opens as an escape and is written back unchanged.
+TEST_F(DocumentFilesTest, TheEuroIsCode164AndTheFontsOtherCharactersStayCharacters) {
+  EXPECT_EQ(TavoliaFileString(Text("5 \xA4 \xF0 \xD7 \x9A")), "5 \u20ac \u00f0 \u00d7 \u009a");
+  writeFile(dir_ + "old.txt", "5 \u00a4, \u20ac \u03c0 \u2019 \u2014 \u00f0 \u00ff \u20ac\u20ac");
+  open("old.txt");
+  EXPECT_EQ(lines(), std::vector<std::string>{"5 \xA4, \xA4 \x1B" "03C0\x1D \x1B" "2019\x1D \x1B" "2014\x1D \xF0 \xFF \xA4\xA4"});
+  TavoliaModified = true;
+  ASSERT_TRUE(saveAs("old.txt"));
+  EXPECT_EQ(readFile(dir_ + "old.txt"), "5 \u20ac, \u20ac \u03c0 \u2019 \u2014 \u00f0 \u00ff \u20ac\u20ac");
+  // Every code at once, beside an escape, there and back.
   std::string low, high;
   for (int c = 32; c < 151; ++c) low.push_back(static_cast<char>(c));
   for (int c = 151; c < 256; ++c) high.push_back(static_cast<char>(c));
@@ -214,11 +235,6 @@ TEST_F(DocumentFilesTest, TheFontsOwnCharactersRoundTripThroughPlainFiles) {
   ASSERT_TRUE(saveAs("all.txt"));
   open("all.txt");
   EXPECT_EQ(lines(), (std::vector<std::string>{low, high}));
-
-  writeFile(dir_ + "old.txt", "5 \u00a4, \u20ac \u03c0 \u2019 \u2014 \u00f0 \u00ff");
-  open("old.txt");
-  EXPECT_EQ(lines(), std::vector<std::string>{"5 \xA4, \xA4 \xF0 \xB4 \x9A \xF0 \xFF"});
-  EXPECT_EQ(TavoliaFileString(Text("5 \xA4 \xF0")), "5 \u20ac \u03c0");
 }
 
 // --- the Tavo form ---------------------------------------------------------
@@ -363,6 +379,27 @@ TEST_F(DocumentFilesTest, FailedSaveKeepsModifiedShowsTheMessageAndTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists(dir_ + "new.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "new.tavo"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "no temporary file left";
+}
+
+// A locked file (as the catalog marks it) is named as locked, in plain and
+// in Tavo form, and stays as it was.
+TEST_F(DocumentFilesTest, SavingALockedFileSaysItIsLocked) {
+  for (const char* name : {"brief.txt", "brief.tavo"}) {
+    SCOPED_TRACE(name);
+    writeFile(dir_ + name, "old");
+    ASSERT_EQ(lockfile(dir_ + name, true), 1);
+    setLines({"new text"});
+    TavoliaModified = true;
+    ahead(' ');
+    EXPECT_FALSE(saveAs(name));
+    EXPECT_TRUE(TavoliaModified);
+    const std::string screen = t_GetScreen(0, "\n");
+    EXPECT_NE(screen.find("Der Text wurde nicht gesichert:"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(std::string("Die Datei \"") + name + "\" ist gesperrt."), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Fehler #"), std::string::npos) << screen;
+    ASSERT_EQ(lockfile(dir_ + name, false), 1);
+    EXPECT_EQ(readFile(dir_ + name), "old");
+  }
 }
 
 TEST_F(DocumentFilesTest, SavingAnUnnamedTextSaysSoAndFails) {

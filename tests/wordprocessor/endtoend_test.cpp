@@ -76,7 +76,7 @@ TEST_F(ProgramTest, ALineCopiedAndPastedThroughTheClipboard) {
   ASSERT_TRUE(hb_->waitUntil(caughtUp));
   ASSERT_TRUE(TavoliaHasSelection());
   ASSERT_TRUE(keys({ctrl('l')}));
-  EXPECT_EQ(hb_->clipboardText(), "eins\rzwei\r");  // the cursor stood on zwei's paragraph end
+  EXPECT_EQ(hb_->clipboardText(), "eins\nzwei\n");  // the cursor stood on zwei's paragraph end
   hb_->clipboardSetText("drei\r");
   ASSERT_TRUE(keys({ctrl('e'), ret(), ctrl('v')}));
   EXPECT_EQ(screenRows(10, 13), "eins" + std::string(115, ' ') + "<\n" + "zwei" + std::string(115, ' ') + "<\n" +

@@ -2,7 +2,10 @@
 // a small document, the cursor, one key, then the document, the cursor, the
 // result and the menu state.
 #include "editor_fixture.h"
+#include "screen/events.h"
 #include "wordprocessor/cursorkeys.h"
+#include "wordprocessor/document.h"
+#include "wordprocessor/documentfiles.h"
 #include "wordprocessor/editkeys.h"
 #include "wordprocessor/keyloop.h"
 #include "wordprocessor/menus.h"
@@ -162,6 +165,43 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"NoKey", kAbc, 2, 3, true, -1, "", kAbc, 2, 3, -1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A typed key goes into the document as the plain file would bring its
+// character: up to U+00FF its own code, the euro sign 164, another
+// character (the key map's – and …, in either typing mode) its escape; so
+// the saved file holds what was typed.
+TEST_F(EditorTest, TypedCharactersGoInAsTheirFileCharacters) {
+  struct Row {
+    const char* typed;
+    int64_t value;
+    bool insertMode;
+    std::string bytes;
+  };
+  const std::vector<Row> rows = {
+      {"\u00d7", 215, true, "a\xD7" "bc"},
+      {"\u00fe", 254, false, "a\xFE" "c"},
+      {"\u20ac", 164, true, "a\xA4" "bc"},
+      {"\u2026", 191, true, "a\x1B" "2026\x1D" "bc"},
+      {"\u2013", 154, false, "a\x1B" "2013\x1D"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed);
+    setLines({"abc"}, 120);
+    TavoliaCursorLine = 1;
+    TavoliaCursorColumn = 2;
+    TavoliaInsertMode = r.insertMode;
+    t_Event e;
+    e.Kind = 1;
+    e.Value = r.value;
+    e.Description = r.typed;
+    t_AppendKeyEvent(e);
+    t_Event taken;
+    ASSERT_TRUE(t_TakeKeyEvent(&taken));
+    EXPECT_EQ(TavoliaEditKey(taken.Value), r.value);
+    EXPECT_EQ(lines(), std::vector<std::string>{r.bytes});
+    EXPECT_NE(TavoliaFileString(TavoliaDocumentText()).find(r.typed), std::string::npos);
+  }
+}
+
 TEST_F(EditorTest, EscCyclesTheHeaderRowsAndTheTextAreaFollows) {
   setLines({"abc"}, 120);
   std::vector<int64_t> seen;
@@ -207,7 +247,7 @@ TEST_F(EditorTest, CopyAndPasteALineThroughTheClipboard) {
   TavoliaSelEndLine = 1;
   TavoliaSelEndColumn = 11;  // with its paragraph end
   EXPECT_EQ(TavoliaEditKey(12), 0);
-  EXPECT_EQ(hb_->clipboardText(), "Zeile eins\r");
+  EXPECT_EQ(hb_->clipboardText(), "Zeile eins\n");
   EXPECT_FALSE(TavoliaHasSelection());
   TavoliaCursorLine = 2;
   TavoliaCursorColumn = 5;
@@ -235,7 +275,7 @@ TEST_F(EditorTest, CopyWithoutSelectionKeepsTheClipboard) {
   TavoliaSelEndLine = 2;
   TavoliaSelEndColumn = 2;
   TavoliaEditKey(12);
-  EXPECT_EQ(hb_->clipboardText(), "bc\rde");
+  EXPECT_EQ(hb_->clipboardText(), "bc\nde");
 }
 
 TEST(MacroKeys, LettersShareTheirCapitalsEntry) {

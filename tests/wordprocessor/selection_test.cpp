@@ -60,7 +60,7 @@ void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
 
 class CopyTest : public EditorTest, public ::testing::WithParamInterface<CopyCase> {};
 
-TEST_P(CopyTest, PutsTheSelectedBytesWithCrAtParagraphEnds) {
+TEST_P(CopyTest, PutsTheSelectedBytesWithLfAtParagraphEnds) {
   const CopyCase& c = GetParam();
   setLines(c.doc, c.width);
   hb_->clipboardSetText("alt");
@@ -73,12 +73,12 @@ TEST_P(CopyTest, PutsTheSelectedBytesWithCrAtParagraphEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CopyTest,
-    ::testing::Values(CopyCase{"AcrossAParagraphEnd", {"abc", "def"}, 120, {1, 2, 2, 2}, "bc\rde"},
-                      CopyCase{"WithItsParagraphEnd", {"abc", "def"}, 120, {1, 1, 1, 4}, "abc\r"},
-                      CopyCase{"WholeLinesBetween", {"ab", "cd", "ef"}, 120, {1, 2, 3, 3}, "b\rcd\ref\r"},
+    ::testing::Values(CopyCase{"AcrossAParagraphEnd", {"abc", "def"}, 120, {1, 2, 2, 2}, "bc\nde"},
+                      CopyCase{"WithItsParagraphEnd", {"abc", "def"}, 120, {1, 1, 1, 4}, "abc\n"},
+                      CopyCase{"WholeLinesBetween", {"ab", "cd", "ef"}, 120, {1, 2, 3, 3}, "b\ncd\nef\n"},
                       // A wrapped paragraph is one paragraph on the clipboard.
-                      CopyCase{"AWrappedParagraphHasNoCrInside", {"abcde", "fghij", "k", "l"}, 5, {1, 2, 3, 2},
-                               "bcdefghijk\r"},
+                      CopyCase{"AWrappedParagraphHasNoLfInside", {"abcde", "fghij", "k", "l"}, 5, {1, 2, 3, 2},
+                               "bcdefghijk\n"},
                       CopyCase{"NoSelection", {"abc"}, 120, {0, 0, 0, 0}, "alt"},
                       CopyCase{"EndBeforeBeginIsNoSelection", {"abc"}, 120, {1, 3, 1, 2}, "alt"},
                       CopyCase{"EscapesBecomeTheirCharacters", {"a\x1b" "20AC\x1d" "b"}, 120, {1, 1, 1, 8}, "a€b"}),
@@ -145,7 +145,7 @@ TEST_F(EditorTest, CutAndPasteRoundTripThroughTheClipboard) {
   select({1, 6, 3, 6});  // "zwei", its paragraph end, the wrapped paragraph and its end
   TavoliaCopy();
   TavoliaDeleteSelection();
-  EXPECT_EQ(hb_->clipboardText(), "zwei\rabcdefghijklmno\r");
+  EXPECT_EQ(hb_->clipboardText(), "zwei\nabcdefghijklmno\n");
   EXPECT_EQ(lines(), (Lines{"Eins Ende"}));
   EXPECT_EQ(cursor(), pos(1, 6));
   TavoliaPaste();

@@ -462,6 +462,23 @@ TEST_F(Runner68, EveryCoreStopsWhenTheRunEnds) {
   EXPECT_LT(text.size(), 4096u) << text.substr(0, 4096);
 }
 
+// Core 0's exception that cannot be taken (its stack moved off memory)
+// stops it with one line, which ends the run.
+TEST_F(Runner68, AnExceptionCore0CannotTakeEndsTheRun) {
+  const std::string obj =
+      assemble("fault", {"CPU 68QZ64", "ORG $1000", "MOVE.X #$8000000,SP", "DCB $20,$00", "RTS"});
+  CaptureOutput out;
+  program([&] { run(obj, runExecutionMenuHandler); });
+  const std::string text = out.text();
+  EXPECT_NE(text.find("cpu68_Exception: _Core00 stopped: Illegal Instruction at $0000000000001007 could not be "
+                      "taken, its frame could not be saved on the stack.\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("CPU 68QZ64: "), std::string::npos);
+  EXPECT_FALSE(anyCoreRunning());
+  EXPECT_LT(text.size(), 4096u);
+}
+
 // Stop from the menu "Ausführung" ends an endless 68QZ64 loop.
 TEST_F(Runner68, StopFromTheMenuEndsTheRun) {
   const std::string obj =

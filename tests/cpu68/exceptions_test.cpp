@@ -1,7 +1,6 @@
 // Exceptions: masking of interrupts and internal faults, the frame, the
-// switch from user to supervisor mode, a failed frame write diverting to
-// a stop of the core for an exception that cannot be taken, and the exact
-// log lines; the copies of cores 1-3.
+// switch from user to supervisor mode, the stop of a core whose exception
+// cannot be taken, and the exact log lines; the copies of cores 1-3.
 #include <gtest/gtest.h>
 
 #include "cpu68_fixture.h"

@@ -2,7 +2,8 @@
 // long paragraph (rewrap of every following line, then the redraw), a full
 // redraw of window 0 on a tall screen (120 x 80 cells at 24 bit), the
 // character count that runs before every key wait, and replacing every
-// match of a word in documents of up to 10 MB (linear in their size).
+// match of a word in documents of up to 10 MB (linear in their size), and
+// of "Straße" in 10 and 50 MB at a flat cost per match.
 #include <benchmark/benchmark.h>
 
 #include "screen/dialogs.h"
@@ -67,14 +68,21 @@ void BM_CharacterCountOfAMillionLines(benchmark::State& state) {
 BENCHMARK(BM_CharacterCountOfAMillionLines)->Unit(benchmark::kMillisecond);
 
 // A document of about `bytes` bytes of prose: paragraphs of 100 words
-// (about 6 lines each), every tenth word "Tisch".
-void prose(int64_t bytes) {
-  static const char* const words[] = {"Tisch", "und", "ein", "alter", "Stuhl", "stehen", "seit", "Jahren", "im", "Haus"};
+// (about 6 lines each), every tenth word "Tisch". With `noun`, every tenth
+// word is that one and the paragraphs run from 20 to 119 words, so that
+// their last lines have every length.
+void prose(int64_t bytes, const char* noun = nullptr) {
+  const char* const words[] = {noun ? noun : "Tisch", "und", "ein",    "alter", "Stuhl",
+                               "stehen",              "seit", "Jahren", "im",    "Haus"};
   std::string text;
   text.reserve(static_cast<size_t>(bytes) + 1000);
+  int64_t paragraph = 0, inParagraph = 0;
   for (int64_t word = 0; static_cast<int64_t>(text.size()) < bytes; ++word) {
     text += words[word % 10];
-    text += word % 100 == 99 ? '\r' : ' ';
+    const int64_t length = noun ? 20 + paragraph * 37 % 100 : 100;
+    const bool end = ++inParagraph == length;
+    text += end ? '\r' : ' ';
+    if (end) ++paragraph, inParagraph = 0;
   }
   TavoliaLines.assign(1, Text());
   TavoliaLineCount = 0;
@@ -104,5 +112,43 @@ BENCHMARK(BM_ReplaceAllOfAFiveLetterWord)
     ->Range(1 << 20, 10 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+}  // namespace
+
+namespace {
+
+// "Straße" (its ß one byte, as the document keeps it) by "Weg" in 10 and
+// 50 MB of prose: the time per match stays flat as the document grows.
+void BM_ReplaceAllStrasseByWeg(benchmark::State& state) {
+  if (!wordProcessorWindow()) {
+    state.SkipWithError("window 0 could not be initialised");
+    return;
+  }
+  const std::string kStreet = "Stra\xDF" "e";
+  TavoliaSearchText = Text("stra\xDF" "e");
+  TavoliaReplaceText = Text("Weg");
+  int64_t matches = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prose(state.range(0), kStreet.c_str());
+    matches = 0;
+    for (int64_t l = 1; l <= TavoliaLineCount; ++l)
+      for (size_t at = 0; (at = TavoliaLines[static_cast<size_t>(l)].Elements.find(kStreet, at)) != std::string::npos;
+           ++at)
+        ++matches;
+    state.ResumeTiming();
+    TavoliaReplaceAll();
+  }
+  state.counters["matches"] = static_cast<double>(matches);
+  state.counters["per_match"] = benchmark::Counter(
+      static_cast<double>(matches), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReplaceAllStrasseByWeg)
+    ->Arg(10 << 20)
+    ->Arg(50 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -51,35 +51,54 @@ void cpu68_ExceptionOn(int core, int64_t n) {
                " (masked) at $", hex16(instruction));
     return;
   }
-  set(cpu68_RegLastException, n);
+  // An exception that cannot be taken would only lead into the next one, on
+  // and on: its core stops instead, where it was, with one line.
+  const Vector vector = vectorOf(n, mask);
+  const auto stop = [&](const char* why) {
+    printparts("cpu68_Exception: _Core0", core, " stopped: ", vector.Name, " at $", hex16(instruction),
+               " could not be taken, ", why, ".");
+    set(cpu68_RegSR, word(cpu68_RegSR) & ~cpu68_SR_R);
+  };
+  const auto load = [](const int64_t& cell) { return __atomic_load_n(&cell, __ATOMIC_RELAXED); };
+  const int64_t fetched = load(cpu68_Fetched[core]);
+  // A TRAP is its instruction's work done and an interrupt comes from
+  // outside, between instructions; only a fault shows that the handler
+  // could not run.
+  const bool fault = n < 0 || n > 47;
+  const bool handlersFirst = fetched == load(cpu68_EntryFetched[core]) + 1 && instruction == load(cpu68_EntryPC[core]);
+  if (fault && handlersFirst)
+    return stop("its handler raised it before one instruction completed");
+
   const int64_t savedSP = word(cpu68_RegSP);
+  const int64_t savedUSP = word(cpu68_RegUSP);
   const int64_t pc = word(cpu68_RegPC);
-  if (!(sr & cpu68_SR_S)) {
+  const bool fromUser = !(sr & cpu68_SR_S);
+  if (fromUser) {
     set(cpu68_RegUSP, savedSP);
     set(cpu68_RegSP, word(cpu68_RegSSP));
+  }
+  const int64_t frame[4] = {sr, savedSP, pc, instruction};
+  for (const int64_t item : frame) {
+    const int64_t sp = cpu68_Add(word(cpu68_RegSP), -8);
+    set(cpu68_RegSP, sp);
+    if (mmu_SetExtended(sp, item, 1) != 0) {
+      set(cpu68_RegSP, savedSP);
+      set(cpu68_RegUSP, savedUSP);
+      return stop("its frame could not be saved on the stack");
+    }
+  }
+  set(cpu68_RegLastException, n);
+  if (fromUser) {
     set(cpu68_RegSR, sr | cpu68_SR_S);
     printstring("cpu68_Exception: Switching to supervisor mode.");
   }
-  const struct {
-    int64_t Value;
-    const char* What;
-  } frame[4] = {{sr, "SR"}, {savedSP, "SP"}, {pc, "PC"}, {instruction, "Instruction address"}};
-  bool failed = false;
-  for (const auto& item : frame) {
-    const int64_t sp = cpu68_Add(word(cpu68_RegSP), -8);
-    set(cpu68_RegSP, sp);
-    if (mmu_SetExtended(sp, item.Value, 1) != 0) {
-      printparts("cpu68_Exception: ", item.What, " could not be saved on the stack.");
-      failed = true;
-    }
-  }
-  Vector vector = vectorOf(n, mask);
-  if (failed) vector.Address = 0xFFF0;
   const int64_t newPC = mmu_GetExtended(vector.Address, 1).Value;
   printparts("cpu68_Exception: ", vector.Name, " at $", hex16(instruction), ",", " vector = $",
              hex16(vector.Address), ", PC = $", hexstring(hex10text, pc), ", ", "new PC = $",
              hexstring(hex10text, newPC));
   set(cpu68_RegPC, newPC);
+  __atomic_store_n(&cpu68_EntryFetched[core], fetched, __ATOMIC_RELAXED);
+  __atomic_store_n(&cpu68_EntryPC[core], newPC, __ATOMIC_RELAXED);
 }
 
 void cpu68_Exception(int64_t n) { cpu68_ExceptionOn(0, n); }

@@ -8,7 +8,12 @@
 // - Numbers 0-15 are TRAP #n ($FF00 + 8n), 16-47 interrupt n - 16 ($FE00 +
 //   8i, masked while i is below the mask), -1 to -6 the internal faults
 //   ($FF80 .. $FFA8, masked while SR.E is set), anything else a Hardware
-//   Exception ($FFF0). A failed frame write diverts to $FFF0.
+//   Exception ($FFF0).
+// - An exception that cannot be taken stops its core (R cleared) with one
+//   line and changes nothing else: its frame does not fit on the stack, or
+//   it is a fault (no TRAP, no interrupt) of the first instruction of the
+//   handler the core entered last (an illegal word at the vector's address,
+//   an unreadable vector's PC). Taking it would only raise the next one.
 // - Raising is a plain call: the caller ends its instruction afterwards.
 //
 //   if (code < 0) return cpu68_Exception(code);

@@ -35,6 +35,8 @@ template <int Core>
 [[gnu::always_inline]] inline int64_t fetch() {
   const int64_t pc = cpu68_Word(Core, cpu68_RegPC);
   cpu68_SetWord(Core, cpu68_RegInstruction, pc);
+  __atomic_store_n(&cpu68_Fetched[Core], __atomic_load_n(&cpu68_Fetched[Core], __ATOMIC_RELAXED) + 1,
+                   __ATOMIC_RELAXED);
   const int64_t w = mmu_GetWord(pc, (cpu68_Word(Core, cpu68_RegSR) >> 31) & 1);
   cpu68_SetWord(Core, cpu68_RegOperandByte, w & 0xFF);
   cpu68_SetWord(Core, cpu68_RegPC, static_cast<int64_t>(static_cast<uint64_t>(pc) + 2));

@@ -22,6 +22,11 @@ void cpu68_ResetState() {
   cpu68_COPHook = [](int64_t) {};
   cpu68_MenuEventHook = [] {};
   cpu68_ROMFolder.clear();
+  for (int core = 0; core < 4; ++core) {
+    __atomic_store_n(&cpu68_Fetched[core], 0, __ATOMIC_RELAXED);
+    __atomic_store_n(&cpu68_EntryFetched[core], cpu68_NoEntry, __ATOMIC_RELAXED);
+    __atomic_store_n(&cpu68_EntryPC[core], 0, __ATOMIC_RELAXED);
+  }
   cpu68_Handlers_Core00 = cpu68_TableOf(&cpu68_IllegalEntry);
 }
 

@@ -72,6 +72,16 @@ inline std::function<void(int64_t)> cpu68_COPHook = [](int64_t) {};
 inline std::function<void()> cpu68_MenuEventHook = [] {};
 // Folder in which machine start looks for the ROM image; empty: the resources folder.
 inline std::string cpu68_ROMFolder;
+// Instructions each core has fetched, counted by every loop and the step in
+// the core's own thread (relaxed atomic accesses).
+inline int64_t cpu68_Fetched[4] = {};
+// cpu68_Fetched of each core when it last took an exception, and the PC it
+// took from the vector: an exception raised while fetch cpu68_EntryFetched + 1
+// runs at cpu68_EntryPC comes from the first instruction of that exception's
+// handler. cpu68_NoEntry while none was taken.
+inline constexpr int64_t cpu68_NoEntry = INT64_MIN;
+inline int64_t cpu68_EntryFetched[4] = {cpu68_NoEntry, cpu68_NoEntry, cpu68_NoEntry, cpu68_NoEntry};
+inline int64_t cpu68_EntryPC[4] = {};
 
 // --- handler tables ---------------------------------------------------------------------
 using cpu68_Handler = void (*)();

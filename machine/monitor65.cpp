@@ -168,7 +168,7 @@ void returnKey(Params& p, bool emptyLine) {
   } else if (p.P1 >= 0) {
     cpu_MonitorDumpAdr = at(p.P1);
     append("\r" + hex6text(p.P1).Elements + ": " + hex2(mmu_PeekByte(cpu_MonitorDumpAdr)));
-    cpu_MonitorDumpAdr = cpu_MonitorDumpAdr + 1;
+    cpu_MonitorDumpAdr = at(cpu_MonitorDumpAdr + 1);
   }
   p.reset();
 }

@@ -159,6 +159,24 @@ void TavoliaDrawLineText(int64_t line) {
   t_Htab(0, column + TavoliaLineLength(line));
 }
 
+TavoliaScroll TavoliaScrollTo(int64_t top, int64_t line, int64_t count) {
+  const int64_t rows = TavoliaTextRows();
+  const int64_t bottom = top + rows - 1;
+  bool moved = false;
+  if (count < bottom && count >= rows) {
+    top = count - rows + 1;
+    moved = true;
+  }
+  if (line < top) {
+    top = line;
+    moved = true;
+  } else if (line > bottom) {
+    top = line - rows + 1;
+    moved = true;
+  }
+  return {std::max<int64_t>(top, 1), moved};
+}
+
 void TavoliaPlaceCursor(int64_t column, int64_t line, bool redraw) {
   const int64_t width = TavoliaTextWidth;
   const int64_t rows = TavoliaTextRows();
@@ -188,20 +206,10 @@ void TavoliaPlaceCursor(int64_t column, int64_t line, bool redraw) {
     column = std::min(TavoliaLineLength(line) + 1, width);
   }
 
-  int64_t bottom = TavoliaTopLine + rows - 1;
-  if (TavoliaLineCount < bottom && TavoliaLineCount >= rows) {
-    TavoliaTopLine = TavoliaLineCount - rows + 1;
-    drawAll = true;
-  }
   line = std::clamp<int64_t>(line, 1, TavoliaLineCount);
-  if (line < TavoliaTopLine) {
-    TavoliaTopLine = line;
-    drawAll = true;
-  } else if (line > bottom) {
-    TavoliaTopLine = line - rows + 1;
-    drawAll = true;
-  }
-  if (TavoliaTopLine < 1) TavoliaTopLine = 1;
+  const TavoliaScroll scroll = TavoliaScrollTo(TavoliaTopLine, line, TavoliaLineCount);
+  drawAll = drawAll || scroll.Moved;
+  TavoliaTopLine = scroll.Top;
   TavoliaBottomLine = TavoliaTopLine + rows - 1;
 
   const int64_t length = TavoliaLineLength(line);

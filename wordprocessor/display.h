@@ -21,6 +21,14 @@ namespace tav {
 // scrolls, rings the bell for a column it had to cut back, and moves the
 // window cursor there. With redraw, the text rows are drawn when they move.
 void TavoliaPlaceCursor(int64_t column, int64_t line, bool redraw);
+// The first line shown once the cursor stands on `line` (1..count) of a
+// document of `count` lines, the window's first line having been `top`
+// (TavoliaPlaceCursor's scrolling); whether the text rows moved.
+struct TavoliaScroll {
+  int64_t Top;
+  bool Moved;
+};
+TavoliaScroll TavoliaScrollTo(int64_t top, int64_t line, int64_t count);
 // Draws one text row (window row).
 void TavoliaDrawRow(int64_t row);
 // Draws every text row.

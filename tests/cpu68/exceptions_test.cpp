@@ -1,6 +1,6 @@
 // Exceptions: masking of interrupts and internal faults, the frame, the
-// switch from user to supervisor mode, a failed frame write diverting to
-// the hardware vector, and the exact log lines; the copies of cores 1-3.
+// switch from user to supervisor mode, the stop of a core whose exception
+// cannot be taken, and the exact log lines; the copies of cores 1-3.
 #include <gtest/gtest.h>
 
 #include "cpu68_fixture.h"
@@ -9,7 +9,16 @@
 namespace tav {
 namespace {
 
-using Cpu68Exceptions = Cpu68Test;
+class Cpu68Exceptions : public Cpu68Test {
+ protected:
+  // The lines of the processor, without the memory's own about a failed access.
+  std::vector<std::string> ownLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& l : out.lines())
+      if (l.rfind("mmu_", 0) != 0) lines.push_back(l);
+    return lines;
+  }
+};
 
 TEST_F(Cpu68Exceptions, VectorsAndNames) {
   struct Row {
@@ -108,20 +117,87 @@ TEST_F(Cpu68Exceptions, MaskingLeavesEverythingButTheLog) {
   }
 }
 
-TEST_F(Cpu68Exceptions, AFailedFrameWriteDivertsToTheHardwareVector) {
-  cpu68_SetReg(cpu68_RegSP, kUnmapped);
-  cpu68_SetReg(cpu68_RegInstruction, 0x1000);
-  cpu68_Exception(-4);
-  const std::vector<std::string> lines = out.lines();
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], "cpu68_Exception: SR could not be saved on the stack.");
-  EXPECT_EQ(lines[1], "cpu68_Exception: SP could not be saved on the stack.");
-  EXPECT_EQ(lines[2], "cpu68_Exception: PC could not be saved on the stack.");
-  EXPECT_EQ(lines[3], "cpu68_Exception: Instruction address could not be saved on the stack.");
-  EXPECT_NE(lines[4].find("Division By Zero at $0000000000001000, vector = $000000000000FFF0"),
-            std::string::npos);
-  EXPECT_EQ(reg(cpu68_RegPC), handlerFor(0xFFF0));
-  EXPECT_EQ(reg(cpu68_RegSP), kUnmapped - 32);
+// A frame that does not fit on the stack: the core stops where it was,
+// with one line and R clear; the stack pointers and word 38 stay.
+TEST_F(Cpu68Exceptions, AFrameThatCannotBeSavedStopsTheCore) {
+  struct Row {
+    const char* what;
+    int64_t sr;
+    int64_t sp;
+    int64_t ssp;
+  };
+  const Row rows[] = {
+      {"supervisor stack unmapped", cpu68_SR_S | cpu68_SR_R, kUnmapped, 0},
+      {"two words fit, the third wraps below 0", cpu68_SR_S | cpu68_SR_R, 0x10, 0},
+      {"from user mode, its supervisor stack unmapped", cpu68_SR_R, kUserStack, kUnmapped},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    resetCore();
+    cpu68_SetReg(cpu68_RegSR, r.sr);
+    cpu68_SetReg(cpu68_RegSP, r.sp);
+    cpu68_SetReg(cpu68_RegSSP, r.ssp);
+    cpu68_SetReg(cpu68_RegInstruction, 0x1000);
+    cpu68_SetReg(cpu68_RegPC, 0x1004);
+    cpu68_SetReg(cpu68_RegLastException, 7);
+    cpu68_Exception(-4);
+    EXPECT_EQ(ownLines(), std::vector<std::string>{"cpu68_Exception: _Core00 stopped: Division By Zero at "
+                                                   "$0000000000001000 could not be taken, its frame could not "
+                                                   "be saved on the stack."});
+    EXPECT_EQ(reg(cpu68_RegSR), r.sr & ~cpu68_SR_R);
+    EXPECT_EQ(reg(cpu68_RegSP), r.sp);
+    EXPECT_EQ(reg(cpu68_RegSSP), r.ssp);
+    EXPECT_EQ(reg(cpu68_RegUSP), kUserStack);
+    EXPECT_EQ(reg(cpu68_RegPC), 0x1004);
+    EXPECT_EQ(reg(cpu68_RegLastException), 7);
+  }
+}
+
+// A fault of the first instruction of the handler just entered stops the
+// core in the loop; a TRAP there, or a fault once one instruction of the
+// handler completed, is taken as before.
+TEST_F(Cpu68Exceptions, AHandlerThatFaultsAtOnceStopsItsCore) {
+  const std::vector<uint8_t> kIllegal = {0x20, 0x00};
+  const std::vector<uint8_t> kStop = {0x01, 0x02};
+  struct Row {
+    const char* what;
+    std::vector<uint8_t> handler;  // at the Illegal Instruction vector's handler
+    bool vectorReadable;
+    int64_t instructions;
+    std::string stopLine;  // "" when the core goes on to the STOP
+  };
+  const std::string illegalAtHandler = "cpu68_Exception: _Core00 stopped: Illegal Instruction at $" +
+                                       hex16(handlerFor(0xFF90)) +
+                                       " could not be taken, its handler raised it before one instruction completed.";
+  const Row rows[] = {
+      {"illegal word at the handler", kIllegal, true, 2, illegalAtHandler},
+      {"unreadable vector", kStop, false, 2,
+       "cpu68_Exception: _Core00 stopped: Illegal Instruction at $FFFFFFFFFFFFFFFF could not be taken, its "
+       "handler raised it before one instruction completed."},
+      // Each entry completes the NOP: taken again and again, up to the bound.
+      {"a NOP first, then the illegal word", cat({{0x00}, kIllegal}), true, 100, ""},
+      {"TRAP #1 first", {0x01, 0x00, 0x01}, true, 3, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    resetCore();
+    cpu68_TestPoke(kCode, kIllegal);
+    cpu68_TestPoke(handlerFor(0xFF08), kStop);  // TRAP #1's handler
+    cpu68_TestPoke(handlerFor(0xFF90), r.handler);
+    if (!r.vectorReadable) cpu68_TestPoke64(0xFF90, -1);
+    out.clear();
+    EXPECT_EQ(cpu68_RunFor(100), r.instructions);
+    EXPECT_FALSE(reg(cpu68_RegSR) & cpu68_SR_R);
+    const std::vector<std::string> lines = ownLines();
+    if (r.stopLine.empty()) {
+      EXPECT_EQ(out.text().find("stopped: "), std::string::npos) << out.text();
+    } else {
+      ASSERT_EQ(lines.size(), 4u) << out.text();  // started, the first entry, the stop, stopped
+      EXPECT_EQ(lines[2], r.stopLine);
+      EXPECT_EQ(reg(cpu68_RegLastException), -3);
+      EXPECT_EQ(reg(cpu68_RegSP), kStack - 32);
+    }
+  }
 }
 
 TEST_F(Cpu68Exceptions, AnUnreadableVectorLeavesPCNegative) {

@@ -44,17 +44,22 @@ TEST_F(Cpu68Flow, JumpAndFailedCalls) {
   place(kCode, {0xC0, 0xBE, 0x30, 0x00});  // JMP $3000
   step();
   EXPECT_EQ(reg(cpu68_RegPC), 0x3000);
-  // A push or pop on an unmapped stack: Address Error (whose frame cannot
-  // be saved there either), SP moved all the same, the depth unchanged.
+  // A push or pop on an unmapped stack: Address Error, whose frame cannot
+  // be saved there either, so the core stops; SP moved all the same, the
+  // depth unchanged.
   cpu68_SetReg(cpu68_RegLevel, 1);
   cpu68_SetReg(cpu68_RegSP, kUnmapped);
+  cpu68_SetReg(cpu68_RegSR, cpu68_SR_S | cpu68_SR_R);
   exec({0x80, 0xBE, 0x20, 0x00});
-  EXPECT_EQ(reg(cpu68_RegLastException), -1);
-  EXPECT_EQ(reg(cpu68_RegSP), kUnmapped - 8 - 32);
+  EXPECT_EQ(reg(cpu68_RegLastException), 0);
+  EXPECT_EQ(reg(cpu68_RegSP), kUnmapped - 8);
+  EXPECT_EQ(reg(cpu68_RegSR), cpu68_SR_S);
+  EXPECT_NE(out.text().find("_Core00 stopped: Address Error at $0000000000001000 could not be taken"),
+            std::string::npos);
   cpu68_SetReg(cpu68_RegSP, kUnmapped);
   exec({0x01, 0x07});  // RTS
-  EXPECT_EQ(reg(cpu68_RegLastException), -1);
-  EXPECT_EQ(reg(cpu68_RegSP), kUnmapped + 8 - 32);
+  EXPECT_EQ(reg(cpu68_RegLastException), 0);
+  EXPECT_EQ(reg(cpu68_RegSP), kUnmapped + 8);
   EXPECT_EQ(reg(cpu68_RegLevel), 1);
 }
 

@@ -7,6 +7,7 @@
 
 #include "cpu68_fixture.h"
 #include "platform/platform.h"
+#include "tools/numbers.h"
 
 namespace tav {
 namespace {
@@ -150,23 +151,26 @@ TEST_F(Cpu68Run, CoreNumberWrappers) {
   EXPECT_EQ(cpu68_RunCore(0), 1);
 }
 
+// Core 2 takes Illegal Instruction for its first instruction; its handler
+// is no instruction of core 2 either, so that core stops there.
 TEST_F(Cpu68Run, CoresOneToThreeRaiseIllegalInstructionForEveryOpcode) {
-  int events = 0;
-  cpu68_MenuEventHook = [&] {
-    if (++events == 3) cpu68_StopAllCores();
-  };
-  for (int i = 0; i < 3; ++i) t_AppendMenuEvent(menu("x"));
   cpu68_SetWord(2, cpu68_RegSR, cpu68_SR_S);
   cpu68_SetWord(2, cpu68_RegSP, 0x28000);
   place({0x13, 0x00}, handlerFor(0xFF90));  // a MOVE, which core 2 cannot execute
   cpu68_SetWord(2, cpu68_RegPC, 0x5000);
   cpu68_SetReg(cpu68_RegPC, kCode);
-  EXPECT_EQ(cpu68_RunCore(2), 3);
+  EXPECT_EQ(cpu68_RunCore(2), 2);
   EXPECT_EQ(cpu68_Word(2, cpu68_RegLastException), -3);
-  EXPECT_EQ(cpu68_Word(2, cpu68_RegSP), 0x28000 - 3 * 32);
-  EXPECT_EQ(cpu68_Word(2, cpu68_RegPC), handlerFor(0xFF90));
-  EXPECT_EQ(out.lines().front(), "cpu68_Run: _Core02 started");
-  EXPECT_EQ(out.lines().back(), "cpu68_Run: _Core02 stopped on Running-Flag cleared");
+  EXPECT_EQ(cpu68_Word(2, cpu68_RegSP), 0x28000 - 32);
+  EXPECT_EQ(cpu68_Word(2, cpu68_RegPC), handlerFor(0xFF90) + 2);
+  EXPECT_EQ(out.lines(),
+            (std::vector<std::string>{
+                "cpu68_Run: _Core02 started",
+                "cpu68_Exception: Illegal Instruction at $0000000000005000, vector = $000000000000FF90, PC = "
+                "$0000005002, new PC = $"+ hexstring(hex10text, handlerFor(0xFF90)),
+                "cpu68_Exception: _Core02 stopped: Illegal Instruction at $" + hex16(handlerFor(0xFF90)) +
+                    " could not be taken, its handler raised it before one instruction completed.",
+                "cpu68_Run: _Core02 stopped on Running-Flag cleared"}));
   EXPECT_EQ(reg(cpu68_RegPC), kCode);
 }
 

@@ -89,6 +89,24 @@ TEST_F(Monitor65, EmptyLinesPageOnFromTheCurrentAddress) {
   EXPECT_EQ(line("1020.1020"), "\r" + padded("001020: 01") + "\x11" "A\x11");
 }
 
+// After the top address, single or the end of a range, Return goes on at 0.
+TEST_F(Monitor65, ReturnAfterTheTopAddressGoesOnAtZero) {
+  for (int64_t i = 0; i < 0x10; ++i) mmu_SetByte(i, 0x30 + i, 1);
+  mmu_SetByte(0xFFFFFF, 0x7E, 1);
+  const std::string kLine0 = "000000: 30 31 32 33 34 35 36 37 38 39 3A 3B 3C 3D 3E 3F  0123456789:;<=>?";
+  struct Row {
+    const char* typed;
+    std::string answer;
+  };
+  for (const Row& r : {Row{"FFFFFF", "\rFFFFFF: 7E"}, Row{"FFFFFF.FFFFFF", "\r" + padded("FFFFFF: 7E") + "~"}}) {
+    SCOPED_TRACE(r.typed);
+    EXPECT_EQ(line(r.typed), r.answer);
+    EXPECT_EQ(cpu_MonitorDumpAdr, 0);
+    EXPECT_EQ(line(""), "\r" + kLine0);
+    EXPECT_EQ(cpu_MonitorDumpAdr, 0x10);
+  }
+}
+
 TEST_F(Monitor65, StoreGroupsTheTypedDigits) {
   struct Row {
     const char* typed;

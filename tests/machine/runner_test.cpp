@@ -439,11 +439,15 @@ TEST_F(Runner68, TheProgramFindsItsDataStackAtTheTopOfMemory) {
   EXPECT_EQ(mmu_GetExtended(0x4000000 - 8, 1).Value, 0x1234);
 }
 
-// A program that leaves core 1 running (20 ms are time enough for its
-// thread to take it up): the run's end stops it too.
+// A program that starts core 1 on a worker and waits 20 ms (time enough for
+// its thread to take it up): the core either runs the worker, which marks
+// a byte, or stops at once with one line when it cannot take the exception
+// its first instruction raises; the run's output stays small, and the run's
+// end stops the core in any case.
 TEST_F(Runner68, EveryCoreStopsWhenTheRunEnds) {
-  const std::string obj = assemble("cores", {"CPU 68QZ64", "ORG $1000", "CORERUN #1,SPIN", "SUSPEND #20000000",
-                                             "RTS", "LBL SPIN", "BRA SPIN"});
+  const std::string obj =
+      assemble("cores", {"CPU 68QZ64", "ORG $1000", "CORERUN #1,WORKER", "SUSPEND #20000000", "RTS",
+                         "LBL WORKER", "MOVE.B #1,$3000", "LBL SPIN", "BRA SPIN"});
   CaptureOutput out;
   program([&] { run(obj, runExecutionMenuHandler); });
   EXPECT_NE(out.text().find("cpu68_CORERUN: Starting _Core01"), std::string::npos) << out.text();
@@ -451,6 +455,28 @@ TEST_F(Runner68, EveryCoreStopsWhenTheRunEnds) {
   EXPECT_FALSE(anyCoreRunning());
   EXPECT_NE(out.text().find("cpu68_Core01: Core started"), std::string::npos);
   EXPECT_TRUE(waitFor([&] { return out.text().find("cpu68_Core01: Core stopped") != std::string::npos; }));
+  const std::string text = out.text();
+  const bool workerRan = mmu_GetByte(0x3000, 1) == 1;
+  const std::regex stopped("cpu68_Exception: _Core01 stopped: Illegal Instruction at \\$[0-9A-F]{16} could not be taken");
+  EXPECT_TRUE(workerRan || std::regex_search(text, stopped)) << text.substr(0, 4096);
+  EXPECT_LT(text.size(), 4096u) << text.substr(0, 4096);
+}
+
+// Core 0's exception that cannot be taken (its stack moved off memory)
+// stops it with one line, which ends the run.
+TEST_F(Runner68, AnExceptionCore0CannotTakeEndsTheRun) {
+  const std::string obj =
+      assemble("fault", {"CPU 68QZ64", "ORG $1000", "MOVE.X #$8000000,SP", "DCB $20,$00", "RTS"});
+  CaptureOutput out;
+  program([&] { run(obj, runExecutionMenuHandler); });
+  const std::string text = out.text();
+  EXPECT_NE(text.find("cpu68_Exception: _Core00 stopped: Illegal Instruction at $0000000000001007 could not be "
+                      "taken, its frame could not be saved on the stack.\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("CPU 68QZ64: "), std::string::npos);
+  EXPECT_FALSE(anyCoreRunning());
+  EXPECT_LT(text.size(), 4096u);
 }
 
 // Stop from the menu "Ausführung" ends an endless 68QZ64 loop.

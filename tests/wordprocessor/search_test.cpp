@@ -124,6 +124,154 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"NothingToFind", {"abc"}, 120, "zz", "y", {1, 1}, false, {"abc"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- replace-all against one replacement at a time ---
+
+// Everything replace-all leaves behind: the document, the cursor, the found
+// position, the window's lines and cursor, the modified flag and the bells.
+struct EditorSnapshot {
+  Lines lines;
+  int64_t count, cursorLine, cursorColumn, top, bottom, foundLine, foundColumn, hpos, vpos;
+  bool modified;
+  bool operator==(const EditorSnapshot&) const = default;
+};
+void PrintTo(const EditorSnapshot& s, std::ostream* os) {
+  *os << "cursor " << s.cursorLine << "," << s.cursorColumn << " top " << s.top << " count " << s.count << " hpos "
+      << s.hpos << " vpos " << s.vpos << " modified " << s.modified << " lines:";
+  for (const std::string& l : s.lines) *os << " [" << l << "]";
+}
+
+// A document's start: its lines, width, texts, the cursor and the window's
+// first line; the case option; whether the cursor is on a found match.
+struct ReplaceAllStart {
+  std::string name;
+  Lines doc;
+  int64_t width;
+  std::string search, replacement;
+  bool ignoreCase;
+  Pos from;
+  int64_t top;
+  bool onMatch;
+};
+
+// Paragraphs as the word processor keeps them: cut every `width` bytes,
+// the last piece (possibly empty) ending the paragraph.
+Lines wrapped(const std::vector<std::string>& paragraphs, int64_t width) {
+  Lines out;
+  for (const std::string& p : paragraphs) {
+    size_t from = 0;
+    for (;;) {
+      out.push_back(p.substr(from, static_cast<size_t>(width)));
+      from += out.back().size();
+      if (static_cast<int64_t>(out.back().size()) < width) break;
+    }
+  }
+  return out;
+}
+
+class ReplaceAllSameAsOneAtATime : public EditorTest {
+ protected:
+  void start(const ReplaceAllStart& c) {
+    setLines(c.doc, c.width);
+    TavoliaSearchText = Text(c.search);
+    TavoliaReplaceText = Text(c.replacement);
+    TavoliaIgnoreCase = c.ignoreCase;
+    TavoliaModified = false;
+    TavoliaTopLine = c.top;
+    TavoliaPlaceCursor(c.from.second, c.from.first, false);
+    TavoliaTopLine = c.top;
+    if (c.onMatch) {
+      TavoliaFoundLine = TavoliaCursorLine;
+      TavoliaFoundColumn = TavoliaCursorColumn;
+    }
+  }
+  static EditorSnapshot snapshot() {
+    return {lines(), TavoliaLineCount, TavoliaCursorLine, TavoliaCursorColumn, TavoliaTopLine, TavoliaBottomLine,
+            TavoliaFoundLine, TavoliaFoundColumn, t_Hpos(0), t_Vpos(0), TavoliaModified};
+  }
+  // The replace-all of one replacement and one search at a time through
+  // the whole document.
+  static void oneAtATime() {
+    for (;;) {
+      TavoliaReplaceFound();
+      TavoliaFoundLine = TavoliaFoundColumn = 0;
+      if (!TavoliaFind()) break;
+    }
+  }
+  void expectSame(const ReplaceAllStart& c) {
+    SCOPED_TRACE(c.name);
+    start(c);
+    int bellsBefore = bells_;
+    oneAtATime();
+    const EditorSnapshot expected = snapshot();
+    const int expectedBells = bells_ - bellsBefore;
+    start(c);
+    bellsBefore = bells_;
+    TavoliaReplaceAll();
+    EXPECT_EQ(snapshot(), expected);
+    EXPECT_EQ(bells_ - bellsBefore, expectedBells);
+  }
+};
+
+TEST_F(ReplaceAllSameAsOneAtATime, Cases) {
+  const std::string sz = "\xDF";  // ß
+  const std::string strasse = "Stra" + sz + "e";
+  std::vector<std::string> many;
+  for (int i = 0; i < 300; ++i) many.push_back(strasse + " Nr. " + std::to_string(i) + " und " + strasse + " " + strasse);
+  std::vector<std::string> shrinking(60, "x ab ab ab ab");
+  const std::vector<ReplaceAllStart> cases = {
+      {"LongerAcrossManyLinesOfOneParagraph", wrapped({std::string(200, 'a') + " ab ab ab"}, 10), 10, "a", "xyz",
+       true, {1, 1}, 1, false},
+      {"ShorterAcrossManyLinesOfOneParagraph", wrapped({"abab abab abab abab abab abab abab"}, 4), 4, "abab", "c",
+       true, {1, 1}, 1, false},
+      {"EmptyReplacement", wrapped({"a-b-c-d-e-f-g-h", "-", "--"}, 3), 3, "-", "", true, {1, 1}, 1, false},
+      {"StreetsFoldedInManyParagraphs", wrapped(many, 17), 17, "stra" + sz + "e", "Weg", true, {1, 1}, 1, false},
+      {"StreetsExactCase", wrapped({"STRA" + sz + "E " + strasse + " stra" + sz + "e"}, 8), 8, strasse, "Weg",
+       false, {1, 1}, 1, false},
+      {"UmlautCapitalsFold", wrapped({"\xC4rger \xE4rger \xC4RGER"}, 5), 5, "\xE4rger", "Zorn", true, {1, 1}, 1,
+       false},
+      {"AtTheStartAndEndOfLinesAndDocument", wrapped({"abxxab", "ab", "xxab"}, 2), 2, "ab", "Q", true, {1, 1}, 1,
+       false},
+      {"TheMatchAtTheCursorFirst", wrapped({"ab ab ab"}, 3), 3, "ab", "abab", true, {1, 1}, 1, true},
+      {"AReplacementEndingAtALineEnd", wrapped({"xa xa xa xa"}, 4), 4, "a", "bcd", true, {1, 1}, 1, false},
+      {"AReplacementContainingTheSearchText", wrapped({"aaaaaaaaaa"}, 4), 4, "a", "aa", true, {1, 1}, 1, false},
+      {"FromTheMiddleWithTheWindowScrolled", wrapped(many, 17), 17, strasse, "Allee", true, {400, 3}, 380, false},
+      {"ADocumentThatShrinksBelowTheWindow", wrapped(shrinking, 5), 5, " ab", "", true, {1, 1}, 150, false},
+      {"ALineLongerThanTheWidth", {"abcabcabc", "abcab", "x"}, 4, "b", "yy", true, {1, 1}, 1, false},
+      {"AFullLastLine", {"abab", "abab"}, 4, "b", "", true, {1, 1}, 1, false},
+      {"NothingFound", wrapped({"abc"}, 120), 120, "zz", "y", true, {1, 1}, 1, false},
+      {"EmptySearchText", wrapped({"abc"}, 120), 120, "", "y", true, {1, 1}, 1, true},
+  };
+  for (const ReplaceAllStart& c : cases) expectSame(c);
+}
+
+// Small documents of few letters, where matches meet line ends at every
+// place: many shapes beyond the hand-made cases.
+TEST_F(ReplaceAllSameAsOneAtATime, GeneratedDocuments) {
+  uint32_t state = 12345;
+  const auto next = [&](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  const char* const searches[] = {"a", "ab", "ba", "aa", "A\xDF"};
+  const char* const replacements[] = {"", "x", "ab", "xyzw", "aaaaaaa", "b"};
+  for (int round = 0; round < 300; ++round) {
+    const int64_t width = 2 + next(7);
+    std::vector<std::string> paragraphs;
+    for (uint32_t p = 0, n = 1 + next(6); p < n; ++p) {
+      std::string text;
+      for (uint32_t i = 0, len = next(30); i < len; ++i) text += "abA \xDF"[next(5)];
+      paragraphs.push_back(text);
+    }
+    Lines doc = wrapped(paragraphs, width);
+    if (next(5) == 0) doc.back() = std::string(static_cast<size_t>(width), 'a');  // a full last line
+    const int64_t line = 1 + next(static_cast<uint32_t>(doc.size()));
+    ReplaceAllStart c{"round " + std::to_string(round), doc, width, searches[next(5)], replacements[next(6)],
+                      next(2) == 0, {line, 1 + next(static_cast<uint32_t>(doc[line - 1].size() + 1))},
+                      1 + next(static_cast<uint32_t>(line)), next(3) == 0};
+    expectSame(c);
+  }
+}
+
 TEST_F(EditorTest, ReplaceFoundOnlyOnTheMatch) {
   setLines({"ein Tisch, ein Tisch"}, 120);
   TavoliaSearchText = Text("Tisch");

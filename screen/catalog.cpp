@@ -198,7 +198,9 @@ void f_CatLoadHeld(int folder, const std::string& path, bool showInvisible, bool
     f_CatStatus = -2;
     return;
   }
-  listfolder(listed, path, showInvisible, showAliases, filter, [](const f_CatItem&) {});
+  // A prefix without its final "/" still names the folder held.
+  const std::string folderPath = !path.empty() && path.back() == '/' ? path : path + "/";
+  listfolder(listed, folderPath, showInvisible, showAliases, filter, [](const f_CatItem&) {});
   ::close(listed);
 }
 

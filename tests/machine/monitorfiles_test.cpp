@@ -150,6 +150,10 @@ TEST_F(MonitorFiles, ReadRawAtItsDefaultAndEsc) {
 TEST_F(MonitorFiles, ReadAcrossTheTopOfMemoryEndsAtTheLastByteStored) {
   {
     std::ofstream(root_ / "top.bin", std::ios::binary) << std::string(32, 'T');
+    // The 65's memory alone: an earlier test's pages above it are gone.
+    CaptureOutput quiet;
+    mmu_ResetMap();
+    ASSERT_TRUE(mmu_Init(5, 8));
   }
   ret();
   EXPECT_EQ(line65("FFFFF0R"), "\rRead FFFFF0.FFFFFF: top.bin");

@@ -180,7 +180,9 @@ void catalog() {
   const std::string a = cpu65_MemoryFileName(cpu65_DBR + argumentAddress(), cpu65_A, "");
   if (a.empty()) {
     f_CatReset();
-    f_CatLoad(FSPrefix, false, false, false, "");
+    // Through the folder held beneath the root, as the file services list it.
+    const FSHeld folder = FSHoldFolder(FSPrefix);
+    f_CatLoadHeld(folder.Descriptor(), FSPrefix, false, false, "");
     std::string text = bufferBytes(FSPrefix) + "\r\r";
     if (f_CatStatus == 1 && !f_CatItems.empty()) {
       text += bufferBytes(f_CatHeader(true, f_CatTextWidth, f_CatAsciiOnly65)) + "\r";

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -90,22 +91,26 @@ std::string datetext(int64_t seconds) {
 // A folder's identity, so that a recursive load visits it once.
 using FolderId = std::pair<dev_t, ino_t>;
 
-void catload(const std::string& path, bool recursive, bool showInvisible, bool showAliases,
-             const std::string& filter, std::set<FolderId>& visited) {
-  if (testpath(path) != 2) {
-    printparts("f_CatLoad: Path '", path, "' does not exist.");
-    f_CatStatus = -2;
-    return;
-  }
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !visited.insert({st.st_dev, st.st_ino}).second) return;
+f_CatItem fileattributes(int folder, const std::string& name, const std::string& path);
+
+// Appends the entries of the folder open as listed (O_RDONLY), reached by
+// path (ending with "/"), that pass the flags and the filter; the names are
+// read and stat'ed through that descriptor alone. recurse is called for each
+// subfolder and link to one. false (f_CatStatus -1 and the line) when the
+// folder cannot be read.
+bool listfolder(int listed, const std::string& path, bool showInvisible, bool showAliases,
+                const std::string& filter, const std::function<void(const f_CatItem&)>& recurse) {
   std::vector<std::string> names;
   {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+    // fdopendir takes the descriptor over: a copy of it, so the caller's stays open.
+    const int copy = ::fcntl(listed, F_DUPFD_CLOEXEC, 0);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(copy < 0 ? nullptr : ::fdopendir(copy), ::closedir);
     if (!dir) {
-      printparts("f_CatLoad: Error #", hosterrordescription(errno, path));
+      const int error = errno;
+      if (copy >= 0) ::close(copy);
+      printparts("f_CatLoad: Error #", hosterrordescription(error, path));
       f_CatStatus = -1;
-      return;
+      return false;
     }
     errno = 0;
     while (const dirent* e = ::readdir(dir.get())) {
@@ -116,9 +121,8 @@ void catload(const std::string& path, bool recursive, bool showInvisible, bool s
   sortstringsnocase(0, static_cast<int64_t>(names.size()) - 1, names);
   const std::string volumes = f_CatVolumesPath();
   for (const std::string& name : names) {
-    const std::string full = path + name;
-    if (::access(full.c_str(), R_OK) != 0) continue;
-    f_CatItem item = f_FileAttributes(full);
+    if (::faccessat(listed, name.c_str(), R_OK, 0) != 0) continue;
+    f_CatItem item = fileattributes(listed, name, path + name);
     if (item.Path == volumes) {
       const bool volume = item.KindNum == 2 || item.KindNum == 3;
       printparts("f_CatLoad: Volume „", item.Name, "“ of type „", item.Kind, volume ? "“ added to list" : "“ ignored");
@@ -127,13 +131,34 @@ void catload(const std::string& path, bool recursive, bool showInvisible, bool s
                filetypeinlist(item.FileType, filter)) {
       f_CatItems.push_back(item);
     }
-    if (recursive && (item.KindNum == 2 || item.KindNum == 3))
-      catload(item.Path + item.Name + "/", recursive, showInvisible, showAliases, filter, visited);
+    if (item.KindNum == 2 || item.KindNum == 3) recurse(item);
   }
   f_CatFilter = filter;
   f_CatPath = path;
   f_CatCount = static_cast<int64_t>(f_CatItems.size());
   f_CatStatus = 1;
+  return true;
+}
+
+void catload(const std::string& path, bool recursive, bool showInvisible, bool showAliases,
+             const std::string& filter, std::set<FolderId>& visited) {
+  if (testpath(path) != 2) {
+    printparts("f_CatLoad: Path '", path, "' does not exist.");
+    f_CatStatus = -2;
+    return;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !visited.insert({st.st_dev, st.st_ino}).second) return;
+  const int listed = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) {
+    printparts("f_CatLoad: Error #", hosterrordescription(errno, path));
+    f_CatStatus = -1;
+    return;
+  }
+  listfolder(listed, path, showInvisible, showAliases, filter, [&](const f_CatItem& item) {
+    if (recursive) catload(item.Path + item.Name + "/", recursive, showInvisible, showAliases, filter, visited);
+  });
+  ::close(listed);
 }
 
 // Scalars of the converted text, padded with blanks or cut to n.
@@ -165,12 +190,32 @@ void f_CatLoad(const std::string& path, bool recursive, bool showInvisible, bool
   catload(path, recursive, showInvisible, showAliases, filter, visited);
 }
 
-f_CatItem f_FileAttributes(const std::string& path) {
+void f_CatLoadHeld(int folder, const std::string& path, bool showInvisible, bool showAliases,
+                   const std::string& filter) {
+  const int listed = folder < 0 ? -1 : ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) {
+    printparts("f_CatLoad: Path '", path, "' does not exist.");
+    f_CatStatus = -2;
+    return;
+  }
+  // A prefix without its final "/" still names the folder held.
+  const std::string folderPath = !path.empty() && path.back() == '/' ? path : path + "/";
+  listfolder(listed, folderPath, showInvisible, showAliases, filter, [](const f_CatItem&) {});
+  ::close(listed);
+}
+
+f_CatItem f_FileAttributes(const std::string& path) { return fileattributes(AT_FDCWD, path, path); }
+
+namespace {
+
+// The item of name in the folder open as folder (AT_FDCWD: name is a path),
+// which the item shows as path.
+f_CatItem fileattributes(int folder, const std::string& name, const std::string& path) {
   f_CatItem item;
   struct statx sx {};
-  int rc = path.empty() || path.find('\0') != std::string::npos
+  int rc = name.empty() || name.find('\0') != std::string::npos
                ? (errno = ENOENT, -1)
-               : ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx);
+               : ::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx);
   if (rc != 0) {
     printparts("f_FileAttributes: Error #", hosterrordescription(errno, path));
     item.Invisible = ishiddenfile(item.Name);
@@ -205,6 +250,8 @@ f_CatItem f_FileAttributes(const std::string& path) {
   item.Alias = item.FileType == "fdrp" || item.FileType == "SYM ";
   return item;
 }
+
+}  // namespace
 
 std::string f_CatHeader(bool withRule, int64_t width, bool asciiOnly) {
   int64_t blanks;

@@ -92,6 +92,13 @@ void f_CatReset();
 void f_CatLoad(const std::string& path, bool recursive, bool showInvisible, bool showAliases,
                const std::string& filter);
 
+// As f_CatLoad, not recursive, for the folder open as folder (any descriptor
+// of it, O_PATH included) and shown as path: the entries are read through
+// that descriptor alone, so a folder on path swapped for a link since it was
+// opened changes nothing. A folder of -1 is a path that does not exist.
+void f_CatLoadHeld(int folder, const std::string& path, bool showInvisible, bool showAliases,
+                   const std::string& filter);
+
 // The item of one host path: the path itself, a link as a link.
 f_CatItem f_FileAttributes(const std::string& path);
 

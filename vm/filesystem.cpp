@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "tools/diag.h"
 #include "tools/hostpaths.h"
+#include "tools/numbers.h"
 #include "tools/strings.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
@@ -142,8 +143,9 @@ bool linkTarget(int dir, const char* name, std::string& target) {
 // rel opened beneath the folder dir without the kernel's help: one component
 // at a time, none followed by the system; a link is read and taken in its
 // place, a ".." steps back along the folders walked. An absolute link, or a
-// ".." above dir, is refused (EXDEV), as openat2 refuses them.
-int walkBeneath(int dir, const std::string& rel, int flags) {
+// ".." above dir, is refused (EXDEV), as openat2 refuses them; the name of
+// such a link goes to absoluteLink when one is given.
+int walkBeneath(int dir, const std::string& rel, int flags, std::string* absoluteLink = nullptr) {
   std::vector<Descriptor> folders;
   folders.emplace_back(::fcntl(dir, F_DUPFD_CLOEXEC, 0));
   if (folders.back().get() < 0) return -1;
@@ -173,6 +175,7 @@ int walkBeneath(int dir, const std::string& rel, int flags) {
         return -1;
       }
       if (target.front() == '/') {
+        if (absoluteLink) *absoluteLink = name;
         errno = EXDEV;
         return -1;
       }
@@ -300,14 +303,42 @@ FSHeld::~FSHeld() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-FSHeld FSHoldFile(const std::string& path) {
+FSHeld FSHoldFile(const std::string& path, FSHoldRefusal* refusal) {
+  FSHoldRefusal ignored;
+  FSHoldRefusal& why = refusal ? *refusal : ignored;
+  why = FSHoldRefusal{};
   Descriptor base;
   std::string rel;
   if (!splitBeneath(path, base, rel)) return {};
   Descriptor file(openBeneath(base.get(), rel, 0));
+  if (file.get() < 0) {
+    // The path was checked to lead inside, so a refusal to go on beneath
+    // the root is a link with an absolute target (or a swap meanwhile):
+    // the walk tells which link it was.
+    if (errno == EXDEV) {
+      const Descriptor probe(walkBeneath(base.get(), rel, 0, &why.AbsoluteLink));
+    }
+    return {};
+  }
+  // Only a regular file is read: a pipe, socket or device would hold the
+  // reader until someone else writes, and the kind is taken from the very
+  // descriptor that is then read.
   struct stat st;
-  if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || S_ISDIR(st.st_mode)) return {};
+  if (::fstat(file.get(), &st) != 0) return {};
+  if (!S_ISREG(st.st_mode)) {
+    why.NotAFile = true;
+    return {};
+  }
   return FSHeld(file.release(), "");
+}
+
+FSHeld FSHoldFolder(const std::string& path) {
+  Descriptor base;
+  std::string rel;
+  if (!splitBeneath(path, base, rel)) return {};
+  Descriptor folder(openBeneath(base.get(), rel, O_DIRECTORY));
+  if (folder.get() < 0) return {};
+  return FSHeld(folder.release(), "");
 }
 
 FSHeld FSHoldPlace(const std::string& path, bool followLast) {
@@ -407,7 +438,12 @@ bool FSGetPrefix(int64_t address) {
   // Characters as mmu_SetString counts them (an accent joins its letter);
   // cut after the 255th.
   const bool fits = charcount(FSPrefix) < 256;
-  mmu_SetString(address, fits ? FSPrefix : left(FSPrefix, 255));
+  if (!mmu_SetString(address, fits ? FSPrefix : left(FSPrefix, 255))) {
+    // A prefix that did not land whole is no answer, however much of it did.
+    FSError = FSErrorNotStored;
+    printparts("FSGetPrefix: Prefix could not be stored at $", textstring(hextext(address)), ".");
+    return false;
+  }
   FSError = fits ? 0 : 15;
   return fits;
 }

@@ -45,6 +45,10 @@ struct cpu_File {
 };
 
 inline constexpr int64_t FSSlotCount = 16;
+// The error number for a result that could not be stored whole in the
+// program's memory (an unmapped page, past the end): BasicErr's "Out of
+// memory", as for a program that does not fit.
+inline constexpr int64_t FSErrorNotStored = 77;
 
 // --- module state -----------------------------------------------------------------
 inline std::vector<cpu_File> FSFileTable;  // empty until the first machine initialisation, then 16 slots
@@ -95,6 +99,7 @@ class FSHeld {
   FSHeld& operator=(const FSHeld&) = delete;
   ~FSHeld();
   const std::string& Path() const { return path_; }
+  int Descriptor() const { return fd_; }
   bool empty() const { return fd_ < 0; }
 
  private:
@@ -102,9 +107,20 @@ class FSHeld {
   std::string path_;
 };
 
-// The file (or other non-folder) that path leads to, links inside followed,
-// held open for reading by whoever opens Path().
-FSHeld FSHoldFile(const std::string& path);
+// Why FSHoldFile held nothing, where it can tell.
+struct FSHoldRefusal {
+  bool NotAFile = false;     // something is there, but no regular file (a folder, pipe, socket, device)
+  std::string AbsoluteLink;  // the name of a link on the way whose target is absolute (never followed)
+};
+// The regular file that path leads to, links inside followed, held open for
+// reading by whoever opens Path(); its kind is checked on the descriptor
+// held, so a read of Path() never waits on a pipe or device. Empty when
+// there is none; refusal, when given, then says why where it can.
+FSHeld FSHoldFile(const std::string& path, FSHoldRefusal* refusal = nullptr);
+// The folder path leads to, held (O_PATH) beneath the root or a picked
+// folder: Descriptor() lists it through openat(…, ".") however the folders on
+// the path are swapped meanwhile.
+FSHeld FSHoldFolder(const std::string& path);
 // The folder the last name of path stands in, held, with that name: Path()
 // is where a writer creates, replaces, renames or deletes. With followLast a
 // link at the end is followed (inside) to the place it names, as a writer
@@ -123,7 +139,8 @@ std::optional<std::string> FSResolveName(std::string_view service, const std::st
 // $80: writes the low byte of FSError at $0000; true (Z) when FSError is 0.
 bool FSErrorCommand();
 // $81: writes FSPrefix as a VM string at address; FSError 15 and false when
-// the prefix has 256 characters or more (its first 255 are written).
+// the prefix has 256 characters or more (its first 255 are written);
+// FSErrorNotStored, a line and false when not every byte could be stored.
 bool FSGetPrefix(int64_t address);
 // $82: FSPrefix becomes the VM string at address when it lies inside the
 // root; FSError 0 and true. Otherwise a line, FSError 6 and false.

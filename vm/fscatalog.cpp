@@ -28,7 +28,10 @@ std::string bufferBytes(const std::string& text) { return stringtotext(text, fal
 bool FSCatLoad(int64_t filterAddress) {
   const std::string filter = mmu_GetString(filterAddress);
   f_CatReset();
-  f_CatLoad(FSPrefix, false, false, false, filter);
+  // Listed through the folder held beneath the root: a folder on the prefix
+  // swapped for a link since the prefix was set leads nowhere outside.
+  const FSHeld folder = FSHoldFolder(FSPrefix);
+  f_CatLoadHeld(folder.Descriptor(), FSPrefix, false, false, filter);
   FSError = f_CatStatus == 1 ? 0 : 11;
   return f_CatStatus == 1;
 }

@@ -83,12 +83,15 @@ std::string utf8(const std::u32string& s) {
 }
 
 // What existingFile found, held beneath the root for reading; FSError 6
-// and the line when it can no longer be held there.
+// and the line when it can no longer be held there or is no regular file
+// (a pipe would hold the read until some other process writes to it).
 FSHeld heldFile(const char* service, const std::string& name, const std::string& path) {
-  FSHeld file = FSHoldFile(path);
+  FSHoldRefusal refusal;
+  FSHeld file = FSHoldFile(path, &refusal);
   if (file.empty()) {
     FSError = 6;
-    printparts(service, ": File ", kOpenQuote, name, kCloseQuote, " not found.");
+    printparts(service, ": File ", kOpenQuote, name, kCloseQuote,
+               refusal.NotAFile ? " is not a regular file." : " not found.");
   }
   return file;
 }

@@ -118,10 +118,17 @@ bool FSOpen(int64_t fileNumber, int64_t mode, int64_t nameAddress) {
     return false;
   }
   // Read through the descriptor that was opened beneath the root.
-  const FSHeld file = FSHoldFile(*path);
+  FSHoldRefusal refusal;
+  const FSHeld file = FSHoldFile(*path, &refusal);
   if (file.empty()) {
     FSError = 6;
-    printparts("FSOpen: File ", kOpenQuote, name, kCloseQuote, " does not exist.");
+    if (!refusal.AbsoluteLink.empty())
+      printparts("FSOpen: Link ", kOpenQuote, refusal.AbsoluteLink, kCloseQuote,
+                 " has an absolute target and is not followed.");
+    else if (refusal.NotAFile)
+      printparts("FSOpen: File ", kOpenQuote, name, kCloseQuote, " is not a regular file.");
+    else
+      printparts("FSOpen: File ", kOpenQuote, name, kCloseQuote, " does not exist.");
     return false;
   }
   slot.Buffer = gettextfromfile(file.Path());

@@ -8,7 +8,9 @@
 //   FSResolveName: nothing outside the root (or a folder picked in a dialog
 //   this run) is read, written, renamed, locked or deleted. What the check
 //   passed is reached through a descriptor held beneath the root, so a link
-//   swapped in after the check leads nowhere outside.
+//   swapped in after the check leads nowhere outside; the catalog lists the
+//   prefix through a descriptor held the same way. Only regular files are
+//   read: a pipe, socket or device is refused (FSError 6) and never waited on.
 // - A locked file (no write permission for its owner) is not deleted,
 //   renamed or saved over (FSError 10, 10 and 25).
 // - Each service sets FSError and prints the lines the error table gives;

@@ -2,7 +2,11 @@
 // see programfiles.h for the formats and the contract.
 #include "vm/programfiles.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -92,6 +96,55 @@ bool imageCountFits(const char* routine, int64_t count) {
   }
   return true;
 }
+
+// A file held (O_PATH, which opens a pipe or socket without waiting or
+// failing) while it is read through Path, its kind and size taken from that
+// descriptor: Path reopens that very file, whatever is put at the name since.
+struct HeldRegularFile {
+  enum Kind { kRegular, kMissing, kNotAFile };
+  Kind Status = kMissing;
+  int Error = 0;            // why it could not be opened (kMissing)
+  std::uintmax_t Size = 0;  // bytes (kRegular)
+  std::string Path;         // the descriptor's name (kRegular)
+  int Fd = -1;
+
+  explicit HeldRegularFile(const std::string& path) {
+    Fd = path.find('\0') != std::string::npos ? (errno = ENOENT, -1) : ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    struct stat st;
+    if (Fd < 0 || ::fstat(Fd, &st) != 0) {
+      Error = errno;
+      return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      Status = kNotAFile;
+      return;
+    }
+    Status = kRegular;
+    Size = static_cast<std::uintmax_t>(st.st_size);
+    Path = "/proc/self/fd/" + std::to_string(Fd);
+  }
+  ~HeldRegularFile() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  HeldRegularFile(const HeldRegularFile&) = delete;
+  HeldRegularFile& operator=(const HeldRegularFile&) = delete;
+};
+
+// Stores bytes one after the other from Next on until one cannot be stored;
+// Next is then one past the last byte stored, and the rest is dropped.
+struct StoreRun {
+  uint64_t Next = 0;
+  bool Stopped = false;
+
+  void put(int64_t byte) {
+    if (Stopped) return;
+    if (mmu_SetByte(tosigned(Next), byte, 1) != 0) {
+      Stopped = true;
+      return;
+    }
+    ++Next;
+  }
+};
 
 bool isHexDigit(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -186,24 +239,34 @@ std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t count
 cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t /*cpuType*/) {
   const std::string name = pathtofilename(path);
   if (name.empty()) return failure("cpu_LoadBinary: FileName is an empty string.");
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (!error && size > kMaxLoadFile) {
-    printparts("cpu_LoadBinary: File too large (", static_cast<int64_t>(size), " Bytes).");
+  // Only a regular file is read, and it is read through the descriptor whose
+  // kind was checked: a pipe or a device put in its place would hold the
+  // reader until some other process writes.
+  const HeldRegularFile file(path);
+  if (file.Status == HeldRegularFile::kMissing) {
+    printparts("cpu_LoadBinary: Error #", hosterrordescription(file.Error, path));
+    return failure("cpu_LoadBinary: File is empty.");
+  }
+  if (file.Status == HeldRegularFile::kNotAFile) return failure("cpu_LoadBinary: File is not a regular file.");
+  if (file.Size > kMaxLoadFile) {
+    printparts("cpu_LoadBinary: File too large (", static_cast<int64_t>(file.Size), " Bytes).");
     return {"", -1, -1, ""};
   }
-  const std::string text = getstringfromfile(path);
+  const std::string text = getstringfromfile(file.Path);
   if (text.empty()) return failure("cpu_LoadBinary: File is empty.");
 
   // Addresses wrap as 64-bit numbers: starts from files and programs may lie
-  // anywhere, and mmu_SetByte refuses what is no address.
+  // anywhere, and mmu_SetByte refuses what is no address. The first byte
+  // that cannot be stored (past the end of memory, an unmapped page) ends
+  // the store, and the end reported is the last byte stored.
+  StoreRun store;
   const bool binHex = text.size() > 9 && text.starts_with("Filename:") && startLabelNearTop(text);
   if (!binHex) {
     if (start < 0) start = 0x1000;
-    const std::vector<uint8_t> bytes = getbinaryfromfile(path);
-    const uint64_t length = bytes.size();
-    for (uint64_t i = 0; i < length; ++i) mmu_SetByte(tosigned(tounsigned(start) + i), bytes[i], 1);
-    const int64_t end = tosigned(tounsigned(start) + length - 1);
+    store.Next = tounsigned(start);
+    const std::vector<uint8_t> bytes = getbinaryfromfile(file.Path);
+    for (uint8_t b : bytes) store.put(b);
+    const int64_t end = tosigned(store.Next - 1);
     printparts("cpu_LoadBinary: Start = $", textstring(hextext(start)), ", End = $", textstring(hextext(end)));
     return {name, start, end, ""};
   }
@@ -225,7 +288,7 @@ cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t 
     if (!reader.next(line)) return failure("cpu_LoadBinary: File has no binary data.", -1, cpuName);
   }
 
-  uint64_t address = tounsigned(start);
+  store.Next = tounsigned(start);
   do {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
@@ -238,12 +301,12 @@ cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t 
       if (high < 0) {
         high = digit;
       } else {
-        mmu_SetByte(tosigned(address++), high * 16 + digit, 1);
+        store.put(high * 16 + digit);
         high = -1;
       }
     }
   } while (reader.next(line));
-  const int64_t end = tosigned(address - 1);
+  const int64_t end = tosigned(store.Next - 1);
   printparts("cpu_LoadBinary: Start = $", textstring(hextext(start)), " (File-Default = $",
              textstring(hextext(fileStart)), "), End = $", textstring(hextext(end)));
   return {name, start, end, cpuName};

@@ -17,7 +17,10 @@
 // mode 1. Unreadable bytes are written as "00" for the 65 family (CPU type
 // 0-5) and as their low byte ("FF", "FE") for the 68QZ64. The loader reports
 // its failures in the record (start and end -1, or end -1 alone after
-// invalid data) and with one line each; it bounds its work by the file.
+// invalid data) and with one line each; it bounds its work by the file. It
+// reads regular files only (a pipe or device is refused, never waited on),
+// and stops at the first byte that cannot be stored: End is the last byte
+// stored.
 //
 //   cpu_SaveBinHex("/tmp/demo.obj", 0x1000, 18, "65x", 5);
 //   cpu_LoadedBinary r = cpu_LoadBinary("/tmp/demo.obj", -1, 5);

@@ -23,15 +23,18 @@ std::string mmu_GetString(int64_t address) {
   return s;
 }
 
-void mmu_SetString(int64_t address, std::string_view text) {
+bool mmu_SetString(int64_t address, std::string_view text) {
   int64_t n = charcount(text);
   if (n >= 256) {
     FSError = 176;
     n = 255;
   }
-  mmu_SetByte(address, n, 1);
+  bool stored = mmu_SetByte(address, n, 1) == 0;
   for (int64_t i = 1; i <= n; ++i)
-    mmu_SetByte(address + i, asc(charat(text, i)) & 0xFF, 1);
+    stored = mmu_SetByte(static_cast<int64_t>(static_cast<uint64_t>(address) + static_cast<uint64_t>(i)),
+                         asc(charat(text, i)) & 0xFF, 1) == 0 &&
+             stored;
+  return stored;
 }
 
 bool cpu_CatInfo(const f_CatItem& entry, int64_t infoType, int64_t address) {

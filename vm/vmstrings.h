@@ -30,8 +30,9 @@ namespace tav {
 // The VM string at address as characters U+0000-U+00FF; "" for address 0,
 // length 0 or an unreadable length byte. Unreadable bytes are left out.
 std::string mmu_GetString(int64_t address);
-// Writes text (UTF-8, counted in characters) as a VM string.
-void mmu_SetString(int64_t address, std::string_view text);
+// Writes text (UTF-8, counted in characters) as a VM string; false when a
+// byte of it could not be stored (outside memory, unmapped, refused).
+bool mmu_SetString(int64_t address, std::string_view text);
 
 // Writes field `infoType` (1-13) of entry at address; false (FSError 7, a zero
 // long at the address, one line) for another type.

@@ -13,6 +13,7 @@
 #include "machine/cop65.h"
 #include "machine_testing.h"
 #include "screen/catalog.h"
+#include "tests/fifo_guard.h"
 #include "tools/diag.h"
 #include "vm/filesystem.h"
 #include "vm/mmu.h"
@@ -256,6 +257,44 @@ TEST_F(Cop65Basic, NamesLeadingOutsideFailAsMissing) {
   std::ifstream in(sandbox_ / "outside" / "x.fpbas");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(sandbox_ / "outside"), fs::directory_iterator()), 1);
+}
+
+// CAT lists the current folder through the folder held beneath the root: a
+// folder on it swapped for a link to the outside after it was chosen lists
+// nothing from there.
+TEST_F(Cop65Basic, CatalogOfAFolderSwappedForALinkListsNothingOutside) {
+  std::ofstream(sandbox_ / "outside" / "ONLYOUTSIDE") << "o";
+  std::ofstream(sandbox_ / "root" / "a" / "inside.txt") << "i";
+  argument("a");
+  cop(0x1F);
+  ASSERT_EQ(FSPrefix, FSRootFolder + "a/");
+  argument("");
+  cop(0x1F);
+  EXPECT_TRUE(cpu65_FlagV);
+  EXPECT_NE(takeTextBuffer().find("inside.txt"), std::string::npos);
+  for (const fs::path& target : {sandbox_ / "outside", fs::path("../outside")}) {
+    SCOPED_TRACE(target.string());
+    fs::rename(sandbox_ / "root" / "a", sandbox_ / "root" / "a.real");
+    fs::create_directory_symlink(target, sandbox_ / "root" / "a");
+    cop(0x1F);
+    EXPECT_FALSE(cpu65_FlagV);
+    EXPECT_EQ(takeTextBuffer(), FSRootFolder + "a/\r\r");
+    fs::remove(sandbox_ / "root" / "a");
+    fs::rename(sandbox_ / "root" / "a.real", sandbox_ / "root" / "a");
+  }
+}
+
+// LOAD of a named pipe fails at once, as a file that is not a program does,
+// and leaves the program in memory as it was.
+TEST_F(Cop65Basic, LoadOfAPipeFailsWithoutWaiting) {
+  testing::FifoGuard pipe((sandbox_ / "root" / "p.fpbas").string());
+  ASSERT_TRUE(pipe.Made());
+  mmu_SetByte(0x0801, 0x42, 1);
+  argument("p");
+  cop(0x40);
+  EXPECT_EQ(error(), 13);
+  EXPECT_EQ(mmu_GetByte(0x0801, 1), 0x42);
+  EXPECT_FALSE(pipe.Fired()) << "LOAD waited on the pipe";
 }
 
 }  // namespace

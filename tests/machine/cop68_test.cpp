@@ -460,6 +460,16 @@ TEST_F(Cop68Files, ArgumentsFlagsAndResults) {
   EXPECT_EQ(flags() & (N | Z), 0);
   EXPECT_EQ(FSError, 15);
   EXPECT_EQ(mmu_GetString(0x3000), std::string(255, 'p'));
+  // Past the end of main memory ($3FFFFFF) only a part lands, on an unmapped
+  // page nothing: a failure either way.
+  FSPrefix = "/data/";
+  for (int64_t address : {int64_t{0x3FFFFFC}, int64_t{0x4000000}}) {
+    SCOPED_TRACE(address);
+    cpu68_TestPoke64(0x00, address);
+    cop(0x81);
+    EXPECT_EQ(flags() & (N | Z), 0);
+    EXPECT_EQ(FSError, FSErrorNotStored);
+  }
 }
 
 TEST_F(Cop68Files, BinRunSetsThePCOnlyForA68QZ64Program) {

@@ -145,6 +145,29 @@ TEST_F(MonitorFiles, ReadRawAtItsDefaultAndEsc) {
   EXPECT_EQ(finish(done), "\rCancel.");
 }
 
+// R answers with the last byte stored: on the 65 the bytes past $FFFFFF are
+// dropped, on the 68QZ64 the unmapped page after $3FFFFFF stops the store.
+TEST_F(MonitorFiles, ReadAcrossTheTopOfMemoryEndsAtTheLastByteStored) {
+  {
+    std::ofstream(root_ / "top.bin", std::ios::binary) << std::string(32, 'T');
+    // The 65's memory alone: an earlier test's pages above it are gone.
+    CaptureOutput quiet;
+    mmu_ResetMap();
+    ASSERT_TRUE(mmu_Init(5, 8));
+  }
+  ret();
+  EXPECT_EQ(line65("FFFFF0R"), "\rRead FFFFF0.FFFFFF: top.bin");
+  EXPECT_EQ(mmu_GetByte(0xFFFFFF, 1), 'T');
+  {
+    CaptureOutput quiet;
+    mmu_ResetMap();
+    ASSERT_TRUE(mmu_Init(6, 16));
+  }
+  ret();
+  EXPECT_EQ(command(-1, 0x3FFFFF0, [] { cpu_Monitor_52(6); }), "\rRead 03FFFFF0.03FFFFFF: top.bin");
+  EXPECT_EQ(mmu_GetByte(0x3FFFFFF, 1), 'T');
+}
+
 TEST_F(MonitorFiles, MemoryMapListsWindowZeroFirstByAddress) {
   CaptureOutput quiet;
   const int64_t saved = mmu_HardwareStart[0];

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "platform/platform.h"
 #include "tools/diag.h"
+#include "tools/numbers.h"
 #include "vm/filesystem.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
@@ -128,6 +130,38 @@ TEST_F(FileSystemTest, GetPrefixCutsALongPrefixAt255) {
   EXPECT_EQ(FSError, 15);
   EXPECT_EQ(mmu_GetByte(0x2000, 1), 255);
   EXPECT_EQ(mmu_GetByte(0x2000 + 255, 1), 0xE9);
+}
+
+// A prefix that does not land whole is a failure with its own error number
+// and line, however much of it landed: across the end of the 68QZ64's
+// memory ($3FFFFFF), on an unmapped page, past the virtual address range.
+TEST_F(FileSystemTest, GetPrefixFailsWhenThePrefixIsNotStoredWhole) {
+  struct Row {
+    int64_t Address;
+    std::size_t Length;  // of the prefix, in characters
+    bool Stored;
+    int64_t Error;
+  };
+  const std::vector<Row> rows = {
+      {0x4000000 - 256, 255, true, 0},             // its last byte the last of memory
+      {0x4000000 - 256, 300, false, 15},           // too long, the first 255 stored whole
+      {0x4000000 - 255, 255, false, FSErrorNotStored},  // one byte past the end
+      {0x4000000 - 1, 20, false, FSErrorNotStored},     // only the length byte stored
+      {0x4000000, 20, false, FSErrorNotStored},         // nothing stored
+      {0x4000000, 300, false, FSErrorNotStored},        // nothing stored outweighs too long
+      {INT64_MAX, 20, false, FSErrorNotStored},         // no address at all, none after it
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.Address) + " / " + std::to_string(r.Length));
+    FSPrefix = "/" + std::string(r.Length - 1, 'p');
+    FSError = 0;
+    CaptureOutput out;
+    EXPECT_EQ(FSGetPrefix(r.Address), r.Stored);
+    EXPECT_EQ(FSError, r.Error);
+    const std::string line = "FSGetPrefix: Prefix could not be stored at $" + textstring(hextext(r.Address)) + ".";
+    const std::vector<std::string> lines = out.lines();
+    EXPECT_EQ(!lines.empty() && lines.back() == line, r.Error == FSErrorNotStored);
+  }
 }
 
 TEST_F(FileSystemTest, SetPrefixAcceptsOnlyPlacesInsideTheRoot) {

@@ -2,7 +2,10 @@
 // shared text buffer, and one field of one entry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "fs_fixture.h"
 #include "screen/catalog.h"
@@ -99,6 +102,56 @@ TEST_F(CatalogServices, FilterReplacesWhatTheSelectorShowed) {
   EXPECT_EQ(f_CatItems[0].Name, "t.txt");
   EXPECT_EQ(f_CatFirstVisible, 0);
   EXPECT_EQ(f_CatSelected, -1);
+}
+
+// The prefix was checked when it was set; a folder on it swapped for a link
+// since then lists nothing outside the root. Links that stay inside are
+// still followed, with openat2 and with the walk.
+TEST_F(CatalogServices, AFolderSwappedForALinkListsNothingOutside) {
+  namespace fs = std::filesystem;
+  std::ofstream(sandbox_ / "outside" / "ONLYOUTSIDE") << "o";
+  fs::create_directories(hostPath("d"));
+  fs::create_directories(hostPath("inner"));
+  writeHost("d/in.txt", "i");
+  writeHost("inner/inner.txt", "i");
+  struct Row {
+    fs::path target;        // what "d" becomes a link to
+    bool loaded;            // FSCatLoad lists a folder
+    const char* firstName;  // of the entries it lists
+  };
+  const std::vector<Row> rows = {
+      {sandbox_ / "outside", false, ""},
+      {"../outside", false, ""},
+      {"inner/../../outside", false, ""},
+      {hostPath("inner"), false, ""},  // absolute, though inside: never followed
+      {"inner", true, "inner.txt"},
+  };
+  for (bool walk : {false, true}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.target.string() + (walk ? " (walk)" : ""));
+      FSResolveByWalk = walk;
+      FSPrefix = root_;
+      ASSERT_TRUE(FSSetPrefix(str(0x3000, root_ + "d/")));
+      fs::rename(hostPath("d"), hostPath("d.real"));
+      fs::create_directory_symlink(r.target, hostPath("d"));
+      CaptureOutput quiet;
+      EXPECT_EQ(FSCatLoad(str(0x3100, "")), r.loaded);
+      EXPECT_EQ(FSError, r.loaded ? 0 : 11);
+      for (const f_CatItem& item : f_CatItems) EXPECT_NE(item.Name, "ONLYOUTSIDE");
+      if (r.loaded) {
+        ASSERT_EQ(f_CatItems.size(), 1u);
+        EXPECT_EQ(f_CatItems[0].Name, r.firstName);
+        EXPECT_EQ(f_CatItems[0].Path, root_ + "d/");
+        FSCatToBuf();
+        const std::string listing = takeBuffer();
+        EXPECT_EQ(listing.substr(0, root_.size() + 4), root_ + "d/\r\r");
+        EXPECT_EQ(listing.find("ONLYOUTSIDE"), std::string::npos);
+      }
+      fs::remove(hostPath("d"));
+      fs::rename(hostPath("d.real"), hostPath("d"));
+    }
+  }
+  FSResolveByWalk = false;
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 // program passes to the file system's root.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <string>
@@ -10,6 +15,7 @@
 
 #include "fs_fixture.h"
 #include "tests/asuser.h"
+#include "tests/fifo_guard.h"
 #include "vm/programfiles.h"
 
 namespace tav {
@@ -291,6 +297,87 @@ TEST_F(HostFiles, TheWalkReachesWhatOpenat2Reaches) {
   std::ofstream(place.Path()) << "neu";
   EXPECT_EQ(readHost("sub/new"), "neu");
   EXPECT_TRUE(fs::is_symlink(hostPath("dangling")));
+}
+
+// A link with an absolute target is never followed, even to a place inside:
+// FSOpen names the link that stopped it rather than calling the file missing.
+TEST_F(HostFiles, OpenNamesALinkWithAnAbsoluteTarget) {
+  writeHost("sub/f", "f");
+  fs::create_symlink(hostPath("sub/f"), hostPath("abs.txt"));
+  fs::create_directory_symlink(hostPath("sub"), hostPath("absdir"));
+  fs::create_symlink("abs.txt", hostPath("rel.txt"));
+  struct Row {
+    std::string name;
+    std::string link;
+  };
+  const std::vector<Row> rows = {{"abs.txt", "abs.txt"}, {"absdir/f", "absdir"}, {"rel.txt", "abs.txt"}};
+  for (bool walk : {false, true}) {
+    FSResolveByWalk = walk;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.name + (walk ? " (walk)" : ""));
+      CaptureOutput out;
+      EXPECT_FALSE(FSOpen(1, 0, str(0x3000, r.name)));
+      EXPECT_EQ(FSError, 6);
+      EXPECT_EQ(out.lines(), std::vector<std::string>{"FSOpen: Link \xE2\x80\x9E" + r.link +
+                                                      "\xE2\x80\x9C has an absolute target and is not followed."});
+    }
+  }
+  FSResolveByWalk = false;
+  CaptureOutput out;
+  EXPECT_FALSE(FSOpen(1, 0, str(0x3000, "none.txt")));
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"FSOpen: File \xE2\x80\x9Enone.txt\xE2\x80\x9C does not exist."});
+}
+
+// What is neither a regular file nor a folder is refused at once, as a file
+// that cannot be opened is: a pipe would hold the program thread in the
+// read until some other process wrote to it.
+TEST_F(HostFiles, PipesAndSocketsAreRefusedWithoutWaiting) {
+  struct Row {
+    const char* service;
+    std::function<bool(int64_t name)> call;
+  };
+  const std::vector<Row> rows = {
+      {"FSOpen", [](int64_t name) { return FSOpen(1, 0, name); }},
+      {"FSBinLoad", [](int64_t name) { return FSBinLoad(name, 0x2000, 6); }},
+      {"FSBinInfo", [](int64_t name) { return FSBinInfo(name, 1, 0x200); }},
+      {"FSBinRun", [](int64_t name) { return FSBinRun(name, 0x2000, "68QZ64", 6); }},
+      {"FSLock", [](int64_t name) { return FSLock(name, 1); }},
+  };
+  testing::FifoGuard pipe(hostPath("pipe"));
+  ASSERT_TRUE(pipe.Made());
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = hostPath("sock");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (bool walk : {false, true}) {
+    FSResolveByWalk = walk;
+    for (const char* kind : {"pipe", "sock"}) {
+      for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.service) + " " + kind + (walk ? " (walk)" : ""));
+        CaptureOutput out;
+        FSError = 0;
+        EXPECT_FALSE(r.call(str(0x3000, kind)));
+        EXPECT_EQ(FSError, 6);
+        EXPECT_EQ(out.lines(), std::vector<std::string>{std::string(r.service) + ": File \xE2\x80\x9E" + kind +
+                                                          "\xE2\x80\x9C is not a regular file."});
+      }
+      // The loader the monitors and runners use, with a host path.
+      CaptureOutput out;
+      EXPECT_EQ(cpu_LoadBinary(hostPath(kind), 0x2000, 6), (cpu_LoadedBinary{"", -1, -1, ""}));
+      EXPECT_EQ(out.lines(), std::vector<std::string>{"cpu_LoadBinary: File is not a regular file."});
+    }
+  }
+  FSResolveByWalk = false;
+  ::close(sock);
+  EXPECT_FALSE(pipe.Fired()) << "a reader waited on the pipe";
+  // A folder keeps its own answer.
+  CaptureOutput out;
+  EXPECT_FALSE(FSBinLoad(str(0x3000, "sub"), 0x2000, 6));
+  EXPECT_EQ(FSError, 13);
 }
 
 // Random service sequences with random names, some of them hostile, never

@@ -1,6 +1,6 @@
 // A host process that swaps a folder inside the root for a link to an
 // outside folder while the services run: whatever the timing, no service
-// reads, writes, creates, renames, locks or deletes anything outside, with
+// reads, writes, creates, renames, locks, deletes or lists anything outside, with
 // openat2 and with the component walk alike.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fs_fixture.h"
+#include "screen/catalog.h"
 
 namespace tav {
 namespace {
@@ -169,6 +170,16 @@ std::function<bool()> roundOf(const std::string& service, int inside, int outsid
       put(outside, "x", "OUTSIDE");
       return true;
     };
+  if (service == "FSCatLoad") {
+    put(outside, "only-outside", "OUTSIDE");
+    return [=] {
+      FSPrefix = FSRootFolder + "d/";
+      FSCatLoad(str(0x3000, ""));
+      FSPrefix = FSRootFolder;
+      return std::any_of(f_CatItems.begin(), f_CatItems.end(),
+                         [](const f_CatItem& item) { return item.Name == "only-outside"; });
+    };
+  }
   // FSLock
   return [=] {
     const unsigned before = mode(outside, "k");
@@ -200,7 +211,7 @@ TEST_P(LinkSwapRace, NothingOutsideIsReached) {
 
 INSTANTIATE_TEST_SUITE_P(Services, LinkSwapRace,
                          ::testing::Values("FSOpen", "FSClose", "FSBinLoad", "FSBinSave", "FSCreate", "FSRename",
-                                           "FSDelete", "FSLock"),
+                                           "FSDelete", "FSLock", "FSCatLoad"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

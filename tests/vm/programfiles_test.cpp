@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/diag.h"
+#include "tools/numbers.h"
 #include "tools/text.h"
 #include "vm/mmu.h"
 #include "vm/programfiles.h"
@@ -166,8 +167,9 @@ TEST_F(ProgramFileTest, LoaderFailuresSayWhy) {
 }
 
 TEST_F(ProgramFileTest, StartsAtTheEndsOfTheNumberRangeWrapLikeAddresses) {
-  // A start with no byte after it ends one below itself; the last address
-  // is followed by the first. Bytes outside memory are refused one by one.
+  // A start with no byte after it ends one below itself, the first address
+  // below the last. A byte that cannot be stored ends the store: at the
+  // largest start none is stored, and the end lies one below the start.
   struct Row {
     const char* what;
     std::string contents;
@@ -179,15 +181,62 @@ TEST_F(ProgramFileTest, StartsAtTheEndsOfTheNumberRangeWrapLikeAddresses) {
       {"smallest start, no data", header + "8000000000000000\rEnd\rLength\r\r", -1,
        {"w.obj", INT64_MIN, INT64_MAX, ""}},
       {"largest start, one byte", header + "7FFFFFFFFFFFFFFF\rEnd\rLength\r\r0: 41\r", -1,
-       {"w.obj", INT64_MAX, INT64_MAX, ""}},
+       {"w.obj", INT64_MAX, INT64_MAX - 1, ""}},
       {"largest start, two bytes", header + "7FFFFFFFFFFFFFFF\rEnd\rLength\r\r0: 41 42\r", -1,
-       {"w.obj", INT64_MAX, INT64_MIN, ""}},
+       {"w.obj", INT64_MAX, INT64_MAX - 1, ""}},
       {"raw bytes at the largest start", std::string("\x01\x02", 2), INT64_MAX,
-       {"w.obj", INT64_MAX, INT64_MIN, ""}},
+       {"w.obj", INT64_MAX, INT64_MAX - 1, ""}},
   };
   for (const Row& r : rows) {
     CaptureOutput quiet;
     EXPECT_EQ(cpu_LoadBinary(write("w.obj", r.contents), r.start, 6), r.result) << r.what;
+  }
+}
+
+// The end reported is the last byte stored: a load across the top of the
+// memory (the 65's 16 MiB, the 68QZ64's 64 MiB followed by unmapped pages)
+// stops at the first byte that cannot be stored, with one line at most.
+TEST_F(ProgramFileTest, TheEndIsTheLastByteStored) {
+  struct Row {
+    const char* what;
+    int64_t cpu;
+    int64_t start;
+    bool binHex;
+    int64_t count;  // bytes in the file
+    int64_t end;
+  };
+  const std::vector<Row> rows = {
+      {"65, BinHex across $FFFFFF", 5, 0xFFFFF0, true, 32, 0xFFFFFF},
+      {"65, raw across $FFFFFF", 5, 0xFFFFF0, false, 32, 0xFFFFFF},
+      {"65, raw ending at $FFFFFF", 5, 0xFFFFF0, false, 16, 0xFFFFFF},
+      {"65, raw one past", 5, 0xFFFFF0, false, 17, 0xFFFFFF},
+      {"65, nothing stored", 5, 0x1000000, false, 4, 0xFFFFFF},
+      {"68QZ64, BinHex into the unmapped page", 6, 0x3FFFFF0, true, 32, 0x3FFFFFF},
+      {"68QZ64, raw into the unmapped page", 6, 0x3FFFFF0, false, 32, 0x3FFFFFF},
+      {"68QZ64, raw ending at $3FFFFFF", 6, 0x3FFFFF0, false, 16, 0x3FFFFFF},
+      {"68QZ64, nothing stored", 6, 0x4000000, true, 4, 0x3FFFFFF},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    {
+      CaptureOutput quiet;
+      mmu_ResetMap();
+      ASSERT_TRUE(mmu_Init(r.cpu, 16));
+    }
+    std::string data;
+    for (int64_t i = 0; i < r.count; ++i) data.push_back(static_cast<char>(0x40 + i));
+    std::string file = data;
+    if (r.binHex) {
+      file = "Filename: t.obj\rStart   : 00000000\rEnd     : \rLength  : \rCPU     : 65x\r\r";
+      for (int64_t i = 0; i < r.count; ++i) file += "0: " + textstring(hextext(0x40 + i)) + "\r";
+    }
+    CaptureOutput out;
+    const cpu_LoadedBinary loaded = cpu_LoadBinary(write("t.obj", file), r.start, r.cpu);
+    EXPECT_EQ(loaded.Start, r.start);
+    EXPECT_EQ(loaded.End, r.end);
+    for (int64_t a = r.start; a <= r.end; ++a) EXPECT_EQ(mmu_GetByte(a, 1), 0x40 + (a - r.start));
+    // The loader's own line and at most one of the memory's.
+    EXPECT_LE(out.lines().size(), 2u) << out.text();
   }
 }
 

@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "basic/errors.h"
 #include "basic/largelist.h"
 #include "basic/linestore.h"
 #include "tools/modulestate.h"
@@ -175,6 +176,11 @@ struct bas_NestEntry {
   int64_t Number = 0;  // the construct's label number
   int64_t Flag = 0;    // IF: ELSE compiled; CASE: OTHERWISE compiled
   int64_t Items = 0;   // CASE: ':' branches so far
+  // IF and WHILE: the opening line's place in the listing (its error
+  // block's) and its normalised text, for the error of a block still open
+  // at the end.
+  std::size_t Position = 0;
+  Text Line;
 };
 struct bas_ForEntry {
   int64_t Number = 0;
@@ -198,6 +204,20 @@ using bas_ForNesting = bas_Nesting<bas_ForEntry>;
   X(bas_StatementNesting, bas_Case, (), reset)   \
   X(bas_ForNesting, bas_For, (), reset)
 BAS_NESTING_STATE(TAV_STATE_DECLARE)
+
+
+// --- jumps ------------------------------------------------------------------------
+// A GOTO or GOSUB to a name that no line had defined when it was compiled:
+// the name as the assembler takes it, and its error should no line define it.
+struct bas_ForwardJump {
+  Text Target;
+  bas_LateError Error;
+};
+using bas_ForwardJumpList = std::vector<bas_ForwardJump>;
+#define BAS_JUMP_STATE(X) \
+  X(bas_NameIndex, bas_JumpTargets, (), reset)          /* names line numbers and labels define, as the assembler takes them */ \
+  X(bas_ForwardJumpList, bas_ForwardJumps, (), reset)   /* jumps to names not defined before them */
+BAS_JUMP_STATE(TAV_STATE_DECLARE)
 
 
 // --- expression stacks ------------------------------------------------------------
@@ -374,7 +394,8 @@ BAS_OPTIMIZER_STATE(TAV_STATE_DECLARE)
 // The compiler's whole state but the optimizer's, the lists above in order.
 #define BAS_STATE(X)                                                                           \
   BAS_OPTION_STATE(X) BAS_TYPE_STATE(X) BAS_GLOBAL_STATE(X) BAS_LOCAL_STATE(X)                  \
-  BAS_PROCEDURE_STATE(X) BAS_NESTING_STATE(X) BAS_EXPRESSION_STATE(X) BAS_SCANNER_STATE(X)      \
+  BAS_PROCEDURE_STATE(X) BAS_NESTING_STATE(X) BAS_JUMP_STATE(X) BAS_EXPRESSION_STATE(X)        \
+  BAS_SCANNER_STATE(X)                                                                          \
   BAS_SOURCE_STATE(X) BAS_LINE_STATE(X) BAS_USES_STATE(X) BAS_LAYOUT_STATE(X) BAS_ERROR_STATE(X)
 
 

@@ -117,7 +117,7 @@ void defineInlineName(std::string_view line) {
     name = line.substr(voc::LBL.size());
   } else if (line.starts_with("EQU")) {
     name = line.substr(3);
-    name = name.substr(0, name.find(','));
+    name = name.substr(0, name.find_first_of(",="));
   } else {
     return;
   }

@@ -207,16 +207,19 @@ BAS_NESTING_STATE(TAV_STATE_DECLARE)
 
 
 // --- jumps ------------------------------------------------------------------------
-// A GOTO or GOSUB to a name that no line had defined when it was compiled:
-// the name as the assembler takes it, and its error should no line define it.
-struct bas_ForwardJump {
-  Text Target;
+// Names are kept as 64-bit hashes of the name the assembler takes (a line
+// numbered program defines one per line): two names of one hash would let a
+// jump to nowhere pass, to be refused by the assembler as before.
+// A GOTO or GOSUB: the hash of its target and its error should no line
+// define that name.
+struct bas_Jump {
+  uint64_t Target = 0;
   bas_LateError Error;
 };
-using bas_ForwardJumpList = std::vector<bas_ForwardJump>;
+using bas_JumpList = std::vector<bas_Jump>;
 #define BAS_JUMP_STATE(X) \
-  X(bas_NameIndex, bas_JumpTargets, (), reset)          /* names line numbers and labels define, as the assembler takes them */ \
-  X(bas_ForwardJumpList, bas_ForwardJumps, (), reset)   /* jumps to names not defined before them */
+  X(std::vector<uint64_t>, bas_JumpTargets, (), reset)  /* names line numbers, labels and INLINE lines define */ \
+  X(bas_JumpList, bas_Jumps, (), reset)                 /* every GOTO and GOSUB */
 BAS_JUMP_STATE(TAV_STATE_DECLARE)
 
 

@@ -2,6 +2,7 @@
 #include "basic/statements.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,13 +70,13 @@ bas_NestEntry opening(int64_t number) {
   return bas_NestEntry{number, 0, 0, bas_SourceLines.Done.size(), bas_NormalLine};
 }
 
-// A name as the assembler keeps it: upper-cased and cut to 31 bytes, so
-// that two names it takes for one are one here too.
-Text assemblerName(std::string_view name) {
+// A name as the assembler keeps it, upper-cased and cut to 31 bytes (two
+// names it takes for one are one here too), hashed.
+uint64_t assemblerNameHash(std::string_view name) {
   std::string n(name.substr(0, 31));
   for (char& c : n)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return Text(std::move(n));
+  return std::hash<std::string>{}(n);
 }
 
 // The blocks of a kind still open: the error under each opening line.
@@ -88,13 +89,11 @@ void addOpenBlocks(const bas_Nesting<bas_NestEntry>& n, int64_t code, std::vecto
 
 }  // namespace
 
-void bas_DefineJumpTarget(std::string_view name) { bas_JumpTargets.emplace(assemblerName(name), 0); }
+void bas_DefineJumpTarget(std::string_view name) { bas_JumpTargets.push_back(assemblerNameHash(name)); }
 
 void bas_RecordJump(std::string_view name, int64_t at) {
-  Text target = assemblerName(name);
-  if (bas_JumpTargets.contains(target)) return;
-  bas_ForwardJumps.push_back(
-      {std::move(target), {bas_ErrJumpTargetMissing, bas_SourceLines.Done.size(), bas_ScanText, at, bas_NormalLine}});
+  bas_Jumps.push_back(
+      {assemblerNameHash(name), {bas_ErrJumpTargetMissing, bas_SourceLines.Done.size(), bas_ScanText, at, bas_NormalLine}});
 }
 
 void bas_CompileSourceEnd() {
@@ -103,11 +102,15 @@ void bas_CompileSourceEnd() {
   addOpenBlocks(bas_While, bas_ErrWhileWithoutEndwhile, errors);
   // A procedure's name is a label of its own: the runtime's and the
   // program's routines may be jumped to as well.
-  if (!bas_ForwardJumps.empty())
+  if (!bas_Jumps.empty()) {
     for (const bas_Procedure& p : bas_ProcTable) bas_DefineJumpTarget(p.Name.Elements);
-  for (bas_ForwardJump& j : bas_ForwardJumps)
-    if (!bas_JumpTargets.contains(j.Target)) errors.push_back(std::move(j.Error));
-  bas_ForwardJumpList().swap(bas_ForwardJumps);
+    std::sort(bas_JumpTargets.begin(), bas_JumpTargets.end());
+  }
+  for (bas_Jump& j : bas_Jumps)
+    if (!std::binary_search(bas_JumpTargets.begin(), bas_JumpTargets.end(), j.Target))
+      errors.push_back(std::move(j.Error));
+  bas_JumpList().swap(bas_Jumps);
+  std::vector<uint64_t>().swap(bas_JumpTargets);
   bas_LateErrors(std::move(errors));
 }
 

@@ -13,12 +13,12 @@
 // - A condition is compiled, popped and, unless BOOLEAN, made a truth flag
 //   with JSRBOOL.; BNE then branches when it holds.
 //
-// - Jumps by name: every name a line number or label defines is kept, and a
-//   GOTO or GOSUB to a name not defined before it is kept with its line. At
-//   the end of the source bas_CompileSourceEnd reports each IF and WHILE
-//   still open (errors 166, 167) and each jump whose name no line, label
-//   or procedure defines (168), under their own lines: the assembler would
-//   refuse the program for a label that none of its lines names.
+// - Jumps by name: every name a line number, a label or an INLINE line
+//   defines is kept, and every GOTO and GOSUB with its line. At the end of
+//   the source bas_CompileSourceEnd reports each IF and WHILE still open
+//   (errors 166, 167) and each jump whose name no line, label or procedure
+//   defines (168), under their own lines: the assembler would refuse the
+//   program for a label that none of its lines names.
 //
 //   bas_ScanText = Text("A=1"); bas_CompileWHILE();  // LBLWHILE.0, ..., LBLWHILE.DO0
 #pragma once

@@ -30,7 +30,7 @@ bool operator==(const bas_LateError& a, const bas_LateError& b) {
   return a.Code == b.Code && a.Position == b.Position && a.ScanText == b.ScanText && a.ScanPos == b.ScanPos &&
          a.NormalLine == b.NormalLine;
 }
-bool operator==(const bas_ForwardJump& a, const bas_ForwardJump& b) { return a.Target == b.Target && a.Error == b.Error; }
+bool operator==(const bas_Jump& a, const bas_Jump& b) { return a.Target == b.Target && a.Error == b.Error; }
 bool operator==(const bas_ForEntry& a, const bas_ForEntry& b) {
   return a.Number == b.Number && a.StepAssign == b.StepAssign && a.EndTest == b.EndTest &&
          a.LimitTest == b.LimitTest && a.Down == b.Down;

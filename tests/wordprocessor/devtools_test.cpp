@@ -4,6 +4,7 @@
 // headings; and the start-up that installs the BIOS and the library folders.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <fstream>
@@ -518,10 +519,15 @@ TEST_F(Compile, A65VU24ProgramTooLargeForItsMemoryIsToldOnceFirst) {
     fs::remove(dir_ + "x.obj");
     CaptureOutput out;
     auto running = compileAnswering("n");
+    ASSERT_TRUE(waitFor([&] {
+      return shows(kCompiledRunQuestion) || running.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
+    const bool offered = shows(kCompiledRunQuestion);
+    if (offered) key("n");
     finish(running);
+    EXPECT_FALSE(offered);
     EXPECT_EQ(bas_ErrorCount, 0);
     EXPECT_EQ(asm_ErrorCount != 0, strings == 250);
-    EXPECT_FALSE(shows(kCompiledRunQuestion));
     EXPECT_EQ(out.text().find("run:"), std::string::npos);
 
     const std::string printer = p_GetPrinter();

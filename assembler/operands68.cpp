@@ -185,7 +185,27 @@ struct SourceDialect {
   int64_t Scale(std::string_view t) const { return scale(t, Ext); }
 };
 
+// Reads an operand as the source dialect does up to the point where a name
+// would become an address, which it marks instead of evaluating.
+struct NameDialect {
+  static constexpr bool Quotes = true;
+  static constexpr int64_t kAddressMark = -2;  // an extension size no operand has
+  int FPRegister(std::string_view t) const { return asm_Asm68QZ64FPRegister(t); }
+  asm_Operand68 Address(std::string_view, int base) const { return {base, 0, kAddressMark}; }
+  asm_Operand68 Immediate(std::string_view, int) const { return illegal(); }
+  asm_Operand68 Displaced(std::string_view, int) const { return illegal(); }
+  asm_Operand68 Indexed(std::string_view, int, int) const { return illegal(); }
+  int64_t Scale(std::string_view) const { return -1; }
+};
+
 }  // namespace
+
+bool asm_Asm68QZ64NamesRegister(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const asm_Operand68 op = cpu68_AsmRecognise(upper, 0, 192, true, NameDialect{});
+  return op.ExtensionSize != NameDialect::kAddressMark;
+}
 
 std::string asm_Asm68QZ64KindName(int kind) {
   if (kind >= 0 && kind < static_cast<int>(cpu68_OperandKindNames.size()) && !cpu68_OperandKindNames[kind].empty())

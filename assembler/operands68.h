@@ -57,5 +57,10 @@ std::string asm_Asm68QZ64Constant(std::string_view text, int code, int64_t limit
 int asm_Asm68QZ64StoreArgument(int64_t value, int64_t address, int sizeCode);
 // The name of an operand kind in messages.
 std::string asm_Asm68QZ64KindName(int kind);
+// Whether an operand that is the bare name alone is read as something else
+// than the address of a symbol (in any letter case): a register, VOID, SR,
+// CCR or USP. A label or routine of such a name cannot be jumped to or
+// called by name.
+bool asm_Asm68QZ64NamesRegister(std::string_view name);
 
 }  // namespace tav

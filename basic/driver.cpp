@@ -16,6 +16,7 @@
 #include "basic/report.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
+#include "basic/statements.h"
 #include "basic/vocabulary.h"
 #include "screen/printer.h"
 #include "tools/diag.h"
@@ -236,6 +237,7 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
     bas_CompileLine(bas_NormalLine);
   }
   while (!bas_SourceLines.Pending.empty()) compileSourceLine();
+  bas_CompileSourceEnd();
   // Every line is taken: the room of the list of lines to come goes before
   // the output is joined.
   bas_TextList().swap(bas_SourceLines.Pending);

@@ -1,5 +1,6 @@
-// Corvanic's compile errors: the message table of codes 100 to 164 and the
-// one operation that reports an error.
+// Corvanic's compile errors: the message table of codes 100 to 168, the
+// operation that reports an error and the one that reports, at the end of a
+// compilation, the errors of lines compiled long before.
 //
 // Contract
 // - bas_Error counts the error (bas_ErrorCount, bas_LineErrorCount) and puts
@@ -11,6 +12,10 @@
 //   bas_ScanPos is 0), and an empty line. It never stops the compilation and
 //   writes nothing else.
 //
+// - bas_LateErrors counts each error and puts its block, made as bas_Error
+//   makes it from the line's texts kept in the record, behind the line it
+//   belongs to, in one pass over the listing however many there are.
+//
 //   bas_ScanText = Text("A+B*"); bas_ScanPos = 4;
 //   bas_Error(120);   // "*** Fehler 120 - Expression or Parameter missing"
 #pragma once
@@ -18,6 +23,9 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "tools/text.h"
 
 namespace tav {
 
@@ -79,10 +87,18 @@ enum bas_ErrorCode : int64_t {
   // Our own, after the table's last: the assembler refuses a string constant
   // beyond the reach of its length byte.
   bas_ErrStringTooLong = 164,
+  // The 68QZ64 assembler reads a bare operand of this name as a register,
+  // so a jump to a label or procedure of that name cannot be assembled.
+  bas_ErrRegisterName = 165,
+  // Found at the end of the compilation: the jumps to the end of the block
+  // would name a label that no line defines.
+  bas_ErrIfWithoutEndif = 166,
+  bas_ErrWhileWithoutEndwhile = 167,
+  bas_ErrJumpTargetMissing = 168,
 };
 
-// Messages of codes 100 to 164, in code order.
-inline constexpr std::array<std::string_view, 65> bas_ErrorMessageTable = {
+// Messages of codes 100 to 168, in code order.
+inline constexpr std::array<std::string_view, 69> bas_ErrorMessageTable = {
     "Syntax Error",
     "PROGRAM must be first command",
     "BEGIN without PROGRAM",
@@ -148,8 +164,26 @@ inline constexpr std::array<std::string_view, 65> bas_ErrorMessageTable = {
     "Cannot get POINTER from array with > 65535 elements",
     "PTR parameter is not possible for elements, only for variables",
     "String constant longer than 255 characters",
+    "Name eines 68QZ64-Registers: als PROCEDURE, FUNCTION oder Label nicht erlaubt",
+    "IF ohne ENDIF",
+    "WHILE ohne ENDWHILE",
+    "Sprungziel von GOTO oder GOSUB ist weder Zeilennummer noch Label",
 };
 
 void bas_Error(int64_t code);
+
+// An error of a line that was compiled before: its code, where its block
+// goes in the listing (bas_SourceLines.Done; the index the line's own error
+// block would have taken), and the texts of the line that bas_Error would
+// have read then.
+struct bas_LateError {
+  int64_t Code = 0;
+  std::size_t Position = 0;
+  Text ScanText;
+  int64_t ScanPos = 0;
+  Text NormalLine;
+};
+// Reports the errors; those of one position keep their order.
+void bas_LateErrors(std::vector<bas_LateError> errors);
 
 }  // namespace tav

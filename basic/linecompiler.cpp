@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "assembler/operands68.h"
 #include "assembler/state.h"
 #include "basic/declarations.h"
 #include "basic/emit.h"
@@ -219,6 +220,9 @@ std::string findLibrary(const std::string& name) {
   return "";
 }
 
+// A runtime header's name: "Runtime" ... ".hdr.bas".
+bool isRuntimeHeaderName(std::string_view name) { return name.starts_with("Runtime") && name.ends_with(".hdr.bas"); }
+
 std::string identity(const std::string& path) {
   std::error_code ec;
   std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
@@ -244,9 +248,7 @@ void compileUses() {
     return;
   }
   const Text text = gettextfromfile(path);
-  const std::string& written = name;
-  const bool header = written.starts_with("Runtime") && written.ends_with(".hdr.bas");
-  (header ? bas_StatHeader : bas_StatUnits) += text.size();
+  (isRuntimeHeaderName(name) ? bas_StatHeader : bas_StatUnits) += text.size();
   std::vector<Text> lines = splitlines(text);
   if (lines.empty()) return;
   bas_UsesChain.push_back({id, static_cast<int64_t>(lines.size())});
@@ -394,6 +396,12 @@ void compileStatement() {
 
 }  // namespace
 
+bool bas_InRuntimeHeader() {
+  for (const bas_UsesFile& f : bas_UsesChain)
+    if (isRuntimeHeaderName(pathtofilename(f.Path))) return true;
+  return false;
+}
+
 int64_t bas_AddressValue(const Text& text) {
   if (textbyte(text, 1) == '$') return dectext(midtextfrom(text, 2));
   return texttoint(text);
@@ -431,12 +439,20 @@ void bas_CompileLine(const Text& line) {
   while (bas_ScanChar >= '0' && bas_ScanChar <= '9') bas_NextChar();
   if (bas_ScanPos > 1) {
     const std::size_t digits = static_cast<std::size_t>(bas_ScanPos - 1);
-    emit(voc::LBLLINE_, Text(bas_ScanText.Elements.substr(0, digits)));
+    const Text number(bas_ScanText.Elements.substr(0, digits));
+    bas_DefineJumpTarget("LINE." + number.Elements);
+    emit(voc::LBLLINE_, number);
     bas_ScanText.Elements.erase(0, digits);
   }
   // Label.
   if (!bas_ScanText.empty() && bas_ScanText.Elements.back() == ':') {
-    emit(voc::LBL, Text(bas_ScanText.Elements.substr(0, bas_ScanText.Elements.size() - 1)));
+    const Text label(bas_ScanText.Elements.substr(0, bas_ScanText.Elements.size() - 1));
+    bas_DefineJumpTarget(label.Elements);
+    if (bas_Target68() && asm_Asm68QZ64NamesRegister(label.Elements)) {
+      bas_ScanPos = 1;
+      bas_Error(bas_ErrRegisterName);
+    }
+    emit(voc::LBL, label);
     bas_ScanText = Text();
   }
   if (bas_ScanText.empty()) return;

@@ -32,6 +32,11 @@ void bas_CompileLine(const Text& line);
 // yet and is a syntax error.
 void bas_CompileSimpleStatement();
 
+// Whether the line being compiled comes from a runtime header
+// ("Runtime....hdr.bas"), directly or through a library it uses: the
+// runtime's own names, not the program's.
+bool bas_InRuntimeHeader();
+
 // The address of VARMEM, ARRMEM and ROMCALL: "$" and hex digits, else decimal.
 int64_t bas_AddressValue(const Text& text);
 

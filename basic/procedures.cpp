@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "assembler/operands68.h"
 #include "basic/declarations.h"
 #include "basic/emit.h"
 #include "basic/errors.h"
@@ -253,8 +255,19 @@ void emitRegisterSave() {
 void bas_CompileProcHeader(int64_t kind) {
   if (static_cast<int64_t>(bas_ProcTable.size()) >= bas_MaxProcs) return bas_Error(kErrNoMoreProcs);
   if (bas_BlockKind != 0) return bas_Error(kErrNested);
+  const Text header = bas_ScanText;
   NameRead n = readName();
   Text name(n.Name);
+  // Its calls would name a register. The header is taken all the same, so
+  // that its body is compiled as one and finds no errors of its own. The
+  // runtime names its routines itself.
+  if (bas_Target68() && !bas_InRuntimeHeader() && asm_Asm68QZ64NamesRegister(n.Name)) {
+    const Text rest = std::exchange(bas_ScanText, header);
+    const int64_t at = std::exchange(bas_ScanPos, 1);
+    bas_Error(bas_ErrRegisterName);
+    bas_ScanText = rest;
+    bas_ScanPos = at;
+  }
   bas_ProcIndex = static_cast<int64_t>(bas_ProcTable.size());
   auto found = bas_ProcIndexByName.find(name);
   if (found != bas_ProcIndexByName.end()) {

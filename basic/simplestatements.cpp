@@ -11,6 +11,7 @@
 #include "basic/reference.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
+#include "basic/statements.h"
 #include "basic/store.h"
 #include "basic/vocabulary.h"
 #include "tools/diag.h"
@@ -98,10 +99,31 @@ void compilePrint() {
   }
 }
 
-void jumpTo(std::string_view jump, const std::string& target) {
+// GOTO and GOSUB: the target begins at 1-based position `at` of the
+// statement.
+void jumpTo(std::string_view jump, const std::string& statement, std::size_t at) {
+  const std::string target = statement.substr(at - 1);
   bool digits = true;
   for (char c : target) digits = digits && c >= '0' && c <= '9';
-  bas_Emit(std::string(jump) + (digits ? "LINE." : "") + target);
+  const std::string name = (digits ? "LINE." : "") + target;
+  bas_RecordJump(name, static_cast<int64_t>(at));
+  bas_Emit(std::string(jump) + name);
+}
+
+// An INLINE line that defines a label or an equate: a jump may go there.
+void defineInlineName(std::string_view line) {
+  std::string_view name;
+  if (line.starts_with(voc::LBL)) {
+    name = line.substr(voc::LBL.size());
+  } else if (line.starts_with("EQU")) {
+    name = line.substr(3);
+    name = name.substr(0, name.find_first_of(",="));
+  } else {
+    return;
+  }
+  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (!name.empty()) bas_DefineJumpTarget(name);
 }
 
 template <typename Nesting>
@@ -112,12 +134,25 @@ void leave(const Nesting& n, int64_t index, std::string_view label, int64_t erro
 
 // The first procedure in the table whose name begins the statement, or -1.
 // A name is made of name bytes only, so only the prefixes within the
-// statement's leading run of them can be one; each is looked up by name
-// instead of comparing the statement with every procedure.
+// statement's leading run of them can be one. A run of usual length is
+// looked up prefix by prefix instead of comparing the statement with every
+// procedure; a long one (a name of a megabyte) would hash each of its
+// prefixes whole, so there the table's names are laid on it, which costs
+// no more than their bytes.
 int64_t firstProcedureBeginning(const std::string& s) {
+  constexpr std::size_t kLongRun = 64;
+  std::size_t run = 0;
+  while (run < s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[run]))) ++run;
+  if (run > kLongRun) {
+    for (std::size_t i = 0; i < bas_ProcTable.size(); ++i) {
+      const std::string& name = bas_ProcTable[i].Name.Elements;
+      if (!name.empty() && name.size() <= run && s.compare(0, name.size(), name) == 0) return static_cast<int64_t>(i);
+    }
+    return -1;
+  }
   int64_t first = -1;
   Text prefix;
-  for (std::size_t n = 0; n < s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[n])); ++n) {
+  for (std::size_t n = 0; n < run; ++n) {
     prefix.Elements.push_back(s[n]);
     const auto found = bas_ProcIndexByName.find(prefix);
     if (found == bas_ProcIndexByName.end()) continue;
@@ -132,10 +167,13 @@ void bas_CompileSimpleStatement() {
   const Text statement = bas_ScanText;
   const std::string& s = statement.Elements;
   if (const int64_t call = firstProcedureBeginning(s); call >= 0) return compileCall(call);
-  if (startsWith(s, voc::INLINE)) return bas_EmitLine(Text(s.substr(voc::INLINE.size())));
+  if (startsWith(s, voc::INLINE)) {
+    defineInlineName(std::string_view(s).substr(voc::INLINE.size()));
+    return bas_EmitLine(Text(s.substr(voc::INLINE.size())));
+  }
   if (startsWith(s, voc::PRINT)) return compilePrint();
-  if (startsWith(s, voc::GOSUB)) return jumpTo("JSR", s.substr(voc::GOSUB.size()));
-  if (startsWith(s, "GOTO")) return jumpTo("JMP", s.substr(4));
+  if (startsWith(s, voc::GOSUB)) return jumpTo("JSR", s, voc::GOSUB.size() + 1);
+  if (startsWith(s, voc::GOTO)) return jumpTo("JMP", s, voc::GOTO.size() + 1);
   if (s == voc::NEXT) return bas_CompileFOR();
   if (s == "RETURN" || s == voc::EXITFUNCTION || s == voc::EXITPROCEDURE) {
     printstring("RETURN: bas_BlockKind = " + std::to_string(bas_BlockKind));

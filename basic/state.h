@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "basic/errors.h"
 #include "basic/largelist.h"
 #include "basic/linestore.h"
 #include "tools/modulestate.h"
@@ -175,6 +176,11 @@ struct bas_NestEntry {
   int64_t Number = 0;  // the construct's label number
   int64_t Flag = 0;    // IF: ELSE compiled; CASE: OTHERWISE compiled
   int64_t Items = 0;   // CASE: ':' branches so far
+  // IF and WHILE: the opening line's place in the listing (its error
+  // block's) and its normalised text, for the error of a block still open
+  // at the end.
+  std::size_t Position = 0;
+  Text Line;
 };
 struct bas_ForEntry {
   int64_t Number = 0;
@@ -198,6 +204,23 @@ using bas_ForNesting = bas_Nesting<bas_ForEntry>;
   X(bas_StatementNesting, bas_Case, (), reset)   \
   X(bas_ForNesting, bas_For, (), reset)
 BAS_NESTING_STATE(TAV_STATE_DECLARE)
+
+
+// --- jumps ------------------------------------------------------------------------
+// Names are kept as 64-bit hashes of the name the assembler takes (a line
+// numbered program defines one per line): two names of one hash would let a
+// jump to nowhere pass, to be refused by the assembler as before.
+// A GOTO or GOSUB: the hash of its target and its error should no line
+// define that name.
+struct bas_Jump {
+  uint64_t Target = 0;
+  bas_LateError Error;
+};
+using bas_JumpList = std::vector<bas_Jump>;
+#define BAS_JUMP_STATE(X) \
+  X(std::vector<uint64_t>, bas_JumpTargets, (), reset)  /* names line numbers, labels and INLINE lines define */ \
+  X(bas_JumpList, bas_Jumps, (), reset)                 /* every GOTO and GOSUB */
+BAS_JUMP_STATE(TAV_STATE_DECLARE)
 
 
 // --- expression stacks ------------------------------------------------------------
@@ -374,7 +397,8 @@ BAS_OPTIMIZER_STATE(TAV_STATE_DECLARE)
 // The compiler's whole state but the optimizer's, the lists above in order.
 #define BAS_STATE(X)                                                                           \
   BAS_OPTION_STATE(X) BAS_TYPE_STATE(X) BAS_GLOBAL_STATE(X) BAS_LOCAL_STATE(X)                  \
-  BAS_PROCEDURE_STATE(X) BAS_NESTING_STATE(X) BAS_EXPRESSION_STATE(X) BAS_SCANNER_STATE(X)      \
+  BAS_PROCEDURE_STATE(X) BAS_NESTING_STATE(X) BAS_JUMP_STATE(X) BAS_EXPRESSION_STATE(X)        \
+  BAS_SCANNER_STATE(X)                                                                          \
   BAS_SOURCE_STATE(X) BAS_LINE_STATE(X) BAS_USES_STATE(X) BAS_LAYOUT_STATE(X) BAS_ERROR_STATE(X)
 
 

@@ -2,7 +2,9 @@
 #include "basic/statements.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "basic/emit.h"
 #include "basic/errors.h"
@@ -63,7 +65,54 @@ constexpr int64_t kShortBranchBytes = 96;
 
 bas_NestEntry& innermost(bas_Nesting<bas_NestEntry>& n) { return n.Stack[static_cast<std::size_t>(n.Depth - 1)]; }
 
+// The entry of a block IF or WHILE opened by the line being compiled.
+bas_NestEntry opening(int64_t number) {
+  return bas_NestEntry{number, 0, 0, bas_SourceLines.Done.size(), bas_NormalLine};
+}
+
+// A name as the assembler keeps it, upper-cased and cut to 31 bytes (two
+// names it takes for one are one here too), hashed.
+uint64_t assemblerNameHash(std::string_view name) {
+  std::string n(name.substr(0, 31));
+  for (char& c : n)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return std::hash<std::string>{}(n);
+}
+
+// The blocks of a kind still open: the error under each opening line.
+void addOpenBlocks(const bas_Nesting<bas_NestEntry>& n, int64_t code, std::vector<bas_LateError>& errors) {
+  for (int64_t d = 0; d < std::min(n.Depth, bas_NestSlots); ++d) {
+    const bas_NestEntry& e = n.Stack[static_cast<std::size_t>(d)];
+    errors.push_back({code, e.Position, e.Line, 0, e.Line});
+  }
+}
+
 }  // namespace
+
+void bas_DefineJumpTarget(std::string_view name) { bas_JumpTargets.push_back(assemblerNameHash(name)); }
+
+void bas_RecordJump(std::string_view name, int64_t at) {
+  bas_Jumps.push_back(
+      {assemblerNameHash(name), {bas_ErrJumpTargetMissing, bas_SourceLines.Done.size(), bas_ScanText, at, bas_NormalLine}});
+}
+
+void bas_CompileSourceEnd() {
+  std::vector<bas_LateError> errors;
+  addOpenBlocks(bas_If, bas_ErrIfWithoutEndif, errors);
+  addOpenBlocks(bas_While, bas_ErrWhileWithoutEndwhile, errors);
+  // A procedure's name is a label of its own: the runtime's and the
+  // program's routines may be jumped to as well.
+  if (!bas_Jumps.empty()) {
+    for (const bas_Procedure& p : bas_ProcTable) bas_DefineJumpTarget(p.Name.Elements);
+    std::sort(bas_JumpTargets.begin(), bas_JumpTargets.end());
+  }
+  for (bas_Jump& j : bas_Jumps)
+    if (!std::binary_search(bas_JumpTargets.begin(), bas_JumpTargets.end(), j.Target))
+      errors.push_back(std::move(j.Error));
+  bas_JumpList().swap(bas_Jumps);
+  std::vector<uint64_t>().swap(bas_JumpTargets);
+  bas_LateErrors(std::move(errors));
+}
 
 template <typename Nesting, typename Entry>
 void bas_OpenConstruct(Nesting& n, Entry entry) {
@@ -91,7 +140,7 @@ void bas_CompileIF() {
     emit("BNETHEN.", n);
     emit("JMPELSE.", n);
     emit("LBLTHEN.", n);
-    bas_OpenConstruct(bas_If, bas_NestEntry{n, 0, 0});
+    bas_OpenConstruct(bas_If, opening(n));
     return;
   }
   std::string thenPart = t.substr(then + 4);
@@ -150,7 +199,7 @@ void bas_CompileWHILE() {
   emit("BNEWHILE.DO", n);
   emit("JMPENDWHILE.", n);
   emit("LBLWHILE.DO", n);
-  bas_OpenConstruct(bas_While, bas_NestEntry{n, 0, 0});
+  bas_OpenConstruct(bas_While, opening(n));
 }
 
 void bas_CompileENDWHILE() {
@@ -164,7 +213,7 @@ void bas_CompileENDWHILE() {
 void bas_CompileREPEAT() {
   const int64_t n = bas_Repeat.Count;
   emit("LBLREPEAT.", n);
-  bas_OpenConstruct(bas_Repeat, bas_NestEntry{n, 0, 0});
+  bas_OpenConstruct(bas_Repeat, bas_NestEntry{n, 0, 0, 0, Text()});
 }
 
 void bas_CompileUNTIL() {
@@ -181,7 +230,7 @@ void bas_CompileCASEOF() {
   bas_Case.Count += 1;
   if (bas_Case.Depth > bas_MaxNesting - 1) bas_Error(bas_ErrNoMoreLoops);
   else bas_Case.Depth += 1;
-  bas_Case.Stack[static_cast<std::size_t>(bas_Case.Depth)] = bas_NestEntry{bas_Case.Count, 0, 0};
+  bas_Case.Stack[static_cast<std::size_t>(bas_Case.Depth)] = bas_NestEntry{bas_Case.Count, 0, 0, 0, Text()};
 }
 
 void bas_CompileCaseBranch() {

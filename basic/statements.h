@@ -13,10 +13,18 @@
 // - A condition is compiled, popped and, unless BOOLEAN, made a truth flag
 //   with JSRBOOL.; BNE then branches when it holds.
 //
+// - Jumps by name: every name a line number, a label or an INLINE line
+//   defines is kept, and every GOTO and GOSUB with its line. At the end of
+//   the source bas_CompileSourceEnd reports each IF and WHILE still open
+//   (errors 166, 167) and each jump whose name no line, label or procedure
+//   defines (168), under their own lines: the assembler would refuse the
+//   program for a label that none of its lines names.
+//
 //   bas_ScanText = Text("A=1"); bas_CompileWHILE();  // LBLWHILE.0, ..., LBLWHILE.DO0
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace tav {
 
@@ -31,6 +39,15 @@ void bas_CompileCASEOF();
 void bas_CompileCaseBranch();
 void bas_CompileOTHERWISE();
 void bas_CompileENDCASE();
+
+// A name that a line number ("LINE.10") or a label defines, written as the
+// generated label names it.
+void bas_DefineJumpTarget(std::string_view name);
+// A jump of the statement in bas_ScanText to a name, which begins at its
+// 1-based position `at`.
+void bas_RecordJump(std::string_view name, int64_t at);
+// The errors that only the end of the source shows.
+void bas_CompileSourceEnd();
 
 // The condition in bas_ScanText as a truth flag in the accumulator.
 void bas_CompileCondition();

@@ -6,6 +6,7 @@
 // FOR loops and jumps, for each target (goal: below 500 ms each). The same
 // program compiled at optimization level 0 and at level 2, the word
 // processor's setting, for each target (goal: level 2 at most twice level 0).
+// A statement with a leading name of up to a megabyte (goal: linear).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -157,5 +158,25 @@ void BM_CompileProgramOptimized(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_CompileProgramOptimized)->Args({2, 0})->Args({2, 2})->Args({3, 0})->Args({3, 2})->Unit(benchmark::kMillisecond);
+
+// A statement that begins with a name of range(0) bytes (refused, error 111),
+// in a program of 500 procedures: the time grows with the name's length,
+// not with its square (goal: a megabyte well below a second).
+void BM_CompileLongLeadingName(benchmark::State& state) {
+  const std::filesystem::path dir = quietCompiler(2, "tavolia_basic_longname_bench");
+  tav::CaptureOutput quiet;
+  std::string s = "PROGRAM LONG\r";
+  for (int p = 0; p < 500; ++p) s += "PROCEDURE P" + std::to_string(p) + "\rBEGIN\rEND\r";
+  s += "BEGIN\r" + std::string(static_cast<std::size_t>(state.range(0)), 'A') + "=1\rEND\r";
+  const tav::Text source(s);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tav::bas_Compile(source, (dir / "bench.bas").string(), 139));
+    quiet.clear();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+  state.counters["errors"] = static_cast<double>(tav::bas_ErrorCount);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CompileLongLeadingName)->Arg(1 << 16)->Arg(1 << 18)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

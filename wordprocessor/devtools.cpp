@@ -1,6 +1,7 @@
 // The development-tool keys; see devtools.h.
 #include "wordprocessor/devtools.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "basic/driver.h"
+#include "basic/memoryfit.h"
 #include "basic/state.h"
 #include "convert4d/convert4d.h"
 #include "machine/runner.h"
@@ -139,6 +141,25 @@ void showFirstError(std::size_t reportStart) {
 // The generated file read back, one byte per character (above 255: 127).
 Text generatedSource(const std::string& path) { return stringtotext(getstringfromfile(path), false); }
 
+// A number of bytes as the statistics write it: "47.104 Bytes".
+std::string bytes(int64_t n) { return formatnumber(n, ' ', 1, true) + " Bytes"; }
+
+// A 65VU24 program that does not fit its memory: one message, put ahead of
+// the assembler's report (printed from `assemblyStart` on), where the
+// first error is looked for, since the thousands of link errors of a
+// program past 64 KB say nothing of the cause.
+void tellTooLarge(const bas_MemoryFit& fit, std::size_t assemblyStart) {
+  const std::string message = "*** Programm zu groß für den 65VU24: es braucht " + bytes(fit.Used) +
+                              ", Platz ist für " + bytes(fit.Limit) + "\r" +
+                              "    (Code, Laufzeit und Variablen unter $" + hex4(fit.Top) + ", abzüglich " +
+                              bytes(fit.StackMin) + " für die Stacks).\r" +
+                              "    Bitte für den 68QZ64 kompilieren: \"Ja\" bei \"68QZ64 Runtime benutzen?\".\r\r";
+  if (!p_PrinterViewExists()) return;
+  std::string text = p_GetPrinter();
+  text.insert(std::min(assemblyStart, text.size()), message);
+  p_SetPrinter(std::move(text));
+}
+
 }  // namespace
 
 bool TavoliaHasExtension(const std::string& fileName, const std::string& extension) {
@@ -218,18 +239,22 @@ void TavoliaCompile() {
 
   assemblerTitle();
   const std::string generated = TavoliaFolder + bas_OutputFileName(TavoliaFileName);
+  const std::size_t assemblyStart = printerEnd();
   const asm_AssembleResult result = asm_Assemble(generatedSource(generated), generated, kReportWidth);
+  const bas_MemoryFit fit = qz ? bas_MemoryFit{} : bas_MemoryFit65VU24();
+  const bool tooLarge = fit.Known && !fit.Fits;
+  if (tooLarge) tellTooLarge(fit, assemblyStart);
   if (result.Statistics.Elements.find(static_cast<char>(kCR)) != std::string::npos) {
     t_Cr(0);
     printCompilerStatistics();
     printAssemblerStatistics(result);
   }
-  if (asm_ErrorCount == 0) {
+  if (asm_ErrorCount == 0 && !tooLarge) {
     offerRun(result, "Kompiliertes Programm starten   <");
     t_Cr(0);
   }
   endSteps();
-  if (asm_ErrorCount != 0) showFirstError(reportStart);
+  if (asm_ErrorCount != 0 || tooLarge) showFirstError(reportStart);
 }
 
 }  // namespace tav

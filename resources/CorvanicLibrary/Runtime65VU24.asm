@@ -7415,8 +7415,8 @@ MDE
 ; stack out in the free memory above the program (the memory map) and
 ; moves the ROM's page-1 stack, return addresses and all, to the top of the
 ; processor stack: byte $01xx to RT.SPPAGE + xx, so that SP keeps its low
-; byte. Does nothing once done (ESP not 0). Ends the run with "*** Stack
-; Overflow" when less than RT.MINFREE bytes are free. Keeps A, X, Y; B and
+; byte. Does nothing once done (ESP not 0). Ends the run through
+; RT.NOROOM when less than RT.MINFREE bytes are free. Keeps A, X, Y; B and
 ; C are clobbered. Uses RT.P, RT.Q, RT.T.
 MDL RT.STACKINIT
 LBL RT.STACKINIT
@@ -7456,7 +7456,7 @@ LDA RT.Q+1
 SBC #>RT.MINFREE
 BCS RT.STACKINIT.ROOM
 LBL RT.STACKINIT.FULL
-JMP RT.OVERFLOW
+JMP RT.NOROOM
 LBL RT.STACKINIT.ROOM
 LSR RT.Q+1                      ; RT.Q := F/4, RT.T := F/8
 ROR RT.Q
@@ -7561,6 +7561,31 @@ LBL RT.OVERFLOW.END
 JMP EXITTOSHELL
 LBL RT.OVERFLOW.MESSAGE
 BCH "*** Stack Overflow"
+DCB 0
+MDE
+
+; RT.NOROOM: ends the run when the program and its variables leave less
+; than RT.MINFREE bytes below RT.MEMTOP for the stacks: the message on a
+; line of its own, then the end of EXITTOSHELL. Prints through the BIOS
+; alone, for the stacks are not laid out. Reached by JMP; never returns.
+MDL RT.NOROOM
+LBL RT.NOROOM
+LDA BIOS.COLUMN
+BEQ RT.NOROOM.TEXT
+LDA #13
+COP #BIOS.PRINTCHAR
+LBL RT.NOROOM.TEXT
+LDX #0
+LBL RT.NOROOM.NEXT
+LDA RT.NOROOM.MESSAGE,X
+BEQ RT.NOROOM.END
+COP #BIOS.PRINTCHAR
+INX
+BRA RT.NOROOM.NEXT
+LBL RT.NOROOM.END
+JMP EXITTOSHELL
+LBL RT.NOROOM.MESSAGE
+BCH "*** Programm zu gross: zu wenig Speicher fuer die Stacks"
 DCB 0
 MDE
 

@@ -21,7 +21,8 @@
 ;                its variables (up to ENDOFVAR)
 ;   FREE-$CFFF   the three stacks, laid out by RT.STACKINIT at the first use
 ;                of any of them (FREE = the higher of RT.END and ENDOFVAR;
-;                F = $D000 - FREE, at least RT.MINFREE bytes), from the top:
+;                F = $D000 - FREE, at least RT.MINFREE bytes, else the run
+;                ends with RT.NOROOM's message), from the top:
 ;                  the processor stack, F/4 bytes: return addresses and the
 ;                    saved REGISTER variables, reached through the 24-bit
 ;                    stack pointer set with TCS (the ROM's page-1 stack is

@@ -63,11 +63,35 @@ TEST_F(BasicErrors, TwoErrorsOfOneLineStackBelowEachOther) {
 }
 
 TEST_F(BasicErrors, CodesOutsideTheTableHaveAnEmptyMessage) {
-  for (int64_t code : {99, 165, 199, 200, -1}) {
+  for (int64_t code : {99, 169, 199, 200, -1}) {
     bas_Error(code);
     EXPECT_EQ(bas_SourceLines.Done[bas_SourceLines.Done.size() - 4],
               Text("*** Fehler " + std::to_string(code) + " - "));
   }
+}
+
+// Errors found after their lines were compiled: each block lands behind its
+// own line, two of one line in the order reported, one past the end at the
+// end; the lines between keep their order and every error counts.
+TEST_F(BasicErrors, LateErrorsStandBehindTheirOwnLines) {
+  bas_SourceLines.Done = {Text("L0"), Text("L1"), Text("L2")};
+  bas_LateErrors({{168, 2, Text("GOTOX"), 5, Text("GOTOX")},
+                  {166, 1, Text("IFA"), 0, Text("IFA")},
+                  {167, 2, Text("WHILEB"), 0, Text("WHILEB")},
+                  {166, 99, Text("IFC"), 0, Text("IFC")}});
+  const std::vector<std::string> block166 = {"", "*** Fehler 166 - IF ohne ENDIF", "    Ausdr.: IFA",
+                                             "    Zeile : IFA", ""};
+  std::vector<std::string> expected = {"L0"};
+  expected.insert(expected.end(), block166.begin(), block166.end());
+  for (const std::string& l : std::vector<std::string>{"L1", "", "*** Fehler 168 - Sprungziel von GOTO oder GOSUB ist weder Zeilennummer noch Label",
+                               "    Ausdr.: GOTOX", "    Zeile : GOTOX", std::string(16, ' ') + "^", "", "",
+                               "*** Fehler 167 - WHILE ohne ENDWHILE", "    Ausdr.: WHILEB", "    Zeile : WHILEB", "", "L2",
+                               "", "*** Fehler 166 - IF ohne ENDIF", "    Ausdr.: IFC", "    Zeile : IFC", ""})
+    expected.push_back(l);
+  EXPECT_EQ(done(), expected);
+  EXPECT_EQ(bas_ErrorCount, 4);
+  bas_LateErrors({});
+  EXPECT_EQ(bas_ErrorCount, 4);
 }
 
 }  // namespace

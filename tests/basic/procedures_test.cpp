@@ -213,6 +213,52 @@ TEST_F(ProceduresTest, HeaderErrors) {
   EXPECT_EQ(errors(), std::vector<int64_t>{108});
 }
 
+// A name that the 68QZ64 assembler reads as a register (or VOID, SR, CCR,
+// USP) cannot be called or jumped to there: a procedure, function or label
+// of that name is error 165 at its declaration on the 68QZ64, while the
+// 65VU24 takes every one. Names it reads as symbols pass on both, and so
+// does a variable of a register's name, which is addressed in VAR.
+TEST_F(ProceduresTest, RegisterNamesAreRefusedForRoutinesAndLabelsOnThe68QZ64) {
+  struct Case {
+    std::string declaration;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"PROCEDURE R1", true},        {"FUNCTION R3:INTEGER", true},  {"PROCEDURE R0(A:BYTE)", true},
+      {"PROCEDURE R14", true},       {"PROCEDURE R9", true},         {"PROCEDURE RD", true},
+      {"PROCEDURE RE", true},        {"PROCEDURE SP", true},         {"PROCEDURE SR", true},
+      {"PROCEDURE CCR", true},       {"PROCEDURE USP", true},        {"PROCEDURE VOID", true},
+      {"PROCEDURE FP0", true},       {"FUNCTION FP15:BYTE", true},   {"R4:", true},
+      {"10 R12:", true},             {"PROCEDURE R15", false},       {"PROCEDURE RF", false},
+      {"PROCEDURE PC", false},       {"PROCEDURE R16", false},       {"PROCEDURE FP16", false},
+      {"PROCEDURE D0", false},       {"PROCEDURE A0", false},        {"PROCEDURE R1X", false},
+      {"R15:", false},               {"INTEGER R1", false},          {"STRING SP", false},
+  };
+  for (int64_t target : {3, 2}) {
+    for (const Case& c : cases) {
+      fresh(target);
+      line(c.declaration);
+      const bool refused = target == 3 && c.refused;
+      EXPECT_EQ(errors(), refused ? std::vector<int64_t>{165} : std::vector<int64_t>{})
+          << target << " " << c.declaration;
+    }
+  }
+  // The block names the header; the header is taken, so its body compiles
+  // without errors of its own.
+  fresh(3);
+  line("PROCEDURE R1(A:BYTE)");
+  const std::vector<std::string> all = listing();
+  ASSERT_GE(all.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(all.end() - 5, all.end() - 1),
+            (std::vector<std::string>{"*** Fehler 165 - Name eines 68QZ64-Registers: als PROCEDURE, FUNCTION oder Label "
+                                      "nicht erlaubt",
+                                      "    Ausdr.: R1(A:BYTE)", "    Zeile : PROCEDURER1(A:BYTE)", "            ^"}));
+  EXPECT_EQ(bas_BlockKind, 1);
+  line("BEGIN");
+  line("END");
+  EXPECT_EQ(errors(), std::vector<int64_t>{165});
+}
+
 TEST_F(ProceduresTest, ListingBlockOfTheLocals) {
   for (int64_t target : {2, 3}) {
     fresh(target);

@@ -147,5 +147,29 @@ TEST_F(SimpleStatementsTest, AProcedureNameCapturesEveryStatementItBegins) {
   EXPECT_TRUE(errors().empty());
 }
 
+// A statement's leading run of name letters may be a megabyte: it still
+// calls the first procedure in the table whose name begins it, below and
+// past the length where the names are laid on it instead of looked up, and
+// a megabyte name that begins no procedure is the assignment's variable,
+// not defined.
+TEST_F(SimpleStatementsTest, ALongLeadingNameCallsTheFirstProcedureItBeginsWith) {
+  fresh(2);
+  line("PROCEDURE QX");
+  line("EXTERNAL");
+  line("PROCEDURE Q");
+  line("EXTERNAL");
+  for (std::size_t run : {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{1} << 20}) {
+    EXPECT_EQ(line("QX" + std::string(run - 2, 'A')), Lines{"JSRQX"}) << run;
+    EXPECT_EQ(line("Q" + std::string(run - 1, 'A')), Lines{"JSRQ"}) << run;
+  }
+  EXPECT_TRUE(errors().empty());
+
+  for (int64_t target : {2, 3}) {
+    useTarget(target);
+    compile({"PROGRAM P", "BEGIN", std::string(std::size_t{1} << 20, 'A') + "=1", "END"});
+    EXPECT_EQ(errors(), std::vector<int64_t>{111});
+  }
+}
+
 }  // namespace
 }  // namespace tav

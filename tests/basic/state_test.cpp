@@ -23,8 +23,14 @@ bool operator==(const bas_Procedure& a, const bas_Procedure& b) {
          a.ParamCount == b.ParamCount && a.CallTarget == b.CallTarget;
 }
 bool operator==(const bas_NestEntry& a, const bas_NestEntry& b) {
-  return a.Number == b.Number && a.Flag == b.Flag && a.Items == b.Items;
+  return a.Number == b.Number && a.Flag == b.Flag && a.Items == b.Items && a.Position == b.Position &&
+         a.Line == b.Line;
 }
+bool operator==(const bas_LateError& a, const bas_LateError& b) {
+  return a.Code == b.Code && a.Position == b.Position && a.ScanText == b.ScanText && a.ScanPos == b.ScanPos &&
+         a.NormalLine == b.NormalLine;
+}
+bool operator==(const bas_Jump& a, const bas_Jump& b) { return a.Target == b.Target && a.Error == b.Error; }
 bool operator==(const bas_ForEntry& a, const bas_ForEntry& b) {
   return a.Number == b.Number && a.StepAssign == b.StepAssign && a.EndTest == b.EndTest &&
          a.LimitTest == b.LimitTest && a.Down == b.Down;
@@ -166,7 +172,8 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   EXPECT_EQ(bas_ErrorMessages[22], Text("'[' expected"));
   EXPECT_EQ(bas_ErrorMessages[63], Text("PTR parameter is not possible for elements, only for variables"));
   EXPECT_EQ(bas_ErrorMessages[64], Text("String constant longer than 255 characters"));
-  EXPECT_TRUE(bas_ErrorMessages[65].empty());
+  EXPECT_EQ(bas_ErrorMessages[68], Text("Sprungziel von GOTO oder GOSUB ist weder Zeilennummer noch Label"));
+  EXPECT_TRUE(bas_ErrorMessages[69].empty());
   EXPECT_TRUE(bas_ErrorMessages[70].empty());  // back to its start value too
   EXPECT_EQ(bas_ErrorMessages.size(), 100u);
   EXPECT_EQ(bas_StringConstants.size(), 1u);  // the optimizer's own reset clears it

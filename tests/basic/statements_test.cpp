@@ -2,6 +2,9 @@
 // texts kept for NEXT, the loop ends on both targets, and the errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "basic/linecompiler.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
@@ -193,6 +196,65 @@ TEST_F(StatementsTest, NestedLoopsCloseInnermostFirst) {
   EXPECT_EQ(line("ENDFOR").back(), "LBLNEXT.0");
   line("NEXT");
   EXPECT_EQ(errors(), std::vector<int64_t>{121});
+}
+
+// Each error of a whole program with the listing line it stands under.
+std::vector<std::pair<std::string, int64_t>> errorsUnderLines() {
+  std::vector<std::pair<std::string, int64_t>> found;
+  const auto& lines = bas_SourceLines.Done;
+  for (std::size_t i = 2; i < lines.size(); ++i)
+    if (lines[i].Elements.rfind("*** Fehler ", 0) == 0)
+      found.emplace_back(lines[i - 2].Elements, std::stoll(lines[i].Elements.substr(11)));
+  return found;
+}
+
+// An IF or WHILE still open at the end and a GOTO or GOSUB to a name no line
+// defines would each leave a label without its line for the assembler: they
+// are errors under their own lines. A REPEAT or FOR left open, and jumps to
+// names that a later line, a label, an INLINE label or a procedure defines,
+// compile.
+TEST_F(StatementsTest, BlocksOpenAtTheEndAndJumpsToNothingAreErrorsUnderTheirLines) {
+  using Found = std::vector<std::pair<std::string, int64_t>>;
+  struct Case {
+    std::vector<std::string> body;
+    Found errors;
+  };
+  const std::vector<Case> cases = {
+      {{"IF A=1", "PRINT 1"}, {{"IF A=1", 166}}},
+      {{"WHILE A<3", "A=A+1"}, {{"WHILE A<3", 167}}},
+      {{"WHILE A<3", "IF A=1", "ENDIF", "IF A=2", "A=A+1"}, {{"WHILE A<3", 167}, {"IF A=2", 166}}},
+      {{"GOTO NIRGENDS"}, {{"GOTO NIRGENDS", 168}}},
+      {{"GOSUB 999", "998 PRINT 1", "PRINT 2"}, {{"GOSUB 999", 168}}},
+      {{"IF A=1 THEN GOTO 50 ELSE A=2", "GOTO 50"}, {{"IF A=1 THEN GOTO 50 ELSE A=2", 168}, {"GOTO 50", 168}}},
+      {{"GOTO WEITER", "PRINT 1", "WEITER:", "10 PRINT 2", "IF A=1 THEN GOTO 10", "GOSUB UP", "INLINE LBL HIER",
+        "GOTO HIER"},
+       {}},
+      {{"REPEAT", "A=A+1", "FOR A=1 TO 3", "PRINT A"}, {}},
+  };
+  for (int64_t target : {2, 3}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << target << " " << c.body.front());
+      useTarget(target);
+      std::filesystem::remove(dir_ / "prog.asm");
+      std::string source = "PROGRAM P\rINTEGER A\rPROCEDURE UP\rBEGIN\rEND\rBEGIN\r";
+      for (const std::string& l : c.body) source += l + "\r";
+      compileText(Text(source + "END"));
+      EXPECT_EQ(errorsUnderLines(), c.errors) << testing::PrintToString(listing());
+      EXPECT_EQ(bas_ErrorCount, static_cast<int64_t>(c.errors.size()));
+      EXPECT_EQ(exists("prog.asm"), c.errors.empty());
+    }
+  }
+  // The whole block: the statement, with the caret under the jump's name.
+  useTarget(2);
+  compile({"PROGRAM P", "BEGIN", "GOTO NIRGENDS", "END"});
+  const std::vector<std::string> all = listing();
+  const auto at = std::find(all.begin(), all.end(), "GOTO NIRGENDS");
+  ASSERT_LT(at + 7, all.end());
+  EXPECT_EQ(std::vector<std::string>(at, at + 7),
+            (std::vector<std::string>{"GOTO NIRGENDS", "",
+                                      "*** Fehler 168 - Sprungziel von GOTO oder GOSUB ist weder Zeilennummer noch Label",
+                                      "    Ausdr.: GOTONIRGENDS", "    Zeile : GOTONIRGENDS",
+                                      std::string(16, ' ') + "^", ""}));
 }
 
 TEST_F(StatementsTest, AWholeProgramCompiles) {

@@ -4,6 +4,7 @@
 // headings; and the start-up that installs the BIOS and the library folders.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <fstream>
@@ -486,6 +487,77 @@ TEST_F(Compile, WrongExtensionShowsTheDialogAndCompilesNothing) {
     EXPECT_FALSE(shows(kRuntimeQuestion)) << name;
     expectDocument("PROGRAM T");
   }
+}
+
+// "B" against the runtime library of the source tree, for a program whose
+// variables do not fit the 65VU24's memory below its ROM with room for the
+// stacks: one fixed 48,640 bytes of them, the other past 64 KB, where the
+// link fails line by line. "B" ends with one message ahead of the
+// assembler's report, where the printer window comes up, and offers no
+// run; the 68QZ64 takes the same program.
+TEST_F(Compile, A65VU24ProgramTooLargeForItsMemoryIsToldOnceFirst) {
+  asm_LibraryPath65x = asm_LibraryPath68x = std::string(TAVOLIA_SOURCE_DIR) + "/resources/CorvanicLibrary/";
+  const auto program = [](int strings) {
+    std::vector<std::string> lines = {"PROGRAM GROSS"};
+    for (int k = 0; k < strings; k += 10) {
+      std::string line = "STRING(255) S" + std::to_string(k);
+      for (int i = k + 1; i < std::min(k + 10, strings); ++i) line += ",S" + std::to_string(i);
+      lines.push_back(line);
+    }
+    for (const char* l : {"INTEGER LAST", "PROCEDURE SHOW", "BEGIN", "PRINT LAST", "END", "BEGIN", "LAST=1", "SHOW", "END"})
+      lines.push_back(l);
+    return lines;
+  };
+  const std::regex first("\\*\\*\\* Programm zu groß für den 65VU24: es braucht ([0-9.]+) Bytes, "
+                         "Platz ist für 47\\.104 Bytes");
+  for (const int strings : {190, 250}) {
+    SCOPED_TRACE(strings);
+    const std::size_t before = p_PrinterSize();
+    const int64_t fromLine = printerLineCount();
+    setLines(program(strings));
+    TavoliaFileName = "x.bas";
+    fs::remove(dir_ + "x.obj");
+    CaptureOutput out;
+    auto running = compileAnswering("n");
+    ASSERT_TRUE(waitFor([&] {
+      return shows(kCompiledRunQuestion) || running.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
+    const bool offered = shows(kCompiledRunQuestion);
+    if (offered) key("n");
+    finish(running);
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(bas_ErrorCount, 0);
+    EXPECT_EQ(asm_ErrorCount != 0, strings == 250);
+    EXPECT_EQ(out.text().find("run:"), std::string::npos);
+
+    const std::string printer = p_GetPrinter();
+    const std::size_t at = printer.find("*** Programm zu groß", before);
+    ASSERT_NE(at, std::string::npos) << printer.substr(before, 2000);
+    const std::string line = printer.substr(at, printer.find('\r', at) - at);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, first)) << line;
+    EXPECT_GT(std::stoll(std::regex_replace(m[1].str(), std::regex("\\."), "")), 47104);
+    const std::string rest = "\r    (Code, Laufzeit und Variablen unter $D000, abzüglich 2.048 Bytes für die Stacks).\r"
+                             "    Bitte für den 68QZ64 kompilieren: \"Ja\" bei \"68QZ64 Runtime benutzen?\".\r";
+    EXPECT_EQ(printer.substr(at + line.size(), rest.size()), rest);
+    // Once, after the compiler's report and ahead of the assembler's with
+    // its link errors: the first error line, where the window comes up.
+    EXPECT_EQ(printer.find("*** Programm zu groß", at + 1), std::string::npos);
+    EXPECT_LT(printer.find(" Pelzar Quellcode (nicht optimiert) ", before), at);
+    EXPECT_NE(printer.find(" Pelzar Quellcode ", at), std::string::npos);
+    EXPECT_EQ(printerLine("***", fromLine), printerLine("*** Programm zu groß", fromLine));
+    EXPECT_EQ(printer.find("is greater than the reserved size", at) != std::string::npos, strings == 250);
+    expectPrinterShows(printerLine("*** Programm zu groß", fromLine));
+    expectDocument("PROGRAM GROSS");
+  }
+
+  // The 68QZ64 offers the run.
+  const std::size_t before = p_PrinterSize();
+  auto running = compileAnswering("j");
+  ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); })) << testing::PrintToString(screen());
+  key("n");
+  finish(running);
+  EXPECT_EQ(p_GetPrinter().find("*** Programm zu groß", before), std::string::npos);
 }
 
 const std::string k4DHeading = std::string(54, '-') + " 4D Source " + std::string(54, '-');

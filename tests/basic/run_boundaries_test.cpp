@@ -1,0 +1,134 @@
+// Corvanic programs at the edges the compiler and the 65VU24 draw, compiled,
+// assembled and run: routine and label names that the 68QZ64 assembler reads
+// as registers, a REPEAT and a FOR left open, and a program whose variables
+// fill the 65VU24's memory below its ROM up to the stacks' minimum, at that
+// limit, one byte below and one past it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "basic/memoryfit.h"
+#include "run_harness.h"
+
+namespace tav {
+namespace {
+
+std::string rows(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+// Target and optimizer line.
+class RunsAtTheEdges : public BasicRunTest, public ::testing::WithParamInterface<std::tuple<int64_t, const char*>> {
+ protected:
+  BasicRun runRow(std::initializer_list<std::string> lines) {
+    std::string source = std::string(std::get<1>(GetParam())) + "\r";
+    for (const std::string& l : lines) source += l + "\r";
+    return compileAndRunText(source, std::get<0>(GetParam()));
+  }
+};
+
+// A procedure, a function and a label named as 68QZ64 registers run on the
+// 65VU24; on the 68QZ64 each of the three is refused at its declaration
+// (error 165) instead of failing in the assembler.
+TEST_P(RunsAtTheEdges, RoutinesAndLabelsNamedAsRegisters) {
+  const BasicRun r = runRow({"PROGRAM P", "INTEGER N", "PROCEDURE R2", "BEGIN", "PRINT \"R2\"", "END",
+                             "FUNCTION R3(K:INTEGER):INTEGER", "BEGIN", "RESULT K*3", "END", "BEGIN", "N=R3(4)",
+                             "R2", "GOTO R4", "PRINT \"NIE\"", "R4:", "PRINT N", "END"});
+  if (std::get<0>(GetParam()) == bas_Target68QZ64) {
+    EXPECT_FALSE(r.Compiled);
+    EXPECT_EQ(r.CompileErrors, 3) << r.Listing;
+    std::size_t refused = 0;
+    for (std::size_t at = r.Listing.find("*** Fehler 165 "); at != std::string::npos;
+         at = r.Listing.find("*** Fehler 165 ", at + 1))
+      ++refused;
+    EXPECT_EQ(refused, 3u) << r.Listing;
+    return;
+  }
+  ASSERT_TRUE(r.Compiled) << r.Listing;
+  ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+  EXPECT_EQ(rows(r.Lines), rows({"R2", "12"})) << r.Assembly;
+}
+
+// Names the 68QZ64 assembler takes for symbols run on both targets, and so
+// do variables named as registers.
+TEST_P(RunsAtTheEdges, NamesTheAssemblerTakesAsSymbolsAndRegisterNamedVariables) {
+  const BasicRun r = runRow({"PROGRAM P", "INTEGER R1,SP", "PROCEDURE R15", "BEGIN", "PRINT \"R15\"", "END",
+                             "FUNCTION PC:BYTE", "BEGIN", "RESULT 7", "END", "BEGIN", "R1=PC", "SP=R1*2", "R15",
+                             "GOTO D0", "PRINT \"NIE\"", "D0:", "PRINT R1;\" \";SP", "END"});
+  ASSERT_TRUE(r.Compiled) << r.Listing;
+  ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+  EXPECT_EQ(rows(r.Lines), rows({"R15", "7 14"})) << r.Assembly;
+}
+
+// A REPEAT and a FOR still open at the end compile and run through once.
+TEST_P(RunsAtTheEdges, RepeatAndForLeftOpenRunThrough) {
+  const BasicRun r = runRow({"PROGRAM P", "INTEGER I", "BEGIN", "I=5", "REPEAT", "PRINT I", "FOR I=1 TO 3", "PRINT I",
+                             "END"});
+  ASSERT_TRUE(r.Compiled) << r.Listing;
+  ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+  EXPECT_EQ(rows(r.Lines), rows({"5", "1"})) << r.Assembly;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, RunsAtTheEdges,
+                         ::testing::Combine(::testing::Values(bas_Target65VU24, bas_Target68QZ64),
+                                            ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEON")));
+
+class MemoryOf65VU24 : public BasicRunTest {
+ protected:
+  // The program with `extra` bytes of variables more (STRING(255) ones of
+  // 256 bytes, the rest in BYTEs) before the one it uses. Its procedure's
+  // entry lays the stacks out.
+  static std::string program(int64_t extra) {
+    std::string source = "PROGRAM FILL\r";
+    for (int64_t k = 0; extra >= 256; ++k, extra -= 256) source += "STRING(255) S" + std::to_string(k) + "\r";
+    for (int64_t k = 0; extra > 0; ++k, extra -= 1) source += "BYTE B" + std::to_string(k) + "\r";
+    return source + "INTEGER LAST\rPROCEDURE SHOW\rBEGIN\rPRINT \"FERTIG \";LAST\rEND\rBEGIN\rLAST=12\rSHOW\rEND\r";
+  }
+};
+
+// Code, runtime and variables may take the bytes from $1000 to the ROM at
+// $D000 less the stacks' 2,048: 47,104. At that limit and one byte below
+// the program runs; one byte past it the fit says so, as the runtime's
+// start-up does with its own message instead of a stack overflow. Far past
+// it the program's addresses leave 16 bits, the link fails, and the fit
+// still tells why.
+TEST_F(MemoryOf65VU24, FitsAtTheLimitAndSaysSoOnePast) {
+  const BasicRun base = compileAndRunText(program(0), bas_Target65VU24);
+  ASSERT_TRUE(base.Assembled) << base.AssemblyReport;
+  const bas_MemoryFit start = bas_MemoryFit65VU24();
+  ASSERT_TRUE(start.Known);
+  EXPECT_EQ(start.Limit, 0xD000 - 0x1000 - 2048);
+  ASSERT_LT(start.Used, start.Limit);
+  const int64_t room = start.Limit - start.Used;
+
+  for (const int64_t past : {-1, 0, 1}) {
+    SCOPED_TRACE(past);
+    const BasicRun r = compileAndRunText(program(room + past), bas_Target65VU24);
+    ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+    const bas_MemoryFit fit = bas_MemoryFit65VU24();
+    EXPECT_EQ(fit.Used, start.Limit + past);
+    EXPECT_EQ(fit.Fits, past <= 0);
+    EXPECT_TRUE(r.Ran);
+    const std::vector<std::string> expected =
+        past <= 0 ? std::vector<std::string>{"FERTIG 12"}
+                  : std::vector<std::string>{"*** Programm zu gross: zu wenig Speicher fuer die Stacks"};
+    EXPECT_EQ(rows(r.Lines), rows(expected));
+    ASSERT_FALSE(r.Screen.empty());
+    EXPECT_EQ(r.Screen.back().rfind(kRunEndPrompt, 0), 0u) << rows(r.Screen);
+  }
+
+  const BasicRun far = compileAndRunText(program(room + 20000), bas_Target65VU24);
+  EXPECT_TRUE(far.Compiled) << far.Listing;
+  EXPECT_FALSE(far.Assembled);
+  const bas_MemoryFit fit = bas_MemoryFit65VU24();
+  EXPECT_TRUE(fit.Known);
+  EXPECT_FALSE(fit.Fits);
+  EXPECT_EQ(fit.Used, start.Limit + 20000);
+}
+
+}  // namespace
+}  // namespace tav

@@ -38,7 +38,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
 std::string fileWith(int n, const std::string& hex) {
   std::string out;
   for (int k = 1; k <= 95; ++k) {
-    char number[4];
+    char number[12];  // any int fits
     std::snprintf(number, sizeof number, "%03d", k);
     out += std::string("Macro ") + number + " = " + (k == n ? hex : "") + "\r";
   }

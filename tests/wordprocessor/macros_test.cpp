@@ -155,8 +155,10 @@ TEST_F(MacroTest, FileThatFailedToLoadIsNotOverwritten) {
 }
 
 TEST_F(MacroTest, UnreadableFileIsNotOverwritten) {
+  // Writable but not readable: only the kept mark stands between the end's
+  // save and the macros the start could not read.
   writeFile(TavoliaMacroFile(), fileWith(3, "41"));
-  std::filesystem::permissions(TavoliaMacroFile(), std::filesystem::perms::none);
+  std::filesystem::permissions(TavoliaMacroFile(), std::filesystem::perms::owner_write);
   // Root reads every file: the start and the end run as an ordinary user,
   // whose preferences are in the home handed over to that user.
   const std::string config = home_ + "/.config";

@@ -17,24 +17,25 @@ PACKAGES := g++ cmake ninja-build ccache pkg-config libicu-dev qt6-base-dev libg
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # The sanitizer suites: the thread sanitizer on the suites that start
-# threads, the address and undefined-behaviour sanitizers on the parsers'
-# suites. Each runs in a build of its own (build/tsan and build/asan); any
-# report fails its test. The thread sanitizer of this compiler cannot run on
-# kernels that randomise memory more widely than it expects, so its tests run
-# without address randomisation.
+# threads, the address and undefined-behaviour sanitizers on every suite.
+# Each runs in a build of its own (build/tsan and build/asan); any report
+# fails its test. The thread sanitizer of this compiler cannot run on kernels
+# that randomise memory more widely than it expects, so its tests run without
+# address randomisation.
 #
 # `make test` runs, after the release tests, the kinds in TEST_SANITIZERS,
 # each *_WHOLE suite's binary whole (one process, shuffled; only these
-# binaries are built), and the probe that a report fails the run: what fits
+# binaries are built), and the probes that a report fails the run: what fits
 # CI's time on two cores. `make sanitize` runs every suite of both kinds test
 # by test (one process per test) and every suite whole as well. The screen's
-# and the word processor's suites (TSAN_EACH) are left out of `make test`:
-# their thread-sanitizer build and runs would take CI on two cores past
-# three quarters of its time.
+# and the word processor's suites (TSAN_EACH) are left out of the thread
+# sanitizer's part of `make test`: their thread-sanitizer build and runs
+# would take CI on two cores past three quarters of its time.
 TEST_SANITIZERS ?= thread address
-TSAN_WHOLE := cpu68_tests cpu65_tests machine_tests platform_tests
+TSAN_WHOLE := cpu68_tests cpu65_tests machine_tests platform_tests basic_tests
 TSAN_EACH  := screen_tests wordprocessor_tests
-ASAN_WHOLE := assembler_tests basic_tests convert4d_tests vm_tests tools_tests
+ASAN_WHOLE := tools_tests platform_tests screen_tests vm_tests cpu68_tests cpu65_tests machine_tests \
+              assembler_tests basic_tests convert4d_tests wordprocessor_tests
 ASAN_EACH  := sanitizer_probe
 TSAN_SUITES := $(TSAN_WHOLE) $(TSAN_EACH)
 ASAN_SUITES := $(ASAN_WHOLE) $(ASAN_EACH)

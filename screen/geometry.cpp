@@ -3,6 +3,7 @@
 // printer and console windows. Frames are in points with y upward from the
 // bottom of the screen, as the platform layer gives them.
 #include <cmath>
+#include <limits>
 
 #include "screen/appdelegate.h"
 #include "screen/window.h"
@@ -13,7 +14,14 @@ namespace tav {
 
 namespace {
 
-int64_t trunc64(double v) { return static_cast<int64_t>(std::trunc(v)); }
+// Truncation toward zero that saturates instead of overflowing (NaN gives 0):
+// a frame made from a program's huge border is wider than any int64_t.
+int64_t trunc64(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+  if (v <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(v);
+}
 
 }  // namespace
 

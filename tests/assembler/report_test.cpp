@@ -1,7 +1,10 @@
 // The report: its sections, their order and exact texts.
 #include "assembler/report.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "screen/printer.h"
+#include "tests/temp_folder.h"
 #include "tools/diag.h"
 #include "tools/hostfiles.h"
 
@@ -42,10 +46,12 @@ Text listingText(const asm_ListingStore& listing) {
   return t;
 }
 
-// Compares with a golden file; TAVOLIA_UPDATE_GOLDEN=1 writes it instead.
-void expectGolden(const std::string& text, const std::string& name) {
-  const std::string path = kData + "/" + name;
-  if (std::getenv("TAVOLIA_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
+// Compares with a golden file of the folder; TAVOLIA_UPDATE_GOLDEN=1 (and no
+// other value) writes it instead.
+void expectGolden(const std::string& text, const std::string& name, const std::string& folder = kData) {
+  const std::string path = folder + "/" + name;
+  if (const char* update = std::getenv("TAVOLIA_UPDATE_GOLDEN"); update && std::string(update) == "1")
+    std::ofstream(path, std::ios::binary) << text;
   std::ifstream in(path, std::ios::binary);
   std::stringstream golden;
   golden << in.rdbuf();
@@ -53,6 +59,33 @@ void expectGolden(const std::string& text, const std::string& name) {
 }
 
 Text fixture(const std::string& name) { return gettextfromfile(kData + "/" + name); }
+
+TEST(Report, OnlyUpdateOneRewritesAGoldenFile) {
+  testing::TempFolder dir("tavolia-golden");
+  ASSERT_FALSE(dir.path().empty());
+  const std::string folder = dir.path().string();
+  std::ofstream(folder + "/g.report", std::ios::binary) << "alt";
+  const auto golden = [&] {
+    std::ifstream in(folder + "/g.report", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  const char* before = std::getenv("TAVOLIA_UPDATE_GOLDEN");
+  const std::string saved = before ? before : "";
+  for (const char* value : {"0", "", "yes", "10"}) {
+    ::setenv("TAVOLIA_UPDATE_GOLDEN", value, 1);
+    EXPECT_NONFATAL_FAILURE(expectGolden("neu", "g.report", folder), "golden file");
+    EXPECT_EQ(golden(), "alt") << "TAVOLIA_UPDATE_GOLDEN=" << value;
+  }
+  ::setenv("TAVOLIA_UPDATE_GOLDEN", "1", 1);
+  expectGolden("neu", "g.report", folder);
+  EXPECT_EQ(golden(), "neu");
+  if (before)
+    ::setenv("TAVOLIA_UPDATE_GOLDEN", saved.c_str(), 1);
+  else
+    ::unsetenv("TAVOLIA_UPDATE_GOLDEN");
+}
 
 TEST(Report, GoldenListingAndReport) {
   asmtest::machine(true);

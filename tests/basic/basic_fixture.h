@@ -1,4 +1,4 @@
-// A compiler test: a folder of its own with empty runtime headers on the
+// A compiler test: a fresh folder of its own with empty runtime headers on the
 // library path, the word processor's options for the chosen target, no
 // printer and no optimizer (tests that want them switch them on), and
 // standard output captured.
@@ -21,6 +21,7 @@
 #include "basic/scanner.h"
 #include "basic/linecompiler.h"
 #include "tools/diag.h"
+#include "tests/temp_folder.h"
 #include "text_printer.h"
 #include "tools/text.h"
 
@@ -29,12 +30,8 @@ namespace tav {
 class BasicTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / ("tavolia_basic_" + name);
-    std::filesystem::remove_all(dir_);
+    dir_ = folder_.path();
+    ASSERT_FALSE(dir_.empty()) << "no temporary folder";
     std::filesystem::create_directories(dir_ / "lib");
     for (const char* header : {"Runtime68QZ64.hdr.bas", "Runtime65VU24.hdr.bas", "Runtime65c02.hdr.bas"})
       writeFile("lib/" + std::string(header), "");
@@ -44,7 +41,6 @@ class BasicTest : public ::testing::Test {
     BAS_LINE_STATE(TAV_STATE_START)
     useTarget(2);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // The word processor's settings for a target, then the test's defaults.
   void useTarget(int64_t target) {
@@ -149,6 +145,8 @@ class BasicTest : public ::testing::Test {
     return std::vector<std::string>(all.begin() + header, all.begin() + (end - 1));
   }
 
+  // Made for this test alone and removed with the fixture.
+  testing::TempFolder folder_{"tavolia-basic"};
   std::filesystem::path dir_;
   CaptureOutput out_;
 };

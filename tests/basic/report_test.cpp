@@ -26,8 +26,8 @@ class ReportTest : public BasicTest {
     p_ResetPrinterState();
   }
   void TearDown() override {
-    hb_->stopMainThread();
-    BasicTest::TearDown();
+    // A SetUp that failed before the desktop started leaves nothing to stop.
+    if (hb_) hb_->stopMainThread();
   }
 
   // The printer's text with LF for CR, the test folder and the duration

@@ -51,7 +51,9 @@
 #include "cpu68/machine.h"
 #include "cpu68/state.h"
 #include "machine/runner.h"
+#include "screen/events.h"
 #include "tests/screen/textwindow_fixture.h"
+#include "tests/temp_folder.h"
 #include "tools/diag.h"
 #include "tools/text.h"
 
@@ -80,14 +82,7 @@ class BasicRunTest : public TextWindowTest {
  protected:
   void SetUp() override {
     TextWindowTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tavolia_run_" + std::to_string(::getpid()) + "_" + testName());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    TextWindowTest::TearDown();
+    ASSERT_FALSE(dir_.empty()) << "no temporary folder";
   }
 
   // The runtime library folder of the source tree (the build copies it
@@ -230,8 +225,8 @@ class BasicRunTest : public TextWindowTest {
     return r;
   }
 
-  // Runs body as the program thread; after timeoutMs the processors are
-  // stopped as the menu's "Stop" does, and false is returned.
+  // Runs body as the program thread; after timeoutMs the menu's "Stop" is
+  // chosen, and false is returned.
   template <typename F>
   bool runWatched(F body, int timeoutMs) {
     auto future = std::async(std::launch::async, body);
@@ -240,8 +235,13 @@ class BasicRunTest : public TextWindowTest {
       return true;
     }
     ADD_FAILURE() << "the program did not end within " << timeoutMs << " ms: stopped";
-    cpu65_Running = false;
-    cpu68_StopAllCores();
+    // The menu's choice, which the run loop takes between two instructions
+    // on the program thread: the watchdog writes no processor state itself.
+    t_MenuEvent stop;
+    stop.Kind = 3;
+    stop.MenuTitle = "Ausf\xC3\xBChrung";
+    stop.ItemTitle = "Stop";
+    t_AppendMenuEvent(stop);
     if (future.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
       std::fprintf(stderr, "watchdog: the stopped program thread hangs\n");
       std::_Exit(1);
@@ -287,15 +287,9 @@ class BasicRunTest : public TextWindowTest {
     return s.str();
   }
 
-  static std::string testName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    return name;
-  }
-
-  std::filesystem::path dir_;
+  // Made for this test alone and removed with the fixture.
+  testing::TempFolder folder_{"tavolia-run"};
+  std::filesystem::path dir_ = folder_.path();
 };
 
 }  // namespace tav

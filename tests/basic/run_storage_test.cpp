@@ -8,6 +8,7 @@
 // unequal to one of another.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -134,9 +135,19 @@ TEST_P(StorageTable, KeepsAndChangesItsValue) {
   const auto [typeIndex, storage, optimize, target] = GetParam();
   const TypeCase& type = typeCases()[typeIndex];
   const Storage s = static_cast<Storage>(storage);
-  if (refused(type, s, target)) GTEST_SKIP() << "the compiler refuses this combination";
   const std::string source = std::string(optimize) + "\r" + storageProgram(type, s);
   const BasicRun r = compileAndRunText(source, target);
+  if (refused(type, s, target)) {
+    // The row proves the refusal: error 161 and nothing else, nothing run.
+    std::vector<int64_t> codes;
+    std::istringstream listing(r.Listing);
+    for (std::string l; std::getline(listing, l);)
+      if (l.rfind("*** Fehler ", 0) == 0) codes.push_back(std::stoll(l.substr(11)));
+    EXPECT_FALSE(r.Compiled);
+    EXPECT_FALSE(codes.empty()) << r.Listing;
+    for (int64_t code : codes) EXPECT_EQ(code, 161) << r.Listing;
+    return;
+  }
   ASSERT_TRUE(r.Compiled) << r.Listing;
   ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
   EXPECT_TRUE(r.Ran) << joined(r.Screen);

@@ -91,6 +91,11 @@ std::vector<Outcome> runStretches(int type, bool loop) {
 TEST_P(Cpu65Inline, RandomCodeRunsAsThroughTheHandlers) {
   const int type = GetParam();
   cpu65_TestInit(type);
+  // All the memory the code can reach starts as a fresh machine's ($FF): what
+  // an earlier test of the process left there (another test's cleared 16 MiB)
+  // lets the code's own stores form a 65VU24 wait ($42 $00), which sleeps
+  // 100 ms each time, and the run would depend on the order of the tests.
+  std::memset(terminalMemory(), 0xFF, kMemory);
   std::mt19937 random(0x6502 + type);
   // Bank 0 and a little of bank 1 full of random bytes, without WAI (it
   // sleeps) and STP (it ends a stretch early): $CB and $DB below the

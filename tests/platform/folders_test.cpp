@@ -7,9 +7,11 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/home_override.h"
 #include "tests/temp_folder.h"
 
 using namespace tav;
+using tav::testing::HomeOverride;
 using tav::testing::TempFolder;
 
 TEST(PlatformFolders, PreferencesAndUserDirsFollowHomeAndXdg) {
@@ -23,8 +25,7 @@ TEST(PlatformFolders, PreferencesAndUserDirsFollowHomeAndXdg) {
   std::ofstream(home / ".config" / "user-dirs.dirs")
       << "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_MUSIC_DIR=\"" << (home / "Musik").string()
       << "\"\nXDG_DOCUMENTS_DIR=\"/tavolia-no-such-folder/Docs\"\n";
-  setenv("HOME", home.c_str(), 1);
-  unsetenv("XDG_CONFIG_HOME");
+  HomeOverride homeOverride(home.string());
   EXPECT_EQ(plat_preferencesDir(), home.string() + "/.config/Tavolia/");
   EXPECT_EQ(plat_userDir("DESKTOP"), home.string() + "/Schreibtisch");
   EXPECT_EQ(plat_userDir("MUSIC"), home.string() + "/Musik");
@@ -38,8 +39,7 @@ TEST(PlatformFolders, DesktopFallsBackToHomeWhenTheFolderIsMissing) {
   TempFolder folder("tavolia-home-fresh");
   const fs::path& home = folder.path();
   ASSERT_FALSE(home.empty());
-  setenv("HOME", home.c_str(), 1);
-  unsetenv("XDG_CONFIG_HOME");
+  HomeOverride homeOverride(home.string());
   // A fresh account: no user-dirs.dirs, no ~/Desktop.
   EXPECT_EQ(plat_userDir("DESKTOP"), home.string());
   // The listed Desktop folder is missing too.

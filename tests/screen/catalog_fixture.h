@@ -15,9 +15,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "screen/catalog.h"
+#include "tests/home_override.h"
 
 namespace tav::testing {
 
@@ -47,9 +49,7 @@ class TempHome {
   TempHome() {
     char tmpl[] = "/tmp/tavolia-home.XXXXXX";
     root_ = ::mkdtemp(tmpl);
-    if (const char* h = std::getenv("HOME")) oldHome_ = h;
-    ::setenv("HOME", root_.c_str(), 1);
-    ::unsetenv("XDG_CONFIG_HOME");
+    home_.emplace(root_);
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     namespace fs = std::filesystem;
@@ -79,8 +79,8 @@ class TempHome {
   }
   ~TempHome() {
     std::error_code ec;
+    home_.reset();
     std::filesystem::remove_all(root_, ec);
-    if (!oldHome_.empty()) ::setenv("HOME", oldHome_.c_str(), 1);
   }
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
@@ -91,7 +91,7 @@ class TempHome {
 
  private:
   std::string root_;
-  std::string oldHome_;
+  std::optional<HomeOverride> home_;
 };
 
 }  // namespace tav::testing

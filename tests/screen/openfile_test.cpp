@@ -8,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "screen/events.h"
 #include "tests/screen/screen_reset.h"
+#include "tests/temp_folder.h"
 
 using namespace tav;
 
@@ -17,19 +18,16 @@ class OpenFile : public ::testing::Test {
  protected:
   void SetUp() override {
     t_ResetEvents();
-    dir = std::filesystem::temp_directory_path() /
-          ("h6_openfile_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
+    ASSERT_FALSE(dir.empty()) << "no temporary folder";
     file = (dir / "Brief.txt").string();
     std::ofstream(file) << "Hallo";
   }
   void TearDown() override {
     endScreenTasks();  // open-file tasks
     t_ResetEvents();
-    std::filesystem::remove_all(dir);
   }
-  std::filesystem::path dir;
+  tav::testing::TempFolder folder{"tavolia-openfile"};
+  std::filesystem::path dir = folder.path();
   std::string file;
 };
 

@@ -10,11 +10,13 @@
 
 #include "tools/diag.h"
 #include "tests/asuser.h"
+#include "tests/home_override.h"
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
 
 using namespace tav;
 namespace fs = std::filesystem;
+using tav::testing::HomeOverride;
 
 namespace {
 
@@ -199,9 +201,7 @@ TEST_F(HostFolder, CreatedirectoryMakesMissingFoldersAboveIt) {
 }
 
 TEST_F(HostFolder, PreferencesFolderLivesUnderTheHomesConfigFolder) {
-  const char* saved = std::getenv("HOME");
-  std::string oldhome = saved ? saved : "";
-  setenv("HOME", (dir + "home").c_str(), 1);
+  HomeOverride homeOverride(dir + "home");
   EXPECT_EQ(homedirectory(), dir + "home/");
   EXPECT_EQ(preferencesfolder(), dir + "home/.config/Tavolia/");
   EXPECT_TRUE(createpreferencesfolder("Tavolia"));
@@ -218,7 +218,6 @@ TEST_F(HostFolder, PreferencesFolderLivesUnderTheHomesConfigFolder) {
   EXPECT_TRUE(startswith(out.lines()[0], "createdirectory: Error #")) << out.lines()[0];
   setenv("HOME", (dir + "slashed///").c_str(), 1);
   EXPECT_EQ(homedirectory(), dir + "slashed/");
-  if (saved) setenv("HOME", oldhome.c_str(), 1); else unsetenv("HOME");
 }
 
 TEST(HostErrorDescription, NamesThePathInPlainDoubleQuotes) {

@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "editor_fixture.h"
 #include "program_fixture.h"
 #include "screen/lineinput.h"
+#include "tests/asuser.h"
+#include "tests/home_override.h"
+#include "tests/temp_folder.h"
 #include "tools/diag.h"
 #include "tools/hostpaths.h"
 #include "wordprocessor/macros.h"
@@ -34,7 +38,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
 std::string fileWith(int n, const std::string& hex) {
   std::string out;
   for (int k = 1; k <= 95; ++k) {
-    char number[4];
+    char number[12];  // any int fits
     std::snprintf(number, sizeof number, "%03d", k);
     out += std::string("Macro ") + number + " = " + (k == n ? hex : "") + "\r";
   }
@@ -45,23 +49,23 @@ class MacroTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    char folder[] = "/tmp/tavolia-macros-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    home_ = folder;
-    ::setenv("HOME", folder, 1);
+    home_ = folder_.path().string();
+    ASSERT_FALSE(home_.empty()) << "no temporary folder";
+    homeOverride_.emplace(home_);
     ASSERT_TRUE(createpreferencesfolder("Tavolia"));
     // The list as it stands below nine header rows of window 0.
     TavoliaMacroFirstRow = 10;
     TavoliaMacroLastRow = 50;
   }
   void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
+    homeOverride_.reset();
     EditorTest::TearDown();
   }
   std::string path(const std::string& name) const { return home_ + "/" + name; }
 
+  testing::TempFolder folder_{"tavolia-macros"};
   std::string home_;
+  std::optional<testing::HomeOverride> homeOverride_;
 };
 
 TEST_F(MacroTest, FileIsNinetyFiveCrLinesOfHexPairs) {
@@ -151,11 +155,24 @@ TEST_F(MacroTest, FileThatFailedToLoadIsNotOverwritten) {
 }
 
 TEST_F(MacroTest, UnreadableFileIsNotOverwritten) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  // Writable but not readable: only the kept mark stands between the end's
+  // save and the macros the start could not read.
   writeFile(TavoliaMacroFile(), fileWith(3, "41"));
-  std::filesystem::permissions(TavoliaMacroFile(), std::filesystem::perms::none);
-  TavoliaMacroStartUp();
-  TavoliaMacroFinish();
+  std::filesystem::permissions(TavoliaMacroFile(), std::filesystem::perms::owner_write);
+  // Root reads every file: the start and the end run as an ordinary user,
+  // whose preferences are in the home handed over to that user.
+  const std::string config = home_ + "/.config";
+  EXPECT_EQ(testing::asOrdinaryUser(home_,
+                                    [&] {
+                                      ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+                                      const std::string file = TavoliaMacroFile();
+                                      if (file != config + "/Tavolia/Macro.txt") return "the macro file is " + file;
+                                      TavoliaMacroStartUp();
+                                      if (!TavoliaMacroFileKept) return std::string("the file was read");
+                                      TavoliaMacroFinish();
+                                      return std::string();
+                                    }),
+            "");
   std::filesystem::permissions(TavoliaMacroFile(), std::filesystem::perms::owner_all);
   EXPECT_EQ(readFile(TavoliaMacroFile()), fileWith(3, "41"));
 }

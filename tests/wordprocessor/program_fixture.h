@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "screen/events.h"
 #include "screen/output.h"
 #include "screen/window.h"
+#include "tests/home_override.h"
 #include "tools/threads.h"
 #include "wordprocessor/input.h"
 #include "wordprocessor/mainprogram.h"
@@ -69,10 +71,10 @@ class ProgramTest : public ::testing::Test {
 
   void SetUp() override {
     // The preferences folder goes to a home of the test's own.
-    char folder[] = "/tmp/tavolia-wp-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
+    std::string folder = (std::filesystem::temp_directory_path() / "tavolia-wp-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
     home_ = folder;
-    ::setenv("HOME", folder, 1);
+    homeOverride_.emplace(home_);
     prepareHome();
     // A desktop that starts has no input queued: keys an earlier test left
     // unread would go to the title screen.
@@ -86,6 +88,13 @@ class ProgramTest : public ::testing::Test {
         << screenRows(1, 50);
   }
   void TearDown() override {
+    std::error_code ec;
+    // A SetUp that failed before the desktop started leaves only the home.
+    if (!hb_) {
+      homeOverride_.reset();
+      if (!home_.empty()) std::filesystem::remove_all(home_, ec);
+      return;
+    }
     // The process must not end under a program thread that is still drawing:
     // static objects it uses go away at exit.
     if (!hb_->waitUntil([] { return t_ProgramEnded || caughtUp(); }, 60000)) {
@@ -105,7 +114,7 @@ class ProgramTest : public ::testing::Test {
     // the one it draws through.
     EXPECT_TRUE(stopbackgroundprocesses());
     hb_->stopMainThread();
-    std::error_code ec;
+    homeOverride_.reset();
     std::filesystem::remove_all(home_, ec);
   }
 
@@ -148,6 +157,7 @@ class ProgramTest : public ::testing::Test {
 
   HeadlessBackend* hb_ = nullptr;
   std::string home_;
+  std::optional<testing::HomeOverride> homeOverride_;
 };
 
 }  // namespace tav

@@ -164,10 +164,10 @@ inline constexpr std::array<std::string_view, 69> bas_ErrorMessageTable = {
     "Cannot get POINTER from array with > 65535 elements",
     "PTR parameter is not possible for elements, only for variables",
     "String constant longer than 255 characters",
-    "Name eines 68QZ64-Registers: als PROCEDURE, FUNCTION oder Label nicht erlaubt",
-    "IF ohne ENDIF",
-    "WHILE ohne ENDWHILE",
-    "Sprungziel von GOTO oder GOSUB ist weder Zeilennummer noch Label",
+    "68QZ64 register name not allowed for PROCEDURE, FUNCTION or label",
+    "IF without ENDIF",
+    "WHILE without ENDWHILE",
+    "GOTO or GOSUB target is neither a line number nor a label",
 };
 
 void bas_Error(int64_t code);

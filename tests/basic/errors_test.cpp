@@ -79,14 +79,14 @@ TEST_F(BasicErrors, LateErrorsStandBehindTheirOwnLines) {
                   {166, 1, Text("IFA"), 0, Text("IFA")},
                   {167, 2, Text("WHILEB"), 0, Text("WHILEB")},
                   {166, 99, Text("IFC"), 0, Text("IFC")}});
-  const std::vector<std::string> block166 = {"", "*** Fehler 166 - IF ohne ENDIF", "    Ausdr.: IFA",
+  const std::vector<std::string> block166 = {"", "*** Fehler 166 - IF without ENDIF", "    Ausdr.: IFA",
                                              "    Zeile : IFA", ""};
   std::vector<std::string> expected = {"L0"};
   expected.insert(expected.end(), block166.begin(), block166.end());
-  for (const std::string& l : std::vector<std::string>{"L1", "", "*** Fehler 168 - Sprungziel von GOTO oder GOSUB ist weder Zeilennummer noch Label",
+  for (const std::string& l : std::vector<std::string>{"L1", "", "*** Fehler 168 - GOTO or GOSUB target is neither a line number nor a label",
                                "    Ausdr.: GOTOX", "    Zeile : GOTOX", std::string(16, ' ') + "^", "", "",
-                               "*** Fehler 167 - WHILE ohne ENDWHILE", "    Ausdr.: WHILEB", "    Zeile : WHILEB", "", "L2",
-                               "", "*** Fehler 166 - IF ohne ENDIF", "    Ausdr.: IFC", "    Zeile : IFC", ""})
+                               "*** Fehler 167 - WHILE without ENDWHILE", "    Ausdr.: WHILEB", "    Zeile : WHILEB", "", "L2",
+                               "", "*** Fehler 166 - IF without ENDIF", "    Ausdr.: IFC", "    Zeile : IFC", ""})
     expected.push_back(l);
   EXPECT_EQ(done(), expected);
   EXPECT_EQ(bas_ErrorCount, 4);

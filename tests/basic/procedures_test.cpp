@@ -250,8 +250,7 @@ TEST_F(ProceduresTest, RegisterNamesAreRefusedForRoutinesAndLabelsOnThe68QZ64) {
   const std::vector<std::string> all = listing();
   ASSERT_GE(all.size(), 5u);
   EXPECT_EQ(std::vector<std::string>(all.end() - 5, all.end() - 1),
-            (std::vector<std::string>{"*** Fehler 165 - Name eines 68QZ64-Registers: als PROCEDURE, FUNCTION oder Label "
-                                      "nicht erlaubt",
+            (std::vector<std::string>{"*** Fehler 165 - 68QZ64 register name not allowed for PROCEDURE, FUNCTION or label",
                                       "    Ausdr.: R1(A:BYTE)", "    Zeile : PROCEDURER1(A:BYTE)", "            ^"}));
   EXPECT_EQ(bas_BlockKind, 1);
   line("BEGIN");

@@ -172,7 +172,7 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   EXPECT_EQ(bas_ErrorMessages[22], Text("'[' expected"));
   EXPECT_EQ(bas_ErrorMessages[63], Text("PTR parameter is not possible for elements, only for variables"));
   EXPECT_EQ(bas_ErrorMessages[64], Text("String constant longer than 255 characters"));
-  EXPECT_EQ(bas_ErrorMessages[68], Text("Sprungziel von GOTO oder GOSUB ist weder Zeilennummer noch Label"));
+  EXPECT_EQ(bas_ErrorMessages[68], Text("GOTO or GOSUB target is neither a line number nor a label"));
   EXPECT_TRUE(bas_ErrorMessages[69].empty());
   EXPECT_TRUE(bas_ErrorMessages[70].empty());  // back to its start value too
   EXPECT_EQ(bas_ErrorMessages.size(), 100u);

@@ -233,13 +233,13 @@ TEST_F(StatementsTest, BlocksOpenAtTheEndAndJumpsToNothingAreErrorsUnderTheirLin
   };
   for (int64_t target : {2, 3}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << target << " " << c.body.front());
+      SCOPED_TRACE(::testing::Message() << target << " " << c.body.front());
       useTarget(target);
       std::filesystem::remove(dir_ / "prog.asm");
       std::string source = "PROGRAM P\rINTEGER A\rPROCEDURE UP\rBEGIN\rEND\rBEGIN\r";
       for (const std::string& l : c.body) source += l + "\r";
       compileText(Text(source + "END"));
-      EXPECT_EQ(errorsUnderLines(), c.errors) << testing::PrintToString(listing());
+      EXPECT_EQ(errorsUnderLines(), c.errors) << ::testing::PrintToString(listing());
       EXPECT_EQ(bas_ErrorCount, static_cast<int64_t>(c.errors.size()));
       EXPECT_EQ(exists("prog.asm"), c.errors.empty());
     }
@@ -252,7 +252,7 @@ TEST_F(StatementsTest, BlocksOpenAtTheEndAndJumpsToNothingAreErrorsUnderTheirLin
   ASSERT_LT(at + 7, all.end());
   EXPECT_EQ(std::vector<std::string>(at, at + 7),
             (std::vector<std::string>{"GOTO NIRGENDS", "",
-                                      "*** Fehler 168 - Sprungziel von GOTO oder GOSUB ist weder Zeilennummer noch Label",
+                                      "*** Fehler 168 - GOTO or GOSUB target is neither a line number nor a label",
                                       "    Ausdr.: GOTONIRGENDS", "    Zeile : GOTONIRGENDS",
                                       std::string(16, ' ') + "^", ""}));
 }

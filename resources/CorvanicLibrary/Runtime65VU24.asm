@@ -3419,27 +3419,14 @@ MDE
 ; at A/Y is copied into the next string buffer; A/Y := the copy. A result
 ; that was a parameter or a frame variable then outlives the frame that
 ; LINK.DISPOSE gives back, and one that was a variable keeps its text when
-; the next call changes the variable. Uses RT.P, RT.Q, RT.N.
+; the next call changes the variable. The copy is RT.LGETSTR's, from bank
+; 0. Uses RT.LP, RT.Q, RT.N.
 MDL RESULT.STRING
 LBL RESULT.STRING
-STA RT.P
-STY RT.P+1
-JSR STR.NEWBUF
-LDA (RT.P)
-STA RT.N
-TAY
-BEQ RESULT.STRING.LENGTH
-LBL RESULT.STRING.NEXT
-LDA (RT.P),Y
-STA (RT.Q),Y
-DEY
-BNE RESULT.STRING.NEXT
-LBL RESULT.STRING.LENGTH
-LDA RT.N
-STA (RT.Q)
-LDA RT.Q
-LDY RT.Q+1
-RTS
+STA RT.LP
+STY RT.LP+1
+STZ RT.LP+2
+JMP RT.LGETSTR
 MDE
 
 ; PUSH.INTEGER: pushes A/Y. Keeps A, Y.

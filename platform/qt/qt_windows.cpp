@@ -559,9 +559,14 @@ void TopWindow::showEvent(QShowEvent* event) {
   keepInside();
   // The console opens at its newest lines, once its text is laid out at
   // the shown size.
-  if (number_ == 10) {
+  // The later scroll is left out when the reader has scrolled meanwhile:
+  // it may run after the reader's first moves on a busy machine.
+  if (number_ == 10 && text_ && !event->spontaneous()) {
     scrollTextToEnd();
-    QTimer::singleShot(0, this, [this] { scrollTextToEnd(); });
+    const int shown = text_->verticalScrollBar()->value();
+    QTimer::singleShot(0, this, [this, shown] {
+      if (text_->verticalScrollBar()->value() == shown) scrollTextToEnd();
+    });
   }
 }
 

@@ -1,4 +1,4 @@
-// Corvanic's compile errors: the message table of codes 100 to 168, the
+// Corvanic's compile errors: the message table of codes 100 to 169, the
 // operation that reports an error and the one that reports, at the end of a
 // compilation, the errors of lines compiled long before.
 //
@@ -95,10 +95,11 @@ enum bas_ErrorCode : int64_t {
   bas_ErrIfWithoutEndif = 166,
   bas_ErrWhileWithoutEndwhile = 167,
   bas_ErrJumpTargetMissing = 168,
+  bas_ErrCaseWithoutEndcase = 169,
 };
 
-// Messages of codes 100 to 168, in code order.
-inline constexpr std::array<std::string_view, 69> bas_ErrorMessageTable = {
+// Messages of codes 100 to 169, in code order.
+inline constexpr std::array<std::string_view, 70> bas_ErrorMessageTable = {
     "Syntax Error",
     "PROGRAM must be first command",
     "BEGIN without PROGRAM",
@@ -168,6 +169,7 @@ inline constexpr std::array<std::string_view, 69> bas_ErrorMessageTable = {
     "IF without ENDIF",
     "WHILE without ENDWHILE",
     "GOTO or GOSUB target is neither a line number nor a label",
+    "CASEOF without ENDCASE",
 };
 
 void bas_Error(int64_t code);

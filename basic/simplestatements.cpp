@@ -65,6 +65,10 @@ void compileCall(int64_t index) {
     if (k < count) bas_ScanText = rest;
   }
   if (count > 0) popTyped(expected < 100 ? expected : bas_Pointer);
+  // The 68QZ64 assembler reads VOID as its discard operand, so no line can
+  // call the runtime's VOID there; it only returns, and is left uncalled as
+  // the optimizer leaves it.
+  if (bas_Target68() && proc.Name.Elements == "VOID") return;
   if (proc.CallTarget < 0xFFF8)
     bas_Emit("JSR" + std::to_string(proc.CallTarget));
   else

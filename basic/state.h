@@ -176,7 +176,7 @@ struct bas_NestEntry {
   int64_t Number = 0;  // the construct's label number
   int64_t Flag = 0;    // IF: ELSE compiled; CASE: OTHERWISE compiled
   int64_t Items = 0;   // CASE: ':' branches so far
-  // IF and WHILE: the opening line's place in the listing (its error
+  // IF, WHILE and CASEOF: the opening line's place in the listing (its error
   // block's) and its normalised text, for the error of a block still open
   // at the end.
   std::size_t Position = 0;

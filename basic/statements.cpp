@@ -80,8 +80,10 @@ uint64_t assemblerNameHash(std::string_view name) {
 }
 
 // The blocks of a kind still open: the error under each opening line.
-void addOpenBlocks(const bas_Nesting<bas_NestEntry>& n, int64_t code, std::vector<bas_LateError>& errors) {
-  for (int64_t d = 0; d < std::min(n.Depth, bas_NestSlots); ++d) {
+// CASEOF keeps its entries from 1 on, the other kinds from 0.
+void addOpenBlocks(const bas_Nesting<bas_NestEntry>& n, int64_t code, std::vector<bas_LateError>& errors,
+                   int64_t first = 0) {
+  for (int64_t d = first; d < std::min(n.Depth + first, bas_NestSlots); ++d) {
     const bas_NestEntry& e = n.Stack[static_cast<std::size_t>(d)];
     errors.push_back({code, e.Position, e.Line, 0, e.Line});
   }
@@ -100,6 +102,7 @@ void bas_CompileSourceEnd() {
   std::vector<bas_LateError> errors;
   addOpenBlocks(bas_If, bas_ErrIfWithoutEndif, errors);
   addOpenBlocks(bas_While, bas_ErrWhileWithoutEndwhile, errors);
+  addOpenBlocks(bas_Case, bas_ErrCaseWithoutEndcase, errors, 1);
   // A procedure's name is a label of its own: the runtime's and the
   // program's routines may be jumped to as well.
   if (!bas_Jumps.empty()) {
@@ -230,7 +233,7 @@ void bas_CompileCASEOF() {
   bas_Case.Count += 1;
   if (bas_Case.Depth > bas_MaxNesting - 1) bas_Error(bas_ErrNoMoreLoops);
   else bas_Case.Depth += 1;
-  bas_Case.Stack[static_cast<std::size_t>(bas_Case.Depth)] = bas_NestEntry{bas_Case.Count, 0, 0, 0, Text()};
+  bas_Case.Stack[static_cast<std::size_t>(bas_Case.Depth)] = opening(bas_Case.Count);
 }
 
 void bas_CompileCaseBranch() {

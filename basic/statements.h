@@ -15,8 +15,8 @@
 //
 // - Jumps by name: every name a line number, a label or an INLINE line
 //   defines is kept, and every GOTO and GOSUB with its line. At the end of
-//   the source bas_CompileSourceEnd reports each IF and WHILE still open
-//   (errors 166, 167) and each jump whose name no line, label or procedure
+//   the source bas_CompileSourceEnd reports each IF, WHILE and CASEOF still
+//   open (errors 166, 167, 169) and each jump whose name no line, label or procedure
 //   defines (168), under their own lines: the assembler would refuse the
 //   program for a label that none of its lines names.
 //

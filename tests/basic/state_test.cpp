@@ -173,7 +173,7 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   EXPECT_EQ(bas_ErrorMessages[63], Text("PTR parameter is not possible for elements, only for variables"));
   EXPECT_EQ(bas_ErrorMessages[64], Text("String constant longer than 255 characters"));
   EXPECT_EQ(bas_ErrorMessages[68], Text("GOTO or GOSUB target is neither a line number nor a label"));
-  EXPECT_TRUE(bas_ErrorMessages[69].empty());
+  EXPECT_EQ(bas_ErrorMessages[69], Text("CASEOF without ENDCASE"));
   EXPECT_TRUE(bas_ErrorMessages[70].empty());  // back to its start value too
   EXPECT_EQ(bas_ErrorMessages.size(), 100u);
   EXPECT_EQ(bas_StringConstants.size(), 1u);  // the optimizer's own reset clears it

@@ -208,7 +208,7 @@ std::vector<std::pair<std::string, int64_t>> errorsUnderLines() {
   return found;
 }
 
-// An IF or WHILE still open at the end and a GOTO or GOSUB to a name no line
+// An IF, WHILE or CASEOF still open at the end and a GOTO or GOSUB to a name no line
 // defines would each leave a label without its line for the assembler: they
 // are errors under their own lines. A REPEAT or FOR left open, and jumps to
 // names that a later line, a label, an INLINE label or a procedure defines,
@@ -223,6 +223,9 @@ TEST_F(StatementsTest, BlocksOpenAtTheEndAndJumpsToNothingAreErrorsUnderTheirLin
       {{"IF A=1", "PRINT 1"}, {{"IF A=1", 166}}},
       {{"WHILE A<3", "A=A+1"}, {{"WHILE A<3", 167}}},
       {{"WHILE A<3", "IF A=1", "ENDIF", "IF A=2", "A=A+1"}, {{"WHILE A<3", 167}, {"IF A=2", 166}}},
+      {{"CASEOF", ":A=1", "PRINT 1"}, {{"CASEOF", 169}}},
+      {{"CASEOF", ":A=1", "EXITCASE", "OTHERWISE", "CASEOF", "ENDCASE", "CASEOF"}, {{"CASEOF", 169}, {"CASEOF", 169}}},
+      {{"CASEOF", ":A=1", "CASEOF", ":A=2", "ENDCASE", "ENDCASE", "IF A=1", "CASEOF", "ENDCASE"}, {{"IF A=1", 166}}},
       {{"GOTO NIRGENDS"}, {{"GOTO NIRGENDS", 168}}},
       {{"GOSUB 999", "998 PRINT 1", "PRINT 2"}, {{"GOSUB 999", 168}}},
       {{"IF A=1 THEN GOTO 50 ELSE A=2", "GOTO 50"}, {{"IF A=1 THEN GOTO 50 ELSE A=2", 168}, {"GOTO 50", 168}}},

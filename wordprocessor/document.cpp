@@ -2,6 +2,7 @@
 #include "wordprocessor/document.h"
 
 #include "wordprocessor/display.h"
+#include "wordprocessor/documentfiles.h"
 #include "wordprocessor/ruler.h"
 #include "wordprocessor/state.h"
 #include "wordprocessor/typing.h"
@@ -90,7 +91,7 @@ Text TavoliaDocumentText() {
 std::string TavoliaDocumentString() {
   std::string out;
   for (int64_t line = 1; line <= TavoliaLineCount; ++line) {
-    out += texttostring(TavoliaLines[static_cast<size_t>(line)]);
+    out += TavoliaFileString(TavoliaLines[static_cast<size_t>(line)]);
     if (line < TavoliaLineCount && TavoliaLineLength(line) < TavoliaTextWidth) out += '\r';
   }
   return out;

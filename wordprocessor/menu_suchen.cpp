@@ -11,6 +11,7 @@
 #include "tools/strings.h"
 #include "tools/text.h"
 #include "wordprocessor/display.h"
+#include "wordprocessor/documentfiles.h"
 #include "wordprocessor/helprows.h"
 #include "wordprocessor/menus.h"
 #include "wordprocessor/search.h"
@@ -22,7 +23,8 @@ namespace tav {
 namespace {
 
 // The search or replacement text edited in its help row (9 header rows only).
-// Characters above U+00FF keep their escapes, so no character is lost.
+// Characters above U+00FF keep their escapes, so no character is lost; a
+// euro sign pasted in is code 164, as typed or read from a plain file.
 bool editText(Text& text, int64_t row) {
   if (TavoliaHeaderRows != 9) {
     sysbeep();
@@ -31,7 +33,7 @@ bool editText(Text& text, int64_t row) {
   t_Vtab(0, row);
   t_Htab(0, 13);
   const std::string edited = t_InputForm(0, "", texttostring(text), false, 0, 70);
-  if (!edited.empty()) text = stringtotext(edited, true);
+  if (!edited.empty()) text = TavoliaFileText(t_InputUnescapeText(edited));
   TavoliaStatusLine();
   TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
   return true;

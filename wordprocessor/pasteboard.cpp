@@ -7,6 +7,7 @@
 #include "screen/window.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/document.h"
+#include "wordprocessor/documentfiles.h"
 #include "wordprocessor/state.h"
 
 namespace tav {
@@ -42,9 +43,11 @@ void TavoliaCopy() {
     // a copied paragraph pastes back as one.
     if (to > length && length < TavoliaTextWidth) bytes += '\r';
   }
-  TavoliaSetPasteboardString(texttostring(Text(bytes)));
+  // Other programs see the text as the document's plain files have it (code
+  // 164 the euro sign), and a paste reads it back the same way.
+  TavoliaSetPasteboardString(TavoliaFileString(Text(bytes)));
 }
 
-void TavoliaInsertPasteboard() { TavoliaInsertText(stringtotext(TavoliaPasteboardString(), true), true); }
+void TavoliaInsertPasteboard() { TavoliaInsertText(TavoliaFileText(TavoliaPasteboardString()), true); }
 
 }  // namespace tav

@@ -255,14 +255,14 @@ TEST_F(EditorTest, CopyAndPasteALineThroughTheClipboard) {
   EXPECT_EQ(lines(), (std::vector<std::string>{"Zeile eins", "zweiZeile eins", ""}));
   EXPECT_EQ(cursor(), pos(3, 1));
   // Characters beyond Latin-1 come in as escapes; a copy gives them back.
-  hb_->clipboardSetText("€");
+  hb_->clipboardSetText("π");
   TavoliaEditKey(22);
-  EXPECT_EQ(lines().back(), "\x1b" "20AC\x1d");
+  EXPECT_EQ(lines().back(), "\x1b" "03C0\x1d");
   TavoliaSelBeginLine = TavoliaSelEndLine = 3;
   TavoliaSelBeginColumn = 1;
   TavoliaSelEndColumn = 6;
   TavoliaEditKey(12);
-  EXPECT_EQ(hb_->clipboardText(), "€");
+  EXPECT_EQ(hb_->clipboardText(), "π");
 }
 
 TEST_F(EditorTest, CopyWithoutSelectionKeepsTheClipboard) {

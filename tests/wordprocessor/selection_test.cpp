@@ -2,6 +2,7 @@
 // case changes (with the rewrap of lines that grow) and the four alignments,
 // as tables of a small document, a selection and the document afterwards.
 #include "editor_fixture.h"
+#include "wordprocessor/document.h"
 #include "wordprocessor/menus.h"
 #include "wordprocessor/pasteboard.h"
 #include "wordprocessor/selection.h"
@@ -81,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "bcdefghijk\n"},
                       CopyCase{"NoSelection", {"abc"}, 120, {0, 0, 0, 0}, "alt"},
                       CopyCase{"EndBeforeBeginIsNoSelection", {"abc"}, 120, {1, 3, 1, 2}, "alt"},
-                      CopyCase{"EscapesBecomeTheirCharacters", {"a\x1b" "20AC\x1d" "b"}, 120, {1, 1, 1, 8}, "a€b"}),
+                      CopyCase{"EscapesBecomeTheirCharacters", {"a\x1b" "03C0\x1d" "b"}, 120, {1, 1, 1, 8}, "aπb"},
+                      // As in the plain files: 164 is the euro sign the font
+                      // draws, every other code its Latin-1 character.
+                      CopyCase{"CodesAsThePlainFilesHaveThem", {"\xA4\xE4\xA3\xFF\x80"}, 120, {1, 1, 1, 5},
+                               "€ä£ÿ\u0080"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- delete ---
@@ -155,15 +160,23 @@ TEST_F(EditorTest, CutAndPasteRoundTripThroughTheClipboard) {
 
 TEST_F(EditorTest, PasteReplacesTheSelectionAndKeepsCharactersBeyondLatin1) {
   setLines({"Preis: 5 EUR"}, 120);
-  hb_->clipboardSetText("€ und 😀");
+  hb_->clipboardSetText("€ und 😀 π ä");
   select({1, 10, 1, 12});
   TavoliaPaste();
-  // The euro as one escape, the face as a surrogate pair of two.
-  EXPECT_EQ(lines(), (Lines{"Preis: 5 \x1b" "20AC\x1d und \x1b" "D83D\x1d\x1b" "DE00\x1d"}));
+  // The euro as the font's code 164, the face as a surrogate pair of two
+  // escapes, π as one, ä its own code.
+  EXPECT_EQ(lines(), (Lines{"Preis: 5 \xA4 und \x1b" "D83D\x1d\x1b" "DE00\x1d \x1b" "03C0\x1d \xE4"}));
   EXPECT_FALSE(TavoliaHasSelection());
-  select({1, 10, 1, 32});
+  select({1, 10, 1, 36});
   TavoliaCopy();
-  EXPECT_EQ(hb_->clipboardText(), "€ und 😀");
+  EXPECT_EQ(hb_->clipboardText(), "€ und 😀 π ä");
+}
+
+// The menu's copy of the whole document gives the same characters.
+TEST_F(EditorTest, TheWholeDocumentGoesToTheClipboardAsItsPlainFileHasIt) {
+  setLines({"5 \xA4", "\xE4\x1b" "03C0\x1d"}, 120);
+  TavoliaSetPasteboardString(TavoliaDocumentString());
+  EXPECT_EQ(hb_->clipboardText(), "5 €\näπ");
 }
 
 // --- case ---

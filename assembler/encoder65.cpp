@@ -254,6 +254,7 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
   // branch too far.
   const char* error = "*** Error: Unknown mnemonic";
   bool failedForGood = false;
+  int64_t branchLength = 2;  // what a branch out of range reserves
   const MnemonicIndex& index = mnemonicIndex();
   // The mnemonic's rows of each column, looked up once for all four passes.
   const std::vector<MnemonicRow>& sizedRows = index.Sized.find(mnemonic);
@@ -285,9 +286,24 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
         }
         bytes = 1;
       } else if (kind == 12 && width <= 3) {
-        operandValue = unresolved ? 0xFFFF : static_cast<uint64_t>(value - (address + 3));
+        const int64_t d = value - (address + 3);
+        // BRL adds its displacement sign-extended to the whole 24-bit PC:
+        // one beyond 16 signed bits would land in another bank. PER only
+        // pushes the low 16 bits of its sum, which the wrapped
+        // displacement still gives right.
+        if (!unresolved && (d < -32768 || d > 32767) && cpu65_DescMnemonic[r] != "PER") {
+          error = "*** Error: Address too far away for branch";
+          failedForGood = true;
+          branchLength = 3;
+          continue;
+        }
+        operandValue = unresolved ? 0xFFFF : static_cast<uint64_t>(d);
         bytes = 2;
       } else if (kind >= 32 && kind <= 34) {
+        // The bank pair of MVN and MVP and the vector operands are single
+        // values: one wider than its field (a negative one included) has
+        // no bytes that mean it.
+        if (!unresolved && width > kind - 30) continue;
         bytes = kind - 30;
         if (unresolved) operandValue = (uint64_t{1} << (8 * bytes)) - 1;
       } else if (kind <= 4 && fits(width, kind, widen)) {
@@ -304,12 +320,14 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
       asm_ErrorMessage.clear();
       const int64_t length = at - address;
       Text listing = asm_ReportWanted ? listingText(address, length) : asm_UnlistedText();
-      if (unresolved) asm_RecordUnresolved(Text(parts.Value), bytes, kind == 11 ? 1 : 0, 0);
+      // A displacement's reference is checked by its range when the line is
+      // assembled again, not by the width of the target's address.
+      if (unresolved) asm_RecordUnresolved(Text(parts.Value), bytes, kind == 11 || kind == 12 ? 1 : 0, 0);
       return {length, listing, false};
     }
   }
   asm_ErrorMessage = error;
-  return {failedForGood ? 2 : width + 1, Text(), false};
+  return {failedForGood ? branchLength : width + 1, Text(), false};
 }
 
 }  // namespace

@@ -43,6 +43,14 @@ void operatorerror(const char* kind, uint8_t c) {
   asm_ErrorMessage += "') found";
 }
 
+// Digits of a number without its leading zeros: a value is wrapped to 64
+// bits as it is read, so one with more digits than that would silently
+// stand for another.
+std::size_t significantdigits(std::string_view digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? 0 : digits.size() - first;
+}
+
 // hexvalue = "$" hexdigit { hexdigit }
 asm_Value hexvalue(std::string_view t, Selector selector) {
   uint64_t value = 0;
@@ -51,6 +59,8 @@ asm_Value hexvalue(std::string_view t, Selector selector) {
     value = (value << 4) | static_cast<uint64_t>(hexvaluetable[static_cast<uint8_t>(t[i++])]);
   if (t.size() == 1 || i < t.size())
     asm_ErrorMessage = "*** Error: Illegal character in hexadecimal value";
+  else if (significantdigits(t.substr(1)) > 16)
+    asm_ErrorMessage = "*** Error: Hexadecimal value wider than 64 bits";
   return {select(static_cast<int64_t>(value), selector), false};
 }
 
@@ -77,11 +87,19 @@ asm_Value decimalvalue(std::string_view t, Selector selector) {
     asm_ErrorMessage = "*** Error: Decimal values not allowed";
     return {0, false};
   }
+  bool plain = true;
   for (char c : t)
     if (!isdigit10(static_cast<uint8_t>(c))) {
       asm_ErrorMessage = "*** Error: Illegal character in decimal value";
+      plain = false;
       break;
     }
+  // 18446744073709551615 is the largest 64-bit pattern, as $FFFFFFFFFFFFFFFF.
+  if (plain) {
+    const std::size_t n = significantdigits(t);
+    if (n > 20 || (n == 20 && t.substr(t.size() - 20) > "18446744073709551615"))
+      asm_ErrorMessage = "*** Error: Decimal value wider than 64 bits";
+  }
   return {select(texttoint(Text(t)), selector), false};
 }
 

@@ -268,6 +268,7 @@ void asm_Linker() {
   // As much room as the run gave the list, which the report's sections fill next.
   asm_ListingLines.reserve(pending.capacity());
   std::size_t taken = 0;
+  int64_t statementElement = -1;  // the element of the entry before
   auto bring = [&](int64_t upto) {
     while (static_cast<int64_t>(asm_ListingLines.size()) <= upto && taken < pending.size())
       asm_ListingLines.appendpiece(pending[taken++]);
@@ -275,7 +276,16 @@ void asm_Linker() {
   const std::size_t entries = asm_UnresolvedTable.size();
   for (std::size_t i = 0; i < entries; ++i) {
     const asm_Unresolved u = asm_UnresolvedTable[i];
-    const int64_t x = u.ListingLine + asm_LinkerLineShift;
+    // Two references of one statement (DCW A,B) share its element: lines
+    // the first one inserted lie behind it, not in front of it.
+    const bool sameStatement = i > 0 && u.ListingLine == asm_UnresolvedTable[i - 1].ListingLine &&
+                               u.SourceLine == asm_UnresolvedTable[i - 1].SourceLine &&
+                               u.Address == asm_UnresolvedTable[i - 1].Address;
+    // A 65-family statement is assembled again whole, with all its values,
+    // by its first reference.
+    if (sameStatement && asm_Family65) continue;
+    const int64_t x = sameStatement ? statementElement : u.ListingLine + asm_LinkerLineShift;
+    statementElement = x;
     bring(x + 1);
     asm_ErrorMessage.clear();
     // Unread, the 65 family's statements keep no listing elements.

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/encoder65.h"
 #include "assembler/expr.h"
 #include "assembler/listing.h"
 #include "assembler/runstate.h"
@@ -313,14 +314,20 @@ struct MacroInstruction {
 std::string zp(int64_t v) { return hex2text(v).Elements; }
 std::string abs4(int64_t v) { return hex4text(v).Elements; }
 
-// Loads (LDY/LDA) or stores (STY/STA) Y at v+1 and A at v, in the zero-page
-// or absolute form by v without sign; indexed by X when asked.
+// Loads (LDY/LDA) or stores (STY/STA) Y at v+1 and A at v, indexed by X
+// when asked. The zero-page form is taken only when both bytes of the word
+// lie in the zero page ($FF would put its high byte at $00, not $100), and
+// never in the linker pass: the first pass laid out the absolute form for
+// the forward operand (its placeholder is wider than $FE), and the bytes
+// behind the line do not move. STI ,X has the zero-page form alone (its
+// operand is held to a byte).
 std::vector<MacroInstruction> wordaccess(bool load, int64_t v, bool indexed) {
   const uint64_t u = static_cast<uint64_t>(v);
   const std::string suffix = indexed ? ",X" : "";
   const std::string y = load ? "LDY.B    " : "STY.B    ";
   const std::string a = load ? "LDA.B    " : "STA.B    ";
-  if (u <= 0xFF) {
+  const bool storeIndexed = !load && indexed;
+  if (storeIndexed || (u <= 0xFE && asm_LinkerReservedSize < 0)) {
     // Zero page: LDY/STY zp(,X) = A4/84 (B4/94), LDA/STA = A5/85 (B5/95).
     const uint8_t oy = load ? (indexed ? 0xB4 : 0xA4) : (indexed ? 0x94 : 0x84);
     const uint8_t oa = static_cast<uint8_t>(oy + 1);

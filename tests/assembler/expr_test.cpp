@@ -33,10 +33,18 @@ const std::vector<Row> kRows = {
     {"$", 0, false, "*** Error: Illegal character in hexadecimal value"},
     {"$1G", 1, false, "*** Error: Illegal character in hexadecimal value"},
     {"$FFFFFFFFFFFFFFFF", -1, false, ""},
+    {"$10000000000000000", 0, false, "*** Error: Hexadecimal value wider than 64 bits"},
+    {"$0000000000000000000001", 1, false, ""},
+    {"<$10000000000001234", 0x34, false, "*** Error: Hexadecimal value wider than 64 bits"},
     // decimal, on and off
     {"100", 100, false, ""},
     {"100", 0, false, "*** Error: Decimal values not allowed", true, 16, false},
     {"12A", 12, false, "*** Error: Illegal character in decimal value"},
+    {"18446744073709551615", -1, false, ""},
+    {"18446744073709551616", 0, false, "*** Error: Decimal value wider than 64 bits"},
+    {"99999999999999999999", 0x6BC75E2D630FFFFF, false, "*** Error: Decimal value wider than 64 bits"},
+    {"100000000000000000000", 0x6BC75E2D63100000, false, "*** Error: Decimal value wider than 64 bits"},
+    {"0000000000000000000000012", 12, false, ""},
     {"-", 0, false, "*** Error: Illegal character in decimal value"},
     {"-", 0, false, "*** Error: Decimal values not allowed", true, 16, false},
     // character constants

@@ -1,0 +1,257 @@
+// The 65 family at the edges of its operands, each line once with its
+// symbol known before and once defined after it: the long branch at the
+// ends of its reach, the single-value fields of MVN, MVP and the vector
+// operations at their widths, the word macros LDI and STI on the zero page,
+// and two forward references of one statement. Where a line assembles, the
+// bytes run on the processor and do what the line says.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assembler/driver.h"
+#include "assembler/runstate.h"
+#include "assembler/state.h"
+#include "assembler_testing.h"
+#include "cpu65/run.h"
+#include "cpu65/stack.h"
+#include "cpu65/state.h"
+#include "tools/diag.h"
+#include "tools/numbers.h"
+#include "vm/mmu.h"
+
+namespace tav {
+namespace {
+
+using asmtest::memory;
+
+struct Assembled {
+  int64_t Errors;
+  std::string Report;
+};
+
+Assembled assemble(const std::vector<std::string>& lines) {
+  std::string source;
+  for (const std::string& l : lines) source += l + "\r";
+  CaptureOutput quiet;
+  asm_ResetDefaults();
+  asm_OptPrinter = 0;
+  asm_OptBinarySave = 0;
+  const asm_AssembleResult r = asm_Assemble(Text(source), "/nowhere/limits.asm", 139);
+  return {asm_ErrorCount, r.Report.Elements};
+}
+
+// The source with the definition of the operand's symbol in front of the
+// code or behind it.
+std::vector<std::string> source(const std::string& cpu, int64_t origin, const std::vector<std::string>& code,
+                                const std::string& definition, bool forward) {
+  std::vector<std::string> lines = {"CPU " + cpu};
+  if (!forward) lines.push_back(definition);
+  lines.push_back("ORG $" + hextext(origin).Elements);
+  lines.insert(lines.end(), code.begin(), code.end());
+  if (forward) lines.push_back(definition);
+  return lines;
+}
+
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// BRL adds its 16-bit displacement sign-extended to the 24-bit PC: a target
+// one step beyond it would be reached in another bank, so it is refused;
+// crossing a bank within reach is fine.
+TEST(Limits65, LongBranchReach) {
+  struct Case {
+    int64_t Origin;
+    int64_t Target;
+    bool Reached;
+  };
+  const std::vector<Case> cases = {
+      {0x1000, 0x9002, true},     // +32767
+      {0x1000, 0x9003, false},    // +32768
+      {0x9000, 0x1003, true},     // -32768
+      {0x9000, 0x1002, false},    // -32769
+      {0xFFF0, 0x10010, true},    // into the next bank
+      {0x12000, 0x12100, true},   // a target above $FFFF
+      {0x12000, 0x1000, false},   // another bank, far away
+  };
+  for (const Case& c : cases) {
+    for (const bool forward : {false, true}) {
+      for (const char* mnemonic : {"BRL", "BRA.W"}) {
+        const std::string what = std::string(mnemonic) + " $" + hextext(c.Target).Elements + " from $" +
+                                 hextext(c.Origin).Elements + (forward ? " forward" : " backward");
+        const std::string cpu = std::string(mnemonic) == "BRA.W" ? "65VU24" : "65816";
+        const Assembled r = assemble(source(cpu, c.Origin, {std::string(mnemonic) + " TARGET"},
+                                            "EQU TARGET,$" + hextext(c.Target).Elements, forward));
+        if (!c.Reached) {
+          EXPECT_EQ(r.Errors, 1) << what << "\n" << r.Report;
+          EXPECT_EQ(count(r.Report, forward ? "*** Linker Error: Address too far away for branch"
+                                             : "*** Error: Address too far away for branch"),
+                    1)
+              << what << "\n" << r.Report;
+          continue;
+        }
+        ASSERT_EQ(r.Errors, 0) << what << "\n" << r.Report;
+        cpu65_PC = c.Origin;
+        cpu65_Step();
+        EXPECT_EQ(cpu65_PC, c.Target) << what;
+      }
+    }
+  }
+}
+
+// PER pushes the low 16 bits of its sum, which a wrapped displacement still
+// gives: it takes any target, known or forward, and pushes its low word.
+TEST(Limits65, PerPushesTheTargetsLowWord) {
+  for (const int64_t target : {int64_t{0xF000}, int64_t{0x12345}, int64_t{0x9003}}) {
+    for (const bool forward : {false, true}) {
+      const Assembled r =
+          assemble(source("65816", 0x1000, {"PER TARGET"}, "EQU TARGET,$" + hextext(target).Elements, forward));
+      ASSERT_EQ(r.Errors, 0) << hextext(target).Elements << "\n" << r.Report;
+      cpu65_PC = 0x1000;
+      cpu65_SP = 0x1FF;
+      cpu65_Step();
+      EXPECT_EQ(cpu65_PullValue<2>(), target & 0xFFFF) << hextext(target).Elements;
+    }
+  }
+}
+
+// The bank pair of MVN and MVP and the operands of the vector operations
+// are single values: a value that fills the field is written whole, one
+// byte wider (or negative) is refused, known or forward.
+TEST(Limits65, SingleValueFieldsAtTheirWidths) {
+  struct Case {
+    const char* Cpu;
+    const char* Mnemonic;
+    const char* Value;
+    const char* Bytes;  // "" when refused
+  };
+  const std::vector<Case> cases = {
+      {"65816", "MVN", "$FFFF", "54 FF FF"},
+      {"65816", "MVN", "$10000", ""},
+      {"65816", "MVP", "$12:$34", "44 34 12"},
+      {"65816", "MVP", "$1:$2:$3", ""},
+      {"65816", "MVN", "-1", ""},
+      {"65VU24", "STZ.V", "$FFFF", "DB 06 FF FF"},
+      {"65VU24", "STB.V", "$10000", ""},
+      {"65VU24", "MOV.V", "$FFFFFF", "DB 02 FF FF FF"},
+      {"65VU24", "MOV.V", "$1000000", ""},
+      {"65VU24", "ADC.V", "$FFFFFFFF", "DB 3A FF FF FF FF"},
+      {"65VU24", "SBC.V", "$100000000", ""},
+      {"65VU24", "ADC.V", "-1", ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool forward : {false, true}) {
+      const std::string what = std::string(c.Mnemonic) + " " + c.Value + (forward ? " forward" : " backward");
+      for (int i = 0; i < 8; ++i) mmu_SetByte(0x1000 + i, 0xEE, 1);
+      const Assembled r = assemble(
+          source(c.Cpu, 0x1000, {std::string(c.Mnemonic) + " VALUE"}, std::string("EQU VALUE,") + c.Value, forward));
+      const std::string expected = c.Bytes;
+      if (expected.empty()) {
+        EXPECT_EQ(r.Errors, 1) << what << "\n" << r.Report;
+        continue;
+      }
+      EXPECT_EQ(r.Errors, 0) << what << "\n" << r.Report;
+      EXPECT_EQ(memory(0x1000, static_cast<int64_t>((expected.size() + 1) / 3)), expected) << what;
+    }
+  }
+}
+
+// LDI and STI move the 16-bit word at an address through A (low byte) and
+// Y (high byte). The zero-page form is taken for a word that lies in the
+// zero page; a forward operand keeps the absolute form the first pass laid
+// out, whatever its final value, so no byte of the first form is left in
+// front of the next line.
+TEST(Limits65, WordMacrosOnTheZeroPage) {
+  struct Case {
+    const char* Line;
+    const char* Value;
+    bool Forward;
+    const char* Bytes;  // the macro's bytes, then the RTS behind them
+  };
+  const std::vector<Case> cases = {
+      {"LDI WORD", "$12", false, "A4 13 A5 12 60"},
+      {"LDI WORD", "$12", true, "AC 13 00 AD 12 00 60"},
+      {"LDI WORD", "$FE", false, "A4 FF A5 FE 60"},
+      {"LDI WORD", "$FF", false, "AC 00 01 AD FF 00 60"},
+      {"LDI WORD", "$100", false, "AC 01 01 AD 00 01 60"},
+      {"LDI WORD,X", "$12", false, "B4 13 B5 12 60"},
+      {"LDI WORD,X", "$12", true, "BC 13 00 BD 12 00 60"},
+      {"LDI WORD,X", "$FF", false, "BC 00 01 BD FF 00 60"},
+      {"LDI <WORD", "$1234", true, "AC 35 00 AD 34 00 60"},
+      {"STI WORD", "$12", false, "84 13 85 12 60"},
+      {"STI WORD", "$12", true, "8C 13 00 8D 12 00 60"},
+      {"STI WORD", "$FF", false, "8C 00 01 8D FF 00 60"},
+      {"STI WORD", "$FF", true, "8C 00 01 8D FF 00 60"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.Line) + " " + c.Value + (c.Forward ? " forward" : " backward");
+    for (int i = 0; i < 8; ++i) mmu_SetByte(0x1000 + i, 0xEE, 1);
+    const Assembled r =
+        assemble(source("6502", 0x1000, {c.Line, "RTS"}, std::string("EQU WORD,") + c.Value, c.Forward));
+    ASSERT_EQ(r.Errors, 0) << what << "\n" << r.Report;
+    const std::string expected = c.Bytes;
+    const int64_t length = static_cast<int64_t>((expected.size() + 1) / 3);
+    EXPECT_EQ(memory(0x1000, length), expected) << what;
+
+    // Run: the word at the address is $1234 (at address+X for ,X); the
+    // zero page byte the low byte's neighbour would wrap to is not.
+    const bool selector = c.Line[4] == '<';
+    const int64_t address = selector ? 0x34 : std::stoll(std::string(c.Value).substr(1), nullptr, 16);
+    const int64_t x = std::string(c.Line).ends_with(",X") ? 3 : 0;
+    mmu_SetByte(0x00, 0x99, 1);
+    mmu_SetByte(0x00 + x, 0x99, 1);
+    cpu65_X = static_cast<uint8_t>(x);
+    const bool load = c.Line[0] == 'L';
+    if (load) {
+      mmu_SetByte(address + x, 0x34, 1);
+      mmu_SetByte(address + x + 1, 0x12, 1);
+    } else {
+      cpu65_A = 0x34;
+      cpu65_Y = 0x12;
+    }
+    cpu65_PC = 0x1000;
+    cpu65_Step();
+    cpu65_Step();
+    EXPECT_EQ(cpu65_PC, 0x1000 + length - 1) << what;  // on the RTS
+    if (load) {
+      EXPECT_EQ(cpu65_A, 0x34) << what;
+      EXPECT_EQ(cpu65_Y, 0x12) << what;
+    } else {
+      EXPECT_EQ(memory(address, 2), "34 12") << what;
+    }
+    EXPECT_EQ(mmu_GetByte(0x00, 1), 0x99) << what;
+  }
+}
+
+// Two forward references in one statement: when the first one's value is
+// refused, the second still finds the statement; its message is the one
+// line of the statement, and what the other reference held is in place.
+TEST(Limits65, TwoForwardReferencesOfOneStatement) {
+  const Assembled words = assemble({"CPU 65816", "ORG $1000", "DCW FIRST,SECOND", "DCB 1", "EQU FIRST,$10000",
+                                    "EQU SECOND,$1234"});
+  EXPECT_EQ(words.Errors, 1) << words.Report;
+  EXPECT_EQ(count(words.Report, "*** Linker Error: DCD.W parameter must be in word-range"), 1) << words.Report;
+  EXPECT_EQ(count(words.Report, "Cannot assemble empty line"), 0) << words.Report;
+
+  const Assembled bytes = assemble({"CPU 65816", "ORG $1000", "DCB <FIRST,>FIRST,<SECOND", "EQU FIRST,$1234",
+                                    "EQU SECOND,$56"});
+  EXPECT_EQ(bytes.Errors, 0) << bytes.Report;
+  EXPECT_EQ(memory(0x1000, 3), "34 12 56");
+
+  // The 68QZ64 writes each reference into its own field.
+  const Assembled fields = assemble({"CPU 68QZ64", "ORG $1000", "MOVE.L FIRST,SECOND", "RTS",
+                                     "EQU FIRST,$123456789", "EQU SECOND,$2000"});
+  EXPECT_EQ(fields.Errors, 1) << fields.Report;
+  EXPECT_EQ(count(fields.Report, "*** Linker Error"), 1) << fields.Report;
+  const std::size_t listed = fields.Report.find("// MOVE.LFIRST,SECOND");
+  ASSERT_NE(listed, std::string::npos) << fields.Report;
+  const std::size_t start = fields.Report.find_last_of("\r\n", listed) + 1;
+  EXPECT_NE(fields.Report.substr(start, listed - start).find("CE 00002000"), std::string::npos) << fields.Report;
+  EXPECT_EQ(memory(0x1006, 5), "CE 00 00 20 00");
+}
+
+}  // namespace
+}  // namespace tav

@@ -64,7 +64,12 @@ void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
   // Bytes the value needs: its hex digits without leading zeros, halved up.
   const int digits = value == 0 ? 1 : (std::bit_width(static_cast<uint64_t>(value)) + 3) / 4;
   const int64_t width = (digits + 1) / 2;
-  if (u.ReservedSize < width && u.PCRelative != 1 && !statement.Mnemonic.Elements.starts_with("DC")) {
+  // The data directives and the word macros test their values' ranges
+  // themselves when assembled again (a negative word is one of them).
+  const Text upper = uppertext(statement.Mnemonic);
+  const std::string_view m = upper.Elements;
+  const bool rangedItself = m.substr(0, 2) == "DC" || m.substr(0, 3) == "LDI" || m.substr(0, 3) == "STI";
+  if (u.ReservedSize < width && u.PCRelative != 1 && !rangedItself) {
     asm_InsertLinkerError("*** Linker Error: Symbol '" + u.Expression.Elements + "' size (" +
                               std::to_string(width) + " bytes) is greater than the reserved size (" +
                               std::to_string(u.ReservedSize) + " bytes)",

@@ -55,6 +55,11 @@ TEST(Forward65, ImmediatesResolveLikeBackwardOnes) {
       {"LDX #FWD", "EQU FWD,$FF", {0xA2, 0xFF}},
       {"LDA.W #FWD", "EQU FWD,$1234", {0x42, 0xA3, 0x34, 0x12}},
       {"LDI FWD,X", "EQU FWD,$1234", {0xBC, 0x35, 0x12, 0xBD, 0x34, 0x12}},
+      // a negative word stands for its low 16 bits, forward as well
+      {"LDI #FWD", "EQU FWD,-1", {0xA0, 0xFF, 0xA9, 0xFF}},
+      {"LDI #FWD", "EQU FWD,-32768", {0xA0, 0x80, 0xA9, 0x00}},
+      {"LDI FWD", "EQU FWD,-2", {0xAC, 0xFF, 0xFF, 0xAD, 0xFE, 0xFF}},
+      {"STI FWD", "EQU FWD,-2", {0x8C, 0xFF, 0xFF, 0x8D, 0xFE, 0xFF}},
   };
   for (const Case& c : cases) {
     const Assembled before = assemble({"CPU 65VU24", c.Definition, "ORG $1000", c.Line, "RTS"});
@@ -82,6 +87,14 @@ TEST(Forward65, TooWideAValueIsRefused) {
   const Assembled r = assemble({"CPU 65VU24", "ORG $1000", "LDA #FWD", "EQU FWD,$1234"});
   EXPECT_EQ(r.Errors, 1);
   EXPECT_NE(r.Report.find("Linker Error"), std::string::npos) << r.Report;
+  // One past the word macros' range, at either end.
+  for (const char* value : {"-32769", "$10000"}) {
+    EXPECT_EQ(assemble({"CPU 65VU24", std::string("EQU FWD,") + value, "ORG $1000", "LDI #FWD"}).Errors, 1);
+    const Assembled w = assemble({"CPU 65VU24", "ORG $1000", "LDI #FWD", std::string("EQU FWD,") + value});
+    EXPECT_EQ(w.Errors, 1) << value;
+    EXPECT_NE(w.Report.find("*** Linker Error: LDI.W # parameter must be in word-range"), std::string::npos)
+        << w.Report;
+  }
 }
 
 }  // namespace

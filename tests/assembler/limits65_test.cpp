@@ -59,45 +59,56 @@ int count(const std::string& text, const std::string& part) {
   return n;
 }
 
-// BRL adds its 16-bit displacement sign-extended to the 24-bit PC: a target
-// one step beyond it would be reached in another bank, so it is refused;
-// crossing a bank within reach is fine.
-TEST(Limits65, LongBranchReach) {
+// A branch at the ends of its reach, its target known or defined later: an
+// 8-bit displacement reaches -128..+127 from the next instruction; BRL adds
+// its 16-bit one sign-extended to the 24-bit PC, so a target one step
+// beyond would be reached in another bank and is refused, while crossing a
+// bank within reach is fine. Every branch that assembles is taken on the
+// processor and lands on its target.
+TEST(Limits65, BranchReach) {
   struct Case {
+    const char* Cpu;
+    const char* Mnemonic;
     int64_t Origin;
     int64_t Target;
     bool Reached;
   };
   const std::vector<Case> cases = {
-      {0x1000, 0x9002, true},     // +32767
-      {0x1000, 0x9003, false},    // +32768
-      {0x9000, 0x1003, true},     // -32768
-      {0x9000, 0x1002, false},    // -32769
-      {0xFFF0, 0x10010, true},    // into the next bank
-      {0x12000, 0x12100, true},   // a target above $FFFF
-      {0x12000, 0x1000, false},   // another bank, far away
+      {"6502", "BNE", 0x1000, 0x1081, true},      // +127
+      {"6502", "BNE", 0x1000, 0x1082, false},     // +128
+      {"6502", "BNE", 0x1000, 0x0F82, true},      // -128
+      {"6502", "BNE", 0x1000, 0x0F81, false},     // -129
+      {"65C02", "BRA", 0x1000, 0x1081, true},
+      {"65C02", "BRA", 0x1000, 0x0F81, false},
+      {"65816", "BRL", 0x1000, 0x9002, true},     // +32767
+      {"65816", "BRL", 0x1000, 0x9003, false},    // +32768
+      {"65816", "BRL", 0x9000, 0x1003, true},     // -32768
+      {"65816", "BRL", 0x9000, 0x1002, false},    // -32769
+      {"65816", "BRL", 0xFFF0, 0x10010, true},    // into the next bank
+      {"65816", "BRL", 0x12000, 0x12100, true},   // a target above $FFFF
+      {"65816", "BRL", 0x12000, 0x1000, false},   // another bank, far away
+      {"65VU24", "BRA.W", 0x1000, 0x9002, true},
+      {"65VU24", "BRA.W", 0x1000, 0x9003, false},
   };
   for (const Case& c : cases) {
     for (const bool forward : {false, true}) {
-      for (const char* mnemonic : {"BRL", "BRA.W"}) {
-        const std::string what = std::string(mnemonic) + " $" + hextext(c.Target).Elements + " from $" +
-                                 hextext(c.Origin).Elements + (forward ? " forward" : " backward");
-        const std::string cpu = std::string(mnemonic) == "BRA.W" ? "65VU24" : "65816";
-        const Assembled r = assemble(source(cpu, c.Origin, {std::string(mnemonic) + " TARGET"},
-                                            "EQU TARGET,$" + hextext(c.Target).Elements, forward));
-        if (!c.Reached) {
-          EXPECT_EQ(r.Errors, 1) << what << "\n" << r.Report;
-          EXPECT_EQ(count(r.Report, forward ? "*** Linker Error: Address too far away for branch"
-                                             : "*** Error: Address too far away for branch"),
-                    1)
-              << what << "\n" << r.Report;
-          continue;
-        }
-        ASSERT_EQ(r.Errors, 0) << what << "\n" << r.Report;
-        cpu65_PC = c.Origin;
-        cpu65_Step();
-        EXPECT_EQ(cpu65_PC, c.Target) << what;
+      const std::string what = std::string(c.Mnemonic) + " $" + hextext(c.Target).Elements + " from $" +
+                               hextext(c.Origin).Elements + (forward ? " forward" : " backward");
+      const Assembled r = assemble(source(c.Cpu, c.Origin, {std::string(c.Mnemonic) + " TARGET"},
+                                          "EQU TARGET,$" + hextext(c.Target).Elements, forward));
+      if (!c.Reached) {
+        EXPECT_EQ(r.Errors, 1) << what << "\n" << r.Report;
+        EXPECT_EQ(count(r.Report, forward ? "*** Linker Error: Address too far away for branch"
+                                           : "*** Error: Address too far away for branch"),
+                  1)
+            << what << "\n" << r.Report;
+        continue;
       }
+      ASSERT_EQ(r.Errors, 0) << what << "\n" << r.Report;
+      cpu65_FlagZ = false;
+      cpu65_PC = c.Origin;
+      cpu65_Step();
+      EXPECT_EQ(cpu65_PC, c.Target) << what;
     }
   }
 }

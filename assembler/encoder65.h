@@ -11,6 +11,10 @@
 //   exact width, then both again allowing a wider operand; the first row
 //   that fits wins. Failures leave asm_ErrorMessage set, write nothing and
 //   record no forward reference.
+// - A branch's target must lie within its displacement's reach (BRL's 16
+//   bits too: the processor adds them to the whole 24-bit PC); a forward
+//   branch is checked so when it is linked. MVN, MVP and the vector
+//   operations refuse a value wider than their field.
 // - A forward reference takes the width of the placeholder; in the linker
 //   pass (asm_LinkerReservedSize >= 0) only rows with exactly the reserved
 //   operand width are taken, so a line never shrinks under bytes already

@@ -16,7 +16,9 @@
 // - No statement does unbounded work: a DSB count is 0 to 64 MiB and its
 //   block must lie inside the address space.
 // - A forward reference is recorded in asm_UnresolvedTable with the room it
-//   was given.
+//   was given. LDI and STI take the zero-page form only for a known word
+//   that lies whole in the zero page ($00-$FE), so a forward operand keeps
+//   its absolute form when it is linked.
 //
 //   asm_LineResult r = asm_AssembleLine(0x1000, Text("DCB"), Text("1,2,3"));
 //   // r.Count 3, bytes 01 02 03 at $1000, r.Listing one DCD.B line

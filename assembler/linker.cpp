@@ -274,6 +274,7 @@ void asm_Linker() {
   asm_ListingLines.reserve(pending.capacity());
   std::size_t taken = 0;
   int64_t statementElement = -1;  // the element of the entry before
+  bool statementLinked = false;   // its 65-family statement was assembled again
   auto bring = [&](int64_t upto) {
     while (static_cast<int64_t>(asm_ListingLines.size()) <= upto && taken < pending.size())
       asm_ListingLines.appendpiece(pending[taken++]);
@@ -286,11 +287,9 @@ void asm_Linker() {
     const bool sameStatement = i > 0 && u.ListingLine == asm_UnresolvedTable[i - 1].ListingLine &&
                                u.SourceLine == asm_UnresolvedTable[i - 1].SourceLine &&
                                u.Address == asm_UnresolvedTable[i - 1].Address;
-    // A 65-family statement is assembled again whole, with all its values,
-    // by its first reference.
-    if (sameStatement && asm_Family65) continue;
     const int64_t x = sameStatement ? statementElement : u.ListingLine + asm_LinkerLineShift;
     statementElement = x;
+    if (!sameStatement) statementLinked = false;
     bring(x + 1);
     asm_ErrorMessage.clear();
     // Unread, the 65 family's statements keep no listing elements.
@@ -302,7 +301,11 @@ void asm_Linker() {
       continue;
     }
     if (asm_Family65) {
+      // The statement is assembled again whole, with all its values, by
+      // its first reference that resolves.
+      if (statementLinked) continue;
       link65(u, x, v.Value);
+      statementLinked = true;
     } else {
       link68(u, x, v.Value);
     }

@@ -252,6 +252,13 @@ TEST(Limits65, TwoForwardReferencesOfOneStatement) {
   EXPECT_EQ(bytes.Errors, 0) << bytes.Report;
   EXPECT_EQ(memory(0x1000, 3), "34 12 56");
 
+  // Each name never defined still has its line; a defined one beside it is stored.
+  const Assembled undefined = assemble({"CPU 65816", "ORG $1000", "DCW NEVER,SECOND", "DCW NEVER,NOWHERE",
+                                        "EQU SECOND,$1234"});
+  EXPECT_EQ(undefined.Errors, 3) << undefined.Report;
+  EXPECT_EQ(count(undefined.Report, "*** Linker Error: Symbol could not be resolved"), 3) << undefined.Report;
+  EXPECT_EQ(memory(0x1000, 4), "FF FF 34 12");
+
   // The 68QZ64 writes each reference into its own field.
   const Assembled fields = assemble({"CPU 68QZ64", "ORG $1000", "MOVE.L FIRST,SECOND", "RTS",
                                      "EQU FIRST,$123456789", "EQU SECOND,$2000"});

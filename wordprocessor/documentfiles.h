@@ -44,9 +44,9 @@ bool TavoliaTavoText(const std::vector<uint8_t>& bytes, Text& document);
 std::string TavoliaFileString(const Text& text);
 // A plain file's text as the document's bytes: as stringtotext with escapes
 // (characters up to U+00FF their own code, every other one an escape), but
-// the euro sign is code 164 as U+00A4 is. A file of characters up to U+FFFF
-// without escape sequences and without U+00A4 comes back from
-// TavoliaFileString with the same bytes.
+// the euro sign is code 164 as U+00A4 is, and an ESC of the file that would
+// open an escape is kept as the escape of ESC. Every text without U+00A4
+// comes back from TavoliaFileString with the same bytes.
 Text TavoliaFileText(const std::string& s);
 
 // Where the document-file dialogs start: TavoliaFolder when it is a folder,

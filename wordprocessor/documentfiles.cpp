@@ -357,7 +357,9 @@ bool TavoliaSave() {
 void TavoliaSaveAs() {
   const std::string path = savefiledialog("Textdatei sichern");
   if (path.empty()) return;
-  if (writedocument(path, false, "TavoliaSaveAs: ", "Textdatei sichern") == 0) renamed(path);
+  // The form follows the name, as for opening and "S": a plain file under a
+  // .tavo name could not be opened again.
+  if (writedocument(path, TavoliaIsTavoPath(path), "TavoliaSaveAs: ", "Textdatei sichern") == 0) renamed(path);
 }
 
 void TavoliaSaveAsTavoKompressed() {
@@ -369,7 +371,15 @@ void TavoliaSaveAsTavoKompressed() {
   const Text document = TavoliaDocumentText();
   logstep(kPrefix, "Load Text in variable, ");
   startwatch();
-  const std::vector<uint8_t> bytes = TavoliaTavoBytes(document);
+  // A name changed in the dialog to one without .tavo gets the plain form:
+  // opened again, compressed bytes would read as a text of odd characters.
+  std::vector<uint8_t> bytes;
+  if (TavoliaIsTavoPath(path)) {
+    bytes = TavoliaTavoBytes(document);
+  } else {
+    const std::string plain = TavoliaFileString(document);
+    bytes.assign(plain.begin(), plain.end());
+  }
   logstep(kPrefix, "Compress text, ");
   startwatch();
   const int64_t error = setbinarytofile(path, bytes);

@@ -72,9 +72,11 @@ void TavoliaInsert();
 // when the name ends in ".tavo". True when it was written; false (and a
 // message) for an unnamed text or a failed write.
 bool TavoliaSave();
-// "U": as plain text under a name chosen in the save dialog.
+// "U": under a name chosen in the save dialog, as plain text (compressed
+// when the name ends in ".tavo", so that the file opens again).
 void TavoliaSaveAs();
-// "W": compressed, under the document's name with ".tavo".
+// "W": compressed, under the document's name with ".tavo" (as plain text
+// when the name chosen in the dialog does not end in ".tavo").
 void TavoliaSaveAsTavoKompressed();
 // "T": a new text of another width (10 to the screen's columns).
 void TavoliaChangeTextWidth();

@@ -391,6 +391,33 @@ TEST_F(AblageTest, SaveAsTavoOffersTheNameWithTavo) {
     EXPECT_NE(out.text().find(std::string("TavoliaSaveAsTavoKompressed: ") + step), std::string::npos) << step;
 }
 
+// Whichever of "U" and "W" saves it, a file has the form its name says, so
+// that it opens again as the text it holds.
+TEST_F(AblageTest, SaveAsWritesTheFormTheChosenNameSays) {
+  struct Row {
+    const char* menuKey;
+    const char* name;
+    std::string bytes;
+  };
+  const std::string tavo("\x09\x30\xC0\x0C\x20", 5);  // "aaaa"
+  const std::vector<Row> rows = {{"u", "zweit.txt", "aaaa"},  {"u", "zweit.tavo", tavo},
+                                 {"u", "zweit.TAVO", tavo},   {"w", "dritt.tavo", tavo},
+                                 {"w", "dritt.txt", "aaaa"}};
+  start();
+  writeFile(dir_ + "report.txt", "aaaa");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    handOver(dir_ + "report.txt");
+    ASSERT_TRUE(ablage(with(r.menuKey, plus({ctrl('z')}, plus(text(r.name), {ret()})))));
+    EXPECT_EQ(readFile(dir_ + r.name), r.bytes);
+    EXPECT_EQ(TavoliaFileName, r.name);
+    EXPECT_FALSE(TavoliaModified);
+    handOver(dir_ + r.name);
+    EXPECT_EQ(documentLines(), std::vector<std::string>{"aaaa"});
+    EXPECT_EQ(TavoliaFileName, r.name);
+  }
+}
+
 // --- appending and inserting ----------------------------------------------------
 
 TEST_F(AblageTest, AppendPutsTheFileAfterTheLastLineAndInsertAtTheCursor) {

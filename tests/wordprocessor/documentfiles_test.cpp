@@ -218,6 +218,25 @@ TEST_F(DocumentFilesTest, MacRomanFallbackGivesTheSameDocumentAsUtf8) {
   EXPECT_EQ(readFile(dir_ + "mac.txt"), fixture("german_utf8.txt"));
 }
 
+// A UTF-16 text with its byte-order mark opens as its characters, in either
+// byte order, and is saved as UTF-8, the form of the plain files.
+TEST_F(DocumentFilesTest, Utf16TextsWithAByteOrderMarkOpenAsTheirCharacters) {
+  const std::vector<std::string> files = {
+      std::string("\xFF\xFEG\0r\0\xFC\0\r\0\n\0\xAC\x20\x3D\xD8\x00\xDE", 18),
+      std::string("\xFE\xFF\0G\0r\0\xFC\0\r\0\n\x20\xAC\xD8\x3D\xDE\x00", 18),
+  };
+  for (const std::string& file : files) {
+    writeFile(dir_ + "w.txt", file);
+    out_.clear();
+    open("w.txt");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"Gr\xFC", "\xA4\x1B" "D83D\x1D\x1B" "DE00\x1D"}));
+    EXPECT_NE(out_.text().find("encoding = NSUTF16StringEncoding, "), std::string::npos) << out_.text();
+    TavoliaModified = true;
+    ASSERT_TRUE(saveAs("w.txt"));
+    EXPECT_EQ(readFile(dir_ + "w.txt"), "Gr\u00fc\r\u20ac\U0001F600");
+  }
+}
+
 TEST_F(DocumentFilesTest, CharactersBeyondLatin1AndAboveFfffSurviveOpenAndSave) {
   const std::string text = "a\u0416 b\U0001F600c";
   writeFile(dir_ + "wide.txt", text);

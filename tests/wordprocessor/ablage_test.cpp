@@ -135,6 +135,20 @@ TEST_F(AblageTest, WindowsTextIsReadAsLatin1) {
   EXPECT_NE(out.text().find("TavoliaOpenWin: Read text in memory, "), std::string::npos);
 }
 
+// A Windows text ends its lines with CR LF: each pair is one paragraph end,
+// and saved the text keeps its lines.
+TEST_F(AblageTest, WindowsTextKeepsItsLines) {
+  start();
+  writeFile(dir_ + "a.txt", "erstes");
+  writeFile(dir_ + "win.txt", "Gr\xFC\xDF" "e\r\n\r\nTsch\xFC\xDF\r\n");
+  handOver(dir_ + "a.txt");
+  ASSERT_TRUE(ablage(with("k", {key("w"), ret()})));
+  EXPECT_EQ(TavoliaFileName, "win.txt");
+  EXPECT_EQ(documentLines(), (std::vector<std::string>{"Gr\xFC\xDF" "e", "", "Tsch\xFC\xDF", ""}));
+  ASSERT_TRUE(ablage(with("s")));
+  EXPECT_EQ(readFile(dir_ + "win.txt"), "Gr\u00fc\u00dfe\r\rTsch\u00fc\u00df\r");
+}
+
 TEST_F(AblageTest, UnreadableDocumentKeepsTheOneShown) {
   start();
   writeFile(dir_ + "doc.txt", "gut");

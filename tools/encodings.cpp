@@ -40,6 +40,33 @@ std::string macromantoutf8(std::string_view bytes) {
   return out;
 }
 
+bool utf16toutf8(std::string_view bytes, std::string& out) {
+  out.clear();
+  if (bytes.size() < 2 || bytes.size() % 2 != 0) return false;
+  const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  bool little;
+  if (byte(0) == 0xFF && byte(1) == 0xFE) little = true;
+  else if (byte(0) == 0xFE && byte(1) == 0xFF) little = false;
+  else return false;
+  const auto unit = [&](std::size_t i) -> char32_t {
+    return little ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1);
+  };
+  out.reserve(bytes.size());
+  for (std::size_t i = 2; i < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xDC00 && c <= 0xDFFF) return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 2 >= bytes.size()) return false;
+      const char32_t low = unit(i + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    }
+    utf8append(out, c);
+  }
+  return true;
+}
+
 std::string latin1toutf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);

@@ -1,6 +1,6 @@
-// Text encodings of host files: the two single-byte fallbacks after UTF-8,
-// Mac OS Roman and ISO Latin-1, decoded to UTF-8 (UTF-8 validation is
-// isvalidutf8 in tools/text.h).
+// Text encodings of host files: UTF-16 with a byte-order mark and the two
+// single-byte fallbacks after UTF-8, Mac OS Roman and ISO Latin-1, decoded
+// to UTF-8 (UTF-8 validation is isvalidutf8 in tools/text.h).
 //
 // Mac OS Roman bytes $80-$FF follow Unicode's published mapping, with $DB the
 // euro sign U+20AC and $F0 the private-use U+F8FF; bytes below $80 are ASCII.
@@ -16,6 +16,11 @@ namespace tav {
 
 // The Unicode scalar of one Mac OS Roman byte.
 char32_t macromantounicode(uint8_t byte);
+
+// Bytes that begin with a UTF-16 byte-order mark ($FF $FE little-endian,
+// $FE $FF big-endian) and go on as sound UTF-16 (whole units, surrogates in
+// pairs), as UTF-8 without the mark; false for anything else.
+bool utf16toutf8(std::string_view bytes, std::string& out);
 
 // Bytes read as Mac OS Roman, or as ISO Latin-1, as UTF-8.
 std::string macromantoutf8(std::string_view bytes);

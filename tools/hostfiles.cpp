@@ -73,6 +73,13 @@ std::string readstring(const std::string& path, const char* prefix, std::string 
     setlastencoding("NSUTF8StringEncoding");
     return bytes;
   }
+  // A file that announces UTF-16 with its byte-order mark is read so: as a
+  // single-byte text it would be the mark's two characters and a NUL
+  // beside every letter.
+  if (std::string text; err == 0 && utf16toutf8(bytes, text)) {
+    setlastencoding("NSUTF16StringEncoding");
+    return text;
+  }
   printparts(prefix, hosterrordescription(err != 0 ? err : EILSEQ, path));
   if (err != 0) err = readall(path, bytes);
   if (err != 0) {

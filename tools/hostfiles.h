@@ -1,5 +1,6 @@
 // Whole host files in one step: text files as UTF-8 strings (UTF-8 first,
-// then one fallback encoding), other files as bytes or as Text, and sizes.
+// then UTF-16 with a byte-order mark, then one single-byte fallback), other
+// files as bytes or as Text, and sizes.
 //
 // Failures give an empty result (or an error code, or -1) and one line: the
 // routine's name, ": Error #" and the system's description. Writers replace a
@@ -23,15 +24,17 @@
 namespace tav {
 
 // The name of the encoding the last string read succeeded with:
-// "NSUTF8StringEncoding", "NSMacOSRomanStringEncoding",
-// "NSISOLatin1StringEncoding", or "Error: Unknown Encoding"; "" before any.
+// "NSUTF8StringEncoding", "NSUTF16StringEncoding",
+// "NSMacOSRomanStringEncoding", "NSISOLatin1StringEncoding", or
+// "Error: Unknown Encoding"; "" before any.
 std::string lastencoding();
 // Module reset: lastencoding() is "" again.
 void resethostfiles();
 
-// A text file in UTF-8, else in Mac OS Roman; "" when it cannot be read.
+// A text file in UTF-8, else in UTF-16 when it begins with a byte-order
+// mark, else in Mac OS Roman; "" when it cannot be read.
 std::string getstringfromfile(const std::string& path);
-// A text file in UTF-8, else in ISO Latin-1; "" when it cannot be read.
+// The same with ISO Latin-1 in place of Mac OS Roman.
 std::string getstringfromwindowsfile(const std::string& path);
 // The whole file; empty on failure.
 std::vector<uint8_t> getbinaryfromfile(const std::string& path);

@@ -10,6 +10,10 @@
 namespace tav {
 
 namespace {
+// The LF of a CR LF pair: the pair is one line end, as Windows texts and
+// many files end their lines, not a line end and an empty line.
+bool secondOfPair(const std::string& bytes, size_t i) { return bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r'; }
+
 void appendLine(const std::string& bytes, size_t from, size_t to) {
   TavoliaLines.emplace_back(bytes.substr(from, to - from));
   ++TavoliaLineCount;
@@ -43,7 +47,9 @@ void TavoliaLoadText(const Text& text, bool redraw) {
       appendLine(bytes, start, i);
       start = i;
     }
-    if (bytes[i] == '\r' || bytes[i] == '\n') {
+    if (secondOfPair(bytes, i)) {
+      start = i + 1;
+    } else if (bytes[i] == '\r' || bytes[i] == '\n') {
       appendLine(bytes, start, i);
       start = i + 1;
     }
@@ -61,11 +67,14 @@ void TavoliaInsertText(const Text& text, bool redraw) {
     segment.clear();
   };
   std::string segment;
-  for (char byte : text.Elements) {
+  const std::string& bytes = text.Elements;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char byte = bytes[i];
     if (byte != '\r' && byte != '\n') {
       segment.push_back(byte);
       continue;
     }
+    if (secondOfPair(bytes, i)) continue;
     insertSegment(segment);
     if (TavoliaCursorColumn > TavoliaTextWidth) TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, false);
     TavoliaSplitLine(false);

@@ -16,9 +16,10 @@ namespace tav {
 // An empty document of one line; folder, options and text width stay.
 void TavoliaNewText();
 // Appends the Text's lines after the last document line: a line ends at CR,
-// at LF and after TavoliaTextWidth bytes; the rest is always a last line.
+// at LF, at a CR LF pair and after TavoliaTextWidth bytes; the rest is
+// always a last line.
 void TavoliaLoadText(const Text& text, bool redraw);
-// Inserts the Text at the cursor; CR and LF break the paragraph.
+// Inserts the Text at the cursor; CR, LF and a CR LF pair break the paragraph.
 void TavoliaInsertText(const Text& text, bool redraw);
 // The lines as bytes, one CR after every short line but the last: the form
 // in which the document goes to a file and to the development tools.

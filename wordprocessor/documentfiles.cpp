@@ -36,6 +36,11 @@ constexpr const char* kUnknownEncoding = "Error: Unknown Encoding";
 constexpr char kEuroCode = '\xA4';
 constexpr const char* kEuroSign = "\u20ac";
 
+// The bytes that open and close an escape, and the escape of ESC itself.
+constexpr char kEsc = '\x1B';
+constexpr char kGs = '\x1D';
+constexpr const char* kEscapedEsc = "\x1B" "001B\x1D";
+
 // --- the stopwatch -----------------------------------------------------------
 
 void startwatch() { stopwatchstart = absolutemilliseconds(); }
@@ -216,7 +221,32 @@ Text TavoliaFileText(const std::string& s) {
     run = i + std::string_view(kEuroSign).size();
   }
   mapped.append(s, run);
-  return stringtotext(mapped, true);
+  // An ESC that the file holds as a character would, with the five bytes
+  // after it, read as an escape when the document is saved, and come back
+  // as another character (or none). Such an ESC is kept as the escape of
+  // ESC itself, which saves as the ESC it was.
+  std::string bytes;
+  std::vector<std::size_t> escs;  // where the file's own ESCs stand in `bytes`
+  run = 0;
+  for (std::size_t i = mapped.find(kEsc); i != std::string::npos; i = mapped.find(kEsc, run)) {
+    bytes += stringtotext(std::string_view(mapped).substr(run, i - run), true).Elements;
+    escs.push_back(bytes.size());
+    bytes += kEsc;
+    run = i + 1;
+  }
+  bytes += stringtotext(std::string_view(mapped).substr(run), true).Elements;
+  if (escs.empty()) return Text(std::move(bytes));
+  std::string kept;
+  kept.reserve(bytes.size() + 5 * escs.size());
+  std::size_t from = 0;
+  for (std::size_t at : escs) {
+    if (at + 5 >= bytes.size() || bytes[at + 5] != kGs) continue;
+    kept.append(bytes, from, at - from);
+    kept += kEscapedEsc;
+    from = at + 1;
+  }
+  kept.append(bytes, from);
+  return Text(std::move(kept));
 }
 
 // --- the Tavo form -------------------------------------------------------------
@@ -327,7 +357,9 @@ bool TavoliaSave() {
 void TavoliaSaveAs() {
   const std::string path = savefiledialog("Textdatei sichern");
   if (path.empty()) return;
-  if (writedocument(path, false, "TavoliaSaveAs: ", "Textdatei sichern") == 0) renamed(path);
+  // The form follows the name, as for opening and "S": a plain file under a
+  // .tavo name could not be opened again.
+  if (writedocument(path, TavoliaIsTavoPath(path), "TavoliaSaveAs: ", "Textdatei sichern") == 0) renamed(path);
 }
 
 void TavoliaSaveAsTavoKompressed() {
@@ -339,7 +371,15 @@ void TavoliaSaveAsTavoKompressed() {
   const Text document = TavoliaDocumentText();
   logstep(kPrefix, "Load Text in variable, ");
   startwatch();
-  const std::vector<uint8_t> bytes = TavoliaTavoBytes(document);
+  // A name changed in the dialog to one without .tavo gets the plain form:
+  // opened again, compressed bytes would read as a text of odd characters.
+  std::vector<uint8_t> bytes;
+  if (TavoliaIsTavoPath(path)) {
+    bytes = TavoliaTavoBytes(document);
+  } else {
+    const std::string plain = TavoliaFileString(document);
+    bytes.assign(plain.begin(), plain.end());
+  }
   logstep(kPrefix, "Compress text, ");
   startwatch();
   const int64_t error = setbinarytofile(path, bytes);

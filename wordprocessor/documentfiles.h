@@ -44,9 +44,9 @@ bool TavoliaTavoText(const std::vector<uint8_t>& bytes, Text& document);
 std::string TavoliaFileString(const Text& text);
 // A plain file's text as the document's bytes: as stringtotext with escapes
 // (characters up to U+00FF their own code, every other one an escape), but
-// the euro sign is code 164 as U+00A4 is. A file of characters up to U+FFFF
-// without escape sequences and without U+00A4 comes back from
-// TavoliaFileString with the same bytes.
+// the euro sign is code 164 as U+00A4 is, and an ESC of the file that would
+// open an escape is kept as the escape of ESC. Every text without U+00A4
+// comes back from TavoliaFileString with the same bytes.
 Text TavoliaFileText(const std::string& s);
 
 // Where the document-file dialogs start: TavoliaFolder when it is a folder,
@@ -72,9 +72,11 @@ void TavoliaInsert();
 // when the name ends in ".tavo". True when it was written; false (and a
 // message) for an unnamed text or a failed write.
 bool TavoliaSave();
-// "U": as plain text under a name chosen in the save dialog.
+// "U": under a name chosen in the save dialog, as plain text (compressed
+// when the name ends in ".tavo", so that the file opens again).
 void TavoliaSaveAs();
-// "W": compressed, under the document's name with ".tavo".
+// "W": compressed, under the document's name with ".tavo" (as plain text
+// when the name chosen in the dialog does not end in ".tavo").
 void TavoliaSaveAsTavoKompressed();
 // "T": a new text of another width (10 to the screen's columns).
 void TavoliaChangeTextWidth();

@@ -140,6 +140,39 @@ TEST_F(HostFiles, TextThatIsNotUtf8FallsBackWithOneLine) {
   }
 }
 
+// A file that begins with a UTF-16 byte-order mark is read as UTF-16, in
+// either byte order, pairs of surrogates as one character; one that is not
+// sound UTF-16 after its mark goes on to the single-byte fallback.
+TEST_F(HostFiles, Utf16WithAByteOrderMarkIsReadAsSuch) {
+  struct Row {
+    std::string name, bytes, text, encoding;
+  };
+  const std::string le("\xFF\xFEG\0r\0\xFC\0\xAC\x20\x3D\xD8\x00\xDE\r\0\n\0", 18);
+  const std::string be("\xFE\xFF\0G\0r\0\xFC\x20\xAC\xD8\x3D\xDE\x00\0\r\0\n", 18);
+  const std::vector<Row> rows = {
+      {"little-endian", le, "Gr\u00fc\u20ac\U0001F600\r\n", "NSUTF16StringEncoding"},
+      {"big-endian", be, "Gr\u00fc\u20ac\U0001F600\r\n", "NSUTF16StringEncoding"},
+      {"the mark alone", "\xFF\xFE", "", "NSUTF16StringEncoding"},
+      {"without a mark it is UTF-8", std::string("G\0r\0", 4), std::string("G\0r\0", 4), "NSUTF8StringEncoding"},
+      // Not sound UTF-16: read as Mac OS Roman, byte for byte.
+      {"half a unit", std::string("\xFF\xFEG\0r", 5), "", ""},
+      {"a low surrogate alone", std::string("\xFF\xFE\x00\xDCG\0", 6), "", ""},
+      {"a high surrogate at the end", std::string("\xFE\xFF\xD8\x3D", 4), "", ""},
+      {"a high surrogate before a letter", std::string("\xFE\xFF\xD8\x3D\0G", 6), "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = write("u.txt", row.bytes);
+    CaptureOutput out;
+    const bool fallback = row.encoding.empty();
+    EXPECT_EQ(getstringfromfile(path), fallback ? macromantoutf8(row.bytes) : row.text);
+    EXPECT_EQ(lastencoding(), fallback ? "NSMacOSRomanStringEncoding" : row.encoding);
+    EXPECT_EQ(out.lines().size(), fallback ? 1u : 0u);
+    EXPECT_EQ(getstringfromwindowsfile(path), fallback ? latin1toutf8(row.bytes) : row.text);
+    EXPECT_EQ(lastencoding(), fallback ? "NSISOLatin1StringEncoding" : row.encoding);
+  }
+}
+
 TEST_F(HostFiles, ValidUtf8ReadsUnchangedWithoutALine) {
   const std::string path = kData + "/utf8-astral.txt";
   CaptureOutput out;

@@ -135,6 +135,20 @@ TEST_F(AblageTest, WindowsTextIsReadAsLatin1) {
   EXPECT_NE(out.text().find("TavoliaOpenWin: Read text in memory, "), std::string::npos);
 }
 
+// A Windows text ends its lines with CR LF: each pair is one paragraph end,
+// and saved the text keeps its lines.
+TEST_F(AblageTest, WindowsTextKeepsItsLines) {
+  start();
+  writeFile(dir_ + "a.txt", "erstes");
+  writeFile(dir_ + "win.txt", "Gr\xFC\xDF" "e\r\n\r\nTsch\xFC\xDF\r\n");
+  handOver(dir_ + "a.txt");
+  ASSERT_TRUE(ablage(with("k", {key("w"), ret()})));
+  EXPECT_EQ(TavoliaFileName, "win.txt");
+  EXPECT_EQ(documentLines(), (std::vector<std::string>{"Gr\xFC\xDF" "e", "", "Tsch\xFC\xDF", ""}));
+  ASSERT_TRUE(ablage(with("s")));
+  EXPECT_EQ(readFile(dir_ + "win.txt"), "Gr\u00fc\u00dfe\r\rTsch\u00fc\u00df\r");
+}
+
 TEST_F(AblageTest, UnreadableDocumentKeepsTheOneShown) {
   start();
   writeFile(dir_ + "doc.txt", "gut");
@@ -389,6 +403,33 @@ TEST_F(AblageTest, SaveAsTavoOffersTheNameWithTavo) {
   EXPECT_EQ(readFile(dir_ + "report.tavo"), std::string("\x09\x30\xC0\x0C\x20", 5));
   for (const char* step : {"Load Text in variable, ", "Compress text, ", "Write text to disk, "})
     EXPECT_NE(out.text().find(std::string("TavoliaSaveAsTavoKompressed: ") + step), std::string::npos) << step;
+}
+
+// Whichever of "U" and "W" saves it, a file has the form its name says, so
+// that it opens again as the text it holds.
+TEST_F(AblageTest, SaveAsWritesTheFormTheChosenNameSays) {
+  struct Row {
+    const char* menuKey;
+    const char* name;
+    std::string bytes;
+  };
+  const std::string tavo("\x09\x30\xC0\x0C\x20", 5);  // "aaaa"
+  const std::vector<Row> rows = {{"u", "zweit.txt", "aaaa"},  {"u", "zweit.tavo", tavo},
+                                 {"u", "zweit.TAVO", tavo},   {"w", "dritt.tavo", tavo},
+                                 {"w", "dritt.txt", "aaaa"}};
+  start();
+  writeFile(dir_ + "report.txt", "aaaa");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    handOver(dir_ + "report.txt");
+    ASSERT_TRUE(ablage(with(r.menuKey, plus({ctrl('z')}, plus(text(r.name), {ret()})))));
+    EXPECT_EQ(readFile(dir_ + r.name), r.bytes);
+    EXPECT_EQ(TavoliaFileName, r.name);
+    EXPECT_FALSE(TavoliaModified);
+    handOver(dir_ + r.name);
+    EXPECT_EQ(documentLines(), std::vector<std::string>{"aaaa"});
+    EXPECT_EQ(TavoliaFileName, r.name);
+  }
 }
 
 // --- appending and inserting ----------------------------------------------------

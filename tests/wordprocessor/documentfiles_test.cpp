@@ -156,6 +156,50 @@ TEST_F(DocumentFilesTest, OpeningSplitsAtLineEndsAndWidthAndSetsNameFolderCursor
   EXPECT_TRUE(std::regex_match(log[1], std::regex("TavoliaOpen: Read text in memory, [0-9]+ ms\\."))) << log[1];
 }
 
+// A file's line ends, whichever kind, open as paragraph ends and are saved
+// as CR: a CR LF pair is one line end, so no line is gained or lost, and
+// what was saved opens as the same lines again. Paragraphs longer than the
+// width come back whole, however the width falls.
+TEST_F(DocumentFilesTest, LineEndsOfEveryKindOpenAsParagraphEndsAndSaveAsCr) {
+  struct Row {
+    std::string name;
+    std::string file;
+    int64_t width;
+    std::vector<std::string> lines;
+    std::string saved;
+  };
+  const std::string w(10, 'w');
+  const std::vector<Row> rows = {
+      {"CR LF", "a\r\nb\r\n", 120, {"a", "b", ""}, "a\rb\r"},
+      {"CR LF, none at the end", "a\r\nb", 120, {"a", "b"}, "a\rb"},
+      {"LF", "a\nb\n", 120, {"a", "b", ""}, "a\rb\r"},
+      {"CR", "a\rb\r", 120, {"a", "b", ""}, "a\rb\r"},
+      {"mixed", "a\r\nb\nc\rd\n\re", 120, {"a", "b", "c", "d", "", "e"}, "a\rb\rc\rd\r\re"},
+      {"empty lines of CR LF", "\r\n\r\na\r\n\r\n", 120, {"", "", "a", "", ""}, "\r\ra\r\r"},
+      {"a lone CR at the end", "abc\r\r", 120, {"abc", "", ""}, "abc\r\r"},
+      {"only a CR LF", "\r\n", 120, {"", ""}, "\r"},
+      {"tabs and blanks", "\ta \t \r\n   \r\n  x  ", 120, {"\ta \t ", "   ", "  x  "}, "\ta \t \r   \r  x  "},
+      {"one below the width", w.substr(1) + "\r\nb", 10, {w.substr(1), "b"}, w.substr(1) + "\rb"},
+      {"the width", w + "\r\nb", 10, {w, "", "b"}, w + "\rb"},
+      {"one past the width", w + "x\r\nb", 10, {w, "x", "b"}, w + "x\rb"},
+      {"the width at the end", w, 10, {w}, w},
+      {"twice the width, CR LF", w + w + "\r\n", 10, {w, w, "", ""}, w + w + "\r"},
+      {"a long paragraph", w + w + "xy\r\nb\r\n", 10, {w, w, "xy", "b", ""}, w + w + "xy\rb\r"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    writeFile(dir_ + "p.txt", r.file);
+    TavoliaTextWidth = r.width;
+    open("p.txt");
+    EXPECT_EQ(lines(), r.lines);
+    TavoliaModified = true;
+    ASSERT_TRUE(saveAs("p.txt"));
+    EXPECT_EQ(readFile(dir_ + "p.txt"), r.saved);
+    open("p.txt");
+    EXPECT_EQ(lines(), r.lines);
+  }
+}
+
 TEST_F(DocumentFilesTest, MacRomanFallbackGivesTheSameDocumentAsUtf8) {
   writeFile(dir_ + "utf8.txt", fixture("german_utf8.txt"));
   writeFile(dir_ + "mac.txt", fixture("german_macroman.txt"));
@@ -172,6 +216,25 @@ TEST_F(DocumentFilesTest, MacRomanFallbackGivesTheSameDocumentAsUtf8) {
   // Saved again it is the UTF-8 file, ¿ (code 191) included.
   ASSERT_TRUE(saveAs("mac.txt"));
   EXPECT_EQ(readFile(dir_ + "mac.txt"), fixture("german_utf8.txt"));
+}
+
+// A UTF-16 text with its byte-order mark opens as its characters, in either
+// byte order, and is saved as UTF-8, the form of the plain files.
+TEST_F(DocumentFilesTest, Utf16TextsWithAByteOrderMarkOpenAsTheirCharacters) {
+  const std::vector<std::string> files = {
+      std::string("\xFF\xFEG\0r\0\xFC\0\r\0\n\0\xAC\x20\x3D\xD8\x00\xDE", 18),
+      std::string("\xFE\xFF\0G\0r\0\xFC\0\r\0\n\x20\xAC\xD8\x3D\xDE\x00", 18),
+  };
+  for (const std::string& file : files) {
+    writeFile(dir_ + "w.txt", file);
+    out_.clear();
+    open("w.txt");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"Gr\xFC", "\xA4\x1B" "D83D\x1D\x1B" "DE00\x1D"}));
+    EXPECT_NE(out_.text().find("encoding = NSUTF16StringEncoding, "), std::string::npos) << out_.text();
+    TavoliaModified = true;
+    ASSERT_TRUE(saveAs("w.txt"));
+    EXPECT_EQ(readFile(dir_ + "w.txt"), "Gr\u00fc\r\u20ac\U0001F600");
+  }
 }
 
 TEST_F(DocumentFilesTest, CharactersBeyondLatin1AndAboveFfffSurviveOpenAndSave) {
@@ -235,6 +298,43 @@ TEST_F(DocumentFilesTest, TheEuroIsCode164AndTheFontsOtherCharactersStayCharacte
   ASSERT_TRUE(saveAs("all.txt"));
   open("all.txt");
   EXPECT_EQ(lines(), (std::vector<std::string>{low, high}));
+}
+
+// ESC and GS that a file holds as characters stay those characters, also
+// where they look like an escape (ESC, four characters, GS): such an ESC is
+// the escape of ESC in the document. The clipboard takes the same way.
+TEST_F(DocumentFilesTest, EscapeCharactersOfAFileComeBackAsTheyWere) {
+  const std::string esc = "\x1B", gs = "\x1D", escapedEsc = "\x1B" "001B\x1D";
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"a" + esc + "0041" + gs + "b", "a" + escapedEsc + "0041" + gs + "b"},
+      {esc + "00e4" + gs, escapedEsc + "00e4" + gs},
+      {esc + "D83D" + gs + "x", escapedEsc + "D83D" + gs + "x"},  // half of a pair
+      {esc + "D83D" + gs + esc + "DE00" + gs, escapedEsc + "D83D" + gs + escapedEsc + "DE00" + gs},
+      {esc + "Hi!!" + gs, escapedEsc + "Hi!!" + gs},
+      {esc + "\u20ac\u00fcab" + gs, escapedEsc + "\xA4\xFC" "ab" + gs},  // the euro is one code
+      {esc + esc + "0041" + gs + gs, esc + escapedEsc + "0041" + gs + gs},
+      // Not escapes: too short, too long, a wide character between, alone.
+      {esc + "041" + gs + esc + "00411" + gs, esc + "041" + gs + esc + "00411" + gs},
+      {esc + "\u0416abc" + gs, esc + "\x1B" "0416\x1D" "abc" + gs},
+      {"a" + esc + gs + "b" + esc, "a" + esc + gs + "b" + esc},
+  };
+  for (const auto& [file, bytes] : rows) {
+    SCOPED_TRACE(file);
+    writeFile(dir_ + "e.txt", file);
+    open("e.txt");
+    EXPECT_EQ(TavoliaDocumentText().Elements, bytes);
+    TavoliaModified = true;
+    ASSERT_TRUE(saveAs("e.txt"));
+    EXPECT_EQ(readFile(dir_ + "e.txt"), file);
+  }
+  // Any mix of them, escapes, wide characters and the euro sign.
+  const std::vector<std::string> pieces = {esc, gs, "0", "A", "D83D", "DE00", "x", "\u20ac", "\u0416", "\U0001F600", "\u00fc"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::string s;
+    for (int n = static_cast<int>(random() % 16); n > 0; --n) s += pieces[random() % pieces.size()];
+    ASSERT_EQ(TavoliaFileString(TavoliaFileText(s)), s) << round;
+  }
 }
 
 // --- the Tavo form ---------------------------------------------------------

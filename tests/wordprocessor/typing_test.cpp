@@ -77,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {""}, 1, 1, true, [] { TavoliaInsertText(Text("x\ry"), true); }, {"x", "y"}, 2, 2},
         EditCase{"InsertTextRunsOverTheWidth",
                  {"ab"}, 1, 3, true, [] { TavoliaInsertText(Text("cdefghijkl\nz"), true); },
-                 {"abcdefghij", "kl", "z"}, 3, 2}),
+                 {"abcdefghij", "kl", "z"}, 3, 2},
+        EditCase{"InsertTextTakesCrLfAsOneBreak",
+                 {"ab"}, 1, 2, true, [] { TavoliaInsertText(Text("x\r\ny\r\n\r\nz\n\r"), true); },
+                 {"ax", "y", "", "z", "", "b"}, 6, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, TypingMarksTheDocumentModifiedButDeletingNothingDoesNot) {
@@ -115,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadTest,
                          ::testing::Values(LoadCase{"OneLine", "abc", 10, {"abc"}},
                                            LoadCase{"EndingInCr", "abc\r", 10, {"abc", ""}},
                                            LoadCase{"Empty", "", 10, {""}},
-                                           LoadCase{"CrLfGivesAnEmptyLineBetween", "a\r\nb", 10, {"a", "", "b"}},
+                                           LoadCase{"CrLfIsOneLineEnd", "a\r\nb\r\n", 10, {"a", "b", ""}},
+                                           LoadCase{"LfCrIsTwo", "a\n\rb", 10, {"a", "", "b"}},
+                                           LoadCase{"EmptyLinesOfCrLf", "\r\n\r\na\r\r\n", 10, {"", "", "a", "", ""}},
+                                           LoadCase{"CrLfAfterAFullLine", "abcdefghij\r\nk", 10, {"abcdefghij", "", "k"}},
                                            LoadCase{"ExactlyTheWidth", "abcdefghij", 10, {"abcdefghij"}},
                                            LoadCase{"OneByteMore", "abcdefghijk", 10, {"abcdefghij", "k"}},
                                            LoadCase{"FullLineThenCr", "abcdefghij\r", 10, {"abcdefghij", "", ""}}),

@@ -546,7 +546,7 @@ TEST_F(Compile, A65VU24ProgramTooLargeForItsMemoryIsToldOnceFirst) {
     EXPECT_LT(printer.find(" Pelzar Quellcode (nicht optimiert) ", before), at);
     EXPECT_NE(printer.find(" Pelzar Quellcode ", at), std::string::npos);
     EXPECT_EQ(printerLine("***", fromLine), printerLine("*** Programm zu groß", fromLine));
-    EXPECT_EQ(printer.find("is greater than the reserved size", at) != std::string::npos, strings == 250);
+    EXPECT_EQ(printer.find("*** Linker Error: ", at) != std::string::npos, strings == 250);
     expectPrinterShows(printerLine("*** Programm zu groß", fromLine));
     expectDocument("PROGRAM GROSS");
   }

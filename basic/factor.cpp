@@ -401,8 +401,13 @@ void compileCall(int64_t p) {
     bas_EmitTypedPlain(bas_PopText(), last >= 100 ? bas_Pointer : last);
   }
   bas_Emit(std::string(voc::JSR) + f.Name.Elements);
-  bas_CurrentType = f.ParamTypes[0];
-  push(bas_CurrentType);
+  // The result joins the expression as a variable of its type does: in the
+  // type that the expression expects, so FB(255)+1 in an INTEGER is 256 as
+  // B+1 is.
+  const int64_t type = f.ParamTypes[0];
+  if (bas_CurrentType == 0) bas_CurrentType = type;
+  push(type);
+  if (bas_CurrentType != type) bas_EmitConversion(type, bas_CurrentType);
 }
 
 void compileName() {

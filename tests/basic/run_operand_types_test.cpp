@@ -1,7 +1,8 @@
-// FUNCTION results in expressions of a wider type: a result takes the type
-// the expression expects, as a variable of its type does, whether the call
-// stands first or later, has arguments or none, and whatever receives the
-// value (a global, a REGISTER, an array element, a RESULT).
+// FUNCTION results, array elements and AUX variables in expressions of a
+// wider type: each takes the type the expression expects, as a scalar
+// variable of its type does, whether it stands first or later, a call has
+// arguments or none, and whatever receives the value (a global, a
+// REGISTER, an array element, a RESULT).
 // Each row runs on both targets with the optimizer off and on, at the tops
 // of BYTE, INTEGER and LONGINT.
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ struct CallRow {
 // FB, FI and FL give their argument back as BYTE, INTEGER and LONGINT; TOP
 // is the BYTE 255 without arguments; REG prints a REGISTER INTEGER.
 const std::vector<std::string> kHead = {
-    "PROGRAM P",     "BYTE B",           "INTEGER I",     "LONGINT L",       "ARRAY INTEGER A(2)",
+    "PROGRAM P",     "BYTE B",           "INTEGER I",     "LONGINT L",       "ARRAY INTEGER A(2)", "ARRAY BYTE C(2)", "ARRAY LONGINT D(1)", "AUX BYTE X", "AUX INTEGER Y",
     "FUNCTION FB(X:BYTE):BYTE",          "BEGIN",         "RESULT X",        "END",
     "FUNCTION FI(X:INTEGER):INTEGER",    "BEGIN",         "RESULT X",        "END",
     "FUNCTION FL(X:LONGINT):LONGINT",    "BEGIN",         "RESULT X",        "END",
@@ -45,6 +46,11 @@ const std::vector<CallRow>& rows() {
        {"65536", "4294836225", "65535"}},
       // Past LONGINT the sum wraps in its own type still.
       {"LongintWraps", {"L=FL(4294967295)+1", "PRINT L", "I=FI(65535)+1", "PRINT I"}, {"0", "0"}},
+      {"ElementsAndAux",
+       {"C(1)=255", "A(1)=65535", "X=255", "Y=65535", "I=C(1)+1", "PRINT I", "I=1+C(1)", "PRINT I", "L=A(1)+1",
+        "PRINT L", "L=A(1)*A(1)", "PRINT L", "I=X+1", "PRINT I", "L=Y+1", "PRINT L", "C(2)=C(1)+C(1)", "PRINT C(2)",
+        "A(2)=C(1)+C(1)", "PRINT A(2)", "D(1)=A(1)+FI(1)", "PRINT D(1)", "I=C(1)+FB(1)+X", "PRINT I"},
+       {"256", "256", "65536", "4294836225", "256", "65536", "254", "510", "65536", "511"}},
       {"Receivers",
        {"REG", "A(1)=FB(255)+1", "PRINT A(1)", "PRINT NEXTI(255)",
 "A(2)=FB(200)*FB(2)", "PRINT A(2)"},
@@ -53,10 +59,10 @@ const std::vector<CallRow>& rows() {
   return table;
 }
 
-class CallTypes : public BasicRunTest,
+class OperandTypes : public BasicRunTest,
                   public ::testing::WithParamInterface<std::tuple<std::size_t, const char*, int64_t>> {};
 
-TEST_P(CallTypes, ResultsTakeTheExpectedType) {
+TEST_P(OperandTypes, ResultsTakeTheExpectedType) {
   const auto [index, optimize, target] = GetParam();
   const CallRow& row = rows()[index];
   std::vector<std::string> lines = kHead;
@@ -66,7 +72,7 @@ TEST_P(CallTypes, ResultsTakeTheExpectedType) {
   expectRunShows(optimize, lines, target, row.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, CallTypes,
+INSTANTIATE_TEST_SUITE_P(Rows, OperandTypes,
                          ::testing::Combine(::testing::Range<std::size_t>(0, rows().size()),
                                             ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEON"),
                                             ::testing::Values(int64_t{2}, int64_t{3})),

@@ -25,7 +25,7 @@ struct CallRow {
 // FB, FI and FL give their argument back as BYTE, INTEGER and LONGINT; TOP
 // is the BYTE 255 without arguments; REG prints a REGISTER INTEGER.
 const std::vector<std::string> kHead = {
-    "PROGRAM P",     "BYTE B",           "INTEGER I",     "LONGINT L",       "ARRAY INTEGER A(2)", "ARRAY BYTE C(2)", "ARRAY LONGINT D(1)", "AUX BYTE X", "AUX INTEGER Y",
+    "PROGRAM P",     "BYTE B",  "BOOLEAN F",           "INTEGER I",     "LONGINT L",       "ARRAY INTEGER A(2)", "ARRAY BYTE C(2)", "ARRAY LONGINT D(1)", "AUX BYTE X", "AUX INTEGER Y",
     "FUNCTION FB(X:BYTE):BYTE",          "BEGIN",         "RESULT X",        "END",
     "FUNCTION FI(X:INTEGER):INTEGER",    "BEGIN",         "RESULT X",        "END",
     "FUNCTION FL(X:LONGINT):LONGINT",    "BEGIN",         "RESULT X",        "END",
@@ -51,6 +51,12 @@ const std::vector<CallRow>& rows() {
         "PRINT L", "L=A(1)*A(1)", "PRINT L", "I=X+1", "PRINT I", "L=Y+1", "PRINT L", "C(2)=C(1)+C(1)", "PRINT C(2)",
         "A(2)=C(1)+C(1)", "PRINT A(2)", "D(1)=A(1)+FI(1)", "PRINT D(1)", "I=C(1)+FB(1)+X", "PRINT I"},
        {"256", "256", "65536", "4294836225", "256", "65536", "254", "510", "65536", "511"}},
+      // A BOOLEAN meets a number in the number's type, on either side.
+      {"BooleanMeetsNumber",
+       {"F=1", "I=300", "B=200", "L=4294967295", "PRINT I+F;\" \";F+I", "PRINT B+F;\" \";F+B",
+        "PRINT 5+F;\" \";F+5", "PRINT L+F;\" \";F+L", "IF I=F THEN PRINT \"EQ\" ELSE PRINT \"NE\"",
+        "IF F=I THEN PRINT \"EQ\" ELSE PRINT \"NE\"", "PRINT F+F;\" \";F AND I"},
+       {"301 301", "201 201", "6 6", "0 0", "NE", "NE", "FALSE 1"}},
       {"Receivers",
        {"REG", "A(1)=FB(255)+1", "PRINT A(1)", "PRINT NEXTI(255)",
 "A(2)=FB(200)*FB(2)", "PRINT A(2)"},

@@ -89,7 +89,7 @@ void bas_CompileFORHead() {
   }
   bas_EmitLine(Text("LBLFOR." + std::to_string(n)));
   // DOWNTO counts down whatever sign its STEP is written with.
-  if (entry.Down == 1 && !step.empty() && step.front() != '-') step = "-(" + step + ")";
+  if (entry.Down == 1 && !step.empty() && step.front() != '-') step = step == "1" ? "-1" : "-(" + step + ")";
   std::string signedStep;
   if (step.empty() || step.front() != '-') {
     signedStep = "+" + step;

@@ -59,8 +59,9 @@ const std::vector<ForRow>& rows() {
     t.push_back({"CountingDown",
                  join({loop("FOR B=20 DOWNTO 10 STEP 2", "B"), loop("FOR B=20 DOWNTO 10 STEP -2", "B"),
                        loop("FOR I=5 DOWNTO 0 STEP 2", "I"), loop("FOR I=10 TO 0 STEP -3", "I"),
-                       loop("FOR B=255 DOWNTO 0 STEP 128", "B")}),
-                 {"6 90", "6 90", "3 9", "4 22", "2 382"}});
+                       loop("FOR B=255 DOWNTO 0 STEP 128", "B"), loop("FOR B=3 DOWNTO 0 STEP 1", "B"),
+                       {"PRINT B"}}),
+                 {"6 90", "6 90", "3 9", "4 22", "2 382", "4 6", "0"}});
     // A step and a limit of many terms, up and down: the exit of the first
     // test lies behind all of them.
     t.push_back({"LongStepAndLimit",

@@ -149,6 +149,7 @@ TEST_F(StatementsTest, ForHeadTexts) {
       {"FOR I=1 DOWNTO 10 STEP 2", "I=I-(2)", "I<10", "I<(2)", 1},
       {"FOR J=5 TO 1 STEP -1", "J=J-1", "J\xAB" "1", "", 1},
       {"FOR I=1 TO 10 STEP 1", "I=I+1", "I\xBB" "10", "", 0},
+      {"FOR I=10 DOWNTO 1 STEP 1", "I=I-1", "I\xAB" "1", "", 1},
   };
   for (const ForCase& c : cases) {
     fresh(2, {"INTEGER I, J"});

@@ -230,7 +230,9 @@ int64_t bas_BalanceTypes() {
   bas_Operator& o = bas_Operators[static_cast<std::size_t>(bas_OpTop)];
   const int64_t left = o.Type;
   const int64_t right = bas_CurrentType;
-  if (left != 5 && right < left) {
+  // Types meet at the higher code, but a BOOLEAN on either side takes the
+  // other operand's type and never makes it BOOLEAN: J+F is F+J.
+  if ((left != bas_Boolean && right < left) || (right == bas_Boolean && left != bas_Boolean)) {
     bas_EmitConversion(right, left);
     bas_CurrentType = left;
   }

@@ -21,6 +21,15 @@ namespace {
 
 void push(int64_t type) { bas_EmitTypedPlain(bas_PushText(), type); }
 
+// A value of `type` just pushed joins its expression as a scalar variable
+// does: converted to the type the expression expects, or setting it when
+// none is expected yet. So an element C(1), an AUX byte or a call FB(255)
+// plus 1 is 256 in an INTEGER, as B+1 is.
+void joinExpected(int64_t expected, int64_t type) {
+  bas_CurrentType = expected == 0 ? type : expected;
+  if (bas_CurrentType != type) bas_EmitConversion(type, bas_CurrentType);
+}
+
 // Saves the outer text and expected type while the text inside parentheses
 // is compiled; false (error 119, expression given up) when the list is full.
 bool saveOuter() {
@@ -212,6 +221,7 @@ void compileAux(int64_t index) {
   const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(index)];
   bas_ArrayAux = 1;
   level().IndexVar = index;
+  const int64_t expected = bas_CurrentType;
   bas_CurrentType = g.Type;
   const std::string offset = std::to_string(g.ArrayOffset);
   if (bas_Target68()) {
@@ -239,6 +249,7 @@ void compileAux(int64_t index) {
     bas_EmitTypedPlain(voc::JSRPUSH_, g.Type);
   }
   bas_ArrayAux = 0;
+  joinExpected(expected, g.Type);
 }
 
 void compileElement(int64_t index) {
@@ -250,7 +261,7 @@ void compileElement(int64_t index) {
   if (bas_ExprAbandoned) return;
   const int64_t indexType = bas_Target68() ? bas_Extended : bas_Integer;
   if (bas_CurrentType != indexType) bas_EmitConversion(bas_CurrentType, indexType);
-  restoreOuter();
+  const int64_t expected = restoreOuter();
   const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(index)];
   bas_CurrentType = g.Type;
   const std::string offset = std::to_string(g.ArrayOffset);
@@ -283,6 +294,7 @@ void compileElement(int64_t index) {
     bas_EmitElementBound(g);
     bas_EmitTypedPlain(voc::JSRPUSH_, g.Type);
   }
+  joinExpected(expected, g.Type);
 }
 
 void compileGlobal(int64_t index) {
@@ -401,8 +413,10 @@ void compileCall(int64_t p) {
     bas_EmitTypedPlain(bas_PopText(), last >= 100 ? bas_Pointer : last);
   }
   bas_Emit(std::string(voc::JSR) + f.Name.Elements);
-  bas_CurrentType = f.ParamTypes[0];
-  push(bas_CurrentType);
+  const int64_t expected = bas_CurrentType;
+  const int64_t type = f.ParamTypes[0];
+  push(type);
+  joinExpected(expected, type);
 }
 
 void compileName() {

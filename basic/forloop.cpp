@@ -1,6 +1,7 @@
 // Corvanic's FOR loops; see forloop.h.
 #include "basic/forloop.h"
 
+#include <algorithm>
 #include <string>
 
 #include "basic/emit.h"
@@ -16,19 +17,34 @@ namespace tav {
 
 namespace {
 
-// A test that leaves the loop when it holds.
-void compileTest(const Text& test, int64_t n) {
+// A test that leaves the loop when it holds; the index of its branch line
+// among the statement's lines.
+std::size_t compileTest(const Text& test, int64_t n) {
   bas_CurrentType = 0;
   bas_ScanText = test;
   bas_CompileExpression();
   bas_EmitLine(Text(bas_Target68() ? "POPD.BR0" : voc::JSRPOP_BOOLEAN));
   bas_EmitLine(Text(std::string(voc::BNENEXT_) + std::to_string(n)));
+  return static_cast<std::size_t>(std::max<int64_t>(bas_StatementLineCount, 1) - 1);
 }
 
 void compileStep(const Text& assignment) {
   bas_CurrentType = 0;
   bas_ScanText = assignment;
   bas_CompileAssignment();
+}
+
+// The exit of a test that a step other than +1 and -1 and the test behind
+// it follow: those are expressions of any length, out of a short branch's
+// reach. The branch jumps over an absolute jump to the exit instead.
+void lengthenExit(std::size_t branch, int64_t n) {
+  if (branch >= bas_StatementLines.size()) return;
+  const std::string stay = "FOR.STAY." + std::to_string(n);
+  bas_StatementLines.resize(static_cast<std::size_t>(std::max<int64_t>(bas_StatementLineCount, 0)));
+  bas_StatementLines[branch] = Text("BEQ" + stay);
+  bas_StatementLines.insert(bas_StatementLines.begin() + static_cast<std::ptrdiff_t>(branch) + 1,
+                            {Text("JMPNEXT." + std::to_string(n)), Text("LBL" + stay)});
+  bas_StatementLineCount += 2;
 }
 
 }  // namespace
@@ -72,11 +88,15 @@ void bas_CompileFORHead() {
     }
   }
   bas_EmitLine(Text("LBLFOR." + std::to_string(n)));
+  // DOWNTO counts down whatever sign its STEP is written with.
+  if (entry.Down == 1 && !step.empty() && step.front() != '-') step = step == "1" ? "-1" : "-(" + step + ")";
   std::string signedStep;
   if (step.empty() || step.front() != '-') {
     signedStep = "+" + step;
     entry.EndTest = Text(v + static_cast<char>(bas_GreaterEqual) + limit);
-    entry.LimitTest = Text(v + ">" + limit);
+    // Past the limit, or wrapped past the type's top to below the step: a
+    // BYTE loop to 255 in steps of 2 ends too.
+    entry.LimitTest = Text("(" + v + ">" + limit + ")OR(" + v + "<" + step + ")");
   } else {
     entry.Down = 1;
     entry.EndTest = Text(v + "<" + limit);
@@ -93,16 +113,18 @@ void bas_CompileFOR() {
   if (bas_For.Depth <= 0) return bas_Error(bas_ErrNextWithoutFor);
   bas_For.Depth -= 1;
   const bas_ForEntry e = bas_For.Stack[static_cast<std::size_t>(bas_For.Depth)];
+  std::size_t first = 0;
   if (e.Down == 1 && !e.LimitTest.empty()) {
-    compileTest(e.LimitTest, e.Number);
+    first = compileTest(e.LimitTest, e.Number);
     compileStep(e.StepAssign);
     compileTest(e.EndTest, e.Number);
   } else {
-    compileTest(e.EndTest, e.Number);
+    first = compileTest(e.EndTest, e.Number);
     compileStep(e.StepAssign);
     if (!e.LimitTest.empty()) compileTest(e.LimitTest, e.Number);
   }
   bas_EmitLine(Text((bas_Target68() ? "BRA.WFOR." : "JMPFOR.") + std::to_string(e.Number)));
+  if (!e.LimitTest.empty()) lengthenExit(first, e.Number);
   bas_EmitLine(Text(std::string(voc::LBL) + "NEXT." + std::to_string(e.Number)));
 }
 

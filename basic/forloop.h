@@ -5,7 +5,11 @@
 //
 // Contract
 // - The head FORI=1TO10 keeps I=I+1, the end test I>=10 (byte $BB) and no
-//   limit test; DOWNTO and negative steps test downwards.
+//   limit test; DOWNTO and negative steps test downwards, DOWNTO with a
+//   STEP written without sign counts down by it.
+// - A loop ends however its step meets the limit: a step other than +1 and
+//   -1 also leaves when it would wrap past 0 or wrapped past the type's
+//   largest value (FOR B=0 TO 255 STEP 2 of a BYTE ends after 254).
 // - NEXT and ENDFOR close the innermost open FOR; with none open, error 121.
 //
 //   bas_ScanText = Text("I=1TO10"); bas_CompileFORHead();

@@ -101,8 +101,8 @@ TableProgram assignments(const std::string& type, const std::string& value,
 
 // Comparisons of a left type with every type: all hold 7 (BOOLEAN TRUE, STRING
 // "7"); each case prints L=R and L<R next to each other. Where the two types
-// differ, the lower converts to the higher, except that a BOOLEAN on the
-// left takes the right one's type: TRUE as a number is 1, as a STRING "TRUE".
+// differ, the lower converts to the higher, except that a BOOLEAN on either
+// side takes the other one's type: TRUE as a number is 1, as a STRING "TRUE".
 TableProgram comparisons(const std::string& left, const std::vector<std::string>& results) {
   const std::vector<std::string> names = {"B", "I", "L", "X", "F", "S"};
   const std::string l = left == "BYTE" ? "B" : left == "INTEGER" ? "I" : left == "LONGINT" ? "L"
@@ -202,9 +202,9 @@ std::vector<TableProgram> tablePrograms() {
     p.Cases.push_back({"S=\"-5\", L=S", {"S=\"-5\"", "L=S", "PRINT L"}, "0"});
     all.push_back(p);
   }
-  all.push_back(comparisons("BYTE", {"10", "10", "10", "10", "10", "10"}));
-  all.push_back(comparisons("INTEGER", {"10", "10", "10", "10", "10", "10"}));
-  all.push_back(comparisons("LONGINT", {"10", "10", "10", "10", "10", "10"}));
+  all.push_back(comparisons("BYTE", {"10", "10", "10", "10", "00", "10"}));
+  all.push_back(comparisons("INTEGER", {"10", "10", "10", "10", "00", "10"}));
+  all.push_back(comparisons("LONGINT", {"10", "10", "10", "10", "00", "10"}));
   all.push_back(comparisons("EXTENDED", {"10", "10", "10", "10", "00", "10"}));
   all.push_back(comparisons("BOOLEAN", {"01", "01", "01", "01", "10", "00"}));
   all.push_back(comparisons("STRING", {"10", "10", "10", "10", "01", "10"}));

@@ -144,11 +144,12 @@ TEST_F(StatementsTest, ForHeadTexts) {
   const std::vector<ForCase> cases = {
       {"FOR I=1 TO 10", "I=I+1", "I\xBB" "10", "", 0},
       {"FOR I=10 DOWNTO 1", "I=I-1", "I\xAB" "1", "", 1},
-      {"FOR I=0 TO 100 STEP 5", "I=I+5", "I\xBB" "100", "I>100", 0},
+      {"FOR I=0 TO 100 STEP 5", "I=I+5", "I\xBB" "100", "(I>100)OR(I<5)", 0},
       {"FOR I=100 TO 0 STEP -5", "I=I-5", "I<0", "I<5", 1},
-      {"FOR I=1 DOWNTO 10 STEP 2", "I=I+2", "I\xBB" "10", "I>10", 1},
+      {"FOR I=1 DOWNTO 10 STEP 2", "I=I-(2)", "I<10", "I<(2)", 1},
       {"FOR J=5 TO 1 STEP -1", "J=J-1", "J\xAB" "1", "", 1},
       {"FOR I=1 TO 10 STEP 1", "I=I+1", "I\xBB" "10", "", 0},
+      {"FOR I=10 DOWNTO 1 STEP 1", "I=I-1", "I\xAB" "1", "", 1},
   };
   for (const ForCase& c : cases) {
     fresh(2, {"INTEGER I, J"});
@@ -179,11 +180,11 @@ TEST_F(StatementsTest, NextOnBothTargets) {
   const Lines end = line("ENDFOR");
   Lines tests;
   for (const std::string& l : end)
-    if (l.rfind("JSRC", 0) == 0 || l.rfind("BNE", 0) == 0 || l.rfind("JMP", 0) == 0 || l.rfind("LBL", 0) == 0 ||
+    if (l.rfind("JSRC", 0) == 0 || l.rfind("BNE", 0) == 0 || l.rfind("BEQ", 0) == 0 || l.rfind("JMP", 0) == 0 || l.rfind("LBL", 0) == 0 ||
         l.rfind("STI", 0) == 0 || l.rfind("JSRSUB", 0) == 0)
       tests.push_back(l);
-  EXPECT_EQ(tests, (Lines{"JSRCLS.INTEGER", "BNENEXT.0", "JSRSUB.INTEGER", "STIVAR+0", "JSRCLS.INTEGER", "BNENEXT.0",
-                          "JMPFOR.0", "LBLNEXT.0"}));
+  EXPECT_EQ(tests, (Lines{"JSRCLS.INTEGER", "BEQFOR.STAY.0", "JMPNEXT.0", "LBLFOR.STAY.0", "JSRSUB.INTEGER",
+                          "STIVAR+0", "JSRCLS.INTEGER", "BNENEXT.0", "JMPFOR.0", "LBLNEXT.0"}));
   EXPECT_EQ(std::count(end.begin(), end.end(), "JSRPOP.BOOLEAN"), 2);
   EXPECT_TRUE(errors().empty());
 }

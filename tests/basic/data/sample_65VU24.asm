@@ -484,7 +484,9 @@ BAS  ENDFOR
          JSR  CGE.INTEGER
          JSR  PUSH.BYTE
          JSR  POP.BOOLEAN
-         BNE  NEXT.1
+         BEQ  FOR.STAY.1
+         JMP  NEXT.1
+         LBL  FOR.STAY.1
          LDI  VAR+0
          JSR  PUSH.INTEGER
          LDA  #2
@@ -502,6 +504,17 @@ BAS  ENDFOR
          JSR  BYTE2INTEGER
          JSR  POP.INTEGER
          JSR  CGR.INTEGER
+         JSR  PUSH.BYTE
+         LDI  VAR+0
+         JSR  PUSH.INTEGER
+         LDA  #2
+         JSR  PUSH.BYTE
+         JSR  BYTE2INTEGER
+         JSR  POP.INTEGER
+         JSR  CLS.INTEGER
+         JSR  PUSH.BYTE
+         JSR  POP.BYTE
+         JSR  OR.BYTE
          JSR  PUSH.BYTE
          JSR  POP.BOOLEAN
          BNE  NEXT.1

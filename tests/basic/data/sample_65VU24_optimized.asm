@@ -338,27 +338,31 @@ BAS  SUM=SUM+TABLE(I)
 BAS  ENDFOR
          LDI  VAR+0
          CPY  #0
-         BCC  OPT.14
          BEQ  OPT.13
-         BRA  NEXT.1
+         BCS  OPT.14
+         BRA  FOR.STAY.1
          LBL  OPT.13
          CMP  #8
-         BCS  NEXT.1
+         BCC  FOR.STAY.1
          LBL  OPT.14
+         JMP  NEXT.1
+         LBL  FOR.STAY.1
          LDI  VAR+0
          JSR  PUSH.INTEGER
          LDI  #2
          JSR  ADD.INTEGER
          STI  VAR+0
-         CPY  #0
-         BEQ  OPT.15
-         BCS  NEXT.1
-         BRA  OPT.16
-         LBL  OPT.15
-         CMP  #8
-         BEQ  OPT.16
-         BCS  NEXT.1
-         LBL  OPT.16
+         JSR  PUSH.INTEGER
+         LDI  #8
+         JSR  CGR.INTEGER
+         JSR  PUSH.BYTE
+         LDI  VAR+0
+         JSR  PUSH.INTEGER
+         LDI  #2
+         JSR  CLS.INTEGER
+         JSR  OR.BYTE
+         JSR  BOOL.BYTE
+         BNE  NEXT.1
          JMP  FOR.1
          LBL  NEXT.1
 BAS  GOSUB 100

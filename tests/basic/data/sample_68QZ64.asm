@@ -476,7 +476,9 @@ BAS  ENDFOR
          JSRCGE.INTEGER
          PUSHD.BR0
          POPD.BR0
-         BNENEXT.1
+         BEQFOR.STAY.1
+         JMPNEXT.1
+         LBLFOR.STAY.1
          MOVE.WVAR+0,R0
          PUSHD.WR0
          MOVE.B#2,R0
@@ -497,6 +499,17 @@ BAS  ENDFOR
          JSRBYTE2INTEGER
          POPD.WR0
          JSRCGR.INTEGER
+         PUSHD.BR0
+         MOVE.WVAR+0,R0
+         PUSHD.WR0
+         MOVE.B#2,R0
+         PUSHD.BR0
+         JSRBYTE2INTEGER
+         POPD.WR0
+         JSRCLS.INTEGER
+         PUSHD.BR0
+         POPD.BR0
+         JSROR.BYTE
          PUSHD.BR0
          POPD.BR0
          BNENEXT.1

@@ -252,11 +252,22 @@ BAS  SUM=SUM+TABLE(I)
          ADD.LR1,R0
          MOVE.LR0,VAR+9
 BAS  ENDFOR
-         CMP.W#8,VAR+0
-         BCCNEXT.1
+         PUSHD.WVAR+0
+         MOVE.W#8,R0
+         JSRCGE.INTEGER
+         BEQFOR.STAY.1
+         JMPNEXT.1
+         LBLFOR.STAY.1
          ADD.W#2,VAR+0
-         CMP.W#8,VAR+0
-         BHINEXT.1
+         PUSHD.WVAR+0
+         MOVE.W#8,R0
+         JSRCGR.INTEGER
+         PUSHD.BR0
+         PUSHD.WVAR+0
+         MOVE.W#2,R0
+         JSRCLS.INTEGER
+         JSROR.BYTE
+         BNENEXT.1
          BRA.WFOR.1
          LBLNEXT.1
 BAS  GOSUB 100

@@ -1,0 +1,101 @@
+// FOR loops whose step is not +1 or -1, at the tops of the types and
+// counting down: a loop ends however the step meets the limit (on it, past
+// it, or wrapping past the type's largest value), DOWNTO counts down
+// whatever sign its STEP is written with, and a step and limit of any
+// length still reach the loop's exit. Each row runs on both targets with
+// the optimizer off and on; it prints the passes and the sum of the values
+// the body saw, so a missing, extra or wrapped pass shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "run_harness.h"
+
+namespace tav {
+namespace {
+
+struct ForRow {
+  const char* Name;
+  std::vector<std::string> Body;  // between the declarations and END
+  std::vector<std::string> Expected;
+};
+
+// N passes, S the sum of the values seen; SHOW prints and clears both.
+const std::vector<std::string> kHead = {"PROGRAM P",      "BYTE B",       "INTEGER I,N", "LONGINT L,M,S",
+                                        "PROCEDURE SHOW", "BEGIN",        "PRINT N;\" \";S",
+                                        "N=0",            "S=0",          "END",         "BEGIN"};
+
+std::vector<std::string> loop(const std::string& head, const std::string& v) {
+  return {head, "N=N+1", "S=S+" + v, "NEXT", "SHOW"};
+}
+
+const std::vector<ForRow>& rows() {
+  static const std::vector<ForRow> table = [] {
+    const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+      std::vector<std::string> all;
+      for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+      return all;
+    };
+    std::vector<ForRow> t;
+    // To 255 in steps that land on it, that pass it, that stop one below
+    // it; from near the top in one and two steps.
+    t.push_back({"ByteToTheTop",
+                 join({loop("FOR B=0 TO 255 STEP 5", "B"), loop("FOR B=0 TO 255 STEP 2", "B"),
+                       loop("FOR B=0 TO 254 STEP 2", "B"), loop("FOR B=250 TO 255 STEP 3", "B"),
+                       loop("FOR B=1 TO 255 STEP 254", "B")}),
+                 {"52 6630", "128 16256", "128 16256", "2 503", "2 256"}});
+    t.push_back({"IntegerToTheTop",
+                 join({loop("FOR I=0 TO 65535 STEP 4096", "I"), loop("FOR I=65530 TO 65535 STEP 4", "I"),
+                       loop("FOR I=65531 TO 65535 STEP 4", "I"), loop("FOR I=65531 TO 65534 STEP 4", "I")}),
+                 {"16 491520", "2 131064", "2 131066", "1 65531"}});
+    t.push_back({"LongintToTheTop",
+                 join({{"FOR L=4294967290 TO 4294967295 STEP 4", "N=N+1", "M=L", "NEXT", "PRINT N;\" \";M"},
+                       {"N=0", "FOR L=4294967291 TO 4294967295 STEP 4", "N=N+1", "M=L", "NEXT", "PRINT N;\" \";M"}}),
+                 {"2 4294967294", "2 4294967295"}});
+    // DOWNTO with a STEP without sign, with a minus, and TO with a
+    // negative STEP; down to 0 by steps that pass it.
+    t.push_back({"CountingDown",
+                 join({loop("FOR B=20 DOWNTO 10 STEP 2", "B"), loop("FOR B=20 DOWNTO 10 STEP -2", "B"),
+                       loop("FOR I=5 DOWNTO 0 STEP 2", "I"), loop("FOR I=10 TO 0 STEP -3", "I"),
+                       loop("FOR B=255 DOWNTO 0 STEP 128", "B"), loop("FOR B=3 DOWNTO 0 STEP 1", "B"),
+                       {"PRINT B"}}),
+                 {"6 90", "6 90", "3 9", "4 22", "2 382", "4 6", "0"}});
+    // A step and a limit of many terms, up and down: the exit of the first
+    // test lies behind all of them.
+    t.push_back({"LongStepAndLimit",
+                 join({{"B=1"},
+                       loop("FOR I=0 TO B*20+B-B+B-B+B-B+B-B STEP B+B+B+B+B+B-B+B-B+B-B", "I"),
+                       loop("FOR I=B*20+B-B DOWNTO B-B+B-B+B-B+B-B STEP B+B+B+B+B+B-B+B-B+B-B", "I")}),
+                 {"5 50", "5 50"}});
+    return t;
+  }();
+  return table;
+}
+
+class ForSteps : public BasicRunTest,
+                 public ::testing::WithParamInterface<std::tuple<std::size_t, const char*, int64_t>> {};
+
+TEST_P(ForSteps, EndAndSeeEveryValueOnce) {
+  const auto [index, optimize, target] = GetParam();
+  const ForRow& row = rows()[index];
+  std::vector<std::string> lines = kHead;
+  lines.insert(lines.end(), row.Body.begin(), row.Body.end());
+  lines.push_back("END");
+  expectRunShows(optimize, lines, target, row.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ForSteps,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, rows().size()),
+                                            ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEON"),
+                                            ::testing::Values(int64_t{2}, int64_t{3})),
+                         [](const auto& info) {
+                           const std::string o = std::get<1>(info.param);
+                           return std::string(rows()[std::get<0>(info.param)].Name) +
+                                  (o == "@OPTIMIZEOFF" ? "_Off" : "_On") +
+                                  (std::get<2>(info.param) == 3 ? "_QZ64" : "_VU24");
+                         });
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,93 @@
+// FUNCTION results, array elements and AUX variables in expressions of a
+// wider type: each takes the type the expression expects, as a scalar
+// variable of its type does, whether it stands first or later, a call has
+// arguments or none, and whatever receives the value (a global, a
+// REGISTER, an array element, a RESULT).
+// Each row runs on both targets with the optimizer off and on, at the tops
+// of BYTE, INTEGER and LONGINT.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "run_harness.h"
+
+namespace tav {
+namespace {
+
+struct CallRow {
+  const char* Name;
+  std::vector<std::string> Body;  // between the declarations and END
+  std::vector<std::string> Expected;
+};
+
+// FB, FI and FL give their argument back as BYTE, INTEGER and LONGINT; TOP
+// is the BYTE 255 without arguments; REG prints a REGISTER INTEGER.
+const std::vector<std::string> kHead = {
+    "PROGRAM P",     "BYTE B",  "BOOLEAN F",           "INTEGER I",     "LONGINT L",       "ARRAY INTEGER A(2)", "ARRAY BYTE C(2)", "ARRAY LONGINT D(1)", "AUX BYTE X", "AUX INTEGER Y",
+    "FUNCTION FB(X:BYTE):BYTE",          "BEGIN",         "RESULT X",        "END",
+    "FUNCTION FI(X:INTEGER):INTEGER",    "BEGIN",         "RESULT X",        "END",
+    "FUNCTION FL(X:LONGINT):LONGINT",    "BEGIN",         "RESULT X",        "END",
+    "FUNCTION TOP:BYTE",                 "BEGIN",         "RESULT 255",      "END",
+    "FUNCTION NEXTI(X:BYTE):INTEGER",    "BEGIN",         "RESULT FB(X)+1",  "END",
+    "PROCEDURE REG",                     "REGISTER INTEGER R",               "BEGIN",           "R=FB(255)+1",
+    "PRINT R",                           "END"};
+
+const std::vector<CallRow>& rows() {
+  static const std::vector<CallRow> table = {
+      // The call first, as a variable first, the call second; two calls.
+      {"IntegerFromBytes",
+       {"B=255", "I=FB(255)+1", "PRINT I", "I=B+1", "PRINT I", "I=1+FB(255)", "PRINT I", "I=FB(255)+FB(1)",
+        "PRINT I", "I=TOP+1", "PRINT I", "I=FB(254)+1", "PRINT I"},
+       {"256", "256", "256", "256", "256", "255"}},
+      {"LongintFromIntegers",
+       {"L=FI(65535)+1", "PRINT L", "L=FI(65535)*FI(65535)", "PRINT L", "L=FI(65534)+1", "PRINT L"},
+       {"65536", "4294836225", "65535"}},
+      // Past LONGINT the sum wraps in its own type still.
+      {"LongintWraps", {"L=FL(4294967295)+1", "PRINT L", "I=FI(65535)+1", "PRINT I"}, {"0", "0"}},
+      {"ElementsAndAux",
+       {"C(1)=255", "A(1)=65535", "X=255", "Y=65535", "I=C(1)+1", "PRINT I", "I=1+C(1)", "PRINT I", "L=A(1)+1",
+        "PRINT L", "L=A(1)*A(1)", "PRINT L", "I=X+1", "PRINT I", "L=Y+1", "PRINT L", "C(2)=C(1)+C(1)", "PRINT C(2)",
+        "A(2)=C(1)+C(1)", "PRINT A(2)", "D(1)=A(1)+FI(1)", "PRINT D(1)", "I=C(1)+FB(1)+X", "PRINT I"},
+       {"256", "256", "65536", "4294836225", "256", "65536", "254", "510", "65536", "511"}},
+      // A BOOLEAN meets a number in the number's type, on either side.
+      {"BooleanMeetsNumber",
+       {"F=1", "I=300", "B=200", "L=4294967295", "PRINT I+F;\" \";F+I", "PRINT B+F;\" \";F+B",
+        "PRINT 5+F;\" \";F+5", "PRINT L+F;\" \";F+L", "IF I=F THEN PRINT \"EQ\" ELSE PRINT \"NE\"",
+        "IF F=I THEN PRINT \"EQ\" ELSE PRINT \"NE\"", "PRINT F+F;\" \";F AND I"},
+       {"301 301", "201 201", "6 6", "0 0", "NE", "NE", "FALSE 1"}},
+      {"Receivers",
+       {"REG", "A(1)=FB(255)+1", "PRINT A(1)", "PRINT NEXTI(255)",
+"A(2)=FB(200)*FB(2)", "PRINT A(2)"},
+       {"256", "256", "256", "400"}},
+  };
+  return table;
+}
+
+class OperandTypes : public BasicRunTest,
+                  public ::testing::WithParamInterface<std::tuple<std::size_t, const char*, int64_t>> {};
+
+TEST_P(OperandTypes, ResultsTakeTheExpectedType) {
+  const auto [index, optimize, target] = GetParam();
+  const CallRow& row = rows()[index];
+  std::vector<std::string> lines = kHead;
+  lines.push_back("BEGIN");
+  lines.insert(lines.end(), row.Body.begin(), row.Body.end());
+  lines.push_back("END");
+  expectRunShows(optimize, lines, target, row.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OperandTypes,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, rows().size()),
+                                            ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEON"),
+                                            ::testing::Values(int64_t{2}, int64_t{3})),
+                         [](const auto& info) {
+                           const std::string o = std::get<1>(info.param);
+                           return std::string(rows()[std::get<0>(info.param)].Name) +
+                                  (o == "@OPTIMIZEOFF" ? "_Off" : "_On") +
+                                  (std::get<2>(info.param) == 3 ? "_QZ64" : "_VU24");
+                         });
+
+}  // namespace
+}  // namespace tav

@@ -153,7 +153,13 @@ Outcome tryRow(int64_t row, int64_t kind, const std::string& argument, int64_t w
       if (distance < -126 || distance > 129) return fail(kTooFar);
       return encode({(distance - 2) & 0xFF});
     }
-    const int64_t offset = (distance - 3) & 0xFFFF;
+    // BRL adds its displacement sign-extended to the whole 24-bit PC: one
+    // beyond 16 signed bits would land in another bank. PER only pushes the
+    // low 16 bits of its sum, which the wrapped displacement still gives.
+    const int64_t displacement = distance - 3;
+    const bool pushOnly = cpu65_DescMnemonic[static_cast<std::size_t>(row)] == "PER";
+    if (!pushOnly && (displacement < -32768 || displacement > 32767)) return fail(kTooFar);
+    const int64_t offset = displacement & 0xFFFF;
     return encode({offset & 0xFF, offset >> 8});
   }
   if (kind >= 32 && kind <= 34) {

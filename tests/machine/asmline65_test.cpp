@@ -61,6 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{5, 0x1000, "BNE0F81", 0x1000, {}, "*** Address too far away for branch"},
         Case{5, 0x1000, "BNE12345678", 0x1000, {}, "*** Addressing mode not possible for this mnemonic"},
         Case{5, 0x1000, "BRL1000", 0x1000, {0x82, 0xFD, 0xFF}, ""},
+        // BRL reaches 32767 forward and 32768 back from behind itself, also
+        // across a bank; PER pushes the low word of any distance.
+        Case{5, 0x1000, "BRL9002", 0x1000, {0x82, 0xFF, 0x7F}, ""},
+        Case{5, 0x1000, "BRL9003", 0x1000, {}, "*** Address too far away for branch"},
+        Case{5, 0x12000, "BRL0A003", 0x12000, {0x82, 0x00, 0x80}, ""},
+        Case{5, 0x12000, "BRL0A002", 0x12000, {}, "*** Address too far away for branch"},
+        Case{5, 0x1FFF0, "BRL20000", 0x1FFF0, {0x82, 0x0D, 0x00}, ""},
+        Case{5, 0x1000, "PER9003", 0x1000, {0x62, 0x00, 0x80}, ""},
         Case{5, 0x300, "MVN12:34", 0x300, {0x54, 0x34, 0x12}, ""},
         Case{5, 0x300, "MVN1234", 0x300, {}, "*** Addressing mode not possible for this mnemonic"},
         // A colon operand without an address: the mnemonic stays.

@@ -75,7 +75,7 @@ const std::vector<ForRow>& rows() {
 }
 
 class ForSteps : public BasicRunTest,
-                 public ::testing::WithParamInterface<std::tuple<std::size_t, const char*, int64_t>> {};
+                 public ::testing::WithParamInterface<BasicRowRun> {};
 
 TEST_P(ForSteps, EndAndSeeEveryValueOnce) {
   const auto [index, optimize, target] = GetParam();
@@ -86,16 +86,9 @@ TEST_P(ForSteps, EndAndSeeEveryValueOnce) {
   expectRunShows(optimize, lines, target, row.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ForSteps,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, rows().size()),
-                                            ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEON"),
-                                            ::testing::Values(int64_t{2}, int64_t{3})),
-                         [](const auto& info) {
-                           const std::string o = std::get<1>(info.param);
-                           return std::string(rows()[std::get<0>(info.param)].Name) +
-                                  (o == "@OPTIMIZEOFF" ? "_Off" : "_On") +
-                                  (std::get<2>(info.param) == 3 ? "_QZ64" : "_VU24");
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, ForSteps, basicRowRuns(rows().size()), [](const auto& info) {
+  return basicRowRunName(rows()[std::get<0>(info.param)].Name, info.param);
+});
 
 }  // namespace
 }  // namespace tav

@@ -39,6 +39,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "assembler/driver.h"
@@ -291,5 +292,25 @@ class BasicRunTest : public TextWindowTest {
   testing::TempFolder folder_{"tavolia-run"};
   std::filesystem::path dir_ = folder_.path();
 };
+
+// A table of programs run on both targets with the optimizer off and on:
+// the parameter is the row's index, the optimizer line and the target.
+//
+//   class MyRows : public BasicRunTest, public ::testing::WithParamInterface<BasicRowRun> {};
+//   INSTANTIATE_TEST_SUITE_P(Rows, MyRows, basicRowRuns(rows().size()), [](const auto& info) {
+//     return basicRowRunName(rows()[std::get<0>(info.param)].Name, info.param);
+//   });
+using BasicRowRun = std::tuple<std::size_t, const char*, int64_t>;
+
+inline auto basicRowRuns(std::size_t rows) {
+  return ::testing::Combine(::testing::Range<std::size_t>(0, rows), ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEON"),
+                            ::testing::Values(int64_t{2}, int64_t{3}));
+}
+
+// "<row>_Off_VU24", "<row>_On_QZ64" and so on.
+inline std::string basicRowRunName(const std::string& row, const BasicRowRun& run) {
+  return row + (std::string(std::get<1>(run)) == "@OPTIMIZEOFF" ? "_Off" : "_On") +
+         (std::get<2>(run) == 3 ? "_QZ64" : "_VU24");
+}
 
 }  // namespace tav

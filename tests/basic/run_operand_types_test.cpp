@@ -66,7 +66,7 @@ const std::vector<CallRow>& rows() {
 }
 
 class OperandTypes : public BasicRunTest,
-                  public ::testing::WithParamInterface<std::tuple<std::size_t, const char*, int64_t>> {};
+                  public ::testing::WithParamInterface<BasicRowRun> {};
 
 TEST_P(OperandTypes, ResultsTakeTheExpectedType) {
   const auto [index, optimize, target] = GetParam();
@@ -78,16 +78,9 @@ TEST_P(OperandTypes, ResultsTakeTheExpectedType) {
   expectRunShows(optimize, lines, target, row.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, OperandTypes,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, rows().size()),
-                                            ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEON"),
-                                            ::testing::Values(int64_t{2}, int64_t{3})),
-                         [](const auto& info) {
-                           const std::string o = std::get<1>(info.param);
-                           return std::string(rows()[std::get<0>(info.param)].Name) +
-                                  (o == "@OPTIMIZEOFF" ? "_Off" : "_On") +
-                                  (std::get<2>(info.param) == 3 ? "_QZ64" : "_VU24");
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, OperandTypes, basicRowRuns(rows().size()), [](const auto& info) {
+  return basicRowRunName(rows()[std::get<0>(info.param)].Name, info.param);
+});
 
 }  // namespace
 }  // namespace tav

@@ -119,7 +119,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 class StringResults : public BasicRunTest,
-                      public ::testing::WithParamInterface<std::tuple<std::size_t, const char*, int64_t>> {};
+                      public ::testing::WithParamInterface<BasicRowRun> {};
 
 TEST_P(StringResults, StayTheTextTheyWereMadeAs) {
   const auto [index, optimize, target] = GetParam();
@@ -133,16 +133,9 @@ TEST_P(StringResults, StayTheTextTheyWereMadeAs) {
   EXPECT_EQ(joined(r.Lines), joined(row.Expected)) << source << "\n" << r.Assembly;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, StringResults,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, rows().size()),
-                                            ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEON"),
-                                            ::testing::Values(int64_t{2}, int64_t{3})),
-                         [](const auto& info) {
-                           const std::string o = std::get<1>(info.param);
-                           return std::string(rows()[std::get<0>(info.param)].Name) +
-                                  (o == "@OPTIMIZEOFF" ? "_Off" : "_On") +
-                                  (std::get<2>(info.param) == 3 ? "_QZ64" : "_VU24");
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, StringResults, basicRowRuns(rows().size()), [](const auto& info) {
+  return basicRowRunName(rows()[std::get<0>(info.param)].Name, info.param);
+});
 
 // On the 65VU24 a STRING on the evaluation stack takes its length + 1
 // bytes there: a recursion that leaves three strings of 255 characters

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "assembler/driver.h"
 #include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "tools/numbers.h"
@@ -35,6 +36,24 @@ inline void machine(bool family65) {
   asm_ListingWidth = 139;
   asm_ListingLines.clear();
   asm_ErrorMessage.clear();
+}
+
+// A whole source assembled into memory, nothing printed or saved: its
+// error count and its report.
+struct Assembled {
+  int64_t Errors;
+  std::string Report;
+};
+
+inline Assembled assemble(const std::vector<std::string>& lines) {
+  std::string source;
+  for (const std::string& l : lines) source += l + "\r";
+  CaptureOutput quiet;
+  asm_ResetDefaults();
+  asm_OptPrinter = 0;
+  asm_OptBinarySave = 0;
+  const asm_AssembleResult r = asm_Assemble(Text(source), "/nowhere/test.asm", 139);
+  return {asm_ErrorCount, r.Report.Elements};
 }
 
 // count bytes from address as "01 02 03".

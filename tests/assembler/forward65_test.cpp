@@ -10,27 +10,15 @@
 #include "assembler/driver.h"
 #include "assembler/runstate.h"
 #include "assembler/state.h"
+#include "assembler_testing.h"
 #include "tools/diag.h"
 #include "vm/mmu.h"
 
 namespace tav {
 namespace {
 
-struct Assembled {
-  int64_t Errors;
-  std::string Report;
-};
-
-Assembled assemble(const std::vector<std::string>& lines) {
-  std::string source;
-  for (const std::string& l : lines) source += l + "\r";
-  CaptureOutput quiet;
-  asm_ResetDefaults();
-  asm_OptPrinter = 0;
-  asm_OptBinarySave = 0;
-  const asm_AssembleResult r = asm_Assemble(Text(source), "/nowhere/fwd.asm", 139);
-  return {asm_ErrorCount, r.Report.Elements};
-}
+using asmtest::assemble;
+using asmtest::Assembled;
 
 std::vector<int64_t> bytesAt(int64_t address, int count) {
   std::vector<int64_t> v;

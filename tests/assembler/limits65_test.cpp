@@ -23,23 +23,9 @@
 namespace tav {
 namespace {
 
+using asmtest::Assembled;
+using asmtest::assemble;
 using asmtest::memory;
-
-struct Assembled {
-  int64_t Errors;
-  std::string Report;
-};
-
-Assembled assemble(const std::vector<std::string>& lines) {
-  std::string source;
-  for (const std::string& l : lines) source += l + "\r";
-  CaptureOutput quiet;
-  asm_ResetDefaults();
-  asm_OptPrinter = 0;
-  asm_OptBinarySave = 0;
-  const asm_AssembleResult r = asm_Assemble(Text(source), "/nowhere/limits.asm", 139);
-  return {asm_ErrorCount, r.Report.Elements};
-}
 
 // The source with the definition of the operand's symbol in front of the
 // code or behind it.

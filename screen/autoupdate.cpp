@@ -14,6 +14,8 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <latch>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -40,15 +42,20 @@ void stopTask() {
 bool t_StartWindowAutoUpdate() {
   bool idle = false;
   if (!t_AutoUpdateRunning.compare_exchange_strong(idle, true)) return false;
-  if (!startbackgroundprocess(t_WindowAutoUpdateProcess, stopTask)) {
+  // Returns once the task's start line is out, so that the line never lands
+  // among what a caller prints and captures afterwards.
+  auto started = std::make_shared<std::latch>(1);
+  if (!startbackgroundprocess([started] { t_WindowAutoUpdateProcess(started.get()); }, stopTask)) {
     t_AutoUpdateRunning = false;
     return false;
   }
+  started->wait();
   return true;
 }
 
-void t_WindowAutoUpdateProcess() {
+void t_WindowAutoUpdateProcess(std::latch* started) {
   printstring("t_WindowAutoUpdateProcess: Start.");
+  if (started) started->count_down();
   if (threadnumber() > 2) setthreadname("t_WindowAutoUpdate");
   t_AutoUpdateRunning = true;
   // The change count each window was last redisplayed at: a window is

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -281,17 +282,22 @@ void p_InitPrinter() {
 bool p_StartPrinterUpdate() {
   bool expected = false;
   if (!p_PrinterRunning.compare_exchange_strong(expected, true)) return false;
-  if (startbackgroundprocess([] { p_PrinterAutoUpdateProcess(); }, p_StopPrinterUpdate) == 0) {
+  // The start returns once the task's start line is out: a caller that
+  // captures output then never finds that line among its own later lines.
+  auto started = std::make_shared<std::latch>(1);
+  if (startbackgroundprocess([started] { p_PrinterAutoUpdateProcess(started.get()); }, p_StopPrinterUpdate) == 0) {
     p_PrinterRunning = false;
     return false;
   }
+  started->wait();
   return true;
 }
 
-void p_PrinterAutoUpdateProcess() {
+void p_PrinterAutoUpdateProcess(std::latch* started) {
   int64_t number = threadnumber();
   inUpdateTask = true;
   printparts("p_PrinterAutoUpdateProcess: Start as thread #", number);
+  if (started) started->count_down();
   if (number > 2) setthreadname("p_PrinterAutoUpdate");
   // p_PrinterRunning was set when the start was decided; setting it again
   // here would undo a stop that came before the task began.

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <latch>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -68,8 +69,9 @@ bool p_StartPrinterUpdate();
 
 // The update task's body: refreshes the view from the buffer while
 // p_PrinterRunning holds. Started through p_StartPrinterUpdate, which sets
-// the flag; clearing the flag ends the task.
-void p_PrinterAutoUpdateProcess();
+// the flag; clearing the flag ends the task. `started` is counted down once
+// the task's start line is out.
+void p_PrinterAutoUpdateProcess(std::latch* started = nullptr);
 
 void p_SetRuler(const std::string& text);    // the ruler line of window 9
 void p_SetPrinter(const std::string& text);  // the whole text of the printer's view

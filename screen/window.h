@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <latch>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -262,7 +263,8 @@ std::string t_ApplicationName();
 // --- auto-update (autoupdate.cpp) ------------------------------------------
 // Starts the task unless one runs; true when this call started it.
 bool t_StartWindowAutoUpdate();
-void t_WindowAutoUpdateProcess();  // the task's body
+// The task's body; `started` is counted down once its start line is out.
+void t_WindowAutoUpdateProcess(std::latch* started = nullptr);
 // Milliseconds of a clock that never steps back (intervals of the timing fields).
 int64_t t_MonotonicMs();
 

@@ -1,7 +1,8 @@
 // Linked into every test program: the person's home and the XDG folders
 // under it (preferences, caches, the data folder where the virtual file
-// system keeps programs' files) are a fresh temporary folder for the run,
-// set before any test runs, so no test reads or writes the real home; what
+// system keeps programs' files, the runtime folder) are a fresh temporary
+// folder for the run, set before any test runs, so no test reads or writes
+// the real home; what
 // the toolkit, the window manager or the X server keep under HOME goes there
 // too. Tests that choose their own HOME or XDG folders still may.
 #include <stdlib.h>
@@ -55,6 +56,13 @@ struct TemporaryHome {
       std::filesystem::create_directories(path, ec);
       ::setenv(variable, path.c_str(), 1);
     }
+    // Qt falls back to a shared /tmp/runtime-<user> without one, and leaves
+    // it behind; it must be private to its owner.
+    const std::string runtime = home + "/.runtime";
+    std::error_code ec;
+    std::filesystem::create_directories(runtime, ec);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, ec);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
 };
 

@@ -20,6 +20,7 @@
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
 #include "vm/filesystem.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -64,11 +65,8 @@ std::vector<std::string> errors() {
 class TempDir {
  public:
   TempDir() {
-    char name[] = "/tmp/pelzar_test_XXXXXX";
-    path_ = mkdtemp(name);
-    path_ += "/";
+    path_ = folder_.path().string() + "/";
   }
-  ~TempDir() { fs::remove_all(path_); }
   const std::string& path() const { return path_; }
   std::string write(const std::string& name, const std::string& text) const {
     std::ofstream(path_ + name, std::ios::binary) << text;
@@ -76,6 +74,7 @@ class TempDir {
   }
 
  private:
+  testing::TempFolder folder_{"tavolia-pelzar"};
   std::string path_;
 };
 

@@ -20,6 +20,7 @@
 #include "machine/disasm65.h"
 #include "tools/diag.h"
 #include "tools/hostfiles.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -278,7 +279,9 @@ TEST_F(Linker, ForwardReferencesOfEveryKind) {
 }
 
 TEST_F(Linker, Failures) {
-  const std::string dir = ::testing::TempDir();
+  tav::testing::TempFolder folder("tavolia-linker");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string dir = folder.path().string() + "/";
   const std::string path = dir + "linker_old.asm";
   setstringtofile(dir + "linker_old.obj", "old object");
   asm_OptBinarySave = 1;

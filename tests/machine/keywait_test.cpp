@@ -20,6 +20,7 @@
 #include "screen/keywait.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "tests/assembled_object.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -32,15 +33,14 @@ class KeyWait : public TextWindowTest {
  protected:
   void SetUp() override {
     TextWindowTest::SetUp();
-    char name[] = "/tmp/keywait_test_XXXXXX";
-    dir_ = std::string(mkdtemp(name)) + "/";
+    ASSERT_FALSE(folder_.path().empty());
+    dir_ = folder_.path().string() + "/";
     cpu65_ROMFolder = kProductRom;
     cpu68_ROMFolder = kProductRom;
     t_KeyWaitSleeps = true;
   }
   void TearDown() override {
     cpu68_JoinCoreThreads();
-    fs::remove_all(dir_);
     TextWindowTest::TearDown();
   }
 
@@ -63,6 +63,7 @@ class KeyWait : public TextWindowTest {
     return waitFor([before] { return t_KeyWaitSleepCount.load() >= before + 3; }, 60000);
   }
 
+  testing::TempFolder folder_{"tavolia-keywait"};
   std::string dir_;
 };
 

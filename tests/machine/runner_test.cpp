@@ -33,6 +33,7 @@
 #include "vm/programfiles.h"
 #include "vm/vmstrings.h"
 #include "tests/assembled_object.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -64,14 +65,13 @@ class Runner : public TextWindowTest {
  protected:
   void SetUp() override {
     TextWindowTest::SetUp();
-    char name[] = "/tmp/runner_test_XXXXXX";
-    dir_ = std::string(mkdtemp(name)) + "/";
+    ASSERT_FALSE(folder_.path().empty());
+    dir_ = folder_.path().string() + "/";
     cpu65_ROMFolder = kTestRom;
     t_WindowTitle(0, "Dokument");
     t_Print(0, std::string("\x0C"));
   }
   void TearDown() override {
-    fs::remove_all(dir_);
     TextWindowTest::TearDown();
   }
 
@@ -122,6 +122,7 @@ class Runner : public TextWindowTest {
     return s;
   }
 
+  testing::TempFolder folder_{"tavolia-runner"};
   std::string dir_;
 };
 

@@ -133,7 +133,13 @@ void openWindowZero(QtBackend* b) {
   t_Print(0, std::string("Hallo Welt\rzweite Zeile: Grüße"));
   t_WindowTitle(0, "Tavolia Bildschirmtest");
   t_WindowFront(0);
-  ASSERT_TRUE(waitFor([&] { return windowExposed(b, 0); }));
+  // A window manager that is still starting on a busy machine can miss the
+  // first showing: the window is brought to the front again now and then.
+  int round = 0;
+  ASSERT_TRUE(waitFor([&] {
+    if (++round % 500 == 0) b->windowFront(0);
+    return windowExposed(b, 0);
+  }));
   ASSERT_TRUE(waitFor([&] { return b->windowTitle(0) == "Tavolia Bildschirmtest"; }));
 }
 
@@ -467,7 +473,8 @@ TEST(Desktop, UnderOpenboxThePauseAndPrintKeysReachTheRunMenu) {
     ASSERT_TRUE(waitFor([&] {
       b->windowFront(0);
       return windowActive(b, 0);
-    }));
+    })) << (x.windowManagerAlive() ? "window 0 never became active under the window manager"
+                                   : "the window manager has ended");
     ASSERT_EQ(runCommand({"xdotool", "key", "--delay", "50", "alt+Pause", "alt+shift+Pause", "alt+shift+Print"}), 0);
     EXPECT_TRUE(waitFor([&] { return t_MenuQueueLength() >= 3; }));
     while (t_MenuEventPending.load()) got.push_back(t_GetMenuEvent());

@@ -210,6 +210,10 @@ class XServer {
 #endif
   }
 
+  // Whether the window manager started here is still running: a test that
+  // waits in vain for its window says so rather than only timing out.
+  bool windowManagerAlive() const { return wmPid_ > 0 && ::waitpid(wmPid_, nullptr, WNOHANG) == 0; }
+
   ~XServer() {
     if (wmPid_ > 0) {
       ::kill(wmPid_, SIGTERM);

@@ -20,6 +20,7 @@
 
 #include "screen/catalog.h"
 #include "tests/home_override.h"
+#include "tests/temp_folder.h"
 
 namespace tav::testing {
 
@@ -47,8 +48,7 @@ class TempHome {
   static constexpr const char* kUmlaut = "\xC3\x84rger.txt";                  // Ärger.txt
 
   TempHome() {
-    char tmpl[] = "/tmp/tavolia-home.XXXXXX";
-    root_ = ::mkdtemp(tmpl);
+    root_ = folder_.path().string();
     home_.emplace(root_);
     ::setenv("TZ", "UTC", 1);
     ::tzset();
@@ -78,9 +78,7 @@ class TempHome {
     f_CatResetState();
   }
   ~TempHome() {
-    std::error_code ec;
     home_.reset();
-    std::filesystem::remove_all(root_, ec);
   }
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
@@ -90,6 +88,7 @@ class TempHome {
   std::string desktop() const { return root_ + "/Schreibtisch/"; }
 
  private:
+  TempFolder folder_{"tavolia-home"};
   std::string root_;
   std::optional<HomeOverride> home_;
 };

@@ -33,6 +33,7 @@
 #include "wordprocessor/ruler.h"
 #include "wordprocessor/startup.h"
 #include "wordprocessor/state.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -57,15 +58,13 @@ class DevTools : public TextWindowTest {
     TavoliaResetState();
     TavoliaNewText();
     p_ResetPrinterState();
-    char name[] = "/tmp/devtools_test_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = std::string(name) + "/";
+    ASSERT_FALSE(folder_.path().empty());
+    dir_ = folder_.path().string() + "/";
     TavoliaFolder = dir_;
     cpu65_ROMFolder = std::string(TAVOLIA_SOURCE_DIR) + "/resources/";
     t_WindowTitle(0, "Tavolia");
   }
   void TearDown() override {
-    fs::remove_all(dir_);
     // The processor cores, the printer update and the window update the
     // test started end with it.
     TavoliaStopMachines();
@@ -128,6 +127,7 @@ class DevTools : public TextWindowTest {
     EXPECT_EQ(t_WindowTitle(0), TavoliaFileName);
   }
 
+  testing::TempFolder folder_{"tavolia-devtools"};
   std::string dir_;
 };
 
@@ -162,7 +162,7 @@ TEST_F(DevTools, AssembleShowsStatisticsAndRunsTheProgramOnJ) {
   TavoliaFileName = "x.asm";
   CaptureOutput out;
   auto running = start([] { TavoliaAssemble(); });
-  ASSERT_TRUE(waitFor([&] { return shows(kRunQuestion); })) << testing::PrintToString(screen());
+  ASSERT_TRUE(waitFor([&] { return shows(kRunQuestion); })) << ::testing::PrintToString(screen());
 
   // The title screen names the assembler; the statistics follow from their
   // second line on, the folder line left out.
@@ -172,7 +172,7 @@ TEST_F(DevTools, AssembleShowsStatisticsAndRunsTheProgramOnJ) {
   const std::vector<std::string> rows = screen();
   size_t first = 0;
   while (first < rows.size() && rows[first] != "Pelzar Datei     = x.asm") ++first;
-  ASSERT_LT(first, rows.size()) << testing::PrintToString(rows);
+  ASSERT_LT(first, rows.size()) << ::testing::PrintToString(rows);
   EXPECT_EQ(rows[first - 1], "");
   EXPECT_EQ(rows[first + 1], "Pelzar Fehler    = 0");
   EXPECT_TRUE(std::regex_match(rows[first + 2], std::regex("Pelzar Dauer     = [0-9.]+ ms\\.")));
@@ -189,7 +189,7 @@ TEST_F(DevTools, AssembleShowsStatisticsAndRunsTheProgramOnJ) {
   EXPECT_NE(p_GetPrinter().find(" Pelzar Statistik "), std::string::npos);
 
   key("J");
-  ASSERT_TRUE(waitFor([&] { return shown(1) == "HELLO"; })) << testing::PrintToString(screen());
+  ASSERT_TRUE(waitFor([&] { return shown(1) == "HELLO"; })) << ::testing::PrintToString(screen());
   key("x");
   finish(running);
   EXPECT_NE(out.text().find("x starting at address $001000"), std::string::npos) << out.text();
@@ -246,7 +246,7 @@ TEST_F(DevTools, WrongExtensionShowsTheDialogAndAssemblesNothing) {
     auto running = start([] { TavoliaAssemble(); });
     ASSERT_TRUE(waitFor([&] {
       return shows("Assembler-Datei muss Endung [.asm] haben.") && shows("Bitte irgendeine Taste drücken");
-    })) << name << testing::PrintToString(screen());
+    })) << name << ::testing::PrintToString(screen());
     key(" ");
     finish(running);
     EXPECT_EQ(p_GetPrinter(), "") << name;
@@ -323,7 +323,7 @@ class Compile : public DevTools {
     EXPECT_TRUE(waitFor([&] {
       return shows(kRuntimeQuestion) && shows("  Ja = 68QZ64 RunTime benutzen") &&
              shows("Nein = 65VU24 RunTime benutzen") && shows("Ja [Return], Nein, Abbrechen [Esc]");
-    })) << testing::PrintToString(screen());
+    })) << ::testing::PrintToString(screen());
     if (answer == "esc")
       esc();
     else
@@ -345,11 +345,11 @@ TEST_F(Compile, NeinCompilesForThe65VU24ShowsTheStatisticsAndRunsOnJ) {
   TavoliaFileName = "x.bas";
   CaptureOutput out;
   auto running = compileAnswering("n");
-  ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); })) << testing::PrintToString(screen());
+  ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); })) << ::testing::PrintToString(screen());
 
   const std::vector<std::string> rows = screen();
   const size_t first = rowOf(rows, "Verzeichnis      = " + dir_);
-  ASSERT_LT(first + 8, rows.size()) << testing::PrintToString(rows);
+  ASSERT_LT(first + 8, rows.size()) << ::testing::PrintToString(rows);
   EXPECT_EQ(rows[first - 1], "");
   EXPECT_EQ(rows[first + 1], "Corvanic Datei   = x.bas");
   EXPECT_EQ(rows[first + 2], "Corvanic Fehler  = 0");
@@ -377,7 +377,7 @@ TEST_F(Compile, NeinCompilesForThe65VU24ShowsTheStatisticsAndRunsOnJ) {
   EXPECT_LT(printer.find(" STRING-Konstanten "), printer.find(" Pelzar Statistik "));
 
   key("J");
-  ASSERT_TRUE(waitFor([&] { return shown(1) == "ENDE"; })) << testing::PrintToString(screen());
+  ASSERT_TRUE(waitFor([&] { return shown(1) == "ENDE"; })) << ::testing::PrintToString(screen());
   key("x");
   finish(running);
   EXPECT_NE(out.text().find("x starting at address $001000"), std::string::npos) << out.text();
@@ -392,7 +392,7 @@ TEST_F(Compile, JaCompilesForThe68QZ64) {
   TavoliaFileName = "Prog.BAS";
   CaptureOutput out;
   auto running = compileAnswering("j");
-  ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); })) << testing::PrintToString(screen());
+  ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); })) << ::testing::PrintToString(screen());
   EXPECT_TRUE(shows("Corvanic Datei   = Prog.BAS"));
   key("n");
   finish(running);
@@ -477,7 +477,7 @@ TEST_F(Compile, WrongExtensionShowsTheDialogAndCompilesNothing) {
     auto running = start([] { TavoliaCompile(); });
     ASSERT_TRUE(waitFor([&] {
       return shows("Basic-Datei muss Endung [.bas] haben.") && shows("Bitte irgendeine Taste drücken");
-    })) << name << testing::PrintToString(screen());
+    })) << name << ::testing::PrintToString(screen());
     EXPECT_TRUE(shows("Basic Compiler")) << name;
     key(" ");
     finish(running);
@@ -554,7 +554,7 @@ TEST_F(Compile, A65VU24ProgramTooLargeForItsMemoryIsToldOnceFirst) {
   // The 68QZ64 offers the run.
   const std::size_t before = p_PrinterSize();
   auto running = compileAnswering("j");
-  ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); })) << testing::PrintToString(screen());
+  ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); })) << ::testing::PrintToString(screen());
   key("n");
   finish(running);
   EXPECT_EQ(p_GetPrinter().find("*** Programm zu groß", before), std::string::npos);

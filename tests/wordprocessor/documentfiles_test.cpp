@@ -21,6 +21,7 @@
 #include "tools/hostpaths.h"
 #include "tools/lzw.h"
 #include "wordprocessor/document.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -50,14 +51,11 @@ class DocumentFilesTest : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    char folder[] = "/tmp/tavolia-docs-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    dir_ = std::string(folder) + "/";
+    ASSERT_FALSE(folder_.path().empty());
+    dir_ = folder_.path().string() + "/";
     TavoliaNewText();
   }
   void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
     EditorTest::TearDown();
   }
 
@@ -95,6 +93,7 @@ class DocumentFilesTest : public EditorTest {
   }
 
   CaptureOutput out_;
+  testing::TempFolder folder_{"tavolia-docs"};
   std::string dir_;
 };
 

@@ -156,6 +156,112 @@ TEST(Limits65, SingleValueFieldsAtTheirWidths) {
   }
 }
 
+// Written joined, a:b, a:b>c or a:b>c>d, the bank pair of MVN and MVP and
+// the operands of the vector operations are one byte per field: a field of
+// $100 or more, known or forward, is the line's error instead of carrying
+// into its neighbour; at $FF it is written.
+TEST(Limits65, JoinedFieldsAreBytes) {
+  struct Case {
+    const char* Cpu;
+    const char* Line;   // FIELD is the symbol defined before or after
+    const char* Field;
+    const char* Bytes;  // "" when refused
+  };
+  const std::vector<Case> cases = {
+      {"65816", "MVN $12:FIELD", "$34", "54 34 12"},
+      {"65816", "MVN $12:FIELD", "$FF", "54 FF 12"},
+      {"65816", "MVN $12:FIELD", "$100", ""},
+      {"65816", "MVN $12:FIELD", "$345", ""},
+      {"65816", "MVN FIELD:$34", "$FF", "54 34 FF"},
+      {"65816", "MVN FIELD:$34", "$100", ""},
+      {"65816", "MVP $7E:FIELD", "$2000", ""},
+      {"65816", "MVP $7E:FIELD+1", "$FE", "44 FF 7E"},
+      {"65816", "MVP $7E:FIELD+1", "$FF", ""},
+      {"65816", "MVN $1:$2:FIELD", "$3", ""},
+      {"65VU24", "STZ.V FIELD:$10", "$100", ""},
+      {"65VU24", "MOV.V $1:FIELD>$3", "$100", ""},
+      {"65VU24", "ADC.V $10:$20>$30>FIELD", "$40", "DB 3A 40 30 20 10"},
+      {"65VU24", "ADC.V $10:$20>$30>FIELD", "$140", ""},
+      {"65VU24", "SBC.V FIELD:$20>$30>$40", "$100", ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool forward : {false, true}) {
+      const std::string what = std::string(c.Line) + " with " + c.Field + (forward ? " forward" : " backward");
+      for (int i = 0; i < 8; ++i) mmu_SetByte(0x1000 + i, 0xEE, 1);
+      const Assembled r = assemble(source(c.Cpu, 0x1000, {c.Line}, std::string("EQU FIELD,") + c.Field, forward));
+      const std::string expected = c.Bytes;
+      if (expected.empty()) {
+        EXPECT_EQ(r.Errors, 1) << what << "\n" << r.Report;
+        // Known, the message names the field (or the addressing mode, for
+        // more fields than bytes); forward, the linker may find the joined
+        // value wider than the room its reference reserved first.
+        if (!forward) {
+          EXPECT_EQ(count(r.Report, "*** Error: Each field joined by : or > must be in byte-range (0...255)") +
+                        count(r.Report, "*** Error: Addressing mode not possible"),
+                    1)
+              << what << "\n" << r.Report;
+        }
+        continue;
+      }
+      EXPECT_EQ(r.Errors, 0) << what << "\n" << r.Report;
+      EXPECT_EQ(memory(0x1000, static_cast<int64_t>((expected.size() + 1) / 3)), expected) << what;
+    }
+  }
+  // The messages of a field beyond a byte, known and forward.
+  const Assembled known = assemble({"CPU 65816", "ORG $1000", "MVN $12:$345"});
+  EXPECT_EQ(count(known.Report, "*** Error: Each field joined by : or > must be in byte-range (0...255)"), 1)
+      << known.Report;
+  const Assembled later = assemble({"CPU 65816", "ORG $1000", "MVP $7E:BUF", "EQU BUF,$2000"});
+  EXPECT_EQ(count(later.Report, "*** Linker Error: Each field joined by : or > must be in byte-range (0...255)"), 1)
+      << later.Report;
+}
+
+// STI $FF,X would store the word's high byte at $00+X (STY has no absolute
+// ,X form), where LDI $FF,X reads it from $100+X: it is refused, known and
+// forward; $FE keeps its zero-page form and stores the word at $FE-$FF.
+TEST(Limits65, StiAtTheTopOfTheZeroPage) {
+  struct Case {
+    const char* Line;
+    const char* Value;
+    bool Forward;       // a forward operand of STI ,X needs a selector
+    const char* Bytes;  // "" when refused
+  };
+  const std::vector<Case> cases = {
+      {"STI WORD,X", "$FE", false, "94 FF 95 FE 60"},
+      {"STI WORD,X", "$FF", false, ""},
+      {"STI <WORD,X", "$12FE", false, "94 FF 95 FE 60"},
+      {"STI <WORD,X", "$12FE", true, "94 FF 95 FE 60"},
+      {"STI <WORD,X", "$12FF", false, ""},
+      {"STI <WORD,X", "$12FF", true, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.Line) + " " + c.Value + (c.Forward ? " forward" : " backward");
+    const Assembled r =
+        assemble(source("6502", 0x1000, {c.Line, "RTS"}, std::string("EQU WORD,") + c.Value, c.Forward));
+    const std::string expected = c.Bytes;
+    if (expected.empty()) {
+      EXPECT_EQ(r.Errors, 1) << what << "\n" << r.Report;
+      EXPECT_EQ(count(r.Report, std::string(c.Forward ? "*** Linker Error" : "*** Error") +
+                                    ": STI.W ,X parameter must be in range (0...254): at $FF the word would "
+                                    "wrap in the zero page"),
+                1)
+          << what << "\n" << r.Report;
+      continue;
+    }
+    ASSERT_EQ(r.Errors, 0) << what << "\n" << r.Report;
+    EXPECT_EQ(memory(0x1000, 5), expected) << what;
+    mmu_SetByte(0x00, 0x99, 1);
+    cpu65_X = 0;
+    cpu65_A = 0x34;
+    cpu65_Y = 0x12;
+    cpu65_PC = 0x1000;
+    cpu65_Step();
+    cpu65_Step();
+    EXPECT_EQ(memory(0xFE, 2), "34 12") << what;
+    EXPECT_EQ(mmu_GetByte(0x00, 1), 0x99) << what;
+  }
+}
+
 // LDI and STI move the 16-bit word at an address through A (low byte) and
 // Y (high byte). The zero-page form is taken for a word that lies in the
 // zero page; a forward operand keeps the absolute form the first pass laid

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         // a selector in front takes a byte of the first field.
         EncodeCase{"65VU24", "MVN", "\":\":$34", "54 34 3A", ""},
         EncodeCase{"65VU24", "MVN", ">$1234:$56", "54 56 12", ""},
-        EncodeCase{"65VU24", "MVN", "$12:$345", "", "*** Error: Each field joined by : or > must be in byte-range (0...255)"},
+        EncodeCase{"65VU24", "MVN", "$12:$345", "",
+                   "*** Error: Each field joined by : or > must be in byte-range (0...255)"},
         EncodeCase{"65VU24", "BRA.W", "$1000", "82 FD FF", ""},
         EncodeCase{"65VU24", "BRL", "$1000", "82 FD FF", ""},
         EncodeCase{"65VU24", "BNE", "$1081", "D0 7F", ""},

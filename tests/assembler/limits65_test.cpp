@@ -1,9 +1,9 @@
 // The 65 family at the edges of its operands, each line once with its
 // symbol known before and once defined after it: the long branch at the
-// ends of its reach, the single-value fields of MVN, MVP and the vector
-// operations at their widths, the word macros LDI and STI on the zero page,
-// and two forward references of one statement. Where a line assembles, the
-// bytes run on the processor and do what the line says.
+// ends of its reach, the operands of MVN, MVP and the vector operations at
+// their widths and joined field by field, the word macros LDI and STI on
+// the zero page, and two forward references of one statement. Where a line
+// assembles, the bytes run on the processor and do what the line says.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -115,36 +115,54 @@ TEST(Limits65, PerPushesTheTargetsLowWord) {
   }
 }
 
-// The bank pair of MVN and MVP and the operands of the vector operations
-// are single values: a value that fills the field is written whole, one
-// byte wider (or negative) is refused, known or forward.
-TEST(Limits65, SingleValueFieldsAtTheirWidths) {
+// The bank pair of MVN and MVP and the operands of the vector operations,
+// known or forward. A single value that fills the field is written whole,
+// one byte wider (or negative) is refused. Written joined, a:b, a:b>c or
+// a:b>c>d, they are one byte per field: a field of $100 or more is the
+// line's error instead of carrying into its neighbour; at $FF it is
+// written.
+TEST(Limits65, BlockAndVectorOperands) {
   struct Case {
     const char* Cpu;
-    const char* Mnemonic;
+    const char* Line;   // VALUE is the symbol defined before or after
     const char* Value;
     const char* Bytes;  // "" when refused
   };
   const std::vector<Case> cases = {
-      {"65816", "MVN", "$FFFF", "54 FF FF"},
-      {"65816", "MVN", "$10000", ""},
-      {"65816", "MVP", "$12:$34", "44 34 12"},
-      {"65816", "MVP", "$1:$2:$3", ""},
-      {"65816", "MVN", "-1", ""},
-      {"65VU24", "STZ.V", "$FFFF", "DB 06 FF FF"},
-      {"65VU24", "STB.V", "$10000", ""},
-      {"65VU24", "MOV.V", "$FFFFFF", "DB 02 FF FF FF"},
-      {"65VU24", "MOV.V", "$1000000", ""},
-      {"65VU24", "ADC.V", "$FFFFFFFF", "DB 3A FF FF FF FF"},
-      {"65VU24", "SBC.V", "$100000000", ""},
-      {"65VU24", "ADC.V", "-1", ""},
+      {"65816", "MVN VALUE", "$FFFF", "54 FF FF"},
+      {"65816", "MVN VALUE", "$10000", ""},
+      {"65816", "MVP VALUE", "$12:$34", "44 34 12"},
+      {"65816", "MVP VALUE", "$1:$2:$3", ""},
+      {"65816", "MVN VALUE", "-1", ""},
+      {"65VU24", "STZ.V VALUE", "$FFFF", "DB 06 FF FF"},
+      {"65VU24", "STB.V VALUE", "$10000", ""},
+      {"65VU24", "MOV.V VALUE", "$FFFFFF", "DB 02 FF FF FF"},
+      {"65VU24", "MOV.V VALUE", "$1000000", ""},
+      {"65VU24", "ADC.V VALUE", "$FFFFFFFF", "DB 3A FF FF FF FF"},
+      {"65VU24", "SBC.V VALUE", "$100000000", ""},
+      {"65VU24", "ADC.V VALUE", "-1", ""},
+      // joined fields
+      {"65816", "MVN $12:VALUE", "$34", "54 34 12"},
+      {"65816", "MVN $12:VALUE", "$FF", "54 FF 12"},
+      {"65816", "MVN $12:VALUE", "$100", ""},
+      {"65816", "MVN $12:VALUE", "$345", ""},
+      {"65816", "MVN VALUE:$34", "$FF", "54 34 FF"},
+      {"65816", "MVN VALUE:$34", "$100", ""},
+      {"65816", "MVP $7E:VALUE", "$2000", ""},
+      {"65816", "MVP $7E:VALUE+1", "$FE", "44 FF 7E"},
+      {"65816", "MVP $7E:VALUE+1", "$FF", ""},
+      {"65816", "MVN $1:$2:VALUE", "$3", ""},
+      {"65VU24", "STZ.V VALUE:$10", "$100", ""},
+      {"65VU24", "MOV.V $1:VALUE>$3", "$100", ""},
+      {"65VU24", "ADC.V $10:$20>$30>VALUE", "$40", "DB 3A 40 30 20 10"},
+      {"65VU24", "ADC.V $10:$20>$30>VALUE", "$140", ""},
+      {"65VU24", "SBC.V VALUE:$20>$30>$40", "$100", ""},
   };
   for (const Case& c : cases) {
     for (const bool forward : {false, true}) {
-      const std::string what = std::string(c.Mnemonic) + " " + c.Value + (forward ? " forward" : " backward");
+      const std::string what = std::string(c.Line) + " with " + c.Value + (forward ? " forward" : " backward");
       for (int i = 0; i < 8; ++i) mmu_SetByte(0x1000 + i, 0xEE, 1);
-      const Assembled r = assemble(
-          source(c.Cpu, 0x1000, {std::string(c.Mnemonic) + " VALUE"}, std::string("EQU VALUE,") + c.Value, forward));
+      const Assembled r = assemble(source(c.Cpu, 0x1000, {c.Line}, std::string("EQU VALUE,") + c.Value, forward));
       const std::string expected = c.Bytes;
       if (expected.empty()) {
         EXPECT_EQ(r.Errors, 1) << what << "\n" << r.Report;
@@ -154,60 +172,8 @@ TEST(Limits65, SingleValueFieldsAtTheirWidths) {
       EXPECT_EQ(memory(0x1000, static_cast<int64_t>((expected.size() + 1) / 3)), expected) << what;
     }
   }
-}
-
-// Written joined, a:b, a:b>c or a:b>c>d, the bank pair of MVN and MVP and
-// the operands of the vector operations are one byte per field: a field of
-// $100 or more, known or forward, is the line's error instead of carrying
-// into its neighbour; at $FF it is written.
-TEST(Limits65, JoinedFieldsAreBytes) {
-  struct Case {
-    const char* Cpu;
-    const char* Line;   // FIELD is the symbol defined before or after
-    const char* Field;
-    const char* Bytes;  // "" when refused
-  };
-  const std::vector<Case> cases = {
-      {"65816", "MVN $12:FIELD", "$34", "54 34 12"},
-      {"65816", "MVN $12:FIELD", "$FF", "54 FF 12"},
-      {"65816", "MVN $12:FIELD", "$100", ""},
-      {"65816", "MVN $12:FIELD", "$345", ""},
-      {"65816", "MVN FIELD:$34", "$FF", "54 34 FF"},
-      {"65816", "MVN FIELD:$34", "$100", ""},
-      {"65816", "MVP $7E:FIELD", "$2000", ""},
-      {"65816", "MVP $7E:FIELD+1", "$FE", "44 FF 7E"},
-      {"65816", "MVP $7E:FIELD+1", "$FF", ""},
-      {"65816", "MVN $1:$2:FIELD", "$3", ""},
-      {"65VU24", "STZ.V FIELD:$10", "$100", ""},
-      {"65VU24", "MOV.V $1:FIELD>$3", "$100", ""},
-      {"65VU24", "ADC.V $10:$20>$30>FIELD", "$40", "DB 3A 40 30 20 10"},
-      {"65VU24", "ADC.V $10:$20>$30>FIELD", "$140", ""},
-      {"65VU24", "SBC.V FIELD:$20>$30>$40", "$100", ""},
-  };
-  for (const Case& c : cases) {
-    for (const bool forward : {false, true}) {
-      const std::string what = std::string(c.Line) + " with " + c.Field + (forward ? " forward" : " backward");
-      for (int i = 0; i < 8; ++i) mmu_SetByte(0x1000 + i, 0xEE, 1);
-      const Assembled r = assemble(source(c.Cpu, 0x1000, {c.Line}, std::string("EQU FIELD,") + c.Field, forward));
-      const std::string expected = c.Bytes;
-      if (expected.empty()) {
-        EXPECT_EQ(r.Errors, 1) << what << "\n" << r.Report;
-        // Known, the message names the field (or the addressing mode, for
-        // more fields than bytes); forward, the linker may find the joined
-        // value wider than the room its reference reserved first.
-        if (!forward) {
-          EXPECT_EQ(count(r.Report, "*** Error: Each field joined by : or > must be in byte-range (0...255)") +
-                        count(r.Report, "*** Error: Addressing mode not possible"),
-                    1)
-              << what << "\n" << r.Report;
-        }
-        continue;
-      }
-      EXPECT_EQ(r.Errors, 0) << what << "\n" << r.Report;
-      EXPECT_EQ(memory(0x1000, static_cast<int64_t>((expected.size() + 1) / 3)), expected) << what;
-    }
-  }
-  // The messages of a field beyond a byte, known and forward.
+  // A field beyond a byte names the field, known and forward (unless the
+  // joined value is wider than the room its forward reference reserved).
   const Assembled known = assemble({"CPU 65816", "ORG $1000", "MVN $12:$345"});
   EXPECT_EQ(count(known.Report, "*** Error: Each field joined by : or > must be in byte-range (0...255)"), 1)
       << known.Report;

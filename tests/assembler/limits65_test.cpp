@@ -182,63 +182,20 @@ TEST(Limits65, BlockAndVectorOperands) {
       << later.Report;
 }
 
-// STI $FF,X would store the word's high byte at $00+X (STY has no absolute
-// ,X form), where LDI $FF,X reads it from $100+X: it is refused, known and
-// forward; $FE keeps its zero-page form and stores the word at $FE-$FF.
-TEST(Limits65, StiAtTheTopOfTheZeroPage) {
-  struct Case {
-    const char* Line;
-    const char* Value;
-    bool Forward;       // a forward operand of STI ,X needs a selector
-    const char* Bytes;  // "" when refused
-  };
-  const std::vector<Case> cases = {
-      {"STI WORD,X", "$FE", false, "94 FF 95 FE 60"},
-      {"STI WORD,X", "$FF", false, ""},
-      {"STI <WORD,X", "$12FE", false, "94 FF 95 FE 60"},
-      {"STI <WORD,X", "$12FE", true, "94 FF 95 FE 60"},
-      {"STI <WORD,X", "$12FF", false, ""},
-      {"STI <WORD,X", "$12FF", true, ""},
-  };
-  for (const Case& c : cases) {
-    const std::string what = std::string(c.Line) + " " + c.Value + (c.Forward ? " forward" : " backward");
-    const Assembled r =
-        assemble(source("6502", 0x1000, {c.Line, "RTS"}, std::string("EQU WORD,") + c.Value, c.Forward));
-    const std::string expected = c.Bytes;
-    if (expected.empty()) {
-      EXPECT_EQ(r.Errors, 1) << what << "\n" << r.Report;
-      EXPECT_EQ(count(r.Report, std::string(c.Forward ? "*** Linker Error" : "*** Error") +
-                                    ": STI.W ,X parameter must be in range (0...254): at $FF the word would "
-                                    "wrap in the zero page"),
-                1)
-          << what << "\n" << r.Report;
-      continue;
-    }
-    ASSERT_EQ(r.Errors, 0) << what << "\n" << r.Report;
-    EXPECT_EQ(memory(0x1000, 5), expected) << what;
-    mmu_SetByte(0x00, 0x99, 1);
-    cpu65_X = 0;
-    cpu65_A = 0x34;
-    cpu65_Y = 0x12;
-    cpu65_PC = 0x1000;
-    cpu65_Step();
-    cpu65_Step();
-    EXPECT_EQ(memory(0xFE, 2), "34 12") << what;
-    EXPECT_EQ(mmu_GetByte(0x00, 1), 0x99) << what;
-  }
-}
-
 // LDI and STI move the 16-bit word at an address through A (low byte) and
 // Y (high byte). The zero-page form is taken for a word that lies in the
 // zero page; a forward operand keeps the absolute form the first pass laid
 // out, whatever its final value, so no byte of the first form is left in
-// front of the next line.
+// front of the next line. STI ,X has the zero-page form alone (STY has no
+// absolute ,X form, and its forward operand needs a selector): at $FF the
+// high byte would go to $00+X, where LDI $FF,X reads it from $100+X, so it
+// is refused, known and forward.
 TEST(Limits65, WordMacrosOnTheZeroPage) {
   struct Case {
     const char* Line;
     const char* Value;
     bool Forward;
-    const char* Bytes;  // the macro's bytes, then the RTS behind them
+    const char* Bytes;  // the macro's bytes, then the RTS behind them; "" when refused
   };
   const std::vector<Case> cases = {
       {"LDI WORD", "$12", false, "A4 13 A5 12 60"},
@@ -254,26 +211,44 @@ TEST(Limits65, WordMacrosOnTheZeroPage) {
       {"STI WORD", "$12", true, "8C 13 00 8D 12 00 60"},
       {"STI WORD", "$FF", false, "8C 00 01 8D FF 00 60"},
       {"STI WORD", "$FF", true, "8C 00 01 8D FF 00 60"},
+      {"STI WORD,X", "$FE", false, "94 FF 95 FE 60"},
+      {"STI WORD,X", "$FF", false, ""},
+      {"STI <WORD,X", "$12FE", false, "94 FF 95 FE 60"},
+      {"STI <WORD,X", "$12FE", true, "94 FF 95 FE 60"},
+      {"STI <WORD,X", "$12FF", false, ""},
+      {"STI <WORD,X", "$12FF", true, ""},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(c.Line) + " " + c.Value + (c.Forward ? " forward" : " backward");
     for (int i = 0; i < 8; ++i) mmu_SetByte(0x1000 + i, 0xEE, 1);
     const Assembled r =
         assemble(source("6502", 0x1000, {c.Line, "RTS"}, std::string("EQU WORD,") + c.Value, c.Forward));
-    ASSERT_EQ(r.Errors, 0) << what << "\n" << r.Report;
     const std::string expected = c.Bytes;
+    if (expected.empty()) {
+      EXPECT_EQ(r.Errors, 1) << what << "\n" << r.Report;
+      EXPECT_EQ(count(r.Report, std::string(c.Forward ? "*** Linker Error" : "*** Error") +
+                                    ": STI.W ,X parameter must be in range (0...254): at $FF the word would "
+                                    "wrap in the zero page"),
+                1)
+          << what << "\n" << r.Report;
+      continue;
+    }
+    ASSERT_EQ(r.Errors, 0) << what << "\n" << r.Report;
     const int64_t length = static_cast<int64_t>((expected.size() + 1) / 3);
     EXPECT_EQ(memory(0x1000, length), expected) << what;
 
-    // Run: the word at the address is $1234 (at address+X for ,X); the
-    // zero page byte the low byte's neighbour would wrap to is not.
+    // Run: the word at the address is $1234 (at address+X for LDI ,X; STI
+    // ,X runs with X = 0, since the processor's own zero-page indexing
+    // wraps $FE+X for any X above 1); the zero page byte the low byte's
+    // neighbour would wrap to is not.
     const bool selector = c.Line[4] == '<';
-    const int64_t address = selector ? 0x34 : std::stoll(std::string(c.Value).substr(1), nullptr, 16);
-    const int64_t x = std::string(c.Line).ends_with(",X") ? 3 : 0;
+    const int64_t value = std::stoll(std::string(c.Value).substr(1), nullptr, 16);
+    const int64_t address = selector ? value & 0xFF : value;
+    const bool load = c.Line[0] == 'L';
+    const int64_t x = load && std::string(c.Line).ends_with(",X") ? 3 : 0;
     mmu_SetByte(0x00, 0x99, 1);
     mmu_SetByte(0x00 + x, 0x99, 1);
     cpu65_X = static_cast<uint8_t>(x);
-    const bool load = c.Line[0] == 'L';
     if (load) {
       mmu_SetByte(address + x, 0x34, 1);
       mmu_SetByte(address + x + 1, 0x12, 1);

@@ -204,6 +204,38 @@ const MnemonicIndex& mnemonicIndex() {
   return index;
 }
 
+// The fields of a block or vector operand written joined, a:b, a:b>c or
+// a:b>c>d: each the expression between two joins, evaluated on its own,
+// and each a byte (a bank, or an offset in the direct page). Joined by the
+// evaluator's general ":" and ">", a field of $100 or more would carry into
+// its neighbour; here it is the line's error.
+struct JoinedFields {
+  bool Joined = false;          // the text has a join outside quotes
+  bool Bytes = true;            // every known field lies in $00-$FF
+  std::vector<int64_t> Values;  // in the order written (the last is the lowest byte)
+};
+
+JoinedFields joinedFields(std::string_view text) {
+  JoinedFields f;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size()) {
+      if (text[i] == '"') quoted = !quoted;
+      // A ">" in front of the whole text selects a byte of the first field.
+      if (quoted || i == 0 || (text[i] != ':' && text[i] != '>')) continue;
+      f.Joined = true;
+    } else if (!f.Joined) {
+      return f;
+    }
+    const asm_Value v = asm_Evaluate(text.substr(start, i - start), true);
+    if (!v.Unresolved && static_cast<uint64_t>(v.Value) > 0xFF) f.Bytes = false;
+    f.Values.push_back(v.Value);
+    start = i + 1;
+  }
+  return f;
+}
+
 asm_LineResult encode(int64_t address, const std::string& mnemonic, const OperandParts& parts, int64_t value,
                       bool unresolved, int64_t width);
 
@@ -250,11 +282,13 @@ namespace {
 asm_LineResult encode(int64_t address, const std::string& mnemonic, const OperandParts& parts, int64_t value,
                       bool unresolved, int64_t width) {
   // The line's error as the rows leave it, written once at the end: each
-  // row visited says its addressing mode is not possible, unless it found a
-  // branch too far.
+  // row visited says its addressing mode is not possible, unless a row
+  // failed the line for good (a branch too far, a joined field beyond a
+  // byte).
   const char* error = "*** Error: Unknown mnemonic";
   bool failedForGood = false;
-  int64_t branchLength = 2;  // what a branch out of range reserves
+  int64_t failedLength = 2;  // what the line reserves then: a branch out of range its length
+  std::optional<JoinedFields> fields;  // of a block or vector operand, read at its first row
   const MnemonicIndex& index = mnemonicIndex();
   // The mnemonic's rows of each column, looked up once for all four passes.
   const std::vector<MnemonicRow>& sizedRows = index.Sized.find(mnemonic);
@@ -265,7 +299,8 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
     for (const MnemonicRow& entry : pass % 2 == 0 ? sizedRows : plainRows) {
       const int64_t row = entry.Row;
       const auto r = static_cast<std::size_t>(row);
-      error = "*** Error: Addressing mode not possible for this mnemonic";
+      // A line that failed for good keeps its message.
+      if (!failedForGood) error = "*** Error: Addressing mode not possible for this mnemonic";
       if (shape != kLongShape && entry.Shape != kLongShape ? entry.Shape != shape
           : cpu65_DescPrefix[r] != parts.Prefix || cpu65_DescSuffix[r] != parts.Suffix)
         continue;
@@ -294,18 +329,32 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
         if (!unresolved && (d < -32768 || d > 32767) && cpu65_DescMnemonic[r] != "PER") {
           error = "*** Error: Address too far away for branch";
           failedForGood = true;
-          branchLength = 3;
+          failedLength = 3;
           continue;
         }
         operandValue = unresolved ? 0xFFFF : static_cast<uint64_t>(d);
         bytes = 2;
       } else if (kind >= 32 && kind <= 34) {
-        // The bank pair of MVN and MVP and the vector operands are single
-        // values: one wider than its field (a negative one included) has
-        // no bytes that mean it.
-        if (!unresolved && width > kind - 30) continue;
         bytes = kind - 30;
-        if (unresolved) operandValue = (uint64_t{1} << (8 * bytes)) - 1;
+        if (!fields) fields = joinedFields(parts.Value);
+        if (fields->Joined && !fields->Bytes) {
+          error = "*** Error: Each field joined by : or > must be in byte-range (0...255)";
+          failedForGood = true;
+          failedLength = width + 1;
+          continue;
+        }
+        if (unresolved) {
+          operandValue = (uint64_t{1} << (8 * bytes)) - 1;
+        } else if (fields->Joined) {
+          // Its fields, each one byte, at most as many as the operand has.
+          if (static_cast<int64_t>(fields->Values.size()) > bytes) continue;
+          operandValue = 0;
+          for (const int64_t field : fields->Values) operandValue = operandValue << 8 | static_cast<uint64_t>(field);
+        } else if (width > bytes) {
+          // A single value, as wide as the operand at most (a negative one
+          // has no bytes that mean it).
+          continue;
+        }
       } else if (kind <= 4 && fits(width, kind, widen)) {
         bytes = kind;
       }
@@ -327,7 +376,7 @@ asm_LineResult encode(int64_t address, const std::string& mnemonic, const Operan
     }
   }
   asm_ErrorMessage = error;
-  return {failedForGood ? branchLength : width + 1, Text(), false};
+  return {failedForGood ? failedLength : width + 1, Text(), false};
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ std::string abs4(int64_t v) { return hex4text(v).Elements; }
 // never in the linker pass: the first pass laid out the absolute form for
 // the forward operand (its placeholder is wider than $FE), and the bytes
 // behind the line do not move. STI ,X has the zero-page form alone (its
-// operand is held to a byte).
+// operand is held to $00-$FE, where the word does not wrap).
 std::vector<MacroInstruction> wordaccess(bool load, int64_t v, bool indexed) {
   const uint64_t u = static_cast<uint64_t>(v);
   const std::string suffix = indexed ? ",X" : "";
@@ -409,6 +409,15 @@ std::vector<MacroInstruction> expandmacro(const std::string& name, const Text& o
   if (!load && indexed) {
     if (static_cast<uint64_t>(v.Value) > 0xFF) {
       asm_ErrorMessage = prefix + ",X parameter must be in byte-range (0...255)";
+      return {};
+    }
+    // STY has no absolute ,X form: at $FF the high byte's address $100+X
+    // would wrap to $00+X, where LDI $FF,X reads it from $100+X. A forward
+    // operand behind a selector stands in as $FF; the linker pass, which
+    // assembles the line again, sees its value.
+    if (v.Value == 0xFF && !v.Unresolved) {
+      asm_ErrorMessage =
+          prefix + ",X parameter must be in range (0...254): at $FF the word would wrap in the zero page";
       return {};
     }
   } else if (!wordrange(v.Value)) {

@@ -21,6 +21,7 @@ const char* const kUnknown = "*** Unknown mnemonic";
 const char* const kNoMode = "*** Addressing mode not possible for this mnemonic";
 const char* const kTooFar = "*** Address too far away for branch";
 const char* const kBadBit = "*** Illegal bit number";
+const char* const kBadField = "*** Each field joined by : or > must be in byte-range (00...FF)";
 
 bool isHex(char c) { return hexvaluetable[static_cast<uint8_t>(c)] >= 0; }
 
@@ -55,9 +56,26 @@ void write(int64_t address, const std::vector<int64_t>& bytes) {
     mmu_SetByte(static_cast<int64_t>((static_cast<uint64_t>(address) + i) & kAddressMask), bytes[i] & 0xFF, 1);
 }
 
-// The fields a:b, a:b>c, a:b>c>d of the block and vector operands, last
-// field first (the order of the bytes); empty when the separators are missing.
-std::vector<int64_t> separatedFields(const std::string& argument, int64_t kind) {
+// Each field of a block or vector operand is a byte: a bank, or an offset
+// in the direct page.
+struct Fields {
+  std::vector<int64_t> Bytes;  // last field first (the order of the bytes)
+  bool InRange = true;         // every field one or two hex digits, leading zeros aside
+};
+
+// A field's text as one byte: hex digits only, at most two of them after
+// the leading zeros.
+bool isByteField(const std::string& field) {
+  if (field.empty()) return false;
+  for (char c : field)
+    if (!isHex(c)) return false;
+  const std::size_t first = field.find_first_not_of('0');
+  return first == std::string::npos || field.size() - first <= 2;
+}
+
+// The fields a:b, a:b>c, a:b>c>d of the block and vector operands; no
+// bytes when the separators are missing.
+Fields separatedFields(const std::string& argument, int64_t kind) {
   const std::size_t colon = argument.find(':');
   if (colon == std::string::npos) return {};
   std::vector<std::string> fields = {argument.substr(0, colon)};
@@ -69,9 +87,12 @@ std::vector<int64_t> separatedFields(const std::string& argument, int64_t kind) 
     from = gt + 1;
   }
   fields.push_back(argument.substr(from));
-  std::vector<int64_t> bytes;
-  for (auto f = fields.rbegin(); f != fields.rend(); ++f) bytes.push_back(value(*f) & 0xFF);
-  return bytes;
+  Fields result;
+  for (auto f = fields.rbegin(); f != fields.rend(); ++f) {
+    result.InRange = result.InRange && isByteField(*f);
+    result.Bytes.push_back(value(*f));
+  }
+  return result;
 }
 
 bool widens(int64_t width, int64_t kind) {
@@ -163,9 +184,10 @@ Outcome tryRow(int64_t row, int64_t kind, const std::string& argument, int64_t w
     return encode({offset & 0xFF, offset >> 8});
   }
   if (kind >= 32 && kind <= 34) {
-    std::vector<int64_t> fields = separatedFields(argument, kind);
-    if (!fields.empty()) return encode(fields);
-    return o;
+    const Fields fields = separatedFields(argument, kind);
+    if (fields.Bytes.empty()) return o;
+    if (!fields.InRange) return fail(kBadField);
+    return encode(fields.Bytes);
   }
   if (kind == 5 || kind == 13) {
     const std::size_t comma = argument.find(',');

@@ -109,7 +109,7 @@ EQU RELOP,$B1       ; relational operators seen: 1 >, 2 =, 4 <
 EQU QUOTE,$B2       ; CRUNCH: inside quotes
 EQU REMFLG,$B3      ; CRUNCH: 1 REM (rest verbatim), 2 DATA (until ":")
 EQU TRLPTR,$B4      ; the trailer of a string block (2 bytes)
-EQU LSTNXT,$B6      ; LIST: the record after the one listed (2 bytes)
+EQU NEXTREC,$B6     ; RECORDIN: the address after the record looked at (2 bytes)
 EQU TXTPTR,$B8      ; 16-bit pointer into the text being interpreted
 EQU SAVTXT,$BA      ; TXTPTR while READ or INPUT read another text
 EQU DIGPOS,$BC      ; NUMTOSTR: first digit in DIGBUF
@@ -549,25 +549,51 @@ STA.W LINNUM
 RTS
 MDE
 
-; FINDLINE: PTR1 := the first line whose number is LINNUM or above (or the
-; end of the program); C set when its number is LINNUM. Clobbers A, B, X, Y.
+; RECORDIN: whether the record at PTR1 lies inside the program: at least 4
+; bytes long (length, number, the closing 0) and ending below PRGEND, where
+; the end mark 0 follows the last line. A loaded file need not be a
+; program, so a walk over the lines stops at the first record that does
+; not. NEXTREC := the address after the record (when it is at least 4 bytes
+; long and does not wrap). C clear when it lies inside, set when not (the
+; end mark among them). Clobbers A, B, Y.
+MDL RECORDIN
+LDY #0
+LDA (PTR1),Y
+CMP #4
+BCC RCI1
+STA NEXTREC
+STZ NEXTREC+1
+LDA.W NEXTREC
+CLC
+ADC.W PTR1
+BCS RCI2            ; beyond $FFFF
+STA.W NEXTREC
+CMP.W PRGEND        ; C clear below the end
+RTS
+LBL RCI1
+SEC
+LBL RCI2
+RTS
+MDE
+
+; FINDLINE: PTR1 := the first line whose number is LINNUM or above, or the
+; end of the walk over the lines; C set when its number is LINNUM. The walk
+; ends at the end mark and at a record that does not lie inside the
+; program (RECORDIN), so with C set the line's record lies wholly inside
+; the program, and PTR1 is PRGSTART or the address after a record that
+; ends below PRGEND. Clobbers A, B, X, Y, NEXTREC.
 MDL FINDLINE
 LDA.W #PRGSTART
 STA.W PTR1
 LBL FDL1
-LDY #0
-LDA (PTR1),Y
-BEQ FDLNO
+JSR RECORDIN
+BCS FDLNO
 LDX #1
 LDA.W (PTR1),X
 CMP.W LINNUM
 BCS FDL2
-LDA (PTR1),Y
-CLC
-ADC PTR1
-STA PTR1
-BCC FDL1
-INC PTR1+1
+LDA.W NEXTREC
+STA.W PTR1
 BRA FDL1
 LBL FDL2
 BNE FDLNO
@@ -582,7 +608,10 @@ MDE
 ; the program line of that number; an empty rest deletes it. Variables are
 ; cleared. A line too long for its record ("String too long Error") or for
 ; the memory ("Out of memory Error") is refused before anything changes, so
-; the stored line of that number stays. Never returns (back to READY).
+; the stored line of that number stays. Whatever a LOAD left in memory, it
+; writes only from PRGSTART to below HIMEM: a record FINDLINE does not take
+; for a line is left behind the new line as it is, and the moves never
+; reach beyond the program's end. Never returns (back to READY).
 MDL EDITLINE
 ; TMP1 := the new record's length: length byte, number, the rest, its 0
 ; (0: nothing to insert)
@@ -613,14 +642,24 @@ LDY #0
 LDA (PTR1),Y
 STA TMP2
 LBL EDL5
+; a program end below the place of the line (only a POKE makes one): the
+; program ends there, so that no move has a negative count
+LDA.W PRGEND
+CMP.W PTR1
+BCS EDL9
+LDA.W PTR1
+STA.W PRGEND
+LBL EDL9
 ; room: the program must still end below HIMEM (the variables go anyway)
 LDA.W PRGEND
 CLC
 ADC.W TMP1
+BCS EDLFULL         ; beyond $FFFF
 SEC
 SBC.W TMP2
 CMP.W #HIMEM
 BCC EDL6
+LBL EDLFULL
 LDX #ER_MEMORY
 JMP ERROR
 LBL EDL6
@@ -1517,9 +1556,10 @@ BRA PRTS1
 MDE
 
 ; LIST [a][-[b]], LIST a,b: the program lines from a to b with their
-; keywords. The listing ends at the program's end ($AF/$B0) and at a
-; record that does not lie inside the program (a loaded file need not be a
-; program), and a line's text ends with its record.
+; keywords. The listing ends at the program's end and at a record that
+; does not lie inside the program (RECORDIN: a loaded file need not be a
+; program), and a line's text ends with its record; control characters
+; show as inverse letters (LSTCHAR).
 MDL ST_LIST
 STZ.W LINNUM
 LDA.W #$FFFF
@@ -1554,21 +1594,9 @@ LBL LST2
 LDA.W #PRGSTART
 STA.W PTR1
 LBL LST3
-; LSTNXT := the next record; the record must hold a number and end
-; inside the program
-LDY #0
-LDA (PTR1),Y
-CMP #4
-BCC LSTDONE
-STA LSTNXT
-STZ LSTNXT+1
-LDA.W LSTNXT
-CLC
-ADC.W PTR1
+; the record must hold a number and end inside the program
+JSR RECORDIN
 BCS LSTDONE
-CMP.W PRGEND2
-BCS LSTDONE
-STA.W LSTNXT
 LDX #1
 LDA.W (PTR1),X
 CMP.W LINNUM
@@ -1589,13 +1617,13 @@ ADC.W #3
 STA.W PTR2
 LBL LST6
 LDA.W PTR2
-CMP.W LSTNXT
+CMP.W NEXTREC
 BCS LST7
 LDY #0
 LDA (PTR2),Y
 BEQ LST7
 BMI LST8
-JSR LSTOUT
+JSR LSTCHAR
 BRA LST9
 LBL LST8
 JSR LSTTOKEN
@@ -1605,10 +1633,34 @@ BRA LST6
 LBL LST7
 JSR CROUT
 LBL LSTSKIP
-LDA.W LSTNXT
+LDA.W NEXTREC
 STA.W PTR1
 BRA LST3
 LBL LSTDONE
+RTS
+MDE
+
+; LSTCHAR: prints the character A ($01-$7F) of a line's text. A control
+; character (below $20) is shown as its letter in inverse ($01 as "A"), so
+; that a listing never moves the cursor, clears the screen or switches the
+; glyph set: what follows it, the prompt too, looks as before. INVFLG is
+; as it was afterwards. Remembers what it printed in LASTCH. Keeps Y;
+; clobbers A, X.
+MDL LSTCHAR
+CMP #$20
+BCC LCH1
+JMP LSTOUT
+LBL LCH1
+ORA #$40
+TAX
+LDA INVFLG
+PHA
+LDA #$3F            ; inverse
+STA INVFLG
+TXA
+JSR LSTOUT
+PLA
+STA INVFLG
 RTS
 MDE
 

@@ -78,6 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"65VU24", "ASL", "", "0A", ""},
         EncodeCase{"65VU24", "lda", "($12),y", "B1 12", ""},
         EncodeCase{"65VU24", "MVN", "$12:$34", "54 34 12", ""},
+        // Each joined field is read on its own: a quoted ":" is a character,
+        // a selector in front takes a byte of the first field.
+        EncodeCase{"65VU24", "MVN", "\":\":$34", "54 34 3A", ""},
+        EncodeCase{"65VU24", "MVN", ">$1234:$56", "54 56 12", ""},
+        EncodeCase{"65VU24", "MVN", "$12:$345", "",
+                   "*** Error: Each field joined by : or > must be in byte-range (0...255)"},
         EncodeCase{"65VU24", "BRA.W", "$1000", "82 FD FF", ""},
         EncodeCase{"65VU24", "BRL", "$1000", "82 FD FF", ""},
         EncodeCase{"65VU24", "BNE", "$1081", "D0 7F", ""},
@@ -99,6 +105,7 @@ TEST(Encoder, ListingFieldsAndFailureCounts) {
   EXPECT_EQ(r.Listing.Elements, "E8 " + std::string(48, ' ') + "INX.B    ");
   EXPECT_EQ(asm_Asm65xCommand(0x1000, Text("LDA"), Text("#-1")).Count, 9);
   EXPECT_EQ(asm_Asm65xCommand(0x1000, Text("BNE"), Text("$2000")).Count, 2);
+  EXPECT_EQ(asm_Asm65xCommand(0x1000, Text("MVN"), Text("$12:$345")).Count, 3);
   EXPECT_EQ(asm_Asm65xCommand(0x1000, Text("LDA"), Text("(")).Count, 1);
 }
 

@@ -1,9 +1,9 @@
 // The 65 family at the edges of its operands, each line once with its
 // symbol known before and once defined after it: the long branch at the
-// ends of its reach, the single-value fields of MVN, MVP and the vector
-// operations at their widths, the word macros LDI and STI on the zero page,
-// and two forward references of one statement. Where a line assembles, the
-// bytes run on the processor and do what the line says.
+// ends of its reach, the operands of MVN, MVP and the vector operations at
+// their widths and joined field by field, the word macros LDI and STI on
+// the zero page, and two forward references of one statement. Where a line
+// assembles, the bytes run on the processor and do what the line says.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -115,36 +115,54 @@ TEST(Limits65, PerPushesTheTargetsLowWord) {
   }
 }
 
-// The bank pair of MVN and MVP and the operands of the vector operations
-// are single values: a value that fills the field is written whole, one
-// byte wider (or negative) is refused, known or forward.
-TEST(Limits65, SingleValueFieldsAtTheirWidths) {
+// The bank pair of MVN and MVP and the operands of the vector operations,
+// known or forward. A single value that fills the field is written whole,
+// one byte wider (or negative) is refused. Written joined, a:b, a:b>c or
+// a:b>c>d, they are one byte per field: a field of $100 or more is the
+// line's error instead of carrying into its neighbour; at $FF it is
+// written.
+TEST(Limits65, BlockAndVectorOperands) {
   struct Case {
     const char* Cpu;
-    const char* Mnemonic;
+    const char* Line;   // VALUE is the symbol defined before or after
     const char* Value;
     const char* Bytes;  // "" when refused
   };
   const std::vector<Case> cases = {
-      {"65816", "MVN", "$FFFF", "54 FF FF"},
-      {"65816", "MVN", "$10000", ""},
-      {"65816", "MVP", "$12:$34", "44 34 12"},
-      {"65816", "MVP", "$1:$2:$3", ""},
-      {"65816", "MVN", "-1", ""},
-      {"65VU24", "STZ.V", "$FFFF", "DB 06 FF FF"},
-      {"65VU24", "STB.V", "$10000", ""},
-      {"65VU24", "MOV.V", "$FFFFFF", "DB 02 FF FF FF"},
-      {"65VU24", "MOV.V", "$1000000", ""},
-      {"65VU24", "ADC.V", "$FFFFFFFF", "DB 3A FF FF FF FF"},
-      {"65VU24", "SBC.V", "$100000000", ""},
-      {"65VU24", "ADC.V", "-1", ""},
+      {"65816", "MVN VALUE", "$FFFF", "54 FF FF"},
+      {"65816", "MVN VALUE", "$10000", ""},
+      {"65816", "MVP VALUE", "$12:$34", "44 34 12"},
+      {"65816", "MVP VALUE", "$1:$2:$3", ""},
+      {"65816", "MVN VALUE", "-1", ""},
+      {"65VU24", "STZ.V VALUE", "$FFFF", "DB 06 FF FF"},
+      {"65VU24", "STB.V VALUE", "$10000", ""},
+      {"65VU24", "MOV.V VALUE", "$FFFFFF", "DB 02 FF FF FF"},
+      {"65VU24", "MOV.V VALUE", "$1000000", ""},
+      {"65VU24", "ADC.V VALUE", "$FFFFFFFF", "DB 3A FF FF FF FF"},
+      {"65VU24", "SBC.V VALUE", "$100000000", ""},
+      {"65VU24", "ADC.V VALUE", "-1", ""},
+      // joined fields
+      {"65816", "MVN $12:VALUE", "$34", "54 34 12"},
+      {"65816", "MVN $12:VALUE", "$FF", "54 FF 12"},
+      {"65816", "MVN $12:VALUE", "$100", ""},
+      {"65816", "MVN $12:VALUE", "$345", ""},
+      {"65816", "MVN VALUE:$34", "$FF", "54 34 FF"},
+      {"65816", "MVN VALUE:$34", "$100", ""},
+      {"65816", "MVP $7E:VALUE", "$2000", ""},
+      {"65816", "MVP $7E:VALUE+1", "$FE", "44 FF 7E"},
+      {"65816", "MVP $7E:VALUE+1", "$FF", ""},
+      {"65816", "MVN $1:$2:VALUE", "$3", ""},
+      {"65VU24", "STZ.V VALUE:$10", "$100", ""},
+      {"65VU24", "MOV.V $1:VALUE>$3", "$100", ""},
+      {"65VU24", "ADC.V $10:$20>$30>VALUE", "$40", "DB 3A 40 30 20 10"},
+      {"65VU24", "ADC.V $10:$20>$30>VALUE", "$140", ""},
+      {"65VU24", "SBC.V VALUE:$20>$30>$40", "$100", ""},
   };
   for (const Case& c : cases) {
     for (const bool forward : {false, true}) {
-      const std::string what = std::string(c.Mnemonic) + " " + c.Value + (forward ? " forward" : " backward");
+      const std::string what = std::string(c.Line) + " with " + c.Value + (forward ? " forward" : " backward");
       for (int i = 0; i < 8; ++i) mmu_SetByte(0x1000 + i, 0xEE, 1);
-      const Assembled r = assemble(
-          source(c.Cpu, 0x1000, {std::string(c.Mnemonic) + " VALUE"}, std::string("EQU VALUE,") + c.Value, forward));
+      const Assembled r = assemble(source(c.Cpu, 0x1000, {c.Line}, std::string("EQU VALUE,") + c.Value, forward));
       const std::string expected = c.Bytes;
       if (expected.empty()) {
         EXPECT_EQ(r.Errors, 1) << what << "\n" << r.Report;
@@ -154,19 +172,30 @@ TEST(Limits65, SingleValueFieldsAtTheirWidths) {
       EXPECT_EQ(memory(0x1000, static_cast<int64_t>((expected.size() + 1) / 3)), expected) << what;
     }
   }
+  // A field beyond a byte names the field, known and forward (unless the
+  // joined value is wider than the room its forward reference reserved).
+  const Assembled known = assemble({"CPU 65816", "ORG $1000", "MVN $12:$345"});
+  EXPECT_EQ(count(known.Report, "*** Error: Each field joined by : or > must be in byte-range (0...255)"), 1)
+      << known.Report;
+  const Assembled later = assemble({"CPU 65816", "ORG $1000", "MVP $7E:BUF", "EQU BUF,$2000"});
+  EXPECT_EQ(count(later.Report, "*** Linker Error: Each field joined by : or > must be in byte-range (0...255)"), 1)
+      << later.Report;
 }
 
 // LDI and STI move the 16-bit word at an address through A (low byte) and
 // Y (high byte). The zero-page form is taken for a word that lies in the
 // zero page; a forward operand keeps the absolute form the first pass laid
 // out, whatever its final value, so no byte of the first form is left in
-// front of the next line.
+// front of the next line. STI ,X has the zero-page form alone (STY has no
+// absolute ,X form, and its forward operand needs a selector): at $FF the
+// high byte would go to $00+X, where LDI $FF,X reads it from $100+X, so it
+// is refused, known and forward.
 TEST(Limits65, WordMacrosOnTheZeroPage) {
   struct Case {
     const char* Line;
     const char* Value;
     bool Forward;
-    const char* Bytes;  // the macro's bytes, then the RTS behind them
+    const char* Bytes;  // the macro's bytes, then the RTS behind them; "" when refused
   };
   const std::vector<Case> cases = {
       {"LDI WORD", "$12", false, "A4 13 A5 12 60"},
@@ -182,26 +211,44 @@ TEST(Limits65, WordMacrosOnTheZeroPage) {
       {"STI WORD", "$12", true, "8C 13 00 8D 12 00 60"},
       {"STI WORD", "$FF", false, "8C 00 01 8D FF 00 60"},
       {"STI WORD", "$FF", true, "8C 00 01 8D FF 00 60"},
+      {"STI WORD,X", "$FE", false, "94 FF 95 FE 60"},
+      {"STI WORD,X", "$FF", false, ""},
+      {"STI <WORD,X", "$12FE", false, "94 FF 95 FE 60"},
+      {"STI <WORD,X", "$12FE", true, "94 FF 95 FE 60"},
+      {"STI <WORD,X", "$12FF", false, ""},
+      {"STI <WORD,X", "$12FF", true, ""},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(c.Line) + " " + c.Value + (c.Forward ? " forward" : " backward");
     for (int i = 0; i < 8; ++i) mmu_SetByte(0x1000 + i, 0xEE, 1);
     const Assembled r =
         assemble(source("6502", 0x1000, {c.Line, "RTS"}, std::string("EQU WORD,") + c.Value, c.Forward));
-    ASSERT_EQ(r.Errors, 0) << what << "\n" << r.Report;
     const std::string expected = c.Bytes;
+    if (expected.empty()) {
+      EXPECT_EQ(r.Errors, 1) << what << "\n" << r.Report;
+      EXPECT_EQ(count(r.Report, std::string(c.Forward ? "*** Linker Error" : "*** Error") +
+                                    ": STI.W ,X parameter must be in range (0...254): at $FF the word would "
+                                    "wrap in the zero page"),
+                1)
+          << what << "\n" << r.Report;
+      continue;
+    }
+    ASSERT_EQ(r.Errors, 0) << what << "\n" << r.Report;
     const int64_t length = static_cast<int64_t>((expected.size() + 1) / 3);
     EXPECT_EQ(memory(0x1000, length), expected) << what;
 
-    // Run: the word at the address is $1234 (at address+X for ,X); the
-    // zero page byte the low byte's neighbour would wrap to is not.
+    // Run: the word at the address is $1234 (at address+X for LDI ,X; STI
+    // ,X runs with X = 0, since the processor's own zero-page indexing
+    // wraps $FE+X for any X above 1); the zero page byte the low byte's
+    // neighbour would wrap to is not.
     const bool selector = c.Line[4] == '<';
-    const int64_t address = selector ? 0x34 : std::stoll(std::string(c.Value).substr(1), nullptr, 16);
-    const int64_t x = std::string(c.Line).ends_with(",X") ? 3 : 0;
+    const int64_t value = std::stoll(std::string(c.Value).substr(1), nullptr, 16);
+    const int64_t address = selector ? value & 0xFF : value;
+    const bool load = c.Line[0] == 'L';
+    const int64_t x = load && std::string(c.Line).ends_with(",X") ? 3 : 0;
     mmu_SetByte(0x00, 0x99, 1);
     mmu_SetByte(0x00 + x, 0x99, 1);
     cpu65_X = static_cast<uint8_t>(x);
-    const bool load = c.Line[0] == 'L';
     if (load) {
       mmu_SetByte(address + x, 0x34, 1);
       mmu_SetByte(address + x + 1, 0x12, 1);

@@ -144,6 +144,9 @@ const std::vector<Row> kRows = {
     {true, "STI.W", "", 0, "", {""}, "*** Error: STI.W parameter missing"},
     {true, "STI.W", ",X", 0, "", {""}, "*** Error: STI.W ,X parameter missing"},
     {true, "STI.W", "$100,X", 0, "", {""}, "*** Error: STI.W ,X parameter must be in byte-range (0...255)"},
+    {true, "STI.W", "$FF,X", 0, "", {""},
+     "*** Error: STI.W ,X parameter must be in range (0...254): at $FF the word would wrap in the zero page"},
+    {true, "STI.W", "$FE,X", 4, "94 FF 95 FE", {"1000: 94 FF | STY.B FF,X", "1002: 95 FE | STA.B FE,X"}},
     {true, "STI.W", "-32769", 0, "", {""}, "*** Error: STI.W parameter must be in word-range (-32768...65535)"},
     {true, "STI.W", "LATER,X", 0, "", {""}, "*** Error: STI.W ,X parameter must be in byte-range (0...255)"},
 };

@@ -14,6 +14,8 @@
 namespace tav {
 namespace {
 
+const char* const kBadField = "*** Each field joined by : or > must be in byte-range (00...FF)";
+
 struct Case {
   int type;
   int64_t address;  // passed in
@@ -71,6 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{5, 0x1000, "PER9003", 0x1000, {0x62, 0x00, 0x80}, ""},
         Case{5, 0x300, "MVN12:34", 0x300, {0x54, 0x34, 0x12}, ""},
         Case{5, 0x300, "MVN1234", 0x300, {}, "*** Addressing mode not possible for this mnemonic"},
+        // Each field is a byte: at FF (leading zeros aside) it is written,
+        // from 100 on, or empty, or not hex, the line is refused.
+        Case{5, 0x300, "MVN0FF:00FF", 0x300, {0x54, 0xFF, 0xFF}, ""},
+        Case{5, 0x300, "MVN12:100", 0x300, {}, kBadField},
+        Case{5, 0x300, "MVN12:345", 0x300, {}, kBadField},
+        Case{5, 0x300, "MVP100:34", 0x300, {}, kBadField},
+        Case{5, 0x300, "MVN12:", 0x300, {}, kBadField},
+        Case{5, 0x300, "MVN12:34>56", 0x300, {}, kBadField},
+        Case{5, 0x300, "MOV.V1:100>3", 0x300, {}, kBadField},
+        Case{5, 0x300, "ADC.V10:20>30>140", 0x300, {}, kBadField},
         // A colon operand without an address: the mnemonic stays.
         Case{5, 0x300, "ADC.V11:22>33>44", 0x300, {0xDB, 0x3A, 0x44, 0x33, 0x22, 0x11}, ""},
         Case{5, 0x300, "2000:ADC.V1:2>3>4", 0x2000, {0xDB, 0x3A, 0x04, 0x03, 0x02, 0x01}, ""},

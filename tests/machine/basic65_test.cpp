@@ -631,11 +631,11 @@ TEST_F(Basic65, LimitsOfStringsLinesLoopsAndNesting) {
        "99999999999\r2147483648\r2147483647\r-2147483649\r-2147483648\r",
        {"]RUN", "?99999999999", "?Reenter", "?2147483648", "?Reenter", "?2147483647", "2147483647",
         "?-2147483649", "?Reenter", "?-2147483648", "-2147483648", "]"}},
-      {"LIST of a file that is no program ends at the program's end",
+      {"LIST of a file that is no program ends at the program's end; a typed line goes before the rest",
        {"LOAD \"JUNK\""},
-       {"LIST", "LIST 20"},
+       {"LIST", "LIST 20", "30 PRINT 6", "LIST"},
        "",
-       {"]LIST", "10 AB", "]LIST 20", "]"}},
+       {"]LIST", "10 AB", "]LIST 20", "]30 PRINT 6", "]LIST", "10 AB", "30 PRINT 6", "]"}},
       {"32 nested function calls fit, 33 do not",
        {},
        {"PRINT " + nested("ABS(", 32, "-3", ")"), "PRINT " + nested("ABS(", 33, "-3", ")")},
@@ -677,6 +677,82 @@ TEST_F(Basic65, LimitsOfStringsLinesLoopsAndNesting) {
   }
   EXPECT_TRUE(fs::exists(root_ / "A.bin"));
   EXPECT_FALSE(fs::exists(root_.parent_path() / "moved.bin"));
+}
+
+// A line typed after LOAD of a file that is no sound program: FINDLINE's
+// walk ends at the first record that does not lie inside the program, the
+// line goes there, the prompt comes back and no byte of the interpreter
+// and the monitor changes; LIST shows what the program now holds, and a
+// new program runs.
+TEST_F(Basic65, TypingALineAfterABadLoadWritesOnlyTheProgram) {
+  monitorKey('B');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool text;  // written as it is, not as a program file
+    std::string typed;
+    std::vector<std::string> listed;
+  };
+  const std::vector<Case> cases = {
+      {"a text file", "hello world\n", true, "30000 PRINT 6", {"30000 PRINT 6"}},
+      {"a program cut inside its second line", std::string("\x0C\x0A\x00\xA5\"SAVED\"\x00\x0C\x14\x00\xA5", 16), false,
+       "30 PRINT 6", {"10 PRINT \"SAVED\"", "30 PRINT 6"}},
+      {"a record longer than the file, its number deleted", std::string("\xFF\x0A\x00\x00", 4), false, "10", {}},
+      {"a record longer than the file, its number typed", std::string("\xFF\x0A\x00\x00", 4), false, "10 PRINT 5",
+       {"10 PRINT 5"}},
+  };
+  const auto romBytes = [] {
+    std::vector<int64_t> bytes;
+    for (int64_t a = 0xD000; a <= 0xFFFF; ++a) bytes.push_back(mmu_GetByte(a, 1));
+    return bytes;
+  };
+  const std::vector<int64_t> rom = romBytes();
+  for (const Case& c : cases) {
+    if (c.text) std::ofstream(root_ / "BAD.fpbas", std::ios::binary) << c.bytes;
+    else writeProgramBytes(root_ / "BAD.fpbas", c.bytes);
+    line("LOAD \"BAD\"");
+    line("HOME");
+    line(c.typed);
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"]" + c.typed, "]"})) << c.name << "\n" << dump();
+    EXPECT_EQ(romBytes(), rom) << c.name;
+    line("HOME:LIST");
+    runUntilIdle();
+    std::vector<std::string> listed = c.listed;
+    listed.push_back("]");
+    EXPECT_EQ(shownRows(), listed) << c.name << "\n" << dump();
+    line("NEW");
+    line("10 PRINT 6*7");
+    line("HOME:RUN");
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"42", "]"})) << c.name << "\n" << dump();
+  }
+}
+
+// LIST shows the control characters of a line's text as inverse letters:
+// the listing neither switches the glyph set, nor escapes, inverts or
+// clears the screen, so the prompt and what follows look as before.
+TEST_F(Basic65, ListShowsControlCharactersAsInverseLetters) {
+  monitorKey('B');
+  // 10 A <20> B <27> <15> <12> C: the glyph set above $80, an escape, inverse, clear.
+  writeProgramBytes(root_ / "CTRL.fpbas", std::string("\x0B\x0A\x00" "A\x14" "B\x1B\x0F\x0C" "C\x00\x00", 12));
+  line("LOAD \"CTRL\"");
+  line("HOME:LIST");
+  line("PRINT \"OK\"");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 ATB[OLC", "]PRINT \"OK\"", "OK", "]"})) << dump();
+  EXPECT_EQ(mmu_GetByte(0x32, 1), 0xFF);  // INVFLG: normal
+  // A cell's top left pixel is its background: white on the plain letters,
+  // black on the shown control characters.
+  const auto background = [](int64_t column, int64_t row) {
+    const t_RGBColor c = g_ScrnRGB(0, (column - 1) * 8, (row - 1) * 16);
+    return std::vector<int64_t>{c.Red, c.Green, c.Blue};
+  };
+  const std::vector<int64_t> plain = background(4, 1);  // A
+  for (const int64_t column : {5, 7, 8, 9}) EXPECT_NE(background(column, 1), plain) << column;
+  for (const int64_t column : {6, 10}) EXPECT_EQ(background(column, 1), plain) << column;
+  EXPECT_EQ(background(1, 3), plain);  // OK
+  EXPECT_EQ(background(1, 4), plain);  // the prompt
 }
 
 // NMI while the prompt waits for a line leaves no cursor block behind on the

@@ -218,8 +218,12 @@ std::string link(const std::string& operand, bool unlink) {
   if (unlink) return registerPair(text, at + 2);
   const std::size_t c = asm_Asm68QZ64FindComma(text);
   if (c == 0) return "*** Missing second argument";
-  const asm_Operand68 op = asm_Asm68QZ64EffectiveAddress(text.substr(0, c - 1), 1, 128, false, at + 3);
-  if (op.Byte < 0) return asm_ErrorMessage.empty() ? "*** illegal adressing-mode for displacement" : asm_ErrorMessage;
+  // The processor takes the whole value of an immediate's field as the
+  // displacement (at .X), but reads a quick one at .L, where -8 to -1 would
+  // come out as large positive numbers.
+  const asm_Operand68 op = asm_Asm68QZ64EffectiveAddress(text.substr(0, c - 1), 1, 192, false, at + 3);
+  if (op.Byte < 0 || (op.Byte >= 8 && op.Byte <= 15))
+    return asm_ErrorMessage.empty() ? "*** illegal adressing-mode for displacement" : asm_ErrorMessage;
   mmu_SetByte(at + 2, op.Byte, 1);
   int e = 0;
   if (op.ExtensionSize >= 0) e = asm_Asm68QZ64StoreArgument(op.Value, at + 3, static_cast<int>(op.ExtensionSize));

@@ -16,6 +16,7 @@
 #include "assembler/scanner.h"
 #include "assembler/state.h"
 #include "assembler/symbols.h"
+#include "machine/asmtable68.h"
 #include "machine/disasm68.h"
 #include "tools/textcase.h"
 #include "vm/mmu.h"
@@ -182,30 +183,24 @@ std::string patch68(const asm_Unresolved& u, int64_t value) {
   return message;
 }
 
-// Whether a forward immediate's field carries its value. The processor
-// reads the field zero-extended to the instruction's size: a negative value
-// keeps its meaning only where the field is at least as wide as the
-// instruction, and then only when it fits the field's width signed. Known at
-// once, such a value is refused too: without a width override any value
-// below -8, with one by the override's range check.
-bool immediateCarries(const asm_Unresolved& u, int64_t value) {
-  if (value >= 0 || u.ImmediateSize < 0 || u.ReservedSize >= 192) return true;
-  if (u.ImmediateSize > u.ReservedSize) return false;
-  const int bits = u.ReservedSize == 0 ? 8 : u.ReservedSize == 64 ? 16 : 32;
-  return value >= -(int64_t{1} << (bits - 1));
-}
-
-// The range a forward immediate with a width override takes, for its
-// linker message: down to the field's signed bound where the field is as
-// wide as the instruction, else from 0.
-std::string immediateRange(const asm_Unresolved& u, int64_t value) {
-  const int bytes = u.ReservedSize == 0 ? 1 : u.ReservedSize == 64 ? 2 : 4;
-  const int64_t half = int64_t{1} << (8 * bytes - 1);
-  const std::string low = u.ImmediateSize > u.ReservedSize ? "$0" : "-$" + hextext(half).Elements;
-  return "*** Linker Error: Symbol '" + u.Expression.Elements + "' value (-$" +
-         hextext(static_cast<int64_t>(0 - static_cast<uint64_t>(value))).Elements + ") is outside the range " + low +
-         "...$" + hextext(2 * half - 1).Elements + " of the reserved size " +
-         (bytes == 1 ? "(1 byte)" : "(" + std::to_string(bytes) + " bytes)");
+// The message for a forward immediate whose value the processor would not
+// read as written (see cpu68_AsmImmediateFits), naming the range that the
+// field and the instruction's size leave; empty when the value fits.
+std::string immediateRefusal(const asm_Unresolved& u, int64_t value) {
+  const int size = static_cast<int>(u.ImmediateSize), field = static_cast<int>(u.ReservedSize);
+  if (cpu68_AsmImmediateFits(value, size, field)) return "";
+  const cpu68_AsmImmediateRange range = cpu68_AsmImmediateRangeOf(size, field);
+  const auto shown = [](int64_t v) {
+    return v < 0 ? "-$" + hextext(static_cast<int64_t>(0 - static_cast<uint64_t>(v))).Elements
+                 : "$" + hextext(v).Elements;
+  };
+  // Where the field is the narrower, its width bounds the range, else the size.
+  const int bytes = 1 << ((std::min(field, size) >> 6) & 3);
+  const std::string of = field <= size ? "the reserved size " + (bytes == 1 ? std::string("(1 byte)")
+                                                                             : "(" + std::to_string(bytes) + " bytes)")
+                                       : std::string("the size .") + "BWLX"[size >> 6 & 3];
+  return "*** Linker Error: Symbol '" + u.Expression.Elements + "' value (" + shown(value) + ") is outside the range " +
+         shown(range.Low) + "...$" + hextext(static_cast<int64_t>(range.High)).Elements + " of " + of;
 }
 
 void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
@@ -218,10 +213,11 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
   asm_LinkerBranchSizeHint = u.ReservedSize;
   if (u.PCRelative == 0 && !instructionText(listed).starts_with("DCD")) {
     // The placeholder stays in a refused field.
-    if (!immediateCarries(u, value)) {
-      if (u.ImmediateOverride) asm_InsertLinkerError(immediateRange(u, value), u.Expression, x);
-      else asm_InsertLinkerError("*** Linker Error: Illegal adressing-mode for source", Text(source), x);
-      return;
+    if (u.ImmediateSize >= 0) {
+      if (const std::string refused = immediateRefusal(u, value); !refused.empty()) {
+        asm_InsertLinkerError(refused, u.Expression, x);
+        return;
+      }
     }
     if (const std::string refused = patch68(u, value); !refused.empty())
       asm_InsertLinkerError(refused, u.Expression, x);

@@ -112,10 +112,18 @@ int64_t scale(std::string_view text, int64_t ext) {
   return v.Value;
 }
 
-std::string rangeMessage(const char* word, const char* range, int64_t v) {
-  return std::string("*** ") + word + "-constant (#$" + hextext(v).Elements + ") is out of " + range + "-range";
+// "*** Word-constant (#$10000) is out of word-range": the range of a byte,
+// word or long size code.
+std::string rangeMessage(int sizeCode, int64_t v) {
+  static const char* const words[] = {"Byte", "Word", "Long"};
+  static const char* const ranges[] = {"byte", "word", "long"};
+  const int i = std::clamp(sizeCode >> 6, 0, 2);
+  return std::string("*** ") + words[i] + "-constant (#$" + hextext(v).Elements + ") is out of " + ranges[i] + "-range";
 }
 
+// #v: the value as written, read at the instruction's size, or refused. A
+// width override reserves the field of a forward value and bounds a known
+// one; the value then keeps its meaning: $FF under :B: is 255 in any size.
 asm_Operand68 immediate(std::string_view text, int sizeCode, int64_t ext) {
   std::string e = cpu68_AsmTrim(text);
   const int ov = takeOverride(e);
@@ -133,42 +141,32 @@ asm_Operand68 immediate(std::string_view text, int sizeCode, int64_t ext) {
       asm_Unresolved& u = asm_UnresolvedTable.back();
       u.ReservedSize = w;
       u.ImmediateSize = sizeCode;
-      u.ImmediateOverride = ov >= 0;
     }
     return {0x1F + 16 * (w >> 6), static_cast<int64_t>(ones(w)), w};
   }
-  int64_t value = v.Value;
-  if (value < 0) {
-    if (value >= -8) return {value + 16, 0, -1};
-    if (ov == 192) return {0x4F, value, 192};
-    if (ov < 0) return illegal();
-    // Below -8 with :B:, :W: or :L:: the processor reads such a field
-    // zero-extended, so a negative value keeps its meaning only where the
-    // instruction is no wider than the field, and then as its two's
-    // complement in that width; anything else gets the width's range message.
-    const int bits = 8 * (1 << (ov >> 6));
-    if (ov < sizeCode || value < -(int64_t{1} << (bits - 1))) {
-      asm_ErrorMessage = ov == 0 ? rangeMessage("Byte", "byte", value)
-                       : ov == 64 ? rangeMessage("Word", "word", value) : rangeMessage("Long", "long", value);
-      return illegal();
-    }
-    value = static_cast<int64_t>(static_cast<uint64_t>(value) & ones(ov));
+  const int64_t value = v.Value;
+  // The quick form reads -8 to -1 sign-extended at every size.
+  if (value >= -8 && value <= -1) return {value + 16, 0, -1};
+  const int field = ov >= 0 ? ov : sizeCode;
+  if (!cpu68_AsmImmediateFits(value, sizeCode, field)) {
+    // The message names the range the value left: the override's where
+    // its field cannot hold the value, else the instruction's size.
+    const bool overrideRefuses = ov >= 0 && !cpu68_AsmImmediateFits(value, std::max(ov, sizeCode), ov);
+    asm_ErrorMessage = rangeMessage(overrideRefuses ? ov : sizeCode, value);
+    return illegal();
   }
-  const auto capped = [&](int code, const char* word, const char* range) -> int {
-    const uint64_t top = ones(code);
-    if (static_cast<uint64_t>(value) > top) {
-      asm_ErrorMessage = rangeMessage(word, range, value);
-      return -1;
-    }
-    if (static_cast<uint64_t>(value) >= top - 7) return static_cast<int>((static_cast<uint64_t>(value) ^ (top - 15)) & 0xFF);
-    return -2;
-  };
-  int quick = -2;
-  if (ov == 0) quick = capped(0, "Byte", "byte");
-  else if (ov == 64) quick = capped(64, "Word", "word");
-  else if (ov == 128) quick = capped(128, "Long", "long");
-  if (quick == -1) return illegal();
-  if (quick >= 0) return {quick, 0, -1};
+  // A negative value is its two's complement in a field as wide as the
+  // size it is read at; a wider override would only add bytes the
+  // instruction cuts off.
+  if (value < 0) {
+    if (sizeCode == 192) return {0x4F, value, 192};
+    return cpu68_AsmImmediateOperand(static_cast<uint64_t>(value) & ones(sizeCode));
+  }
+  // At the top of an override as wide as the instruction the quick form
+  // reads the same value in fewer bytes.
+  const uint64_t top = ones(field);
+  if (ov == sizeCode && ov < 192 && static_cast<uint64_t>(value) >= top - 7)
+    return {static_cast<int64_t>((static_cast<uint64_t>(value) ^ (top - 15)) & 0xFF), 0, -1};
   return cpu68_AsmImmediateOperand(static_cast<uint64_t>(value));
 }
 

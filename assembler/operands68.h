@@ -12,11 +12,13 @@
 // - An unresolved value takes its reserved width with an all-ones
 //   placeholder; the indexed form d(Rb,Rx) keeps its base register in the
 //   top nibble of the placeholder, so the linker can merge the value in.
-// - An immediate under :B:, :W: or :L: is read zero-extended to the
-//   instruction's size: a value below -8 is taken only where the override
-//   is at least as wide as the instruction and the value fits it signed;
-//   otherwise the override's range message (the linker refuses a forward
-//   one likewise). A known d(Rb,Rx) displacement must fit 60 bits signed.
+// - An immediate is the value written or refused (cpu68_AsmImmediateFits):
+//   it must fit the instruction's size, unsigned or signed, and its width
+//   override: $FF under :B: is 255 in any size, a negative value needs an
+//   override at least as wide as the size (-8 to -1 are quick anywhere).
+//   A refusal leaves the range message of the size or override it left;
+//   the linker refuses a forward one whose reserved field or size cannot
+//   hold it. A known d(Rb,Rx) displacement must fit 60 bits signed.
 // - The memory-indirect (v) takes at most 4 bytes, the most the processor
 //   reads it from: a known value that needs 8 is refused with its message,
 //   an unresolved one reserves a long even under 64-bit placeholders.

@@ -38,10 +38,9 @@ struct asm_Unresolved {
   int64_t PCRelative;      // 1 for branch displacements
   int64_t OperandAddress;  // 68QZ64: VM address of the operand field to patch
   // 68QZ64: for an immediate, the size code at which the processor reads it;
-  // -1 otherwise. A negative value in a narrower field would be read
-  // zero-extended, so the linker refuses it.
+  // -1 otherwise. The linker takes only a value that the field and the size
+  // both keep as it is.
   int64_t ImmediateSize = -1;
-  bool ImmediateOverride = false;  // the immediate's width was written (:B: ...)
   int64_t Address = 0;         // location counter at the start of the statement
   std::size_t SourceLine = 0;  // the statement's index in asm_SourceLines
 };

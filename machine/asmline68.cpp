@@ -56,42 +56,39 @@ bool displacement(std::string_view text, bool emptyIsZero, int64_t& d) {
   return true;
 }
 
-// #v: the instruction's size plays the part of a width override, for
-// negative and positive values alike.
+// #v: hex digits after one optional sign, the value as written read at
+// the instruction's size, or refused (the rule of the macro assembler, in
+// which the size stands for the width override the monitor has none of).
 cpu68_AsmOperand immediate(std::string_view text, int sizeCode) {
   std::string t = cpu68_AsmTrim(text);
   // The listing writes an 8-byte immediate whose top bit is set as
-  // #:X:digits, the form the macro assembler takes; it reads back here too.
-  if (t.starts_with(":X:")) {
-    t.erase(0, 3);
-    sizeCode = kSizeX;
-  }
+  // #:X:digits, the form the macro assembler takes; it reads back here too,
+  // as the 64-bit number those digits are.
+  const bool extended = t.starts_with(":X:");
+  if (extended) t.erase(0, 3);
   bool negative = false;
-  if (!t.empty() && t[0] == '+') {
+  if (!extended && !t.empty() && t[0] == '+') {
     t.erase(0, 1);
-  } else if (!t.empty() && t[0] == '-') {
+  } else if (!extended && !t.empty() && t[0] == '-') {
     negative = true;
     t.erase(0, 1);
   }
   if (!ishexstring(t)) return illegal();
   const uint64_t m = tounsigned(dec(t));
-  uint64_t v = m;
-  if (negative && m != 0) {
-    if (m <= 8) return {tosigned(16 - m), 0, -1};
-    v = sizeCode == kSizeX ? 0 - m : (m - 1) ^ cpu68_AsmOnes(sizeCode);
-  } else if (negative) {
-    v = 0;
-  }
-  if (sizeCode < kSizeX) {
-    const uint64_t top = cpu68_AsmOnes(sizeCode);
-    if (v > top) return illegal();
-    if (v >= top - 7) return {tosigned((v ^ (top - 15)) & 0xFF), 0, -1};
-  } else {
-    const int64_t s = tosigned(v);
-    if (s >= -8 && s <= -1) return {s + 16, 0, -1};
-    if (s < -8) return {0x4F, s, 192};
-  }
-  return cpu68_AsmImmediateOperand(v);
+  // Digits without a sign are a number from 0 (at .X any 64 bits); with
+  // "-" its negative, down to -2^63.
+  if (negative ? m > (uint64_t{1} << 63) : !extended && m > cpu68_AsmOnes(sizeCode)) return illegal();
+  const int64_t v = tosigned(negative ? 0 - m : m);
+  if (v >= -8 && v <= -1) return {v + 16, 0, -1};
+  if (!cpu68_AsmImmediateFits(v, sizeCode, extended ? kSizeX : sizeCode)) return illegal();
+  if (extended) return {0x4F, v, kSizeX};
+  // The value as the instruction reads it: -8 to -1 in its width are
+  // quick, anything else takes the smallest field that reads back as it.
+  const uint64_t u = tounsigned(v) & cpu68_AsmOnes(sizeCode);
+  if (sizeCode < kSizeX && u >= cpu68_AsmOnes(sizeCode) - 7)
+    return {tosigned((u ^ (cpu68_AsmOnes(sizeCode) - 15)) & 0xFF), 0, -1};
+  if (v < 0 && sizeCode == kSizeX) return {0x4F, v, kSizeX};
+  return cpu68_AsmImmediateOperand(u);
 }
 
 // The values of the monitor's dialect: hexadecimal digits only.
@@ -118,8 +115,8 @@ struct LineDialect {
       printparts("EA: offset = ", op.Value & 0xFFF, ", reg1 = ", b, "full = ", op.Value);
     return op;
   }
-  // #k: the hexadecimal digits up to the first other character.
-  int64_t Scale(std::string_view t) const { return dec(t); }
+  // #k: hexadecimal digits only, as every other number of the line.
+  int64_t Scale(std::string_view t) const { return ishexstring(t) ? dec(t) : -1; }
 };
 
 // Whether a plain operand of this kind may carry the byte: VOID is a
@@ -199,8 +196,9 @@ std::string link(const std::string& operand, bool unlink) {
   if (unlink) return registerPair(text, here(2));
   const std::size_t c = cpu68_AsmFindComma(text);
   if (c == 0) return kMissingSecond;
-  const cpu68_AsmOperand op = cpu68_AsmEffectiveAddress(cpu68_AsmTrim(text.substr(0, c - 1)), 1, 128, false);
-  if (op.Byte < 0) return "*** illegal adressing-mode for displacement";
+  // As in the macro assembler: the whole field at .X, a quick one read at .L.
+  const cpu68_AsmOperand op = cpu68_AsmEffectiveAddress(cpu68_AsmTrim(text.substr(0, c - 1)), 1, kSizeX, false);
+  if (op.Byte < 0 || (op.Byte >= 8 && op.Byte <= 15)) return "*** illegal adressing-mode for displacement";
   const int64_t n = place(op, here(2));
   return registerPair(text.substr(c), here(2 + n));
 }

@@ -312,6 +312,17 @@ cpu68_AsmOperand cpu68_AsmImmediateOperand(uint64_t v) {
   return {0x4F, s, 192};
 }
 
+cpu68_AsmImmediateRange cpu68_AsmImmediateRangeOf(int size, int field) {
+  const uint64_t top = cpu68_AsmOnes(size);
+  const int64_t low = field >= size ? -static_cast<int64_t>(top >> 1) - 1 : 0;
+  return {low, std::min(top, cpu68_AsmOnes(field))};
+}
+
+bool cpu68_AsmImmediateFits(int64_t v, int size, int field) {
+  const cpu68_AsmImmediateRange r = cpu68_AsmImmediateRangeOf(size, field);
+  return v < 0 ? v >= r.Low : static_cast<uint64_t>(v) <= r.High;
+}
+
 bool cpu68_AsmSetDestination(int64_t operandByte) {
   if (operandByte >= 0x10 && operandByte <= 0x1F) return operandByte <= 0x1D;
   return operandByte != 0x5E && operandByte != 0x5F && !(operandByte >= 0xE0 && operandByte <= 0xEF);

@@ -99,6 +99,19 @@ std::string cpu68_AsmIndexedRefusal(int64_t d, std::string_view prefix);
 cpu68_AsmOperand cpu68_AsmScaledOperand(int64_t k, int b, int x);
 cpu68_AsmOperand cpu68_AsmImmediateOperand(uint64_t v);
 
+// The values an immediate means as written, in both assemblers: the
+// processor reads the field zero-extended to the instruction's size and
+// cuts it to that size. So a value must lie below 2^size, or be negative
+// and fit the size signed; and its field must hold it: a value from 0 up
+// to the field's top, a negative one only in a field at least as wide as
+// the size. Both are size codes; .X fields and sizes take every value.
+struct cpu68_AsmImmediateRange {
+  int64_t Low;    // a negative bound, or 0
+  uint64_t High;
+};
+cpu68_AsmImmediateRange cpu68_AsmImmediateRangeOf(int size, int field);
+bool cpu68_AsmImmediateFits(int64_t v, int size, int field);
+
 // Whether SET<cc> may write its byte at an operand: R0-RD or memory. The
 // processor refuses every other register location (SP, VOID, SR, USP, FPn).
 bool cpu68_AsmSetDestination(int64_t operandByte);

@@ -50,6 +50,16 @@ std::string regName(int r) {
   return std::string("R") + kDigits[r & 15];
 }
 
+// An immediate field of `bytes` that an instruction cuts to a size code:
+// where the field holds more than the size keeps, the value it gives, in
+// the digits of the size (both assemblers refuse the whole field's digits
+// at that size); otherwise the field's digits.
+std::string immediateField(uint64_t v, int bytes, int sizeCode) {
+  const int sizeBytes = 1 << (sizeCode >> 6 & 3);
+  if (bytes > sizeBytes && v > mask(8 * sizeBytes)) return "#" + hexk(v & mask(8 * sizeBytes), 2 * sizeBytes);
+  return "#" + hexk(v, 2 * bytes);
+}
+
 // A w-bit displacement field with its fixed number of digits and a sign.
 std::string displacement(uint64_t d, int bits, int digits) {
   d &= mask(bits);
@@ -150,7 +160,7 @@ void generic(const cpu68_Entry& e) {
       list = fp ? cpu68_DisAsmFPRegList() : cpu68_DisAsmRegList();
       ops.push_back("<" + list + ">");
     } else {
-      ops.push_back(cpu68_DisAsmOperand(s.Kind, s.Size, sr));
+      ops.push_back(cpu68_DisAsmOperand(s.Kind, s.Size, sr, e.Sized && s.Size == e.SizeCode));
     }
   }
   std::string m = e.Mnemonic;
@@ -403,7 +413,7 @@ std::string registerList(const char* letter, bool fp) {
 std::string cpu68_DisAsmRegList() { return registerList("R", false); }
 std::string cpu68_DisAsmFPRegList() { return registerList("FP", true); }
 
-std::string cpu68_DisAsmOperand(int kind, int sizeCode, bool srPermission) {
+std::string cpu68_DisAsmOperand(int kind, int sizeCode, bool srPermission, bool cut) {
   const int m = static_cast<int>(cpu68_DisAsmFetch(1));
   const int n = m & 15;
   const cpu68_ModeDesc& desc = cpu68_ModeTable[static_cast<std::size_t>(m)];
@@ -428,12 +438,13 @@ std::string cpu68_DisAsmOperand(int kind, int sizeCode, bool srPermission) {
     case M::Indirect: return "(" + regName(n) + ")";
     case M::PostInc: return "(" + regName(n) + ")+";
     case M::PreDec: return "-(" + regName(n) + ")";
-    case M::ImmWord: return shown("#" + hexk(cpu68_DisAsmFetch(2), 4));
-    case M::ImmLong: return shown("#" + hexk(cpu68_DisAsmFetch(4), 8));
+    case M::ImmWord: return shown(immediateField(cpu68_DisAsmFetch(2), 2, cut ? sizeCode : cpu68_SizeX));
+    case M::ImmLong: return shown(immediateField(cpu68_DisAsmFetch(4), 4, cut ? sizeCode : cpu68_SizeX));
     case M::ImmExtended: {
+      const uint64_t v = cpu68_DisAsmFetch(8);
+      if (cut && sizeCode != cpu68_SizeX) return shown(immediateField(v, 8, sizeCode));
       // With the top bit set the value reads as negative, which the macro
       // assembler takes in 8 bytes only under the :X: width.
-      const uint64_t v = cpu68_DisAsmFetch(8);
       return shown((v >> 63 ? "#:X:" : "#") + hexk(v, 16));
     }
     case M::Scaled: {

@@ -59,8 +59,10 @@ int cpu68_DisAsmCondition(int form);
 void cpu68_DisAsmTarget(int64_t displacement);
 std::string cpu68_DisAsmRegList();
 std::string cpu68_DisAsmFPRegList();
-// One operand of kind 1 (source), 2 (destination) or 3 (address).
-std::string cpu68_DisAsmOperand(int kind, int sizeCode, bool srPermission);
+// One operand of kind 1 (source), 2 (destination) or 3 (address). cut: the
+// instruction works on the operand cut to sizeCode, so an immediate field
+// that holds more is shown as the value the instruction takes.
+std::string cpu68_DisAsmOperand(int kind, int sizeCode, bool srPermission, bool cut = false);
 void cpu68_DisAsmInstruction();
 // The listing line for a window of the given width: (length, line).
 std::pair<int64_t, Text> cpu68_DisAsmLine(int64_t address, int64_t windowWidth);

@@ -66,13 +66,15 @@ TEST_F(Encoder68, OperandBytes) {
       {"R1", "11"}, {"SP", "1E"}, {"RE", "1E"}, {"R07", "17"}, {"r3", "13"}, {"FP3", "E3"}, {"fp15", "EF"},
       {"R15", "BE 2:FFFF"},  // no register: an (unresolved) symbol
       {"(R2)", "22"}, {"(R2)+", "32"}, {"-(SP)", "4E"},
-      {"#5", "05"}, {"#-1", "0F"}, {"#-8", "08"}, {"#-9", "illegal"}, {"#:X:-9", "4F 8:FFFFFFFFFFFFFFF7"},
+      {"#5", "05"}, {"#-1", "0F"}, {"#-8", "08"}, {"#-9", "4F 8:FFFFFFFFFFFFFFF7"}, {"#:X:-9", "4F 8:FFFFFFFFFFFFFFF7"},
       {"#200", "1F 1:C8"}, {"#$1234", "2F 2:1234"}, {"#$12345678", "3F 4:12345678"},
       {"#$123456789", "4F 8:123456789"},
       {"#:B:300", "*** Byte-constant (#$12C) is out of byte-range"},
       {"#:W:$10000", "*** Word-constant (#$10000) is out of word-range"},
       {"#:L:$100000000", "*** Long-constant (#$100000000) is out of long-range"},
-      {"#:W:$FFFE", "0E"}, {"#:B:$F8", "08"},
+      // At the top of an override narrower than the instruction's .X: the
+      // positive value, not the quick negative of the override's width.
+      {"#:W:$FFFE", "2F 2:FFFE"}, {"#:B:$F8", "1F 1:F8"}, {"#:L:$FFFFFFFF", "3F 4:FFFFFFFF"},
       // Narrower than the instruction's .X: zero-extended, a negative value
       // would change (the instruction sizes are taken apart below).
       {"#:B:-100", "*** Byte-constant (#$FFFFFFFFFFFFFF9C) is out of byte-range"},
@@ -104,11 +106,12 @@ TEST_F(Encoder68, OperandBytes) {
   }
 }
 
-// An immediate below -8 written with :B:, :W: or :L:: the processor reads
-// the field zero-extended to the instruction's size, so the value is its
-// two's complement in the field only where the instruction is no wider than
-// the field, and only down to the field's signed bound. -8 to -1 stay quick.
-TEST_F(Encoder68, NegativeImmediatesWithAWidthOverride) {
+// An immediate below -8 written with a width override: the processor reads
+// the field zero-extended to the instruction's size, so a negative value
+// fits only an override at least as wide as the instruction, and only down
+// to the size's signed bound; it is written in the size's width. -8 to -1
+// stay quick. Positive values fit both widths.
+TEST_F(Encoder68, ImmediatesFitTheirSizeAndOverride) {
   struct Row {
     std::string text;
     int size;
@@ -123,13 +126,23 @@ TEST_F(Encoder68, NegativeImmediatesWithAWidthOverride) {
       {"#:B:-9", 0, "1F 1:F7"},
       {"#:B:-$80", 0, "1F 1:80"}, {"#:B:-$7F", 0, "1F 1:81"},
       {"#:B:-$81", 0, "*** Byte-constant (#$FFFFFFFFFFFFFF7F" + byteRange},
-      {"#:W:-300", 0, "2F 2:FED4"}, {"#:W:-300", 64, "2F 2:FED4"},
+      {"#:W:-300", 0, "*** Byte-constant (#$FFFFFFFFFFFFFED4" + byteRange},
+      {"#:W:-$80", 0, "1F 1:80"}, {"#:W:-300", 64, "2F 2:FED4"},
       {"#:W:-300", 128, "*** Word-constant (#$FFFFFFFFFFFFFED4" + wordRange},
       {"#:W:-$8000", 64, "2F 2:8000"}, {"#:W:-$8001", 64, "*** Word-constant (#$FFFFFFFFFFFF7FFF" + wordRange},
       {"#:L:-9", 128, "3F 4:FFFFFFF7"}, {"#:L:-9", 192, "*** Long-constant (#$FFFFFFFFFFFFFFF7" + longRange},
       {"#:L:-$80000000", 128, "3F 4:80000000"},
       {"#:L:-$80000001", 128, "*** Long-constant (#$FFFFFFFF7FFFFFFF" + longRange},
-      {"#:X:-9", 0, "4F 8:FFFFFFFFFFFFFFF7"},
+      {"#:X:-9", 0, "1F 1:F7"}, {"#:X:-$81", 0, "*** Byte-constant (#$FFFFFFFFFFFFFF7F" + byteRange},
+      {"#:X:-$80000000", 128, "3F 4:80000000"}, {"#:X:-9", 192, "4F 8:FFFFFFFFFFFFFFF7"},
+      // Without an override the size is the field.
+      {"#-9", 0, "1F 1:F7"}, {"#-$80", 0, "1F 1:80"}, {"#-$81", 0, "*** Byte-constant (#$FFFFFFFFFFFFFF7F" + byteRange},
+      {"#$FF", 0, "1F 1:FF"}, {"#$100", 0, "*** Byte-constant (#$100" + byteRange},
+      {"#-9", 64, "2F 2:FFF7"}, {"#$10000", 64, "*** Word-constant (#$10000" + wordRange},
+      {"#-$80000001", 128, "*** Long-constant (#$FFFFFFFF7FFFFFFF" + longRange},
+      {"#$FFFFFFFF", 128, "3F 4:FFFFFFFF"}, {"#-$8000000000000000", 192, "4F 8:8000000000000000"},
+      // Positive under an override: below the override's top and the size's.
+      {"#:B:$FF", 64, "1F 1:FF"}, {"#:B:$FF", 0, "0F"}, {"#:W:$100", 0, "*** Byte-constant (#$100" + byteRange},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text + " at size " + std::to_string(r.size));
@@ -208,6 +221,11 @@ TEST_F(Encoder68, Instructions) {
       {"FPMOVEM(SP)+,<FP8>", "*** illegal adressing-mode for floating point register-list"},
       {"FPMOVEM<FP8>,-(SP)", "01 82 01 00 4E"}, {"FPPOPM<FP0,1>", "01 83 3E 00 03"},
       {"LINK#:X:-16,SP,R13", "01 05 4F FF FF FF FF FF FF FF F0 ED"}, {"LINK0,SP,R14", "*** illegal frame-register"},
+      // The processor takes LINK's field whole but reads its quick form at .L.
+      {"LINK#-16,SP,R13", "01 05 4F FF FF FF FF FF FF FF F0 ED"},
+      {"LINK#-8,SP,R13", "*** illegal adressing-mode for displacement"},
+      {"LINK#:L:-16,SP,R13", "*** Long-constant (#$FFFFFFFFFFFFFFF0) is out of long-range"},
+      {"LINK#$FFFFFFFF,SP,R13", "01 05 3F FF FF FF FF ED"},
       {"LINK#0,SP,R1", "01 05 00 E1"}, {"LINK#0,PC,R1", "*** illegal stack-register"},
       {"LINK#0", "*** Missing second argument"}, {"LINKR1,SP,R2", "01 05 11 E2"},
       {"UNLINKSP,R1", "01 06 E1"},

@@ -8,6 +8,9 @@
 #include "assembler/driver.h"
 #include "assembler/symbols.h"
 #include "assembler_testing.h"
+#include "cpu68/machine.h"
+#include "cpu68/run.h"
+#include "cpu68/state.h"
 #include "tools/diag.h"
 
 namespace tav {
@@ -85,30 +88,28 @@ TEST_F(Linker68, ForwardBranchesAreAssembledAgainWithTheirWidth) {
 
 // A negative constant defined after its use: where the field reserved for
 // it is narrower than the size the processor reads the immediate at, the
-// value would arrive zero-extended, so the line is refused as it is when the
-// constant is known at once; so is a value below the field's signed bound.
-// Where it fits, the low bits are the value. Without a width override the
-// refusal names the statement, with one the range the field takes.
+// value would arrive zero-extended, so the line is refused; so is a value
+// below the size's signed bound. Where it fits, the low bits are the value.
+// The refusal names the range the field and the size leave.
 TEST_F(Linker68, NegativeForwardImmediatesNeverChangeTheirValue) {
   struct Row {
     std::string line;
     std::string result;  // the instruction's bytes, or the linker's message
   };
-  const std::string illegal = "*** Linker Error: Illegal adressing-mode for source: ";
   const auto outside = [](const std::string& symbol, const std::string& value, const std::string& range,
                           const std::string& room) {
     return "*** Linker Error: Symbol '" + symbol + "' value (" + value + ") is outside the range " + range +
            " of the reserved size " + room + ": \"" + symbol + "\"";
   };
   const Row rows[] = {
-      {"MOVE.X #NEG,R1", illegal + "\"MOVE.X#NEG,R1\""},
-      {"MOVE.X #MIN,R1", illegal + "\"MOVE.X#MIN,R1\""},
-      {"ADD.X #MINUSONE,R1", illegal + "\"ADD.X#MINUSONE,R1\""},
+      {"MOVE.X #NEG,R1", outside("NEG", "-$64", "$0...$FFFF", "(2 bytes)")},
+      {"MOVE.X #MIN,R1", outside("MIN", "-$80000000", "$0...$FFFF", "(2 bytes)")},
+      {"ADD.X #MINUSONE,R1", outside("MINUSONE", "-$1", "$0...$FFFF", "(2 bytes)")},
       {"MOVE.X #:X:NEG,R1", "D3 4F FF FF FF FF FF FF FF 9C 11"},
-      {"MOVE.L #NEG,R1", illegal + "\"MOVE.L#NEG,R1\""},  // a word field under 16-bit placeholders
+      {"MOVE.L #NEG,R1", outside("NEG", "-$64", "$0...$FFFF", "(2 bytes)")},  // a word field under 16-bit placeholders
       {"MOVE.W #NEG,R1", "53 2F FF 9C 11"},
       {"MOVE.W #MIN16,R1", "53 2F 80 00 11"},
-      {"MOVE.W #BELOW16,R1", illegal + "\"MOVE.W#BELOW16,R1\""},
+      {"MOVE.W #BELOW16,R1", outside("BELOW16", "-$8001", "-$8000...$FFFF", "(2 bytes)")},
       {"MOVE.L #:L:NEG,R1", "93 3F FF FF FF 9C 11"},
       {"MOVE.X #POS,R1", "D3 2F 00 64 11"},
       // Overrides narrower than the instruction: a negative value never fits.
@@ -117,10 +118,13 @@ TEST_F(Linker68, NegativeForwardImmediatesNeverChangeTheirValue) {
       {"MOVE.L #:W:NEG,R1", outside("NEG", "-$64", "$0...$FFFF", "(2 bytes)")},
       {"MOVE.W #:B:MINUSONE,R1", outside("MINUSONE", "-$1", "$0...$FF", "(1 byte)")},
       {"MOVE.X #:B:POS,R1", "D3 1F 64 11"},
-      // As wide as the instruction or wider: down to the field's signed bound.
+      // As wide as the instruction or wider: down to the signed bound of the
+      // narrower of the two.
       {"MOVE.B #:B:MIN8,R1", "13 1F 80 11"},
       {"MOVE.B #:B:BELOW8,R1", outside("BELOW8", "-$81", "-$80...$FF", "(1 byte)")},
       {"MOVE.B #:W:NEG,R1", "13 2F FF 9C 11"},
+      {"MOVE.B #:W:BELOW8,R1",
+       "*** Linker Error: Symbol 'BELOW8' value (-$81) is outside the range -$80...$FF of the size .B: \"BELOW8\""},
       {"MOVE.W #:W:MIN16,R1", "53 2F 80 00 11"},
       {"MOVE.W #:W:BELOW16,R1", outside("BELOW16", "-$8001", "-$8000...$FFFF", "(2 bytes)")},
       {"MOVE.L #:L:MIN,R1", "93 3F 80 00 00 00 11"},
@@ -216,6 +220,107 @@ TEST_F(Linker68, ForwardIndirectAddressesReserveALong) {
   assemble({"@UNRESOLVED64", "JMP (:X:LATER)", "LBL LATER"});
   ASSERT_EQ(errors().size(), 1u);
   EXPECT_EQ(errors()[0], "*** Indirect address (:X:LATER) cannot reserve 8 bytes: JMP(:X:LATER)");
+}
+
+// One rule for every immediate, known at once or defined after its line
+// under each placeholder width: a value that the instruction's size keeps
+// (below 2^size, or negative and signed at the size) and that its width
+// override, or the field reserved for it, holds (below 2^width; a negative
+// one only in a field at least as wide as the size) is the value the
+// processor works with; any other is refused, never cut. Each accepted line
+// runs one step on the core.
+TEST_F(Linker68, ImmediatesAreTheValueWrittenOrRefused) {
+  struct Row {
+    std::string line;   // V stands for the value
+    std::string value;
+    uint64_t result;    // R1 at the instruction's size after the step
+    // Where the line is refused: "all", or the placeholder widths under
+    // which the reserved field cannot hold the value ("CPU" is the 4-byte
+    // default of CPU 68QZ64).
+    std::string refused;
+  };
+  const Row rows[] = {
+      // Each override's top, and one past it, in a wider instruction and in
+      // one of its own size.
+      {"MOVE.X #:B:V,R1", "$FF", 0xFF, ""},
+      {"MOVE.X #:B:V,R1", "$100", 0, "all"},
+      {"MOVE.W #:B:V,R1", "$FF", 0xFF, ""},
+      {"MOVE.B #:B:V,R1", "$FF", 0xFF, ""},
+      {"MOVE.X #:W:V,R1", "$FFFF", 0xFFFF, ""},
+      {"MOVE.X #:W:V,R1", "$10000", 0, "all"},
+      {"MOVE.X #:W:V,R1", "$FFFE", 0xFFFE, ""},
+      {"MOVE.W #:W:V,R1", "$FFFF", 0xFFFF, ""},
+      {"MOVE.X #:L:V,R1", "$FFFFFFFF", 0xFFFFFFFF, ""},
+      {"MOVE.X #:L:V,R1", "$100000000", 0, "all"},
+      {"AND.X #:L:V,R1", "$FFFFFFFF", 0xFFFFFFFF, ""},
+      {"MOVE.L #:L:V,R1", "$FFFFFFFF", 0xFFFFFFFF, ""},
+      // An override wider than the size: the size bounds the value.
+      {"MOVE.B #:W:V,R1", "$100", 0, "all"},
+      {"MOVE.B #:X:V,R1", "-$80", 0x80, ""},
+      {"MOVE.B #:X:V,R1", "-$81", 0, "all"},
+      // Each size's range ends without an override.
+      {"MOVE.B #V,R1", "$FF", 0xFF, ""},
+      {"MOVE.B #V,R1", "$100", 0, "all"},
+      {"MOVE.B #V,R1", "-$80", 0x80, ""},
+      {"MOVE.B #V,R1", "-$81", 0, "all"},
+      {"MOVE.W #V,R1", "$FFFF", 0xFFFF, ""},
+      {"MOVE.W #V,R1", "$10000", 0, "all"},
+      {"MOVE.W #V,R1", "-$8000", 0x8000, ""},
+      {"MOVE.W #V,R1", "-$8001", 0, "all"},
+      {"MOVE.W #V,R1", "-$9", 0xFFF7, ""},
+      {"MOVE.L #V,R1", "$FFFFFFFF", 0xFFFFFFFF, "16"},
+      {"MOVE.L #V,R1", "$100000000", 0, "all"},
+      {"MOVE.L #V,R1", "-$80000000", 0x80000000, "16"},
+      {"MOVE.L #V,R1", "-$80000001", 0, "all"},
+      {"MOVE.X #V,R1", "$7FFFFFFFFFFFFFFF", 0x7FFFFFFFFFFFFFFF, "16 32 CPU"},
+      {"MOVE.X #V,R1", "-$8000000000000000", 0x8000000000000000, "16 32 CPU"},
+      {"MOVE.X #V,R1", "-$9", 0xFFFFFFFFFFFFFFF7, "16 32 CPU"},
+  };
+  const std::vector<std::pair<std::string, std::vector<std::string>>> contexts = {
+      {"known", {"@UNRESOLVED16", "EQU V,%", "&"}},
+      {"16", {"@UNRESOLVED16", "&", "EQU V,%"}},
+      {"32", {"@UNRESOLVED32", "&", "EQU V,%"}},
+      {"64", {"@UNRESOLVED64", "&", "EQU V,%"}},
+      {"CPU", {"@UNRESOLVED16", "CPU 68QZ64", "&", "EQU V,%"}},
+  };
+  for (const Row& r : rows) {
+    const int size = std::string("BWLX").find(r.line[r.line.find('.') + 1]);
+    const uint64_t mask = size == 3 ? ~uint64_t{0} : (uint64_t{1} << (8 << size)) - 1;
+    for (const auto& [context, shape] : contexts) {
+      SCOPED_TRACE(r.line + " with V = " + r.value + " (" + context + ")");
+      std::vector<std::string> lines;
+      for (std::string l : shape) {
+        if (l == "&") l = r.line;
+        if (const std::size_t at = l.find('%'); at != std::string::npos) l.replace(at, 1, r.value);
+        lines.push_back(l);
+      }
+      assemble(lines);
+      const std::vector<std::string> e = errors();
+      const bool refused = r.refused == "all" || (context != "known" && (" " + r.refused + " ").find(" " + context + " ") != std::string::npos);
+      if (refused) {
+        ASSERT_EQ(e.size(), 1u);
+        if (context == "known") EXPECT_NE(e[0].find("-range: "), std::string::npos) << e[0];
+        else EXPECT_TRUE(e[0].starts_with("*** Linker Error: Symbol 'V' value (" + r.value + ") is outside the range "))
+            << e[0];
+        continue;
+      }
+      ASSERT_TRUE(e.empty()) << e[0];
+      cpu68_ResetState();
+      cpu68_BuildHandlers_Core00();
+      cpu68_SetReg(cpu68_RegSR, cpu68_SR_S);
+      cpu68_SetReg(cpu68_RegSP, 0x20000);
+      cpu68_SetReg(1, static_cast<int64_t>(r.line.starts_with("AND") ? ~uint64_t{0} : 0x5A5A5A5A5A5A5A5AULL));
+      cpu68_SetReg(cpu68_RegPC, 0x1000);
+      cpu68_SetReg(cpu68_RegLastException, 0);
+      {
+        CaptureOutput quiet;  // the step's trace line
+        cpu68_Step();
+      }
+      EXPECT_EQ(cpu68_Reg(cpu68_RegLastException), 0);
+      EXPECT_EQ(hex(static_cast<int64_t>(static_cast<uint64_t>(cpu68_Reg(1)) & mask)),
+                hex(static_cast<int64_t>(r.result)));
+    }
+  }
 }
 
 TEST_F(Linker68, UndefinedNamesAreUnresolved) {

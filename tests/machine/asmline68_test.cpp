@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "cpu68/machine.h"
+#include "cpu68/run.h"
+#include "cpu68/state.h"
 #include "machine/asmline68.h"
 #include "machine/disasm68.h"
 #include "machine/monitor.h"
@@ -79,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MOVE.B #F8,R1", {0x13, 0x08, 0x11}},
         Case{"MOVE.B #12C,R1", {0x13}, kParam1},
         Case{"MOVE.W #-9,R1", {0x53, 0x2F, 0xFF, 0xF7, 0x11}},
-        Case{"MOVE.B #-100,R1", {0x13, 0x00, 0x11}},
+        Case{"MOVE.B #-100,R1", {0x13}, kParam1},
+        Case{"MOVE.B #-80,R1", {0x13, 0x1F, 0x80, 0x11}},
         Case{"MOVE #-9,R1", {0xD3, 0x4F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7, 0x11}},
         Case{"MOVE #-1,R1", {0xD3, 0x0F, 0x11}},
         Case{"MOVE.L #+C8,R1", {0x93, 0x1F, 0xC8, 0x11}},
@@ -90,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MOVE FP10,FP1", {0xD3}, kParam1},
         Case{"MOVE (1234),R1", {0xD3, 0xBF, 0x12, 0x34, 0x11}},
         Case{"MOVE (R1,R2*#4),R3", {0xD3, 0x52, 0x1E, 0x04, 0x13}},
+        Case{"MOVE (R1,R2*#$1234),R3", {0xD3}, kParam1},
+        Case{"MOVE (R1,R2*#12G),R3", {0xD3}, kParam1},
         Case{"MOVE -64(R3,R1),R2", {0xD3, 0xB1, 0x3F, 0x9C, 0x12}},
         Case{"MOVE (R1,R2),R3", {0xD3, 0xA2, 0x10, 0x13}},
         Case{"MOVE -4(R2),R3", {0xD3, 0x62, 0xFC, 0x13}},
@@ -170,6 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LINK #10,R13", {0x01, 0x05, 0x1F, 0x10}, "*** missing stack-register"},
         Case{"LINK #10,SP,R13", {0x01, 0x05, 0x1F, 0x10, 0xED}},
         Case{"LINK #10,R3,R3", {0x01, 0x05, 0x1F, 0x10}, "*** stack-register and frame-register must differ"},
+        // The processor reads LINK's quick form at .L but takes a field whole.
+        Case{"LINK #-8,SP,R13", {0x01, 0x05}, "*** illegal adressing-mode for displacement"},
+        Case{"LINK #-10,SP,R13", {0x01, 0x05, 0x4F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xED}},
         Case{"LINK G,SP,R13", {0x01, 0x05}, "*** illegal adressing-mode for displacement"},
         Case{"LINK 0,SP,R14", {0x01, 0x05, 0xAE, 0x00}, "*** illegal frame-register"},
         Case{"UNLINK R3", {0x01, 0x06}, "*** missing stack-register"},
@@ -198,6 +207,56 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"XYZ", {}, "*** Unknown mnemonic"},
         Case{"NOP.B", {}, "*** Unknown mnemonic"},
         Case{"FPFOO FP1", {}, "*** Unknown floating point mnemonic"}));
+
+// The immediates at each size's range ends and one past them: the value
+// typed is the value the processor works with, or the line is refused.
+TEST(AsmLine68Immediates, AreTheValueTypedOrRefused) {
+  struct Row {
+    const char* line;
+    uint64_t r1;  // R1 at the instruction's size after one step
+    bool refused = false;
+  };
+  const Row rows[] = {
+      {"MOVE.B #FF,R1", 0xFF},         {"MOVE.B #100,R1", 0, true},
+      {"MOVE.B #-80,R1", 0x80},        {"MOVE.B #-81,R1", 0, true},
+      {"MOVE.W #FFFF,R1", 0xFFFF},     {"MOVE.W #10000,R1", 0, true},
+      {"MOVE.W #-8000,R1", 0x8000},    {"MOVE.W #-8001,R1", 0, true},
+      {"MOVE.W #-9,R1", 0xFFF7},       {"MOVE.L #FFFFFFFF,R1", 0xFFFFFFFF},
+      {"MOVE.L #100000000,R1", 0, true},
+      {"MOVE.L #-80000000,R1", 0x80000000}, {"MOVE.L #-80000001,R1", 0, true},
+      {"MOVE #FFFFFFFFFFFFFFFF,R1", ~uint64_t{0}},
+      {"MOVE #-8000000000000000,R1", 0x8000000000000000}, {"MOVE #-8000000000000001,R1", 0, true},
+      // The listing's 8-byte form reads back at any size its value fits.
+      {"MOVE.B #:X:FFFFFFFFFFFFFF80,R1", 0x80}, {"MOVE.B #:X:FFFFFFFFFFFFFF7F,R1", 0, true},
+      {"MOVE.B #:X:100,R1", 0, true},
+  };
+  CaptureOutput quiet;
+  mmu_Init(6, 8);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    cpu_Monitor_SetAdr = 0x2000;
+    const std::string message = cpu68_AsmCommand(Text(r.line)).Elements;
+    if (r.refused) {
+      EXPECT_EQ(message, kParam1);
+      continue;
+    }
+    ASSERT_EQ(message, "");
+    const std::string_view line = r.line;
+    const std::size_t dot = line.find('.');
+    const int size = dot == 4 ? static_cast<int>(std::string_view("BWLX").find(line[5])) : 3;
+    const uint64_t mask = size == 3 ? ~uint64_t{0} : (uint64_t{1} << (8 << size)) - 1;
+    cpu68_ResetState();
+    cpu68_BuildHandlers_Core00();
+    cpu68_SetReg(cpu68_RegSR, cpu68_SR_S);
+    cpu68_SetReg(cpu68_RegSP, 0x20000);
+    cpu68_SetReg(1, 0x5A5A5A5A5A5A5A5A);
+    cpu68_SetReg(cpu68_RegPC, 0x2000);
+    cpu68_SetReg(cpu68_RegLastException, 0);
+    cpu68_Step();
+    EXPECT_EQ(cpu68_Reg(cpu68_RegLastException), 0);
+    EXPECT_EQ(static_cast<uint64_t>(cpu68_Reg(1)) & mask, r.r1);
+  }
+}
 
 class AsmLine68Lines : public ::testing::Test {
  protected:

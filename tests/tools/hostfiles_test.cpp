@@ -363,8 +363,8 @@ TEST_F(HostFiles, WritersThatFollowNoLinkRefuseThem) {
   CaptureOutput out;
   for (const std::string& link : std::vector<std::string>{"to-file", "to-nothing"}) {
     SCOPED_TRACE(link);
-    EXPECT_EQ(setstringtofile(dir + link, "neu", false), ELOOP);
-    EXPECT_EQ(setbinarytofile(dir + link, {'n'}, false), ELOOP);
+    EXPECT_EQ(setstringtofile(dir + link, "neu", WriteMode::NoLinks), ELOOP);
+    EXPECT_EQ(setbinarytofile(dir + link, {'n'}, WriteMode::NoLinks), ELOOP);
     EXPECT_EQ(createnewfile(dir + link), EEXIST);
     EXPECT_TRUE(fs::is_symlink(dir + link));
   }
@@ -372,7 +372,7 @@ TEST_F(HostFiles, WritersThatFollowNoLinkRefuseThem) {
   EXPECT_FALSE(fs::exists(dir + "nothing"));
   EXPECT_EQ(out.lines().size(), 6u);
   // Files without links are written as ever; a new one is created empty once.
-  EXPECT_EQ(setstringtofile(target, "neu", false), 0);
+  EXPECT_EQ(setstringtofile(target, "neu", WriteMode::NoLinks), 0);
   EXPECT_EQ(content(target), "neu");
   EXPECT_EQ(createnewfile(dir + "neu"), 0);
   EXPECT_TRUE(fs::is_regular_file(dir + "neu"));

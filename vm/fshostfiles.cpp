@@ -287,7 +287,8 @@ bool FSBinSave(int64_t nameAddress, int64_t start, int64_t end, int64_t cpuType)
   // save leaves it as it was.
   const std::string cpuName = cpuType == 6 ? "68QZ64" : "65x";
   // Written in the folder held beneath the root, never through a link put
-  // there since.
+  // there since; a pipe, socket or device at the name is replaced by the
+  // new file, never written into.
   const FSHeld place = FSHoldPlace(*path, true);
   const std::string saved = place.empty() ? std::string()
                                           : cpu_SaveBinHex(*path, start, boundedCount, cpuName,

@@ -157,9 +157,14 @@ void include(const Text& operand, std::size_t index) {
                                asm_LibraryPath68x + file,
                                asm_LibraryPath68x + "CorvanicLibrary/" + file})
     candidates.push_back(c);
+  // Only a regular file is an include: a pipe or device would be read
+  // without end, so it counts as not found and the search goes on. The
+  // file is read through the descriptor its kind was taken from.
   const std::string* found = nullptr;
+  HeldRegularFile held;
   for (const std::string& c : candidates) {
-    if (testpath(c) == 1) {
+    held = HeldRegularFile(c);
+    if (held.Status == HeldRegularFile::kRegular) {
       found = &c;
       break;
     }
@@ -178,7 +183,7 @@ void include(const Text& operand, std::size_t index) {
     asm_ErrorMessage = refused;
     return;
   }
-  Text contents = stringtotext(getstringfromfile(*found), false);
+  Text contents = stringtotext(getstringfromfile(held.Path), false);
   asm_SourceByteCount = addwrap(asm_SourceByteCount, contents.size());
   const int32_t id = static_cast<int32_t>(asm_SourceFiles.size());
   asm_SourceFiles.push_back(

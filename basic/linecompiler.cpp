@@ -205,16 +205,19 @@ void compileData() {
   }
 }
 
-// The first of the fourteen candidates that is a file; "" when none is. The
-// file system's root (the person's data folder) comes after the bare name:
-// units a program saved there are found as well as the installed ones.
-std::string findLibrary(const std::string& name) {
+// The first of the fourteen candidates that is a regular file, held for
+// reading, and its path; "" when none is. The file system's root (the
+// person's data folder) comes after the bare name: units a program saved
+// there are found as well as the installed ones. A pipe or device would be
+// read without end: it counts as not found, and the search goes on.
+std::string findLibrary(const std::string& name, HeldRegularFile& held) {
   for (const std::string& n : {name, name + ".bas"}) {
     const std::string inRoot = FSRootFolder.empty() || n.starts_with("/") ? n : FSRootFolder + n;
     for (const std::string& candidate :
          {n, inRoot, asm_LibraryPath68x + n, asm_LibraryPath68x + "CorvanicLibrary/" + n, asm_LibraryPath65x + n,
           asm_LibraryPath65x + "CorvanicLibrary/" + n, bas_SourceFolder + n}) {
-      if (testpath(candidate) == 1) return candidate;
+      held = HeldRegularFile(candidate);
+      if (held.Status == HeldRegularFile::kRegular) return candidate;
     }
   }
   return "";
@@ -231,7 +234,8 @@ std::string identity(const std::string& path) {
 
 void compileUses() {
   const std::string name = texttostring(from(5));
-  const std::string path = findLibrary(name);
+  HeldRegularFile held;
+  const std::string path = findLibrary(name, held);
   if (path.empty()) {
     bas_ScanPos = 5;
     bas_Error(bas_ErrUsesNotFound);
@@ -247,7 +251,7 @@ void compileUses() {
     bas_Error(bas_ErrNestedUses);
     return;
   }
-  const Text text = gettextfromfile(path);
+  const Text text = gettextfromfile(held.Path);
   (isRuntimeHeaderName(name) ? bas_StatHeader : bas_StatUnits) += text.size();
   std::vector<Text> lines = splitlines(text);
   if (lines.empty()) return;

@@ -19,6 +19,7 @@
 #include "screen/filebrowser.h"
 #include "screen/savedialog.h"
 #include "tools/diag.h"
+#include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
 #include "tools/numbers.h"
 #include "tools/strings.h"
@@ -277,6 +278,11 @@ FSHeld savePlace(const char* service, const std::string& name, const std::string
   return FSHoldPlace(path, true);
 }
 
+// How a save treats a pipe, socket or device at its place: a program's name
+// gets a new file there, never writes into the node; what a person picked
+// in the dialog (no name) is written as picked, a device included.
+WriteMode saveMode(const std::string& name) { return name.empty() ? WriteMode::NoLinks : WriteMode::ReplaceNodes; }
+
 void saveProgram() {
   setError(0);
   const int64_t s = dpWord(0x67), e = dpWord(0xAF);
@@ -284,7 +290,8 @@ void saveProgram() {
   const std::string path = withExtension(
       name.empty() ? saveDialog("Basicprogramm speichern") : insidePath("cpu65_COP_41", name), ".fpbas");
   const FSHeld place = savePlace("cpu65_COP_41", name, path);
-  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, e - s, "65x", 5, place.Path()).empty()) setError(13);
+  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, e - s, "65x", 5, place.Path(), saveMode(name)).empty())
+    setError(13);
   cpu_TextBufferClear();
 }
 
@@ -368,7 +375,7 @@ void saveBinary() {
   const std::string path = withExtension(
       name.empty() ? saveDialog("Bin\xC3\xA4rdatei speichern") : insidePath("cpu65_COP_4C", name), ".bin");
   const FSHeld place = savePlace("cpu65_COP_4C", name, path);
-  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, n, "65x", 5, place.Path()).empty()) {
+  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, n, "65x", 5, place.Path(), saveMode(name)).empty()) {
     setError(13);
   } else {
     cpu65_SetDPByte(0x3C, cpu65_A);

@@ -206,16 +206,21 @@ void f_CatLoadHeld(int folder, const std::string& path, bool showInvisible, bool
 
 f_CatItem f_FileAttributes(const std::string& path) { return fileattributes(AT_FDCWD, path, path); }
 
+f_CatItem f_FileAttributesHeld(int fd, const std::string& path) { return fileattributes(fd, "", path); }
+
 namespace {
 
-// The item of name in the folder open as folder (AT_FDCWD: name is a path),
-// which the item shows as path.
+// The item of name in the folder open as folder (AT_FDCWD: name is a path;
+// an empty name: the file open as folder itself), which the item shows as
+// path.
 f_CatItem fileattributes(int folder, const std::string& name, const std::string& path) {
   f_CatItem item;
   struct statx sx {};
-  int rc = name.empty() || name.find('\0') != std::string::npos
+  const bool itself = name.empty() && folder >= 0;
+  int rc = (name.empty() && !itself) || name.find('\0') != std::string::npos
                ? (errno = ENOENT, -1)
-               : ::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx);
+               : ::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW | (itself ? AT_EMPTY_PATH : 0),
+                         STATX_BASIC_STATS | STATX_BTIME, &sx);
   if (rc != 0) {
     printparts("f_FileAttributes: Error #", hosterrordescription(errno, path));
     item.Invisible = ishiddenfile(item.Name);

@@ -101,6 +101,10 @@ void f_CatLoadHeld(int folder, const std::string& path, bool showInvisible, bool
 
 // The item of one host path: the path itself, a link as a link.
 f_CatItem f_FileAttributes(const std::string& path);
+// The item of the file open as fd (any descriptor, O_PATH included), named
+// path: size, dates, kind and lock of that very file, whatever stands at
+// path by now.
+f_CatItem f_FileAttributesHeld(int fd, const std::string& path);
 
 // The column titles for lines of f_CatStr at this width (width - 3
 // characters), with a CR and a rule line below when asked for.

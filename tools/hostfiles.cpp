@@ -119,6 +119,18 @@ int writeinplace(const std::string& target, const char* data, std::size_t size, 
   return err;
 }
 
+// Writes `size` bytes in place into the regular file held (O_PATH) as
+// `held`, reopened through that descriptor: whatever has been put at its
+// name since is not what is written. 0 or the system's error code.
+int writethrough(int held, const char* data, std::size_t size) {
+  const std::string path = "/proc/self/fd/" + std::to_string(held);
+  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = writeall(fd, data, size);
+  if (::close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
 // Writes `size` bytes into a new temporary file beside `target`, with the
 // old file's owner and permission bits when `old` is given, and renames it
 // over the target. `inplace` says the file should be written in place
@@ -155,45 +167,81 @@ int writebyrename(const std::string& target, const struct stat* old, const char*
   return err;
 }
 
-// Replaces the file at `path` by `size` bytes. Deliberately not a plain
-// write into the file: a write that fails half-way (a full disk) would leave
-// a person's document cut short, so a new file, or a regular file with one
-// link, is written beside the target and renamed over it, keeping owner and
-// permission bits; the old file stays whole on failure. Everything a rename
-// would break is written in place instead: links are followed to their file,
-// pipes and devices keep receiving what is written, hard links stay shared,
-// and a file in a folder where no temporary file can be made, or whose owner
-// we cannot give the new file, can still be saved. 0 or the system's error
-// code. With `followlinks` clear a link at the path is refused (ELOOP),
-// and one put there meanwhile is replaced or refused, never followed: the
-// way for a path that was checked to lie inside some folder.
-int replacefile(const std::string& path, const char* data, std::size_t size, bool followlinks) {
-  if (path.empty() || path.find('\0') != std::string::npos) return ENOENT;
+// Replaces the file at `path` by `size` bytes, following links (a
+// person's file). Deliberately not a plain write into the file: a write that
+// fails half-way (a full disk) would leave a person's document cut short,
+// so a new file, or a regular file with one link, is written beside the
+// target and renamed over it, keeping owner and permission bits; the old
+// file stays whole on failure. Everything a rename would break is written
+// in place instead: links are followed to their file, pipes and devices
+// keep receiving what is written, hard links stay shared, and a file in a
+// folder where no temporary file can be made, or whose owner we cannot
+// give the new file, can still be saved. 0 or the system's error code.
+int replacefollowing(const std::string& path, const char* data, std::size_t size) {
   std::string target = path;
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (!followlinks) return ELOOP;
     // Write through a link to the file it names, and keep the link.
     // A link to nothing yet is written through too, as a plain write would.
     char resolved[PATH_MAX];
     if (::realpath(path.c_str(), resolved) == nullptr) return writeinplace(path, data, size, false);
     target = resolved;
   }
-  const bool nofollow = !followlinks;
   bool inplace = false;
-  // Without links a new file comes into being by the rename, which replaces
-  // whatever stands there by then rather than following it.
-  if ((nofollow ? ::lstat(target.c_str(), &st) : ::stat(target.c_str(), &st)) != 0)
-    return writebyrename(target, nullptr, data, size, inplace);
-  if (nofollow && S_ISLNK(st.st_mode)) return ELOOP;
+  if (::stat(target.c_str(), &st) != 0) return writebyrename(target, nullptr, data, size, inplace);
   if (S_ISDIR(st.st_mode)) return EISDIR;
   // A locked file stays whole, also for root, whom the permission bits do
   // not stop.
   if (S_ISREG(st.st_mode) && islockedmode(st.st_mode)) return EACCES;
-  if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return writeinplace(target, data, size, nofollow);
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return writeinplace(target, data, size, false);
   if (::access(target.c_str(), W_OK) != 0) return errno;  // a read-only file stays read-only
   int err = writebyrename(target, &st, data, size, inplace);
-  return err != 0 && inplace ? writeinplace(target, data, size, nofollow) : err;
+  return err != 0 && inplace ? writeinplace(target, data, size, false) : err;
+}
+
+// Replaces the file at `path` (a path checked to lie inside some folder) by
+// `size` bytes without following a link at its end: one there is refused
+// (ELOOP), one put there meanwhile is replaced by the rename or refused.
+// What stands at the path is held with O_PATH, which opens neither a pipe
+// nor a device, and its kind is taken from that descriptor: a regular file
+// is written in place only through it, so nothing swapped in after the look
+// receives the bytes. A node (pipe, socket, device) is written into, replaced
+// or refused as `mode` says. 0 or the system's error code.
+int replaceheld(const std::string& path, const char* data, std::size_t size, WriteMode mode) {
+  bool inplace = false;
+  const int held = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  // A new file comes into being by the rename, which replaces whatever
+  // stands there by then rather than following it.
+  if (held < 0) return errno == ENOENT ? writebyrename(path, nullptr, data, size, inplace) : errno;
+  struct stat st;
+  int err = ::fstat(held, &st) == 0 ? 0 : errno;
+  if (err == 0 && S_ISLNK(st.st_mode)) err = ELOOP;
+  if (err == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
+  if (err == 0 && !S_ISREG(st.st_mode)) {
+    ::close(held);
+    switch (mode) {
+      case WriteMode::ReplaceNodes: return writebyrename(path, nullptr, data, size, inplace);
+      case WriteMode::RegularOnly: return EINVAL;
+      default: return writeinplace(path, data, size, true);
+    }
+  }
+  // A locked file stays whole, also for root; a read-only one stays
+  // read-only.
+  if (err == 0 && islockedmode(st.st_mode)) err = EACCES;
+  if (err == 0 && ::access(("/proc/self/fd/" + std::to_string(held)).c_str(), W_OK) != 0) err = errno;
+  if (err == 0 && st.st_nlink == 1) {
+    err = writebyrename(path, &st, data, size, inplace);
+    if (err != 0 && inplace) err = writethrough(held, data, size);
+  } else if (err == 0) {
+    err = writethrough(held, data, size);  // hard links stay shared
+  }
+  ::close(held);
+  return err;
+}
+
+int replacefile(const std::string& path, const char* data, std::size_t size, WriteMode mode) {
+  if (path.empty() || path.find('\0') != std::string::npos) return ENOENT;
+  return mode == WriteMode::FollowLinks ? replacefollowing(path, data, size) : replaceheld(path, data, size, mode);
 }
 
 }  // namespace
@@ -231,14 +279,14 @@ Text gettextfromfile(const std::string& path) {
   return Text(std::move(bytes));
 }
 
-int64_t setstringtofile(const std::string& path, const std::string& text, bool followlinks) {
-  int err = replacefile(path, text.data(), text.size(), followlinks);
+int64_t setstringtofile(const std::string& path, const std::string& text, WriteMode mode) {
+  int err = replacefile(path, text.data(), text.size(), mode);
   if (err != 0) printparts("setstringtofile: Error #", hosterrordescription(err, path));
   return err;
 }
 
-int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes, bool followlinks) {
-  int err = replacefile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), followlinks);
+int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes, WriteMode mode) {
+  int err = replacefile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), mode);
   if (err != 0) printparts("setbinarytofile: Error #", hosterrordescription(err, path));
   return err;
 }
@@ -263,6 +311,48 @@ int64_t filesize(const std::string& path) {
     return -1;
   }
   return static_cast<int64_t>(st.st_size);
+}
+
+HeldRegularFile::HeldRegularFile(const std::string& path) {
+  Fd = path.find('\0') != std::string::npos ? (errno = ENOENT, -1) : ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  struct stat st;
+  if (Fd < 0 || ::fstat(Fd, &st) != 0) {
+    Error = errno;
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    Status = kNotAFile;
+    return;
+  }
+  Status = kRegular;
+  Size = static_cast<std::uintmax_t>(st.st_size);
+  Path = "/proc/self/fd/" + std::to_string(Fd);
+}
+
+HeldRegularFile::~HeldRegularFile() {
+  if (Fd >= 0) ::close(Fd);
+}
+
+HeldRegularFile::HeldRegularFile(HeldRegularFile&& other) noexcept
+    : Status(other.Status), Error(other.Error), Size(other.Size), Path(std::move(other.Path)), Fd(other.Fd) {
+  other.Fd = -1;
+  other.Status = kMissing;
+  other.Path.clear();
+}
+
+HeldRegularFile& HeldRegularFile::operator=(HeldRegularFile&& other) noexcept {
+  if (this != &other) {
+    if (Fd >= 0) ::close(Fd);
+    Status = other.Status;
+    Error = other.Error;
+    Size = other.Size;
+    Path = std::move(other.Path);
+    Fd = other.Fd;
+    other.Fd = -1;
+    other.Status = kMissing;
+    other.Path.clear();
+  }
+  return *this;
 }
 
 }  // namespace tav

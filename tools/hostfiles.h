@@ -9,7 +9,9 @@
 // keeps its owner and permission bits; a failed write leaves the old file as
 // it was. Pipes, devices, hard-linked files and files in a folder where no
 // temporary file can be made are written in place; links are followed
-// unless the caller asks for none (paths checked to lie inside a folder).
+// unless the caller asks for none (paths checked to lie inside a folder),
+// and a caller that writes for a program may ask that no pipe, socket or
+// device is ever opened for writing (WriteMode).
 //
 //   std::string doc = getstringfromfile(path);   // lastencoding() says how
 //   if (setstringtofile(path, doc) != 0) ...      // the old file is intact
@@ -40,17 +42,60 @@ std::string getstringfromwindowsfile(const std::string& path);
 std::vector<uint8_t> getbinaryfromfile(const std::string& path);
 // The whole file byte for byte; empty on failure.
 Text gettextfromfile(const std::string& path);
+// What a writer does with what stands at the path.
+enum class WriteMode {
+  // A person's file: a link is followed to its file; pipes, devices and
+  // hard-linked files are written into.
+  FollowLinks,
+  // A path checked to lie inside a folder: a link at its end is refused
+  // (ELOOP) and never followed, not even one put there while the file is
+  // written; otherwise as FollowLinks (a place a person picked, a device
+  // included).
+  NoLinks,
+  // A program's save: as NoLinks, but a pipe, socket or device at the path
+  // is replaced by the new regular file, never opened for writing; when it
+  // cannot be replaced (a folder we may not write), the error says why.
+  ReplaceNodes,
+  // A program's file written back: as NoLinks, but only a regular file is
+  // written (or a new one made); anything else is refused (EINVAL) without
+  // being opened for writing.
+  RegularOnly,
+};
+
 // Writes the string as UTF-8 (path first): 0, else the system's error code.
-// With `followlinks` false a link at the path's end is refused (ELOOP) and
-// never followed, not even one put there while the file is written.
-int64_t setstringtofile(const std::string& path, const std::string& text, bool followlinks = true);
-// Writes the bytes: 0, else the system's error code (`followlinks` as above).
+int64_t setstringtofile(const std::string& path, const std::string& text,
+                        WriteMode mode = WriteMode::FollowLinks);
+// Writes the bytes: 0, else the system's error code.
 int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes,
-                        bool followlinks = true);
+                        WriteMode mode = WriteMode::FollowLinks);
 // Creates an empty file where nothing is, not even a link: 0, else the
 // system's error code (EEXIST when something is there) and a line.
 int64_t createnewfile(const std::string& path);
 // The file's size in bytes; -1 on failure.
 int64_t filesize(const std::string& path);
+
+// A regular file held by a descriptor for whoever reads it next: opened
+// with O_PATH, which neither waits on a pipe nor opens a device, and its
+// kind and size taken from that descriptor. Path names the descriptor, so a
+// reader of Path reaches that very file whatever is put at the name since.
+//
+//   HeldRegularFile file(path);
+//   if (file.Status == HeldRegularFile::kRegular) text = getstringfromfile(file.Path);
+struct HeldRegularFile {
+  enum Kind { kRegular, kMissing, kNotAFile };
+  Kind Status = kMissing;
+  int Error = 0;            // why it could not be opened (kMissing)
+  std::uintmax_t Size = 0;  // bytes (kRegular)
+  std::string Path;         // the descriptor's name (kRegular)
+  int Fd = -1;
+
+  HeldRegularFile() = default;  // holds nothing (kMissing)
+  explicit HeldRegularFile(const std::string& path);
+  ~HeldRegularFile();
+  HeldRegularFile(HeldRegularFile&& other) noexcept;
+  HeldRegularFile& operator=(HeldRegularFile&& other) noexcept;
+  HeldRegularFile(const HeldRegularFile&) = delete;
+  HeldRegularFile& operator=(const HeldRegularFile&) = delete;
+};
 
 }  // namespace tav

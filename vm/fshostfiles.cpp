@@ -214,7 +214,20 @@ bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType) {
   if (!path) return false;
   const FSHeld file = heldFile("FSBinLoad", name, *path);
   if (file.empty()) return false;
-  if (!cpu_LoadBinary(file.Path(), start, cpuType).FileName.empty()) {
+  // A file none of whose bytes landed loaded nothing, whatever the loader's
+  // own reading of it was.
+  auto nothingStored = [&] {
+    FSError = FSErrorNotStored;
+    printparts("FSBinLoad: No byte of file ", kOpenQuote, name, kCloseQuote, " could be stored at $", hex8(start),
+               ".");
+    return false;
+  };
+  const cpu_LoadedBinary loaded = cpu_LoadBinary(file.Path(), start, cpuType);
+  if (!loaded.FileName.empty()) {
+    if (loaded.Stopped && static_cast<uint64_t>(loaded.End) + 1 == static_cast<uint64_t>(loaded.Start)) {
+      start = loaded.Start;
+      return nothingStored();
+    }
     FSError = 0;
     return true;
   }
@@ -235,10 +248,10 @@ bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType) {
   uint64_t address = static_cast<uint64_t>(start);
   for (uint8_t b : bytes) {
     const auto signedAddress = static_cast<int64_t>(address);
-    if (signedAddress >= high || signedAddress < start) break;
-    mmu_SetByte(signedAddress, b, 1);
+    if (signedAddress >= high || signedAddress < start || mmu_SetByte(signedAddress, b, 1) != 0) break;
     ++address;
   }
+  if (address == static_cast<uint64_t>(start)) return nothingStored();
   printparts("FSBinLoad: Loading generic binary file ", kOpenQuote, name, kCloseQuote, " with",
              hex8(static_cast<int64_t>(bytes.size())), " Bytes to ", hex8(start), "...",
              hex8(static_cast<int64_t>(address - 1)), ".");
@@ -274,7 +287,8 @@ bool FSBinSave(int64_t nameAddress, int64_t start, int64_t end, int64_t cpuType)
   // save leaves it as it was.
   const std::string cpuName = cpuType == 6 ? "68QZ64" : "65x";
   // Written in the folder held beneath the root, never through a link put
-  // there since.
+  // there since; a pipe, socket or device at the name is replaced by the
+  // new file, never written into.
   const FSHeld place = FSHoldPlace(*path, true);
   const std::string saved = place.empty() ? std::string()
                                           : cpu_SaveBinHex(*path, start, boundedCount, cpuName,

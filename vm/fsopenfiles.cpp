@@ -56,19 +56,30 @@ uint16_t fitsAndEnd(int64_t value, int64_t length) {
 
 int64_t bufferLength(const cpu_File& f) { return static_cast<int64_t>(f.Buffer.Elements.size()); }
 
-// Writes the Buffer back, byte for byte, where the file was opened. The
-// place is checked again and held: a link swapped in meanwhile must not
-// lead out.
-void writeBack(const cpu_File& f, const char* service) {
+// Writes the Buffer back, byte for byte, where the file was opened; false
+// when it could not be written (the writer or this routine has said why).
+// The place is checked again and held: a link swapped in meanwhile must not
+// lead out, and only a regular file there is written, in place only through
+// the descriptor its kind was taken from; a pipe or device put in its place
+// is never opened for writing.
+bool writeBack(const cpu_File& f, const char* service) {
   const std::string path = f.Info.Path + f.Info.Name;
-  const FSHeld place = FSPathInsideRoot(path) ? FSHoldPlace(path, true) : FSHeld();
-  if (place.empty()) {
+  if (!FSPathInsideRoot(path)) {
     printparts(service, ": File ", kOpenQuote, path, kCloseQuote,
                " lies outside the file system's root folder.");
-    return;
+    return false;
   }
+  const FSHeld place = FSHoldPlace(path, true);
+  if (place.empty()) return false;
   const std::string& b = f.Buffer.Elements;
-  setbinarytofile(place.Path(), std::vector<uint8_t>(b.begin(), b.end()), false);
+  return setbinarytofile(place.Path(), std::vector<uint8_t>(b.begin(), b.end()), WriteMode::RegularOnly) == 0;
+}
+
+// The failure of a write-back: FSError 10 and the service's line.
+bool notWritten(const char* service, int64_t fileNumber) {
+  FSError = 10;
+  printparts(service, ": File #", slotNumber(fileNumber), " could not be written.");
+  return false;
 }
 
 // Strings written by the string services stop at the end of the file.
@@ -133,7 +144,9 @@ bool FSOpen(int64_t fileNumber, int64_t mode, int64_t nameAddress) {
   }
   slot.Buffer = gettextfromfile(file.Path());
   slot.Position = 0;
-  slot.Info = f_FileAttributes(*path);
+  // The facts of the file that was read, not of whatever stands at the name
+  // by now; the name stays the one the write-back goes to.
+  slot.Info = f_FileAttributesHeld(file.Descriptor(), *path);
   slot.FileIsOpen = true;
   slot.BufferModified = false;
   slot.Info.ReadOnly = (mode & 1) == 0;
@@ -146,13 +159,15 @@ bool FSOpen(int64_t fileNumber, int64_t mode, int64_t nameAddress) {
 bool FSClose(int64_t fileNumber) {
   cpu_File* f = openSlot("FSClose", fileNumber);
   if (!f) return false;
-  if (!f->Info.ReadOnly && f->BufferModified) {
-    writeBack(*f, "FSClose");
+  const bool written = f->Info.ReadOnly || !f->BufferModified || writeBack(*f, "FSClose");
+  if (!f->Info.ReadOnly && f->BufferModified && written)
     printparts("FSClose: File #", slotNumber(fileNumber), " flushed.");
-  }
+  // The number is free again even when the changes were lost: the program
+  // has been told, and a slot that could never be closed would stay taken.
   const int64_t position = f->Position;
   *f = cpu_File::init();
   f->Position = position;
+  if (!written) return notWritten("FSClose", fileNumber);
   FSError = 0;
   printparts("FSClose: File #", slotNumber(fileNumber), " closed.");
   return true;
@@ -168,7 +183,9 @@ bool FSFlush(int64_t fileNumber) {
   }
   FSError = 0;
   if (f->BufferModified) {
-    writeBack(*f, "FSFlush");
+    // Still modified after a failure, so a later FSFlush or FSClose tries
+    // again.
+    if (!writeBack(*f, "FSFlush")) return notWritten("FSFlush", fileNumber);
     f->BufferModified = false;
     printparts("FSFlush: File #", slotNumber(fileNumber), " flushed.");
   } else {

@@ -16,9 +16,28 @@
 // - Each service sets FSError and prints the lines the error table gives;
 //   flag services return true for success, word services a 16-bit word with
 //   bit 0 success and bit 8 end of file.
-// - An open file is its whole content in memory; the host file is written
-//   back byte for byte (what was read raw is written raw) by FSFlush and
-//   FSClose only.
+// - Saves (FSBinSave) replace what stands at the name with a new regular
+//   file: a pipe, socket or device there is removed by the rename, never
+//   opened for writing; one that cannot be removed is FSError 25.
+// - An open file is its whole content in memory, and its catalog entry
+//   (size, dates, kind, lock) is that of the file read, taken from the
+//   descriptor it was read through; Name and Path are those of the name,
+//   where the write-back goes.
+// - Write-back: the host file is written back byte for byte (what was read
+//   raw is written raw) by FSFlush and FSClose only, and only into a
+//   regular file: the name is held beneath the root's held folder without
+//   being opened for writing, its kind checked on that descriptor; a new
+//   file or a regular file with one link is replaced by a temporary file
+//   renamed over it, any other regular file is written in place through that
+//   same descriptor. Anything else there (a pipe, socket or device), a
+//   locked file, or a folder gone from its place fails the write-back:
+//   FSError 10 and a line "... could not be written.". FSFlush then returns
+//   false and keeps the Buffer marked modified, so a later FSFlush or
+//   FSClose tries again; FSClose returns false and frees the slot all the
+//   same (the program has been told).
+// - A load of a non-empty file none of whose bytes could be stored in the
+//   program's memory fails with FSErrorNotStored (77) and a line; an empty
+//   file keeps FSError 0.
 // - Counts, lengths and positions from a program are bounded: a length above
 //   FSMaxBufferLength or a negative position is refused (FSError 8).
 //

@@ -97,39 +97,6 @@ bool imageCountFits(const char* routine, int64_t count) {
   return true;
 }
 
-// A file held (O_PATH, which opens a pipe or socket without waiting or
-// failing) while it is read through Path, its kind and size taken from that
-// descriptor: Path reopens that very file, whatever is put at the name since.
-struct HeldRegularFile {
-  enum Kind { kRegular, kMissing, kNotAFile };
-  Kind Status = kMissing;
-  int Error = 0;            // why it could not be opened (kMissing)
-  std::uintmax_t Size = 0;  // bytes (kRegular)
-  std::string Path;         // the descriptor's name (kRegular)
-  int Fd = -1;
-
-  explicit HeldRegularFile(const std::string& path) {
-    Fd = path.find('\0') != std::string::npos ? (errno = ENOENT, -1) : ::open(path.c_str(), O_PATH | O_CLOEXEC);
-    struct stat st;
-    if (Fd < 0 || ::fstat(Fd, &st) != 0) {
-      Error = errno;
-      return;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      Status = kNotAFile;
-      return;
-    }
-    Status = kRegular;
-    Size = static_cast<std::uintmax_t>(st.st_size);
-    Path = "/proc/self/fd/" + std::to_string(Fd);
-  }
-  ~HeldRegularFile() {
-    if (Fd >= 0) ::close(Fd);
-  }
-  HeldRegularFile(const HeldRegularFile&) = delete;
-  HeldRegularFile& operator=(const HeldRegularFile&) = delete;
-};
-
 // Stores bytes one after the other from Next on until one cannot be stored;
 // Next is then one past the last byte stored, and the rest is dropped.
 struct StoreRun {
@@ -207,7 +174,8 @@ Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Te
 }
 
 std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t count,
-                           const std::string& cpuName, uint8_t cpuType, const std::string& resolved) {
+                           const std::string& cpuName, uint8_t cpuType, const std::string& resolved,
+                           WriteMode resolvedMode) {
   const std::string name = pathtofilename(path);
   if (name.empty()) return "";
   if (!imageCountFits("cpu_SaveBinHex", count)) return "";
@@ -215,8 +183,9 @@ std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t count
   const Text text = cpu_BinHexText(stringtotext(name, true), start, count,
                                    stringtotext(cpuName, true), cpuType);
   // setstringtofile has said why; a file that was not written is no result.
-  const bool followlinks = resolved.empty();
-  if (setstringtofile(followlinks ? path : resolved, texttostring(text), followlinks) != 0) return "";
+  const bool held = !resolved.empty();
+  if (setstringtofile(held ? resolved : path, texttostring(text), held ? resolvedMode : WriteMode::FollowLinks) != 0)
+    return "";
   return name;
 }
 
@@ -268,7 +237,7 @@ cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t 
     for (uint8_t b : bytes) store.put(b);
     const int64_t end = tosigned(store.Next - 1);
     printparts("cpu_LoadBinary: Start = $", textstring(hextext(start)), ", End = $", textstring(hextext(end)));
-    return {name, start, end, ""};
+    return {name, start, end, "", store.Stopped};
   }
 
   LineReader reader(text);
@@ -309,7 +278,7 @@ cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t 
   const int64_t end = tosigned(store.Next - 1);
   printparts("cpu_LoadBinary: Start = $", textstring(hextext(start)), " (File-Default = $",
              textstring(hextext(fileStart)), "), End = $", textstring(hextext(end)));
-  return {name, start, end, cpuName};
+  return {name, start, end, cpuName, store.Stopped};
 }
 
 }  // namespace tav

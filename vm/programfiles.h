@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/hostfiles.h"
 #include "tools/text.h"
 
 namespace tav {
@@ -39,6 +40,7 @@ struct cpu_LoadedBinary {
   int64_t Start = -1;    // address of the first byte stored; -1 on failure
   int64_t End = -1;      // last byte stored (Start - 1 when none); -1 on failure
   std::string CPUName;   // the header's CPU line; empty for raw files
+  bool Stopped = false;  // a byte could not be stored: it and the rest were dropped
 
   bool operator==(const cpu_LoadedBinary&) const = default;
 };
@@ -49,11 +51,15 @@ Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Te
                     uint8_t cpuType);
 // Writes the BinHex file; its file name, or "" for a path without one, a
 // count cpu_BinHexText refuses, or a failed write. A `resolved` place (path
-// with its links resolved by the caller) is written instead of path, and a
-// link found there then is refused rather than followed.
+// with its links resolved by the caller) is written instead of path, as
+// `resolvedMode` says: a link found there is refused rather than followed,
+// and a pipe, socket or device there is replaced by the new file (a
+// program's save) unless the caller asks to write into it (NoLinks: a place
+// a person picked).
 std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t count,
                            const std::string& cpuName, uint8_t cpuType,
-                           const std::string& resolved = "");
+                           const std::string& resolved = "",
+                           WriteMode resolvedMode = WriteMode::ReplaceNodes);
 // Writes the raw bytes of a range inside the first 16 MiB; its file name, or
 // "" when nothing was written.
 std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t count,

@@ -16,6 +16,7 @@
 #include "assembler/object.h"
 #include "assembler/symbols.h"
 #include "assembler_testing.h"
+#include "tests/fifo_guard.h"
 #include "tools/diag.h"
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
@@ -295,6 +296,42 @@ TEST_F(Driver, IncludesBesideTheirFileComeFirst) {
   assemble({"INS gone.asm"}, main);
   EXPECT_EQ(out_.lines(), std::vector<std::string>{"INS-Path not found: '" + dir.path() +
                                                    "lib68/CorvanicLibrary/gone.asm'"});
+}
+
+// Only a regular file is an include: a device or a pipe is not found (it
+// would be read without end), at once, and the search goes on to the next
+// place, where a file of that name is taken.
+TEST_F(Driver, IncludesOfDevicesAndPipesAreNotFound) {
+  TempDir dir;
+  fs::create_directories(dir.path() + "doc");
+  fs::create_directories(dir.path() + "lib65");
+  const std::string main = dir.write("doc/main.asm", "");
+  testing::FifoGuard pipe(dir.path() + "doc/p.fifo");
+  ASSERT_TRUE(pipe.Made());
+  asm_LibraryPath65x = dir.path() + "lib65/";
+  asm_LibraryPath68x = dir.path() + "lib68/";
+  struct Row {
+    std::string line;
+    std::string notFound;  // the last place tried
+  };
+  const std::vector<Row> rows = {
+      {"ASM /dev/null", dir.path() + "lib68/CorvanicLibrary//dev/null"},
+      {"INS p.fifo", dir.path() + "lib68/CorvanicLibrary/p.fifo"},
+      {"ASM " + dir.path() + "doc/p.fifo", dir.path() + "lib68/CorvanicLibrary/" + dir.path() + "doc/p.fifo"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    out_.clear();
+    assemble({"DCB 1", r.line, "DCB 2"}, main);
+    EXPECT_EQ(memory(0, 2), "01 02");
+    EXPECT_EQ(asm_ErrorCount, 1);
+    EXPECT_EQ(out_.lines(), std::vector<std::string>{"INS-Path not found: '" + r.notFound + "'"});
+  }
+  dir.write("lib65/p.fifo", "DCB $F1");
+  assemble({"INS p.fifo"}, main);
+  EXPECT_EQ(memory(0, 1), "F1");
+  EXPECT_EQ(asm_ErrorCount, 0);
+  EXPECT_FALSE(pipe.Fired()) << "an include waited on the pipe";
 }
 
 // Includes by the thousand, each with its own include, are read in order

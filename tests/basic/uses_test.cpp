@@ -5,6 +5,7 @@
 #include "assembler/state.h"
 #include "basic/state.h"
 #include "basic_fixture.h"
+#include "tests/fifo_guard.h"
 #include "vm/filesystem.h"
 
 namespace tav {
@@ -44,6 +45,34 @@ TEST_F(UsesTest, SearchOrderFromThe68QZ64FolderToTheSourceFolderThenWithBas) {
   compile({"USES LIB"});
   FSRootFolder = savedRoot;
   EXPECT_EQ(errors(), std::vector<int64_t>{126});
+}
+
+// Only a regular file is a library: a device or a pipe (which would be read
+// without end) is not found, at once, and the search goes on to the next
+// place.
+TEST_F(UsesTest, DevicesAndPipesAreNotFound) {
+  asm_LibraryPath68x = folder() + "l68/";
+  asm_LibraryPath65x = folder() + "l65/";
+  const std::string savedRoot = FSRootFolder;
+  FSRootFolder = folder() + "root/";
+  for (const char* dir : {"l68", "root"}) std::filesystem::create_directories(dir_ / dir);
+  writeFile("l68/Runtime65VU24.hdr.bas", "");
+  testing::FifoGuard pipe(path("root/PIPED"));
+  ASSERT_TRUE(pipe.Made());
+  for (const std::string& name : {std::string("/dev/null"), std::string("PIPED"), path("root/PIPED")}) {
+    SCOPED_TRACE(name);
+    out_.clear();
+    compile({"USES " + name});
+    EXPECT_EQ(errors(), std::vector<int64_t>{126});
+    const std::vector<std::string> lines = out_.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "USES-Path not found: '" + name + "'."), lines.end());
+  }
+  writeFile("l68/PIPED", "P:\r");
+  compile({"USES PIPED"});
+  FSRootFolder = savedRoot;
+  EXPECT_EQ(bas_ErrorCount, 0);
+  EXPECT_EQ(listing(), (std::vector<std::string>{"USES PIPED", "P:"}));
+  EXPECT_FALSE(pipe.Fired()) << "USES waited on the pipe";
 }
 
 TEST_F(UsesTest, AnAbsoluteNameIsTakenAsItIs) {

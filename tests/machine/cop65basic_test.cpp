@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "machine_testing.h"
 #include "screen/catalog.h"
 #include "tests/fifo_guard.h"
+#include "tests/special_nodes.h"
 #include "tools/diag.h"
 #include "vm/filesystem.h"
 #include "vm/mmu.h"
@@ -282,6 +284,55 @@ TEST_F(Cop65Basic, CatalogOfAFolderSwappedForALinkListsNothingOutside) {
     fs::remove(sandbox_ / "root" / "a");
     fs::rename(sandbox_ / "root" / "a.real", sandbox_ / "root" / "a");
   }
+}
+
+// SAVE and BSAVE of a name where a pipe, socket or device stands put a new
+// program file there: the node is replaced, never opened for writing.
+TEST_F(Cop65Basic, SaveAndBsaveReplacePipesSocketsAndDevices) {
+  for (int i = 0; i < 16; ++i) mmu_SetByte(0x0801 + i, 0x40 + i, 1);
+  cpu65_SetDPByte(0x67, 0x01);
+  cpu65_SetDPByte(0x68, 0x08);
+  cpu65_SetDPByte(0xAF, 0x11);
+  cpu65_SetDPByte(0xB0, 0x08);
+  struct Row {
+    const char* command;
+    const char* file;
+    std::function<void()> call;
+  };
+  const std::vector<Row> rows = {
+      {"SAVE", "node.fpbas", [] { argument("node"); cop(0x41); }},
+      {"BSAVE", "node.bin",
+       [] {
+         cpu_TextBufferReplace("node");
+         cpu65_A = 0x01;
+         cpu65_B = 0x08;
+         cpu65_X = 0x10;
+         cpu65_Y = 0x00;
+         cop(0x4C);
+       }},
+  };
+  std::string skipped;
+  for (const Row& r : rows) {
+    for (const testing::SpecialNode::Kind kind : testing::SpecialNode::kAll) {
+      SCOPED_TRACE(std::string(r.command) + " over " + testing::SpecialNode::Name(kind));
+      const fs::path place = sandbox_ / "root" / r.file;
+      testing::SpecialNode node(place.string(), kind);
+      if (!node.Skip.empty()) {
+        skipped += node.Skip + "; ";
+        continue;
+      }
+      r.call();
+      EXPECT_EQ(error(), 0);
+      EXPECT_EQ(node.Received(), "");
+      EXPECT_FALSE(node.Waited());
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(place)));
+      std::ifstream in(place, std::ios::binary);
+      const std::string saved(std::istreambuf_iterator<char>(in), {});
+      EXPECT_TRUE(saved.starts_with(std::string("Filename: ") + r.file + "\r")) << saved;
+      fs::remove(place);
+    }
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "rows left out: " << skipped;
 }
 
 // LOAD of a named pipe fails at once, as a file that is not a program does,

@@ -363,8 +363,8 @@ TEST_F(HostFiles, WritersThatFollowNoLinkRefuseThem) {
   CaptureOutput out;
   for (const std::string& link : std::vector<std::string>{"to-file", "to-nothing"}) {
     SCOPED_TRACE(link);
-    EXPECT_EQ(setstringtofile(dir + link, "neu", false), ELOOP);
-    EXPECT_EQ(setbinarytofile(dir + link, {'n'}, false), ELOOP);
+    EXPECT_EQ(setstringtofile(dir + link, "neu", WriteMode::NoLinks), ELOOP);
+    EXPECT_EQ(setbinarytofile(dir + link, {'n'}, WriteMode::NoLinks), ELOOP);
     EXPECT_EQ(createnewfile(dir + link), EEXIST);
     EXPECT_TRUE(fs::is_symlink(dir + link));
   }
@@ -372,12 +372,66 @@ TEST_F(HostFiles, WritersThatFollowNoLinkRefuseThem) {
   EXPECT_FALSE(fs::exists(dir + "nothing"));
   EXPECT_EQ(out.lines().size(), 6u);
   // Files without links are written as ever; a new one is created empty once.
-  EXPECT_EQ(setstringtofile(target, "neu", false), 0);
+  EXPECT_EQ(setstringtofile(target, "neu", WriteMode::NoLinks), 0);
   EXPECT_EQ(content(target), "neu");
   EXPECT_EQ(createnewfile(dir + "neu"), 0);
   EXPECT_TRUE(fs::is_regular_file(dir + "neu"));
   EXPECT_EQ(createnewfile(dir + "neu"), EEXIST);
   EXPECT_EQ(strays({"target", "to-file", "to-nothing", "neu"}), std::vector<std::string>{});
+}
+
+// What each writer does with a pipe that has a reader, a hard-linked file
+// and a locked one at the path: the person's writers and the place a person
+// picked write into the pipe; a program's save replaces it by a new file;
+// a program's write-back refuses it. Regular files are written by all, hard
+// links stay shared, and a locked file stays whole.
+TEST_F(HostFiles, WriteModesAndWhatStandsAtThePath) {
+  struct Row {
+    WriteMode mode;
+    const char* name;
+    int64_t pipeResult;
+    bool pipeReceives;
+    bool pipeStays;
+  };
+  const std::vector<Row> rows = {
+      {WriteMode::FollowLinks, "FollowLinks", 0, true, true},
+      {WriteMode::NoLinks, "NoLinks", 0, true, true},
+      {WriteMode::ReplaceNodes, "ReplaceNodes", 0, false, false},
+      {WriteMode::RegularOnly, "RegularOnly", EINVAL, false, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string pipe = dir + "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    CaptureOutput out;
+    EXPECT_EQ(setstringtofile(pipe, "neu", r.mode), r.pipeResult);
+    char buf[16];
+    const ssize_t n = ::read(reader, buf, sizeof buf);
+    ::close(reader);
+    EXPECT_EQ(n > 0, r.pipeReceives);
+    EXPECT_EQ(fs::is_fifo(pipe), r.pipeStays);
+    if (!r.pipeStays) {
+      EXPECT_EQ(content(pipe), "neu");
+    }
+    fs::remove(pipe);
+
+    const std::string first = write("eins", "alt");
+    fs::create_hard_link(first, dir + "zwei");
+    EXPECT_EQ(setstringtofile(dir + "zwei", "neu", r.mode), 0);
+    EXPECT_EQ(content(first), "neu");
+    EXPECT_EQ(fs::hard_link_count(first), 2u);
+    const std::string single = write("single", "alt");
+    EXPECT_EQ(setstringtofile(single, "neu", r.mode), 0);
+    EXPECT_EQ(content(single), "neu");
+    const std::string locked = write("locked", "alt");
+    fs::permissions(locked, fs::perms(0444));
+    EXPECT_EQ(setstringtofile(locked, "neu", r.mode), EACCES);
+    EXPECT_EQ(content(locked), "alt");
+    EXPECT_EQ(strays({"eins", "zwei", "single", "locked"}), std::vector<std::string>{});
+    for (const char* name : {"eins", "zwei", "single", "locked"}) fs::remove(dir + name);
+  }
 }
 
 TEST(MacRoman, TheTablesSpecialPlaces) {

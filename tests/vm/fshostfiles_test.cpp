@@ -16,6 +16,8 @@
 #include "fs_fixture.h"
 #include "tests/asuser.h"
 #include "tests/fifo_guard.h"
+#include "tests/special_nodes.h"
+#include "tools/numbers.h"
 #include "vm/programfiles.h"
 
 namespace tav {
@@ -128,15 +130,58 @@ TEST_F(HostFiles, BinLoadGenericBytesStopBelowHighMemory) {
   EXPECT_EQ(out.lines().back(),
             "FSBinLoad: Loading generic binary file \xE2\x80\x9Eg.bin\xE2\x80\x9C with0000001B Bytes "
             "to 00002000...00002003.");
-  EXPECT_TRUE(FSBinLoad(0x3000, 0x2004, 6));
-  EXPECT_EQ(out.lines().back(),
-            "FSBinLoad: Loading generic binary file \xE2\x80\x9Eg.bin\xE2\x80\x9C with0000001B Bytes "
-            "to 00002004...00002003.");
-  EXPECT_TRUE(FSBinLoad(0x3000, INT64_MAX, 6));  // nothing wraps around
+  // Nothing of the file stored is no load.
+  EXPECT_FALSE(FSBinLoad(0x3000, 0x2004, 6));
+  EXPECT_EQ(FSError, FSErrorNotStored);
+  EXPECT_EQ(out.lines().back(), "FSBinLoad: No byte of file \xE2\x80\x9Eg.bin\xE2\x80\x9C could be stored at $00002004.");
+  EXPECT_FALSE(FSBinLoad(0x3000, INT64_MAX, 6));  // nothing wraps around
+  EXPECT_EQ(FSError, FSErrorNotStored);
   EXPECT_FALSE(FSBinLoad(0x3000, -1, 6));
   EXPECT_EQ(FSError, 13);
   EXPECT_EQ(out.lines().back(),
             "FSBinLoad: File \xE2\x80\x9Eg.bin\xE2\x80\x9C has no default start-address.");
+}
+
+// A load succeeds when some byte of the file was stored; a non-empty file
+// none of whose bytes could be stored (past the end of the memory) fails
+// with FSErrorNotStored, in the loader's formats as in the generic path; an
+// empty file is no such failure.
+TEST_F(HostFiles, BinLoadOfWhichNoByteCouldBeStoredFails) {
+  CaptureOutput out;
+  for (int i = 0; i < 32; ++i) mmu_SetByte(0x1000 + i, 0x40 + i, 1);
+  ASSERT_TRUE(FSBinSave(str(0x3000, "p.obj"), 0x1000, 0x101F, 6));
+  writeHost("raw.bin", std::string(32, 'r'));
+  writeHost("broken.bin", "Filename: g\rStart   : 2000\r");  // loaded as bare bytes
+  writeHost("empty.bin", "");
+  const int64_t past = 0x4000000;  // the 68QZ64's memory ends at $3FFFFFF
+  t_param_highmemory = past + 0x1000;  // the memory's end stops the generic path, not this
+  struct Row {
+    const char* name;
+    int64_t start;
+    bool ok;
+    int64_t error;
+  };
+  const std::vector<Row> rows = {
+      {"p.obj", past - 16, true, 0},  // half of it stored
+      {"p.obj", past, false, FSErrorNotStored},
+      {"p.obj", past - 1, true, 0},  // one byte stored
+      {"raw.bin", past - 1, true, 0},
+      {"raw.bin", past, false, FSErrorNotStored},
+      {"broken.bin", past, false, FSErrorNotStored},
+      {"empty.bin", past, false, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " at " + std::to_string(r.start));
+    out.clear();
+    FSError = -1;
+    EXPECT_EQ(FSBinLoad(str(0x3000, r.name), r.start, 6), r.ok);
+    EXPECT_EQ(FSError, r.error);
+    if (r.error == FSErrorNotStored) {
+      EXPECT_EQ(out.lines().back(), "FSBinLoad: No byte of file \xE2\x80\x9E" + std::string(r.name) +
+                                        "\xE2\x80\x9C could be stored at $" + hex8(r.start) + ".");
+    }
+  }
+  EXPECT_EQ(mmu_GetByte(past - 1, 1), 'r');
 }
 
 TEST_F(HostFiles, BinSaveReplacesOnlyWhenComplete) {
@@ -378,6 +423,49 @@ TEST_F(HostFiles, PipesAndSocketsAreRefusedWithoutWaiting) {
   CaptureOutput out;
   EXPECT_FALSE(FSBinLoad(str(0x3000, "sub"), 0x2000, 6));
   EXPECT_EQ(FSError, 13);
+}
+
+// A save puts a new regular file where a pipe, socket or device stood: the
+// node is replaced, never opened for writing, so nothing reaches a reader
+// and no device is written. Where the node cannot be removed (a folder the
+// program's user may not write), the save fails with FSError 25 and the node
+// stays.
+TEST_F(HostFiles, BinSaveReplacesPipesSocketsAndDevices) {
+  for (int i = 0; i < 16; ++i) mmu_SetByte(0x1000 + i, 'a' + i, 1);
+  std::string skipped;
+  for (const testing::SpecialNode::Kind kind : testing::SpecialNode::kAll) {
+    SCOPED_TRACE(testing::SpecialNode::Name(kind));
+    testing::SpecialNode node(hostPath("node"), kind);
+    if (!node.Skip.empty()) {
+      skipped += node.Skip + "; ";
+      continue;
+    }
+    CaptureOutput out;
+    FSError = -1;
+    EXPECT_TRUE(FSBinSave(str(0x3000, "node"), 0x1000, 0x100F, 6)) << out.text();
+    EXPECT_EQ(FSError, 0);
+    EXPECT_EQ(node.Received(), "");
+    EXPECT_FALSE(node.Waited());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(hostPath("node"))));
+    EXPECT_TRUE(readHost("node").starts_with("Filename: node\r")) << readHost("node");
+    fs::remove(hostPath("node"));
+  }
+  // A node in a folder the user may not write cannot be removed.
+  fs::create_directory(hostPath("ro"));
+  ASSERT_EQ(::mkfifo(hostPath("ro/pipe").c_str(), 0644), 0);
+  const std::string result = testing::asOrdinaryUser(sandbox_.string(), [&]() -> std::string {
+    if (::chmod(hostPath("ro").c_str(), 0555) != 0) return "chmod";
+    CaptureOutput out;
+    const bool saved = FSBinSave(str(0x3000, "ro/pipe"), 0x1000, 0x100F, 6);
+    if (saved || FSError != 25) return "FSBinSave gave FSError " + std::to_string(FSError) + "\n" + out.text();
+    if (out.lines().back() != "FSBinSave: File \xE2\x80\x9Ero/pipe\xE2\x80\x9C already exists and could not be deleted.")
+      return out.text();
+    if (!fs::is_fifo(hostPath("ro/pipe"))) return "the pipe is gone";
+    return "";
+  });
+  ::chmod(hostPath("ro").c_str(), 0755);
+  EXPECT_EQ(result, "");
+  if (!skipped.empty()) GTEST_SKIP() << "rows left out: " << skipped;
 }
 
 // Random service sequences with random names, some of them hostile, never

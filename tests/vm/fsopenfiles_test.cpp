@@ -2,10 +2,14 @@
 // the information types, and write-back byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fs_fixture.h"
+#include "tests/special_nodes.h"
 #include "tools/qztools.h"
 
 namespace tav {
@@ -235,6 +239,95 @@ TEST_F(OpenFiles, ReadOnlyChangesAreDroppedAndFlushWritesOnce) {
   EXPECT_EQ(out.lines(), (std::vector<std::string>{
                              "FSClose: File #1 closed.", "FSFlush: File #1 was not modified.",
                              "FSFlush: File #1 flushed.", "FSClose: File #1 closed."}));
+}
+
+// A write-back that cannot write the file says so: FSFlush fails with
+// FSError 10 and keeps the Buffer modified, so the next FSFlush tries again;
+// FSClose fails the same way and frees the slot. Only a regular file is
+// written: a pipe, socket or device swapped in for the open file is never
+// opened for writing and stays as it is.
+TEST_F(OpenFiles, AFailedWriteBackSaysSoAndKeepsTheChange) {
+  namespace fs = std::filesystem;
+  struct Row {
+    std::string what;
+    std::function<std::string()> spoil;  // "" when done, else why the row is left out
+    std::function<void()> mend;          // after FSFlush failed: the next one succeeds
+  };
+  std::unique_ptr<testing::SpecialNode> node;
+  auto swapFor = [&](testing::SpecialNode::Kind kind) {
+    return [&, kind] {
+      fs::remove(hostPath("sub/w.txt"));
+      node = std::make_unique<testing::SpecialNode>(hostPath("sub/w.txt"), kind);
+      return node->Skip;
+    };
+  };
+  auto putBack = [&] {
+    node.reset();
+    fs::remove(hostPath("sub/w.txt"));
+    writeHost("sub/w.txt", "old");
+  };
+  std::vector<Row> rows = {
+      {"locked",
+       [&] {
+         fs::permissions(hostPath("sub/w.txt"), fs::perms(0444));
+         return std::string();
+       },
+       [&] { fs::permissions(hostPath("sub/w.txt"), fs::perms(0644)); }},
+      {"folder renamed away",
+       [&] {
+         fs::rename(hostPath("sub"), hostPath("moved"));
+         return std::string();
+       },
+       [&] { fs::rename(hostPath("moved"), hostPath("sub")); }},
+  };
+  for (const testing::SpecialNode::Kind kind : testing::SpecialNode::kAll)
+    rows.push_back({std::string("swapped for ") + testing::SpecialNode::Name(kind), swapFor(kind), putBack});
+  std::string skipped;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    writeHost("sub/w.txt", "old");
+    open(1, "sub/w.txt");
+    CaptureOutput out;
+    EXPECT_EQ(FSWriteByte(1, 'N'), 1);
+    if (const std::string why = r.spoil(); !why.empty()) {
+      skipped += why + "; ";
+      FSResetFileTable();
+      r.mend();
+      continue;
+    }
+    FSError = 0;
+    EXPECT_FALSE(FSFlush(1));
+    EXPECT_EQ(FSError, 10);
+    EXPECT_EQ(out.lines().back(), "FSFlush: File #1 could not be written.");
+    EXPECT_EQ(FSGetInfo(1, 132, 0x200), 1);
+    EXPECT_EQ(mmu_GetByte(0x200, 1), 1) << "the change was dropped";
+    if (node) {
+      EXPECT_EQ(node->Received(), "");
+      EXPECT_FALSE(node->Waited());
+      EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(hostPath("sub/w.txt"))));
+    }
+    out.clear();
+    EXPECT_FALSE(FSClose(1));
+    EXPECT_EQ(FSError, 10);
+    EXPECT_EQ(out.lines().back(), "FSClose: File #1 could not be written.");
+    EXPECT_FALSE(FSSlot(1).FileIsOpen);
+    if (node) {
+      EXPECT_EQ(node->Received(), "");
+    }
+    // Mended, the next FSFlush writes the change it kept.
+    r.mend();
+    EXPECT_EQ(readHost("sub/w.txt"), "old");
+    open(1, "sub/w.txt");
+    EXPECT_EQ(FSWriteByte(1, 'N'), 1);
+    r.spoil();
+    EXPECT_FALSE(FSFlush(1));
+    r.mend();
+    EXPECT_TRUE(FSFlush(1));
+    EXPECT_EQ(FSError, 0);
+    EXPECT_EQ(readHost("sub/w.txt"), "Nld");
+    EXPECT_TRUE(FSClose(1));
+  }
+  if (!skipped.empty()) GTEST_SKIP() << "rows left out: " << skipped;
 }
 
 TEST_F(OpenFiles, FreeBuffers) {

@@ -107,6 +107,8 @@ class LinkSwapRace : public FSServicesTest, public ::testing::WithParamInterface
   std::thread swapper_;
 };
 
+using HostFilesLinkInside = FSServicesTest;
+
 // Runs one round of the service and says whether it reached outside; the
 // outside folder is put back as it was after an escape, so each round
 // starts alike.
@@ -115,10 +117,11 @@ std::function<bool()> roundOf(const std::string& service, int inside, int outsid
     mmu_SetString(address, text);
     return address;
   };
-  if (service == "FSOpen")
+  if (service == "FSOpen")  // the content, and the size the catalog entry gives (5)
     return [=] {
       if (!FSOpen(1, 0, str(0x3000, "d/f"))) return false;
-      const bool escaped = FSSlot(1).Buffer.Elements == "OUTSIDE";
+      const bool escaped = FSSlot(1).Buffer.Elements == "OUTSIDE" ||
+                           FSGetInfo(1, 5, 0x3100) != 1 || mmu_GetString(0x3100) != "2";
       FSClose(1);
       return escaped;
     };
@@ -207,6 +210,30 @@ TEST_P(LinkSwapRace, NothingOutsideIsReached) {
   stopSwapping();
   EXPECT_EQ(escapes, 0);
   EXPECT_EQ(get(outside_, "f"), "OUTSIDE");
+}
+
+// Without a race: a file opened through a link inside the root reports the
+// size, kind and lock of the file read, under the name it was opened by.
+TEST_F(HostFilesLinkInside, OpenThroughALinkReportsTheFileRead) {
+  writeHost("sub/f", "0123456789");
+  std::filesystem::create_symlink("sub/f", hostPath("to-f"));
+  CaptureOutput quiet;
+  ASSERT_TRUE(FSOpen(1, 1, str(0x3000, "to-f")));
+  struct Row {
+    int64_t type;
+    std::string text;  // a VM string at $3100
+    int64_t flag;      // or the flag byte there
+  };
+  for (const Row& r : {Row{1, "to-f", -1}, Row{4, "", 1}, Row{5, "10", -1}, Row{11, "", 0}}) {
+    SCOPED_TRACE(r.type);
+    EXPECT_EQ(FSGetInfo(1, r.type, 0x3100), 1);
+    if (r.flag < 0) EXPECT_EQ(mmu_GetString(0x3100), r.text);
+    else EXPECT_EQ(mmu_GetByte(0x3100, 1), r.flag);
+  }
+  EXPECT_EQ(FSWriteByte(1, 'N'), 1);
+  EXPECT_TRUE(FSClose(1));
+  EXPECT_EQ(readHost("sub/f"), "N123456789");
+  EXPECT_TRUE(std::filesystem::is_symlink(hostPath("to-f")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, LinkSwapRace,

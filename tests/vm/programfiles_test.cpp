@@ -169,7 +169,8 @@ TEST_F(ProgramFileTest, LoaderFailuresSayWhy) {
 TEST_F(ProgramFileTest, StartsAtTheEndsOfTheNumberRangeWrapLikeAddresses) {
   // A start with no byte after it ends one below itself, the first address
   // below the last. A byte that cannot be stored ends the store: at the
-  // largest start none is stored, and the end lies one below the start.
+  // largest start none is stored, the end lies one below the start, and
+  // the record says the store stopped.
   struct Row {
     const char* what;
     std::string contents;
@@ -181,11 +182,11 @@ TEST_F(ProgramFileTest, StartsAtTheEndsOfTheNumberRangeWrapLikeAddresses) {
       {"smallest start, no data", header + "8000000000000000\rEnd\rLength\r\r", -1,
        {"w.obj", INT64_MIN, INT64_MAX, ""}},
       {"largest start, one byte", header + "7FFFFFFFFFFFFFFF\rEnd\rLength\r\r0: 41\r", -1,
-       {"w.obj", INT64_MAX, INT64_MAX - 1, ""}},
+       {"w.obj", INT64_MAX, INT64_MAX - 1, "", true}},
       {"largest start, two bytes", header + "7FFFFFFFFFFFFFFF\rEnd\rLength\r\r0: 41 42\r", -1,
-       {"w.obj", INT64_MAX, INT64_MAX - 1, ""}},
+       {"w.obj", INT64_MAX, INT64_MAX - 1, "", true}},
       {"raw bytes at the largest start", std::string("\x01\x02", 2), INT64_MAX,
-       {"w.obj", INT64_MAX, INT64_MAX - 1, ""}},
+       {"w.obj", INT64_MAX, INT64_MAX - 1, "", true}},
   };
   for (const Row& r : rows) {
     CaptureOutput quiet;

@@ -6,6 +6,8 @@
 
 #include "editor_fixture.h"
 #include "files.h"
+#include "platform/platform.h"
+#include "screen/events.h"
 #include "tests/temp_folder.h"
 #include "wordprocessor/characters.h"
 #include "wordprocessor/cursorkeys.h"
@@ -60,6 +62,20 @@ std::function<void()> cutTo(int64_t line, int64_t column) {
     TavoliaSelBeginLine = 1;
     TavoliaSelBeginColumn = 8;
     TavoliaSetSelectionEnd(column, line);
+    TavoliaAuswahlMenu('X');
+  };
+}
+
+// A Shift-click on (line, column) from the cursor, then the cut (Auswahl X).
+std::function<void()> shiftClickCutTo(int64_t line, int64_t column) {
+  return [=] {
+    t_Event e;
+    t_SetEventModifiers(e, kModShift);
+    {
+      std::lock_guard lock(t_MouseEventLock);
+      t_MouseEventCurrent = e;
+    }
+    TavoliaMouseClick(TavoliaLeftOffset + column, TavoliaHeaderRows + line);
     TavoliaAuswahlMenu('X');
   };
 }
@@ -138,6 +154,8 @@ std::vector<Row> rows() {
                  atStart ? std::pair<int64_t, int64_t>{1, 9} : std::pair<int64_t, int64_t>{2, 5}});
     r.push_back({"CutEndingAt" + cell, 1, 1, true, cutTo(line, column), "abcdefgij\rx…’y\r„2026“\ra😀b",
                  {1, 8}, "h–"});
+    r.push_back({"ShiftClickCutEndingAt" + cell, 1, 8, true, shiftClickCutTo(line, column),
+                 "abcdefgij\rx…’y\r„2026“\ra😀b", {1, 8}, "h–"});
   }
   return r;
 }

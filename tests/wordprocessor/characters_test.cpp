@@ -100,6 +100,8 @@ struct Row {
   std::string clipboard = "\x01";       // "\x01": not checked
 };
 
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+
 std::vector<Row> rows() {
   std::vector<Row> r = {
       {"LeftFromBehindTheWrappedDash", 2, 5, true, [] { key(8); }, kSaved, {1, 9}},

@@ -68,7 +68,16 @@ void copywindowtext(uint8_t window) {
       sysbeep();
       return;
     }
-    platform_backend()->clipboardSetText(platform_backend()->textViewText(kPrinterWindow));
+    // The printer's lines end with CR (or CR LF, the Line-Feed option); other
+    // programs get LF, as from the text windows.
+    std::string text = platform_backend()->textViewText(kPrinterWindow);
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\r') lines.push_back(text[i]);
+      else if (i + 1 >= text.size() || text[i + 1] != '\n') lines.push_back('\n');
+    }
+    platform_backend()->clipboardSetText(lines);
   } else {
     sysbeep();
   }

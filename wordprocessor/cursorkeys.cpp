@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "wordprocessor/characters.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/state.h"
 
@@ -41,6 +42,20 @@ void lineUp() {
 }
 
 }  // namespace
+
+void TavoliaCursorLeft() {
+  const TavoliaSpan before = TavoliaCharacterBefore(TavoliaCursorLine, TavoliaCursorColumn);
+  if (before.Line == 0) return place(1, 1);
+  place(before.Column, before.Line);
+}
+
+void TavoliaCursorRight() {
+  const int64_t line = TavoliaCursorLine, column = TavoliaCursorColumn;
+  const TavoliaSpan here = TavoliaCharacterAt(line, column);
+  if (here.Length == 0) return place(column + 1, line);
+  const TavoliaSpan after = TavoliaAdvance(here.Line, here.Column, here.Length);
+  place(after.Column, after.Line);
+}
 
 void TavoliaPrevWord() {
   int64_t line = TavoliaCursorLine, column = TavoliaCursorColumn;
@@ -136,7 +151,7 @@ void TavoliaPageUp() {
 }
 
 bool TavoliaControlKey(int64_t key) {
-  const int64_t line = TavoliaCursorLine, column = TavoliaCursorColumn;
+  const int64_t line = TavoliaCursorLine;
   switch (key) {
     case 1: place(1, line); break;
     case 2: place(1, 1); break;
@@ -145,7 +160,7 @@ bool TavoliaControlKey(int64_t key) {
     case 5: place(endOf(TavoliaLineCount), TavoliaLineCount); break;
     case 6: place(endOf(line), line); break;
     case 8:
-    case 127: place(column - 1, line); break;
+    case 127: TavoliaCursorLeft(); break;
     case 9: TavoliaTabRight(); break;
     case 10: lineDown(); break;
     case 11: lineUp(); break;
@@ -156,7 +171,7 @@ bool TavoliaControlKey(int64_t key) {
     case 18: TavoliaPageUp(); break;
     case 19: TavoliaPrevWord(); break;
     case 20: TavoliaTabLeft(); break;
-    case 21: place(column + 1, line); break;
+    case 21: TavoliaCursorRight(); break;
     case 23: TavoliaScrollUp(); break;
     case 25: TavoliaScrollDown(); break;
     default: return false;

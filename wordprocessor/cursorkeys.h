@@ -15,6 +15,11 @@ namespace tav {
 // Moves the cursor for the codes it knows; false for any other code.
 bool TavoliaControlKey(int64_t key);
 
+// One character left or right (a character above U+00FF is several bytes,
+// and may stand over two rows).
+void TavoliaCursorLeft();
+void TavoliaCursorRight();
+
 void TavoliaPrevWord();
 void TavoliaNextWord();
 void TavoliaTabLeft();

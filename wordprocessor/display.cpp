@@ -9,6 +9,7 @@
 #include "screen/output.h"
 #include "screen/window.h"
 #include "tools/qztools.h"
+#include "wordprocessor/characters.h"
 #include "wordprocessor/state.h"
 #include "wordprocessor/statusline.h"
 
@@ -184,8 +185,8 @@ void TavoliaPlaceCursor(int64_t column, int64_t line, bool redraw) {
   line = std::clamp<int64_t>(line, 0, TavoliaLineCount);
   if (line == 0 && column != 0) line = 1;
 
-  if (column != 0) {
-    // A column beyond the line moves on into the following lines.
+  // A column beyond the line moves on into the following lines.
+  auto moveOn = [&] {
     while (column > TavoliaLineLength(line) + 1 || column > width) {
       const int64_t length = TavoliaLineLength(line);
       if (line < TavoliaLineCount) {
@@ -199,11 +200,21 @@ void TavoliaPlaceCursor(int64_t column, int64_t line, bool redraw) {
         drawAll = true;
       }
     }
+  };
+  if (column != 0) {
+    moveOn();
   } else if (line <= 1) {
     column = 1;
   } else {
     --line;
     column = std::min(TavoliaLineLength(line) + 1, width);
+  }
+  // Never inside a character: to its start on this row, else behind it.
+  const TavoliaSpan whole = TavoliaCursorPlace(line, column);
+  if (whole.Line != line || whole.Column != column) {
+    line = whole.Line;
+    column = whole.Column;
+    moveOn();
   }
 
   line = std::clamp<int64_t>(line, 1, TavoliaLineCount);

@@ -98,10 +98,15 @@ Text TavoliaDocumentText() {
 }
 
 std::string TavoliaDocumentString() {
-  std::string out;
+  // A paragraph's rows are joined before they become characters, as the
+  // save joins them: a character may stand over two rows.
+  std::string out, paragraph;
   for (int64_t line = 1; line <= TavoliaLineCount; ++line) {
-    out += TavoliaFileString(TavoliaLines[static_cast<size_t>(line)]);
-    if (line < TavoliaLineCount && TavoliaLineLength(line) < TavoliaTextWidth) out += '\r';
+    paragraph += TavoliaLines[static_cast<size_t>(line)].Elements;
+    if (line < TavoliaLineCount && TavoliaLineLength(line) >= TavoliaTextWidth) continue;
+    out += TavoliaFileString(Text(std::move(paragraph)));
+    paragraph.clear();
+    if (line < TavoliaLineCount) out += '\r';
   }
   return out;
 }

@@ -24,7 +24,7 @@ void TavoliaInsertText(const Text& text, bool redraw);
 // The lines as bytes, one CR after every short line but the last: the form
 // in which the document goes to a file and to the development tools.
 Text TavoliaDocumentText();
-// The same joining with each line turned into characters as the plain
+// The same joining with each paragraph turned into characters as the plain
 // files have them (code 164 the euro sign).
 std::string TavoliaDocumentString();
 

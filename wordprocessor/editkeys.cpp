@@ -73,7 +73,7 @@ void TavoliaCharacterByCode() {
 int64_t TavoliaEditKey(int64_t key) {
   switch (key) {
     case 7:
-      TavoliaDeleteChars(1, true);
+      TavoliaDeleteCharacter(true);
       return 0;
     case 9:
       if (TavoliaInsertMode) TavoliaInsertTab();
@@ -137,11 +137,8 @@ int64_t TavoliaEditKey(int64_t key) {
   }
   if ((key >= 32 && key <= 126) || key >= 128) {
     const std::string escape = typedEscape(key);
-    if (escape.empty()) {
-      TavoliaTypeChar(key);
-    } else {
-      for (char byte : escape) TavoliaTypeChar(static_cast<uint8_t>(byte));
-    }
+    if (escape.empty()) TavoliaTypeChar(key);
+    else TavoliaTypeCharacter(Text(escape));
     return key;
   }
   return key;

@@ -5,6 +5,7 @@
 #include "screen/output.h"
 #include "tools/text.h"
 #include "wordprocessor/display.h"
+#include "wordprocessor/selection.h"
 #include "wordprocessor/state.h"
 #include "wordprocessor/statusline.h"
 
@@ -61,6 +62,7 @@ bool TavoliaMouseClick(int64_t column, int64_t row) {
     TavoliaSelBeginColumn = beginColumn;
     TavoliaSelEndLine = endLine;
     TavoliaSelEndColumn = endColumn;
+    TavoliaWholeSelection();
     redraw = true;
   } else if (click.CommandPressed) {
     TavoliaSelBeginLine = TavoliaSelBeginColumn = TavoliaSelEndLine = TavoliaSelEndColumn = 0;

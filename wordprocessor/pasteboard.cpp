@@ -8,6 +8,7 @@
 #include "wordprocessor/display.h"
 #include "wordprocessor/document.h"
 #include "wordprocessor/documentfiles.h"
+#include "wordprocessor/selection.h"
 #include "wordprocessor/state.h"
 
 namespace tav {
@@ -29,6 +30,7 @@ void TavoliaSetPasteboardString(const std::string& text) {
 
 void TavoliaCopy() {
   if (!TavoliaHasSelection()) return;
+  TavoliaWholeSelection();
   const int64_t first = TavoliaSelBeginLine, last = TavoliaSelEndLine;
   std::string bytes;
   for (int64_t line = first; line <= last && line <= TavoliaLineCount; ++line) {

@@ -11,7 +11,9 @@
 #include "screen/printer.h"
 #include "screen/window.h"
 #include "tools/text.h"
+#include "wordprocessor/characters.h"
 #include "wordprocessor/display.h"
+#include "wordprocessor/documentfiles.h"
 #include "wordprocessor/state.h"
 
 namespace tav {
@@ -67,9 +69,28 @@ constexpr std::array<uint8_t, 256> kGlyphs = [] {
 
 // --- the printer text ---
 
+// A character's bytes as the plain files have them: code 164 the euro
+// sign, an escape its character.
+void appendCharacter(std::string_view bytes) { TavoliaPrintPending += TavoliaFileString(Text(bytes)); }
+
 void appendByte(uint8_t byte) {
   if (byte < 0x80) TavoliaPrintPending.push_back(static_cast<char>(byte));
-  else utf8append(TavoliaPrintPending, byte);
+  else appendCharacter(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+}
+
+// The bytes of a character of several bytes from (line, column) on, along
+// the rows of its paragraph.
+std::string characterBytes(const TavoliaSpan& c) {
+  std::string bytes;
+  int64_t line = c.Line, column = c.Column;
+  while (static_cast<int64_t>(bytes.size()) < c.Length && line <= TavoliaLineCount) {
+    const std::string& row = TavoliaLines[static_cast<size_t>(line)].Elements;
+    const size_t from = static_cast<size_t>(column - 1);
+    if (from < row.size()) bytes.append(row, from, static_cast<size_t>(c.Length) - bytes.size());
+    ++line;
+    column = 1;
+  }
+  return bytes;
 }
 
 void appendRepeated(std::string_view piece, int64_t count) {
@@ -176,9 +197,19 @@ void TavoliaPrint() {
     if (!bytes.empty()) {
       leftMargin();
       int64_t column = 0;
-      for (std::size_t i = 0; i < bytes.size(); ++i) {
+      // A character that began on the row above was printed there.
+      std::size_t i = 0;
+      if (const TavoliaSpan c = TavoliaCharacterAt(line, 1); c.Line < line && c.Line >= first)
+        i = static_cast<size_t>(c.Length - TavoliaBytesBetween(c.Line, c.Column, line, 1));
+      for (; i < bytes.size(); ++i) {
         const uint8_t byte = static_cast<uint8_t>(bytes[i]);
-        if (byte >= 32) {
+        const TavoliaSpan c = byte == 27 ? TavoliaCharacterAt(line, static_cast<int64_t>(i) + 1) : TavoliaSpan{0, 0, 1};
+        if (c.Length > 1 && c.Line == line && c.Column == static_cast<int64_t>(i) + 1) {
+          // An escape prints as its character in one column, on the row where it begins.
+          appendCharacter(characterBytes(c));
+          ++column;
+          i += static_cast<size_t>(c.Length) - 1;
+        } else if (byte >= 32) {
           appendByte(byte);
           ++column;
         } else if (TavoliaPrintControlChars == 1) {

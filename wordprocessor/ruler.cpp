@@ -49,19 +49,14 @@ void TavoliaInsertTab() {
 
 void TavoliaDeleteTab() {
   if (TavoliaCursorColumn <= 1) {
-    if (TavoliaCursorLine > 1) {
-      TavoliaPlaceCursor(0, TavoliaCursorLine, true);
-      TavoliaDeleteChars(1, true);
-    }
+    TavoliaDeleteBefore();
     return;
   }
-  const int64_t from = TavoliaCursorColumn;
-  int64_t c = from;
+  int64_t c = TavoliaCursorColumn;
   do {
     --c;
   } while (c > 1 && textbyte(TavoliaTabRuler, c) != '!');
-  TavoliaCursorColumn = c;
-  TavoliaDeleteChars(from - c, true);
+  TavoliaDeleteFrom(TavoliaCursorLine, c);
 }
 
 }  // namespace tav

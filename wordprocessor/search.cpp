@@ -6,6 +6,7 @@
 #include "screen/window.h"
 #include "tools/textcase.h"
 #include "tools/textsearch.h"
+#include "wordprocessor/characters.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/ruler.h"
 #include "wordprocessor/state.h"
@@ -17,6 +18,9 @@ namespace {
 
 // The first match in lines[from..count], searched in line `from` from
 // column `start` on and in the lines below from column 1; {0, 0} for none.
+// A match begins and ends between characters: the digits of an escape
+// (ESC 2013 GS, the dash) are no year, and an escape in the search text
+// finds only a whole escape of the document.
 struct Match {
   int64_t Line;
   int64_t Column;
@@ -26,9 +30,16 @@ Match nextMatch(const std::vector<Text>& lines, int64_t count, int64_t from, int
   const Text search = fold ? lowertext(TavoliaSearchText) : TavoliaSearchText;
   for (int64_t line = std::max<int64_t>(from, 1); line <= count; ++line) {
     const Text& text = lines[static_cast<size_t>(line)];
-    const int64_t at = start < 1 || start > text.size() ? 0 : position(fold ? lowertext(text) : text, search, start);
+    if (start >= 1 && start <= text.size()) {
+      const Text folded = fold ? lowertext(text) : Text();
+      const Text& searched = fold ? folded : text;
+      for (int64_t at = position(searched, search, start); at != 0; at = position(searched, search, at + 1)) {
+        if (TavoliaCharacterBoundary(lines, count, line, at) &&
+            TavoliaCharacterBoundary(lines, count, line, at + search.size()))
+          return {line, at};
+      }
+    }
     start = 1;
-    if (at != 0) return {line, at};
   }
   return {0, 0};
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/textcase.h"
+#include "wordprocessor/characters.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/pasteboard.h"
 #include "wordprocessor/state.h"
@@ -87,6 +88,7 @@ std::pair<int64_t, int64_t> selectedColumns(int64_t line) {
 // rewraps the paragraphs they belong to from the first selected line on.
 void convertSelection(const std::function<Text(const Text&)>& convert) {
   if (!TavoliaHasSelection()) return;
+  TavoliaWholeSelection();
   const int64_t first = std::min(TavoliaSelBeginLine, TavoliaLineCount);
   const int64_t lastSelected = std::min(TavoliaSelEndLine, TavoliaLineCount);
   const int64_t last = paragraphEnd(lastSelected);
@@ -199,10 +201,27 @@ void TavoliaSetSelectionEnd(int64_t column, int64_t line) {
     std::swap(TavoliaSelBeginLine, TavoliaSelEndLine);
     std::swap(TavoliaSelBeginColumn, TavoliaSelEndColumn);
   }
+  TavoliaWholeSelection();
+}
+
+void TavoliaWholeSelection() {
+  if (!TavoliaHasSelection()) return;
+  const TavoliaSpan begin = TavoliaCharacterAt(TavoliaSelBeginLine, TavoliaSelBeginColumn);
+  if (begin.Length > 0) {
+    TavoliaSelBeginLine = begin.Line;
+    TavoliaSelBeginColumn = begin.Column;
+  }
+  const TavoliaSpan end = TavoliaCharacterAt(TavoliaSelEndLine, TavoliaSelEndColumn);
+  if (end.Length > 0) {
+    const TavoliaSpan last = TavoliaAdvance(end.Line, end.Column, end.Length - 1);
+    TavoliaSelEndLine = last.Line;
+    TavoliaSelEndColumn = last.Column;
+  }
 }
 
 void TavoliaDeleteSelection() {
   if (!TavoliaHasSelection()) return;
+  TavoliaWholeSelection();
   const int64_t beginLine = std::min(TavoliaSelBeginLine, TavoliaLineCount);
   const int64_t endLine = std::min(TavoliaSelEndLine, TavoliaLineCount);
   const int64_t beginColumn = std::clamp<int64_t>(TavoliaSelBeginColumn, 1, TavoliaLineLength(beginLine) + 1);

@@ -17,7 +17,11 @@ namespace tav {
 // All four selection globals to 0.
 void TavoliaClearSelection();
 // The end becomes (line, column); an end before the begin swaps the two.
+// An end inside a character takes the whole character.
 void TavoliaSetSelectionEnd(int64_t column, int64_t line);
+// The selection's ends widened to whole characters: the begin to the start
+// of the character it lies in, the end to that character's last byte.
+void TavoliaWholeSelection();
 // Removes the selected bytes and paragraph ends, the cursor goes to where the
 // selection began (with redraw), and the selection is cleared.
 void TavoliaDeleteSelection();

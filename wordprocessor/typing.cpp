@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "wordprocessor/characters.h"
+#include "wordprocessor/cursorkeys.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/state.h"
 
@@ -69,20 +71,35 @@ void TavoliaInsertWrapped(const Text& text, bool redraw) {
   }
 }
 
-void TavoliaTypeChar(int64_t code) {
-  const char byte = static_cast<char>(code & 0xFF);
+void TavoliaTypeCharacter(const Text& bytes) {
   if (TavoliaInsertMode) {
-    TavoliaInsertWrapped(Text(std::string(1, byte)), true);
+    TavoliaInsertWrapped(bytes, true);
     return;
   }
-  std::string& bytes = lineBytes(TavoliaCursorLine);
-  const size_t at = cursorIndex();
-  if (at < bytes.size()) bytes[at] = byte;
-  else bytes.push_back(byte);
-  TavoliaModified = true;
-  TavoliaDrawLine(TavoliaCursorLine);
-  TavoliaPlaceCursor(TavoliaCursorColumn + 1, TavoliaCursorLine, true);
+  const TavoliaSpan over = TavoliaCharacterAt(TavoliaCursorLine, TavoliaCursorColumn);
+  if (bytes.size() == 1 && over.Length <= 1) {
+    std::string& line = lineBytes(TavoliaCursorLine);
+    const size_t at = cursorIndex();
+    if (at < line.size()) line[at] = bytes.Elements[0];
+    else line.push_back(bytes.Elements[0]);
+    TavoliaModified = true;
+    TavoliaDrawLine(TavoliaCursorLine);
+    TavoliaPlaceCursor(TavoliaCursorColumn + 1, TavoliaCursorLine, true);
+    return;
+  }
+  // A character of several bytes goes in, or one goes out: the whole
+  // character under the cursor is replaced and the paragraph rewrapped.
+  if (over.Length > 0) {
+    TavoliaCursorLine = over.Line;
+    TavoliaCursorColumn = over.Column;
+    TavoliaDeleteChars(over.Length, false);
+  }
+  TavoliaInsertWrapped(bytes, false);
+  TavoliaDrawTextRows();
+  TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
 }
+
+void TavoliaTypeChar(int64_t code) { TavoliaTypeCharacter(Text(std::string(1, static_cast<char>(code & 0xFF)))); }
 
 void TavoliaPullUp(int64_t line, bool redraw) {
   const size_t width = static_cast<size_t>(TavoliaTextWidth);
@@ -133,35 +150,61 @@ void TavoliaDeleteChars(int64_t count, bool redraw) {
   }
   const bool wasFull = length >= TavoliaTextWidth;
   const size_t at = cursorIndex();
-  bytes.erase(at, static_cast<size_t>(std::max<int64_t>(count, 0)));
+  size_t left = static_cast<size_t>(std::max<int64_t>(count, 0));
+  // Bytes beyond a full row's end are the next row's first ones: pulled up
+  // behind the cursor and deleted there, so a character that wraps goes whole.
+  for (;;) {
+    const size_t here = std::min(left, bytes.size() - at);
+    bytes.erase(at, here);
+    left -= here;
+    if (left == 0 || !wasFull || here == 0) break;
+    const size_t before = bytes.size();
+    TavoliaPullUp(line, false);
+    if (bytes.size() == before) break;
+  }
   TavoliaModified = true;
   if (wasFull) TavoliaPullUp(line, redraw);
   else if (redraw) TavoliaDrawLine(line);
 }
 
-void TavoliaDeleteLeftPart() {
-  if (TavoliaCursorColumn > 1) {
-    std::string& bytes = lineBytes(TavoliaCursorLine);
-    const bool wasFull = static_cast<int64_t>(bytes.size()) >= TavoliaTextWidth;
-    bytes.erase(0, cursorIndex());
-    if (wasFull) TavoliaPullUp(TavoliaCursorLine, true);
-    else TavoliaDrawLine(TavoliaCursorLine);
-    TavoliaCursorColumn = 1;
-    TavoliaModified = true;
-  } else if (TavoliaCursorLine > 1) {
-    TavoliaPlaceCursor(0, TavoliaCursorLine, true);
-    TavoliaDeleteChars(1, true);
+void TavoliaDeleteCharacter(bool redraw) {
+  const TavoliaSpan here = TavoliaCharacterAt(TavoliaCursorLine, TavoliaCursorColumn);
+  if (here.Length > 0) {
+    TavoliaCursorLine = here.Line;
+    TavoliaCursorColumn = here.Column;
   }
+  TavoliaDeleteChars(std::max<int64_t>(here.Length, 1), redraw);
+}
+
+void TavoliaDeleteBefore() {
+  const TavoliaSpan before = TavoliaCharacterBefore(TavoliaCursorLine, TavoliaCursorColumn);
+  if (before.Line == 0) return;
+  TavoliaPlaceCursor(before.Column, before.Line, true);
+  TavoliaDeleteChars(std::max<int64_t>(before.Length, 1), true);
+}
+
+void TavoliaDeleteFrom(int64_t line, int64_t column) {
+  // A character that the position lies inside goes whole.
+  const TavoliaSpan start = TavoliaCharacterAt(line, column);
+  if (start.Length > 0) {
+    line = start.Line;
+    column = start.Column;
+  }
+  const int64_t count = TavoliaBytesBetween(line, column, TavoliaCursorLine, TavoliaCursorColumn);
+  TavoliaCursorLine = line;
+  TavoliaCursorColumn = column;
+  if (count > 0) TavoliaDeleteChars(count, true);
+  TavoliaPlaceCursor(column, line, true);
+}
+
+void TavoliaDeleteLeftPart() {
+  if (TavoliaCursorColumn > 1) TavoliaDeleteFrom(TavoliaCursorLine, 1);
+  else TavoliaDeleteBefore();
 }
 
 void TavoliaBackspace() {
-  if (!TavoliaInsertMode) {
-    TavoliaPlaceCursor(TavoliaCursorColumn - 1, TavoliaCursorLine, true);
-    return;
-  }
-  if (TavoliaCursorColumn <= 1 && TavoliaCursorLine <= 1) return;
-  TavoliaPlaceCursor(TavoliaCursorColumn - 1, TavoliaCursorLine, true);
-  TavoliaDeleteChars(1, true);
+  if (TavoliaInsertMode) TavoliaDeleteBefore();
+  else TavoliaCursorLeft();
 }
 
 void TavoliaReturn() {

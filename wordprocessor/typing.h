@@ -16,14 +16,25 @@ namespace tav {
 
 // One byte (the code's low 8 bits) typed at the cursor.
 void TavoliaTypeChar(int64_t code);
+// One character typed at the cursor: its bytes (one, or an escape) are
+// inserted, or in overwrite mode replace the whole character under the cursor.
+void TavoliaTypeCharacter(const Text& bytes);
 // Bytes inserted at the cursor; the paragraph is rewrapped.
 void TavoliaInsertWrapped(const Text& text, bool redraw);
 // Breaks the paragraph at the cursor.
 void TavoliaSplitLine(bool redraw);
 // Refills line `line` from the rest of its paragraph.
 void TavoliaPullUp(int64_t line, bool redraw);
-// Deletes `count` bytes at the cursor; at a paragraph end joins the next line.
+// Deletes `count` bytes at the cursor, on into the next rows of the
+// paragraph; at a paragraph end joins the next line.
 void TavoliaDeleteChars(int64_t count, bool redraw);
+// The delete key: the character at the cursor, or the paragraph end.
+void TavoliaDeleteCharacter(bool redraw);
+// The character before the cursor (or the paragraph end before its row).
+void TavoliaDeleteBefore();
+// Deletes from (line, column), or from the start of the character it lies
+// inside, up to the cursor, which goes there.
+void TavoliaDeleteFrom(int64_t line, int64_t column);
 // ^X: deletes the part of the cursor line left of the cursor.
 void TavoliaDeleteLeftPart();
 // The delete key (127).

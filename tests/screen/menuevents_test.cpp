@@ -172,15 +172,17 @@ TEST_F(MenuTest, CopyOfAWindowsTextConvertsItsGraphicCodes) {
 }
 
 TEST_F(MenuTest, CopyOfThePrinterAndOtherWindows) {
-  hb_->textViewSetText(9, "Druck\nSeite");
+  // The printer ends its lines with CR, or CR LF with the Line-Feed
+  // option; other programs get LF, and an LF stays one.
+  hb_->textViewSetText(9, "Druck\rSeite\r\nEnde\nSchluss\r");
   choose(209);
   choose(111);
-  EXPECT_EQ(hb_->clipboardText(), "Druck\nSeite");
+  EXPECT_EQ(hb_->clipboardText(), "Druck\nSeite\nEnde\nSchluss\n");
   int beeps = hb_->beepCount();
   choose(207);  // preferences in front: nothing to copy
   choose(111);
   EXPECT_EQ(hb_->beepCount(), beeps + 1);
-  EXPECT_EQ(hb_->clipboardText(), "Druck\nSeite");
+  EXPECT_EQ(hb_->clipboardText(), "Druck\nSeite\nEnde\nSchluss\n");
 }
 
 TEST_F(MenuTest, ClearPrinterAndConsole) {

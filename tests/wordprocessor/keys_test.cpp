@@ -181,7 +181,7 @@ TEST_F(EditorTest, TypedCharactersGoInAsTheirFileCharacters) {
       {"\u00fe", 254, false, "a\xFE" "c"},
       {"\u20ac", 164, true, "a\xA4" "bc"},
       {"\u2026", 191, true, "a\x1B" "2026\x1D" "bc"},
-      {"\u2013", 154, false, "a\x1B" "2013\x1D"},
+      {"\u2013", 154, false, "a\x1B" "2013\x1D" "c"},  // one character typed over one
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.typed);

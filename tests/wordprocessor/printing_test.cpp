@@ -132,6 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "\r\n  ab\r\n\r\n  c"},
         PrintCase{"Latin1BytesAsCharacters", {"\xE4\x7F"}, nullptr, "\xC3\xA4\x7F"},
+        // Code 164 is the euro sign; an escape prints as its character.
+        PrintCase{"EuroAndEscapesAsTheirCharacters", {"Preis 5 \xA4 \x1B" "2013\x1D Gr\xFC\xDF" "e"}, nullptr,
+                  "Preis 5 € – Grüße"},
+        PrintCase{"AnEscapeTakesOneColumn", {"ab\x1B" "2013\x1D" "cd"}, [] { TavoliaPrintWidth = 2; }, "ab–\rcd"},
+        // At width 10 the dash stands over rows 1 and 2, the emoji over rows 3 and 4.
+        PrintCase{"AWrappedEscapePrintsOnTheRowWhereItBegins",
+                  {"abcdefgh\x1B" "2", "013\x1D" "ij", "x\x1B" "D83D\x1D\x1B" "DE", "00\x1D" "y"},
+                  [] { TavoliaTextWidth = 10; }, "abcdefgh–\rij\rx😀\ry"},
         PrintCase{"ReversedRange", {"1", "2", "3"},
                   [] {
                     TavoliaPrintFromLine = 3;

@@ -119,7 +119,7 @@ TEST_F(AblageTest, OpenDialogStartsInTheDocumentFolder) {
   EXPECT_EQ(TavoliaMenuState, kTavoliaEditing);
 }
 
-TEST_F(AblageTest, WindowsTextIsReadAsLatin1) {
+TEST_F(AblageTest, WindowsTextIsReadAsWindows1252) {
   start();
   CaptureOutput out;
   std::filesystem::copy_file(std::string(TAVOLIA_TEST_DATA) + "/german_latin1.txt", dir_ + "german.txt");
@@ -130,9 +130,25 @@ TEST_F(AblageTest, WindowsTextIsReadAsLatin1) {
   EXPECT_EQ(TavoliaDocumentString(), readFile(std::string(TAVOLIA_TEST_DATA) + "/german_utf8.txt"));
   EXPECT_EQ(TavoliaFileName, "german.txt");
   EXPECT_EQ(TavoliaFolder, dir_);
-  EXPECT_NE(out.text().find("TavoliaOpenWin: Load text from disk, encoding = NSISOLatin1StringEncoding, "),
+  EXPECT_NE(out.text().find("TavoliaOpenWin: Load text from disk, encoding = NSWindowsCP1252StringEncoding, "),
             std::string::npos);
   EXPECT_NE(out.text().find("TavoliaOpenWin: Read text in memory, "), std::string::npos);
+}
+
+// Windows writes € „ “ – … ’ as bytes $80-$9F: they open as those
+// characters (the euro sign as code 164, the others as escapes) and are
+// saved as UTF-8; a byte Windows-1252 leaves unassigned stays U+0080 + byte.
+TEST_F(AblageTest, WindowsQuotesDashesAndEuroComeBackAsUtf8) {
+  start();
+  writeFile(dir_ + "a.txt", "erstes");
+  writeFile(dir_ + "brief.txt", "\x84Preis\x93 \x96 5 \x80\x85 Peter\x92s \x9D\r\n");
+  handOver(dir_ + "a.txt");
+  ASSERT_TRUE(ablage(with("k", {key("b"), ret()})));
+  ASSERT_EQ(TavoliaFileName, "brief.txt");
+  EXPECT_EQ(documentLines()[0], "\x1B" "201E\x1D" "Preis\x1B" "201C\x1D \x1B" "2013\x1D 5 \xA4\x1B" "2026\x1D Peter\x1B"
+                                "2019\x1Ds \x9D");
+  ASSERT_TRUE(ablage(with("s")));
+  EXPECT_EQ(readFile(dir_ + "brief.txt"), "\u201EPreis\u201C \u2013 5 \u20ac\u2026 Peter\u2019s \u009D\r");
 }
 
 // A Windows text ends its lines with CR LF: each pair is one paragraph end,

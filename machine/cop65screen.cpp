@@ -35,7 +35,7 @@ void moveToCursor(uint8_t window) {
 // The next key's low byte, or $FF when none waits; never waits.
 int64_t takeKey() {
   t_Event key;
-  if (t_KeyEventPending.load() && t_TakeKeyEvent(&key)) return key.Value & 0xFF;
+  if (t_KeyEventPending.load() && t_TakeProgramKeyEvent(&key)) return key.Value & 0xFF;
   return 0xFF;
 }
 
@@ -75,7 +75,7 @@ namespace {
 
 void cpu65_COP_06() {
   t_Event key;
-  const bool found = t_KeyEventPending.load() && t_TakeKeyEvent(&key);
+  const bool found = t_KeyEventPending.load() && t_TakeProgramKeyEvent(&key);
   cpu65_A = static_cast<uint8_t>(found ? key.Value & 0xFF : 0xFF);
   flagsFromA();
   keyCheckAnswered(found);
@@ -122,7 +122,7 @@ void cpu65_InstallScreenCommands() {
   s[0x01] = [] { cpu_TextBufferClear(); };
   s[0x02] = cpu65_COP_02;
   s[0x03] = [] {
-    cpu65_FlagZ = t_KeyEventPending.load();
+    cpu65_FlagZ = t_ProgramKeyPending();
     keyCheckAnswered(cpu65_FlagZ);
   };
   s[0x05] = [] {

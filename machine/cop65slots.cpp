@@ -18,7 +18,7 @@ void flagsFromA() {
 // A key typed meanwhile, else the slot's own source.
 template <typename Source>
 int64_t keyOr(Source source) {
-  if (t_KeyEventPending.load()) return cpu65_TakeKey();
+  if (t_ProgramKeyPending()) return cpu65_TakeKey();
   return source();
 }
 

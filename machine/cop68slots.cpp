@@ -14,7 +14,7 @@ int64_t argument(int64_t core) { return cpu68_COPRegister(core, 0); }
 // R0 := a key typed meanwhile, else the slot's own source; then its flags.
 template <typename Source>
 void input(int64_t core, Source source) {
-  const int64_t c = t_KeyEventPending.load() ? (t_PollKey() & 0xFF) : source();
+  const int64_t c = t_ProgramKeyPending() ? (t_PollProgramKey() & 0xFF) : source();
   cpu68_COPSetRegister(core, 0, c);
   cpu68_COPByteFlags(core, c);
 }

@@ -181,7 +181,9 @@ std::string t_GetKey(uint8_t window) {
     }
     t_Event event;
     if (!t_TakeKeyEvent(&event) || event.Value < 0) continue;
-    int64_t v = event.Value;
+    // The character the key types: a typed – is that character, not the
+    // code the key map gives it.
+    int64_t v = t_KeyTypedCode(event);
     bool scalar = v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF);
     return scalar ? charstr(v) : std::string(1, '\0');
   }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "screen/charconv.h"
 #include "tools/qztools.h"
 
 namespace tav {
@@ -243,6 +244,49 @@ std::pair<std::string, std::string> t_GetMenuEvent() {
   t_MenuEvent ev;
   if (!t_TakeMenuEvent(&ev)) return {};
   return {ev.MenuTitle, ev.ItemTitle};
+}
+
+bool t_IsProgramKey(const t_Event& event) {
+  return (event.Value >= 0 && event.Value <= 255) || event.FunctionKeyPressed;
+}
+
+namespace {
+// Drops the keys at the queue's head that programs cannot read; the caller
+// holds the key lock.
+void dropUnreadableKeys() {
+  while (!t_KeyEventQueue.empty() && !t_IsProgramKey(t_KeyEventQueue.front())) t_KeyEventQueue.pop_front();
+  t_KeyEventPending = !t_KeyEventQueue.empty();
+}
+}  // namespace
+
+bool t_TakeProgramKeyEvent(t_Event* taken) {
+  if (!t_KeyEventPending.load(std::memory_order_acquire)) return false;
+  {
+    std::lock_guard guard(t_KeyEventLock);
+    dropUnreadableKeys();
+  }
+  return t_TakeKeyEvent(taken);
+}
+
+bool t_ProgramKeyPending() {
+  if (!t_KeyEventPending.load(std::memory_order_acquire)) return false;
+  std::lock_guard guard(t_KeyEventLock);
+  dropUnreadableKeys();
+  return t_KeyEventPending.load();
+}
+
+int64_t t_PollProgramKey() {
+  t_Event ev;
+  return t_TakeProgramKeyEvent(&ev) ? ev.Value : -1;
+}
+
+int64_t t_KeyTypedCode(const t_Event& event) {
+  const std::u32string typed = t_Utf8Scalars(event.Description);
+  if (typed.size() != 1 || event.FunctionKeyPressed) return event.Value;
+  const char32_t c = typed[0];
+  constexpr char32_t kEuro = 0x20AC, kFirstPrivate = 0xE000, kLastPrivate = 0xF8FF;
+  if (c <= 0xFF || c == kEuro || (c >= kFirstPrivate && c <= kLastPrivate)) return event.Value;
+  return static_cast<int64_t>(c);
 }
 
 t_Event t_KeyEventCurrentCopy() {

@@ -182,6 +182,25 @@ bool t_TakeMenuEvent(t_MenuEvent* taken = nullptr);
 
 // Oldest key's Value, or -1 when no key waits.
 int64_t t_PollKey();
+
+// A key whose character has no code in the program's set (Value above 255
+// without FunctionKeyPressed: the character's Unicode value) is for the word
+// processor and the line input editor, which type it as its escape. Running
+// programs never see one: their takes drop such keys unread, so they neither
+// become the current record nor count as a key that waits.
+bool t_IsProgramKey(const t_Event& event);
+// The oldest key a program can read, dropping the others in front of it.
+bool t_TakeProgramKeyEvent(t_Event* taken = nullptr);
+// Whether a key a program can read waits (the others in front are dropped).
+bool t_ProgramKeyPending();
+// t_PollKey for programs: the oldest readable key's Value, or -1.
+int64_t t_PollProgramKey();
+// The character a key types into a text: its Value, but a key whose
+// character lies above U+00FF gives that character (the key map's – … π
+// give codes of their own, which would stand for other characters in a
+// text); the euro sign keeps its code 164, and the platform's private-use
+// characters of the function keys are no text.
+int64_t t_KeyTypedCode(const t_Event& event);
 // Oldest menu choice's menu and item titles; two empty strings when none.
 std::pair<std::string, std::string> t_GetMenuEvent();
 

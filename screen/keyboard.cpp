@@ -124,11 +124,18 @@ KeyResult generalRule(char32_t c) {
   constexpr int64_t kEuroCode = 164;
   if (c == kEuro) return {true, kEuroCode, false, false, -1};
   if (c <= 255) return {true, static_cast<int64_t>(c), false, false, -1};
-  // Only the private-use block of the function keys makes function keys;
-  // every other character above 255 has no code in the program's set.
+  // Only the private-use block of the function keys makes function keys.
   if (c >= kFirstFunctionKey && c <= kLastFunctionKey)
     return {true, static_cast<int64_t>(c) - 63107, false, true, -1};
-  return {};
+  // Every other character above 255 has no code in the program's set: the
+  // key carries the character's own value, so that the word processor and
+  // the input fields type it (as its escape), as they type the same
+  // character read from a file; running programs never see such a key
+  // (t_TakeProgramKeyEvent). The rest of the private-use block is no
+  // character a person typed.
+  constexpr char32_t kFirstPrivate = 0xE000;
+  if (c >= kFirstPrivate && c < kFirstFunctionKey) return {};
+  return {true, static_cast<int64_t>(c), false, false, -1};
 }
 
 KeyResult mapKey(uint16_t code, char32_t c, bool hasChar, uint64_t mods) {

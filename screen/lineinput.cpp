@@ -18,6 +18,9 @@ namespace {
 
 constexpr char32_t kEsc = 27;
 constexpr char32_t kGs = 29;
+// The euro sign and the code the font draws it at, which a field holds for it.
+constexpr char32_t kEuro = 0x20AC;
+constexpr char32_t kEuroCode = 0xA4;
 constexpr int64_t kFieldDisplayMode = 4;  // control codes shown as letters in colour 1
 
 // The field's state, copied out of the record under the video lock.
@@ -81,6 +84,41 @@ bool isdigitcode(int64_t c) { return c >= '0' && c <= '9'; }
 bool isscalar(int64_t c) { return c >= 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 
 bool contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
+
+bool ishexdigit(char32_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Whether an escape (ESC, four hex digits, GS) begins at index i; its value.
+bool escapeat(const std::u32string& t, std::size_t i, uint32_t* value = nullptr) {
+  if (i + 6 > t.size() || t[i] != kEsc || t[i + 5] != kGs) return false;
+  uint32_t v = 0;
+  for (std::size_t k = i + 1; k < i + 5; ++k) {
+    if (!ishexdigit(t[k])) return false;
+    const char32_t c = t[k];
+    v = v * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  }
+  if (value) *value = v;
+  return true;
+}
+
+bool ishigh(uint32_t v) { return v >= 0xD800 && v <= 0xDBFF; }
+bool islow(uint32_t v) { return v >= 0xDC00 && v <= 0xDFFF; }
+
+// The length of the character that begins at index p: an escape is one
+// character of six cells, a surrogate pair of escapes one of twelve.
+std::size_t lengthat(const std::u32string& t, std::size_t p) {
+  uint32_t v = 0, low = 0;
+  if (!escapeat(t, p, &v)) return 1;
+  return ishigh(v) && escapeat(t, p + 6, &low) && islow(low) ? 12 : 6;
+}
+
+// The length of the character that ends just before index p (p > 0).
+std::size_t lengthbefore(const std::u32string& t, std::size_t p) {
+  uint32_t v = 0, high = 0;
+  if (p < 6 || !escapeat(t, p - 6, &v)) return 1;
+  return islow(v) && p >= 12 && escapeat(t, p - 12, &high) && ishigh(high) ? 12 : 6;
+}
 
 // The character a mode puts in for a key, or -1 when the mode refuses it.
 int64_t acceptedcode(const Field& f, int64_t code) {
@@ -176,11 +214,11 @@ void paste(uint8_t window) {
   std::u32string line = t_Utf8Scalars(firstline(t_InputEscapeText(clip)));
   for (std::size_t i = 0; i < line.size(); ++i) {
     char32_t c = line[i];
-    if (c == kEsc && i + 5 < line.size() && line[i + 5] == kGs) {
+    if (const std::size_t length = lengthat(line, i); length > 1) {
       int64_t mode = readfield(window).InputMode;
       if (mode == 0 || mode == 1 || mode > 4 || mode < 0)
-        insertpiece(window, utf8of(line.substr(i, 6)), 6);
-      i += 5;
+        insertpiece(window, utf8of(line.substr(i, length)), static_cast<int64_t>(length));
+      i += length - 1;
     } else if (c >= 32 && c != 127) {
       t_InputInsert(window, c);
     }
@@ -227,7 +265,7 @@ std::string t_InputForm(uint8_t window, const std::string& prompt, const std::st
   t_DisplayMode(window, kFieldDisplayMode);
   t_Print(window, prompt);
   t_DisplayMode(window, 0);
-  std::string s = maxCharacters < 1 ? std::string() : left(initial, maxCharacters);
+  std::string s = t_InputLeft(initial, maxCharacters);
   {
     std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
     t_Window& w = t_WindowTable[window];
@@ -240,8 +278,24 @@ std::string t_InputForm(uint8_t window, const std::string& prompt, const std::st
     w.InputCursorPos = charcount(s);
   }
   // Printed in display mode 0: control codes of the initial text act here;
-  // only later redraws show them as letters.
-  t_Print(window, s);
+  // only later redraws show them as letters. An escape is a character, not
+  // codes: it shows as the redraws show it.
+  const std::u32string initialScalars = t_Utf8Scalars(s);
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < initialScalars.size();) {
+    const std::size_t length = lengthat(initialScalars, i);
+    if (length == 1) {
+      ++i;
+      continue;
+    }
+    t_Print(window, utf8of(initialScalars.substr(run, i - run)));
+    t_DisplayMode(window, kFieldDisplayMode);
+    t_Print(window, utf8of(initialScalars.substr(i, length)));
+    t_DisplayMode(window, 0);
+    i += length;
+    run = i;
+  }
+  t_Print(window, utf8of(initialScalars.substr(run)));
   if (!noWait) {
     for (;;) {
       t_InputEdit(window, 31);
@@ -263,14 +317,20 @@ void t_InputEdit(uint8_t window, int64_t code) {
   const std::string& s = f.InputString;
   int64_t n = charcount(s);
   int64_t p = f.InputCursorPos;
+  // The characters on either side of the cursor, an escape counted whole.
+  const std::u32string scalars = t_Utf8Scalars(s);
+  const auto at = static_cast<std::size_t>(std::max<int64_t>(p, 0));
+  const auto lengthAfter = [&] { return static_cast<int64_t>(lengthat(scalars, at)); };
+  const auto lengthBefore = [&] { return p > 0 ? static_cast<int64_t>(lengthbefore(scalars, at)) : 1; };
   if (code >= 32) {
     if (code == 127) {
       // Backspace: the character in front of the cursor.
       if (p > 0) {
-        std::string t = left(s, p - 1) + mid(s, p + 1);
+        const int64_t length = lengthBefore();
+        std::string t = left(s, p - length) + mid(s, p + 1);
         setstring(window, t);
-        setcursorpos(window, p - 1);
-        redraw(window, t + " ");
+        setcursorpos(window, p - length);
+        redraw(window, t + spacestring(length));
       }
     } else {
       t_InputInsert(window, code);
@@ -292,13 +352,14 @@ void t_InputEdit(uint8_t window, int64_t code) {
         setcursorpos(window, p);
         break;
       case 7: {  // forward delete: the character behind the cursor
-        std::string t = left(s, p) + mid(s, p + 2);
+        const int64_t length = lengthAfter();
+        std::string t = left(s, p) + mid(s, p + 1 + length);
         setstring(window, t);
-        redraw(window, t + " ");
+        redraw(window, t + spacestring(length));
         break;
       }
       case 8:
-        setcursorpos(window, p - 1);
+        setcursorpos(window, p - lengthBefore());
         break;
       case 12:
         copy(window);
@@ -311,7 +372,7 @@ void t_InputEdit(uint8_t window, int64_t code) {
         setcursorpos(window, p);
         break;
       case 21:
-        setcursorpos(window, p + 1);
+        setcursorpos(window, p + lengthAfter());
         break;
       case 22:
         paste(window);
@@ -357,7 +418,25 @@ void t_InputInsert(uint8_t window, int64_t code) {
   if (n + f.InputHpos >= f.TextLastColumn || n >= f.InputMaxCharacters) return;
   int64_t c = acceptedcode(f, code);
   if (c < 0) return;
+  if (c > 255) {
+    // A character's Unicode value: in as the document holds it.
+    const std::string piece = t_InputEscapeText(charstr(c));
+    insertpiece(window, piece, charcount(piece));
+    return;
+  }
   insertpiece(window, charstr(c), 1);
+}
+
+std::string t_InputLeft(const std::string& text, int64_t maxCharacters) {
+  if (maxCharacters < 1) return std::string();
+  const std::u32string t = t_Utf8Scalars(text);
+  std::size_t end = 0;
+  while (end < t.size()) {
+    const std::size_t next = end + lengthat(t, end);
+    if (next > static_cast<std::size_t>(maxCharacters)) break;
+    end = next;
+  }
+  return utf8of(t.substr(0, end));
 }
 
 std::string t_InputGetString(uint8_t window) {
@@ -383,7 +462,9 @@ std::string t_InputEscapeText(const std::string& text) {
       uint32_t v = static_cast<uint32_t>(c) - 0x10000;
       appendescape(out, 0xD800 + (v >> 10));
       appendescape(out, 0xDC00 + (v & 0x3FF));
-    } else if (c > 255) {
+    } else if (c == kEuro) {
+      out += kEuroCode;
+    } else if (c > 255 || c == kEuroCode) {
       appendescape(out, static_cast<uint32_t>(c));
     } else if (c == 10) {
       out += 13;
@@ -396,6 +477,8 @@ std::string t_InputEscapeText(const std::string& text) {
 
 std::string t_InputUnescapeText(const std::string& text) {
   std::u32string t = t_Utf8Scalars(text);
+  // Code 164 is the euro sign; the escape of U+00A4 below stays U+00A4.
+  std::replace(t.begin(), t.end(), kEuroCode, kEuro);
   std::size_t i = t.find(kEsc);
   while (i != std::u32string::npos) {
     uint32_t v = 0;

@@ -146,7 +146,7 @@ int64_t f_SaveDialogKey(uint8_t window, int64_t code) {
       t_InputEdit(window, 26);
       const int64_t max = t_InputGetMaxCharacters(window);
       // The name exactly as the folder holds it, so that saving replaces that entry.
-      const std::string name = max < 1 ? "" : left(t_InputEscapeText(f_CatSelectedName()), max);
+      const std::string name = t_InputLeft(t_InputEscapeText(f_CatSelectedName()), max);
       t_InputSetString(window, name);
       t_InputEdit(window, 6);
       listarea(window);
@@ -193,7 +193,7 @@ std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::s
       }
       t_DialogPause();
       t_Event key;
-      if (t_KeyEventPending.load() && t_TakeKeyEvent(&key) && key.Value != -1) value = key.Value;
+      if (t_KeyEventPending.load() && t_TakeKeyEvent(&key) && key.Value != -1) value = t_KeyTypedCode(key);
     }
     t_InputEdit(window, 0);
     t_CursorOff(window);

@@ -29,7 +29,28 @@ constexpr std::array<char16_t, 128> kMacRomanHigh = {
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,  // $F8
 };
 
+// Windows-1252 $80-$9F, in byte order; 0 for the five unassigned bytes.
+constexpr std::array<char16_t, 32> kWindows1252C1 = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // $80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // $88
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // $90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // $98
+};
+
 }  // namespace
+
+char32_t windows1252tounicode(uint8_t byte) {
+  if (byte < 0x80 || byte > 0x9F) return byte;
+  const char16_t c = kWindows1252C1[byte - 0x80];
+  return c != 0 ? c : byte;
+}
+
+std::string windows1252toutf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char b : bytes) utf8append(out, windows1252tounicode(static_cast<uint8_t>(b)));
+  return out;
+}
 
 char32_t macromantounicode(uint8_t byte) { return byte < 0x80 ? byte : kMacRomanHigh[byte - 0x80]; }
 

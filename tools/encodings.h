@@ -1,9 +1,14 @@
-// Text encodings of host files: UTF-16 with a byte-order mark and the two
-// single-byte fallbacks after UTF-8, Mac OS Roman and ISO Latin-1, decoded
-// to UTF-8 (UTF-8 validation is isvalidutf8 in tools/text.h).
+// Text encodings of host files: UTF-16 with a byte-order mark and the
+// single-byte fallbacks after UTF-8, Mac OS Roman and Windows-1252 (with
+// ISO Latin-1 for byte strings that stand for characters one to one),
+// decoded to UTF-8 (UTF-8 validation is isvalidutf8 in tools/text.h).
 //
 // Mac OS Roman bytes $80-$FF follow Unicode's published mapping, with $DB the
 // euro sign U+20AC and $F0 the private-use U+F8FF; bytes below $80 are ASCII.
+// Windows-1252 is ISO Latin-1 but for $80-$9F, where it has the euro sign,
+// the typographic quotes, dashes and the ellipsis; the five bytes it leaves
+// unassigned ($81, $8D, $8F, $90, $9D) stay the control characters U+0080 +
+// byte, as ISO Latin-1 reads them, so no byte is lost.
 //
 //   if (!isvalidutf8(bytes)) text = macromantoutf8(bytes);
 #pragma once
@@ -22,8 +27,12 @@ char32_t macromantounicode(uint8_t byte);
 // pairs), as UTF-8 without the mark; false for anything else.
 bool utf16toutf8(std::string_view bytes, std::string& out);
 
-// Bytes read as Mac OS Roman, or as ISO Latin-1, as UTF-8.
+// The Unicode scalar of one Windows-1252 byte.
+char32_t windows1252tounicode(uint8_t byte);
+
+// Bytes read as Mac OS Roman, as Windows-1252, or as ISO Latin-1, as UTF-8.
 std::string macromantoutf8(std::string_view bytes);
+std::string windows1252toutf8(std::string_view bytes);
 std::string latin1toutf8(std::string_view bytes);
 
 }  // namespace tav

@@ -258,7 +258,7 @@ std::string getstringfromfile(const std::string& path) {
 }
 
 std::string getstringfromwindowsfile(const std::string& path) {
-  return readstring(path, "getstringfromwindowsfile: Error #", latin1toutf8, "NSISOLatin1StringEncoding");
+  return readstring(path, "getstringfromwindowsfile: Error #", windows1252toutf8, "NSWindowsCP1252StringEncoding");
 }
 
 std::vector<uint8_t> getbinaryfromfile(const std::string& path) {

@@ -27,7 +27,7 @@ namespace tav {
 
 // The name of the encoding the last string read succeeded with:
 // "NSUTF8StringEncoding", "NSUTF16StringEncoding",
-// "NSMacOSRomanStringEncoding", "NSISOLatin1StringEncoding", or
+// "NSMacOSRomanStringEncoding", "NSWindowsCP1252StringEncoding", or
 // "Error: Unknown Encoding"; "" before any.
 std::string lastencoding();
 // Module reset: lastencoding() is "" again.
@@ -36,7 +36,8 @@ void resethostfiles();
 // A text file in UTF-8, else in UTF-16 when it begins with a byte-order
 // mark, else in Mac OS Roman; "" when it cannot be read.
 std::string getstringfromfile(const std::string& path);
-// The same with ISO Latin-1 in place of Mac OS Roman.
+// The same with Windows-1252 in place of Mac OS Roman (a text written on
+// Windows: its € „ “ – … ’ are bytes $80-$9F).
 std::string getstringfromwindowsfile(const std::string& path);
 // The whole file; empty on failure.
 std::vector<uint8_t> getbinaryfromfile(const std::string& path);

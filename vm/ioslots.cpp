@@ -35,11 +35,11 @@ void mmu_Slot0Get() {
   const int64_t reg = mmu_SlotRegister;
   int64_t value = 0;
   if (reg == 0) {
-    value = t_KeyEventPending.load() ? 255 : 0;
+    value = t_ProgramKeyPending() ? 255 : 0;
     keyPortAnswer = value != 0;
   } else if (reg == 1) {
     t_Event taken;
-    const bool found = t_TakeKeyEvent(&taken);
+    const bool found = t_TakeProgramKeyEvent(&taken);
     value = found ? (taken.Value & 0xFF) : 255;
     keyPortAnswer = found;
   } else if (reg == 2) {

@@ -71,7 +71,7 @@ bool emptyfile(const std::string& path) {
 enum class ReadResult { kRead, kUnreadable, kCorrupt };
 
 // A plain text file as a document Text (characters above U+00FF escaped).
-// `windows` reads the fallback as Latin-1 instead of Mac OS Roman.
+// `windows` reads the fallback as Windows-1252 instead of Mac OS Roman.
 ReadResult readplain(const std::string& path, bool windows, const char* prefix, Text& text) {
   startwatch();
   const std::string s = windows ? getstringfromwindowsfile(path) : getstringfromfile(path);

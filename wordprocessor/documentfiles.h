@@ -1,5 +1,5 @@
 // The document and its host files: opening (plain text in UTF-8 with a
-// Mac OS Roman or Latin-1 fallback, or the compressed Tavo form), appending
+// Mac OS Roman or Windows-1252 fallback, or the compressed Tavo form), appending
 // and inserting a file, saving, saving under a new name, and the change of
 // the text width that starts a new text. Every command logs the time of
 // each step on standard output ("TavoliaOpen: Load text from disk, ...").
@@ -62,7 +62,7 @@ int64_t TavoliaSaveQuestion(const std::string& title);
 void TavoliaOpen(const std::string& path);
 // "O": the save question, the open dialog, then the chosen document.
 void TavoliaOpenDialog();
-// "K": a plain text read as UTF-8, else as ISO Latin-1.
+// "K": a plain text read as UTF-8, else as Windows-1252.
 void TavoliaOpenWin();
 // "H": a text file's lines after the last line; the cursor goes to the end.
 void TavoliaAppend();

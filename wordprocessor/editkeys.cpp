@@ -37,18 +37,16 @@ void cycleHeader() {
 }
 
 // A typed character above U+00FF other than the euro sign (the key map
-// gives – … π ≤ codes of their own, a macro's text may hold any) goes into
-// the document as its escape, as a plain file brings it: its code would be
-// saved as another character. "" for the other keys.
+// gives – … π ≤ codes of their own, other keys and a macro's text carry the
+// character itself) goes into the document as its escape, as a plain file
+// brings it: its code would be saved as another character. "" for the
+// other keys.
 std::string typedEscape(int64_t key) {
   const t_Event event = t_KeyEventCurrentCopy();
-  if (event.Value != key) return std::string();
-  const std::u32string typed = t_Utf8Scalars(event.Description);
-  if (typed.size() != 1) return std::string();
-  const char32_t c = typed[0];
-  constexpr char32_t kEuro = 0x20AC, kFirstPrivate = 0xE000, kLastPrivate = 0xF8FF;
-  if (c <= 0xFF || c == kEuro || (c >= kFirstPrivate && c <= kLastPrivate)) return std::string();
-  return stringtotext(event.Description, true).Elements;
+  if (event.Value != key || event.FunctionKeyPressed) return std::string();
+  const int64_t typed = t_KeyTypedCode(event);
+  if (typed <= 0xFF) return std::string();
+  return stringtotext(charstr(typed), true).Elements;
 }
 
 }  // namespace

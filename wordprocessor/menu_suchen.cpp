@@ -7,6 +7,7 @@
 #include "screen/dialogs.h"
 #include "screen/lineinput.h"
 #include "screen/output.h"
+#include "tools/encodings.h"
 #include "tools/qztools.h"
 #include "tools/strings.h"
 #include "tools/text.h"
@@ -23,8 +24,9 @@ namespace tav {
 namespace {
 
 // The search or replacement text edited in its help row (9 header rows only).
-// Characters above U+00FF keep their escapes, so no character is lost; a
-// euro sign pasted in is code 164, as typed or read from a plain file.
+// The field holds the text's bytes as the document holds them (code 164 the
+// euro sign, escapes for the characters above U+00FF), so what is typed or
+// pasted there finds and puts in exactly the document's bytes.
 bool editText(Text& text, int64_t row) {
   if (TavoliaHeaderRows != 9) {
     sysbeep();
@@ -32,8 +34,8 @@ bool editText(Text& text, int64_t row) {
   }
   t_Vtab(0, row);
   t_Htab(0, 13);
-  const std::string edited = t_InputForm(0, "", texttostring(text), false, 0, 70);
-  if (!edited.empty()) text = TavoliaFileText(t_InputUnescapeText(edited));
+  const std::string edited = t_InputForm(0, "", latin1toutf8(text.Elements), false, 0, 70);
+  if (!edited.empty()) text = stringtotext(edited, true);
   TavoliaStatusLine();
   TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
   return true;

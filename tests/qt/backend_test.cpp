@@ -366,6 +366,12 @@ TEST_F(QtBackendTest, ADeadKeyTypesTheAccentedLetterOrBothCharacters) {
       {Qt::Key_Dead_Acute, Qt::NoModifier, Qt::Key_Space, 65, " ", "\u00b4"},
       {Qt::Key_Dead_Grave, Qt::ShiftModifier, Qt::Key_A, 38, "a", "\u00e0"},
       {Qt::Key_Dead_Grave, Qt::ShiftModifier, Qt::Key_2, 11, "2", "`2"},
+      // Letters above U+00FF go in as their escapes and are saved as themselves.
+      {Qt::Key_Dead_Acute, Qt::NoModifier, Qt::Key_N, 57, "n", "\u0144"},
+      {Qt::Key_Dead_Acute, Qt::NoModifier, Qt::Key_C, 54, "c", "\u0107"},
+      {Qt::Key_Dead_Circumflex, Qt::NoModifier, Qt::Key_C, 54, "c", "\u0109"},
+      {Qt::Key_Dead_Acute, Qt::NoModifier, Qt::Key_S, 39, "s", "\u015b"},
+      {Qt::Key_Dead_Acute, Qt::NoModifier, Qt::Key_Z, 29, "z", "\u017a"},
   };
   std::vector<PlatformKeyEvent> keys;
   platform_handlers().key = [&](int w, const PlatformKeyEvent& k) {

@@ -6,6 +6,11 @@
 #include <Qt>
 
 #include "platform/qt/qt_keys.h"
+#include "screen/events.h"
+#include "tests/wordprocessor/document_lines.h"
+#include "tools/diag.h"
+#include "wordprocessor/document.h"
+#include "wordprocessor/editkeys.h"
 
 using namespace tav;
 
@@ -228,4 +233,56 @@ TEST(KeyTranslation, DeadKeysPutTheirAccentOnTheNextText) {
   EXPECT_EQ(qt_deadKeyAccent(Qt::Key_A), "");
   EXPECT_TRUE(qt_isDeadKey(Qt::Key_Dead_Diaeresis));
   EXPECT_FALSE(qt_isDeadKey(Qt::Key_AsciiCircum));
+}
+
+// The German layout's quotation marks and accented letters above U+00FF,
+// from the key event to the document's bytes: each goes in as its escape
+// (the key map's – and … too), the euro sign as code 164. A dead key's
+// accent goes onto the next key's text first, as the view does.
+TEST(KeyTranslation, GermanQuotesAndAccentedLettersReachTheDocumentAsEscapes) {
+  struct Row {
+    const char* name;
+    int dead;  // a dead key pressed before, or 0
+    uint32_t scan;
+    int qtKey;
+    std::string text;
+    uint32_t qtMods, native;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {"AltGrV", 0, 55, 0x201E, "\u201E", kAltGr, 0x80, "\x1B" "201E\x1D"},
+      {"AltGrB", 0, 56, 0x201C, "\u201C", kAltGr, 0x80, "\x1B" "201C\x1D"},
+      {"AltGrN", 0, 57, 0x201D, "\u201D", kAltGr, 0x80, "\x1B" "201D\x1D"},
+      {"AltGrShiftN", 0, 57, 0x2019, "\u2019", kAltGr | kShift, 0x81, "\x1B" "2019\x1D"},
+      {"AltGrL", 0, 46, 0x0141, "\u0142", kAltGr, 0x80, "\x1B" "0142\x1D"},
+      {"AltGrMinus", 0, 61, Qt::Key_Minus, "\u2013", kAltGr, 0x80, "\x1B" "2013\x1D"},
+      {"AltGrPeriod", 0, 60, Qt::Key_Period, "\u2026", kAltGr, 0x80, "\x1B" "2026\x1D"},
+      {"AltGrE", 0, 26, Qt::Key_E, "\u20AC", kAltGr, 0x80, "\xA4"},
+      {"AcuteN", Qt::Key_Dead_Acute, 57, Qt::Key_N, "n", 0, 0, "\x1B" "0144\x1D"},
+      {"AcuteC", Qt::Key_Dead_Acute, 54, Qt::Key_C, "c", 0, 0, "\x1B" "0107\x1D"},
+      {"CircumflexC", Qt::Key_Dead_Circumflex, 54, Qt::Key_C, "c", 0, 0, "\x1B" "0109\x1D"},
+      {"AcuteE", Qt::Key_Dead_Acute, 26, Qt::Key_E, "e", 0, 0, "\xE9"},
+  };
+  CaptureOutput quiet;  // no window to draw the document in
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    QtKeyInput in;
+    in.scanCode = r.scan;
+    in.qtKey = r.qtKey;
+    in.text = r.dead ? qt_composeDeadKey(r.dead, r.text) : r.text;
+    in.qtModifiers = r.qtMods;
+    in.nativeModifiers = r.native;
+    std::optional<PlatformKeyEvent> key = qt_translateKey(in);
+    ASSERT_TRUE(key.has_value());
+    setDocumentLines({"ab"});
+    TavoliaCursorColumn = 2;
+    TavoliaInsertMode = true;
+    t_ResetEvents();
+    t_KeyEventHandler(0, *key);
+    t_Event e;
+    ASSERT_TRUE(t_TakeKeyEvent(&e));
+    TavoliaEditKey(e.Value);
+    EXPECT_EQ(documentLines(), std::vector<std::string>{"a" + r.bytes + "b"});
+  }
+  t_ResetEvents();
 }

@@ -78,9 +78,16 @@ const KeyCase kCases[] = {
     {"F1", 122, "\xEF\x9C\x84", 0, 129, false, true},
     {"F5", 96, "\xEF\x9C\x88", 0, 133, false, true},
     {"LastPrivateUseFunctionKey", 127, "\xEF\xA3\xBF", 0, 0xF8FF - 63107, false, true},
-    {"CharacterAboveTheFunctionKeys", 0, "\xEF\xBC\xA1", 0, -1},  // U+FF21
-    {"CharacterOutsideTheBmp", 0, "\xF0\x9F\x98\x80", 0, -1},
-    {"EmDash", 27, "\xE2\x80\x94", kOpt | kShift, -1},
+    // A character without a code of its own carries its Unicode value.
+    {"CharacterAboveTheFunctionKeys", 0, "\xEF\xBC\xA1", 0, 0xFF21},
+    {"CharacterOutsideTheBmp", 0, "\xF0\x9F\x98\x80", 0, 0x1F600},
+    {"EmDash", 27, "\xE2\x80\x94", kOpt | kShift, 0x2014},
+    {"OptionVLowQuote", 9, "\xE2\x80\x9E", kOpt, 0x201E},       // the row wants √
+    {"OptionBHighQuote", 11, "\xE2\x80\x9C", kOpt, 0x201C},      // the row wants ∫
+    {"OptionLStroke", 37, "\xC5\x82", kOpt, 0x142},               // the row wants Control
+    {"OptionNRightQuote", 45, "\xE2\x80\x9D", kOpt, 0x201D},     // the row wants no character
+    {"DeadAcuteThenN", 45, "\xC5\x84", 0, 0x144},
+    {"PrivateUseBelowTheFunctionKeys", 0, "\xEE\x80\x80", 0, -1},  // U+E000
     {"CodeAbove126UsesTheGeneralRule", 200, "z", 0, 122},
     {"NoCharacterAtAll", 63, "", 0, 0},
 };
@@ -126,7 +133,7 @@ TEST(Keyboard, AKeyWithoutEventStillRefreshesTheFlagsAndThePendingFlag) {
   t_KeyEventPending = true;  // stale flag over an empty queue
   PlatformKeyEvent ev;
   ev.keyCode = 27;
-  ev.characters = "\xE2\x80\x94";
+  ev.characters = "\xEE\x80\x80";  // a private-use character, no key
   ev.modifierFlags = kModShift | kModCapsLock;
   t_KeyEventHandler(0, ev);
   EXPECT_FALSE(t_KeyEventPending);
@@ -163,4 +170,73 @@ TEST(Keyboard, ControlWithKeypad789SwitchesOutputRedirectionInsteadOfMakingAKey)
     EXPECT_EQ(t_PollKey(), r.value) << r.keyCode;
   }
   t_ResetEvents();
+}
+
+namespace {
+
+t_Event keyOf(int64_t value, const std::string& chars, bool function = false) {
+  t_Event e;
+  e.Kind = 1;
+  e.Value = value;
+  e.Description = chars;
+  e.FunctionKeyPressed = function;
+  return e;
+}
+
+}  // namespace
+
+// A key whose character has no code of its own reaches the word processor
+// and the fields; a running program's takes drop it unread, the current
+// record and the pending flag as if it had never come.
+TEST(Keyboard, ProgramsNeverSeeAKeyWithoutACode) {
+  t_ResetEvents();
+  t_AppendKeyEvent(keyOf('x', "x"));
+  ASSERT_TRUE(t_TakeProgramKeyEvent());
+  t_AppendKeyEvent(keyOf(0x201E, "\u201E"));
+  t_AppendKeyEvent(keyOf(0x142, "\u0142"));
+  EXPECT_FALSE(t_ProgramKeyPending());
+  EXPECT_FALSE(t_KeyEventPending);
+  EXPECT_EQ(t_KeyQueueLength(), 0);
+  EXPECT_EQ(t_PollProgramKey(), -1);
+  EXPECT_EQ(t_KeyEventCurrentCopy().Value, 'x');
+
+  t_AppendKeyEvent(keyOf(0x2013, "\u2013"));
+  t_AppendKeyEvent(keyOf(154, "\u2013"));            // the key map's code: a program's key
+  t_AppendKeyEvent(keyOf(310, "\uF735", true));       // a function key beyond 255
+  t_AppendKeyEvent(keyOf(0x1F600, "\U0001F600"));
+  t_AppendKeyEvent(keyOf('a', "a"));
+  EXPECT_EQ(t_PollProgramKey(), 154);
+  EXPECT_EQ(t_PollProgramKey(), 310);
+  EXPECT_TRUE(t_ProgramKeyPending());
+  EXPECT_EQ(t_KeyQueueLength(), 1);
+  EXPECT_EQ(t_PollProgramKey(), 'a');
+  EXPECT_FALSE(t_KeyEventPending);
+
+  // The word processor's own take still sees every key.
+  t_AppendKeyEvent(keyOf(0x201E, "\u201E"));
+  EXPECT_EQ(t_PollKey(), 0x201E);
+  t_ResetEvents();
+}
+
+// The character a key types into a text.
+TEST(Keyboard, TheCharacterAKeyTypes) {
+  struct Row {
+    const char* name;
+    t_Event key;
+    int64_t typed;
+  };
+  const Row rows[] = {
+      {"a letter", keyOf('a', "a"), 'a'},
+      {"the key map's en dash", keyOf(154, "\u2013"), 0x2013},
+      {"the key map's ellipsis", keyOf(191, "\u2026"), 0x2026},
+      {"the key map's pi", keyOf(240, "\u03C0"), 0x3C0},
+      {"the euro sign keeps its code", keyOf(164, "\u20AC"), 164},
+      {"a low quote without a code", keyOf(0x201E, "\u201E"), 0x201E},
+      {"an emoji", keyOf(0x1F600, "\U0001F600"), 0x1F600},
+      {"a Latin-1 letter", keyOf(176, "\u00E5"), 176},
+      {"a dead key", keyOf(180, ""), 180},
+      {"a function key", keyOf(129, "\uF704", true), 129},
+      {"a control code", keyOf(20, "\x19"), 20},
+  };
+  for (const Row& r : rows) EXPECT_EQ(t_KeyTypedCode(r.key), r.typed) << r.name;
 }

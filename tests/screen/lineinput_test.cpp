@@ -13,7 +13,11 @@ namespace {
 
 using LineInputTest = TextWindowTest;
 
-const std::string kEuroEscape = "\x1b" "20AC" "\x1d";
+// The field holds the euro sign as the code the font draws it at, and the
+// characters above U+00FF as escapes.
+const std::string kEuroCode = "\u00A4";
+const std::string kDash = "\x1b" "2013" "\x1d";
+const std::string kPair = "\x1b" "D83D" "\x1d" "\x1b" "DE00" "\x1d";  // an emoji
 
 // ---- modes ----------------------------------------------------------------------
 
@@ -169,6 +173,63 @@ TEST_F(LineInputTest, ControlCodesInTheFieldShowAsLettersAndTheModeEndsAtZero) {
   EXPECT_EQ(t_InputGetString(0), "\x07" "a");
 }
 
+// ---- characters above U+00FF ----------------------------------------------------------
+
+// Typed – „ € and an emoji go in as the document holds them, the key map's
+// code of – (154) and its ellipsis (191) never; number fields take none.
+TEST_F(LineInputTest, TypedCharactersGoInAsTheDocumentHoldsThem) {
+  type("a");
+  key("\u2013", 44, kModOption);      // the key map gives 154
+  key("\u2026", 47, kModOption);      // 191
+  key("\u201E", 9, kModOption);       // no code of its own
+  key("\u20AC", 14, kModOption);      // 164
+  key("\U0001F600", 0);
+  ret();
+  const std::string result = program([] { return t_InputForm(0, "", "", false, 0, 40); });
+  const std::string ellipsis = "\x1b" "2026" "\x1d", quote = "\x1b" "201E" "\x1d";
+  EXPECT_EQ(result, "a" + kDash + ellipsis + quote + kEuroCode + kPair);
+  EXPECT_EQ(t_InputUnescapeText(result), "a\u2013\u2026\u201E\u20AC\U0001F600");
+  t_Cr(0);
+  type("1");
+  key("\u2013", 44, kModOption);
+  key("\u201E", 9, kModOption);
+  ret();
+  EXPECT_EQ(program([] { return t_InputForm(0, "", "", false, 2, 40); }), "1");
+}
+
+// The cursor steps over an escape, Backspace and Delete take it whole, and
+// the initial text is never cut inside one.
+TEST_F(LineInputTest, AnEscapeIsEditedAsOneCharacter) {
+  t_InputForm(0, "", "a" + kDash + "b" + kPair + "c", true, 0, 40);
+  std::vector<int64_t> left, right;
+  for (int i = 0; i < 6; ++i) {
+    t_InputEdit(0, 8);
+    left.push_back(record().InputCursorPos);
+  }
+  EXPECT_EQ(left, (std::vector<int64_t>{20, 8, 7, 1, 0, 0}));
+  for (int i = 0; i < 6; ++i) {
+    t_InputEdit(0, 21);
+    right.push_back(record().InputCursorPos);
+  }
+  EXPECT_EQ(right, (std::vector<int64_t>{1, 7, 8, 20, 21, 21}));
+  t_InputEdit(0, 8);
+  t_InputEdit(0, 127);  // the emoji
+  EXPECT_EQ(t_InputGetString(0), "a" + kDash + "bc");
+  EXPECT_EQ(record().InputCursorPos, 8);
+  t_InputEdit(0, 2);
+  t_InputEdit(0, 21);
+  t_InputEdit(0, 7);  // the dash
+  EXPECT_EQ(t_InputGetString(0), "abc");
+  EXPECT_EQ(record().InputCursorPos, 1);
+  EXPECT_EQ(cells(1, 1, 22), "abc" + std::string(19, ' '));
+  t_Cr(0);
+  EXPECT_EQ(t_InputForm(0, "", "ab" + kDash, true, 0, 7), "ab");
+  t_Cr(0);
+  EXPECT_EQ(t_InputForm(0, "", "ab" + kDash, true, 0, 8), "ab" + kDash);
+  EXPECT_EQ(t_InputLeft("a" + kPair + "b", 12), "a");
+  EXPECT_EQ(t_InputLeft("a" + kPair + "b", 13), "a" + kPair);
+}
+
 // ---- clipboard ----------------------------------------------------------------------------
 
 TEST_F(LineInputTest, CopyPutsTheRealCharacterOnTheClipboard) {
@@ -185,7 +246,7 @@ TEST_F(LineInputTest, PasteKeepsTheFieldOpenAndTheTextIntact) {
   type("c");
   ret();
   std::string result = program([] { return t_InputForm(0, "", "", false, 0, 40); });
-  EXPECT_EQ(result, "a" + kEuroEscape + "bc");
+  EXPECT_EQ(result, "a" + kEuroCode + "bc");
   EXPECT_TRUE(record().InputFinished);
   EXPECT_EQ(t_InputUnescapeText(result), "a\u20ACbc");
 }
@@ -207,7 +268,7 @@ TEST_F(LineInputTest, PasteFollowsTheModeAndTheLength) {
   ret();
   EXPECT_EQ(program([] { return t_InputForm(0, "", "", false, 3, 40); }), "12,5");
   t_Cr(0);
-  hb_->clipboardSetText("ab\u20AC");  // the escape does not fit whole: left out
+  hb_->clipboardSetText("ab\u2013");  // the escape does not fit whole: left out
   ctrl('V');
   ret();
   EXPECT_EQ(program([] { return t_InputForm(0, "", "", false, 0, 6); }), "ab");
@@ -222,9 +283,11 @@ TEST(InputEscapes, EscapeAndUnescape) {
   const std::vector<Row> rows = {
       {"", ""},
       {"\u00E9a", "\u00E9a"},
-      {"\u20AC", kEuroEscape},
+      {"\u20AC", kEuroCode},
+      {"\u00A4", "\x1b" "00A4" "\x1d"},  // a name's own ¤ stays ¤
+      {"a\u2013b", "a" + kDash + "b"},
       {"a\nb", "a\rb"},
-      {"\U0001F600", "\x1b" "D83D" "\x1d" "\x1b" "DE00" "\x1d"},
+      {"\U0001F600", kPair},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(t_InputEscapeText(r.clip), r.field) << r.clip;

@@ -92,7 +92,7 @@ class HostFiles : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(HostFiles, HighBytesReadAsMacRomanAndAsLatin1LikeTheCLibrary) {
+TEST_F(HostFiles, HighBytesReadAsMacRomanAndAsWindows1252LikeTheCLibrary) {
   const std::string path = kData + "/macroman-80-ff.txt";
   CaptureOutput out;
   std::vector<std::string> mac = scalars(getstringfromfile(path));
@@ -109,12 +109,21 @@ TEST_F(HostFiles, HighBytesReadAsMacRomanAndAsLatin1LikeTheCLibrary) {
     EXPECT_EQ(mac[static_cast<size_t>(b - 0x80)], expected) << std::hex << b;
   }
   out.clear();
-  std::vector<std::string> latin = scalars(getstringfromwindowsfile(path));
-  EXPECT_EQ(lastencoding(), "NSISOLatin1StringEncoding");
+  std::vector<std::string> windows = scalars(getstringfromwindowsfile(path));
+  EXPECT_EQ(lastencoding(), "NSWindowsCP1252StringEncoding");
   EXPECT_EQ(out.lines().size(), 1u);
-  ASSERT_EQ(latin.size(), 128u);
-  for (int b = 0x80; b <= 0xFF; ++b)
-    EXPECT_EQ(latin[static_cast<size_t>(b - 0x80)], iconvbyte("ISO-8859-1", static_cast<uint8_t>(b))) << std::hex << b;
+  ASSERT_EQ(windows.size(), 128u);
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    // The five bytes Windows-1252 leaves unassigned (the C library has no
+    // character for them) stay the control characters ISO Latin-1 reads.
+    std::string expected = iconvbyte("CP1252", static_cast<uint8_t>(b));
+    if (expected.empty()) expected = iconvbyte("ISO-8859-1", static_cast<uint8_t>(b));
+    EXPECT_EQ(windows[static_cast<size_t>(b - 0x80)], expected) << std::hex << b;
+  }
+  for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+    EXPECT_EQ(windows[static_cast<size_t>(b - 0x80)], iconvbyte("ISO-8859-1", static_cast<uint8_t>(b))) << std::hex << b;
+  EXPECT_EQ(windows[0x80 - 0x80], "\u20ac");
+  EXPECT_EQ(windows[0x85 - 0x80], "\u2026");
 }
 
 TEST_F(HostFiles, TextThatIsNotUtf8FallsBackWithOneLine) {
@@ -124,8 +133,11 @@ TEST_F(HostFiles, TextThatIsNotUtf8FallsBackWithOneLine) {
   std::vector<Row> rows = {
       {"H\xC4n", "H\u0192n", "H\u00C4n"},
       {"\xC0\xAF", "\u00BF\u00D8", "\u00C0\u00AF"},                    // overlong "/"
-      {"\xED\xA0\x80", "\u00CC\u2020\u00C4", "\u00ED\u00A0\u0080"},   // a surrogate
-      {"ab\xE2\x82", "ab\u201A\u00C7", "ab\u00E2\u0082"},             // cut short
+      {"\xED\xA0\x80", "\u00CC\u2020\u00C4", "\u00ED\u00A0\u20AC"},   // a surrogate
+      {"ab\xE2\x82", "ab\u201A\u00C7", "ab\u00E2\u201A"},             // cut short
+      // A Windows text: € „ “ – … ’ and a byte Windows-1252 leaves unassigned.
+      {"\x80 \x84x\x93 \x96 \x85 \x92 \x81", "\u00C4 \u00D1x\u00EC \u00F1 \u00D6 \u00ED \u00C5",
+       "\u20ac \u201Ex\u201C \u2013 \u2026 \u2019 \u0081"},
   };
   for (const Row& row : rows) {
     std::string path = write("t.txt", row.bytes);
@@ -133,7 +145,7 @@ TEST_F(HostFiles, TextThatIsNotUtf8FallsBackWithOneLine) {
     EXPECT_EQ(getstringfromfile(path), row.mac);
     EXPECT_EQ(lastencoding(), "NSMacOSRomanStringEncoding");
     EXPECT_EQ(getstringfromwindowsfile(path), row.windows);
-    EXPECT_EQ(lastencoding(), "NSISOLatin1StringEncoding");
+    EXPECT_EQ(lastencoding(), "NSWindowsCP1252StringEncoding");
     ASSERT_EQ(out.lines().size(), 2u);
     EXPECT_TRUE(startswith(out.lines()[0], "getstringfromfile: Error #")) << out.lines()[0];
     EXPECT_TRUE(startswith(out.lines()[1], "getstringfromwindowsfile: Error #")) << out.lines()[1];
@@ -168,8 +180,8 @@ TEST_F(HostFiles, Utf16WithAByteOrderMarkIsReadAsSuch) {
     EXPECT_EQ(getstringfromfile(path), fallback ? macromantoutf8(row.bytes) : row.text);
     EXPECT_EQ(lastencoding(), fallback ? "NSMacOSRomanStringEncoding" : row.encoding);
     EXPECT_EQ(out.lines().size(), fallback ? 1u : 0u);
-    EXPECT_EQ(getstringfromwindowsfile(path), fallback ? latin1toutf8(row.bytes) : row.text);
-    EXPECT_EQ(lastencoding(), fallback ? "NSISOLatin1StringEncoding" : row.encoding);
+    EXPECT_EQ(getstringfromwindowsfile(path), fallback ? windows1252toutf8(row.bytes) : row.text);
+    EXPECT_EQ(lastencoding(), fallback ? "NSWindowsCP1252StringEncoding" : row.encoding);
   }
 }
 

@@ -27,11 +27,12 @@ class IOSlotTest : public ::testing::Test {
     ASSERT_TRUE(mmu_AllocateHardware(5, 0x80000, kIO));
   }
   static int64_t slot(int64_t n, int64_t reg) { return mmu_GetByte(kIO + n * 0x10000 + reg, 1); }
-  static void pressKey(int64_t value, int64_t mods) {
+  static void pressKey(int64_t value, int64_t mods, bool function = false) {
     t_Event e;
     e.Kind = 1;
     e.Value = value;
     e.Mods = mods;
+    e.FunctionKeyPressed = function;
     t_AppendKeyEvent(e);
   }
 };
@@ -42,7 +43,7 @@ TEST_F(IOSlotTest, KeyPortTakesKeysInOrderAndRemembersTheLast) {
   CaptureOutput cap;
   EXPECT_EQ(slot(0, 0), 0);
   EXPECT_EQ(slot(0, 1), 255);  // nothing to take
-  pressKey(0x141, 0x12);       // only the low byte of the code is given
+  pressKey(0x141, 0x12, true);  // only the low byte of the code is given
   pressKey('B', 0);
   EXPECT_EQ(slot(0, 0), 255);
   EXPECT_EQ(slot(0, 0), 255);  // asking never takes
@@ -59,6 +60,25 @@ TEST_F(IOSlotTest, KeyPortTakesKeysInOrderAndRemembersTheLast) {
   EXPECT_EQ(slot(0, 2), 'B');  // an empty take leaves the last key in place
   EXPECT_EQ(cap.lines(), (std::vector<std::string>{"Slot #0: Get $2 = 65", "Slot #0: Get $3 = 18",
                                                    "Slot #0: Get $2 = 66"}));
+}
+
+// A key whose character has no code of its own (its Unicode value above
+// 255, typed for the word processor) never reaches a program: the port
+// neither reports nor gives it, and the last key stays the one before.
+TEST_F(IOSlotTest, KeyPortNeverSeesAKeyWithoutACode) {
+  CaptureOutput cap;
+  pressKey('A', 0);
+  EXPECT_EQ(slot(0, 1), 'A');
+  pressKey(0x201E, 0);
+  EXPECT_EQ(slot(0, 0), 0);
+  EXPECT_EQ(t_KeyQueueLength(), 0);
+  pressKey(0x2013, 0);
+  pressKey('B', 0);
+  EXPECT_EQ(slot(0, 0), 255);
+  EXPECT_EQ(slot(0, 1), 'B');
+  pressKey(0x142, 0);
+  EXPECT_EQ(slot(0, 1), 255);
+  EXPECT_EQ(slot(0, 2), 'B');
 }
 
 TEST_F(IOSlotTest, KeyPortClearsAPendingFlagWithoutKeys) {

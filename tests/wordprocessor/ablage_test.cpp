@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 
 #include "document_lines.h"
 #include "files.h"
@@ -119,7 +120,7 @@ TEST_F(AblageTest, OpenDialogStartsInTheDocumentFolder) {
   EXPECT_EQ(TavoliaMenuState, kTavoliaEditing);
 }
 
-TEST_F(AblageTest, WindowsTextIsReadAsLatin1) {
+TEST_F(AblageTest, WindowsTextIsReadAsWindows1252) {
   start();
   CaptureOutput out;
   std::filesystem::copy_file(std::string(TAVOLIA_TEST_DATA) + "/german_latin1.txt", dir_ + "german.txt");
@@ -130,9 +131,25 @@ TEST_F(AblageTest, WindowsTextIsReadAsLatin1) {
   EXPECT_EQ(TavoliaDocumentString(), readFile(std::string(TAVOLIA_TEST_DATA) + "/german_utf8.txt"));
   EXPECT_EQ(TavoliaFileName, "german.txt");
   EXPECT_EQ(TavoliaFolder, dir_);
-  EXPECT_NE(out.text().find("TavoliaOpenWin: Load text from disk, encoding = NSISOLatin1StringEncoding, "),
+  EXPECT_NE(out.text().find("TavoliaOpenWin: Load text from disk, encoding = NSWindowsCP1252StringEncoding, "),
             std::string::npos);
   EXPECT_NE(out.text().find("TavoliaOpenWin: Read text in memory, "), std::string::npos);
+}
+
+// Windows writes € „ “ – … ’ as bytes $80-$9F: they open as those
+// characters (the euro sign as code 164, the others as escapes) and are
+// saved as UTF-8; a byte Windows-1252 leaves unassigned stays U+0080 + byte.
+TEST_F(AblageTest, WindowsQuotesDashesAndEuroComeBackAsUtf8) {
+  start();
+  writeFile(dir_ + "a.txt", "erstes");
+  writeFile(dir_ + "brief.txt", "\x84Preis\x93 \x96 5 \x80\x85 Peter\x92s \x9D\r\n");
+  handOver(dir_ + "a.txt");
+  ASSERT_TRUE(ablage(with("k", {key("b"), ret()})));
+  ASSERT_EQ(TavoliaFileName, "brief.txt");
+  EXPECT_EQ(documentLines()[0], "\x1B" "201E\x1D" "Preis\x1B" "201C\x1D \x1B" "2013\x1D 5 \xA4\x1B" "2026\x1D Peter\x1B"
+                                "2019\x1Ds \x9D");
+  ASSERT_TRUE(ablage(with("s")));
+  EXPECT_EQ(readFile(dir_ + "brief.txt"), "\u201EPreis\u201C \u2013 5 \u20ac\u2026 Peter\u2019s \u009D\r");
 }
 
 // A Windows text ends its lines with CR LF: each pair is one paragraph end,
@@ -497,6 +514,76 @@ TEST_F(AblageTest, RenameAndDeleteAFile) {
   ASSERT_TRUE(keys(with("x", {key("w"), ret()})));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "weg.txt"));
   EXPECT_TRUE(std::filesystem::exists(dir_ + "neu.txt"));
+}
+
+// Every field takes a typed – … € „ as the document holds them and hands
+// on those characters: to the search and the replacement, to a macro's
+// keys, to the file name of the save dialog and of the rename.
+TEST_F(AblageTest, FieldsHandOnTheCharactersTyped) {
+  start();
+  // q – … € „ on the German layout's keys (– and … have codes of their own
+  // in the key map, € code 164, „ none).
+  const Keys typed = {key("q"), key("\u2013", 44, kModOption), key("\u2026", 47, kModOption),
+                      key("\u20AC", 14, kModOption), key("\u201E", 9, kModOption)};
+  const std::string bytes = "q\x1B" "2013\x1D\x1B" "2026\x1D\xA4\x1B" "201E\x1D";
+  const std::string chars = "q\u2013\u2026\u20AC\u201E";
+  writeFile(dir_ + "doc.txt", "");
+  writeFile(dir_ + "alt.txt", "umbenannt");
+  handOver(dir_ + "doc.txt");
+  ASSERT_TRUE(keys(plus(text("x "), plus(typed, text(" y")))));
+  ASSERT_EQ(TavoliaDocumentString(), "x " + chars + " y");
+  struct Row {
+    const char* field;
+    Keys script;
+    std::function<void()> check;
+  };
+  const std::vector<Row> rows = {
+      {"search and replacement",
+       plus(plus({ctrl('b'), ctrl('z'), key("f")}, typed),
+            plus({ret(), key("c")}, plus(typed, {key("!"), ret(), key("a"), ret(), esc()}))),
+       [&] {
+         EXPECT_EQ(TavoliaSearchText, Text(bytes));
+         EXPECT_EQ(TavoliaReplaceText, Text(bytes + "!"));
+         EXPECT_EQ(TavoliaDocumentString(), "x " + chars + "! y");
+       }},
+      {"macro",
+       plus(plus({ctrl('\\'), ret()}, typed), {ret(), esc(), key("\x01", 0, kModCommand | kModControl)}),
+       [&] {
+         EXPECT_EQ(TavoliaMacros[1], Text(bytes));
+         // Played at the cursor: the document holds the characters twice.
+         const std::string document = TavoliaDocumentString();
+         EXPECT_EQ(document.size(), std::string("x " + chars + "! y" + chars).size());
+         EXPECT_NE(document.find(chars), document.rfind(chars)) << document;
+       }},
+      {"save name", plus(plus({ctrl('q'), key("u"), ctrl('z')}, typed), plus(text(".txt"), {ret()})),
+       [&] {
+         EXPECT_EQ(TavoliaFileName, chars + ".txt");
+         EXPECT_EQ(readFile(dir_ + chars + ".txt"), TavoliaDocumentString());
+       }},
+      {"rename", plus(plus({ctrl('q'), key("d"), key("a"), ret(), ctrl('z')}, typed), {ret()}),
+       [&] {
+         EXPECT_FALSE(std::filesystem::exists(dir_ + "alt.txt"));
+         EXPECT_EQ(readFile(dir_ + chars), "umbenannt");
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.field);
+    ASSERT_TRUE(keys(r.script));
+    r.check();
+  }
+}
+
+// A name the folder holds keeps its own characters in the fields: a real
+// ¤ stays ¤ (code 164 in a field is the euro sign).
+TEST_F(AblageTest, ANameFromTheDiskKeepsItsCharacters) {
+  start();
+  writeFile(dir_ + "\u00A4\u2013.txt", "a");
+  handOver(dir_ + "\u00A4\u2013.txt");
+  ASSERT_TRUE(keys("b"));
+  ASSERT_TRUE(ablage(with("u", {ret()})));
+  EXPECT_EQ(TavoliaFileName, "\u00A4\u2013.txt");
+  EXPECT_EQ(readFile(dir_ + "\u00A4\u2013.txt"), "ba");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "\u20AC\u2013.txt"));
 }
 
 // A locked file has no write permission left, which its owner may take

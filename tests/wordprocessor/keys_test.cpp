@@ -182,6 +182,10 @@ TEST_F(EditorTest, TypedCharactersGoInAsTheirFileCharacters) {
       {"\u20ac", 164, true, "a\xA4" "bc"},
       {"\u2026", 191, true, "a\x1B" "2026\x1D" "bc"},
       {"\u2013", 154, false, "a\x1B" "2013\x1D" "c"},  // one character typed over one
+      // Keys without a code of their own carry the character itself.
+      {"\u201E", 0x201E, true, "a\x1B" "201E\x1D" "bc"},
+      {"\u0144", 0x144, true, "a\x1B" "0144\x1D" "bc"},
+      {"\U0001F600", 0x1F600, true, "a\x1B" "D83D\x1D\x1B" "DE00\x1D" "bc"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.typed);

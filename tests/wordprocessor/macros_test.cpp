@@ -260,7 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"ClearedInputKeepsTheOld", "abc", "\x7F\x7F\x7F\r", "abc"},
                       EditCase{"EscKeeps", "abc", "xy\x1B", "abc"}, EditCase{"Appended", "ab", "c\r", "abc"},
                       EditCase{"EscapeKept", "a\x1B" "20AC\x1D", "\r", "a\x1B" "20AC\x1D"},
-                      EditCase{"TypedEuroEscaped", "", "€\r", "\x1B" "20AC\x1D"}),
+                      // Typed as the document holds them: € is code 164, – and … escapes.
+                      EditCase{"TypedEuroIsItsCode", "", "€\r", "\xA4"},
+                      EditCase{"TypedDashAndEllipsisEscaped", "", "–…\r", "\x1B" "2013\x1D\x1B" "2026\x1D"},
+                      EditCase{"BackspaceTakesAWholeEscape", "a\x1B" "2013\x1D", "\x7F" "b\r", "ab"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The whole program: a Macro.txt from an earlier run is read at start-up.

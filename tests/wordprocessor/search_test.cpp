@@ -442,7 +442,7 @@ TEST_F(ProgramTest, ReplaceAllWithTextsBeyondLatin1TypedInTheMenu) {
   for (const PlatformKeyEvent& k : text("tisch")) search.push_back(k);
   search.push_back(ret());
   ASSERT_TRUE(keys(search));
-  // Keys give no characters above U+00FF: they come in through the clipboard.
+  // Characters above U+00FF come in through the clipboard as well as typed.
   hb_->clipboardSetText("€😀");
   ASSERT_TRUE(keys({key("c"), ctrl('v'), ret()}));
   EXPECT_EQ(TavoliaSearchText, Text("tisch"));

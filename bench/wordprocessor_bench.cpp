@@ -166,20 +166,28 @@ namespace {
 // "Textdatei einfügen" insert them: the pasted paragraphs go into the line
 // list in one step, so the 20 MB document costs at most about three times
 // the 1 MB one (what moves is the line list behind the cursor, once).
-void BM_PasteParagraphsIntoTheMiddle(benchmark::State& state) {
+// Times the insertion of `pasted` with redraw into the document that
+// `setup` lays out before each run.
+template <typename Setup>
+void timePaste(benchmark::State& state, const Text& pasted, const Setup& setup) {
   if (!wordProcessorWindow()) {
     state.SkipWithError("window 0 could not be initialised");
     return;
   }
-  const Text pasted(proseText(1 << 20));
   for (auto _ : state) {
     state.PauseTiming();
-    prose(state.range(0));
-    TavoliaPlaceCursor(5, TavoliaLineCount / 2, false);
+    setup();
     state.ResumeTiming();
     TavoliaInsertText(pasted, true);
   }
   state.counters["lines"] = static_cast<double>(TavoliaLineCount);
+}
+
+void BM_PasteParagraphsIntoTheMiddle(benchmark::State& state) {
+  timePaste(state, Text(proseText(1 << 20)), [&state] {
+    prose(state.range(0));
+    TavoliaPlaceCursor(5, TavoliaLineCount / 2, false);
+  });
 }
 BENCHMARK(BM_PasteParagraphsIntoTheMiddle)
     ->Arg(1 << 20)
@@ -193,18 +201,7 @@ BENCHMARK(BM_PasteParagraphsIntoTheMiddle)
 // rest of that paragraph is rewrapped a fixed number of times, not once per
 // pasted paragraph, so twice the text costs at most twice the time.
 void BM_PasteParagraphsAtTheStartOfALongParagraph(benchmark::State& state) {
-  if (!wordProcessorWindow()) {
-    state.SkipWithError("window 0 could not be initialised");
-    return;
-  }
-  const Text pasted(proseText(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    paragraph((2 << 20) / 120);
-    state.ResumeTiming();
-    TavoliaInsertText(pasted, true);
-  }
-  state.counters["lines"] = static_cast<double>(TavoliaLineCount);
+  timePaste(state, Text(proseText(state.range(0))), [] { paragraph((2 << 20) / 120); });
 }
 BENCHMARK(BM_PasteParagraphsAtTheStartOfALongParagraph)
     ->Arg(200 << 10)

@@ -79,10 +79,7 @@ void insertWholeParagraphs(std::vector<std::string_view>::const_iterator first,
       placedColumn = length % width + 1;
       top = TavoliaScrollTo(top, placedLine, count + (length + restLength) / width - restLength / width).Top;
     }
-    for (int64_t from = 0;; from += width) {
-      lines.emplace_back(std::string(p->substr(static_cast<size_t>(from), static_cast<size_t>(width))));
-      if (length - from < width) break;
-    }
+    TavoliaCutParagraph(*p, lines);
     line += length / width + 1;
     count += length / width + 1;
   }

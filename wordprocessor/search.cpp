@@ -117,10 +117,7 @@ void replaceInParagraph(int64_t column, const Follow& follow) {
   }
   done.append(old, kept);
   std::vector<Text> lines(1);
-  for (size_t from = 0;; from += width) {
-    lines.emplace_back(done.substr(from, width));
-    if (lines.back().size() < TavoliaTextWidth) break;
-  }
+  TavoliaCutParagraph(done, lines);
   TavoliaLines = std::move(lines);
   TavoliaLineCount = static_cast<int64_t>(TavoliaLines.size()) - 1;
   TavoliaCursorLine = cursorLine;

@@ -12,19 +12,11 @@ namespace {
 
 std::string& lineBytes(int64_t line) { return TavoliaLines[static_cast<size_t>(line)].Elements; }
 
-// Rest cut into lines inserted after `after`: each takes the next width bytes,
-// and the first line shorter than the width (possibly empty) ends the paragraph.
-void insertParagraphRest(int64_t after, const std::string& rest) {
-  const size_t width = static_cast<size_t>(TavoliaTextWidth);
+// Rest cut into lines inserted after `after`, the first line shorter than
+// the width (possibly empty) ending the paragraph.
+void insertParagraphRest(int64_t after, std::string_view rest) {
   std::vector<Text> lines;
-  size_t from = 0;
-  for (;;) {
-    std::string piece = rest.substr(from, width);
-    from += piece.size();
-    const bool last = piece.size() < width;
-    lines.emplace_back(std::move(piece));
-    if (last) break;
-  }
+  TavoliaCutParagraph(rest, lines);
   TavoliaLines.insert(TavoliaLines.begin() + after + 1, std::make_move_iterator(lines.begin()),
                       std::make_move_iterator(lines.end()));
   TavoliaLineCount += static_cast<int64_t>(lines.size());
@@ -37,6 +29,15 @@ size_t cursorIndex() {
 }
 
 }  // namespace
+
+void TavoliaCutParagraph(std::string_view bytes, std::vector<Text>& lines) {
+  const size_t width = static_cast<size_t>(TavoliaTextWidth);
+  for (size_t from = 0;; from += width) {
+    const std::string_view piece = bytes.substr(std::min(from, bytes.size()), width);
+    lines.emplace_back(std::string(piece));
+    if (piece.size() < width) return;
+  }
+}
 
 void TavoliaInsertWrapped(const Text& text, bool redraw) {
   TavoliaModified = true;
@@ -67,7 +68,7 @@ void TavoliaInsertWrapped(const Text& text, bool redraw) {
       return;
     }
     if (before < width || line == TavoliaLineCount) {
-      insertParagraphRest(line, queue.substr(head));
+      insertParagraphRest(line, std::string_view(queue).substr(head));
       if (redraw) TavoliaDrawTextRows();
       return;
     }

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "tools/text.h"
 
@@ -16,6 +18,9 @@ namespace tav {
 
 // One byte (the code's low 8 bits) typed at the cursor.
 void TavoliaTypeChar(int64_t code);
+// A paragraph's bytes appended to `lines` as the line model keeps them:
+// full lines, then one shorter line (possibly empty) that ends it.
+void TavoliaCutParagraph(std::string_view bytes, std::vector<Text>& lines);
 // Bytes inserted at the cursor; the paragraph is rewrapped.
 void TavoliaInsertWrapped(const Text& text, bool redraw);
 // Breaks the paragraph at the cursor.

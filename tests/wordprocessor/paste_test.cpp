@@ -96,18 +96,6 @@ void PrintTo(const PasteSnapshot& s, std::ostream* os) {
   for (const std::string& l : s.lines) *os << " [" << l << "]";
 }
 
-// Paragraphs cut every `width` bytes, the last piece (maybe empty) ending each.
-Lines wrapped(const std::vector<std::string>& paragraphs, int64_t width) {
-  Lines out;
-  for (const std::string& p : paragraphs) {
-    for (size_t from = 0;; from += static_cast<size_t>(width)) {
-      out.push_back(p.substr(from, static_cast<size_t>(width)));
-      if (static_cast<int64_t>(out.back().size()) < width) break;
-    }
-  }
-  return out;
-}
-
 class PasteSameAsPerLineBreak : public EditorTest {
  protected:
   void start(const PasteCase& c) {
@@ -192,11 +180,7 @@ TEST_F(PasteSameAsPerLineBreak, Cases) {
 // Small documents and texts of few letters and line ends, where pasted
 // paragraphs meet line ends and the window's edges at every place.
 TEST_F(PasteSameAsPerLineBreak, GeneratedDocuments) {
-  uint32_t state = 4711;
-  const auto next = [&](uint32_t n) {
-    state = state * 1103515245u + 12345u;
-    return (state >> 16) % n;
-  };
+  SeededNumbers next{4711};
   for (int round = 0; round < 300; ++round) {
     const int64_t width = 2 + next(9);
     std::vector<std::string> paras;

@@ -153,21 +153,6 @@ struct ReplaceAllStart {
   bool onMatch;
 };
 
-// Paragraphs as the word processor keeps them: cut every `width` bytes,
-// the last piece (possibly empty) ending the paragraph.
-Lines wrapped(const std::vector<std::string>& paragraphs, int64_t width) {
-  Lines out;
-  for (const std::string& p : paragraphs) {
-    size_t from = 0;
-    for (;;) {
-      out.push_back(p.substr(from, static_cast<size_t>(width)));
-      from += out.back().size();
-      if (static_cast<int64_t>(out.back().size()) < width) break;
-    }
-  }
-  return out;
-}
-
 class ReplaceAllSameAsOneAtATime : public EditorTest {
  protected:
   void start(const ReplaceAllStart& c) {
@@ -267,11 +252,7 @@ TEST_F(ReplaceAllSameAsOneAtATime, Cases) {
 // Small documents of few letters, where matches meet line ends at every
 // place: many shapes beyond the hand-made cases.
 TEST_F(ReplaceAllSameAsOneAtATime, GeneratedDocuments) {
-  uint32_t state = 12345;
-  const auto next = [&](uint32_t n) {
-    state = state * 1103515245u + 12345u;
-    return (state >> 16) % n;
-  };
+  SeededNumbers next{12345};
   const char* const searches[] = {"a", "ab", "ba", "aa", "A\xDF"};
   const char* const replacements[] = {"", "x", "ab", "xyzw", "aaaaaaa", "b"};
   for (int round = 0; round < 300; ++round) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "screen/output.h"
-
 #include "wordprocessor/display.h"
 #include "wordprocessor/documentfiles.h"
 #include "wordprocessor/ruler.h"
@@ -24,6 +23,7 @@ void appendLine(const std::string& bytes, size_t from, size_t to) {
   ++TavoliaLineCount;
   ++TavoliaCursorLine;
 }
+
 // The bytes between line ends: CR, LF and a CR LF pair each end one, so
 // n line ends give n + 1 parts.
 std::vector<std::string_view> paragraphsOf(const std::string& bytes) {
@@ -96,6 +96,7 @@ void insertWholeParagraphs(std::vector<std::string_view>::const_iterator first,
     t_Vtab(0, placedLine - top + TavoliaHeaderRows + 1);
   }
 }
+
 }  // namespace
 
 void TavoliaNewText() {

@@ -161,8 +161,9 @@ void TavoliaReplaceAtCursor() {
 // Replace-all one paragraph at a time: a replacement rewraps only the rest
 // of its paragraph, so each paragraph with a match is lifted out of the
 // document with its lines from the match on, its replaced form built in one
-// pass, and the document's line list is rebuilt once. The window's first line follows the cursor through every
-// step as it would in the whole document.
+// pass, and the document's line list is rebuilt once. The window's first
+// line follows the cursor through every step as it would in the whole
+// document.
 void TavoliaReplaceAll() {
   TavoliaReplaceFound();
   TavoliaFoundLine = TavoliaFoundColumn = 0;

@@ -3,7 +3,8 @@
 // redraw of window 0 on a tall screen (120 x 80 cells at 24 bit), the
 // character count that runs before every key wait, and replacing every
 // match of a word in documents of up to 10 MB (linear in their size), and
-// of "Straße" in 10 and 50 MB at a flat cost per match.
+// of "Straße" in 10 and 50 MB at a flat cost per match and inside one 10 MB
+// paragraph; pasting many paragraphs into long documents and paragraphs.
 #include <benchmark/benchmark.h>
 
 #include "screen/dialogs.h"
@@ -71,7 +72,7 @@ BENCHMARK(BM_CharacterCountOfAMillionLines)->Unit(benchmark::kMillisecond);
 // (about 6 lines each), every tenth word "Tisch". With `noun`, every tenth
 // word is that one and the paragraphs run from 20 to 119 words, so that
 // their last lines have every length.
-void prose(int64_t bytes, const char* noun = nullptr) {
+std::string proseText(int64_t bytes, const char* noun = nullptr) {
   const char* const words[] = {noun ? noun : "Tisch", "und", "ein",    "alter", "Stuhl",
                                "stehen",              "seit", "Jahren", "im",    "Haus"};
   std::string text;
@@ -84,6 +85,11 @@ void prose(int64_t bytes, const char* noun = nullptr) {
     text += end ? '\r' : ' ';
     if (end) ++paragraph, inParagraph = 0;
   }
+  return text;
+}
+
+void prose(int64_t bytes, const char* noun = nullptr) {
+  std::string text = proseText(bytes, noun);
   TavoliaLines.assign(1, Text());
   TavoliaLineCount = 0;
   TavoliaCursorLine = 0;
@@ -146,6 +152,107 @@ void BM_ReplaceAllStrasseByWeg(benchmark::State& state) {
 BENCHMARK(BM_ReplaceAllStrasseByWeg)
     ->Arg(10 << 20)
     ->Arg(50 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+namespace {
+
+// 1 MB of ordinary paragraphs pasted into the middle of a paragraph in the
+// middle of 1 and 20 MB of prose, as Ctrl-V, the Auswahl menu's paste and
+// "Textdatei einfügen" insert them: the pasted paragraphs go into the line
+// list in one step, so the 20 MB document costs at most about three times
+// the 1 MB one (what moves is the line list behind the cursor, once).
+// Times the insertion of `pasted` with redraw into the document that
+// `setup` lays out before each run.
+template <typename Setup>
+void timePaste(benchmark::State& state, const Text& pasted, const Setup& setup) {
+  if (!wordProcessorWindow()) {
+    state.SkipWithError("window 0 could not be initialised");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    setup();
+    state.ResumeTiming();
+    TavoliaInsertText(pasted, true);
+  }
+  state.counters["lines"] = static_cast<double>(TavoliaLineCount);
+}
+
+void BM_PasteParagraphsIntoTheMiddle(benchmark::State& state) {
+  timePaste(state, Text(proseText(1 << 20)), [&state] {
+    prose(state.range(0));
+    TavoliaPlaceCursor(5, TavoliaLineCount / 2, false);
+  });
+}
+BENCHMARK(BM_PasteParagraphsIntoTheMiddle)
+    ->Arg(1 << 20)
+    ->Arg(20 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// 200 and 400 KB of paragraphs pasted at the start of a 2 MB paragraph: the
+// rest of that paragraph is rewrapped a fixed number of times, not once per
+// pasted paragraph, so twice the text costs at most twice the time.
+void BM_PasteParagraphsAtTheStartOfALongParagraph(benchmark::State& state) {
+  timePaste(state, Text(proseText(state.range(0))), [] { paragraph((2 << 20) / 120); });
+}
+BENCHMARK(BM_PasteParagraphsAtTheStartOfALongParagraph)
+    ->Arg(200 << 10)
+    ->Arg(400 << 10)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Replace-all inside one 10 MB paragraph (a file without line ends) with
+// about 30,000 matches of "Straße": the replaced paragraph is built once,
+// well under 2 s. `replaced` counts the matches that went (a match that
+// the earlier replacements pushed across a row end stays, as one at a time).
+void BM_ReplaceAllInOneLongParagraph(benchmark::State& state) {
+  if (!wordProcessorWindow()) {
+    state.SkipWithError("window 0 could not be initialised");
+    return;
+  }
+  const std::string kStreet = "Stra\xDF" "e";
+  std::string block = kStreet;
+  for (int64_t word = 0; block.size() < 320; ++word) block += " und ein alter Stuhl im Haus"[word % 28];
+  std::string text;
+  for (int i = 0; i < 32000; ++i) text += block;
+  TavoliaSearchText = Text("stra\xDF" "e");
+  TavoliaReplaceText = Text("Weg");
+  const auto count = [&] {
+    int64_t n = 0;
+    for (int64_t l = 1; l <= TavoliaLineCount; ++l)
+      for (size_t at = 0; (at = TavoliaLines[static_cast<size_t>(l)].Elements.find(kStreet, at)) != std::string::npos;
+           ++at)
+        ++n;
+    return n;
+  };
+  int64_t replaced = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TavoliaLines.assign(1, Text());
+    TavoliaLineCount = TavoliaCursorLine = 0;
+    TavoliaLoadText(Text(text), false);
+    TavoliaCursorLine = TavoliaCursorColumn = TavoliaTopLine = 1;
+    const int64_t before = count();
+    state.ResumeTiming();
+    TavoliaReplaceAll();
+    state.PauseTiming();
+    replaced = before - count();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = static_cast<double>(text.size());
+  state.counters["replaced"] = static_cast<double>(replaced);
+}
+BENCHMARK(BM_ReplaceAllInOneLongParagraph)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3)

@@ -1,6 +1,10 @@
 // New text, loading, inserting and the document as a String.
 #include "wordprocessor/document.h"
 
+#include <string_view>
+#include <vector>
+
+#include "screen/output.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/documentfiles.h"
 #include "wordprocessor/ruler.h"
@@ -19,6 +23,80 @@ void appendLine(const std::string& bytes, size_t from, size_t to) {
   ++TavoliaLineCount;
   ++TavoliaCursorLine;
 }
+
+// The bytes between line ends: CR, LF and a CR LF pair each end one, so
+// n line ends give n + 1 parts.
+std::vector<std::string_view> paragraphsOf(const std::string& bytes) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    if (secondOfPair(bytes, i)) {
+      start = i + 1;
+      continue;
+    }
+    parts.emplace_back(bytes.data() + start, i - start);
+    start = i + 1;
+  }
+  parts.emplace_back(bytes.data() + start, bytes.size() - start);
+  return parts;
+}
+
+// A line end typed behind `segment` at the cursor: the segment goes in,
+// the cursor is placed behind it and the paragraph breaks there. The
+// cursor then stands at column 1 of the rest of its paragraph, which is cut
+// at the width like every paragraph (a full line that closed the document
+// has become a full line and an empty one).
+void insertParagraphEnd(std::string_view segment) {
+  TavoliaInsertWrapped(Text(std::string(segment)), false);
+  if (TavoliaCursorColumn > TavoliaTextWidth) TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, false);
+  TavoliaSplitLine(false);
+}
+
+// Whole paragraphs put in front of the cursor line, as insertParagraphEnd
+// one after the other would put them, in one insertion into the line list:
+// each one would go into the paragraph at the cursor and break off again,
+// leaving that paragraph as it was and the cursor at its column 1. Only the
+// window's first line remembers each one: a paragraph at least as long as
+// the width placed the cursor behind it while the line count included the
+// paragraph at the cursor wrapped together with it.
+void insertWholeParagraphs(std::vector<std::string_view>::const_iterator first,
+                           std::vector<std::string_view>::const_iterator last) {
+  if (first == last) return;
+  const int64_t width = TavoliaTextWidth;
+  int64_t restLength = 0;  // bytes of the paragraph at the cursor
+  for (int64_t l = TavoliaCursorLine;; ++l) {
+    restLength += TavoliaLineLength(l);
+    if (TavoliaLineLength(l) < width || l >= TavoliaLineCount) break;
+  }
+  std::vector<Text> lines;
+  int64_t line = TavoliaCursorLine, count = TavoliaLineCount, top = TavoliaTopLine;
+  int64_t placedColumn = 0, placedLine = 0;  // the last placement, 0 for none
+  for (auto p = first; p != last; ++p) {
+    const int64_t length = static_cast<int64_t>(p->size());
+    if (length >= width) {
+      placedLine = line + length / width;
+      placedColumn = length % width + 1;
+      top = TavoliaScrollTo(top, placedLine, count + (length + restLength) / width - restLength / width).Top;
+    }
+    TavoliaCutParagraph(*p, lines);
+    line += length / width + 1;
+    count += length / width + 1;
+  }
+  TavoliaLines.insert(TavoliaLines.begin() + TavoliaCursorLine, std::make_move_iterator(lines.begin()),
+                      std::make_move_iterator(lines.end()));
+  TavoliaLineCount = count;
+  TavoliaCursorLine = line;
+  TavoliaCursorColumn = 1;
+  TavoliaModified = true;
+  if (placedLine != 0) {
+    TavoliaTopLine = top;
+    TavoliaBottomLine = top + TavoliaTextRows() - 1;
+    t_Htab(0, placedColumn + TavoliaLeftOffset);
+    t_Vtab(0, placedLine - top + TavoliaHeaderRows + 1);
+  }
+}
+
 }  // namespace
 
 void TavoliaNewText() {
@@ -62,26 +140,12 @@ void TavoliaLoadText(const Text& text, bool redraw) {
 }
 
 void TavoliaInsertText(const Text& text, bool redraw) {
-  auto insertSegment = [](std::string& segment) {
-    TavoliaInsertWrapped(Text(segment), false);
-    segment.clear();
-  };
-  std::string segment;
-  const std::string& bytes = text.Elements;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char byte = bytes[i];
-    if (byte != '\r' && byte != '\n') {
-      segment.push_back(byte);
-      continue;
-    }
-    if (secondOfPair(bytes, i)) continue;
-    insertSegment(segment);
-    if (TavoliaCursorColumn > TavoliaTextWidth) TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, false);
-    TavoliaSplitLine(false);
+  const std::vector<std::string_view> parts = paragraphsOf(text.Elements);
+  if (parts.size() > 1) {
+    insertParagraphEnd(parts.front());
+    insertWholeParagraphs(parts.begin() + 1, parts.end() - 1);
   }
-  if (!segment.empty()) {
-    insertSegment(segment);
-  }
+  if (!parts.back().empty()) TavoliaInsertWrapped(Text(std::string(parts.back())), false);
   if (redraw) {
     TavoliaDrawTextRows();
     TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);

@@ -44,11 +44,16 @@ Match nextMatch(const std::vector<Text>& lines, int64_t count, int64_t from, int
   return {0, 0};
 }
 
+// The column of the cursor's line where a search from the cursor begins:
+// one byte behind the cursor, so that a match at the cursor itself is passed
+// over and, behind a replacement, the search never looks into it again.
+int64_t searchStart(int64_t cursorColumn) { return cursorColumn + 1; }
+
 // The first match after the cursor, placed with or without redraw.
 bool findMatch(bool redraw) {
   TavoliaFoundLine = TavoliaFoundColumn = 0;
   if (TavoliaSearchText.empty()) return false;
-  const Match m = nextMatch(TavoliaLines, TavoliaLineCount, TavoliaCursorLine, TavoliaCursorColumn + 1);
+  const Match m = nextMatch(TavoliaLines, TavoliaLineCount, TavoliaCursorLine, searchStart(TavoliaCursorColumn));
   if (m.Line == 0) return false;
   TavoliaFoundLine = m.Line;
   TavoliaFoundColumn = m.Column;
@@ -58,6 +63,78 @@ bool findMatch(bool redraw) {
 
 bool onMatch() {
   return TavoliaFoundLine != 0 && TavoliaFoundLine == TavoliaCursorLine && TavoliaFoundColumn == TavoliaCursorColumn;
+}
+
+// Whether lines 1 to TavoliaLineCount have the shape that every edit gives
+// a paragraph: full lines, then a shorter one.
+bool cutAtTheWidth() {
+  for (int64_t line = 1; line < TavoliaLineCount; ++line)
+    if (TavoliaLineLength(line) != TavoliaTextWidth) return false;
+  return TavoliaLineLength(TavoliaLineCount) < TavoliaTextWidth;
+}
+
+// Every replacement in the paragraph of lines 1 to TavoliaLineCount, shaped
+// as cutAtTheWidth says, from the match at column `column` of line 1 on,
+// exactly as one replacement and one search at a time would make them, but
+// building the replaced paragraph once. After each replacement the
+// paragraph would be cut at the width again, so its rows are taken as they
+// then lie: byte k of it (from 0) in row k / width + 1, column
+// k % width + 1. Each row is searched with the search's own match routine,
+// the row before it alongside as the lines around it would have it.
+// `follow` (line, line count) learns each place the cursor would stop.
+template <typename Follow>
+void replaceInParagraph(int64_t column, const Follow& follow) {
+  const size_t width = static_cast<size_t>(TavoliaTextWidth);
+  std::string old;
+  for (int64_t line = 1; line <= TavoliaLineCount; ++line) old += TavoliaLines[static_cast<size_t>(line)].Elements;
+  const std::string& search = TavoliaSearchText.Elements;
+  const std::string& replacement = TavoliaReplaceText.Elements;
+  // The paragraph so far is `done` followed by the old bytes from `kept` on.
+  std::string done;
+  size_t kept = 0;
+  const auto rowCount = [&] { return static_cast<int64_t>((done.size() + old.size() - kept) / width) + 1; };
+  const auto row = [&](int64_t r) {
+    size_t from = static_cast<size_t>(r - 1) * width;
+    std::string bytes;
+    if (from < done.size()) bytes = done.substr(from, width);
+    if (bytes.size() < width) bytes.append(old, kept + from + bytes.size() - done.size(), width - bytes.size());
+    return Text(std::move(bytes));
+  };
+  std::vector<Text> rows(3);  // an empty line, the row before, the row searched
+  size_t match = static_cast<size_t>(column - 1);  // in the paragraph so far
+  int64_t cursorLine = 1, cursorColumn = column;
+  for (;;) {
+    // The old bytes up to the match stay; the match gives way to the replacement.
+    const size_t unchanged = match - done.size();
+    done.append(old, kept, unchanged);
+    kept += unchanged + search.size();
+    done += replacement;
+    cursorLine = static_cast<int64_t>(done.size() / width) + 1;
+    cursorColumn = static_cast<int64_t>(done.size() % width) + 1;
+    follow(cursorLine, rowCount());
+
+    bool found = false;
+    int64_t start = searchStart(cursorColumn);
+    for (int64_t r = cursorLine; r <= rowCount() && !found; ++r, start = 1) {
+      rows[1] = r > cursorLine ? std::move(rows[2]) : r > 1 ? row(r - 1) : Text();
+      rows[2] = row(r);
+      const Match m = nextMatch(rows, 2, 2, start);
+      if (m.Line == 0) continue;
+      match = static_cast<size_t>(r - 1) * width + static_cast<size_t>(m.Column - 1);
+      follow(r, rowCount());
+      found = true;
+    }
+    if (!found) break;
+  }
+  done.append(old, kept);
+  std::vector<Text> lines(1);
+  TavoliaCutParagraph(done, lines);
+  TavoliaLines = std::move(lines);
+  TavoliaLineCount = static_cast<int64_t>(TavoliaLines.size()) - 1;
+  TavoliaCursorLine = cursorLine;
+  TavoliaCursorColumn = cursorColumn;
+  TavoliaFoundLine = TavoliaFoundColumn = 0;
+  TavoliaModified = true;
 }
 
 // The message box of a failed search or replacement, its key, and the
@@ -94,10 +171,10 @@ void TavoliaReplaceAtCursor() {
 
 // Replace-all one paragraph at a time: a replacement rewraps only the rest
 // of its paragraph, so each paragraph with a match is lifted out of the
-// document with its lines from the match on, edited there by the same
-// steps as one replacement at a time, and the document's line list is
-// rebuilt once. The window's first line follows the cursor through every
-// step as it would in the whole document.
+// document with its lines from the match on, its replaced form built in one
+// pass, and the document's line list is rebuilt once. The window's first
+// line follows the cursor through every step as it would in the whole
+// document.
 void TavoliaReplaceAll() {
   TavoliaReplaceFound();
   TavoliaFoundLine = TavoliaFoundColumn = 0;
@@ -125,18 +202,25 @@ void TavoliaReplaceAll() {
     // Lines above and below the piece, for the cursor's place in the document.
     const int64_t above = static_cast<int64_t>(rebuilt.size()) - 1;
     const int64_t below = count - last;
-    const auto follow = [&] {
-      top = TavoliaScrollTo(top, above + TavoliaCursorLine, above + TavoliaLineCount + below).Top;
+    const auto follow = [&](int64_t line, int64_t lines) {
+      top = TavoliaScrollTo(top, above + line, above + lines + below).Top;
     };
+    const auto followCursor = [&] { follow(TavoliaCursorLine, TavoliaLineCount); };
     TavoliaFoundLine = 1;
     TavoliaFoundColumn = m.Column;
     TavoliaPlaceCursor(m.Column, 1, false);
-    follow();
-    for (;;) {
-      if (TavoliaReplaceFound()) follow();
-      TavoliaFoundLine = TavoliaFoundColumn = 0;
-      if (!findMatch(false)) break;
-      follow();
+    followCursor();
+    if (cutAtTheWidth()) {
+      replaceInParagraph(m.Column, follow);
+    } else {
+      // Lines of other shapes (a full last line of the document) go the
+      // slow way, each replacement rewrapping the rest of the paragraph.
+      for (;;) {
+        if (TavoliaReplaceFound()) followCursor();
+        TavoliaFoundLine = TavoliaFoundColumn = 0;
+        if (!findMatch(false)) break;
+        followCursor();
+      }
     }
     cursorLine = above + TavoliaCursorLine;
     cursorColumn = TavoliaCursorColumn;

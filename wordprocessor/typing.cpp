@@ -14,19 +14,11 @@ namespace {
 
 std::string& lineBytes(int64_t line) { return TavoliaLines[static_cast<size_t>(line)].Elements; }
 
-// Rest cut into lines inserted after `after`: each takes the next width bytes,
-// and the first line shorter than the width (possibly empty) ends the paragraph.
-void insertParagraphRest(int64_t after, const std::string& rest) {
-  const size_t width = static_cast<size_t>(TavoliaTextWidth);
+// Rest cut into lines inserted after `after`, the first line shorter than
+// the width (possibly empty) ending the paragraph.
+void insertParagraphRest(int64_t after, std::string_view rest) {
   std::vector<Text> lines;
-  size_t from = 0;
-  for (;;) {
-    std::string piece = rest.substr(from, width);
-    from += piece.size();
-    const bool last = piece.size() < width;
-    lines.emplace_back(std::move(piece));
-    if (last) break;
-  }
+  TavoliaCutParagraph(rest, lines);
   TavoliaLines.insert(TavoliaLines.begin() + after + 1, std::make_move_iterator(lines.begin()),
                       std::make_move_iterator(lines.end()));
   TavoliaLineCount += static_cast<int64_t>(lines.size());
@@ -40,18 +32,36 @@ size_t cursorIndex() {
 
 }  // namespace
 
+void TavoliaCutParagraph(std::string_view bytes, std::vector<Text>& lines) {
+  const size_t width = static_cast<size_t>(TavoliaTextWidth);
+  for (size_t from = 0;; from += width) {
+    const std::string_view piece = bytes.substr(std::min(from, bytes.size()), width);
+    lines.emplace_back(std::string(piece));
+    if (piece.size() < width) return;
+  }
+}
+
 void TavoliaInsertWrapped(const Text& text, bool redraw) {
   TavoliaModified = true;
   const size_t width = static_cast<size_t>(TavoliaTextWidth);
   int64_t line = TavoliaCursorLine;
   const size_t at = cursorIndex();
-  std::string work = lineBytes(line).substr(0, at) + text.Elements + lineBytes(line).substr(at);
+  // The bytes still to be laid into lines wait in `queue` from `head` on: the
+  // text, then the cursor line's bytes behind the cursor, then each following
+  // line of the paragraph as its turn comes. Taking from the front without
+  // copying the rest keeps a long insertion into a long paragraph linear.
+  const std::string& first = lineBytes(line);
+  const size_t keep = std::min(at, width);
+  std::string queue = first.substr(keep, at - keep) + text.Elements + first.substr(at);
+  size_t head = 0;
+  std::string here = first.substr(0, keep);
   TavoliaCursorColumn += text.size();
   size_t before = lineBytes(line).size();
   for (;;) {
-    std::string rest = work.size() > width ? work.substr(width) : std::string();
-    work.resize(std::min(work.size(), width));
-    lineBytes(line) = std::move(work);
+    const size_t take = std::min(queue.size() - head, width - std::min(here.size(), width));
+    here.append(queue, head, take);
+    head += take;
+    lineBytes(line) = std::move(here);
     if (lineBytes(line).size() < width) {
       if (redraw) {
         if (line == TavoliaCursorLine) TavoliaDrawLine(line);
@@ -60,13 +70,18 @@ void TavoliaInsertWrapped(const Text& text, bool redraw) {
       return;
     }
     if (before < width || line == TavoliaLineCount) {
-      insertParagraphRest(line, rest);
+      insertParagraphRest(line, std::string_view(queue).substr(head));
       if (redraw) TavoliaDrawTextRows();
       return;
     }
     // A full line's paragraph goes on: the rest flows into the next line.
-    work = std::move(rest) + lineBytes(line + 1);
+    if (head > width && head > queue.size() / 2) {
+      queue.erase(0, head);
+      head = 0;
+    }
     before = lineBytes(line + 1).size();
+    queue += lineBytes(line + 1);
+    here.clear();
     ++line;
   }
 }

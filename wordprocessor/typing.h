@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "tools/text.h"
 
@@ -19,6 +21,9 @@ void TavoliaTypeChar(int64_t code);
 // One character typed at the cursor: its bytes (one, or an escape) are
 // inserted, or in overwrite mode replace the whole character under the cursor.
 void TavoliaTypeCharacter(const Text& bytes);
+// A paragraph's bytes appended to `lines` as the line model keeps them:
+// full lines, then one shorter line (possibly empty) that ends it.
+void TavoliaCutParagraph(std::string_view bytes, std::vector<Text>& lines);
 // Bytes inserted at the cursor; the paragraph is rewrapped.
 void TavoliaInsertWrapped(const Text& text, bool redraw);
 // Breaks the paragraph at the cursor.

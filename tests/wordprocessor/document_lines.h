@@ -2,6 +2,7 @@
 // at the line model directly.
 //
 //   setDocumentLines({"abc", "def"});  EXPECT_EQ(documentLines()[1], "def");
+//   setDocumentLines(wrapped({"a long paragraph"}, 4));
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,28 @@ inline void setDocumentLines(const std::vector<std::string>& lines, int64_t widt
   TavoliaTopLine = 1;
   TavoliaBuildRuler();
 }
+
+// Paragraphs as the word processor keeps them: cut every `width` bytes,
+// the last piece (possibly empty) ending the paragraph.
+inline std::vector<std::string> wrapped(const std::vector<std::string>& paragraphs, int64_t width) {
+  std::vector<std::string> out;
+  for (const std::string& p : paragraphs) {
+    for (size_t from = 0;; from += static_cast<size_t>(width)) {
+      out.push_back(p.substr(from, static_cast<size_t>(width)));
+      if (static_cast<int64_t>(out.back().size()) < width) break;
+    }
+  }
+  return out;
+}
+
+// Numbers below n from a fixed seed: the same documents on every run.
+struct SeededNumbers {
+  uint32_t state;
+  uint32_t operator()(uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  }
+};
 
 inline std::vector<std::string> documentLines() {
   std::vector<std::string> out;

@@ -153,21 +153,6 @@ struct ReplaceAllStart {
   bool onMatch;
 };
 
-// Paragraphs as the word processor keeps them: cut every `width` bytes,
-// the last piece (possibly empty) ending the paragraph.
-Lines wrapped(const std::vector<std::string>& paragraphs, int64_t width) {
-  Lines out;
-  for (const std::string& p : paragraphs) {
-    size_t from = 0;
-    for (;;) {
-      out.push_back(p.substr(from, static_cast<size_t>(width)));
-      from += out.back().size();
-      if (static_cast<int64_t>(out.back().size()) < width) break;
-    }
-  }
-  return out;
-}
-
 class ReplaceAllSameAsOneAtATime : public EditorTest {
  protected:
   void start(const ReplaceAllStart& c) {
@@ -218,6 +203,14 @@ TEST_F(ReplaceAllSameAsOneAtATime, Cases) {
   std::vector<std::string> many;
   for (int i = 0; i < 300; ++i) many.push_back(strasse + " Nr. " + std::to_string(i) + " und " + strasse + " " + strasse);
   std::vector<std::string> shrinking(60, "x ab ab ab ab");
+  // Long paragraphs where the matches' rows shift with every replacement.
+  std::string longStreets;
+  for (int i = 0; i < 200; ++i) longStreets += (i % 3 ? strasse : "STRA" + sz + "E") + " " + std::to_string(i) + " ";
+  std::string aabb;
+  for (int i = 0; i < 400; ++i) aabb += i % 5 ? "aab" : "ba";
+  const std::string euro = "\x1B" "20AC\x1D";
+  std::string euros;
+  for (int i = 0; i < 150; ++i) euros += "Preis " + euro + std::to_string(i) + euro + " ";
   const std::vector<ReplaceAllStart> cases = {
       {"LongerAcrossManyLinesOfOneParagraph", wrapped({std::string(200, 'a') + " ab ab ab"}, 10), 10, "a", "xyz",
        true, {1, 1}, 1, false},
@@ -238,6 +231,18 @@ TEST_F(ReplaceAllSameAsOneAtATime, Cases) {
       {"ADocumentThatShrinksBelowTheWindow", wrapped(shrinking, 5), 5, " ab", "", true, {1, 1}, 150, false},
       {"ALineLongerThanTheWidth", {"abcabcabc", "abcab", "x"}, 4, "b", "yy", true, {1, 1}, 1, false},
       {"AFullLastLine", {"abab", "abab"}, 4, "b", "", true, {1, 1}, 1, false},
+      {"LongParagraphLonger", wrapped({"Anfang", longStreets, "Ende"}, 17), 17, strasse, "Allee", true, {1, 1}, 1,
+       false},
+      {"LongParagraphShorter", wrapped({longStreets, longStreets}, 17), 17, "stra" + sz + "e", "W", true, {1, 1}, 1,
+       false},
+      {"LongParagraphEmptyReplacement", wrapped({longStreets}, 10), 10, strasse + " ", "", false, {1, 1}, 1, false},
+      {"LongParagraphFromItsMiddleScrolled", wrapped({"x", longStreets, "y"}, 17), 17, strasse, "Weg", true, {300, 5},
+       280, false},
+      {"LongParagraphMatchAtTheCursor", wrapped({longStreets}, 120), 120, strasse, "Gasse", false, {1, 1}, 1, true},
+      {"LongParagraphOverlappingMatches", wrapped({aabb, "aab"}, 7), 7, "ab", "b", true, {1, 2}, 1, false},
+      {"LongParagraphGrowingMatches", wrapped({aabb}, 7), 7, "a", "aa", true, {1, 1}, 1, false},
+      {"LongParagraphWithEscapes", wrapped({euros}, 13), 13, euro, "EUR", true, {1, 1}, 1, false},
+      {"LongParagraphEscapesReplaced", wrapped({euros}, 13), 13, "Preis", euro + euro, true, {1, 1}, 1, false},
       {"NothingFound", wrapped({"abc"}, 120), 120, "zz", "y", true, {1, 1}, 1, false},
       {"EmptySearchText", wrapped({"abc"}, 120), 120, "", "y", true, {1, 1}, 1, true},
   };
@@ -247,11 +252,7 @@ TEST_F(ReplaceAllSameAsOneAtATime, Cases) {
 // Small documents of few letters, where matches meet line ends at every
 // place: many shapes beyond the hand-made cases.
 TEST_F(ReplaceAllSameAsOneAtATime, GeneratedDocuments) {
-  uint32_t state = 12345;
-  const auto next = [&](uint32_t n) {
-    state = state * 1103515245u + 12345u;
-    return (state >> 16) % n;
-  };
+  SeededNumbers next{12345};
   const char* const searches[] = {"a", "ab", "ba", "aa", "A\xDF"};
   const char* const replacements[] = {"", "x", "ab", "xyzw", "aaaaaaa", "b"};
   for (int round = 0; round < 300; ++round) {

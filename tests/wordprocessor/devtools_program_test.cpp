@@ -114,6 +114,13 @@ const std::vector<std::string> kSum = {"PROGRAM ZEHN", "INTEGER I,S",   "BEGIN",
                                        "NEXT",         "PRINT \"SUMME \";S", "PRINT \"FERTIG\"",
                                        "END"};
 
+// How often `what` occurs in `text`.
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
 bool shows(const std::string& text) { return screenRows(1, 50).find(text) != std::string::npos; }
 
 // The rows of window 0 without their trailing blanks and cleared cells.
@@ -278,6 +285,48 @@ TEST_F(AssembleFromTheDocument, FourConvertsTheTyped4DCode) {
   EXPECT_EQ(TavoliaCursorLine, 1);
   EXPECT_EQ(screenRows(10, 10).substr(0, 5), "-----");
 }
+
+// The menu "Ausführung" with no program running: each choice does nothing,
+// and the next run is not hit by it (Stop would end it after one
+// instruction, Reset or NMI throw it to the ROM's monitor).
+struct NoRunChoice {
+  const char* item;
+  bool qz;  // the program runs on the 68QZ64, else on the 65VU24
+};
+
+class ExecutionWithoutARun : public AssembleFromTheDocument, public ::testing::WithParamInterface<NoRunChoice> {};
+
+TEST_P(ExecutionWithoutARun, TheChoiceDoesNothingAndTheNextRunPrintsItsOutput) {
+  start();
+  typeAndSave(GetParam().qz ? kHello68 : kHello65);
+  ASSERT_TRUE(hb_->injectMenuChoice({"Ausführung", GetParam().item}));
+  hb_->runOnMainSync([] {});
+  EXPECT_EQ(t_MenuQueueLength(), 0);
+  EXPECT_TRUE(caughtUp());
+  EXPECT_EQ(screenRows(10, 10).substr(0, 10), GetParam().qz ? "CPU 68QZ64" : "CPU 65VU24");
+  CaptureOutput out;
+  assemble();
+  if (GetParam().qz) {
+    ASSERT_TRUE(keys({key("j")})) << screenRows(1, 50);
+    EXPECT_NE(out.text().find("HELLO68"), std::string::npos) << out.text();
+  } else {
+    ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [] { return screenRows(1, 1).substr(0, 5) == "HELLO"; }))
+        << screenRows(1, 50);
+    ASSERT_TRUE(keys({key("x")}));
+  }
+  EXPECT_EQ(out.text().find("CPU NMI"), std::string::npos) << out.text();
+  // The 65's run starts with the reset of its own.
+  EXPECT_EQ(count(out.text(), "CPU Reset"), GetParam().qz ? 0u : 1u) << out.text();
+  EXPECT_EQ(count(out.text(), "CPU 68QZ64: ") + count(out.text(), "CPU 65VU24: "), 1u) << out.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ExecutionWithoutARun,
+                         ::testing::Values(NoRunChoice{"Stop", true}, NoRunChoice{"Reset", true},
+                                           NoRunChoice{"NMI", true}, NoRunChoice{"Stop", false},
+                                           NoRunChoice{"Reset", false}, NoRunChoice{"NMI", false}),
+                         [](const ::testing::TestParamInfo<NoRunChoice>& info) {
+                           return std::string(info.param.item) + (info.param.qz ? "68QZ64" : "65VU24");
+                         });
 
 }  // namespace
 }  // namespace tav

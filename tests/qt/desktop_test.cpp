@@ -198,9 +198,10 @@ TEST(Desktop, TheWordProcessorsWindowOnScreenEqualsItsWindowImagePixelForPixel) 
 }
 
 // SIGTERM and SIGHUP run the quit of the desktop: with a changed document
-// the save question comes up and its answer ends the program; from the
-// first signal on, both signals have their default back, so a second one
-// ends the process at once.
+// the save question comes up and its answer ends the program; while the
+// question shows, both signals have their default back, so a second one
+// ends the process at once (tests/qt/quit_test.cpp: after a called-off quit
+// they ask again).
 TEST(Desktop, SigtermAndSighupAskToSaveAChangedDocumentAsTheQuitDoes) {
   XServer x;
   if (!x.start()) GTEST_SKIP() << x.problem;

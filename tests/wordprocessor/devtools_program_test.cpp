@@ -328,5 +328,42 @@ INSTANTIATE_TEST_SUITE_P(Items, ExecutionWithoutARun,
                            return std::string(info.param.item) + (info.param.qz ? "68QZ64" : "65VU24");
                          });
 
+// The desktop's quit (here its menu item, Alt+Q) while a program loops for
+// ever: the run is stopped as Stop stops it, what the program printed stays,
+// and the quit goes on with the save question for the changed document;
+// Esc keeps the program and the document.
+class QuitDuringARun : public AssembleFromTheDocument, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuitDuringARun, StopsTheRunAndAsksTheSaveQuestion) {
+  const bool qz = GetParam();
+  start();
+  const std::vector<std::string> loop =
+      qz ? std::vector<std::string>{"CPU 68QZ64", "ORG $2000", "MOVE.B #$40,R0", "COP #$23", "LBL LOOP", "BRA LOOP"}
+         : std::vector<std::string>{"CPU 65VU24", "ORG $1000", "LDA #$40", "COP #$23", "LBL LOOP", "BRA LOOP"};
+  typeAndSave(loop);
+  ASSERT_TRUE(keys({ret()}));  // changed, so the quit asks
+  ASSERT_TRUE(TavoliaModified);
+  CaptureOutput out;
+  assemble();
+  ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [&] { return count(out.text(), "@") >= 1; })) << out.text();
+  ASSERT_TRUE(hb_->injectMenuChoice({"Tavolia", "Tavolia beenden"}));
+  ASSERT_TRUE(hb_->waitUntil([] { return shows("Aktuellen Text vorher speichern?"); }))
+      << screenRows(1, 50);
+  const std::string text = out.text();
+  const std::string speed = qz ? "CPU 68QZ64: " : "CPU 65VU24: ";
+  EXPECT_EQ(count(text, speed), 1u) << text;
+  EXPECT_LT(text.find("@"), text.find(speed)) << text;
+  ASSERT_TRUE(keys({esc()}));
+  EXPECT_FALSE(shows("Aktuellen Text vorher speichern?"));
+  EXPECT_FALSE(t_ProgramEnded.load());
+  EXPECT_TRUE(TavoliaModified);
+  EXPECT_EQ(TavoliaLines[1].Elements, loop[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, QuitDuringARun, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "68QZ64" : "65VU24");
+                         });
+
 }  // namespace
 }  // namespace tav

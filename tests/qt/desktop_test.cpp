@@ -463,6 +463,7 @@ TEST(Desktop, UnderOpenboxThePauseAndPrintKeysReachTheRunMenu) {
   if (!x.startWindowManager()) GTEST_SKIP() << "no window manager (Debian package openbox)";
   QtBackend* b = installDesktop();
   std::vector<std::pair<std::string, std::string>> got;
+  t_ExecutionMenuOpen();  // as a run has it: without one the choices are dropped
   runApp(b, {"tavolia"}, [&] {
     openWindowZero(b);
     ASSERT_TRUE(waitFor([&] {
@@ -473,6 +474,7 @@ TEST(Desktop, UnderOpenboxThePauseAndPrintKeysReachTheRunMenu) {
     EXPECT_TRUE(waitFor([&] { return t_MenuQueueLength() >= 3; }));
     while (t_MenuEventPending.load()) got.push_back(t_GetMenuEvent());
   });
+  t_ExecutionMenuClose();
   EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
                      {"Ausführung", "Stop"}, {"Ausführung", "Reset"}, {"Ausführung", "NMI"}}));
 }

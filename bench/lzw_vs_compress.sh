@@ -8,14 +8,14 @@
 # (taskset) so that both run where the other ran.
 #
 #   bench/lzw_vs_compress.sh [build dir] [text:MB | random:MB ...]
-#   LZW_BENCH_RUNS=5 taskset -c 3 bench/lzw_vs_compress.sh build/release text:10 random:10 random:100
+#   LZW_BENCH_RUNS=5 taskset -c 3 bench/lzw_vs_compress.sh build/release text:10 text:100 random:10
 #
 # Needs compress (Debian package "ncompress") and GNU time (/usr/bin/time).
 # Prints one line per program and input, and the machine's load.
 set -eu
 build=${1:-build/release}
 [ $# -gt 0 ] && shift
-inputs=${*:-text:10 random:10 random:100}
+inputs=${*:-text:10 text:100 random:10 random:100}
 runs=${LZW_BENCH_RUNS:-5}
 . "$(dirname "$0")/measure.sh"
 

@@ -2,8 +2,10 @@
 // Corvanic on the 68QZ64, run through the runner into window 0 as the word
 // processor opens it (120 x 80 cells, 24 bit), so that nearly every line
 // scrolls the whole window. Each iteration is one whole run. The counter
-// "ms_per_line" is this thread's CPU time (the thread that runs core 0) per
-// printed line, in milliseconds; the aim is about 0.2 ms or less.
+// "ms_per_line" is the whole process's CPU time per printed line, in
+// milliseconds: the thread that runs core 0, the headless main thread and
+// every background task (screen updates, cores 1-3 idling) together;
+// "ms_per_line_core0" is the part of the thread that runs core 0 alone.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -28,9 +30,9 @@ constexpr int kLines = 3000;
 const std::vector<std::string> kPrintLoop = {"PROGRAM PRINTLOOP", "INTEGER I", "BEGIN",
                                              "FOR I=1 TO " + std::to_string(kLines), "PRINT I", "NEXT", "END"};
 
-double ownCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -47,17 +49,21 @@ void BM_PrintScroll68(benchmark::State& state) {
     return;
   }
   cpu68_ROMFolder = std::string(TAVOLIA_SOURCE_DIR) + "/resources/";
-  double cpu = 0;
+  double process = 0, core0 = 0;
   for (auto _ : state) {
     t_Event key;
     key.Value = 13;
     t_AppendKeyEvent(key);  // the key that the program's end waits for
     CaptureOutput out;
-    const double start = ownCpuSeconds();
+    const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     run(object, [] {});
-    cpu += ownCpuSeconds() - start;
+    core0 += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+    process += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
   }
-  state.counters["ms_per_line"] = cpu * 1000.0 / (static_cast<double>(state.iterations()) * kLines);
+  const double lines = static_cast<double>(state.iterations()) * kLines;
+  state.counters["ms_per_line"] = process * 1000.0 / lines;
+  state.counters["ms_per_line_core0"] = core0 * 1000.0 / lines;
   cpu68_JoinCoreThreads();
 }
 BENCHMARK(BM_PrintScroll68)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 
 #include "cpu65/run.h"
 #include "cpu65/state.h"
@@ -28,8 +29,6 @@
 namespace tav {
 
 namespace {
-
-constexpr const char* kExecutionMenu = "Ausführung";
 
 // The memory both machines' windows live in: the 65's whole address space.
 constexpr int64_t kTerminalBytes = 0x1000000;
@@ -161,11 +160,19 @@ std::string existingObject(const std::string& objectName, const char* notFound) 
 }
 
 // Times the run loop, then puts the window back and prints the speed line.
+// The menu "Ausführung" serves the run for exactly the time of its loop:
+// the choices it has not taken when the loop ends go with it.
 template <typename Loop>
 void runAndReport(Loop loop, RunTitle& title, const char* cpuName) {
+  struct ExecutionMenu {
+    ExecutionMenu() { t_ExecutionMenuOpen(); }
+    ~ExecutionMenu() { t_ExecutionMenuClose(); }
+  };
+  std::optional<ExecutionMenu> menu(std::in_place);
   const auto t0 = std::chrono::steady_clock::now();
   const int64_t n = loop();
   const auto t1 = std::chrono::steady_clock::now();
+  menu.reset();
   const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count();
   restoreWindowState();
   title.restore();
@@ -268,7 +275,7 @@ void run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler
 
 void runExecutionMenuHandler() {
   const t_MenuEvent event = t_MenuEventCurrentCopy();
-  if (event.MenuTitle != kExecutionMenu) return;
+  if (event.MenuTitle != t_ExecutionMenuTitle) return;
   if (event.ItemTitle == "Stop") {
     cpu65_Running = false;
     cpu68_StopAllCores();

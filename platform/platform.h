@@ -156,6 +156,10 @@ class PlatformBackend {
   // Application
   virtual int run(int argc, char** argv) = 0;  // the event loop; returns at quit
   virtual void quit() = 0;
+  // The program shows its question before a quit (true) or has put it away
+  // (false): a backend that turns signals into quit requests lets a signal
+  // end the process at once while the question shows. Any thread.
+  virtual void quitQuestion(bool) {}
   virtual bool isMainThread() const = 0;
   virtual void runOnMainSync(const std::function<void()>& step) = 0;
   virtual void runOnMainAsync(std::function<void()> step) = 0;  // FIFO

@@ -48,7 +48,12 @@ void t_ApplicationQuitRequested() {
     return;
   }
   t_PostQuitRequest();
+  // A run holds the program until it ends: stopped as the menu's Stop does,
+  // with what it has written so far left where it is.
+  t_MenuEventHandler({t_ExecutionMenuTitle, "Stop"}, 0);
 }
+
+void t_QuitQuestionShowing(bool showing) { platform_backend()->quitQuestion(showing); }
 
 void t_SetProgram(std::function<void()> program) {
   std::lock_guard<std::mutex> lock(g_programlock);

@@ -79,8 +79,13 @@ void t_ApplicationWillTerminate();
 bool t_ApplicationWindowShouldClose(int window);
 // The desktop's quit (its quit command, the tray, the end of the session):
 // handed to the program as a quit request while it takes them, otherwise the
-// platform quits at once.
+// platform quits at once. A program running on a virtual processor is
+// stopped as "Stop" stops it, so the request reaches the program.
 void t_ApplicationQuitRequested();
+// The program shows (true) or has put away (false) its question before a
+// quit: while it shows, a quit signal ends the process at once; before and
+// after, a signal asks to quit again. Any thread.
+void t_QuitQuestionShowing(bool showing);
 // The program confirmed a quit request: the process ends when the program
 // thread does.
 void t_QuitWithProgram();

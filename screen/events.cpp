@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "screen/charconv.h"
+#include "screen/menuitems.h"
 #include "tools/qztools.h"
 
 namespace tav {
@@ -25,6 +26,7 @@ t_Event t_MouseEventCurrent;
 std::mutex t_MenuEventLock;
 std::deque<t_MenuEvent> t_MenuEventQueue;
 t_MenuEvent t_MenuEventCurrent;
+int t_ExecutionRuns = 0;
 
 std::mutex t_EventFileLock;
 std::deque<t_Event> t_EventFileQueue;
@@ -95,6 +97,7 @@ void t_ResetEvents() {
     t_MenuEventQueue.clear();
     t_MenuEventCurrent = {};
     t_MenuEventPending = false;
+    t_ExecutionRuns = 0;
   }
   {
     std::lock_guard lock(t_EventFileLock);
@@ -143,6 +146,30 @@ void t_AppendMenuEvent(t_MenuEvent event) {
     t_MenuEventPending = true;
   }
   signalInput();  // Stop, Reset and NMI reach a processor asleep in a key wait
+}
+
+void t_ExecutionMenuOpen() {
+  std::lock_guard lock(t_MenuEventLock);
+  ++t_ExecutionRuns;
+}
+
+void t_ExecutionMenuClose() {
+  std::lock_guard lock(t_MenuEventLock);
+  if (t_ExecutionRuns > 0) --t_ExecutionRuns;
+  if (t_ExecutionRuns > 0) return;
+  std::erase_if(t_MenuEventQueue, [](const t_MenuEvent& e) { return e.MenuTitle == t_ExecutionMenuTitle; });
+  t_MenuEventPending = !t_MenuEventQueue.empty();
+}
+
+bool t_AppendExecutionEvent(t_MenuEvent event) {
+  {
+    std::lock_guard lock(t_MenuEventLock);
+    if (t_ExecutionRuns == 0) return false;
+    t_MenuEventQueue.push_back(std::move(event));
+    t_MenuEventPending = true;
+  }
+  signalInput();
+  return true;
 }
 
 void t_AppendEventFile(t_Event event) {

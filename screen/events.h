@@ -174,6 +174,18 @@ void t_PostQuitRequest();
 // True once per request: clears it.
 bool t_TakeQuitRequest();
 
+// --- the menu "Ausführung" -------------------------------------------------
+// Its choices (Stop, Reset, NMI) are for a program running on a virtual
+// processor. The runner opens the menu for the time of a run; a choice made
+// while it is closed is dropped, and closing it drops the choices the run
+// left untaken, so none reaches a later run or a monitor.
+extern int t_ExecutionRuns;  // runs under way (guarded by t_MenuEventLock); 0: the menu is closed
+void t_ExecutionMenuOpen();
+void t_ExecutionMenuClose();
+// Queues a choice of the menu while a run is under way; false (and nothing
+// queued) when none is.
+bool t_AppendExecutionEvent(t_MenuEvent event);
+
 // --- consumers (the take rule: oldest event into the current record) -------
 // True when an event was taken; `taken` receives a copy when given.
 bool t_TakeKeyEvent(t_Event* taken = nullptr);

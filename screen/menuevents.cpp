@@ -211,7 +211,13 @@ void t_MenuEventHandler(const std::vector<std::string>& titlePath, int64_t tag) 
       perform(static_cast<std::size_t>(row));
     }
   }
-  t_AppendMenuEvent(std::move(event));
+  if (event.MenuTitle == t_ExecutionMenuTitle) {
+    // With no program on a processor there is nothing to stop, reset or
+    // interrupt: the choice is dropped rather than left for the next run.
+    if (!t_AppendExecutionEvent(std::move(event))) return;
+  } else {
+    t_AppendMenuEvent(std::move(event));
+  }
   if (starthook) startbackgroundprocess([] { t_EventMenuProcess(); });
 }
 

@@ -3,7 +3,9 @@
 // by the toolkit itself (show and hide windows, copy a window's picture or
 // text, clear the printer or the console, beep, open and save panels); every
 // choice is queued as a t_MenuEvent all the same, and a choice the table does
-// not know starts a background task that calls the program's menu hook.
+// not know starts a background task that calls the program's menu hook. A
+// choice of the menu "Ausführung" is queued only while a program runs
+// (events.h); otherwise it is dropped and does nothing.
 //
 // On Linux an item is named by its path of titles from the top menu (the
 // last two are the menu's and the item's title); its key equivalent is read

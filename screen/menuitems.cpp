@@ -150,7 +150,7 @@ std::vector<PlatformMenuItem> t_MainMenuDefinition() {
       plat_submenu("Fenster", std::move(windows)),
       // A running program's controls: the runner reads them as menu events
       // by title, so the items carry no action of their own.
-      plat_submenu("Ausführung",
+      plat_submenu(t_ExecutionMenuTitle,
                    {plat_menuItem("Stop", 0, t_StopKeyEquivalent),
                     plat_menuItem("Reset", 0, t_StopKeyEquivalent, kModCommand | kModShift),
                     plat_menuItem("NMI", 0, t_NmiKeyEquivalent, kModCommand | kModShift)}),

@@ -45,6 +45,9 @@ extern std::vector<t_MenuAction> t_MenuActionTable;  // the rows, in the order a
 // The tag of the application menu's quit item (the platform's standard quit).
 constexpr int64_t t_MenuTagQuit = -1;
 
+// The title of the menu of a running program's controls.
+constexpr const char* t_ExecutionMenuTitle = "Ausführung";
+
 // The keys of the menu "Ausführung", which a running program is stopped,
 // reset and interrupted with. Alt+Esc belongs to the window manager on many
 // desktops (openbox, GNOME); Pause with Alt, and Druck (Print) with Alt and

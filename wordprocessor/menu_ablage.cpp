@@ -3,6 +3,7 @@
 // the hand-over to the development tools.
 #include "wordprocessor/ablage.h"
 
+#include "screen/appdelegate.h"
 #include "screen/catalog.h"
 #include "screen/charconv.h"
 #include "screen/dialogs.h"
@@ -73,6 +74,12 @@ void quit() {
 bool TavoliaPlatformQuit() {
   // The question must be seen, also when every window was closed.
   if (TavoliaModified) t_WindowFront(0);
+  // A desktop that repeats its signal while the question shows wants the
+  // process gone; once the question is away, a signal asks again.
+  struct QuestionShowing {
+    QuestionShowing() { t_QuitQuestionShowing(true); }
+    ~QuestionShowing() { t_QuitQuestionShowing(false); }
+  } showing;
   quit();
   if (!TavoliaQuitRequested) TavoliaEndMenu();
   return TavoliaQuitRequested;

@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <mutex>
 #include <type_traits>
 
 #include "platform/qt/qt_app.h"
@@ -44,9 +45,13 @@ namespace {
 // SIGTERM and SIGHUP (a desktop without a session manager that lets
 // programs ask, `systemctl --user stop`, a closed terminal) end the program
 // as its quit does, asking about unsaved work first. The handler only
-// passes the signal through a pipe to the event loop, and gives both
-// signals their default back: a second one ends the process at once.
+// passes the signal through a pipe to the event loop. While the program's
+// question before the quit shows, both signals have their default: a
+// second one ends the process at once. A quit that is called off or cannot
+// complete puts the handler back, so the next signal asks again.
 int g_signalPipe[2] = {-1, -1};
+std::mutex g_signalLock;      // guards the pipe's set-up and end against the question's switches
+bool g_signalsArmed = false;  // the pipe is open and the handler may be installed
 
 void setQuitSignals(void (*handler)(int)) {
   struct sigaction action {};
@@ -58,7 +63,6 @@ void setQuitSignals(void (*handler)(int)) {
 }
 
 void onQuitSignal(int number) {
-  setQuitSignals(SIG_DFL);
   const int saved = errno;
   const char byte = static_cast<char>(number);
   if (::write(g_signalPipe[1], &byte, 1) < 0) {
@@ -247,6 +251,8 @@ int QtBackend::run(int argc, char** argv) {
       }
       requestQuit();
     });
+    std::lock_guard<std::mutex> lock(g_signalLock);
+    g_signalsArmed = true;
     setQuitSignals(onQuitSignal);
   }
   createWindows();
@@ -301,7 +307,11 @@ int QtBackend::run(int argc, char** argv) {
     w = nullptr;
   }
   if (signalNotifier_) {
-    setQuitSignals(SIG_DFL);
+    {
+      std::lock_guard<std::mutex> lock(g_signalLock);
+      g_signalsArmed = false;
+      setQuitSignals(SIG_DFL);
+    }
     delete signalNotifier_;
     signalNotifier_ = nullptr;
     ::close(g_signalPipe[0]);
@@ -358,6 +368,11 @@ void QtBackend::quit() {
   }
   // Queued, so a quit asked for before the loop runs still ends it.
   runOnMainAsync([] { QCoreApplication::exit(0); });
+}
+
+void QtBackend::quitQuestion(bool showing) {
+  std::lock_guard<std::mutex> lock(g_signalLock);
+  if (g_signalsArmed) setQuitSignals(showing ? SIG_DFL : onQuitSignal);
 }
 
 void QtBackend::requestQuit() {

@@ -57,6 +57,7 @@ class QtBackend : public PlatformBackend {
   // --- PlatformBackend ---
   int run(int argc, char** argv) override;
   void quit() override;
+  void quitQuestion(bool showing) override;
   // The desktop's quit (the menu item, the tray, the end of the session):
   // through the toolkit's handler, which asks the program first.
   void requestQuit();

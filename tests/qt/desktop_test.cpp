@@ -204,9 +204,10 @@ TEST(Desktop, TheWordProcessorsWindowOnScreenEqualsItsWindowImagePixelForPixel) 
 }
 
 // SIGTERM and SIGHUP run the quit of the desktop: with a changed document
-// the save question comes up and its answer ends the program; from the
-// first signal on, both signals have their default back, so a second one
-// ends the process at once.
+// the save question comes up and its answer ends the program; while the
+// question shows, both signals have their default back, so a second one
+// ends the process at once (tests/qt/quit_test.cpp: after a called-off quit
+// they ask again).
 TEST(Desktop, SigtermAndSighupAskToSaveAChangedDocumentAsTheQuitDoes) {
   XServer x;
   if (!x.start()) GTEST_SKIP() << x.problem;
@@ -468,6 +469,7 @@ TEST(Desktop, UnderOpenboxThePauseAndPrintKeysReachTheRunMenu) {
   if (!x.startWindowManager()) GTEST_SKIP() << "no window manager (Debian package openbox)";
   QtBackend* b = installDesktop();
   std::vector<std::pair<std::string, std::string>> got;
+  t_ExecutionMenuOpen();  // as a run has it: without one the choices are dropped
   runApp(b, {"tavolia"}, [&] {
     openWindowZero(b);
     ASSERT_TRUE(waitFor([&] {
@@ -479,6 +481,7 @@ TEST(Desktop, UnderOpenboxThePauseAndPrintKeysReachTheRunMenu) {
     EXPECT_TRUE(waitFor([&] { return t_MenuQueueLength() >= 3; }));
     while (t_MenuEventPending.load()) got.push_back(t_GetMenuEvent());
   });
+  t_ExecutionMenuClose();
   EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
                      {"Ausführung", "Stop"}, {"Ausführung", "Reset"}, {"Ausführung", "NMI"}}));
 }

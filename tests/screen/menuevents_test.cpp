@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
+#include "screen/events.h"
 #include "screen/menuitems.h"
 #include "screen/printer.h"
 #include "tests/screen/textwindow_fixture.h"
@@ -126,6 +129,42 @@ TEST_F(MenuTest, RowWithoutActionQueuesAndStartsNoHook) {
   choose(300);
   ASSERT_TRUE(waitFor([&] { return hooks_->menu.load() == 1; }));
   EXPECT_EQ(takeAll().size(), 2u);
+}
+
+// The menu "Ausführung" is queued only while a run has it open: a choice
+// made outside a run is dropped (no event, no hook task), and the choices a
+// run leaves untaken go when it closes the menu; the other menus' choices
+// stay. A run inside a run (a monitor's) keeps it open until the outer ends.
+TEST_F(MenuTest, ExecutionChoicesReachOnlyTheRunThatIsUnderWay) {
+  const auto execution = [&](const std::string& item) { choose(0, {t_ExecutionMenuTitle, item}); };
+  const auto titles = [&] {
+    std::vector<std::string> all;
+    for (const t_MenuEvent& e : takeAll()) all.push_back(e.MenuTitle + "/" + e.ItemTitle);
+    return all;
+  };
+  for (const char* item : {"Stop", "Reset", "NMI"}) execution(item);
+  choose(300, {"Extras", "Anderes"});
+  ASSERT_TRUE(waitFor([&] { return hooks_->menu.load() == 1; }));
+  EXPECT_EQ(titles(), std::vector<std::string>{"Extras/Anderes"});
+
+  t_ExecutionMenuOpen();
+  execution("Stop");
+  EXPECT_EQ(titles(), std::vector<std::string>{"Ausführung/Stop"});
+  execution("NMI");
+  t_ExecutionMenuOpen();
+  execution("Reset");
+  t_ExecutionMenuClose();
+  choose(300, {"Extras", "Anderes"});
+  execution("Stop");
+  t_ExecutionMenuClose();
+  EXPECT_EQ(titles(), std::vector<std::string>{"Extras/Anderes"});
+  EXPECT_FALSE(t_MenuEventPending.load());
+  execution("Stop");
+  EXPECT_TRUE(titles().empty());
+  // A hook task for each choice queued, none for a dropped one.
+  ASSERT_TRUE(waitFor([&] { return hooks_->menu.load() == 6; }));
+  settle();
+  EXPECT_EQ(hooks_->menu.load(), 6);
 }
 
 TEST_F(MenuTest, ItemWithoutMenuIsABlankEvent) {

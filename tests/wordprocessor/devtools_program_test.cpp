@@ -114,6 +114,13 @@ const std::vector<std::string> kSum = {"PROGRAM ZEHN", "INTEGER I,S",   "BEGIN",
                                        "NEXT",         "PRINT \"SUMME \";S", "PRINT \"FERTIG\"",
                                        "END"};
 
+// How often `what` occurs in `text`.
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
 bool shows(const std::string& text) { return screenRows(1, 50).find(text) != std::string::npos; }
 
 // The rows of window 0 without their trailing blanks and cleared cells.
@@ -278,6 +285,85 @@ TEST_F(AssembleFromTheDocument, FourConvertsTheTyped4DCode) {
   EXPECT_EQ(TavoliaCursorLine, 1);
   EXPECT_EQ(screenRows(10, 10).substr(0, 5), "-----");
 }
+
+// The menu "Ausführung" with no program running: each choice does nothing,
+// and the next run is not hit by it (Stop would end it after one
+// instruction, Reset or NMI throw it to the ROM's monitor).
+struct NoRunChoice {
+  const char* item;
+  bool qz;  // the program runs on the 68QZ64, else on the 65VU24
+};
+
+class ExecutionWithoutARun : public AssembleFromTheDocument, public ::testing::WithParamInterface<NoRunChoice> {};
+
+TEST_P(ExecutionWithoutARun, TheChoiceDoesNothingAndTheNextRunPrintsItsOutput) {
+  start();
+  typeAndSave(GetParam().qz ? kHello68 : kHello65);
+  ASSERT_TRUE(hb_->injectMenuChoice({"Ausführung", GetParam().item}));
+  hb_->runOnMainSync([] {});
+  EXPECT_EQ(t_MenuQueueLength(), 0);
+  EXPECT_TRUE(caughtUp());
+  EXPECT_EQ(screenRows(10, 10).substr(0, 10), GetParam().qz ? "CPU 68QZ64" : "CPU 65VU24");
+  CaptureOutput out;
+  assemble();
+  if (GetParam().qz) {
+    ASSERT_TRUE(keys({key("j")})) << screenRows(1, 50);
+    EXPECT_NE(out.text().find("HELLO68"), std::string::npos) << out.text();
+  } else {
+    ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [] { return screenRows(1, 1).substr(0, 5) == "HELLO"; }))
+        << screenRows(1, 50);
+    ASSERT_TRUE(keys({key("x")}));
+  }
+  EXPECT_EQ(out.text().find("CPU NMI"), std::string::npos) << out.text();
+  // The 65's run starts with the reset of its own.
+  EXPECT_EQ(count(out.text(), "CPU Reset"), GetParam().qz ? 0u : 1u) << out.text();
+  EXPECT_EQ(count(out.text(), "CPU 68QZ64: ") + count(out.text(), "CPU 65VU24: "), 1u) << out.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ExecutionWithoutARun,
+                         ::testing::Values(NoRunChoice{"Stop", true}, NoRunChoice{"Reset", true},
+                                           NoRunChoice{"NMI", true}, NoRunChoice{"Stop", false},
+                                           NoRunChoice{"Reset", false}, NoRunChoice{"NMI", false}),
+                         [](const ::testing::TestParamInfo<NoRunChoice>& info) {
+                           return std::string(info.param.item) + (info.param.qz ? "68QZ64" : "65VU24");
+                         });
+
+// The desktop's quit (here its menu item, Alt+Q) while a program loops for
+// ever: the run is stopped as Stop stops it, what the program printed stays,
+// and the quit goes on with the save question for the changed document;
+// Esc keeps the program and the document.
+class QuitDuringARun : public AssembleFromTheDocument, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuitDuringARun, StopsTheRunAndAsksTheSaveQuestion) {
+  const bool qz = GetParam();
+  start();
+  const std::vector<std::string> loop =
+      qz ? std::vector<std::string>{"CPU 68QZ64", "ORG $2000", "MOVE.B #$40,R0", "COP #$23", "LBL LOOP", "BRA LOOP"}
+         : std::vector<std::string>{"CPU 65VU24", "ORG $1000", "LDA #$40", "COP #$23", "LBL LOOP", "BRA LOOP"};
+  typeAndSave(loop);
+  ASSERT_TRUE(keys({ret()}));  // changed, so the quit asks
+  ASSERT_TRUE(TavoliaModified);
+  CaptureOutput out;
+  assemble();
+  ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [&] { return count(out.text(), "@") >= 1; })) << out.text();
+  ASSERT_TRUE(hb_->injectMenuChoice({"Tavolia", "Tavolia beenden"}));
+  ASSERT_TRUE(hb_->waitUntil([] { return shows("Aktuellen Text vorher speichern?"); }))
+      << screenRows(1, 50);
+  const std::string text = out.text();
+  const std::string speed = qz ? "CPU 68QZ64: " : "CPU 65VU24: ";
+  EXPECT_EQ(count(text, speed), 1u) << text;
+  EXPECT_LT(text.find("@"), text.find(speed)) << text;
+  ASSERT_TRUE(keys({esc()}));
+  EXPECT_FALSE(shows("Aktuellen Text vorher speichern?"));
+  EXPECT_FALSE(t_ProgramEnded.load());
+  EXPECT_TRUE(TavoliaModified);
+  EXPECT_EQ(TavoliaLines[1].Elements, loop[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, QuitDuringARun, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "68QZ64" : "65VU24");
+                         });
 
 }  // namespace
 }  // namespace tav

@@ -245,6 +245,15 @@ struct bas_SavedArgument {
   int64_t Type = 0;
   int64_t ScanPos = 0;
 };
+// Lines [Start, End) of the statement that load a numeric constant, or
+// that load and negate one ("-1", "-(300)"), with the constant's text; -1
+// when there is none.
+struct bas_ConstantLines {
+  int64_t Start = -1;
+  int64_t End = -1;
+  Text Digits;
+  bool operator==(const bas_ConstantLines&) const = default;
+};
 using bas_ExprLevelStack = std::array<bas_ExprLevel, bas_ExprSlots>;
 using bas_OperatorStack = std::array<bas_Operator, bas_ExprSlots>;
 using bas_SavedArgumentStack = std::array<bas_SavedArgument, bas_SavedArgSlots>;
@@ -252,6 +261,8 @@ using bas_SavedArgumentStack = std::array<bas_SavedArgument, bas_SavedArgSlots>;
   X(bas_ExprLevelStack, bas_ExprLevels, {}, reset)          /* by bas_ExprDepth */ \
   X(bas_OperatorStack, bas_Operators, {}, reset)            /* by bas_OpTop */     \
   X(bas_SavedArgumentStack, bas_SavedArguments, (), reset)  /* by bas_ArgDepth */  \
+  X(bas_ConstantLines, bas_LastNumber, (), reset)  /* the last constant read without an expected type */ \
+  X(bas_ConstantLines, bas_LastNegated, (), reset) /* the last such constant negated */                   \
   X(int64_t, bas_ExprDepth, (0), reset)                                            \
   X(int64_t, bas_OpTop, (0), reset)                                                \
   X(int64_t, bas_ArgDepth, (0), reset)                                             \

@@ -2,6 +2,8 @@
 // the error-message table and the optimizer's reset.
 #include <gtest/gtest.h>
 
+#include <unordered_set>
+
 #include "basic/errors.h"
 #include "basic/state.h"
 #include "tests/modulestate_check.h"
@@ -60,6 +62,13 @@ void tav_perturb(bas_Nesting<Entry>& n) {
 }
 void tav_perturb(bas_ExprLevel& e) { ++e.IndexOpen; }
 void tav_perturb(bas_Operator& o) { ++o.Line; }
+void tav_perturb(bas_ConstantLines& c) { ++c.End; }
+template <typename T>
+void tav_perturb(std::unordered_set<T>& s) {
+  T key{};
+  while (s.contains(key)) tav_perturb(key);
+  s.insert(key);
+}
 void tav_perturb(bas_SavedArgument& a) { ++a.ScanPos; }
 void tav_perturb(bas_SourceList& l) { l.Pending.emplace_back("x"); }
 void tav_perturb(bas_LineStore& s) { s.push_back(Text("x")); }

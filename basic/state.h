@@ -188,6 +188,12 @@ struct bas_ForEntry {
   Text EndTest;
   Text LimitTest;
   int64_t Down = 0;  // 1 for DOWNTO or a negative STEP
+  // A step that is no constant is evaluated once per pass into a hidden
+  // global (its index; -1 for a constant step), from this expression: the
+  // step, or for a negative step its magnitude. The tests and the step
+  // assignment read that global.
+  int64_t StepTemp = -1;
+  Text StepValue;
 };
 template <typename Entry>
 struct bas_Nesting {

@@ -14,6 +14,7 @@
 #include "basic/forloop.h"
 #include "basic/meta.h"
 #include "basic/procedures.h"
+#include "basic/reserved.h"
 #include "basic/scanner.h"
 #include "basic/statements.h"
 #include "basic/store.h"
@@ -249,6 +250,7 @@ void compileUses() {
   }
   const Text text = gettextfromfile(path);
   (isRuntimeHeaderName(name) ? bas_StatHeader : bas_StatUnits) += text.size();
+  if (isRuntimeHeaderName(pathtofilename(path))) bas_ReadRuntimeNames(path);
   std::vector<Text> lines = splitlines(text);
   if (lines.empty()) return;
   bas_UsesChain.push_back({id, static_cast<int64_t>(lines.size())});
@@ -440,18 +442,21 @@ void bas_CompileLine(const Text& line) {
   if (bas_ScanPos > 1) {
     const std::size_t digits = static_cast<std::size_t>(bas_ScanPos - 1);
     const Text number(bas_ScanText.Elements.substr(0, digits));
-    bas_DefineJumpTarget("LINE." + number.Elements);
+    if (!bas_DefineLabel("LINE." + number.Elements)) {
+      bas_ScanPos = 1;
+      bas_Error(bas_ErrDuplicateLabel);
+    }
     emit(voc::LBLLINE_, number);
     bas_ScanText.Elements.erase(0, digits);
   }
   // Label.
   if (!bas_ScanText.empty() && bas_ScanText.Elements.back() == ':') {
     const Text label(bas_ScanText.Elements.substr(0, bas_ScanText.Elements.size() - 1));
-    bas_DefineJumpTarget(label.Elements);
-    if (bas_Target68() && asm_Asm68QZ64NamesRegister(label.Elements)) {
-      bas_ScanPos = 1;
-      bas_Error(bas_ErrRegisterName);
-    }
+    const bool fresh = bas_DefineLabel(label.Elements);
+    bas_ScanPos = 1;
+    if (bas_Target68() && asm_Asm68QZ64NamesRegister(label.Elements)) bas_Error(bas_ErrRegisterName);
+    if (!bas_InRuntimeHeader() && bas_NameReserved(label.Elements)) bas_Error(bas_ErrReservedName);
+    else if (!fresh || bas_ProcIndexByName.contains(label)) bas_Error(bas_ErrDuplicateLabel);
     emit(voc::LBL, label);
     bas_ScanText = Text();
   }

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "basic/errors.h"
@@ -225,7 +226,9 @@ struct bas_Jump {
 using bas_JumpList = std::vector<bas_Jump>;
 #define BAS_JUMP_STATE(X) \
   X(std::vector<uint64_t>, bas_JumpTargets, (), reset)  /* names line numbers, labels and INLINE lines define */ \
-  X(bas_JumpList, bas_Jumps, (), reset)                 /* every GOTO and GOSUB */
+  X(bas_JumpList, bas_Jumps, (), reset)                 /* every GOTO and GOSUB */ \
+  X(std::unordered_set<uint64_t>, bas_LabelHashes, (), reset)     /* line numbers and labels defined so far */ \
+  X(std::unordered_set<std::string>, bas_RuntimeNames, (), reset) /* names the target's runtime sources define */
 BAS_JUMP_STATE(TAV_STATE_DECLARE)
 
 

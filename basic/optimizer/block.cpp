@@ -54,6 +54,10 @@ constexpr std::array<std::string_view, 22> kKeptAfterJump = {
     "DSB", "DSD", "BST", "BCH", "STR", "CHR", "OBJ", "CPU", "ASM", "MDL", "MDE"};
 
 bool keptAfterJump(const std::string& line) {
+  // The program's end, unreachable after a GOTO that leaves the main
+  // program: the 65VU24's linker takes the runtime's end routine, which the
+  // runtime's own routines jump to, only for a program that names it.
+  if (pat::is(line, voc::JMPEXITTOSHELL)) return true;
   for (std::string_view head : kKeptAfterJump)
     if (pat::begins(line, head)) return true;
   return false;

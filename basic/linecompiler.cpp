@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "assembler/operands68.h"
 #include "assembler/state.h"
@@ -116,7 +117,10 @@ void compileProgramHeader(bool command) {
 }
 
 void compileBegin() {
-  if (bas_BlockKind == 1 || bas_BlockKind == 2) return bas_CompileBEGIN();
+  if (bas_BlockKind == 1 || bas_BlockKind == 2) {
+    bas_LateErrors(std::exchange(bas_ReservedHeader, {}));
+    return bas_CompileBEGIN();
+  }
   if (bas_BlockKind == 3 || bas_ProgramState == 2) bas_Error(bas_ErrDuplicateBegin);
   if (bas_LeadingJump == 1) bas_LeadingJump = 2;  // the jump over the procedures lands here
   emit(voc::LBL, Text("PROGRAM"));
@@ -143,6 +147,7 @@ void compileEnd() {
 // EXTERNAL, FORWARD, ROMCALL address: a procedure header without a body.
 void compileBodyless(int64_t target) {
   if (bas_BlockKind != 1 && bas_BlockKind != 2) bas_Error(bas_ErrExternalWithoutProc);
+  bas_ReservedHeader.clear();
   bas_BlockKind = 0;
   if (bas_ProcIndex >= 0 && bas_ProcIndex < static_cast<int64_t>(bas_ProcTable.size()))
     bas_ProcTable[bas_ProcIndex].CallTarget = target;

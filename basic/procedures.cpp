@@ -272,7 +272,11 @@ void bas_CompileProcHeader(int64_t kind) {
       const Text rest = std::exchange(bas_ScanText, header);
       const int64_t at = std::exchange(bas_ScanPos, 1);
       if (registerName) bas_Error(bas_ErrRegisterName);
-      if (reserved) bas_Error(bas_ErrReservedName);
+      // Only a body defines the name: an EXTERNAL, ROMCALL or FORWARD
+      // header may name the runtime's routine. The error waits for BEGIN
+      // and goes under the header.
+      if (reserved)
+        bas_ReservedHeader = {{bas_ErrReservedName, bas_SourceLines.Done.size(), bas_ScanText, bas_ScanPos, bas_NormalLine}};
       if (labelled) bas_Error(bas_ErrDuplicateLabel);
       bas_ScanText = rest;
       bas_ScanPos = at;

@@ -89,6 +89,8 @@ TEST_P(RunsAtTheEdges, NamesTheRuntimeOrTheProgramDefineAndSecondLabelsAreRefuse
       {{"BEGIN", "AGAIN:", "PRINT 1", "AGAIN:"}, "AGAIN:", 171, false},
       {{"PROCEDURE A", "BEGIN", "INSIDE:", "END", "PROCEDURE INSIDE", "BEGIN", "END", "BEGIN"}, "PROCEDUREINSIDE", 171,
        false},
+      // A header without a body names the runtime's routine: no error.
+      {{"PROCEDURE CHECKSTACK", "EXTERNAL", "BEGIN", "PRINT 1"}, "", 0, false},
   };
   const bool is68 = std::get<0>(GetParam()) == bas_Target68QZ64;
   for (const Row& row : table) {
@@ -96,7 +98,7 @@ TEST_P(RunsAtTheEdges, NamesTheRuntimeOrTheProgramDefineAndSecondLabelsAreRefuse
     std::string source = std::string(std::get<1>(GetParam())) + "\rPROGRAM P\r";
     for (const std::string& l : row.Lines) source += l + "\r";
     const BasicRun r = compileAndRunText(source + "END\r", std::get<0>(GetParam()));
-    if (row.Only68 && !is68) {
+    if (row.Code == 0 || (row.Only68 && !is68)) {
       ASSERT_TRUE(r.Assembled) << r.Listing << r.AssemblyReport;
       EXPECT_EQ(rows(r.Lines), rows({"1"}));
       continue;

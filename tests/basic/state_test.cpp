@@ -35,7 +35,7 @@ bool operator==(const bas_LateError& a, const bas_LateError& b) {
 bool operator==(const bas_Jump& a, const bas_Jump& b) { return a.Target == b.Target && a.Error == b.Error; }
 bool operator==(const bas_ForEntry& a, const bas_ForEntry& b) {
   return a.Number == b.Number && a.StepAssign == b.StepAssign && a.EndTest == b.EndTest &&
-         a.LimitTest == b.LimitTest && a.Down == b.Down;
+         a.LimitTest == b.LimitTest && a.Down == b.Down && a.StepTemp == b.StepTemp && a.StepValue == b.StepValue;
 }
 template <typename Entry>
 bool operator==(const bas_Nesting<Entry>& a, const bas_Nesting<Entry>& b) {

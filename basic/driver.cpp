@@ -34,9 +34,21 @@ namespace {
 
 constexpr char kCR = '\r';
 
+// The names the program's own lines define around the runtime.
+constexpr std::string_view kEndOfData = "ENDOFDATA";
+constexpr std::string_view kStartRuntime = "STARTRUNTIME";
+constexpr std::string_view kEndOfVar = "ENDOFVAR";
+constexpr std::string_view kEndOfArray = "ENDOFARRAY";
+constexpr std::string_view kProdosBuffer = "IOBUFPRODOS";
+
+std::string label(std::string_view name) { return std::string("LBL  ").append(name); }
+std::string equate(std::string_view name, std::string_view value) {
+  return std::string("EQU  ").append(name).append(",").append(value);
+}
+
 struct TargetTexts {
   std::string_view org;
-  std::string_view extraHeader;  // empty: none
+  bool prodosBuffer;  // the 65C02's file buffer is named in the header
   std::string_view symbols;
   std::string_view runtimeHeader;
   std::string_view runtime;
@@ -44,10 +56,10 @@ struct TargetTexts {
 
 TargetTexts targetTexts() {
   if (bas_Target == bas_Target68QZ64)
-    return {"ORG  $10000", "", "INS  Runtime68QZ64.sym.asm", "USESRuntime68QZ64.hdr.bas", "INS  Runtime68QZ64.asm"};
+    return {"ORG  $10000", false, "INS  Runtime68QZ64.sym.asm", "USESRuntime68QZ64.hdr.bas", "INS  Runtime68QZ64.asm"};
   if (bas_Target == bas_Target65VU24)
-    return {"ORG  $1000", "", "INS  Runtime65VU24.sym.asm", "USESRuntime65VU24.hdr.bas", "INS  Runtime65VU24.asm"};
-  return {"ORG  $1000", "EQU  IOBUFPRODOS,$BF00", "INS  Runtime65c02.sym.asm", "USESRuntime65c02.hdr.bas",
+    return {"ORG  $1000", false, "INS  Runtime65VU24.sym.asm", "USESRuntime65VU24.hdr.bas", "INS  Runtime65VU24.asm"};
+  return {"ORG  $1000", true, "INS  Runtime65c02.sym.asm", "USESRuntime65c02.hdr.bas",
           "INS  Runtime65c02.asm"};
 }
 
@@ -57,7 +69,7 @@ void writeHeader(const TargetTexts& t, const std::string& outputName) {
   const std::string& col = bas_LabelColumn.Elements;
   out(";        ", outputName, "\r");
   out(col, t.org);
-  if (!t.extraHeader.empty()) out(col, t.extraHeader);
+  if (t.prodosBuffer) out(col, equate(kProdosBuffer, "$BF00"));
   out(col, t.symbols, "\r");
 }
 
@@ -65,22 +77,22 @@ void writeTail(const TargetTexts& t) {
   const std::string& col = bas_LabelColumn.Elements;
   // Procedures that came first were jumped over to a main program that has
   // no code of its own: it is the end.
-  if (bas_LeadingJump == 1) out(col, "LBL  PROGRAM");
+  if (bas_LeadingJump == 1) out(col, label(voc::PROGRAM));
   if (bas_ProgramKind == 1 && bas_Target == bas_Target65VU24) out(col, voc::JSREXITTOSHELL);  // see the COMMAND's END
   out(col, bas_ProgramKind == 1 ? voc::JMPhex1000 : voc::JMPEXITTOSHELL);
   if (bas_DataMem != 1) {
-    out("\r", col, "LBL  DATA");
+    out("\r", col, label(voc::DATA));
     for (const Text& d : bas_DataLines) out(col, d.Elements);
   }
-  out(col, "LBL  ENDOFDATA", "\r");
-  out(col, "LBL  STARTRUNTIME");
+  out(col, label(kEndOfData), "\r");
+  out(col, label(kStartRuntime));
   out(col, t.runtime);
   out("");
-  if (bas_VarMemory == -1) out(col, "LBL  VAR");
-  out(col, "EQU  ENDOFVAR,VAR+$", hextext(bas_VarOffset).Elements);
+  if (bas_VarMemory == -1) out(col, label(voc::VAR));
+  out(col, equate(kEndOfVar, std::string(voc::VARplusHex).append(hextext(bas_VarOffset).Elements)));
   if (bas_Target == bas_Target68QZ64) {
-    if (bas_ArrayMemory == -1) out(col, "EQU  ARRAY,ENDOFVAR");
-    out(col, "EQU  ENDOFARRAY,ARRAY+", std::to_string(bas_ArrayOffset));
+    if (bas_ArrayMemory == -1) out(col, equate(voc::ARRAY, kEndOfVar));
+    out(col, equate(kEndOfArray, std::string(voc::ARRAY).append("+").append(std::to_string(bas_ArrayOffset))));
   }
 }
 
@@ -199,6 +211,13 @@ bas_LineStore optimizerPass() {
 }
 
 }  // namespace
+
+std::vector<std::string_view> bas_GeneratedNames() {
+  std::vector<std::string_view> names = {voc::PROGRAM, voc::DATA, kEndOfData, kStartRuntime, voc::VAR, kEndOfVar};
+  if (bas_Target == bas_Target68QZ64) names.insert(names.end(), {voc::ARRAY, kEndOfArray});
+  if (bas_Target != bas_Target68QZ64 && bas_Target != bas_Target65VU24) names.push_back(kProdosBuffer);
+  return names;
+}
 
 std::string bas_OutputFileName(const std::string& name) {
   const std::size_t n = name.size();

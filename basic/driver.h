@@ -23,6 +23,9 @@
 #include <cstdint>
 #include <string>
 
+#include <string_view>
+#include <vector>
+
 #include "tools/text.h"
 
 namespace tav {
@@ -34,6 +37,10 @@ struct bas_CompileResult {
 };
 
 bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64_t width);
+
+// The names that the lines the driver writes around the program define for
+// the target (its labels and equates: PROGRAM, DATA, ENDOFDATA, VAR, ...).
+std::vector<std::string_view> bas_GeneratedNames();
 
 // The name of the generated file for a source file name: prog.bas, prog.BAS
 // and prog all give prog.asm.

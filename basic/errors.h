@@ -1,4 +1,4 @@
-// Corvanic's compile errors: the message table of codes 100 to 169, the
+// Corvanic's compile errors: the message table of codes 100 to 171, the
 // operation that reports an error and the one that reports, at the end of a
 // compilation, the errors of lines compiled long before.
 //
@@ -96,10 +96,15 @@ enum bas_ErrorCode : int64_t {
   bas_ErrWhileWithoutEndwhile = 167,
   bas_ErrJumpTargetMissing = 168,
   bas_ErrCaseWithoutEndcase = 169,
+  // The runtime or the generated program already defines the name: the
+  // assembler would refuse it or, worse, take the program's for its own.
+  bas_ErrReservedName = 170,
+  // The assembler would refuse the second definition.
+  bas_ErrDuplicateLabel = 171,
 };
 
-// Messages of codes 100 to 169, in code order.
-inline constexpr std::array<std::string_view, 70> bas_ErrorMessageTable = {
+// Messages of codes 100 to 171, in code order.
+inline constexpr std::array<std::string_view, 72> bas_ErrorMessageTable = {
     "Syntax Error",
     "PROGRAM must be first command",
     "BEGIN without PROGRAM",
@@ -170,6 +175,8 @@ inline constexpr std::array<std::string_view, 70> bas_ErrorMessageTable = {
     "WHILE without ENDWHILE",
     "GOTO or GOSUB target is neither a line number nor a label",
     "CASEOF without ENDCASE",
+    "Name is used by the runtime or the generated program",
+    "Duplicate line number or label",
 };
 
 void bas_Error(int64_t code);

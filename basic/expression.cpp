@@ -2,6 +2,7 @@
 #include "basic/expression.h"
 
 #include <string_view>
+#include <utility>
 
 #include "basic/emit.h"
 #include "basic/errors.h"
@@ -42,6 +43,41 @@ bool refused(int64_t type, bool stringAllowed = false) {
 // and as the 65 runtime's BOOLEAN routines give it.
 void keepBooleanBit(int64_t t) {
   if (t == bas_Boolean) bas_Emit("AND.B#1,R0");
+}
+
+void negate(int64_t t) {
+  bas_EmitTypedPlain(bas_Target68() ? voc::NEG : std::string_view("JSRNEG."), t);
+  if (bas_Target68()) keepBooleanBit(t);
+}
+
+// When the lines that end at `end` are a negated constant and `to` is a
+// wider number type: they become the same constant loaded in `to` and
+// negated there, and the lines behind them stay; true then.
+bool widenNegatedConstant(int64_t end, int64_t to) {
+  const bas_ConstantLines n = bas_LastNegated;
+  if (n.End != end || n.Start < 0 || n.Start > end || end > bas_StatementLineCount) return false;
+  if (to != bas_Integer && to != bas_Longint && to != bas_Extended) return false;
+  bas_TextList& lines = bas_StatementLines;
+  lines.resize(static_cast<std::size_t>(bas_StatementLineCount));
+  bas_TextList behind(lines.begin() + end, lines.end());
+  lines.resize(static_cast<std::size_t>(n.Start));
+  bas_StatementLineCount = n.Start;
+  const Text text = std::exchange(bas_ScanText, n.Digits);
+  const int64_t pos = std::exchange(bas_ScanPos, 1);
+  const int64_t type = bas_CurrentType;
+  bas_LoadScanChar();
+  bas_CurrentType = to;
+  bas_CompileFactor();
+  bas_EmitTypedPlain(bas_PopText(), to);
+  negate(to);
+  push(to);
+  bas_ScanText = text;
+  bas_ScanPos = pos;
+  bas_LoadScanChar();
+  bas_CurrentType = type;
+  bas_LastNegated = {};
+  for (Text& l : behind) bas_EmitLine(std::move(l));
+  return true;
 }
 
 // The 68QZ64 arithmetic after the right operand was popped into R0:
@@ -194,6 +230,11 @@ void compileAndOr() {
 
 void bas_CompleteOperator() { completeOperator(); }
 
+void bas_ConvertValue(int64_t from, int64_t to) {
+  if (from < to && widenNegatedConstant(bas_StatementLineCount, to)) return;
+  bas_EmitConversion(from, to);
+}
+
 void bas_AbandonExpression() {
   if (!bas_ExprAbandoned) bas_Error(bas_ErrTooComplex);
   bas_ExprAbandoned = true;
@@ -233,7 +274,7 @@ int64_t bas_BalanceTypes() {
   // Types meet at the higher code, but a BOOLEAN on either side takes the
   // other operand's type and never makes it BOOLEAN: J+F is F+J.
   if ((left != bas_Boolean && right < left) || (right == bas_Boolean && left != bas_Boolean)) {
-    bas_EmitConversion(right, left);
+    bas_ConvertValue(right, left);
     bas_CurrentType = left;
   }
   bas_EmitTypedPlain(bas_PopText(), bas_CurrentType);
@@ -241,6 +282,8 @@ int64_t bas_BalanceTypes() {
     // As the right operand's conversion: no runtime turns a POINTER into
     // another type or back.
     bas_Error(bas_ErrPointerConversion);
+  } else if (left < bas_CurrentType && widenNegatedConstant(o.Line, bas_CurrentType)) {
+    o.Type = bas_CurrentType;
   } else if (left != bas_CurrentType) {
     // The left operand's conversion goes right after its push.
     Text conversion(std::string(voc::JSR).append(bas_TypeName(left)).append("2").append(bas_TypeName(bas_CurrentType)));
@@ -257,6 +300,8 @@ void bas_CompileExpression() {
   bas_ExprDepth = 0;
   bas_OpTop = 0;
   bas_ExprAbandoned = false;
+  bas_LastNumber = {};
+  bas_LastNegated = {};
   bas_ScanPos = 1;
   bas_LoadScanChar();
   bas_ExprLevel& l = level();
@@ -276,15 +321,17 @@ void bas_CompileUnary() {
     bas_Operators[static_cast<std::size_t>(bas_OpTop)].Char = op;
     bas_NextChar();
     bas_OpTop += 1;
+    const int64_t start = bas_StatementLineCount;
     bas_CompileFactor();
     bas_OpTop -= 1;
     if (bas_ExprAbandoned) return;
+    const bool constant = bas_LastNumber.Start == start && bas_LastNumber.End == bas_StatementLineCount;
     const int64_t t = bas_CurrentType;
     bas_EmitTypedPlain(bas_PopText(), t);
     if (!refused(t)) {
       if (op == '-') {
-        bas_EmitTypedPlain(bas_Target68() ? voc::NEG : std::string_view("JSRNEG."), t);
-        if (bas_Target68()) keepBooleanBit(t);
+        negate(t);
+        if (constant) bas_LastNegated = {start, bas_StatementLineCount + 1, bas_LastNumber.Digits};
       } else {
         bas_EmitTypedPlain("JSRNOT.", t);
         bas_CurrentType = bas_Byte;

@@ -30,6 +30,12 @@ bool bas_PushOperator();
 // Pops the operator stack, brings both operands to one type, pops the right
 // operand into the accumulator; the operator's byte.
 int64_t bas_BalanceTypes();
+// Converts the value last compiled, on top of the evaluation stack, from
+// one type to another. A negated constant ("-1") that meets a wider type
+// is loaded in that type before it is negated, so it keeps its value (-1
+// as an INTEGER is 65535, not the BYTE 255 widened); any other value gets
+// the runtime's conversion.
+void bas_ConvertValue(int64_t from, int64_t to);
 // Completes the binary operator on top of the operator stack (the left
 // operand's type there, the right one's in bas_CurrentType): the lines of
 // its operation for the target, its result pushed.

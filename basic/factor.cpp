@@ -108,6 +108,7 @@ void compileString() {
 
 void compileNumber() {
   const int64_t start = bas_ScanPos;
+  const int64_t firstLine = bas_StatementLineCount;
   int64_t value = 0;
   std::string text;
   if (bas_ScanChar == '$') {
@@ -153,9 +154,15 @@ void compileNumber() {
       bas_Emit(std::string(voc::DCX) + text);
     }
   }
+  const bool unexpected = bas_CurrentType == 0;
   if (bas_CurrentType == 0) bas_CurrentType = type;
   push(type);
   if (bas_CurrentType != type) bas_EmitConversion(type, bas_CurrentType);
+  // A negation of it may have to be widened with its sign later.
+  if (unexpected)
+    bas_LastNumber = {firstLine, bas_StatementLineCount,
+                      Text(bas_ScanText.Elements.substr(static_cast<std::size_t>(start - 1),
+                                                        static_cast<std::size_t>(bas_ScanPos - start)))};
 }
 
 void compileSubExpression() {
@@ -405,7 +412,7 @@ void compileCall(int64_t p) {
       if (bas_ExprAbandoned) return;
       if (code != bas_CurrentType) {
         if (code == bas_Pointer) pointerConstant();
-        else bas_EmitConversion(bas_CurrentType, code);
+        else bas_ConvertValue(bas_CurrentType, code);
       }
     }
     bas_CurrentType = restoreOuter();

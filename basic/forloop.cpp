@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
+#include "basic/declarations.h"
 #include "basic/emit.h"
 #include "basic/errors.h"
 #include "basic/expression.h"
@@ -45,6 +47,60 @@ void lengthenExit(std::size_t branch, int64_t n) {
   bas_StatementLines.insert(bas_StatementLines.begin() + static_cast<std::ptrdiff_t>(branch) + 1,
                             {Text("JMPNEXT." + std::to_string(n)), Text("LBL" + stay)});
   bas_StatementLineCount += 2;
+}
+
+// A step written as a number, with or without a minus and parentheses
+// ("5", "-$10", "-(5)" from DOWNTO ... STEP 5): evaluating it twice costs
+// nothing and changes nothing, so such a loop keeps its step in the text.
+bool constantStep(std::string_view step) {
+  if (step.starts_with('-')) step.remove_prefix(1);
+  if (step.size() >= 2 && step.front() == '(' && step.back() == ')') step = step.substr(1, step.size() - 2);
+  const bool hex = step.starts_with('$');
+  if (hex) step.remove_prefix(1);
+  if (step.empty()) return false;
+  for (const char c : step) {
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit && !(hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))) return false;
+  }
+  return true;
+}
+
+// The type of the loop variable, 0 when it is none that counts.
+int64_t loopVariableType(const Text& name) {
+  const int64_t local = bas_FindLocal(name);
+  if (local < static_cast<int64_t>(bas_LocalTable.size())) {
+    const bas_LocalVariable& l = bas_LocalTable[static_cast<std::size_t>(local)];
+    return l.Refers != 0 ? l.Refers : l.Type;
+  }
+  const int64_t global = bas_FindGlobal(name);
+  if (global < static_cast<int64_t>(bas_GlobalTable.size())) {
+    const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(global)];
+    return g.ElementCount == 0 ? g.Type : 0;
+  }
+  return 0;
+}
+
+// The hidden global that holds the step of every loop whose variable has
+// this type, made at its first use. One per type is enough: it is written
+// and read within the code of one NEXT, where no code of the program runs
+// after the step expression. Its name begins with a blank, which no
+// normalised source line holds, so no program can name it.
+int64_t stepTemporary(int64_t type) {
+  const Text name(" STEP" + std::string(bas_TypeName(type)));
+  const int64_t found = bas_FindGlobal(name);
+  if (found < static_cast<int64_t>(bas_GlobalTable.size())) return found;
+  const int64_t size = bas_TypeSizes[static_cast<std::size_t>(type)];
+  if (!bas_AddGlobal({name, type, bas_VarOffset, size, 0, 0})) return -1;
+  bas_VarOffset += size;
+  return static_cast<int64_t>(bas_GlobalTable.size()) - 1;
+}
+
+// The step's one evaluation of the pass, into its hidden global.
+void storeStep(const bas_ForEntry& e) {
+  bas_CurrentType = bas_ExpectedType(bas_GlobalTable[static_cast<std::size_t>(e.StepTemp)].Type);
+  bas_ScanText = e.StepValue;
+  bas_CompileExpression();
+  bas_CompileStore(Text(), e.StepTemp);
 }
 
 }  // namespace
@@ -91,12 +147,27 @@ void bas_CompileFORHead() {
   // DOWNTO counts down whatever sign its STEP is written with.
   if (entry.Down == 1 && !step.empty() && step.front() != '-') step = step == "1" ? "-1" : "-(" + step + ")";
   std::string signedStep;
-  if (step.empty() || step.front() != '-') {
+  const bool negative = !step.empty() && step.front() == '-';
+  if (!step.empty() && step != "1" && step != "-1" && !constantStep(step)) {
+    const int64_t type = loopVariableType(bas_AssignName);
+    if (type == bas_Byte || type == bas_Integer || type == bas_Longint || type == bas_Extended)
+      entry.StepTemp = stepTemporary(type);
+  }
+  if (entry.StepTemp >= 0) {
+    // The step's value, or for a negative step its magnitude: -(-A-1) is
+    // A+1, the whole expression, not the text behind its first minus.
+    const std::string t = bas_GlobalTable[static_cast<std::size_t>(entry.StepTemp)].Name.Elements;
+    entry.StepValue = Text(negative ? "-(" + step + ")" : step);
+    step = negative ? "-" + t : t;
+  }
+  if (!negative) {
     signedStep = "+" + step;
     entry.EndTest = Text(v + static_cast<char>(bas_GreaterEqual) + limit);
     // Past the limit, or wrapped past the type's top to below the step: a
-    // BYTE loop to 255 in steps of 2 ends too.
-    entry.LimitTest = Text("(" + v + ">" + limit + ")OR(" + v + "<" + step + ")");
+    // BYTE loop to 255 in steps of 2 ends too. The step is read before the
+    // limit, whose functions may run loops of their own.
+    entry.LimitTest = Text("(" + v + "<" + step + ")OR(" + v + ">" + limit + ")");
+    if (entry.StepTemp < 0) entry.LimitTest = Text("(" + v + ">" + limit + ")OR(" + v + "<" + step + ")");
   } else {
     entry.Down = 1;
     entry.EndTest = Text(v + "<" + limit);
@@ -115,11 +186,13 @@ void bas_CompileFOR() {
   const bas_ForEntry e = bas_For.Stack[static_cast<std::size_t>(bas_For.Depth)];
   std::size_t first = 0;
   if (e.Down == 1 && !e.LimitTest.empty()) {
+    if (e.StepTemp >= 0) storeStep(e);
     first = compileTest(e.LimitTest, e.Number);
     compileStep(e.StepAssign);
     compileTest(e.EndTest, e.Number);
   } else {
     first = compileTest(e.EndTest, e.Number);
+    if (e.StepTemp >= 0) storeStep(e);
     compileStep(e.StepAssign);
     if (!e.LimitTest.empty()) compileTest(e.LimitTest, e.Number);
   }

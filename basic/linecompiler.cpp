@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "assembler/operands68.h"
 #include "assembler/state.h"
@@ -14,6 +15,7 @@
 #include "basic/forloop.h"
 #include "basic/meta.h"
 #include "basic/procedures.h"
+#include "basic/reserved.h"
 #include "basic/scanner.h"
 #include "basic/statements.h"
 #include "basic/store.h"
@@ -115,7 +117,10 @@ void compileProgramHeader(bool command) {
 }
 
 void compileBegin() {
-  if (bas_BlockKind == 1 || bas_BlockKind == 2) return bas_CompileBEGIN();
+  if (bas_BlockKind == 1 || bas_BlockKind == 2) {
+    bas_LateErrors(std::exchange(bas_ReservedHeader, {}));
+    return bas_CompileBEGIN();
+  }
   if (bas_BlockKind == 3 || bas_ProgramState == 2) bas_Error(bas_ErrDuplicateBegin);
   if (bas_LeadingJump == 1) bas_LeadingJump = 2;  // the jump over the procedures lands here
   emit(voc::LBL, Text("PROGRAM"));
@@ -142,6 +147,7 @@ void compileEnd() {
 // EXTERNAL, FORWARD, ROMCALL address: a procedure header without a body.
 void compileBodyless(int64_t target) {
   if (bas_BlockKind != 1 && bas_BlockKind != 2) bas_Error(bas_ErrExternalWithoutProc);
+  bas_ReservedHeader.clear();
   bas_BlockKind = 0;
   if (bas_ProcIndex >= 0 && bas_ProcIndex < static_cast<int64_t>(bas_ProcTable.size()))
     bas_ProcTable[bas_ProcIndex].CallTarget = target;
@@ -253,6 +259,7 @@ void compileUses() {
   }
   const Text text = gettextfromfile(held.Path);
   (isRuntimeHeaderName(name) ? bas_StatHeader : bas_StatUnits) += text.size();
+  if (isRuntimeHeaderName(pathtofilename(path))) bas_ReadRuntimeNames(path);
   std::vector<Text> lines = splitlines(text);
   if (lines.empty()) return;
   bas_UsesChain.push_back({id, static_cast<int64_t>(lines.size())});
@@ -444,18 +451,21 @@ void bas_CompileLine(const Text& line) {
   if (bas_ScanPos > 1) {
     const std::size_t digits = static_cast<std::size_t>(bas_ScanPos - 1);
     const Text number(bas_ScanText.Elements.substr(0, digits));
-    bas_DefineJumpTarget("LINE." + number.Elements);
+    if (!bas_DefineLabel("LINE." + number.Elements)) {
+      bas_ScanPos = 1;
+      bas_Error(bas_ErrDuplicateLabel);
+    }
     emit(voc::LBLLINE_, number);
     bas_ScanText.Elements.erase(0, digits);
   }
   // Label.
   if (!bas_ScanText.empty() && bas_ScanText.Elements.back() == ':') {
     const Text label(bas_ScanText.Elements.substr(0, bas_ScanText.Elements.size() - 1));
-    bas_DefineJumpTarget(label.Elements);
-    if (bas_Target68() && asm_Asm68QZ64NamesRegister(label.Elements)) {
-      bas_ScanPos = 1;
-      bas_Error(bas_ErrRegisterName);
-    }
+    const bool fresh = bas_DefineLabel(label.Elements);
+    bas_ScanPos = 1;
+    if (bas_Target68() && asm_Asm68QZ64NamesRegister(label.Elements)) bas_Error(bas_ErrRegisterName);
+    if (!bas_InRuntimeHeader() && bas_NameReserved(label.Elements)) bas_Error(bas_ErrReservedName);
+    else if (!fresh || bas_ProcIndexByName.contains(label)) bas_Error(bas_ErrDuplicateLabel);
     emit(voc::LBL, label);
     bas_ScanText = Text();
   }

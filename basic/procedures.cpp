@@ -11,6 +11,8 @@
 #include "basic/emit.h"
 #include "basic/errors.h"
 #include "basic/linecompiler.h"
+#include "basic/reserved.h"
+#include "basic/statements.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
 #include "basic/store.h"
@@ -261,12 +263,24 @@ void bas_CompileProcHeader(int64_t kind) {
   // Its calls would name a register. The header is taken all the same, so
   // that its body is compiled as one and finds no errors of its own. The
   // runtime names its routines itself.
-  if (bas_Target68() && !bas_InRuntimeHeader() && asm_Asm68QZ64NamesRegister(n.Name)) {
-    const Text rest = std::exchange(bas_ScanText, header);
-    const int64_t at = std::exchange(bas_ScanPos, 1);
-    bas_Error(bas_ErrRegisterName);
-    bas_ScanText = rest;
-    bas_ScanPos = at;
+  // The runtime's header declares the runtime's own names.
+  if (!bas_InRuntimeHeader()) {
+    const bool registerName = bas_Target68() && asm_Asm68QZ64NamesRegister(n.Name);
+    const bool reserved = bas_NameReserved(n.Name);
+    const bool labelled = !reserved && bas_LabelDefined(n.Name);
+    if (registerName || reserved || labelled) {
+      const Text rest = std::exchange(bas_ScanText, header);
+      const int64_t at = std::exchange(bas_ScanPos, 1);
+      if (registerName) bas_Error(bas_ErrRegisterName);
+      // Only a body defines the name: an EXTERNAL, ROMCALL or FORWARD
+      // header may name the runtime's routine. The error waits for BEGIN
+      // and goes under the header.
+      if (reserved)
+        bas_ReservedHeader = {{bas_ErrReservedName, bas_SourceLines.Done.size(), bas_ScanText, bas_ScanPos, bas_NormalLine}};
+      if (labelled) bas_Error(bas_ErrDuplicateLabel);
+      bas_ScanText = rest;
+      bas_ScanPos = at;
+    }
   }
   bas_ProcIndex = static_cast<int64_t>(bas_ProcTable.size());
   auto found = bas_ProcIndexByName.find(name);

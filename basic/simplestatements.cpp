@@ -59,7 +59,7 @@ void compileCall(int64_t index) {
         }
         bas_Emit("JSRPUSH.POINTER");
       } else {
-        bas_EmitConversion(t, expected);
+        bas_ConvertValue(t, expected);
       }
     }
     if (k < count) bas_ScanText = rest;

@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "basic/errors.h"
@@ -188,6 +189,12 @@ struct bas_ForEntry {
   Text EndTest;
   Text LimitTest;
   int64_t Down = 0;  // 1 for DOWNTO or a negative STEP
+  // A step that is no constant is evaluated once per pass into a hidden
+  // global (its index; -1 for a constant step), from this expression: the
+  // step, or for a negative step its magnitude. The tests and the step
+  // assignment read that global.
+  int64_t StepTemp = -1;
+  Text StepValue;
 };
 template <typename Entry>
 struct bas_Nesting {
@@ -219,7 +226,10 @@ struct bas_Jump {
 using bas_JumpList = std::vector<bas_Jump>;
 #define BAS_JUMP_STATE(X) \
   X(std::vector<uint64_t>, bas_JumpTargets, (), reset)  /* names line numbers, labels and INLINE lines define */ \
-  X(bas_JumpList, bas_Jumps, (), reset)                 /* every GOTO and GOSUB */
+  X(bas_JumpList, bas_Jumps, (), reset)                 /* every GOTO and GOSUB */ \
+  X(std::unordered_set<uint64_t>, bas_LabelHashes, (), reset)     /* line numbers and labels defined so far */ \
+  X(std::unordered_set<std::string>, bas_RuntimeNames, (), reset) /* names the target's runtime sources define */ \
+  X(std::vector<bas_LateError>, bas_ReservedHeader, (), reset)    /* error of a header with a reserved name, until its BEGIN */
 BAS_JUMP_STATE(TAV_STATE_DECLARE)
 
 
@@ -245,6 +255,15 @@ struct bas_SavedArgument {
   int64_t Type = 0;
   int64_t ScanPos = 0;
 };
+// Lines [Start, End) of the statement that load a numeric constant, or
+// that load and negate one ("-1", "-(300)"), with the constant's text; -1
+// when there is none.
+struct bas_ConstantLines {
+  int64_t Start = -1;
+  int64_t End = -1;
+  Text Digits;
+  bool operator==(const bas_ConstantLines&) const = default;
+};
 using bas_ExprLevelStack = std::array<bas_ExprLevel, bas_ExprSlots>;
 using bas_OperatorStack = std::array<bas_Operator, bas_ExprSlots>;
 using bas_SavedArgumentStack = std::array<bas_SavedArgument, bas_SavedArgSlots>;
@@ -252,6 +271,8 @@ using bas_SavedArgumentStack = std::array<bas_SavedArgument, bas_SavedArgSlots>;
   X(bas_ExprLevelStack, bas_ExprLevels, {}, reset)          /* by bas_ExprDepth */ \
   X(bas_OperatorStack, bas_Operators, {}, reset)            /* by bas_OpTop */     \
   X(bas_SavedArgumentStack, bas_SavedArguments, (), reset)  /* by bas_ArgDepth */  \
+  X(bas_ConstantLines, bas_LastNumber, (), reset)  /* the last constant read without an expected type */ \
+  X(bas_ConstantLines, bas_LastNegated, (), reset) /* the last such constant negated */                   \
   X(int64_t, bas_ExprDepth, (0), reset)                                            \
   X(int64_t, bas_OpTop, (0), reset)                                                \
   X(int64_t, bas_ArgDepth, (0), reset)                                             \

@@ -10,6 +10,7 @@
 #include "basic/errors.h"
 #include "basic/expression.h"
 #include "basic/linecompiler.h"
+#include "basic/reserved.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
 
@@ -72,12 +73,7 @@ bas_NestEntry opening(int64_t number) {
 
 // A name as the assembler keeps it, upper-cased and cut to 31 bytes (two
 // names it takes for one are one here too), hashed.
-uint64_t assemblerNameHash(std::string_view name) {
-  std::string n(name.substr(0, 31));
-  for (char& c : n)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return std::hash<std::string>{}(n);
-}
+uint64_t assemblerNameHash(std::string_view name) { return std::hash<std::string>{}(bas_AssemblerName(name)); }
 
 // The blocks of a kind still open: the error under each opening line.
 // CASEOF keeps its entries from 1 on, the other kinds from 0.
@@ -92,6 +88,14 @@ void addOpenBlocks(const bas_Nesting<bas_NestEntry>& n, int64_t code, std::vecto
 }  // namespace
 
 void bas_DefineJumpTarget(std::string_view name) { bas_JumpTargets.push_back(assemblerNameHash(name)); }
+
+bool bas_DefineLabel(std::string_view name) {
+  const uint64_t hash = assemblerNameHash(name);
+  bas_JumpTargets.push_back(hash);
+  return bas_LabelHashes.insert(hash).second;
+}
+
+bool bas_LabelDefined(std::string_view name) { return bas_LabelHashes.contains(assemblerNameHash(name)); }
 
 void bas_RecordJump(std::string_view name, int64_t at) {
   bas_Jumps.push_back(

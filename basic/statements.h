@@ -43,6 +43,10 @@ void bas_CompileENDCASE();
 // A name that a line number ("LINE.10") or a label defines, written as the
 // generated label names it.
 void bas_DefineJumpTarget(std::string_view name);
+// A line number ("LINE.10") or label line defines its name: a jump target,
+// and false when a line number or label of that name came before.
+bool bas_DefineLabel(std::string_view name);
+bool bas_LabelDefined(std::string_view name);
 // A jump of the statement in bas_ScanText to a name, which begins at its
 // 1-based position `at`.
 void bas_RecordJump(std::string_view name, int64_t at);

@@ -53,7 +53,11 @@ constexpr std::array<std::string_view, 22> kKeptAfterJump = {
     "LBL", "EQU", "INS", "TYP", "BAS", "ORG", "DCB", "DCW", "DCL", "DCX", "DCD",
     "DSB", "DSD", "BST", "BCH", "STR", "CHR", "OBJ", "CPU", "ASM", "MDL", "MDE"};
 
-bool keptAfterJump(const std::string& line) {
+bool keptAfterJump(const std::string& jump, const std::string& line) {
+  // The program's end, unreachable after a GOTO that leaves the main
+  // program: the 65VU24's linker takes the runtime's end routine, which the
+  // runtime's own routines jump to, only for a program that names it once.
+  if (pat::is(line, voc::JMPEXITTOSHELL) && !pat::is(jump, voc::JMPEXITTOSHELL)) return true;
   for (std::string_view head : kKeptAfterJump)
     if (pat::begins(line, head)) return true;
   return false;
@@ -81,7 +85,7 @@ bool tailRules() {
     return true;
   }
   // JMPLOOP.1, LDA#0  ->  JMPLOOP.1
-  if (pat::begins(s9, voc::JMP) && !s10.empty() && !keptAfterJump(s10)) {
+  if (pat::begins(s9, voc::JMP) && !s10.empty() && !keptAfterJump(s9, s10)) {
     bas_OptimizerDeleteLine(10);
     return true;
   }

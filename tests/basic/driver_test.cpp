@@ -169,10 +169,10 @@ TEST_F(DriverTest, OptimizerFeedDropsCommentsAndBlankLinesAndKeepsListingLinesOn
 
 TEST_F(DriverTest, RepeatedSourceTextIsListedAgain) {
   bas_OptOptimize = 2;
-  compile({"PROGRAM P", "BEGIN", "L:", "L:", "END"});
+  compile({"PROGRAM P", "BEGIN", "PRINT 1", "PRINT 1", "END"});
   ASSERT_EQ(bas_ErrorCount, 0);
   int listed = 0;
-  for (const std::string& l : output()) listed += l.rfind("BAS  L:", 0) == 0;
+  for (const std::string& l : output()) listed += l.rfind("BAS  PRINT 1", 0) == 0;
   EXPECT_EQ(listed, 2);
 }
 

@@ -137,7 +137,7 @@ class ProgramMaker {
   void make(int number) {
     source.push_back("PROGRAM R" + std::to_string(number));
     source.push_back("BYTE B0,B1,B2");
-    source.push_back("INTEGER I0,I1,I2,W0,W1,C0,C1");
+    source.push_back("INTEGER I0,I1,I2,W0,W1,C0,C1,N0");
     source.push_back("LONGINT L0,L1,L2");
     source.push_back("EXTENDED E0,E1,E2");
     source.push_back("BOOLEAN F0,F1");
@@ -193,7 +193,12 @@ class ProgramMaker {
       funcs_.push_back(f);
     }
     for (int k = 0; k < 2; ++k) makeStringFunction(k);
+    // A step with a side effect: NC counts its calls in N0.
+    for (const char* line : {"FUNCTION NC:INTEGER", "BEGIN", "N0=N0+1", "RESULT N0 MOD 3+1", "END"})
+      source.push_back(line);
     source.push_back("BEGIN");
+    source.push_back("N0=0");
+    values_["N0"] = 0;
     for (const std::string& v : stringVariables()) {
       const SExpr c = stringConstant();
       source.push_back(v + "=" + c.text);
@@ -224,6 +229,9 @@ class ProgramMaker {
       const uint64_t value = values_[v.name];
       expected.push_back(shown(v.kind, value));
     }
+    // NC's count shares the last line: the window holds no line more.
+    source.back() += ";\" \";N0";
+    expected.back() += " " + shown(kInteger, values_["N0"]);
     // A STRING is checked against its expected text, which may be longer
     // than a line of the window; a wrong one is shown.
     for (const std::string& v : stringVariables()) {
@@ -627,6 +635,7 @@ class ProgramMaker {
       }
       case 4: {  // FOR over a short range
         const std::string c = "C" + std::to_string(depth);
+        if (pick(2) == 0) return forWithExpressionStep(c, depth);
         const uint64_t from = pick(300), count = 1 + pick(4);
         source.push_back("FOR " + c + "=" + std::to_string(from) + " TO " + std::to_string(from + count - 1));
         const std::vector<Run> body = block(depth + 1);
@@ -638,6 +647,35 @@ class ProgramMaker {
       default:
         return assignment();
     }
+  }
+
+  // A FOR whose STEP is an expression of its variable or the counting
+  // function NC: the step is evaluated once per pass, after the end test,
+  // and that value steps and tests the wrap past the INTEGER's top.
+  Run forWithExpressionStep(const std::string& c, int depth) {
+    const uint64_t from = pick(300), limit = from + pick(40), how = pick(3);
+    const std::string step = how == 0 ? c + "+1" : how == 1 ? c + " MOD 3+1" : "NC";
+    source.push_back("FOR " + c + "=" + std::to_string(from) + " TO " + std::to_string(limit) + " STEP " + step);
+    const std::vector<Run> body = block(depth + 1);
+    source.push_back("NEXT");
+    return [this, from, limit, how, body] {
+      uint64_t v = from;
+      for (;;) {
+        runAll(body);
+        if (v >= limit) return;
+        uint64_t t = 0;
+        if (how == 0) {
+          t = (v + 1) & 0xFFFF;
+        } else if (how == 1) {
+          t = v % 3 + 1;
+        } else {
+          values_["N0"] = (values_["N0"] + 1) & 0xFFFF;
+          t = values_["N0"] % 3 + 1;
+        }
+        v = (v + t) & 0xFFFF;
+        if (v < t || v > limit) return;
+      }
+    };
   }
 
   void statement(int depth) { statementRun(depth)(); }

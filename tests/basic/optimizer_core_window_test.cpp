@@ -122,6 +122,10 @@ TEST_F(OptimizerCoreWindowTest, BlockPassRules) {
       {"call before return, 68QZ64", bas_Target68QZ64, {"JSRP.1", "RTS"}, {"JMPP.1"}},
       {"unreachable line", bas_Target65VU24, {"JMPLOOP.1", "NOPX"}, {"JMPLOOP.1"}},
       {"unreachable line, 68QZ64", bas_Target68QZ64, {"JMPLOOP.1", "NOPX"}, {"JMPLOOP.1"}},
+      // The program's end stays behind a GOTO (the 65VU24 links the
+      // runtime's end only for a program that names it), not behind itself.
+      {"program's end behind a jump", bas_Target65VU24, {"JMPLOOP.1", "JMPEXITTOSHELL"}, {"JMPLOOP.1", "JMPEXITTOSHELL"}},
+      {"program's end twice", bas_Target65VU24, {"JMPEXITTOSHELL", "JMPEXITTOSHELL"}, {"JMPEXITTOSHELL"}},
       {"empty call", bas_Target65VU24, {"NOPX", "JSRVOID"}, {"NOPX"}},
       {"empty call, 68QZ64", bas_Target68QZ64, {"NOPX", "JSRVOID"}, {"NOPX"}},
       {"one character printed, 68QZ64", bas_Target68QZ64, {"JSRCHAR", "JSRPRINT.STRING"}, {"JSRPRINTCHR"}},

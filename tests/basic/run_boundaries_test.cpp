@@ -1,6 +1,7 @@
 // Corvanic programs at the edges the compiler and the 65VU24 draw, compiled,
 // assembled and run: routine and label names that the 68QZ64 assembler reads
-// as registers, a REPEAT and a FOR left open, and a program whose variables
+// as registers or that the runtime and the generated program define, second
+// labels, a GOTO into a procedure, a REPEAT and a FOR left open, and a program whose variables
 // fill the 65VU24's memory below its ROM up to the stacks' minimum, at that
 // limit, one byte below and one past it.
 #include <gtest/gtest.h>
@@ -62,6 +63,77 @@ TEST_P(RunsAtTheEdges, NamesTheAssemblerTakesAsSymbolsAndRegisterNamedVariables)
   ASSERT_TRUE(r.Compiled) << r.Listing;
   ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
   EXPECT_EQ(rows(r.Lines), rows({"R15", "7 14"})) << r.Assembly;
+}
+
+// A PROCEDURE, FUNCTION or label named as the runtime or the generated
+// program names its own routines and labels, and a second line number or
+// label of a name, are refused at their line (errors 170 and 171), where
+// the assembler refused them or, for EXITTOSHELL, the program's end jumped
+// into the program's own procedure. ARRAY is a name of the 68QZ64's program
+// only: on the 65VU24 a label of that name runs.
+TEST_P(RunsAtTheEdges, NamesTheRuntimeOrTheProgramDefineAndSecondLabelsAreRefusedAtTheirLine) {
+  struct Row {
+    std::vector<std::string> Lines;  // between PROGRAM P and the main END
+    std::string Refused;             // the line refused, as normalised
+    int64_t Code;
+    bool Only68;
+  };
+  const std::vector<Row> table = {
+      {{"PROCEDURE EXITTOSHELL", "BEGIN", "PRINT 1", "END", "BEGIN"}, "PROCEDUREEXITTOSHELL", 170, false},
+      {{"FUNCTION DEBUG:BYTE", "BEGIN", "RESULT 1", "END", "BEGIN"}, "FUNCTIONDEBUG:BYTE", 170, false},
+      {{"PROCEDURE VAR", "BEGIN", "END", "BEGIN"}, "PROCEDUREVAR", 170, false},
+      {{"BEGIN", "ENDOFDATA:", "PRINT 1"}, "ENDOFDATA:", 170, false},
+      {{"BEGIN", "STARTRUNTIME:", "PRINT 1"}, "STARTRUNTIME:", 170, false},
+      {{"BEGIN", "ARRAY:", "PRINT 1"}, "ARRAY:", 170, true},
+      {{"BEGIN", "10 PRINT 1", "10 PRINT 2"}, "10PRINT2", 171, false},
+      {{"BEGIN", "AGAIN:", "PRINT 1", "AGAIN:"}, "AGAIN:", 171, false},
+      {{"PROCEDURE A", "BEGIN", "INSIDE:", "END", "PROCEDURE INSIDE", "BEGIN", "END", "BEGIN"}, "PROCEDUREINSIDE", 171,
+       false},
+      // A header without a body names the runtime's routine: no error.
+      {{"PROCEDURE CHECKSTACK", "EXTERNAL", "BEGIN", "PRINT 1"}, "", 0, false},
+  };
+  const bool is68 = std::get<0>(GetParam()) == bas_Target68QZ64;
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.Refused);
+    std::string source = std::string(std::get<1>(GetParam())) + "\rPROGRAM P\r";
+    for (const std::string& l : row.Lines) source += l + "\r";
+    const BasicRun r = compileAndRunText(source + "END\r", std::get<0>(GetParam()));
+    if (row.Code == 0 || (row.Only68 && !is68)) {
+      ASSERT_TRUE(r.Assembled) << r.Listing << r.AssemblyReport;
+      EXPECT_EQ(rows(r.Lines), rows({"1"}));
+      continue;
+    }
+    EXPECT_EQ(r.CompileErrors, 1) << r.Listing;
+    const std::string block = "*** Fehler " + std::to_string(row.Code) + " - ";
+    const std::size_t at = r.Listing.find(block);
+    ASSERT_NE(at, std::string::npos) << r.Listing;
+    EXPECT_NE(r.Listing.find("    Zeile : " + row.Refused + "\n", at), std::string::npos) << r.Listing;
+  }
+}
+
+// Variables may take those names: they are no labels.
+TEST_P(RunsAtTheEdges, VariablesNamedAsTheRuntimeAndTheProgramNameTheirLabels) {
+  const BasicRun r = runRow({"PROGRAM P", "INTEGER EXITTOSHELL,ENDOFDATA,STARTRUNTIME,ENDOFVAR,DEBUG", "BEGIN",
+                             "EXITTOSHELL=1", "ENDOFDATA=2", "STARTRUNTIME=3", "ENDOFVAR=4", "DEBUG=5",
+                             "PRINT EXITTOSHELL+ENDOFDATA+STARTRUNTIME+ENDOFVAR+DEBUG", "END"});
+  ASSERT_TRUE(r.Compiled) << r.Listing;
+  ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+  EXPECT_EQ(rows(r.Lines), rows({"15"})) << r.Assembly;
+}
+
+// A GOTO from the main program to a label inside a procedure and to a
+// procedure's name: a plain jump, whose end behind it is never reached but
+// still links the runtime's end.
+TEST_P(RunsAtTheEdges, GotoIntoAProcedure) {
+  for (const std::string target : {"INSIDE", "A"}) {
+    SCOPED_TRACE(target);
+    const BasicRun r = runRow({"PROGRAM P", "PROCEDURE A", "BEGIN", "PRINT \"A\"", "INSIDE:", "PRINT \"IN A\"", "END",
+                               "BEGIN", "GOTO " + target, "END"});
+    ASSERT_TRUE(r.Compiled) << r.Listing;
+    ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+    EXPECT_TRUE(r.Ran);
+    EXPECT_EQ(rows(r.Lines), target == "A" ? rows({"A", "IN A"}) : rows({"IN A"})) << r.Assembly;
+  }
 }
 
 // A REPEAT and a FOR still open at the end compile and run through once.

@@ -23,9 +23,17 @@ struct ForRow {
 };
 
 // N passes, S the sum of the values seen; SHOW prints and clears both.
-const std::vector<std::string> kHead = {"PROGRAM P",      "BYTE B",       "INTEGER I,N", "LONGINT L,M,S",
+// NX counts its calls in C and gives the count.
+const std::vector<std::string> kHead = {"PROGRAM P",      "BYTE B",       "INTEGER I,N,A,C", "LONGINT L,M,S",
                                         "PROCEDURE SHOW", "BEGIN",        "PRINT N;\" \";S",
-                                        "N=0",            "S=0",          "END",         "BEGIN"};
+                                        "N=0",            "S=0",          "END",
+                                        "FUNCTION NX:INTEGER", "BEGIN",   "C=C+1",       "RESULT C",
+                                        "END",            "BEGIN"};
+
+// The values the loop's variable takes, on one line.
+std::vector<std::string> values(const std::string& head, const std::string& v) {
+  return {head, "PRINT " + v + ";\" \";", "NEXT", "PRINT"};
+}
 
 std::vector<std::string> loop(const std::string& head, const std::string& v) {
   return {head, "N=N+1", "S=S+" + v, "NEXT", "SHOW"};
@@ -69,6 +77,28 @@ const std::vector<ForRow>& rows() {
                        loop("FOR I=0 TO B*20+B-B+B-B+B-B+B-B STEP B+B+B+B+B+B-B+B-B+B-B", "I"),
                        loop("FOR I=B*20+B-B DOWNTO B-B+B-B+B-B+B-B STEP B+B+B+B+B+B-B+B-B+B-B", "I")}),
                  {"5 50", "5 50"}});
+    // A step that is an expression is evaluated once per pass, and that
+    // value steps, tests the wrap and, for a negative step, the stop
+    // before 0: a step of the variable, one with side effects (C counts
+    // the calls), a negative step written as an expression, which steps by
+    // its whole value.
+    t.push_back({"StepOfTheVariable",
+                 join({values("FOR I=1 TO 100 STEP I+1", "I"), values("FOR I=1 TO 100 STEP I*2", "I")}),
+                 {"1 3 7 15 31 63", "1 3 9 27 81"}});
+    t.push_back({"StepWithSideEffects",
+                 join({{"C=0"}, values("FOR I=0 TO 20 STEP NX", "I"), {"PRINT C", "C=0"},
+                       values("FOR I=20 TO 0 STEP -NX", "I"), {"PRINT C", "C=0"},
+                       values("FOR I=20 DOWNTO 0 STEP NX", "I"), {"PRINT C"}}),
+                 {"0 1 3 6 10 15", "6", "20 19 17 14 10 5", "6", "20 19 17 14 10 5", "6"}});
+    t.push_back({"NegativeStepExpressions",
+                 join({{"A=2"}, values("FOR I=20 TO 0 STEP -A-1", "I"), {"A=3"}, values("FOR I=10 TO 0 STEP -A+1", "I"),
+                       {"A=3"}, values("FOR B=10 TO 0 STEP -(A+A)", "B"), {"A=5"}, values("FOR B=20 DOWNTO 10 STEP A", "B")}),
+                 {"20 17 14 11 8 5 2", "10 8 6 4 2 0", "10 4", "20 15 10"}});
+    // An expression step at the type's top wraps as a constant one does.
+    t.push_back({"ExpressionStepToTheTop",
+                 join({{"A=2"}, loop("FOR B=0 TO 255 STEP A", "B"), {"A=254"}, loop("FOR B=1 TO 255 STEP A", "B"),
+                       {"A=4"}, loop("FOR I=65531 TO 65535 STEP A", "I")}),
+                 {"128 16256", "2 256", "2 131066"}});
     return t;
   }();
   return table;

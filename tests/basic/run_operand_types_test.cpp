@@ -57,6 +57,20 @@ const std::vector<CallRow>& rows() {
         "PRINT 5+F;\" \";F+5", "PRINT L+F;\" \";F+L", "IF I=F THEN PRINT \"EQ\" ELSE PRINT \"NE\"",
         "IF F=I THEN PRINT \"EQ\" ELSE PRINT \"NE\"", "PRINT F+F;\" \";F AND I"},
        {"301 301", "201 201", "6 6", "0 0", "NE", "NE", "FALSE 1"}},
+      // A negated constant meets a wider operand with its value, on either
+      // side, in comparisons, in arithmetic and as an argument; against a
+      // BYTE it is a BYTE (-1 is 255). Positive constants and other
+      // operands are typed as before: the right operand on its own.
+      {"NegativeConstants",
+       {"I=-1", "IF I=-1 THEN PRINT \"EQ\" ELSE PRINT \"NE\"", "IF -1=I THEN PRINT \"EQ\" ELSE PRINT \"NE\"",
+        "L=-2", "IF L=-2 THEN PRINT \"EQ\" ELSE PRINT \"NE\"", "B=255", "IF B=-1 THEN PRINT \"EQ\" ELSE PRINT \"NE\"",
+        "I=5", "I=I+(-1)", "PRINT I", "L=2147483647", "IF L<-1 THEN PRINT \"LT\" ELSE PRINT \"GE\"",
+        "IF L<-65536 THEN PRINT \"LT\" ELSE PRINT \"GE\"", "PRINT FI(-1);\" \";FL(-300)", "I=-300", "PRINT I=-300;\" \";-300=I"},
+       {"EQ", "EQ", "EQ", "EQ", "4", "LT", "LT", "65535 4294966996", "1 1"}},
+      {"OperandsTypedOnTheirOwn",
+       {"B=200", "I=5+(B+B)", "PRINT I", "I=(B+B)+5", "PRINT I", "L=100000", "I=L/100", "PRINT I", "L=FI(65535)+1",
+        "PRINT L;\" \";FI(65535)+1", "I=300", "IF I=44 THEN PRINT \"EQ\" ELSE PRINT \"NE\"", "I=0", "PRINT I-1"},
+       {"149", "405", "344", "65536 0", "NE", "65535"}},
       {"Receivers",
        {"REG", "A(1)=FB(255)+1", "PRINT A(1)", "PRINT NEXTI(255)",
 "A(2)=FB(200)*FB(2)", "PRINT A(2)"},

@@ -2,6 +2,8 @@
 // the error-message table and the optimizer's reset.
 #include <gtest/gtest.h>
 
+#include <unordered_set>
+
 #include "basic/errors.h"
 #include "basic/state.h"
 #include "tests/modulestate_check.h"
@@ -33,7 +35,7 @@ bool operator==(const bas_LateError& a, const bas_LateError& b) {
 bool operator==(const bas_Jump& a, const bas_Jump& b) { return a.Target == b.Target && a.Error == b.Error; }
 bool operator==(const bas_ForEntry& a, const bas_ForEntry& b) {
   return a.Number == b.Number && a.StepAssign == b.StepAssign && a.EndTest == b.EndTest &&
-         a.LimitTest == b.LimitTest && a.Down == b.Down;
+         a.LimitTest == b.LimitTest && a.Down == b.Down && a.StepTemp == b.StepTemp && a.StepValue == b.StepValue;
 }
 template <typename Entry>
 bool operator==(const bas_Nesting<Entry>& a, const bas_Nesting<Entry>& b) {
@@ -60,6 +62,13 @@ void tav_perturb(bas_Nesting<Entry>& n) {
 }
 void tav_perturb(bas_ExprLevel& e) { ++e.IndexOpen; }
 void tav_perturb(bas_Operator& o) { ++o.Line; }
+void tav_perturb(bas_ConstantLines& c) { ++c.End; }
+template <typename T>
+void tav_perturb(std::unordered_set<T>& s) {
+  T key{};
+  while (s.contains(key)) tav_perturb(key);
+  s.insert(key);
+}
 void tav_perturb(bas_SavedArgument& a) { ++a.ScanPos; }
 void tav_perturb(bas_SourceList& l) { l.Pending.emplace_back("x"); }
 void tav_perturb(bas_LineStore& s) { s.push_back(Text("x")); }
@@ -161,7 +170,7 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   bas_OptList = 0;
   bas_Target = 3;
   bas_ReportWidth = 80;
-  bas_ErrorMessages[70] = Text("left over");
+  bas_ErrorMessages[72] = Text("left over");
   bas_StringConstants = {Text("S")};
   bas_Reset();
   EXPECT_EQ(bas_OptOptimize, 1);
@@ -174,7 +183,9 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   EXPECT_EQ(bas_ErrorMessages[64], Text("String constant longer than 255 characters"));
   EXPECT_EQ(bas_ErrorMessages[68], Text("GOTO or GOSUB target is neither a line number nor a label"));
   EXPECT_EQ(bas_ErrorMessages[69], Text("CASEOF without ENDCASE"));
-  EXPECT_TRUE(bas_ErrorMessages[70].empty());  // back to its start value too
+  EXPECT_EQ(bas_ErrorMessages[70], Text("Name is used by the runtime or the generated program"));
+  EXPECT_EQ(bas_ErrorMessages[71], Text("Duplicate line number or label"));
+  EXPECT_TRUE(bas_ErrorMessages[72].empty());  // back to its start value too
   EXPECT_EQ(bas_ErrorMessages.size(), 100u);
   EXPECT_EQ(bas_StringConstants.size(), 1u);  // the optimizer's own reset clears it
 }

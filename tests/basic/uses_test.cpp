@@ -139,7 +139,9 @@ TEST_F(UsesTest, TheSameLibraryTwiceInARowIsNoCycle) {
   writeFile("U.bas", "U1:\r");
   writeFile("V.bas", "USES U\rUSES U\r");
   compile({"USES V", "USES U", "BEGIN", "END"});
-  EXPECT_EQ(bas_ErrorCount, 0);
+  // Compiled three times: the label's second and third definition are
+  // refused as such, not as a cycle.
+  EXPECT_EQ(errors(), (std::vector<int64_t>{171, 171}));
   EXPECT_EQ(count("U1:"), 3);
 }
 

@@ -200,7 +200,11 @@ template <typename Entry>
 struct bas_Nesting {
   int64_t Count = 0;  // numbers the labels; only grows within a compilation
   int64_t Depth = 0;  // constructs open
-  std::array<Entry, bas_NestSlots> Stack{};
+  // On the heap, made at start-up: a static image of this many entries,
+  // each with texts that point into themselves, is not made alike by every
+  // file that includes this header, and the sanitizer build kept an
+  // incomplete one.
+  std::vector<Entry> Stack = std::vector<Entry>(bas_NestSlots);
 };
 using bas_StatementNesting = bas_Nesting<bas_NestEntry>;
 using bas_ForNesting = bas_Nesting<bas_ForEntry>;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "wordprocessor/state.h"
 
@@ -16,6 +17,7 @@ constexpr int kEscapeBytes = 6;
 // The farthest a byte of a character lies from its start: the last byte of
 // a surrogate pair.
 constexpr int kReach = 2 * kEscapeBytes - 1;
+static_assert(kReach == TavoliaCharacterReach);
 
 int64_t sizeOf(const std::vector<Text>& lines, int64_t count, int64_t line) {
   if (line < 1 || line > count || line >= static_cast<int64_t>(lines.size())) return 0;
@@ -69,13 +71,14 @@ Neighbourhood around(const std::vector<Text>& lines, int64_t count, int64_t line
   return n;
 }
 
-// The value of the escape ESC hhhh GS that starts at index k, or -1.
-int32_t escapeAt(const Neighbourhood& n, int k) {
-  if (k < 0 || k + kEscapeBytes > n.size) return -1;
-  if (n.bytes[static_cast<size_t>(k)] != kEsc || n.bytes[static_cast<size_t>(k + 5)] != kGs) return -1;
+// The value of the escape ESC hhhh GS that starts at index k of the `size`
+// bytes, or -1.
+int32_t escapeAt(const uint8_t* bytes, int size, int k) {
+  if (k < 0 || k + kEscapeBytes > size) return -1;
+  if (bytes[k] != kEsc || bytes[k + 5] != kGs) return -1;
   int32_t value = 0;
   for (int d = 1; d <= 4; ++d) {
-    const int64_t digit = hexvaluetable[n.bytes[static_cast<size_t>(k + d)]];
+    const int64_t digit = hexvaluetable[bytes[k + d]];
     if (digit < 0) return -1;
     value = value * 16 + static_cast<int32_t>(digit);
   }
@@ -85,28 +88,44 @@ int32_t escapeAt(const Neighbourhood& n, int k) {
 bool isHigh(int32_t v) { return v >= 0xD800 && v <= 0xDBFF; }
 bool isLow(int32_t v) { return v >= 0xDC00 && v <= 0xDFFF; }
 
+// The character that index `target` of the `size` bytes belongs to, as
+// (index of its first byte, length); the bytes reach at least kReach on
+// each side of the target or to the paragraph's end.
+std::pair<int, int> characterAround(const uint8_t* bytes, int size, int target) {
+  // Two escapes never overlap (an ESC is no hex digit and no GS), so at most
+  // one of them covers the position.
+  int start = -1;
+  int32_t value = -1;
+  for (int k = target; k >= std::max(0, target - (kEscapeBytes - 1)) && start < 0; --k) {
+    value = escapeAt(bytes, size, k);
+    if (value >= 0) start = k;
+  }
+  if (start < 0) return {target, 1};
+  if (isLow(value) && isHigh(escapeAt(bytes, size, start - kEscapeBytes))) return {start - kEscapeBytes, 2 * kEscapeBytes};
+  if (isHigh(value) && isLow(escapeAt(bytes, size, start + kEscapeBytes))) return {start, 2 * kEscapeBytes};
+  return {start, kEscapeBytes};
+}
+
 }  // namespace
 
 TavoliaSpan TavoliaCharacterIn(const std::vector<Text>& lines, int64_t count, int64_t line, int64_t column) {
   if (column < 1 || column > sizeOf(lines, count, line)) return {line, column, 0};
   const Neighbourhood n = around(lines, count, line, column);
-  // Two escapes never overlap (an ESC is no hex digit and no GS), so at most
-  // one of them covers the position.
-  int start = -1;
-  int32_t value = -1;
-  for (int k = n.target; k >= std::max(0, n.target - (kEscapeBytes - 1)) && start < 0; --k) {
-    value = escapeAt(n, k);
-    if (value >= 0) start = k;
-  }
-  if (start < 0) return {line, column, 1};
-  int length = kEscapeBytes;
-  if (isLow(value) && isHigh(escapeAt(n, start - kEscapeBytes))) {
-    start -= kEscapeBytes;
-    length = 2 * kEscapeBytes;
-  } else if (isHigh(value) && isLow(escapeAt(n, start + kEscapeBytes))) {
-    length = 2 * kEscapeBytes;
-  }
+  const auto [start, length] = characterAround(n.bytes.data(), n.size, n.target);
   return {n.line[static_cast<size_t>(start)], n.column[static_cast<size_t>(start)], length};
+}
+
+TavoliaByteSpan TavoliaCharacterInBytes(std::string_view bytes, size_t at) {
+  if (at >= bytes.size()) return {at, 0};
+  const size_t from = at - std::min<size_t>(at, kReach);
+  const size_t size = std::min<size_t>(bytes.size() - from, 2 * kReach + 1);
+  const auto [start, length] = characterAround(reinterpret_cast<const uint8_t*>(bytes.data() + from),
+                                               static_cast<int>(size), static_cast<int>(at - from));
+  return {from + static_cast<size_t>(start), static_cast<size_t>(length)};
+}
+
+bool TavoliaBoundaryInBytes(std::string_view bytes, size_t at) {
+  return TavoliaCharacterInBytes(bytes, at).Start == at;
 }
 
 TavoliaSpan TavoliaCharacterAt(int64_t line, int64_t column) {

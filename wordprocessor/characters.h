@@ -9,13 +9,17 @@
 // TavoliaCharacterAt looks only at the bytes around a position (at most
 // eleven back and eleven on, within the paragraph), never at the whole
 // paragraph, so that keys in a long paragraph and replace-all stay linear.
+// TavoliaCharacterInBytes answers the same for a paragraph held as one byte
+// string, whatever rows it lies over.
 //
 //   const TavoliaSpan c = TavoliaCharacterAt(line, column);
 //   if (c.Column != column || c.Line != line) ...   // inside a character
 //   TavoliaDeleteChars(c.Length, true);                // the whole of it
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "tools/text.h"
@@ -41,6 +45,26 @@ TavoliaSpan TavoliaCharacterAt(int64_t line, int64_t column);
 // Whether a character begins at (line, column) of `lines` (a paragraph end
 // and a row's end count as a beginning): no character stands over it.
 bool TavoliaCharacterBoundary(const std::vector<Text>& lines, int64_t count, int64_t line, int64_t column);
+
+// How far a byte of a character can lie from the character's first byte:
+// the bytes that decide where a character begins and ends lie within this
+// many bytes before and after the byte asked about.
+constexpr int64_t TavoliaCharacterReach = 11;
+
+// A character of a paragraph's bytes: the index of its first byte (from 0)
+// and its length.
+struct TavoliaByteSpan {
+  size_t Start;
+  size_t Length;
+};
+// The character that byte `at` of `bytes` belongs to. `bytes` is a
+// paragraph's bytes, or a piece of them that holds at least
+// TavoliaCharacterReach bytes on each side of `at` (fewer only where the
+// paragraph begins or ends). An index past the end gives itself with length 0.
+TavoliaByteSpan TavoliaCharacterInBytes(std::string_view bytes, size_t at);
+// Whether a character begins at byte `at` of `bytes` (as above); the end of
+// the bytes counts as a beginning.
+bool TavoliaBoundaryInBytes(std::string_view bytes, size_t at);
 
 // The position `bytes` bytes on from (line, column) along the paragraph's
 // full rows: a column beyond a full row goes on in the next row.

@@ -1,6 +1,11 @@
 // Search, replace and the conversion of tabs.
 #include "wordprocessor/search.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <utility>
+
 #include "screen/dialogs.h"
 #include "screen/output.h"
 #include "screen/window.h"
@@ -65,69 +70,146 @@ bool onMatch() {
   return TavoliaFoundLine != 0 && TavoliaFoundLine == TavoliaCursorLine && TavoliaFoundColumn == TavoliaCursorColumn;
 }
 
-// Whether lines 1 to TavoliaLineCount have the shape that every edit gives
-// a paragraph: full lines, then a shorter one.
-bool cutAtTheWidth() {
-  for (int64_t line = 1; line < TavoliaLineCount; ++line)
+// Whether lines `from` to TavoliaLineCount lie as every edit leaves a
+// paragraph's rows: full rows, then a shorter one, or a full one that ends
+// the document (a file without line ends): one replacement lays that out
+// as the others, and the rows before the match never move.
+bool cutAtTheWidthFrom(int64_t from) {
+  for (int64_t line = from; line < TavoliaLineCount; ++line)
     if (TavoliaLineLength(line) != TavoliaTextWidth) return false;
-  return TavoliaLineLength(TavoliaLineCount) < TavoliaTextWidth;
+  return TavoliaLineLength(TavoliaLineCount) <= TavoliaTextWidth;
 }
 
-// Every replacement in the paragraph of lines 1 to TavoliaLineCount, shaped
-// as cutAtTheWidth says, from the match at column `column` of line 1 on,
-// exactly as one replacement and one search at a time would make them, but
-// building the replaced paragraph once. After each replacement the
-// paragraph would be cut at the width again, so its rows are taken as they
-// then lie: byte k of it (from 0) in row k / width + 1, column
-// k % width + 1. Each row is searched with the search's own match routine,
-// the row before it alongside as the lines around it would have it.
+// Every replacement in the paragraph of lines 1 to TavoliaLineCount from
+// the match at (`line`, `column`) on, with the rows from `line` on shaped
+// as cutAtTheWidthFrom says, exactly as one replacement and one search at a
+// time would make them, but building the replaced paragraph once.
+//
+// After each replacement the paragraph would be cut at the width again
+// from `line` on, so its rows are taken as they then lie: byte k of the
+// bytes from `line` on (from 0) in row line + k / width, column
+// k % width + 1. A match lies in one row and begins and ends between
+// characters; whether a byte begins a character is asked of the paragraph's
+// bytes around it, whichever rows they lie in. A replacement whose bytes
+// make one character with the bytes behind it (the cursor would stand
+// inside it and be moved) leaves the rest to the one-at-a-time loop:
+// false, with the paragraph so far in the lines and the cursor placed.
 // `follow` (line, line count) learns each place the cursor would stop.
 template <typename Follow>
-void replaceInParagraph(int64_t column, const Follow& follow) {
-  const size_t width = static_cast<size_t>(TavoliaTextWidth);
+bool replaceInParagraph(int64_t line, int64_t column, const Follow& follow) {
+  const int64_t width = TavoliaTextWidth;
+  const size_t first = static_cast<size_t>(line);
+  // The last bytes of the rows above: the characters that reach into the
+  // first row.
+  std::string above;
+  for (size_t l = first - 1; l >= 1 && static_cast<int64_t>(above.size()) < TavoliaCharacterReach; --l) {
+    const std::string& bytes = TavoliaLines[l].Elements;
+    const size_t take = std::min(bytes.size(), static_cast<size_t>(TavoliaCharacterReach) - above.size());
+    above.insert(0, bytes, bytes.size() - take, take);
+  }
+  size_t total = 0;
+  for (size_t l = first; l < TavoliaLines.size(); ++l) total += TavoliaLines[l].size();
   std::string old;
-  for (int64_t line = 1; line <= TavoliaLineCount; ++line) old += TavoliaLines[static_cast<size_t>(line)].Elements;
+  old.reserve(total);
+  for (size_t l = first; l < TavoliaLines.size(); ++l) old += TavoliaLines[l].Elements;
   const std::string& search = TavoliaSearchText.Elements;
   const std::string& replacement = TavoliaReplaceText.Elements;
-  // The paragraph so far is `done` followed by the old bytes from `kept` on.
+  const int64_t searchSize = static_cast<int64_t>(search.size());
+  std::array<char, 256> fold{};
+  for (int b = 0; b < 256; ++b) {
+    const Text one(std::string(1, static_cast<char>(b)));
+    fold[static_cast<size_t>(b)] = TavoliaIgnoreCase ? lowertext(one).Elements[0] : static_cast<char>(b);
+  }
+  std::string wanted = search;
+  for (char& c : wanted) c = fold[static_cast<uint8_t>(c)];
+
+  // The paragraph from `line` on so far: `done`, then the old bytes from
+  // `kept` on. Reserved for its final size where that is known, so that a
+  // long paragraph is never moved while it grows.
   std::string done;
+  done.reserve(replacement.size() <= search.size() ? old.size() : old.size() + old.size() / 4);
   size_t kept = 0;
-  const auto rowCount = [&] { return static_cast<int64_t>((done.size() + old.size() - kept) / width) + 1; };
-  const auto row = [&](int64_t r) {
-    size_t from = static_cast<size_t>(r - 1) * width;
-    std::string bytes;
-    if (from < done.size()) bytes = done.substr(from, width);
-    if (bytes.size() < width) bytes.append(old, kept + from + bytes.size() - done.size(), width - bytes.size());
-    return Text(std::move(bytes));
+  const auto size = [&] { return static_cast<int64_t>(done.size() + old.size() - kept); };
+  const auto byteAt = [&](int64_t k) {
+    if (k < 0) return above[above.size() - static_cast<size_t>(-k)];
+    if (k < static_cast<int64_t>(done.size())) return done[static_cast<size_t>(k)];
+    return old[kept + static_cast<size_t>(k) - done.size()];
   };
-  std::vector<Text> rows(3);  // an empty line, the row before, the row searched
-  size_t match = static_cast<size_t>(column - 1);  // in the paragraph so far
-  int64_t cursorLine = 1, cursorColumn = column;
+  // The character that byte k belongs to, as (its first byte, its length);
+  // k may lie before `line` (negative) down to the bytes in `above`.
+  const auto characterAt = [&](int64_t k) {
+    std::array<char, 2 * TavoliaCharacterReach + 1> bytes{};
+    const int64_t from = std::max<int64_t>(k - TavoliaCharacterReach, -static_cast<int64_t>(above.size()));
+    const int64_t to = std::min<int64_t>(k + TavoliaCharacterReach + 1, size());
+    for (int64_t i = from; i < to; ++i) bytes[static_cast<size_t>(i - from)] = byteAt(i);
+    const TavoliaByteSpan c = TavoliaCharacterInBytes(
+        std::string_view(bytes.data(), static_cast<size_t>(std::max<int64_t>(to - from, 0))),
+        static_cast<size_t>(k - from));
+    return std::pair<int64_t, int64_t>{from + static_cast<int64_t>(c.Start), static_cast<int64_t>(c.Length)};
+  };
+  const auto boundary = [&](int64_t k) { return k >= size() || characterAt(k).first == k; };
+  const auto rowCount = [&] { return line - 1 + size() / width + 1; };
+  // Row r (from 0) of the bytes from `line` on, in the case the search sees.
+  std::string row;
+  const auto fillRow = [&](int64_t r) {
+    row.clear();
+    const int64_t from = r * width, to = std::min(from + width, size());
+    const int64_t inDone = std::clamp<int64_t>(static_cast<int64_t>(done.size()) - from, 0, to - from);
+    if (inDone > 0) row.append(done, static_cast<size_t>(from), static_cast<size_t>(inDone));
+    row.append(old, kept + static_cast<size_t>(from + inDone) - done.size(), static_cast<size_t>(to - from - inDone));
+    for (char& c : row) c = fold[static_cast<uint8_t>(c)];
+  };
+
+  int64_t match = (column - 1);  // from the start of `line`
+  int64_t cursor = 0;
   for (;;) {
     // The old bytes up to the match stay; the match gives way to the replacement.
-    const size_t unchanged = match - done.size();
+    const size_t unchanged = static_cast<size_t>(match) - done.size();
     done.append(old, kept, unchanged);
     kept += unchanged + search.size();
     done += replacement;
-    cursorLine = static_cast<int64_t>(done.size() / width) + 1;
-    cursorColumn = static_cast<int64_t>(done.size() % width) + 1;
-    follow(cursorLine, rowCount());
+    cursor = static_cast<int64_t>(done.size());
+    if (!boundary(cursor)) {
+      std::vector<Text> lines;
+      lines.reserve(first + static_cast<size_t>(size() / width) + 1);
+      std::move(TavoliaLines.begin(), TavoliaLines.begin() + static_cast<std::ptrdiff_t>(first),
+                std::back_inserter(lines));
+      done.append(old, kept);
+      TavoliaCutParagraph(done, lines);
+      TavoliaLines = std::move(lines);
+      TavoliaLineCount = static_cast<int64_t>(TavoliaLines.size()) - 1;
+      TavoliaFoundLine = TavoliaFoundColumn = 0;
+      TavoliaModified = true;
+      TavoliaPlaceCursor(cursor % width + 1, line + cursor / width, false);
+      return false;
+    }
+    follow(line + cursor / width, rowCount());
 
+    // The search goes on one byte behind the replacement, in its row and
+    // then in each following row from its start.
     bool found = false;
-    int64_t start = searchStart(cursorColumn);
-    for (int64_t r = cursorLine; r <= rowCount() && !found; ++r, start = 1) {
-      rows[1] = r > cursorLine ? std::move(rows[2]) : r > 1 ? row(r - 1) : Text();
-      rows[2] = row(r);
-      const Match m = nextMatch(rows, 2, 2, start);
-      if (m.Line == 0) continue;
-      match = static_cast<size_t>(r - 1) * width + static_cast<size_t>(m.Column - 1);
-      follow(r, rowCount());
-      found = true;
+    const int64_t start = cursor + 1;
+    for (int64_t r = start / width; r * width < size() && !found; ++r) {
+      fillRow(r);
+      const int64_t from = r * width;
+      for (size_t at = row.find(wanted, static_cast<size_t>(std::max(start - from, int64_t{0})));
+           at != std::string::npos; at = row.find(wanted, at + 1)) {
+        const int64_t k = from + static_cast<int64_t>(at);
+        if (boundary(k) && boundary(k + searchSize)) {
+          match = k;
+          found = true;
+          break;
+        }
+      }
     }
     if (!found) break;
+    follow(line + match / width, rowCount());
   }
+  const int64_t cursorLine = line + cursor / width, cursorColumn = cursor % width + 1;
   done.append(old, kept);
-  std::vector<Text> lines(1);
+  std::vector<Text> lines;
+  lines.reserve(first + done.size() / static_cast<size_t>(width) + 1);
+  std::move(TavoliaLines.begin(), TavoliaLines.begin() + static_cast<std::ptrdiff_t>(first), std::back_inserter(lines));
   TavoliaCutParagraph(done, lines);
   TavoliaLines = std::move(lines);
   TavoliaLineCount = static_cast<int64_t>(TavoliaLines.size()) - 1;
@@ -135,6 +217,7 @@ void replaceInParagraph(int64_t column, const Follow& follow) {
   TavoliaCursorColumn = cursorColumn;
   TavoliaFoundLine = TavoliaFoundColumn = 0;
   TavoliaModified = true;
+  return true;
 }
 
 // The message box of a failed search or replacement, its key, and the
@@ -171,10 +254,10 @@ void TavoliaReplaceAtCursor() {
 
 // Replace-all one paragraph at a time: a replacement rewraps only the rest
 // of its paragraph, so each paragraph with a match is lifted out of the
-// document with its lines from the match on, its replaced form built in one
-// pass, and the document's line list is rebuilt once. The window's first
-// line follows the cursor through every step as it would in the whole
-// document.
+// document whole (its rows above the match hold the characters that reach
+// into the match's row), its replaced form built in one pass, and the
+// document's line list is rebuilt once. The window's first line follows the
+// cursor through every step as it would in the whole document.
 void TavoliaReplaceAll() {
   TavoliaReplaceFound();
   TavoliaFoundLine = TavoliaFoundColumn = 0;
@@ -184,20 +267,23 @@ void TavoliaReplaceAll() {
 
   std::vector<Text> document = std::move(TavoliaLines);
   const int64_t count = TavoliaLineCount;
+  const auto full = [&](int64_t line) { return document[static_cast<size_t>(line)].size() >= TavoliaTextWidth; };
   std::vector<Text> rebuilt;
   rebuilt.reserve(document.size());
   size_t taken = 0;  // document lines before this one are in `rebuilt`
   int64_t top = TavoliaTopLine;
   int64_t cursorLine = 0, cursorColumn = 0;
   while (m.Line != 0) {
-    // The match's line up to the end of its paragraph (a line shorter
-    // than the width), or of the document.
-    int64_t last = m.Line;
-    while (last < count && document[static_cast<size_t>(last)].size() >= TavoliaTextWidth) ++last;
-    for (; taken < static_cast<size_t>(m.Line); ++taken) rebuilt.push_back(std::move(document[taken]));
+    // The match's paragraph: from the line after the last one that ended a
+    // paragraph to a line shorter than the width, or the document's end.
+    int64_t first = m.Line, last = m.Line;
+    while (first > 1 && first - 1 >= static_cast<int64_t>(taken) && full(first - 1)) --first;
+    while (last < count && full(last)) ++last;
+    for (; taken < static_cast<size_t>(first); ++taken) rebuilt.push_back(std::move(document[taken]));
     TavoliaLines.assign(1, Text());
-    for (int64_t l = m.Line; l <= last; ++l) TavoliaLines.push_back(std::move(document[static_cast<size_t>(l)]));
-    TavoliaLineCount = last - m.Line + 1;
+    TavoliaLines.reserve(static_cast<size_t>(last - first) + 2);
+    for (int64_t l = first; l <= last; ++l) TavoliaLines.push_back(std::move(document[static_cast<size_t>(l)]));
+    TavoliaLineCount = last - first + 1;
 
     // Lines above and below the piece, for the cursor's place in the document.
     const int64_t above = static_cast<int64_t>(rebuilt.size()) - 1;
@@ -206,15 +292,20 @@ void TavoliaReplaceAll() {
       top = TavoliaScrollTo(top, above + line, above + lines + below).Top;
     };
     const auto followCursor = [&] { follow(TavoliaCursorLine, TavoliaLineCount); };
-    TavoliaFoundLine = 1;
+    const int64_t line = m.Line - first + 1;
+    TavoliaFoundLine = line;
     TavoliaFoundColumn = m.Column;
-    TavoliaPlaceCursor(m.Column, 1, false);
+    TavoliaPlaceCursor(m.Column, line, false);
     followCursor();
-    if (cutAtTheWidth()) {
-      replaceInParagraph(m.Column, follow);
-    } else {
-      // Lines of other shapes (a full last line of the document) go the
-      // slow way, each replacement rewrapping the rest of the paragraph.
+    bool done = false;
+    if (cutAtTheWidthFrom(line)) {
+      done = replaceInParagraph(line, m.Column, follow);
+      if (!done) followCursor();
+    }
+    if (!done) {
+      // Rows longer than the width, or a replacement that makes one
+      // character with the bytes behind it, go the slow way: each
+      // replacement rewraps the rest of the paragraph.
       for (;;) {
         if (TavoliaReplaceFound()) followCursor();
         TavoliaFoundLine = TavoliaFoundColumn = 0;

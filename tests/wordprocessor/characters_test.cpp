@@ -216,5 +216,33 @@ TEST_F(EditorTest, CharacterAtFindsTheStartFromAnyByte) {
   EXPECT_EQ(cursor(), pos(3, 2));
 }
 
+// The same question asked of a paragraph's bytes as one string gives the
+// same character as asked of its rows, from every byte, and a piece that
+// holds the reach on each side of the byte answers as the whole.
+TEST_F(EditorTest, CharacterInBytesAgreesWithTheRows) {
+  const std::string paragraph = "ab\x1B" "2026\x1D\x1B" "D83D\x1D\x1B" "DE00\x1D" "c\x1B" "20\x1B" "20AC\x1D"
+                                "\x1B" "DE00\x1D\x1B" "D83D\x1D" "d\x1B" "2013";
+  for (const int64_t width : {3, 10, 11, 12}) {
+    SCOPED_TRACE(width);
+    setLines(wrapped({paragraph}, width), width);
+    for (size_t k = 0; k < paragraph.size(); ++k) {
+      SCOPED_TRACE(k);
+      const int64_t line = 1 + static_cast<int64_t>(k) / width, column = 1 + static_cast<int64_t>(k) % width;
+      const TavoliaSpan rows = TavoliaCharacterAt(line, column);
+      const TavoliaByteSpan bytes = TavoliaCharacterInBytes(paragraph, k);
+      EXPECT_EQ(static_cast<int64_t>(bytes.Start), (rows.Line - 1) * width + rows.Column - 1);
+      EXPECT_EQ(static_cast<int64_t>(bytes.Length), rows.Length);
+      EXPECT_EQ(TavoliaBoundaryInBytes(paragraph, k), TavoliaCharacterBoundary(TavoliaLines, TavoliaLineCount, line, column));
+      const size_t from = k - std::min<size_t>(k, TavoliaCharacterReach);
+      const TavoliaByteSpan piece =
+          TavoliaCharacterInBytes(std::string_view(paragraph).substr(from, 2 * TavoliaCharacterReach + 1), k - from);
+      EXPECT_EQ(from + piece.Start, bytes.Start);
+      EXPECT_EQ(piece.Length, bytes.Length);
+    }
+  }
+  EXPECT_TRUE(TavoliaBoundaryInBytes(paragraph, paragraph.size()));
+  EXPECT_EQ(TavoliaCharacterInBytes(paragraph, paragraph.size()).Length, 0u);
+}
+
 }  // namespace
 }  // namespace tav

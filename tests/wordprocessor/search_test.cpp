@@ -121,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         // so one that contains the search text ends.
         ReplaceCase{"AReplacementContainingTheSearchTextEnds", {"xxxa"}, 5, "a", "aaaa", {1, 1}, false,
                     {"xxxaa", "aa"}},
-        ReplaceCase{"NothingToFind", {"abc"}, 120, "zz", "y", {1, 1}, false, {"abc"}}),
+        ReplaceCase{"NothingToFind", {"abc"}, 120, "zz", "y", {1, 1}, false, {"abc"}},
+        // The digits of an ellipsis (ESC 2026 GS) whose GS wraps are no year.
+        ReplaceCase{"NotTheDigitsOfAnEscapeWhoseEndWraps", {"Jahr 2026 ", "abcde\x1b" "2026", "\x1d 2026"}, 10, "2026",
+                    "2027", {1, 1}, false, {"Jahr 2027 ", "abcde\x1b" "2026", "\x1d 2027"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- replace-all against one replacement at a time ---
@@ -211,7 +214,24 @@ TEST_F(ReplaceAllSameAsOneAtATime, Cases) {
   const std::string euro = "\x1B" "20AC\x1D";
   std::string euros;
   for (int i = 0; i < 150; ++i) euros += "Preis " + euro + std::to_string(i) + euro + " ";
+  // A letter whose ellipsis (ESC 2026 GS) ends row 1 with its digits, its
+  // GS beginning row 2.
+  const std::string ellipsis = "\x1B" "2026\x1D", dash = "\x1B" "2013\x1D", apostrophe = "\x1B" "2019\x1D";
+  std::string letter = "Sehr geehrte Damen und Herren, der Termin 2026 ist ";
+  while (letter.size() < 115) letter += "gut ";
+  letter.resize(115);
+  letter += ellipsis + " Bericht 2026 folgt " + dash + " die Kunden" + apostrophe + "s Liste.";
   const std::vector<ReplaceAllStart> cases = {
+      {"TheLetterWithAnEllipsisWrappedBeforeItsGS", wrapped({letter, "Gru" + sz + " 2026"}, 120), 120, "2026",
+       "2027", true, {1, 1}, 1, false},
+      // The first half of an emoji put before a second half: the cursor
+      // behind the replacement would stand inside the pair they make.
+      {"AReplacementMakingAPairWithTheCharacterBehindIt",
+       wrapped({"ax\x1B" "DE00\x1D bx\x1B" "DE00\x1D x x", "x\x1B" "DE00\x1D"}, 120), 120, "x",
+       "\x1B" "D83D\x1D", true, {1, 1}, 1, false},
+      {"AReplacementMakingAPairAcrossRows",
+       wrapped({"abcdefgx\x1B" "DE00\x1D bx\x1B" "DE00\x1D x x", "x\x1B" "DE00\x1D"}, 10), 10, "x",
+       "\x1B" "D83D\x1D", true, {1, 1}, 1, false},
       {"LongerAcrossManyLinesOfOneParagraph", wrapped({std::string(200, 'a') + " ab ab ab"}, 10), 10, "a", "xyz",
        true, {1, 1}, 1, false},
       {"ShorterAcrossManyLinesOfOneParagraph", wrapped({"abab abab abab abab abab abab abab"}, 4), 4, "abab", "c",
@@ -270,6 +290,65 @@ TEST_F(ReplaceAllSameAsOneAtATime, GeneratedDocuments) {
                       next(2) == 0, {line, 1 + next(static_cast<uint32_t>(doc[line - 1].size() + 1))},
                       1 + next(static_cast<uint32_t>(line)), next(3) == 0};
     expectSame(c);
+  }
+}
+
+// Documents of words, years and characters held as escapes, each with one
+// character cut by a row end at every place it can be cut (after its ESC,
+// after each digit, before its GS; an emoji's pair anywhere in its twelve
+// bytes), at the narrowest width and the usual one, some ending in a full
+// row; searched for the digits of an escape, a year, and single letters
+// with case ignored (which meet an escape's hex digits), and replaced by
+// shorter, equal and longer texts.
+TEST_F(ReplaceAllSameAsOneAtATime, GeneratedDocumentsWithCharactersAcrossRowEnds) {
+  const std::string esc = "\x1B", gs = "\x1D";
+  const std::string ellipsis = esc + "2026" + gs, dash = esc + "2013" + gs, euro = esc + "20AC" + gs,
+                    apostrophe = esc + "2019" + gs, face = esc + "D83D" + gs + esc + "DE00" + gs;
+  const std::vector<std::string> words = {"Termin", "2026",     "2019", "Ende",  "de",      "20ac", "DE00",
+                                          "Dank",   "ae",       "x",    "2013",  ellipsis,  dash,   euro,
+                                          apostrophe, face,     "e",    "D83D",  "\xE4" "d", "\xC4" "E"};
+  const std::vector<std::string> cutCharacters = {ellipsis, euro, face};
+  struct Search {
+    const char* text;
+    bool ignoreCase;
+  };
+  const Search searches[] = {{"2026", true}, {"20AC", true}, {"de00", true}, {"2019", false}, {"d", true},
+                             {"e", true}};
+  const std::string replacements[] = {"", "2", "2027", "Jahr 2027 " + apostrophe};
+  SeededNumbers next{84};
+  const auto text = [&](size_t bytes) {
+    std::string t;
+    while (t.size() < bytes) t += words[next(static_cast<uint32_t>(words.size()))] + (next(3) ? " " : "");
+    return t;
+  };
+  int round = 0;
+  for (const int64_t width : {10, 120}) {
+    for (const std::string& cut : cutCharacters) {
+      for (size_t before = 1; before < cut.size(); ++before) {  // bytes of it in the first row
+        for (const Search& search : searches) {
+          for (const std::string& replacement : replacements) {
+            // The cut character's row, with a paragraph before and after.
+            std::string filler = text(static_cast<size_t>(2 * width));
+            filler.resize(static_cast<size_t>(2 * width) - before);
+            std::vector<std::string> paragraphs = {text(static_cast<size_t>(next(2 * width))),
+                                                   filler + cut + text(static_cast<size_t>(width + next(width)))};
+            if (next(2)) paragraphs.push_back(text(static_cast<size_t>(next(3 * width))));
+            Lines doc = wrapped(paragraphs, width);
+            if (round % 3 == 0) {  // the last paragraph fills its last row, and the document ends there
+              std::string& last = paragraphs.back();
+              last.resize(last.size() + static_cast<size_t>(width) - last.size() % static_cast<size_t>(width), 'x');
+              doc = wrapped(paragraphs, width);
+              doc.pop_back();
+            }
+            const int64_t line = round % 4 == 0 ? 1 + next(static_cast<uint32_t>(doc.size())) : 1;
+            const int64_t column = line == 1 ? 1 : 1 + next(static_cast<uint32_t>(doc[line - 1].size() + 1));
+            expectSame({"round " + std::to_string(round), doc, width, search.text, replacement, search.ignoreCase,
+                        {line, column}, 1, next(4) == 0});
+            ++round;
+          }
+        }
+      }
+    }
   }
 }
 

@@ -3,8 +3,9 @@
 // redraw of window 0 on a tall screen (120 x 80 cells at 24 bit), the
 // character count that runs before every key wait, and replacing every
 // match of a word in documents of up to 10 MB (linear in their size), and
-// of "Straße" in 10 and 50 MB at a flat cost per match and inside one 10 MB
-// paragraph; pasting many paragraphs into long documents and paragraphs.
+// of "Straße" in 10 and 50 MB at a flat cost per match, inside one
+// paragraph of 1 to 20 MB at a flat cost per MB and in a document whose
+// last row is full as in one a byte longer; pasting many paragraphs into long documents and paragraphs.
 #include <benchmark/benchmark.h>
 
 #include "screen/dialogs.h"
@@ -211,20 +212,29 @@ BENCHMARK(BM_PasteParagraphsAtTheStartOfALongParagraph)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Replace-all inside one 10 MB paragraph (a file without line ends) with
-// about 30,000 matches of "Straße": the replaced paragraph is built once,
-// well under 2 s. `replaced` counts the matches that went (a match that
-// the earlier replacements pushed across a row end stays, as one at a time).
-void BM_ReplaceAllInOneLongParagraph(benchmark::State& state) {
+// One paragraph (a file without line ends) of `bytes` bytes of prose with
+// a "Straße" in every 320 bytes.
+std::string streetParagraph(int64_t bytes) {
+  const std::string kStreet = "Stra\xDF" "e";
+  std::string block = kStreet;
+  for (int64_t word = 0; block.size() < 320; ++word) block += " und ein alter Stuhl im Haus"[word % 28];
+  std::string text;
+  text.reserve(static_cast<size_t>(bytes) + block.size());
+  while (static_cast<int64_t>(text.size()) < bytes) text += block;
+  text.resize(static_cast<size_t>(bytes));
+  return text;
+}
+
+// Replaces every "Straße" by "Weg" in `text`, loaded as a document, timing
+// only the replace-all. `replaced` counts the matches that went (a match
+// that the earlier replacements pushed across a row end stays, as one at a
+// time); `last_row` is the length of the document's last row.
+void timeStreetReplaceAll(benchmark::State& state, const std::string& text) {
   if (!wordProcessorWindow()) {
     state.SkipWithError("window 0 could not be initialised");
     return;
   }
   const std::string kStreet = "Stra\xDF" "e";
-  std::string block = kStreet;
-  for (int64_t word = 0; block.size() < 320; ++word) block += " und ein alter Stuhl im Haus"[word % 28];
-  std::string text;
-  for (int i = 0; i < 32000; ++i) text += block;
   TavoliaSearchText = Text("stra\xDF" "e");
   TavoliaReplaceText = Text("Weg");
   const auto count = [&] {
@@ -235,13 +245,14 @@ void BM_ReplaceAllInOneLongParagraph(benchmark::State& state) {
         ++n;
     return n;
   };
-  int64_t replaced = 0;
+  int64_t replaced = 0, lastRow = 0;
   for (auto _ : state) {
     state.PauseTiming();
     TavoliaLines.assign(1, Text());
     TavoliaLineCount = TavoliaCursorLine = 0;
     TavoliaLoadText(Text(text), false);
     TavoliaCursorLine = TavoliaCursorColumn = TavoliaTopLine = 1;
+    lastRow = TavoliaLineLength(TavoliaLineCount);
     const int64_t before = count();
     state.ResumeTiming();
     TavoliaReplaceAll();
@@ -251,11 +262,43 @@ void BM_ReplaceAllInOneLongParagraph(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(text.size());
   state.counters["replaced"] = static_cast<double>(replaced);
+  state.counters["last_row"] = static_cast<double>(lastRow);
+  state.counters["per_MB"] = benchmark::Counter(static_cast<double>(text.size()) / (1 << 20),
+                                                benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+}
+
+// Replace-all inside one paragraph of 1 to 20 MB with a match in every 320
+// bytes: the replaced paragraph is built once, so the time per MB
+// (`per_MB`) stays flat as the paragraph grows.
+void BM_ReplaceAllInOneLongParagraph(benchmark::State& state) {
+  timeStreetReplaceAll(state, streetParagraph(state.range(0)));
 }
 BENCHMARK(BM_ReplaceAllInOneLongParagraph)
+    ->Arg(1 << 20)
+    ->Arg(5 << 20)
+    ->Arg(10 << 20)
+    ->Arg(20 << 20)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// A document whose one paragraph fills its last row (a file without line
+// ends whose size is a multiple of the width: no shorter row ends it),
+// against the same text plus one byte (range 1): both take the same time.
+void BM_ReplaceAllWithAFullLastRow(benchmark::State& state) {
+  const int64_t width = 120;
+  timeStreetReplaceAll(state, streetParagraph(state.range(0) / width * width + state.range(1)));
+}
+BENCHMARK(BM_ReplaceAllWithAFullLastRow)
+    ->Args({1 << 20, 0})
+    ->Args({1 << 20, 1})
+    ->Args({2 << 20, 0})
+    ->Args({2 << 20, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

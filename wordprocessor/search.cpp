@@ -98,6 +98,7 @@ bool cutAtTheWidthFrom(int64_t from) {
 template <typename Follow>
 bool replaceInParagraph(int64_t line, int64_t column, const Follow& follow) {
   const int64_t width = TavoliaTextWidth;
+  const size_t rowSize = static_cast<size_t>(width);
   const size_t first = static_cast<size_t>(line);
   // The last bytes of the rows above: the characters that reach into the
   // first row.
@@ -107,11 +108,20 @@ bool replaceInParagraph(int64_t line, int64_t column, const Follow& follow) {
     const size_t take = std::min(bytes.size(), static_cast<size_t>(TavoliaCharacterReach) - above.size());
     above.insert(0, bytes, bytes.size() - take, take);
   }
-  size_t total = 0;
-  for (size_t l = first; l < TavoliaLines.size(); ++l) total += TavoliaLines[l].size();
-  std::string old;
-  old.reserve(total);
-  for (size_t l = first; l < TavoliaLines.size(); ++l) old += TavoliaLines[l].Elements;
+  // The old bytes from `line` on, read where they lie: byte k in row
+  // line + k / width.
+  size_t oldSize = 0;
+  for (size_t l = first; l < TavoliaLines.size(); ++l) oldSize += TavoliaLines[l].size();
+  const auto oldByte = [&](size_t k) { return TavoliaLines[first + k / rowSize].Elements[k % rowSize]; };
+  const auto forOld = [&](size_t from, size_t count, const auto& take) {
+    while (count > 0) {
+      const std::string& row = TavoliaLines[first + from / rowSize].Elements;
+      const size_t at = from % rowSize, n = std::min(count, row.size() - at);
+      take(std::string_view(row).substr(at, n));
+      from += n;
+      count -= n;
+    }
+  };
   const std::string& search = TavoliaSearchText.Elements;
   const std::string& replacement = TavoliaReplaceText.Elements;
   const int64_t searchSize = static_cast<int64_t>(search.size());
@@ -123,17 +133,41 @@ bool replaceInParagraph(int64_t line, int64_t column, const Follow& follow) {
   std::string wanted = search;
   for (char& c : wanted) c = fold[static_cast<uint8_t>(c)];
 
-  // The paragraph from `line` on so far: `done`, then the old bytes from
-  // `kept` on. Reserved for its final size where that is known, so that a
-  // long paragraph is never moved while it grows.
-  std::string done;
-  done.reserve(replacement.size() <= search.size() ? old.size() : old.size() + old.size() / 4);
-  size_t kept = 0;
-  const auto size = [&] { return static_cast<int64_t>(done.size() + old.size() - kept); };
+  // The paragraph from `line` on so far: the `done` bytes, laid straight
+  // into the new rows (each made at its full size once), then the old
+  // bytes from `kept` on.
+  std::vector<Text> rows;
+  rows.reserve(first + oldSize / rowSize + 2);
+  for (size_t l = 0; l < first; ++l) rows.push_back(std::move(TavoliaLines[l]));
+  size_t done = 0, kept = 0;
+  const auto put = [&](std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (done % rowSize == 0) {
+        rows.emplace_back();
+        rows.back().Elements.reserve(rowSize);
+      }
+      const size_t n = std::min(bytes.size(), rowSize - done % rowSize);
+      rows.back().Elements.append(bytes.substr(0, n));
+      bytes.remove_prefix(n);
+      done += n;
+    }
+  };
+  // The rows of the whole paragraph as the lines keep them: full ones, then
+  // a shorter (maybe empty) one.
+  const auto finish = [&] {
+    forOld(kept, oldSize - kept, put);
+    if (done % rowSize == 0) rows.emplace_back();
+    TavoliaLines = std::move(rows);
+    TavoliaLineCount = static_cast<int64_t>(TavoliaLines.size()) - 1;
+    TavoliaFoundLine = TavoliaFoundColumn = 0;
+    TavoliaModified = true;
+  };
+  const auto size = [&] { return static_cast<int64_t>(done + oldSize - kept); };
   const auto byteAt = [&](int64_t k) {
     if (k < 0) return above[above.size() - static_cast<size_t>(-k)];
-    if (k < static_cast<int64_t>(done.size())) return done[static_cast<size_t>(k)];
-    return old[kept + static_cast<size_t>(k) - done.size()];
+    const size_t u = static_cast<size_t>(k);
+    if (u < done) return rows[first + u / rowSize].Elements[u % rowSize];
+    return oldByte(kept + u - done);
   };
   // The character that byte k belongs to, as (its first byte, its length);
   // k may lie before `line` (negative) down to the bytes in `above`.
@@ -153,33 +187,25 @@ bool replaceInParagraph(int64_t line, int64_t column, const Follow& follow) {
   std::string row;
   const auto fillRow = [&](int64_t r) {
     row.clear();
-    const int64_t from = r * width, to = std::min(from + width, size());
-    const int64_t inDone = std::clamp<int64_t>(static_cast<int64_t>(done.size()) - from, 0, to - from);
-    if (inDone > 0) row.append(done, static_cast<size_t>(from), static_cast<size_t>(inDone));
-    row.append(old, kept + static_cast<size_t>(from + inDone) - done.size(), static_cast<size_t>(to - from - inDone));
+    const size_t from = static_cast<size_t>(r) * rowSize;
+    const size_t to = std::min(from + rowSize, static_cast<size_t>(size()));
+    if (from < done) row = rows[first + static_cast<size_t>(r)].Elements;
+    const size_t inDone = row.size();
+    forOld(kept + from + inDone - done, to - from - inDone, [&](std::string_view bytes) { row += bytes; });
     for (char& c : row) c = fold[static_cast<uint8_t>(c)];
   };
 
-  int64_t match = (column - 1);  // from the start of `line`
+  size_t match = static_cast<size_t>(column - 1);  // from the start of `line`
   int64_t cursor = 0;
   for (;;) {
     // The old bytes up to the match stay; the match gives way to the replacement.
-    const size_t unchanged = static_cast<size_t>(match) - done.size();
-    done.append(old, kept, unchanged);
+    const size_t unchanged = match - done;
+    forOld(kept, unchanged, put);
     kept += unchanged + search.size();
-    done += replacement;
-    cursor = static_cast<int64_t>(done.size());
+    put(replacement);
+    cursor = static_cast<int64_t>(done);
     if (!boundary(cursor)) {
-      std::vector<Text> lines;
-      lines.reserve(first + static_cast<size_t>(size() / width) + 1);
-      std::move(TavoliaLines.begin(), TavoliaLines.begin() + static_cast<std::ptrdiff_t>(first),
-                std::back_inserter(lines));
-      done.append(old, kept);
-      TavoliaCutParagraph(done, lines);
-      TavoliaLines = std::move(lines);
-      TavoliaLineCount = static_cast<int64_t>(TavoliaLines.size()) - 1;
-      TavoliaFoundLine = TavoliaFoundColumn = 0;
-      TavoliaModified = true;
+      finish();
       TavoliaPlaceCursor(cursor % width + 1, line + cursor / width, false);
       return false;
     }
@@ -196,27 +222,18 @@ bool replaceInParagraph(int64_t line, int64_t column, const Follow& follow) {
            at != std::string::npos; at = row.find(wanted, at + 1)) {
         const int64_t k = from + static_cast<int64_t>(at);
         if (boundary(k) && boundary(k + searchSize)) {
-          match = k;
+          match = static_cast<size_t>(k);
           found = true;
           break;
         }
       }
     }
     if (!found) break;
-    follow(line + match / width, rowCount());
+    follow(line + static_cast<int64_t>(match) / width, rowCount());
   }
-  const int64_t cursorLine = line + cursor / width, cursorColumn = cursor % width + 1;
-  done.append(old, kept);
-  std::vector<Text> lines;
-  lines.reserve(first + done.size() / static_cast<size_t>(width) + 1);
-  std::move(TavoliaLines.begin(), TavoliaLines.begin() + static_cast<std::ptrdiff_t>(first), std::back_inserter(lines));
-  TavoliaCutParagraph(done, lines);
-  TavoliaLines = std::move(lines);
-  TavoliaLineCount = static_cast<int64_t>(TavoliaLines.size()) - 1;
-  TavoliaCursorLine = cursorLine;
-  TavoliaCursorColumn = cursorColumn;
-  TavoliaFoundLine = TavoliaFoundColumn = 0;
-  TavoliaModified = true;
+  finish();
+  TavoliaCursorLine = line + cursor / width;
+  TavoliaCursorColumn = cursor % width + 1;
   return true;
 }
 

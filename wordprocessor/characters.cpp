@@ -101,7 +101,8 @@ std::pair<int, int> characterAround(const uint8_t* bytes, int size, int target) 
     if (value >= 0) start = k;
   }
   if (start < 0) return {target, 1};
-  if (isLow(value) && isHigh(escapeAt(bytes, size, start - kEscapeBytes))) return {start - kEscapeBytes, 2 * kEscapeBytes};
+  if (isLow(value) && isHigh(escapeAt(bytes, size, start - kEscapeBytes)))
+    return {start - kEscapeBytes, 2 * kEscapeBytes};
   if (isHigh(value) && isLow(escapeAt(bytes, size, start + kEscapeBytes))) return {start, 2 * kEscapeBytes};
   return {start, kEscapeBytes};
 }

@@ -124,11 +124,19 @@ bool replaceInParagraph(int64_t line, int64_t column, const Follow& follow) {
   const std::string& search = TavoliaSearchText.Elements;
   const std::string& replacement = TavoliaReplaceText.Elements;
   const int64_t searchSize = static_cast<int64_t>(search.size());
-  std::array<char, 256> fold{};
-  for (int b = 0; b < 256; ++b) {
-    const Text one(std::string(1, static_cast<char>(b)));
-    fold[static_cast<size_t>(b)] = TavoliaIgnoreCase ? lowertext(one).Elements[0] : static_cast<char>(b);
-  }
+  // Each byte as the search compares it: lowertext works byte by byte.
+  static const std::array<char, 256> lower = [] {
+    std::array<char, 256> table{};
+    for (int b = 0; b < 256; ++b)
+      table[static_cast<size_t>(b)] = lowertext(Text(std::string(1, static_cast<char>(b)))).Elements[0];
+    return table;
+  }();
+  static const std::array<char, 256> same = [] {
+    std::array<char, 256> table{};
+    for (int b = 0; b < 256; ++b) table[static_cast<size_t>(b)] = static_cast<char>(b);
+    return table;
+  }();
+  const std::array<char, 256>& fold = TavoliaIgnoreCase ? lower : same;
   std::string wanted = search;
   for (char& c : wanted) c = fold[static_cast<uint8_t>(c)];
 

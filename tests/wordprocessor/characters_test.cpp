@@ -232,7 +232,8 @@ TEST_F(EditorTest, CharacterInBytesAgreesWithTheRows) {
       const TavoliaByteSpan bytes = TavoliaCharacterInBytes(paragraph, k);
       EXPECT_EQ(static_cast<int64_t>(bytes.Start), (rows.Line - 1) * width + rows.Column - 1);
       EXPECT_EQ(static_cast<int64_t>(bytes.Length), rows.Length);
-      EXPECT_EQ(TavoliaBoundaryInBytes(paragraph, k), TavoliaCharacterBoundary(TavoliaLines, TavoliaLineCount, line, column));
+      EXPECT_EQ(TavoliaBoundaryInBytes(paragraph, k),
+                TavoliaCharacterBoundary(TavoliaLines, TavoliaLineCount, line, column));
       const size_t from = k - std::min<size_t>(k, TavoliaCharacterReach);
       const TavoliaByteSpan piece =
           TavoliaCharacterInBytes(std::string_view(paragraph).substr(from, 2 * TavoliaCharacterReach + 1), k - from);

@@ -123,6 +123,9 @@ std::string t_ConvertScreenText(const std::string& text) {
       case 138: case 139: case 156: case 157: out += '|'; break;
       case 140: case 141: case 154: case 155: out += '-'; break;
       case 160: utf8append(out, 0x02FD); break;
+      // The font's 164 is the euro sign, as the word processor and the
+      // printer have it; the currency sign ¤ has no code of its own.
+      case 164: utf8append(out, 0x20AC); break;
       default:
         if (c >= 142 && c <= 153) out += '+';
         else utf8append(out, c);

@@ -4,7 +4,8 @@
 // t_ConvertUniCode: platform text (host file names) -> characters U+0000 to
 // U+00FF, one per screen code; characters without a code become U+007F and
 // are reported. t_ConvertScreenText: screen text read back from a window ->
-// readable text for the pasteboard (line and block glyphs as ASCII).
+// readable text for the pasteboard (line and block glyphs as ASCII, 164 as
+// the euro sign the font draws there).
 // Both are pure apart from the diagnostic lines and safe on any thread.
 //
 //   auto [name, missing] = t_ConvertUniCode("Ørsted");   // "0rsted", false
@@ -24,7 +25,7 @@ namespace tav {
 std::pair<std::string, bool> t_ConvertUniCode(const std::string& text);
 
 // Screen text (characters U+0000-U+00FF, UTF-8) with the font's graphic
-// glyphs replaced by look-alikes.
+// glyphs replaced by look-alikes and 164 by the euro sign.
 std::string t_ConvertScreenText(const std::string& text);
 
 // The scalars of a UTF-8 string (an invalid byte reads as U+FFFD); one

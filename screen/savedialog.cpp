@@ -1,9 +1,6 @@
 // The name box and the save dialog.
 #include "screen/savedialog.h"
 
-#include <unicode/unorm2.h>
-#include <unicode/ustring.h>
-
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -56,31 +53,6 @@ void editname(uint8_t window, int64_t code) {
 
 }  // namespace
 
-std::string f_CompatibilityForm(const std::string& text) {
-  if (text.empty()) return text;
-  UErrorCode err = U_ZERO_ERROR;
-  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&err);
-  if (U_FAILURE(err)) return text;
-  int32_t len16 = 0;
-  u_strFromUTF8WithSub(nullptr, 0, &len16, text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &err);
-  err = U_ZERO_ERROR;
-  std::vector<UChar> src(static_cast<std::size_t>(len16) + 1);
-  u_strFromUTF8WithSub(src.data(), len16 + 1, &len16, text.data(), static_cast<int32_t>(text.size()), 0xFFFD,
-                       nullptr, &err);
-  if (U_FAILURE(err)) return text;
-  int32_t outlen = unorm2_normalize(nfkc, src.data(), len16, nullptr, 0, &err);
-  err = U_ZERO_ERROR;
-  std::vector<UChar> out(static_cast<std::size_t>(outlen) + 1);
-  unorm2_normalize(nfkc, src.data(), len16, out.data(), outlen + 1, &err);
-  if (U_FAILURE(err)) return text;
-  int32_t len8 = 0;
-  u_strToUTF8(nullptr, 0, &len8, out.data(), outlen, &err);
-  err = U_ZERO_ERROR;
-  std::string utf8(static_cast<std::size_t>(len8), '\0');
-  u_strToUTF8(utf8.data(), len8, &len8, out.data(), outlen, &err);
-  return U_FAILURE(err) ? text : utf8;
-}
-
 std::string f_NameDialog(uint8_t window, const std::string& label, const std::string& name, int64_t topRow,
                          int64_t width, bool noWait) {
   if (!t_CheckWindow("f_NameDialog", window, true)) return "";
@@ -116,7 +88,7 @@ std::string f_NameDialog(uint8_t window, const std::string& label, const std::st
   t_Htab(window, left + 1);
   t_Print(window, cut + " " + spacestring(W - n - 3));
   t_Htab(window, left + n + 3);
-  t_InputForm(window, "", t_InputEscapeText(f_CompatibilityForm(name)), true, 0, W - n - 5);
+  t_InputForm(window, "", t_InputEscapeText(name), true, 0, W - n - 5);
   if (noWait) return "";
 
   for (;;) {

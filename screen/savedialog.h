@@ -8,10 +8,12 @@
 // selected entry's name into the field. The result is the browser's folder
 // followed by the name.
 //
-// The field holds names in compatibility-composed form (NFKC), so a
-// decomposed "Å" shows as the one character; characters beyond the
-// screen's set travel in the field as the line editor's escapes and come
-// back as themselves in the result. Program thread only.
+// The field takes a name exactly as it is given: a name read from the disk
+// comes back byte for byte unless the user edits it, so saving under the
+// preset writes the file that was opened and a rename changes only what
+// was typed. Characters beyond the screen's set travel in the field as the
+// line editor's escapes and come back as themselves in the result. Program
+// thread only.
 //
 //   std::string name = f_NameDialog(0, "Neuer Name:", "Brief.txt", 20, 60, false);
 //   std::string path = f_SaveDialog(0, "/home/ute/", "Sichern", "Name:", "Brief.txt", 5, 20, 60, false);
@@ -37,9 +39,5 @@ std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::s
 // One key of the save dialog: 27 cancel, 13 accept, 0 used by the browser,
 // else the code (which went to the name field).
 int64_t f_SaveDialogKey(uint8_t window, int64_t code);
-
-// The compatibility-composed form (NFKC) of a name; the text itself when
-// it cannot be normalised.
-std::string f_CompatibilityForm(const std::string& text);
 
 }  // namespace tav

@@ -29,15 +29,31 @@ bool backOverLineStart(int64_t& line, int64_t& column) {
   return true;
 }
 
+// Whether the cursor can stand on `line` near `column`: false for a row that
+// lies wholly inside a character begun on an earlier row (an emoji's
+// escapes filling a narrow row), where the placement would carry the cursor
+// on behind the character, onto a later row.
+bool standsOn(int64_t line, int64_t column) {
+  return TavoliaCursorPlace(line, clampedColumn(column, line)).Line == line;
+}
+
+// The next row in `step`'s direction that the cursor can stand on, rows
+// inside a character passed over; 0 when there is none.
+int64_t nextRow(int64_t line, int64_t step) {
+  for (line += step; line >= 1 && line <= TavoliaLineCount; line += step)
+    if (standsOn(line, TavoliaCursorColumn)) return line;
+  return 0;
+}
+
 void lineDown() {
   const int64_t line = TavoliaCursorLine;
-  if (line < TavoliaLineCount) place(clampedColumn(TavoliaCursorColumn, line + 1), line + 1);
+  if (const int64_t below = nextRow(line, 1); below != 0) place(clampedColumn(TavoliaCursorColumn, below), below);
   else place(endOf(line), line);
 }
 
 void lineUp() {
   const int64_t line = TavoliaCursorLine;
-  if (line > 1) place(clampedColumn(TavoliaCursorColumn, line - 1), line - 1);
+  if (const int64_t above = nextRow(line, -1); above != 0) place(clampedColumn(TavoliaCursorColumn, above), above);
   else place(1, 1);
 }
 

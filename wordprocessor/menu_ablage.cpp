@@ -117,8 +117,7 @@ void TavoliaRenameFile() {
   const std::string path = choosefile("Datei umbenennen");
   if (path.empty()) return;
   helpAndRedraw();
-  const std::string name =
-      f_NameDialog(0, "Neuer Name:", f_CompatibilityForm(f_CatSelectedName()), 12, TavoliaDialogWidth, false);
+  const std::string name = f_NameDialog(0, "Neuer Name:", f_CatSelectedName(), 12, TavoliaDialogWidth, false);
   if (name.empty()) return;
   const int64_t result = renamefile(path, name);
   if (result == -2) TavoliaTell("Datei umbenennen", "Dieser Name ist schon vergeben.");

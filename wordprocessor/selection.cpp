@@ -84,9 +84,16 @@ std::pair<int64_t, int64_t> selectedColumns(int64_t line) {
   return {std::max<int64_t>(first, 1), last};
 }
 
+// A conversion of selected bytes. `before` is the selected byte that the
+// paragraph reads just before them when a row of it ends there (a full row
+// selected to its end), -1 where the selection or a paragraph begins: rows
+// are no part of the text, so a conversion that looks at what came before
+// (the start of a word) must see across them.
+using Conversion = std::function<Text(const Text& bytes, int before)>;
+
 // Replaces the selected bytes of every selected line by their conversion and
 // rewraps the paragraphs they belong to from the first selected line on.
-void convertSelection(const std::function<Text(const Text&)>& convert) {
+void convertSelection(const Conversion& convert) {
   if (!TavoliaHasSelection()) return;
   TavoliaWholeSelection();
   const int64_t first = std::min(TavoliaSelBeginLine, TavoliaLineCount);
@@ -113,7 +120,13 @@ void convertSelection(const std::function<Text(const Text&)>& convert) {
       from = std::min(a, length + 1);
       to = std::min(b, length);
       if (to >= from) {
-        const Text changed = convert(Text(old.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1))));
+        const std::string& above = line > first ? lineBytes(line - 1) : old;
+        const bool aboveSelected = line > first && selectedColumns(line - 1).first <= width;
+        const int before = aboveSelected && static_cast<int64_t>(above.size()) == width && !above.empty()
+                               ? static_cast<uint8_t>(above.back())
+                               : -1;
+        const Text changed =
+            convert(Text(old.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1))), before);
         now = old.substr(0, static_cast<size_t>(from - 1)) + changed.Elements + old.substr(static_cast<size_t>(to));
       }
     }
@@ -251,9 +264,21 @@ void TavoliaPaste() {
   TavoliaInsertPasteboard();
 }
 
-void TavoliaUpperSelection() { convertSelection(uppertext); }
-void TavoliaLowerSelection() { convertSelection(lowertext); }
-void TavoliaCapitalizeSelection() { convertSelection(capitalizetext); }
+void TavoliaUpperSelection() {
+  convertSelection([](const Text& bytes, int) { return uppertext(bytes); });
+}
+void TavoliaLowerSelection() {
+  convertSelection([](const Text& bytes, int) { return lowertext(bytes); });
+}
+// A word begins after a byte that is no letter; a row start inside a word is
+// none, so the byte the paragraph reads before the row decides.
+void TavoliaCapitalizeSelection() {
+  convertSelection([](const Text& bytes, int before) {
+    if (before < 0) return capitalizetext(bytes);
+    const Text withBefore(std::string(1, static_cast<char>(before)) + bytes.Elements);
+    return Text(capitalizetext(withBefore).Elements.substr(1));
+  });
+}
 
 void TavoliaAlignNormal() { align(alignNormal); }
 void TavoliaAlignLeft() { align(alignLeft); }

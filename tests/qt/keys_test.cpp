@@ -286,3 +286,50 @@ TEST(KeyTranslation, GermanQuotesAndAccentedLettersReachTheDocumentAsEscapes) {
   }
   t_ResetEvents();
 }
+
+// What a running program, a monitor or the ROM BASIC reads from the German
+// layout's keys above U+00FF: the key map's code where the key map names
+// that character on that key (– on the - key, … on the . key, € on any key),
+// nothing for every other such key; AltGr's characters up to U+00FF keep
+// their own codes.
+TEST(KeyTranslation, ProgramsGetTheKeyMapsCodesOfTheGermanLayoutsKeys) {
+  struct Row {
+    const char* name;
+    uint32_t scan;
+    int qtKey;
+    std::string text;
+    uint32_t qtMods, native;
+    int64_t program;  // -1: the program gets nothing
+  };
+  const Row rows[] = {
+      {"AltGrE", 26, Qt::Key_E, "\u20AC", kAltGr, 0x80, 164},
+      {"AltGrMinus", 61, Qt::Key_Minus, "\u2013", kAltGr, 0x80, 154},
+      {"AltGrPeriod", 60, Qt::Key_Period, "\u2026", kAltGr, 0x80, 191},
+      {"AltGrShiftMinus", 61, 0x2014, "\u2014", kAltGr | kShift, 0x81, -1},
+      {"AltGrV", 55, 0x201E, "\u201E", kAltGr, 0x80, -1},
+      {"AltGrB", 56, 0x201C, "\u201C", kAltGr, 0x80, -1},  // the key map's “ is on the 2 key
+      {"AltGrShiftB", 56, 0x2018, "\u2018", kAltGr | kShift, 0x81, -1},  // its ‘ on the # key
+      {"AltGrN", 57, 0x201D, "\u201D", kAltGr, 0x80, -1},
+      {"AltGrHash", 51, 0x2019, "\u2019", kAltGr, 0x80, -1},  // ’, where the key map wants ‘
+      {"AltGrT", 28, 0x0167, "\u0167", kAltGr, 0x80, -1},   // ŧ, where the key map wants †
+      {"AltGrL", 46, 0x0141, "\u0142", kAltGr, 0x80, -1},
+      {"AltGrComma", 59, Qt::Key_periodcentered, "\u00B7", kAltGr, 0x80, 183},
+      {"AltGr2", 11, Qt::Key_twosuperior, "\u00B2", kAltGr, 0x80, 178},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    QtKeyInput in;
+    in.scanCode = r.scan;
+    in.qtKey = r.qtKey;
+    in.text = r.text;
+    in.qtModifiers = r.qtMods;
+    in.nativeModifiers = r.native;
+    std::optional<PlatformKeyEvent> key = qt_translateKey(in);
+    ASSERT_TRUE(key.has_value());
+    t_ResetEvents();
+    t_KeyEventHandler(0, *key);
+    EXPECT_EQ(t_PollProgramKey(), r.program);
+    EXPECT_EQ(t_PollProgramKey(), -1);
+  }
+  t_ResetEvents();
+}

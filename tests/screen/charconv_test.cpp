@@ -74,12 +74,13 @@ TEST(ConvertScreenText, GraphicGlyphsBecomeLookAlikes) {
       {127, "#"}, {129, "#"}, {128, "*"}, {130, "<"}, {131, "="}, {132, ">"}, {133, "O"},
       {134, "+"}, {137, "+"}, {138, "|"}, {139, "|"}, {140, "-"}, {141, "-"}, {142, "+"},
       {153, "+"}, {154, "-"}, {155, "-"}, {156, "|"}, {157, "|"}, {158, "+"}, {159, "="},
-      {160, "\xCB\xBD"},
+      {160, "\xCB\xBD"}, {164, "\xE2\x82\xAC"},
   };
   for (const auto& r : rows) EXPECT_EQ(t_ConvertScreenText(codes({r.code})), r.out) << r.code;
   std::string keep;
   for (unsigned c = 0; c <= 126; ++c) utf8append(keep, c);
-  for (unsigned c = 161; c <= 255; ++c) utf8append(keep, c);
+  for (unsigned c = 161; c <= 255; ++c)
+    if (c != 164) utf8append(keep, c);
   EXPECT_EQ(t_ConvertScreenText(keep), keep);
   EXPECT_EQ(t_ConvertScreenText(codes({140, 140, 140})), "---");
 }

@@ -204,10 +204,11 @@ TEST_F(MenuTest, CopyOfAWindowsTextConvertsItsGraphicCodes) {
   t_Print(0, std::string("Zeile 1  "));
   t_Vtab(0, 2);
   t_Htab(0, 1);
-  for (uint8_t code : {140, 140, 138, 127, 160, 65}) t_PrintChar(0, code);
+  for (uint8_t code : {140, 140, 138, 127, 160, 65, 164, 228}) t_PrintChar(0, code);
   choose(213);  // window 0 to the front
   choose(111);
-  EXPECT_EQ(hb_->clipboardText(), "Zeile 1\n--|#\u02FDA");
+  // 164 is the euro sign the screen shows
+  EXPECT_EQ(hb_->clipboardText(), "Zeile 1\n--|#\u02FDA\u20AC\u00E4");
 }
 
 TEST_F(MenuTest, CopyOfThePrinterAndOtherWindows) {

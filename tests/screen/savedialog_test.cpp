@@ -82,20 +82,29 @@ TEST_F(SaveDialogTest, EscEmptiesTheName) {
   EXPECT_EQ(finish(empty), "");
 }
 
-TEST_F(SaveDialogTest, NamesTakeTheirCompatibilityForm) {
-  // A + combining ring, the ligature "fi", a full-width A
-  const std::string decomposed = "A\xCC\x8A" "\xEF\xAC\x81" "\xEF\xBC\xA1";
-  EXPECT_EQ(f_CompatibilityForm(decomposed), "\xC3\x85" "fiA");
-  ret();
-  auto done = start([&] { return f_NameDialog(0, "Name:", decomposed, 20, 60, false); });
-  EXPECT_EQ(finish(done), "\xC3\x85" "fiA");
+// A name comes back exactly as it was given, so that a name read from the
+// disk names the same file again: no compatibility or canonical mapping,
+// and characters beyond the screen's set travel as escapes.
+TEST_F(SaveDialogTest, NamesComeBackAsGiven) {
+  const char* const names[] = {
+      "A\xCC\x8A",                          // A + combining ring
+      "Notiz\xE2\x80\xA6\xEF\xAC\x81x.txt",  // … and the ligature fi
+      "a\xC2\xA4\xE2\x82\xAC\xEF\xAC\x80\xC2\xBD" "b.txt",  // ¤ € ff ½
+      "80m\xC2\xB2.txt",                    // ²
+      "\xEF\xBC\xA1",                       // a full-width A
+      "5\xE2\x82\xAC",                      // €
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    ret();
+    auto done = start([&] { return f_NameDialog(0, "Name:", name, 20, 60, false); });
+    EXPECT_EQ(finish(done), name);
+  }
+  // a decomposed letter keeps its two characters: the letter, then the
+  // escape of the combining ring
   f_NameDialog(0, "Name:", "A\xCC\x8A", 20, 60, true);
-  EXPECT_EQ(cell(39, 21), 0xC5);  // one cell, the composed letter
-  EXPECT_EQ(cell(40, 21), ' ');
-  // a character beyond the screen's set comes back as itself
-  ret();
-  auto euro = start([] { return f_NameDialog(0, "Name:", "5\xE2\x82\xAC", 20, 60, false); });
-  EXPECT_EQ(finish(euro), "5\xE2\x82\xAC");
+  EXPECT_EQ(cell(39, 21), 'A');
+  EXPECT_EQ(t_InputGetString(0), t_InputEscapeText("A\xCC\x8A"));
 }
 
 TEST_F(SaveDialogTest, TypedNameInTheListedFolder) {

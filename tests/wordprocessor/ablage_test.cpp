@@ -573,17 +573,43 @@ TEST_F(AblageTest, FieldsHandOnTheCharactersTyped) {
   }
 }
 
-// A name the folder holds keeps its own characters in the fields: a real
-// ¤ stays ¤ (code 164 in a field is the euro sign).
+// A name the folder holds keeps its own characters in the fields: saved
+// under the preset it writes the file that was opened, renamed it changes
+// only what was edited. A real ¤ stays ¤ (code 164 in a field is the euro
+// sign); … ﬁ ﬀ ½ ² keep their own form.
 TEST_F(AblageTest, ANameFromTheDiskKeepsItsCharacters) {
+  struct Row {
+    std::string file;
+    Keys script;  // after Ctrl-Q
+    std::string result;
+  };
+  const PlatformKeyEvent backspace = key("\x7f", 51);
+  const Keys txu = {backspace, key("u"), ret()};
+  const std::vector<Row> rows = {
+      {"\u00A4\u2013.txt", with("u", {ret()}), "\u00A4\u2013.txt"},
+      {"Notiz\u2026\uFB01x.txt", with("u", {ret()}), "Notiz\u2026\uFB01x.txt"},
+      {"a\u00A4\u20AC\uFB00\u00BDb.txt", with("d", plus({key("a"), ret()}, txu)), "a\u00A4\u20AC\uFB00\u00BDb.txu"},
+      {"Brief \u00DF\u20AC\u2013\u2026.txt", with("d", plus({key("b"), ret()}, txu)),
+       "Brief \u00DF\u20AC\u2013\u2026.txu"},
+      {"80m\u00B2.txt", with("d", plus({key("8"), ret()}, txu)), "80m\u00B2.txu"},
+  };
   start();
-  writeFile(dir_ + "\u00A4\u2013.txt", "a");
-  handOver(dir_ + "\u00A4\u2013.txt");
-  ASSERT_TRUE(keys("b"));
-  ASSERT_TRUE(ablage(with("u", {ret()})));
-  EXPECT_EQ(TavoliaFileName, "\u00A4\u2013.txt");
-  EXPECT_EQ(readFile(dir_ + "\u00A4\u2013.txt"), "ba");
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "\u20AC\u2013.txt"));
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(entry.path());
+    writeFile(dir_ + r.file, "a");
+    handOver(dir_ + r.file);
+    const bool saves = r.script.front().characters == "u";
+    if (saves) {
+      ASSERT_TRUE(keys("b"));
+    }
+    ASSERT_TRUE(ablage(r.script));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{r.result});
+    EXPECT_EQ(readFile(dir_ + r.result), saves ? "ba" : "a");
+    EXPECT_FALSE(TavoliaModified);
+  }
 }
 
 // A locked file has no write permission left, which its owner may take

@@ -20,19 +20,27 @@ struct MoveCase {
   int64_t key, line, column;
   int64_t wantLine, wantColumn;
   bool known;
+  std::vector<std::string> doc = kDoc;
+  int64_t width = 120;
 };
+
+// abcdefghi😀z at width 10: the emoji's two escapes fill row 2 and end on
+// row 3; row 2 lies wholly inside the character.
+const std::vector<std::string> kEmojiRow = {"abcdefghi\x1B", "D83D\x1D\x1B" "DE00", "\x1D" "z"};
+// ab…cd at width 10, then efghij: the … stands whole in row 1.
+const std::vector<std::string> kEllipsisRow = {"ab\x1B" "2026\x1D" "cd", "efghij"};
 void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class ControlKeyTest : public EditorTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(ControlKeyTest, MovesTheCursor) {
   const MoveCase& c = GetParam();
-  setLines(kDoc, 120);
+  setLines(c.doc, c.width);
   TavoliaCursorLine = c.line;
   TavoliaCursorColumn = c.column;
   EXPECT_EQ(TavoliaControlKey(c.key), c.known);
   EXPECT_EQ(cursor(), pos(c.wantLine, c.wantColumn));
-  EXPECT_EQ(lines(), kDoc);
+  EXPECT_EQ(lines(), c.doc);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"DownOnTheLastLineGoesToItsEnd", 10, 4, 1, 4, 3, true},
                       MoveCase{"UpClampsTheColumn", 11, 3, 6, 2, 1, true},
                       MoveCase{"UpOnLineOneGoesToColumnOne", 11, 1, 4, 1, 1, true},
+                      // A row wholly inside a character is passed over.
+                      MoveCase{"UpPassesARowInsideACharacter", 11, 3, 3, 1, 3, true, kEmojiRow, 10},
+                      MoveCase{"DownPassesARowInsideACharacter", 10, 1, 5, 3, 3, true, kEmojiRow, 10},
+                      MoveCase{"DownFromTheCharactersStart", 10, 1, 10, 3, 3, true, kEmojiRow, 10},
+                      // A row where the character begins is one to stand on: at its start.
+                      MoveCase{"UpIntoACharacterGoesToItsStart", 11, 2, 5, 1, 3, true, kEllipsisRow, 10},
                       MoveCase{"ReturnGoesToTheNextLine", 13, 1, 3, 2, 1, true},
                       MoveCase{"ReturnOnTheLastLineGoesToItsEnd", 13, 4, 1, 4, 3, true},
                       MoveCase{"PrevWordInsideAWord", 19, 3, 7, 3, 6, true},

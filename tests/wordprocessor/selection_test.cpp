@@ -215,6 +215,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 2, 3, 1}},
         CaseCase{"Capitalize", TavoliaCapitalizeSelection, {"hallo welt und mehr"}, 120, {1, 1, 1, 10},
                  {"Hallo Welt und mehr"}, {1, 1, 1, 10}},
+        // Words as the paragraph reads them: a row that begins inside a
+        // word gets no capital, one that begins after a blank does, and a
+        // letter after an escape's GS begins a word wherever the rows fall.
+        CaseCase{"CapitalizeReadsAcrossRows", TavoliaCapitalizeSelection, {"abcdefghij", "kl mnop", "qrstuvwxy ", "z"},
+                 10, {1, 1, 4, 1}, {"Abcdefghij", "kl Mnop", "Qrstuvwxy ", "Z"}, {1, 1, 4, 1}},
+        CaseCase{"CapitalizeReadsEscapesAcrossRows", TavoliaCapitalizeSelection,
+                 {"ab \x1b" "201E\x1d" "c", "d \x1b" "2013\x1d" "ef", ""}, 10, {1, 1, 2, 10},
+                 {"Ab \x1b" "201E\x1d" "C", "d \x1b" "2013\x1d" "Ef", ""}, {1, 1, 2, 10}},
+        // The selection's first letter begins a word, though the row above ends in one.
+        CaseCase{"CapitalizeFromARowStart", TavoliaCapitalizeSelection, {"abcdefghij", "kl mnop"}, 10,
+                 {2, 1, 2, 7}, {"abcdefghij", "Kl Mnop"}, {2, 1, 2, 7}},
         CaseCase{"SharpSGrowsTheLine", TavoliaUpperSelection, {kStrasse, "x"}, 120, {1, 1, 1, 7}, {"STRASSE", "x"},
                  {1, 1, 1, 8}},
         // Longer than the width: the paragraph is rewrapped, and the

@@ -5,14 +5,20 @@
 #include <iconv.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
+
+#include "tests/asuser.h"
 
 #include "tools/diag.h"
 #include "tools/encodings.h"
@@ -395,8 +401,9 @@ TEST_F(HostFiles, WritersThatFollowNoLinkRefuseThem) {
 // What each writer does with a pipe that has a reader, a hard-linked file
 // and a locked one at the path: the person's writers and the place a person
 // picked write into the pipe; a program's save replaces it by a new file;
-// a program's write-back refuses it. Regular files are written by all, hard
-// links stay shared, and a locked file stays whole.
+// a program's write-back refuses it. Regular files are written by all, a
+// program's save gives a hard-linked name a file of its own while the
+// others keep writing the shared one, and a locked file stays whole.
 TEST_F(HostFiles, WriteModesAndWhatStandsAtThePath) {
   struct Row {
     WriteMode mode;
@@ -404,12 +411,13 @@ TEST_F(HostFiles, WriteModesAndWhatStandsAtThePath) {
     int64_t pipeResult;
     bool pipeReceives;
     bool pipeStays;
+    bool linksShared;
   };
   const std::vector<Row> rows = {
-      {WriteMode::FollowLinks, "FollowLinks", 0, true, true},
-      {WriteMode::NoLinks, "NoLinks", 0, true, true},
-      {WriteMode::ReplaceNodes, "ReplaceNodes", 0, false, false},
-      {WriteMode::RegularOnly, "RegularOnly", EINVAL, false, true},
+      {WriteMode::FollowLinks, "FollowLinks", 0, true, true, true},
+      {WriteMode::NoLinks, "NoLinks", 0, true, true, true},
+      {WriteMode::ReplaceNodes, "ReplaceNodes", 0, false, false, false},
+      {WriteMode::RegularOnly, "RegularOnly", EINVAL, false, true, true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -429,11 +437,12 @@ TEST_F(HostFiles, WriteModesAndWhatStandsAtThePath) {
     }
     fs::remove(pipe);
 
-    const std::string first = write("eins", "alt");
+    const std::string first = write("eins", "alter Inhalt");
     fs::create_hard_link(first, dir + "zwei");
     EXPECT_EQ(setstringtofile(dir + "zwei", "neu", r.mode), 0);
-    EXPECT_EQ(content(first), "neu");
-    EXPECT_EQ(fs::hard_link_count(first), 2u);
+    EXPECT_EQ(content(dir + "zwei"), "neu");
+    EXPECT_EQ(content(first), r.linksShared ? "neu" : "alter Inhalt");
+    EXPECT_EQ(fs::hard_link_count(first), r.linksShared ? 2u : 1u);
     const std::string single = write("single", "alt");
     EXPECT_EQ(setstringtofile(single, "neu", r.mode), 0);
     EXPECT_EQ(content(single), "neu");
@@ -454,4 +463,130 @@ TEST(MacRoman, TheTablesSpecialPlaces) {
   EXPECT_EQ(macromantounicode(0xC6), U'\u2206');
   EXPECT_EQ(macromantoutf8("\x80\x8A\x9A\x9F\xA7 ok"), "Ääöüß ok");
   EXPECT_EQ(latin1toutf8("\xC4\xFF"), "Äÿ");
+}
+
+namespace {
+
+// Runs `checks` in a forked child, where SIGXFSZ is ignored, so that a
+// file-size limit it sets turns a write past the limit into a short write
+// and EFBIG, as a full disk would, without touching the test process. ""
+// when the checks hold, else what went wrong.
+std::string inChild(const std::function<std::string()>& checks) {
+  int channel[2];
+  if (::pipe(channel) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "no fork";
+  if (child == 0) {
+    ::close(channel[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const std::string result = checks();
+    for (std::size_t done = 0; done < result.size();) {
+      const ssize_t n = ::write(channel[1], result.data() + done, result.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string result;
+  char buf[256];
+  for (;;) {
+    const ssize_t n = ::read(channel[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child did not finish: " + result;
+  return result;
+}
+
+bool setFileSizeLimit(rlim_t soft) {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  limit.rlim_cur = std::min(soft, limit.rlim_max);
+  return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+std::string fileContent(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// Every writer, wherever it must write in place or cannot make its
+// temporary file, runs out of room part-way (a file-size limit gives the
+// same short write as a full disk) without losing a byte of the old file,
+// and writes the new content once room is made. A program's save gives a
+// hard-linked name a file of its own; the other writers keep the link
+// shared. Run as an ordinary user, whom a folder's permission bits stop.
+TEST_F(HostFiles, AWriteThatRunsOutOfRoomKeepsTheOldFile) {
+  struct Place {
+    const char* name;
+    bool hardLinked;
+    bool folderShut;  // no temporary file can be made beside the file
+  };
+  struct Writer {
+    const char* name;
+    WriteMode mode;
+    bool linksShared;
+  };
+  const std::vector<Place> places = {
+      {"single link", false, false}, {"hard-linked", true, false}, {"shut folder", false, true},
+      {"hard-linked in a shut folder", true, true}};
+  const std::vector<Writer> writers = {{"person's save", WriteMode::FollowLinks, true},
+                                       {"program's save", WriteMode::ReplaceNodes, false},
+                                       {"write-back", WriteMode::RegularOnly, true}};
+  const std::string before(4096, 'A');
+  std::string after(10000, 'N');
+  after.back() = 'E';
+  constexpr rlim_t kRoom = 6000;  // above the old file, below the new one
+  std::vector<std::string> rows;
+  for (std::size_t p = 0; p < places.size(); ++p)
+    for (std::size_t w = 0; w < writers.size(); ++w) {
+      const std::string folder = dir + "row" + std::to_string(p) + std::to_string(w) + "/";
+      fs::create_directory(folder);
+      std::ofstream(folder + "doc", std::ios::binary) << before;
+      if (places[p].hardLinked) fs::create_hard_link(folder + "doc", folder + "other");
+      rows.push_back(folder);
+    }
+  const std::string failures = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+    std::string wrong;
+    std::size_t row = 0;
+    for (const Place& place : places)
+      for (const Writer& writer : writers) {
+        const std::string folder = rows[row++];
+        const std::string what = std::string(place.name) + ", " + writer.name + ": ";
+        const std::string doc = folder + "doc";
+        if (place.folderShut) ::chmod(folder.c_str(), 0555);
+        wrong += inChild([&]() -> std::string {
+          std::string bad;
+          CaptureOutput out;
+          if (!setFileSizeLimit(kRoom)) return what + "no file-size limit\n";
+          if (setstringtofile(doc, after, writer.mode) == 0) bad += what + "the write did not fail\n";
+          if (fileContent(doc) != before) bad += what + "the old file changed\n";
+          if (place.hardLinked && fileContent(folder + "other") != before) bad += what + "the other link changed\n";
+          if (out.lines().size() != 1) bad += what + "not one line\n";
+          // Room is made: the limit lifted, the folder opened.
+          if (!setFileSizeLimit(RLIM_INFINITY)) return bad + what + "the limit stays\n";
+          ::chmod(folder.c_str(), 0755);
+          if (setstringtofile(doc, after, writer.mode) != 0) bad += what + "the retry failed\n";
+          if (fileContent(doc) != after) bad += what + "the retry wrote something else\n";
+          if (place.hardLinked &&
+              fileContent(folder + "other") != (writer.linksShared ? after : before))
+            bad += what + "the other link holds the wrong content\n";
+          std::size_t names = 0;
+          for (auto it = fs::directory_iterator(folder); it != fs::directory_iterator(); ++it) ++names;
+          if (names != (place.hardLinked ? 2u : 1u)) bad += what + "a temporary file was left\n";
+          return bad;
+        });
+        ::chmod(folder.c_str(), 0755);
+      }
+    return wrong;
+  });
+  EXPECT_EQ(failures, "");
 }

@@ -5,20 +5,18 @@
 #include <iconv.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
 
 #include "tests/asuser.h"
+#include "tests/file_size_limit.h"
 
 #include "tools/diag.h"
 #include "tools/encodings.h"
@@ -467,49 +465,8 @@ TEST(MacRoman, TheTablesSpecialPlaces) {
 
 namespace {
 
-// Runs `checks` in a forked child, where SIGXFSZ is ignored, so that a
-// file-size limit it sets turns a write past the limit into a short write
-// and EFBIG, as a full disk would, without touching the test process. ""
-// when the checks hold, else what went wrong.
-std::string inChild(const std::function<std::string()>& checks) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no fork";
-  if (child == 0) {
-    ::close(channel[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
-    const std::string result = checks();
-    for (std::size_t done = 0; done < result.size();) {
-      const ssize_t n = ::write(channel[1], result.data() + done, result.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string result;
-  char buf[256];
-  for (;;) {
-    const ssize_t n = ::read(channel[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    result.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child did not finish: " + result;
-  return result;
-}
-
-bool setFileSizeLimit(rlim_t soft) {
-  struct rlimit limit;
-  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
-  limit.rlim_cur = std::min(soft, limit.rlim_max);
-  return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-}
+using tav::testing::inLimitedChild;
+using tav::testing::setFileSizeLimit;
 
 std::string fileContent(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -563,7 +520,7 @@ TEST_F(HostFiles, AWriteThatRunsOutOfRoomKeepsTheOldFile) {
         const std::string what = std::string(place.name) + ", " + writer.name + ": ";
         const std::string doc = folder + "doc";
         if (place.folderShut) ::chmod(folder.c_str(), 0555);
-        wrong += inChild([&]() -> std::string {
+        wrong += inLimitedChild([&]() -> std::string {
           std::string bad;
           CaptureOutput out;
           if (!setFileSizeLimit(kRoom)) return what + "no file-size limit\n";

@@ -1,5 +1,7 @@
 // Whole host files and program files: delete, rename, lock, the header of a
-// program file, loading, saving and loading-to-run.
+// program file, loading, saving and loading-to-run. A save puts a new file
+// at the name, whatever stood there (a node, a hard link), and only once it
+// is complete: a failed save keeps the old file and names why it failed.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -546,4 +548,83 @@ TEST_F(HostFiles, AWriteThatRunsOutOfRoomKeepsTheOldFile) {
     return wrong;
   });
   EXPECT_EQ(failures, "");
+}
+
+// The same on a real full disk, where root can make one: a 64 KiB tmpfs in
+// a mount namespace of a child's own, filled up, and in the last rows with
+// no inode left for a temporary file either.
+TEST_F(HostFiles, OnAFullDiskEveryWriterKeepsTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
+  struct Place {
+    const char* name;
+    bool hardLinked;
+    bool noInodes;
+  };
+  struct Writer {
+    const char* name;
+    WriteMode mode;
+    bool linksShared;
+  };
+  const std::vector<Place> places = {
+      {"single link", false, false}, {"hard-linked", true, false}, {"no inode left", false, true},
+      {"hard-linked, no inode left", true, true}};
+  const std::vector<Writer> writers = {{"person's save", WriteMode::FollowLinks, true},
+                                       {"program's save", WriteMode::ReplaceNodes, false},
+                                       {"write-back", WriteMode::RegularOnly, true}};
+  const std::string before(16384, 'A');
+  std::string after(40000, 'N');
+  after.back() = 'E';
+  const std::string disk = dir + "disk/";
+  fs::create_directory(disk);
+  const std::string result = inLimitedChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return "skip: no mount namespace of our own";
+    std::string bad;
+    for (const Place& place : places)
+      for (const Writer& writer : writers) {
+        const std::string what = std::string(place.name) + ", " + writer.name + ": ";
+        if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,nr_inodes=64") != 0)
+          return "skip: no tmpfs here";
+        const std::string doc = disk + "doc";
+        std::ofstream(doc, std::ios::binary) << before;
+        if (place.hardLinked) fs::create_hard_link(doc, disk + "other");
+        // Every inode (when asked) and then every block taken.
+        int fillers = 0;
+        if (place.noInodes)
+          while (fillers < 100) {
+            const int fd = ::open((disk + "i" + std::to_string(fillers)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0) break;
+            ::close(fd);
+            ++fillers;
+          }
+        const std::string filler = place.noInodes ? disk + "i0" : disk + "filler";
+        {
+          const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+          const std::string block(4096, 'f');
+          while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+          }
+          if (fd >= 0) ::close(fd);
+        }
+        {
+          CaptureOutput out;
+          if (setstringtofile(doc, after, writer.mode) == 0) bad += what + "the write did not fail\n";
+        }
+        if (fileContent(doc) != before) bad += what + "the old file changed\n";
+        if (place.hardLinked && fileContent(disk + "other") != before) bad += what + "the other link changed\n";
+        // Room is made.
+        fs::remove(filler);
+        for (int i = 1; i < fillers; ++i) fs::remove(disk + "i" + std::to_string(i));
+        if (setstringtofile(doc, after, writer.mode) != 0) bad += what + "the retry failed\n";
+        if (fileContent(doc) != after) bad += what + "the retry wrote something else\n";
+        if (place.hardLinked && fileContent(disk + "other") != (writer.linksShared ? after : before))
+          bad += what + "the other link holds the wrong content\n";
+        std::size_t names = 0;
+        for (auto it = fs::directory_iterator(disk); it != fs::directory_iterator(); ++it) ++names;
+        if (names != (place.hardLinked ? 2u : 1u)) bad += what + "a temporary file was left\n";
+        ::umount(disk.c_str());
+      }
+    return bad;
+  });
+  if (result.starts_with("skip: ")) GTEST_SKIP() << result.substr(6);
+  EXPECT_EQ(result, "");
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -102,43 +103,100 @@ int writeall(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
-// Writes `size` bytes straight into the file at `target`, truncating it: the
-// way for what a rename would break (a pipe, a device, a hard-linked file, a
-// file in a folder we may not write). A pipe without a reader is an error,
-// not a wait. With `nofollow` a link at the target's place is refused
-// rather than followed. 0 or the system's error code.
-int writeinplace(const std::string& target, const char* data, std::size_t size, bool nofollow) {
-  int fd = ::open(target.c_str(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | (nofollow ? O_NOFOLLOW : 0), 0666);
-  if (fd < 0) return errno;
-  int err = 0;
+thread_local WriteOutcome t_lastwrite;  // this thread's last setstringtofile/setbinarytofile
+
+// Writes `size` bytes at `offset`; the bytes written go to `written`. 0 or
+// the system's error code.
+int pwriteall(int fd, const char* data, std::size_t size, off_t offset, std::size_t& written) {
+  written = 0;
+  while (written < size) {
+    ssize_t n = ::pwrite(fd, data + written, size - written, offset + static_cast<off_t>(written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    written += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+bool isspaceerror(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+// Puts `size` bytes into the open file `fd` in place without losing the old
+// content to a failure. A regular file is never truncated first: the room
+// for the new content is reserved before any old byte is overwritten, the
+// part beyond the old end is written first (so a filesystem that refuses
+// the reservation still runs out of room before an old byte is touched, and
+// the file is cut back to its old length), and the file is shortened only
+// once every byte is in. Only a failure after old bytes were overwritten
+// (which a reservation makes rare: a copy-on-write filesystem, a quota that
+// counts rewritten blocks) leaves it changed; that is Partial. Anything
+// else (a pipe, a device) simply receives the bytes.
+WriteOutcome writereserved(int fd, const char* data, std::size_t size) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return {errno, false};
+  if (!S_ISREG(st.st_mode)) return {writeall(fd, data, size), false};
+  const off_t old = st.st_size;
+  const std::size_t oldsize = static_cast<std::size_t>(old);
+  auto restore = [&](int err) {
+    struct stat now;
+    if (::fstat(fd, &now) == 0 && now.st_size != old) (void)::ftruncate(fd, old);
+    return WriteOutcome{err, false};
+  };
+  if (size > 0) {
+    // Refused outright (EOPNOTSUPP, EINVAL on some filesystems) it is only
+    // not reserved; no room is no room.
+    const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    if (isspaceerror(err)) return restore(err);
+  }
+  std::size_t written = 0;
+  if (size > oldsize) {
+    if (int err = pwriteall(fd, data + oldsize, size - oldsize, old, written); err != 0) return restore(err);
+  }
+  const std::size_t head = std::min(size, oldsize);
+  if (int err = pwriteall(fd, data, head, 0, written); err != 0)
+    return written == 0 ? restore(err) : WriteOutcome{err, true};
+  if (size < oldsize && ::ftruncate(fd, static_cast<off_t>(size)) != 0) return {errno, true};
+  if (::fsync(fd) != 0 && errno != EINVAL) return {errno, true};
+  return {0, false};
+}
+
+// Writes `size` bytes into the file at `target`: the way for what a rename
+// would break (a pipe, a device, a hard-linked file, a file in a folder we
+// may not write). A regular file keeps its old content until the new one
+// fits (writereserved). A pipe without a reader is an error, not a wait.
+// With `nofollow` a link at the target's place is refused rather than
+// followed.
+WriteOutcome writeinplace(const std::string& target, const char* data, std::size_t size, bool nofollow) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (nofollow ? O_NOFOLLOW : 0), 0666);
+  if (fd < 0) return {errno, false};
+  WriteOutcome out;
   int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
-  if (err == 0) err = writeall(fd, data, size);
-  if (::close(fd) != 0 && err == 0) err = errno;
-  return err;
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) out.Error = errno;
+  if (out.Error == 0) out = writereserved(fd, data, size);
+  if (::close(fd) != 0 && out.Error == 0) out = {errno, true};
+  return out;
 }
 
 // Writes `size` bytes in place into the regular file held (O_PATH) as
 // `held`, reopened through that descriptor: whatever has been put at its
-// name since is not what is written. 0 or the system's error code.
-int writethrough(int held, const char* data, std::size_t size) {
+// name since is not what is written. The old content stays until the new
+// one fits (writereserved).
+WriteOutcome writethrough(int held, const char* data, std::size_t size) {
   const std::string path = "/proc/self/fd/" + std::to_string(held);
-  int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int err = writeall(fd, data, size);
-  if (::close(fd) != 0 && err == 0) err = errno;
-  return err;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return {errno, false};
+  WriteOutcome out = writereserved(fd, data, size);
+  if (::close(fd) != 0 && out.Error == 0) out = {errno, true};
+  return out;
 }
 
 // Writes `size` bytes into a new temporary file beside `target`, with the
-// old file's owner and permission bits when `old` is given, and renames it
+// old file's permission bits and owner when `old` is given, and renames it
 // over the target. `inplace` says the file should be written in place
-// instead: no temporary file can be made (a folder we may not write) or it
-// cannot be given the old owner. 0 or the system's error code; on failure the
-// target is untouched.
+// instead: no temporary file can be made (a folder we may not write, no
+// room for one more file) or, with `needowner`, it cannot be given the old
+// owner. 0 or the system's error code; on failure the target is untouched.
 int writebyrename(const std::string& target, const struct stat* old, const char* data, std::size_t size,
-                  bool& inplace) {
+                  bool& inplace, bool needowner = true) {
   inplace = true;
   std::string folder = pathtofolderpath(target);
   static std::atomic<uint64_t> counter{0};
@@ -155,7 +213,7 @@ int writebyrename(const std::string& target, const struct stat* old, const char*
   if (fd < 0) return EEXIST;
   int err = 0;
   if (old != nullptr && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
-      ::fchown(fd, old->st_uid, old->st_gid) != 0)
+      ::fchown(fd, old->st_uid, old->st_gid) != 0 && needowner)
     err = errno;
   inplace = err != 0;
   if (err == 0 && old != nullptr && ::fchmod(fd, old->st_mode & 07777) != 0) err = errno;
@@ -173,11 +231,12 @@ int writebyrename(const std::string& target, const struct stat* old, const char*
 // so a new file, or a regular file with one link, is written beside the
 // target and renamed over it, keeping owner and permission bits; the old
 // file stays whole on failure. Everything a rename would break is written
-// in place instead: links are followed to their file, pipes and devices
-// keep receiving what is written, hard links stay shared, and a file in a
-// folder where no temporary file can be made, or whose owner we cannot
-// give the new file, can still be saved. 0 or the system's error code.
-int replacefollowing(const std::string& path, const char* data, std::size_t size) {
+// in place instead, the old content kept until the new one fits: links are
+// followed to their file, pipes and devices keep receiving what is written,
+// hard links stay shared, and a file in a folder where no temporary file
+// can be made, or whose owner we cannot give the new file, can still be
+// saved.
+WriteOutcome replacefollowing(const std::string& path, const char* data, std::size_t size) {
   std::string target = path;
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -188,15 +247,15 @@ int replacefollowing(const std::string& path, const char* data, std::size_t size
     target = resolved;
   }
   bool inplace = false;
-  if (::stat(target.c_str(), &st) != 0) return writebyrename(target, nullptr, data, size, inplace);
-  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (::stat(target.c_str(), &st) != 0) return {writebyrename(target, nullptr, data, size, inplace), false};
+  if (S_ISDIR(st.st_mode)) return {EISDIR, false};
   // A locked file stays whole, also for root, whom the permission bits do
   // not stop.
-  if (S_ISREG(st.st_mode) && islockedmode(st.st_mode)) return EACCES;
+  if (S_ISREG(st.st_mode) && islockedmode(st.st_mode)) return {EACCES, false};
   if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return writeinplace(target, data, size, false);
-  if (::access(target.c_str(), W_OK) != 0) return errno;  // a read-only file stays read-only
+  if (::access(target.c_str(), W_OK) != 0) return {errno, false};  // a read-only file stays read-only
   int err = writebyrename(target, &st, data, size, inplace);
-  return err != 0 && inplace ? writeinplace(target, data, size, false) : err;
+  return err != 0 && inplace ? writeinplace(target, data, size, false) : WriteOutcome{err, false};
 }
 
 // Replaces the file at `path` (a path checked to lie inside some folder) by
@@ -206,13 +265,15 @@ int replacefollowing(const std::string& path, const char* data, std::size_t size
 // nor a device, and its kind is taken from that descriptor: a regular file
 // is written in place only through it, so nothing swapped in after the look
 // receives the bytes. A node (pipe, socket, device) is written into, replaced
-// or refused as `mode` says. 0 or the system's error code.
-int replaceheld(const std::string& path, const char* data, std::size_t size, WriteMode mode) {
+// or refused as `mode` says. A program's save replaces a hard-linked file
+// too, so the other names keep their content; where no new file can be made
+// beside it that save fails and the file stays as it was.
+WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t size, WriteMode mode) {
   bool inplace = false;
   const int held = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   // A new file comes into being by the rename, which replaces whatever
   // stands there by then rather than following it.
-  if (held < 0) return errno == ENOENT ? writebyrename(path, nullptr, data, size, inplace) : errno;
+  if (held < 0) return {errno == ENOENT ? writebyrename(path, nullptr, data, size, inplace) : errno, false};
   struct stat st;
   int err = ::fstat(held, &st) == 0 ? 0 : errno;
   if (err == 0 && S_ISLNK(st.st_mode)) err = ELOOP;
@@ -220,8 +281,8 @@ int replaceheld(const std::string& path, const char* data, std::size_t size, Wri
   if (err == 0 && !S_ISREG(st.st_mode)) {
     ::close(held);
     switch (mode) {
-      case WriteMode::ReplaceNodes: return writebyrename(path, nullptr, data, size, inplace);
-      case WriteMode::RegularOnly: return EINVAL;
+      case WriteMode::ReplaceNodes: return {writebyrename(path, nullptr, data, size, inplace), false};
+      case WriteMode::RegularOnly: return {EINVAL, false};
       default: return writeinplace(path, data, size, true);
     }
   }
@@ -229,19 +290,34 @@ int replaceheld(const std::string& path, const char* data, std::size_t size, Wri
   // read-only.
   if (err == 0 && islockedmode(st.st_mode)) err = EACCES;
   if (err == 0 && ::access(("/proc/self/fd/" + std::to_string(held)).c_str(), W_OK) != 0) err = errno;
+  WriteOutcome out{err, false};
   if (err == 0 && st.st_nlink == 1) {
-    err = writebyrename(path, &st, data, size, inplace);
-    if (err != 0 && inplace) err = writethrough(held, data, size);
+    out.Error = writebyrename(path, &st, data, size, inplace);
+    if (out.Error != 0 && inplace) out = writethrough(held, data, size);
+  } else if (err == 0 && mode == WriteMode::ReplaceNodes) {
+    // The new file takes the old one's bits, and its owner where we may
+    // give it; the other links keep the old file.
+    out.Error = writebyrename(path, &st, data, size, inplace, false);
   } else if (err == 0) {
-    err = writethrough(held, data, size);  // hard links stay shared
+    out = writethrough(held, data, size);  // hard links stay shared
   }
   ::close(held);
-  return err;
+  return out;
 }
 
-int replacefile(const std::string& path, const char* data, std::size_t size, WriteMode mode) {
-  if (path.empty() || path.find('\0') != std::string::npos) return ENOENT;
+WriteOutcome replacefile(const std::string& path, const char* data, std::size_t size, WriteMode mode) {
+  if (path.empty() || path.find('\0') != std::string::npos) return {ENOENT, false};
   return mode == WriteMode::FollowLinks ? replacefollowing(path, data, size) : replaceheld(path, data, size, mode);
+}
+
+// The writers' line: the error, and whether the file was left written in
+// part.
+int64_t reportwrite(const char* prefix, const std::string& path, WriteOutcome out) {
+  t_lastwrite = out;
+  if (out.Error != 0)
+    printparts(prefix, hosterrordescription(out.Error, path),
+               out.Partial ? " - the file was written only in part, its old content is lost." : "");
+  return out.Error;
 }
 
 }  // namespace
@@ -280,16 +356,17 @@ Text gettextfromfile(const std::string& path) {
 }
 
 int64_t setstringtofile(const std::string& path, const std::string& text, WriteMode mode) {
-  int err = replacefile(path, text.data(), text.size(), mode);
-  if (err != 0) printparts("setstringtofile: Error #", hosterrordescription(err, path));
-  return err;
+  return reportwrite("setstringtofile: Error #", path, replacefile(path, text.data(), text.size(), mode));
 }
 
 int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes, WriteMode mode) {
-  int err = replacefile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), mode);
-  if (err != 0) printparts("setbinarytofile: Error #", hosterrordescription(err, path));
-  return err;
+  return reportwrite("setbinarytofile: Error #", path,
+                     replacefile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), mode));
 }
+
+WriteOutcome lastwriteoutcome() { return t_lastwrite; }
+
+void clearlastwriteoutcome() { t_lastwrite = WriteOutcome{}; }
 
 int64_t createnewfile(const std::string& path) {
   int err = 0;

@@ -3,15 +3,25 @@
 // files as bytes or as Text, and sizes.
 //
 // Failures give an empty result (or an error code, or -1) and one line: the
-// routine's name, ": Error #" and the system's description. Writers replace a
-// new file or a regular file with one link atomically: a temporary file in
-// the same folder is written, flushed and renamed over the target, which
-// keeps its owner and permission bits; a failed write leaves the old file as
-// it was. Pipes, devices, hard-linked files and files in a folder where no
-// temporary file can be made are written in place; links are followed
-// unless the caller asks for none (paths checked to lie inside a folder),
-// and a caller that writes for a program may ask that no pipe, socket or
-// device is ever opened for writing (WriteMode).
+// routine's name, ": Error #" and the system's description. A failed write
+// keeps the old file wherever the filesystem lets it (below). Writers replace a new file or a regular file
+// with one link atomically: a temporary file in the same folder is written,
+// flushed and renamed over the target, which keeps its owner and permission
+// bits. Pipes, devices, hard-linked files (for a person's file or a
+// write-back) and files in a folder where no temporary file can be made are
+// written in place, and a regular file so written is never truncated first:
+// the room for the new content is reserved (posix_fallocate) before an old
+// byte is overwritten, the part beyond the old end is written first and cut
+// off again if it does not fit, and the file is shortened only once every
+// byte is in. Running out of space, quota or file-size limit therefore
+// leaves every old byte in place, except where a filesystem does not honour
+// the reservation when old blocks are rewritten (copy-on-write filesystems,
+// some quotas): a failure after old bytes were overwritten is reported as
+// such in the line ("written only in part") and by lastwriteoutcome().
+// Links are followed unless the caller asks for none (paths checked to lie
+// inside a folder), and a caller that writes for a program may ask that no
+// pipe, socket or device is ever opened for writing and that a hard-linked
+// file is replaced rather than written through (WriteMode).
 //
 //   std::string doc = getstringfromfile(path);   // lastencoding() says how
 //   if (setstringtofile(path, doc) != 0) ...      // the old file is intact
@@ -54,14 +64,29 @@ enum class WriteMode {
   // included).
   NoLinks,
   // A program's save: as NoLinks, but a pipe, socket or device at the path
-  // is replaced by the new regular file, never opened for writing; when it
-  // cannot be replaced (a folder we may not write), the error says why.
+  // is replaced by the new regular file, never opened for writing, and so
+  // is a hard-linked file (its other names keep the old content); when it
+  // cannot be replaced (a folder we may not write), the error says why and
+  // the old file stays. Only a file with one link, whose place allows no
+  // new file beside it, is written in place.
   ReplaceNodes,
   // A program's file written back: as NoLinks, but only a regular file is
   // written (or a new one made); anything else is refused (EINVAL) without
-  // being opened for writing.
+  // being opened for writing. A hard-linked file is written in place, so
+  // the file that was opened is the one that changes.
   RegularOnly,
 };
+
+// How this thread's last setstringtofile or setbinarytofile ended: the
+// system's error code (0 for success) and whether the failure came after
+// old bytes had been overwritten, so the file holds part of the new content.
+struct WriteOutcome {
+  int Error = 0;
+  bool Partial = false;
+};
+WriteOutcome lastwriteoutcome();
+// Forgets it, for a caller that asks afterwards whether a writer ran.
+void clearlastwriteoutcome();
 
 // Writes the string as UTF-8 (path first): 0, else the system's error code.
 int64_t setstringtofile(const std::string& path, const std::string& text,

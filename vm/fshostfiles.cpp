@@ -1,6 +1,10 @@
 // Whole host files and program files: delete, rename, lock, the header of a
-// program file, loading, saving and loading-to-run.
+// program file, loading, saving and loading-to-run. A save puts a new file
+// at the name, whatever stood there (a node, a hard link), and only once it
+// is complete: a failed save keeps the old file and names why it failed.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -218,8 +222,11 @@ bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType) {
   // own reading of it was.
   auto nothingStored = [&] {
     FSError = FSErrorNotStored;
-    printparts("FSBinLoad: No byte of file ", kOpenQuote, name, kCloseQuote, " could be stored at $", hex8(start),
-               ".");
+    // The whole address: a start near the top of the 64-bit range must not
+    // read as a low one.
+    const bool wide = static_cast<uint64_t>(start) > 0xFFFFFFFFu;
+    printparts("FSBinLoad: No byte of file ", kOpenQuote, name, kCloseQuote, " could be stored at $",
+               wide ? hex16(start) : hex8(start), ".");
     return false;
   };
   const cpu_LoadedBinary loaded = cpu_LoadBinary(file.Path(), start, cpuType);
@@ -284,18 +291,32 @@ bool FSBinSave(int64_t nameAddress, int64_t start, int64_t end, int64_t cpuType)
   const __int128 count = static_cast<__int128>(end) - start + 1;
   const int64_t boundedCount = static_cast<int64_t>(std::min<__int128>(count, int64_t{1} << 40));
   // The old file is replaced only once the new one is complete, so a failed
-  // save leaves it as it was.
+  // save leaves it as it was (the other names of a hard-linked file keep
+  // it in any case).
   const std::string cpuName = cpuType == 6 ? "68QZ64" : "65x";
   // Written in the folder held beneath the root, never through a link put
   // there since; a pipe, socket or device at the name is replaced by the
   // new file, never written into.
   const FSHeld place = FSHoldPlace(*path, true);
+  clearlastwriteoutcome();
   const std::string saved = place.empty() ? std::string()
                                           : cpu_SaveBinHex(*path, start, boundedCount, cpuName,
                                                            static_cast<uint8_t>(cpuType & 0xFF), place.Path());
   if (!saved.empty()) {
     FSError = 0;
     return true;
+  }
+  // Why the writer failed decides the line: a file we may not replace is
+  // one that could not be deleted; anything else (a full disk, a quota) is
+  // named as it is.
+  const WriteOutcome outcome = lastwriteoutcome();
+  const int cause = outcome.Error;
+  const bool refused = cause == EACCES || cause == EPERM || cause == EROFS || cause == EBUSY || cause == ETXTBSY;
+  if (cause != 0 && !(kind == 1 && refused)) {
+    FSError = 26;
+    printparts("FSBinSave: File ", kOpenQuote, name, kCloseQuote, " could not be saved (", std::strerror(cause), ")",
+               outcome.Partial ? "; it holds part of the new file." : ".");
+    return false;
   }
   if (kind == 1) {
     FSError = 25;

@@ -61,8 +61,11 @@ int64_t bufferLength(const cpu_File& f) { return static_cast<int64_t>(f.Buffer.E
 // The place is checked again and held: a link swapped in meanwhile must not
 // lead out, and only a regular file there is written, in place only through
 // the descriptor its kind was taken from; a pipe or device put in its place
-// is never opened for writing.
+// is never opened for writing. A hard-linked file is written in place, so
+// the file that was opened is the one that changes; its old bytes stay
+// until the new content has room.
 bool writeBack(const cpu_File& f, const char* service) {
+  clearlastwriteoutcome();
   const std::string path = f.Info.Path + f.Info.Name;
   if (!FSPathInsideRoot(path)) {
     printparts(service, ": File ", kOpenQuote, path, kCloseQuote,
@@ -75,10 +78,12 @@ bool writeBack(const cpu_File& f, const char* service) {
   return setbinarytofile(place.Path(), std::vector<uint8_t>(b.begin(), b.end()), WriteMode::RegularOnly) == 0;
 }
 
-// The failure of a write-back: FSError 10 and the service's line.
+// The failure of a write-back: FSError 10 and the service's line, which
+// says so when the host file was left holding part of the new content.
 bool notWritten(const char* service, int64_t fileNumber) {
   FSError = 10;
-  printparts(service, ": File #", slotNumber(fileNumber), " could not be written.");
+  printparts(service, ": File #", slotNumber(fileNumber), " could not be written",
+             lastwriteoutcome().Partial ? "; the host file holds part of it." : ".");
   return false;
 }
 

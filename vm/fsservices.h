@@ -18,7 +18,10 @@
 //   bit 0 success and bit 8 end of file.
 // - Saves (FSBinSave) replace what stands at the name with a new regular
 //   file: a pipe, socket or device there is removed by the rename, never
-//   opened for writing; one that cannot be removed is FSError 25.
+//   opened for writing, and a hard-linked file gets a file of its own, so
+//   its other names keep the old content. A failed save leaves the old
+//   file: one that may not be replaced is FSError 25, any other cause (a
+//   full disk, a quota) FSError 26 with the cause in the line.
 // - An open file is its whole content in memory, and its catalog entry
 //   (size, dates, kind, lock) is that of the file read, taken from the
 //   descriptor it was read through; Name and Path are those of the name,
@@ -28,10 +31,14 @@
 //   regular file: the name is held beneath the root's held folder without
 //   being opened for writing, its kind checked on that descriptor; a new
 //   file or a regular file with one link is replaced by a temporary file
-//   renamed over it, any other regular file is written in place through that
-//   same descriptor. Anything else there (a pipe, socket or device), a
-//   locked file, or a folder gone from its place fails the write-back:
-//   FSError 10 and a line "... could not be written.". FSFlush then returns
+//   renamed over it, any other regular file (a hard link: the file that was
+//   opened) is written in place through that same descriptor, never emptied
+//   first: its room is reserved before an old byte is overwritten, so a
+//   full disk leaves it as it was (where a filesystem takes room away
+//   part-way, the line says the file holds part of the Buffer). Anything
+//   else there (a pipe, socket or device), a locked file, a folder gone
+//   from its place or no room fails the write-back: FSError 10 and a line
+//   "... could not be written.". FSFlush then returns
 //   false and keeps the Buffer marked modified, so a later FSFlush or
 //   FSClose tries again; FSClose returns false and frees the slot all the
 //   same (the program has been told).

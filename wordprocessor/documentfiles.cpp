@@ -151,8 +151,11 @@ void tellunsaved(const std::string& title, const std::string& path, int64_t erro
                 "Die Datei \"" + pathtofilename(path) + "\" ist gesperrt.");
     return;
   }
+  // A write in place that failed after old bytes were overwritten cannot be
+  // undone: the person must know the file no longer holds the old text.
   TavoliaTell(title, "Der Text wurde nicht gesichert:",
-       "Fehler #" + hosterrordescription(static_cast<int>(error), pathtofilename(path)));
+              "Fehler #" + hosterrordescription(static_cast<int>(error), pathtofilename(path)) +
+                  (lastwriteoutcome().Partial ? "; die Datei enthält nur einen Teil des neuen Textes." : ""));
 }
 
 // Writes the document to `path`, compressed or plain, with the log lines of

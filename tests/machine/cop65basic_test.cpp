@@ -335,6 +335,49 @@ TEST_F(Cop65Basic, SaveAndBsaveReplacePipesSocketsAndDevices) {
   if (!skipped.empty()) GTEST_SKIP() << "rows left out: " << skipped;
 }
 
+// SAVE and BSAVE of a name that is a hard link of a file outside the root
+// give the name a new file; the outside name keeps its content.
+TEST_F(Cop65Basic, SaveAndBsaveOverAHardLinkLeaveTheOutsideNameAlone) {
+  for (int i = 0; i < 16; ++i) mmu_SetByte(0x0801 + i, 0x40 + i, 1);
+  cpu65_SetDPByte(0x67, 0x01);
+  cpu65_SetDPByte(0x68, 0x08);
+  cpu65_SetDPByte(0xAF, 0x11);
+  cpu65_SetDPByte(0xB0, 0x08);
+  struct Row {
+    const char* command;
+    const char* file;
+    std::function<void()> call;
+  };
+  const std::vector<Row> rows = {
+      {"SAVE", "NODE.fpbas", [] { argument("NODE"); cop(0x41); }},
+      {"BSAVE", "NODE.bin",
+       [] {
+         cpu_TextBufferReplace("NODE");
+         cpu65_A = 0x01;
+         cpu65_B = 0x08;
+         cpu65_X = 0x10;
+         cpu65_Y = 0x00;
+         cop(0x4C);
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.command);
+    const fs::path outside = sandbox_ / "outside" / "hl.txt";
+    std::ofstream(outside) << "outside text";
+    const fs::path place = sandbox_ / "root" / r.file;
+    fs::create_hard_link(outside, place);
+    r.call();
+    EXPECT_EQ(error(), 0);
+    std::ifstream kept(outside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "outside text");
+    std::ifstream in(place, std::ios::binary);
+    const std::string saved(std::istreambuf_iterator<char>(in), {});
+    EXPECT_TRUE(saved.starts_with(std::string("Filename: ") + r.file + "\r")) << saved;
+    fs::remove(place);
+    fs::remove(outside);
+  }
+}
+
 // LOAD of a named pipe fails at once, as a file that is not a program does,
 // and leaves the program in memory as it was.
 TEST_F(Cop65Basic, LoadOfAPipeFailsWithoutWaiting) {

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -12,7 +14,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
+
+#include "tests/asuser.h"
+#include "tests/file_size_limit.h"
 
 #include "tools/diag.h"
 #include "tools/encodings.h"
@@ -395,8 +401,9 @@ TEST_F(HostFiles, WritersThatFollowNoLinkRefuseThem) {
 // What each writer does with a pipe that has a reader, a hard-linked file
 // and a locked one at the path: the person's writers and the place a person
 // picked write into the pipe; a program's save replaces it by a new file;
-// a program's write-back refuses it. Regular files are written by all, hard
-// links stay shared, and a locked file stays whole.
+// a program's write-back refuses it. Regular files are written by all, a
+// program's save gives a hard-linked name a file of its own while the
+// others keep writing the shared one, and a locked file stays whole.
 TEST_F(HostFiles, WriteModesAndWhatStandsAtThePath) {
   struct Row {
     WriteMode mode;
@@ -404,12 +411,13 @@ TEST_F(HostFiles, WriteModesAndWhatStandsAtThePath) {
     int64_t pipeResult;
     bool pipeReceives;
     bool pipeStays;
+    bool linksShared;
   };
   const std::vector<Row> rows = {
-      {WriteMode::FollowLinks, "FollowLinks", 0, true, true},
-      {WriteMode::NoLinks, "NoLinks", 0, true, true},
-      {WriteMode::ReplaceNodes, "ReplaceNodes", 0, false, false},
-      {WriteMode::RegularOnly, "RegularOnly", EINVAL, false, true},
+      {WriteMode::FollowLinks, "FollowLinks", 0, true, true, true},
+      {WriteMode::NoLinks, "NoLinks", 0, true, true, true},
+      {WriteMode::ReplaceNodes, "ReplaceNodes", 0, false, false, false},
+      {WriteMode::RegularOnly, "RegularOnly", EINVAL, false, true, true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -429,11 +437,12 @@ TEST_F(HostFiles, WriteModesAndWhatStandsAtThePath) {
     }
     fs::remove(pipe);
 
-    const std::string first = write("eins", "alt");
+    const std::string first = write("eins", "alter Inhalt");
     fs::create_hard_link(first, dir + "zwei");
     EXPECT_EQ(setstringtofile(dir + "zwei", "neu", r.mode), 0);
-    EXPECT_EQ(content(first), "neu");
-    EXPECT_EQ(fs::hard_link_count(first), 2u);
+    EXPECT_EQ(content(dir + "zwei"), "neu");
+    EXPECT_EQ(content(first), r.linksShared ? "neu" : "alter Inhalt");
+    EXPECT_EQ(fs::hard_link_count(first), r.linksShared ? 2u : 1u);
     const std::string single = write("single", "alt");
     EXPECT_EQ(setstringtofile(single, "neu", r.mode), 0);
     EXPECT_EQ(content(single), "neu");
@@ -454,4 +463,168 @@ TEST(MacRoman, TheTablesSpecialPlaces) {
   EXPECT_EQ(macromantounicode(0xC6), U'\u2206');
   EXPECT_EQ(macromantoutf8("\x80\x8A\x9A\x9F\xA7 ok"), "Ääöüß ok");
   EXPECT_EQ(latin1toutf8("\xC4\xFF"), "Äÿ");
+}
+
+namespace {
+
+using tav::testing::inLimitedChild;
+using tav::testing::setFileSizeLimit;
+
+std::string fileContent(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// Every writer, wherever it must write in place or cannot make its
+// temporary file, runs out of room part-way (a file-size limit gives the
+// same short write as a full disk) without losing a byte of the old file,
+// and writes the new content once room is made. A program's save gives a
+// hard-linked name a file of its own; the other writers keep the link
+// shared. Run as an ordinary user, whom a folder's permission bits stop.
+TEST_F(HostFiles, AWriteThatRunsOutOfRoomKeepsTheOldFile) {
+  struct Place {
+    const char* name;
+    bool hardLinked;
+    bool folderShut;  // no temporary file can be made beside the file
+  };
+  struct Writer {
+    const char* name;
+    WriteMode mode;
+    bool linksShared;
+  };
+  const std::vector<Place> places = {
+      {"single link", false, false}, {"hard-linked", true, false}, {"shut folder", false, true},
+      {"hard-linked in a shut folder", true, true}};
+  const std::vector<Writer> writers = {{"person's save", WriteMode::FollowLinks, true},
+                                       {"program's save", WriteMode::ReplaceNodes, false},
+                                       {"write-back", WriteMode::RegularOnly, true}};
+  const std::string before(4096, 'A');
+  std::string after(10000, 'N');
+  after.back() = 'E';
+  constexpr rlim_t kRoom = 6000;  // above the old file, below the new one
+  std::vector<std::string> rows;
+  for (std::size_t p = 0; p < places.size(); ++p)
+    for (std::size_t w = 0; w < writers.size(); ++w) {
+      const std::string folder = dir + "row" + std::to_string(p) + std::to_string(w) + "/";
+      fs::create_directory(folder);
+      std::ofstream(folder + "doc", std::ios::binary) << before;
+      if (places[p].hardLinked) fs::create_hard_link(folder + "doc", folder + "other");
+      rows.push_back(folder);
+    }
+  const std::string failures = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+    std::string wrong;
+    std::size_t row = 0;
+    for (const Place& place : places)
+      for (const Writer& writer : writers) {
+        const std::string folder = rows[row++];
+        const std::string what = std::string(place.name) + ", " + writer.name + ": ";
+        const std::string doc = folder + "doc";
+        if (place.folderShut) ::chmod(folder.c_str(), 0555);
+        wrong += inLimitedChild([&]() -> std::string {
+          std::string bad;
+          CaptureOutput out;
+          if (!setFileSizeLimit(kRoom)) return what + "no file-size limit\n";
+          if (setstringtofile(doc, after, writer.mode) == 0) bad += what + "the write did not fail\n";
+          if (fileContent(doc) != before) bad += what + "the old file changed\n";
+          if (place.hardLinked && fileContent(folder + "other") != before) bad += what + "the other link changed\n";
+          if (out.lines().size() != 1) bad += what + "not one line\n";
+          // Room is made: the limit lifted, the folder opened.
+          if (!setFileSizeLimit(RLIM_INFINITY)) return bad + what + "the limit stays\n";
+          ::chmod(folder.c_str(), 0755);
+          if (setstringtofile(doc, after, writer.mode) != 0) bad += what + "the retry failed\n";
+          if (fileContent(doc) != after) bad += what + "the retry wrote something else\n";
+          if (place.hardLinked &&
+              fileContent(folder + "other") != (writer.linksShared ? after : before))
+            bad += what + "the other link holds the wrong content\n";
+          std::size_t names = 0;
+          for (auto it = fs::directory_iterator(folder); it != fs::directory_iterator(); ++it) ++names;
+          if (names != (place.hardLinked ? 2u : 1u)) bad += what + "a temporary file was left\n";
+          return bad;
+        });
+        ::chmod(folder.c_str(), 0755);
+      }
+    return wrong;
+  });
+  EXPECT_EQ(failures, "");
+}
+
+// The same on a real full disk, where root can make one: a 64 KiB tmpfs in
+// a mount namespace of a child's own, filled up, and in the last rows with
+// no inode left for a temporary file either.
+TEST_F(HostFiles, OnAFullDiskEveryWriterKeepsTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
+  struct Place {
+    const char* name;
+    bool hardLinked;
+    bool noInodes;
+  };
+  struct Writer {
+    const char* name;
+    WriteMode mode;
+    bool linksShared;
+  };
+  const std::vector<Place> places = {
+      {"single link", false, false}, {"hard-linked", true, false}, {"no inode left", false, true},
+      {"hard-linked, no inode left", true, true}};
+  const std::vector<Writer> writers = {{"person's save", WriteMode::FollowLinks, true},
+                                       {"program's save", WriteMode::ReplaceNodes, false},
+                                       {"write-back", WriteMode::RegularOnly, true}};
+  const std::string before(16384, 'A');
+  std::string after(40000, 'N');
+  after.back() = 'E';
+  const std::string disk = dir + "disk/";
+  fs::create_directory(disk);
+  const std::string result = inLimitedChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return "skip: no mount namespace of our own";
+    std::string bad;
+    for (const Place& place : places)
+      for (const Writer& writer : writers) {
+        const std::string what = std::string(place.name) + ", " + writer.name + ": ";
+        if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,nr_inodes=64") != 0)
+          return "skip: no tmpfs here";
+        const std::string doc = disk + "doc";
+        std::ofstream(doc, std::ios::binary) << before;
+        if (place.hardLinked) fs::create_hard_link(doc, disk + "other");
+        // Every inode (when asked) and then every block taken.
+        int fillers = 0;
+        if (place.noInodes)
+          while (fillers < 100) {
+            const int fd = ::open((disk + "i" + std::to_string(fillers)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0) break;
+            ::close(fd);
+            ++fillers;
+          }
+        const std::string filler = place.noInodes ? disk + "i0" : disk + "filler";
+        {
+          const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+          const std::string block(4096, 'f');
+          while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+          }
+          if (fd >= 0) ::close(fd);
+        }
+        {
+          CaptureOutput out;
+          if (setstringtofile(doc, after, writer.mode) == 0) bad += what + "the write did not fail\n";
+        }
+        if (fileContent(doc) != before) bad += what + "the old file changed\n";
+        if (place.hardLinked && fileContent(disk + "other") != before) bad += what + "the other link changed\n";
+        // Room is made.
+        fs::remove(filler);
+        for (int i = 1; i < fillers; ++i) fs::remove(disk + "i" + std::to_string(i));
+        if (setstringtofile(doc, after, writer.mode) != 0) bad += what + "the retry failed\n";
+        if (fileContent(doc) != after) bad += what + "the retry wrote something else\n";
+        if (place.hardLinked && fileContent(disk + "other") != (writer.linksShared ? after : before))
+          bad += what + "the other link holds the wrong content\n";
+        std::size_t names = 0;
+        for (auto it = fs::directory_iterator(disk); it != fs::directory_iterator(); ++it) ++names;
+        if (names != (place.hardLinked ? 2u : 1u)) bad += what + "a temporary file was left\n";
+        ::umount(disk.c_str());
+      }
+    return bad;
+  });
+  if (result.starts_with("skip: ")) GTEST_SKIP() << result.substr(6);
+  EXPECT_EQ(result, "");
 }

@@ -16,6 +16,7 @@
 #include "fs_fixture.h"
 #include "tests/asuser.h"
 #include "tests/fifo_guard.h"
+#include "tests/file_size_limit.h"
 #include "tests/special_nodes.h"
 #include "tools/numbers.h"
 #include "vm/programfiles.h"
@@ -134,8 +135,10 @@ TEST_F(HostFiles, BinLoadGenericBytesStopBelowHighMemory) {
   EXPECT_FALSE(FSBinLoad(0x3000, 0x2004, 6));
   EXPECT_EQ(FSError, FSErrorNotStored);
   EXPECT_EQ(out.lines().back(), "FSBinLoad: No byte of file \xE2\x80\x9Eg.bin\xE2\x80\x9C could be stored at $00002004.");
-  EXPECT_FALSE(FSBinLoad(0x3000, INT64_MAX, 6));  // nothing wraps around
+  EXPECT_FALSE(FSBinLoad(0x3000, INT64_MAX - 3, 6));  // nothing wraps around
   EXPECT_EQ(FSError, FSErrorNotStored);
+  EXPECT_EQ(out.lines().back(),
+            "FSBinLoad: No byte of file \xE2\x80\x9Eg.bin\xE2\x80\x9C could be stored at $7FFFFFFFFFFFFFFC.");
   EXPECT_FALSE(FSBinLoad(0x3000, -1, 6));
   EXPECT_EQ(FSError, 13);
   EXPECT_EQ(out.lines().back(),
@@ -198,6 +201,73 @@ TEST_F(HostFiles, BinSaveReplacesOnlyWhenComplete) {
   EXPECT_NE(readHost("old.obj").find("CPU     : 68QZ64"), std::string::npos);
   EXPECT_FALSE(FSBinSave(str(0x3000, "sub"), 0x1000, 0x1000, 6));
   EXPECT_EQ(FSError, 13);
+}
+
+// A program's save gives a name that is a hard link of a file outside the
+// root a file of its own: the outside name keeps its content. A file the
+// program opened is written back into the file it opened, links and all.
+TEST_F(HostFiles, BinSaveOverAHardLinkLeavesTheOtherNameAlone) {
+  std::ofstream(sandbox_ / "outside" / "hl.txt") << "outside text";
+  fs::create_hard_link(sandbox_ / "outside" / "hl.txt", hostPath("t"));
+  const std::string before = outsideListing();
+  for (int i = 0; i < 16; ++i) mmu_SetByte(0x1000 + i, 'a' + i, 1);
+  CaptureOutput out;
+  EXPECT_TRUE(FSBinSave(str(0x3000, "t"), 0x1000, 0x100F, 6)) << out.text();
+  EXPECT_EQ(outsideListing(), before);
+  EXPECT_TRUE(readHost("t").starts_with("Filename: t\r")) << readHost("t");
+  EXPECT_EQ(fs::hard_link_count(hostPath("t")), 1u);
+
+  fs::create_hard_link(sandbox_ / "outside" / "secret.txt", hostPath("opened"));
+  ASSERT_TRUE(FSOpen(1, 1, str(0x3000, "opened")));
+  EXPECT_EQ(FSWriteByte(1, 'S'), 1);
+  EXPECT_TRUE(FSClose(1));
+  std::ifstream in(sandbox_ / "outside" / "secret.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Secret");
+}
+
+// Running out of room (a file-size limit gives the same short write as a
+// full disk) over a hard-linked file: the save and the write-back fail,
+// every old byte stays under both names, the save's line names the cause,
+// the write-back keeps its change, and both succeed once room is made.
+TEST_F(HostFiles, RunningOutOfRoomKeepsTheOldFileAndSaysWhy) {
+  const std::string before(16384, 'A');
+  writeHost("doc", before);
+  fs::create_hard_link(hostPath("doc"), hostPath("doc2"));
+  for (int64_t i = 0; i <= 20000; ++i) mmu_SetByte(0x1000 + i, static_cast<uint8_t>(i), 1);
+  const std::string result = testing::inLimitedChild([&]() -> std::string {
+    std::string bad;
+    auto expect = [&bad](bool holds, const std::string& what) {
+      if (!holds) bad += what + "\n";
+    };
+    auto bothOld = [&](const std::string& when) {
+      expect(readHost("doc") == before, when + ": doc changed");
+      expect(readHost("doc2") == before, when + ": doc2 changed");
+    };
+    if (!testing::setFileSizeLimit(30000)) return std::string("no file-size limit");
+    CaptureOutput out;
+    expect(FSOpen(1, 1, str(0x3000, "doc")), "FSOpen");
+    expect(FSWriteByte(1, 'N') == 1, "FSWriteByte");
+    expect(FSSetInfo(1, 129, str(0x3100, "40000")) == 1, "FSSetInfo");
+    expect(!FSFlush(1) && FSError == 10, "the write-back did not fail with FSError 10");
+    expect(FSGetInfo(1, 132, 0x200) == 1 && mmu_GetByte(0x200, 1) == 1, "the change was dropped");
+    bothOld("after the write-back");
+    expect(!FSBinSave(str(0x3000, "doc"), 0x1000, 0x1000 + 20000, 6) && FSError == 26,
+           "the save did not fail with FSError 26");
+    expect(out.lines().back() == "FSBinSave: File \xE2\x80\x9E" "doc\xE2\x80\x9C could not be saved (File too large).",
+           "the save said: " + out.lines().back());
+    bothOld("after the save");
+
+    if (!testing::setFileSizeLimit(RLIM_INFINITY)) return bad + "the limit stays";
+    expect(FSFlush(1), "the write-back failed again");
+    std::string written = "N" + before.substr(1) + std::string(40000 - before.size(), ' ');
+    expect(readHost("doc") == written && readHost("doc2") == written, "the write-back wrote something else");
+    expect(FSClose(1), "FSClose");
+    expect(FSBinSave(0x3000, 0x1000, 0x1000 + 20000, 6), "the save failed again");
+    expect(readHost("doc").starts_with("Filename: doc\r"), "the save wrote something else");
+    expect(readHost("doc2") == written, "the save reached doc2");
+    return bad;
+  });
+  EXPECT_EQ(result, "");
 }
 
 TEST_F(HostFiles, BinRunRefusesTheOtherProcessor) {

@@ -62,10 +62,11 @@ int cpu68_AsmFPRegister(std::string_view text);  // "FP" and one hex digit: 0-15
 // 1-based position of the first comma outside ( ) and < >; 0 when none.
 std::size_t cpu68_AsmFindComma(std::string_view text);
 // Stores code at address and the #n constant (hex digits, at most limit)
-// behind it in the width of the limit.
+// behind it in the width of the limit. This and the families below add
+// their stores to cpu68_AsmPendingStores; cpu68_AsmCommand makes them.
 std::string cpu68_AsmConstant(std::string_view text, int code, int64_t limit, int64_t address);
 
-// The instruction families, each writing at cpu_Monitor_SetAdr and giving
+// The instruction families, each storing at cpu_Monitor_SetAdr and giving
 // its message (empty when fine).
 // unsized: the size the operands read at when takesSize is clear (see
 // cpu68_AsmUnsizedSize).

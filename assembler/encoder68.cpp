@@ -37,8 +37,9 @@ struct Sized {
   std::string Message;
 };
 
-// Writes the first byte: code plus the suffix's size, or the bare code.
-Sized firstByte(std::string_view text, int code, bool takesSize) {
+// Writes the first byte: code plus the suffix's size, or the bare code
+// (the operands then read at the unsized size).
+Sized firstByte(std::string_view text, int code, bool takesSize, int unsized = 192) {
   Sized s;
   if (takesSize) {
     auto [rest, size] = asm_Asm68QZ64SizeSuffix(text, 192);
@@ -50,6 +51,7 @@ Sized firstByte(std::string_view text, int code, bool takesSize) {
     s.Size = size;
   } else {
     s.Rest = std::string(text);
+    s.Size = unsized;
   }
   mmu_SetByte(asm_Asm68QZ64Address, code + (takesSize ? s.Size : 0), 1);
   return s;
@@ -72,8 +74,8 @@ int operandAt(std::string_view text, int kind, int size, bool sr, int64_t at, bo
   return 1 + asm_Asm68QZ64StoreArgument(op.Value, at + 1, static_cast<int>(op.ExtensionSize));
 }
 
-std::string oneParam(std::string_view text, int code, int kind, bool takesSize, bool sr) {
-  const Sized s = firstByte(text, code, takesSize);
+std::string oneParam(std::string_view text, int code, int kind, bool takesSize, bool sr, int unsized) {
+  const Sized s = firstByte(text, code, takesSize, unsized);
   if (!s.Message.empty()) return s.Message;
   std::string message;
   operandAt(s.Rest, kind, s.Size, sr, asm_Asm68QZ64Address + 1, false, message);
@@ -117,8 +119,9 @@ std::string registerListForm(const std::string& rest, int k1, int size) {
   return "";
 }
 
-std::string twoParam(std::string_view text, int code, int k1, int k2, bool takesSize, bool sr, bool optional) {
-  const Sized s = firstByte(text, code, takesSize);
+std::string twoParam(std::string_view text, int code, int k1, int k2, bool takesSize, bool sr, bool optional,
+                     int unsized = 192) {
+  const Sized s = firstByte(text, code, takesSize, unsized);
   if (!s.Message.empty()) return s.Message;
   if (k1 == 4 || k2 == 4) return registerListForm(s.Rest, k1, s.Size);
   const std::size_t c = asm_Asm68QZ64FindComma(s.Rest);
@@ -309,11 +312,13 @@ std::string run(const Row& r, const std::string& rest, const std::string& joined
     case Form::One: {
       // BSWAP.W is SWAP.W: its suffix is part of the mnemonic as written.
       const std::string text = r.Entry == 0x1E && r.Name[0] == 'B' ? ".W" + rest : rest;
-      return family([&] { return oneParam(text, code, r.K1, r.Sized, sr); });
+      return family([&] { return oneParam(text, code, r.K1, r.Sized, sr, cpu68_AsmUnsizedSize(r)); });
     }
     case Form::Two:
     case Form::TwoOpt:
-      return family([&] { return twoParam(rest, code, r.K1, r.K2, r.Sized, sr, r.Form == Form::TwoOpt); });
+      return family([&] {
+        return twoParam(rest, code, r.K1, r.K2, r.Sized, sr, r.Form == Form::TwoOpt, cpu68_AsmUnsizedSize(r));
+      });
     case Form::Three:
     case Form::ThreeOpt:
       return family([&] {

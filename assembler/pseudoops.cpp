@@ -319,15 +319,16 @@ std::string abs4(int64_t v) { return hex4text(v).Elements; }
 // lie in the zero page ($FF would put its high byte at $00, not $100), and
 // never in the linker pass: the first pass laid out the absolute form for
 // the forward operand (its placeholder is wider than $FE), and the bytes
-// behind the line do not move. STI ,X has the zero-page form alone (its
-// operand is held to $00-$FE, where the word does not wrap).
-std::vector<MacroInstruction> wordaccess(bool load, int64_t v, bool indexed) {
+// behind the line do not move. A byte operand of ,X (STI's always, LDI's
+// when a forward operand's selector made it one) has the zero-page form
+// alone: its operand is held to $00-$FE, where the word does not wrap, so
+// a store and a load with the same operand meet at the same two bytes.
+std::vector<MacroInstruction> wordaccess(bool load, int64_t v, bool indexed, bool byteIndexed) {
   const uint64_t u = static_cast<uint64_t>(v);
   const std::string suffix = indexed ? ",X" : "";
   const std::string y = load ? "LDY.B    " : "STY.B    ";
   const std::string a = load ? "LDA.B    " : "STA.B    ";
-  const bool storeIndexed = !load && indexed;
-  if (storeIndexed || (u <= 0xFE && asm_LinkerReservedSize < 0)) {
+  if (byteIndexed || (u <= 0xFE && asm_LinkerReservedSize < 0)) {
     // Zero page: LDY/STY zp(,X) = A4/84 (B4/94), LDA/STA = A5/85 (B5/95).
     const uint8_t oy = load ? (indexed ? 0xB4 : 0xA4) : (indexed ? 0x94 : 0x84);
     const uint8_t oa = static_cast<uint8_t>(oy + 1);
@@ -406,7 +407,14 @@ std::vector<MacroInstruction> expandmacro(const std::string& name, const Text& o
   }
   const asm_Value v = macrovalue(address);
   const bool load = name == "LDI";
-  if (!load && indexed) {
+  // A forward LDI ,X operand behind a selector is a byte: it stands in as
+  // $FF, which would lay out the absolute form, while STI with the same
+  // operand has the zero-page one. It takes STI's form and rule, in the
+  // first pass and in the linker pass, which finds it recorded as a byte.
+  const bool byteLoad = load && indexed &&
+                        (v.Unresolved ? static_cast<uint64_t>(v.Value) <= 0xFF : asm_LinkerReservedSize == 1);
+  const bool byteIndexed = indexed && (!load || byteLoad);
+  if (byteIndexed) {
     if (static_cast<uint64_t>(v.Value) > 0xFF) {
       asm_ErrorMessage = prefix + ",X parameter must be in byte-range (0...255)";
       return {};
@@ -424,8 +432,8 @@ std::vector<MacroInstruction> expandmacro(const std::string& name, const Text& o
     asm_ErrorMessage = prefix + "parameter must be in word-range (-32768...65535)";
     return {};
   }
-  if (v.Unresolved) asm_RecordUnresolved(address, !load && indexed ? 1 : 2, 0, 0);
-  return wordaccess(load, v.Value, indexed);
+  if (v.Unresolved) asm_RecordUnresolved(address, byteIndexed ? 1 : 2, 0, 0);
+  return wordaccess(load, v.Value, indexed, byteIndexed);
 }
 
 asm_LineResult macro(int64_t address, const Text& mnemonic, const std::string& name,

@@ -35,6 +35,29 @@ std::string leftTrim(std::string_view t) {
 
 int64_t here(int64_t n) { return cpu68_AsmAt(cpu_Monitor_SetAdr, n); }
 
+// The line's stores wait until it is accepted whole.
+void storeByte(int64_t at, int64_t value) { cpu68_AsmPendingStores.push_back({at, value, 1}); }
+void storeWord(int64_t at, int64_t value) { cpu68_AsmPendingStores.push_back({at, value, 2}); }
+void storeLong(int64_t at, int64_t value) { cpu68_AsmPendingStores.push_back({at, value, 4}); }
+// An extension in the width the shared store rule names, announcing an
+// 8-byte one as cpu68_AsmStoreArgument does; the bytes it takes.
+int storeArgument(int64_t value, int64_t at, int sizeCode) {
+  const int bytes = cpu68_AsmExtensionBytes(value, sizeCode);
+  if (bytes == 8) printstring("cpu68_AsmStoreArgument: " + hextext(value).Elements);
+  cpu68_AsmPendingStores.push_back({at, value, bytes});
+  return bytes;
+}
+
+// A number of the line: hexadecimal digits that a 64-bit value holds
+// (leading zeros aside); false for anything else.
+bool hexNumber(std::string_view digits, uint64_t& value) {
+  if (!ishexstring(digits)) return false;
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first != std::string_view::npos && digits.size() - first > 16) return false;
+  value = tounsigned(dec(digits));
+  return true;
+}
+
 cpu68_AsmOperand illegal() { return {}; }
 
 // A displacement: one optional sign, then hex digits; empty (or a lone
@@ -50,8 +73,8 @@ bool displacement(std::string_view text, bool emptyIsZero, int64_t& d) {
     d = 0;
     return emptyIsZero;
   }
-  if (!ishextext(Text(t))) return false;
-  const uint64_t m = tounsigned(dectext(Text(t)));
+  uint64_t m = 0;
+  if (!hexNumber(t, m)) return false;
   d = tosigned(negative ? 0 - m : m);
   return true;
 }
@@ -73,8 +96,8 @@ cpu68_AsmOperand immediate(std::string_view text, int sizeCode) {
     negative = true;
     t.erase(0, 1);
   }
-  if (!ishexstring(t)) return illegal();
-  const uint64_t m = tounsigned(dec(t));
+  uint64_t m = 0;
+  if (!hexNumber(t, m)) return illegal();
   // Digits without a sign are a number from 0 (at .X any 64 bits); with
   // "-" its negative, down to -2^63.
   if (negative ? m > (uint64_t{1} << 63) : !extended && m > cpu68_AsmOnes(sizeCode)) return illegal();
@@ -96,8 +119,9 @@ struct LineDialect {
   static constexpr bool Quotes = false;
   int FPRegister(std::string_view t) const { return cpu68_AsmFPRegister(t); }
   cpu68_AsmOperand Address(std::string_view t, int base) const {
-    if (!ishexstring(t)) return illegal();
-    const cpu68_AsmOperand op = cpu68_AsmAddressOperand(dec(t), base);
+    uint64_t v = 0;
+    if (!hexNumber(t, v)) return illegal();
+    const cpu68_AsmOperand op = cpu68_AsmAddressOperand(tosigned(v), base);
     if (op.Byte < 0 && base == 0xAF) cpu68_AsmRefusal = "*** indirect address out of long-range";
     return op;
   }
@@ -116,7 +140,10 @@ struct LineDialect {
     return op;
   }
   // #k: hexadecimal digits only, as every other number of the line.
-  int64_t Scale(std::string_view t) const { return ishexstring(t) ? dec(t) : -1; }
+  int64_t Scale(std::string_view t) const {
+    uint64_t k = 0;
+    return hexNumber(t, k) ? tosigned(k) : -1;
+  }
 };
 
 // Whether a plain operand of this kind may carry the byte: VOID is a
@@ -125,9 +152,9 @@ bool usable(const cpu68_AsmOperand& op, int kind) { return op.Byte >= 0 && !(op.
 
 // Stores the operand byte at `at` and its extension behind; the bytes taken.
 int64_t place(const cpu68_AsmOperand& op, int64_t at) {
-  mmu_SetByte(at, op.Byte, 1);
+  storeByte(at, op.Byte);
   if (op.ExtensionSize < 0) return 1;
-  return 1 + cpu68_AsmStoreArgument(op.Value, cpu68_AsmAt(at, 1), static_cast<int>(op.ExtensionSize));
+  return 1 + storeArgument(op.Value, cpu68_AsmAt(at, 1), static_cast<int>(op.ExtensionSize));
 }
 
 struct Sized {
@@ -135,15 +162,16 @@ struct Sized {
   int Size = kSizeX;
 };
 
-// The size suffix of a family that takes one; the others keep their text.
-Sized readSize(std::string_view text, bool takesSize) {
-  if (!takesSize) return {std::string(text), kSizeX};
+// The size suffix of a family that takes one; the others keep their text
+// and read at their unsized size.
+Sized readSize(std::string_view text, bool takesSize, int unsized) {
+  if (!takesSize) return {std::string(text), unsized};
   auto [rest, size] = cpu68_AsmSizeSuffix(text, kSizeX);
   return {rest, size};
 }
 
 void writeFirst(int code, const Sized& s, bool takesSize) {
-  mmu_SetByte(here(0), code + (takesSize ? s.Size : 0), 1);
+  storeByte(here(0), code + (takesSize ? s.Size : 0));
 }
 
 std::string sourceArg(int64_t value) { return std::to_string(value) + " = " + hex16text(value).Elements; }
@@ -156,7 +184,7 @@ std::string registerListForm(const std::string& rest, int k1, int size) {
   if (k1 == 4) {
     const int64_t mask = cpu68_AsmRegisterMask(a);
     if (mask < 0 || mask > 0xFFFF) return kBadList;
-    mmu_SetWord(here(1), mask, 1);
+    storeWord(here(1), mask);
     const cpu68_AsmOperand op = cpu68_AsmEffectiveAddress(b, 3, size, false);
     if (op.Byte < 0) return illegalParameter(2);
     place(op, here(3));
@@ -170,7 +198,7 @@ std::string registerListForm(const std::string& rest, int k1, int size) {
   printparts("Register List = ", hextext(mask).Elements);
   // SP and PC cannot be loaded at byte or word size.
   if (mask < 0 || mask > (size >= 128 ? 0xFFFF : 0x3FFF)) return kBadList;
-  mmu_SetWord(here(2 + e), mask, 1);
+  storeWord(here(2 + e), mask);
   return "";
 }
 
@@ -185,14 +213,14 @@ std::string registerPair(const std::string& text, int64_t at) {
   if (s < 0 || s > 14) return "*** illegal stack-register";
   if (f < 0 || f > 13) return "*** illegal frame-register";
   if (s == f) return "*** stack-register and frame-register must differ";
-  mmu_SetByte(at, s * 16 + f, 1);
+  storeByte(at, s * 16 + f);
   return "";
 }
 
 std::string link(const std::string& operand, bool unlink) {
   const std::string text = cpu68_AsmTrim(operand);
-  mmu_SetByte(here(0), 0x01, 1);
-  mmu_SetByte(here(1), unlink ? 0x06 : 0x05, 1);
+  storeByte(here(0), 0x01);
+  storeByte(here(1), unlink ? 0x06 : 0x05);
   if (unlink) return registerPair(text, here(2));
   const std::size_t c = cpu68_AsmFindComma(text);
   if (c == 0) return kMissingSecond;
@@ -270,7 +298,7 @@ std::string run(const cpu68_AsmRow& r, const std::string& rest, const std::strin
   // the family write the code where a primary opcode would stand.
   const auto family = [&](auto&& call) {
     if (!secondary) return call();
-    mmu_SetByte(here(0), 0x01, 1);
+    storeByte(here(0), 0x01);
     cpu_Monitor_SetAdr = here(1);
     std::string m = call();
     cpu_Monitor_SetAdr = here(-1);
@@ -279,15 +307,16 @@ std::string run(const cpu68_AsmRow& r, const std::string& rest, const std::strin
   using F = cpu68_AsmForm;
   switch (r.Form) {
     case F::None:
-      if (secondary) mmu_SetByte(here(0), 0x01, 1);
-      mmu_SetByte(here(secondary ? 1 : 0), code, 1);
+      if (secondary) storeByte(here(0), 0x01);
+      storeByte(here(secondary ? 1 : 0), code);
       return "";
     case F::One: {
       // BSWAP.W is SWAP.W: its suffix is part of the mnemonic as written.
       const std::string text = r.Entry == 0x1E && r.Name[0] == 'B' ? ".W" + rest : rest;
-      return family([&] { return cpu68_Asm1Param(text, code, r.K1, r.Sized, sr); });
+      return family([&] { return cpu68_Asm1Param(text, code, r.K1, r.Sized, sr, cpu68_AsmUnsizedSize(r)); });
     }
-    case F::Two: return family([&] { return cpu68_Asm2Param(rest, code, r.K1, r.K2, r.Sized, sr); });
+    case F::Two:
+      return family([&] { return cpu68_Asm2Param(rest, code, r.K1, r.K2, r.Sized, sr, cpu68_AsmUnsizedSize(r)); });
     case F::TwoOpt: return family([&] { return cpu68_Asm2OptParam(rest, code, r.K1, r.K2, r.Sized, sr); });
     case F::Three:
     case F::ThreeOpt:
@@ -304,7 +333,7 @@ std::string run(const cpu68_AsmRow& r, const std::string& rest, const std::strin
     case F::Unlink: return link(rest, true);
     case F::Constant: {
       const std::string text = r.Entry == 0x101 ? copOperand(rest) : cpu68_AsmTrim(rest);
-      mmu_SetByte(here(0), 0x01, 1);
+      storeByte(here(0), 0x01);
       return cpu68_AsmConstant(text, code, r.Limit, here(1));
     }
     case F::Rewrite: return rewritten(r, rest, line);
@@ -319,9 +348,9 @@ std::string run(const cpu68_AsmRow& r, const std::string& rest, const std::strin
 std::string encode(const std::string& line, bool forceSR) {
   if (line == "WAIT") {
     // A byte branch to itself.
-    mmu_SetByte(here(0), 0x06, 1);
-    mmu_SetByte(here(1), 0x00, 1);
-    mmu_SetByte(here(2), 0xFD, 1);
+    storeByte(here(0), 0x06);
+    storeByte(here(1), 0x00);
+    storeByte(here(2), 0xFD);
     return "";
   }
   const cpu68_AsmRow* found = cpu68_AsmMatch(line);
@@ -350,19 +379,19 @@ cpu68_AsmOperand cpu68_AsmEffectiveAddress(std::string_view t, int kind, int siz
 }
 
 std::string cpu68_AsmConstant(std::string_view text, int code, int64_t limit, int64_t address) {
-  mmu_SetByte(address, code, 1);
+  storeByte(address, code);
   if (text.empty() || text[0] != '#') return "*** '#' expected";
   const std::string digits = cpu68_AsmTrim(text.substr(1));
-  if (!ishexstring(digits)) return "*** illegal constant";
-  const uint64_t v = tounsigned(dec(digits));
+  uint64_t v = 0;
+  if (!hexNumber(digits, v)) return "*** illegal constant";
   if (v > tounsigned(limit)) return "*** constant must be in range from 0..." + hextext(limit).Elements;
   const int width = limit < 0x100 ? 0 : limit < 0x10000 ? 64 : limit < 0x100000000LL ? 128 : 192;
-  cpu68_AsmStoreArgument(tosigned(v), cpu68_AsmAt(address, 1), width);
+  storeArgument(tosigned(v), cpu68_AsmAt(address, 1), width);
   return "";
 }
 
-std::string cpu68_Asm1Param(std::string_view text, int code, int kind, bool takesSize, bool sr) {
-  const Sized s = readSize(text, takesSize);
+std::string cpu68_Asm1Param(std::string_view text, int code, int kind, bool takesSize, bool sr, int unsized) {
+  const Sized s = readSize(text, takesSize, unsized);
   if (s.Size < 0) return kIllegalLength;
   writeFirst(code, s, takesSize);
   const cpu68_AsmOperand op = cpu68_AsmEffectiveAddress(leftTrim(s.Rest), kind, s.Size, sr);
@@ -371,8 +400,9 @@ std::string cpu68_Asm1Param(std::string_view text, int code, int kind, bool take
   return "";
 }
 
-std::string cpu68_Asm2Param(std::string_view text, int code, int kind1, int kind2, bool takesSize, bool sr) {
-  const Sized s = readSize(text, takesSize);
+std::string cpu68_Asm2Param(std::string_view text, int code, int kind1, int kind2, bool takesSize, bool sr,
+                            int unsized) {
+  const Sized s = readSize(text, takesSize, unsized);
   printparts("cpu68_Asm2Param: datalen = ", hex2(s.Size));
   if (s.Size < 0) return kIllegalLength;
   writeFirst(code, s, takesSize);
@@ -392,7 +422,7 @@ std::string cpu68_Asm2Param(std::string_view text, int code, int kind1, int kind
 }
 
 std::string cpu68_Asm2OptParam(std::string_view text, int code, int kind1, int kind2, bool takesSize, bool sr) {
-  const Sized s = readSize(text, takesSize);
+  const Sized s = readSize(text, takesSize, kSizeX);
   printparts("cpu68_Asm2OptParam: datalen = ", hex2(s.Size));
   if (s.Size < 0) return kIllegalLength;
   writeFirst(code, s, takesSize);
@@ -413,7 +443,7 @@ std::string cpu68_Asm2OptParam(std::string_view text, int code, int kind1, int k
 
 std::string cpu68_Asm3Param(std::string_view text, int code, int kind1, int kind2, int kind3, bool required,
                             bool takesSize, bool sr, bool voidThird) {
-  const Sized s = readSize(text, takesSize);
+  const Sized s = readSize(text, takesSize, kSizeX);
   if (s.Size < 0) return kIllegalLength;
   writeFirst(code, s, takesSize);
   const std::size_t c = cpu68_AsmFindComma(s.Rest);
@@ -431,7 +461,7 @@ std::string cpu68_Asm3Param(std::string_view text, int code, int kind1, int kind
   if (third.empty()) {
     if (required) return "*** missing third argument";
     printparts("cpu68_Asm3Param: length = ", op2.ExtensionSize, ", longSR = ", sr ? "true" : "false");
-    mmu_SetByte(here(at), 0x1F, 1);
+    storeByte(here(at), 0x1F);
     return "";
   }
   const cpu68_AsmOperand op3 = cpu68_AsmEffectiveAddress(third, kind3, s.Size, sr);
@@ -441,14 +471,14 @@ std::string cpu68_Asm3Param(std::string_view text, int code, int kind1, int kind
 }
 
 std::string cpu68_AsmFPListStore(std::string_view text, int code) {
-  mmu_SetByte(here(0), 0x01, 1);
-  mmu_SetByte(here(1), code, 1);
+  storeByte(here(0), 0x01);
+  storeByte(here(1), code);
   const std::string t = cpu68_AsmTrim(text);
   const std::size_t c = cpu68_AsmFindComma(t);
   if (c == 0) return kMissingSecond;
   const int64_t mask = cpu68_AsmFPRegisterMask(t.substr(0, c - 1));
   if (mask < 0 || mask >= 0x10000) return kBadFPList;
-  mmu_SetWord(here(2), mask, 1);
+  storeWord(here(2), mask);
   const cpu68_AsmOperand op = cpu68_AsmEffectiveAddress(leftTrim(t.substr(c)), 3, kSizeX, false);
   if (op.Byte < 0) return illegalParameter(2);
   place(op, here(4));
@@ -456,8 +486,8 @@ std::string cpu68_AsmFPListStore(std::string_view text, int code) {
 }
 
 std::string cpu68_AsmFPListLoad(std::string_view text, int code) {
-  mmu_SetByte(here(0), 0x01, 1);
-  mmu_SetByte(here(1), code, 1);
+  storeByte(here(0), 0x01);
+  storeByte(here(1), code);
   const std::string t = cpu68_AsmTrim(text);
   const std::size_t c = cpu68_AsmFindComma(t);
   if (c == 0) return kMissingSecond;
@@ -469,7 +499,7 @@ std::string cpu68_AsmFPListLoad(std::string_view text, int code) {
   printparts("Register List = ", list, ", size = ", e);
   printparts("Register List = ", hextext(mask).Elements);
   if (mask < 0 || mask > 0xFF) return kBadFPList;
-  mmu_SetWord(here(3 + e), mask, 1);
+  storeWord(here(3 + e), mask);
   return "";
 }
 
@@ -478,7 +508,7 @@ std::string cpu68_AsmConditionBranch(std::string_view line, int code, bool decre
   if (line.size() < letters) return "*** illegal condition for branch";
   const auto [condition, used] = cpu68_AsmCondition(line.substr(letters), decrement ? 2 : 1);
   if (condition < 0) return "*** illegal condition for branch";
-  mmu_SetByte(here(1), condition, 1);
+  storeByte(here(1), condition);
   const auto [sized, size] = cpu68_AsmSizeSuffix(cpu68_AsmTrim(line.substr(letters + static_cast<std::size_t>(used))), 0);
   if (size < 0) return kIllegalLength;
   const std::string text = cpu68_AsmTrim(sized);
@@ -489,12 +519,13 @@ std::string cpu68_AsmConditionBranch(std::string_view line, int code, bool decre
     if (comma == 0) return kMissingSecond;
     const int r = cpu68_AsmRegister(cpu68_AsmTrim(text.substr(0, comma - 1)));
     if (r < 0 || r > 13) return "*** illegal register";
-    mmu_SetByte(here(1), r * 16 + condition, 1);
+    storeByte(here(1), r * 16 + condition);
     target = cpu68_AsmTrim(text.substr(comma));
   }
   printparts("cpu68_AsmConditionBranch: Zeile = ", target);
-  if (!ishexstring(target)) return kBadBranch;
-  const int64_t d = tosigned(tounsigned(dec(target)) - tounsigned(cpu_Monitor_SetAdr));
+  uint64_t to = 0;
+  if (!hexNumber(target, to)) return kBadBranch;
+  const int64_t d = tosigned(to - tounsigned(cpu_Monitor_SetAdr));
   int form;
   if (size == 0 && d >= -125 && d <= 130) form = 0;
   else if (size <= 64 && d >= -32764 && d <= 32770) form = 64;
@@ -502,10 +533,10 @@ std::string cpu68_AsmConditionBranch(std::string_view line, int code, bool decre
   else return kBadBranch;
   const int bytes = 1 << (form >> 6);
   const uint64_t field = tounsigned(d) - static_cast<uint64_t>(2 + bytes);
-  if (form == 0) mmu_SetByte(here(2), tosigned(field & 0xFF), 1);
-  else if (form == 64) mmu_SetWord(here(2), tosigned(field & 0xFFFF), 1);
-  else mmu_SetLong(here(2), tosigned(field & 0xFFFFFFFF), 1);
-  mmu_SetByte(here(0), code + form, 1);
+  if (form == 0) storeByte(here(2), tosigned(field & 0xFF));
+  else if (form == 64) storeWord(here(2), tosigned(field & 0xFFFF));
+  else storeLong(here(2), tosigned(field & 0xFFFFFFFF));
+  storeByte(here(0), code + form);
   return "";
 }
 
@@ -524,8 +555,8 @@ std::string cpu68_AsmConditionDestination(std::string_view text, int code, bool 
     if (operand.size() < 2 || operand[1] != 'B') return kIllegalLength;
     operand = cpu68_AsmTrim(operand.substr(2));
   }
-  mmu_SetByte(here(0), code + size, 1);
-  mmu_SetByte(here(1), condition, 1);
+  storeByte(here(0), code + size);
+  storeByte(here(1), condition);
   const cpu68_AsmOperand op = cpu68_AsmEffectiveAddress(operand, 2, size, false);
   printparts("cpu68_AsmConditionDestination: EA = ", hextext(op.Byte).Elements);
   if (op.Byte < 0 || !cpu68_AsmSetDestination(op.Byte)) return "*** illegal adressing-mode for destination";
@@ -538,11 +569,14 @@ Text cpu68_AsmCommand(const Text& line) {
   cpu68_DisAsmHexText.clear();
   cpu68_DisAsmComment.clear();
   cpu68_AsmRefusal.clear();
+  cpu68_AsmPendingStores.clear();
   // The address in front of the first colon; a colon behind anything else
-  // belongs to the instruction (the :X: of an 8-byte immediate).
+  // belongs to the instruction (the :X: of an 8-byte immediate), and so
+  // does one behind an address wider than 64 bits, which no mnemonic takes.
+  uint64_t address = 0;
   if (const std::size_t colon = text.find(':');
-      colon != std::string::npos && (colon == 0 || ishexstring(std::string_view(text).substr(0, colon)))) {
-    cpu_Monitor_SetAdr = dec(std::string_view(text).substr(0, colon));
+      colon != std::string::npos && (colon == 0 || hexNumber(std::string_view(text).substr(0, colon), address))) {
+    cpu_Monitor_SetAdr = tosigned(address);
     text = compacttext(Text(text.substr(colon + 1))).Elements;
   }
   if (text.empty()) {
@@ -553,7 +587,20 @@ Text cpu68_AsmCommand(const Text& line) {
     return Text();
   }
   const std::string message = encode(text, false);
-  return Text(message.empty() || cpu68_AsmRefusal.empty() ? message : cpu68_AsmRefusal);
+  if (!message.empty()) {
+    cpu68_AsmPendingStores.clear();
+    return Text(cpu68_AsmRefusal.empty() ? message : cpu68_AsmRefusal);
+  }
+  for (const cpu68_AsmStore& s : cpu68_AsmPendingStores) {
+    switch (s.Bytes) {
+      case 1: mmu_SetByte(s.Address, s.Value, 1); break;
+      case 2: mmu_SetWord(s.Address, s.Value, 1); break;
+      case 4: mmu_SetLong(s.Address, s.Value, 1); break;
+      default: mmu_SetExtended(s.Address, s.Value, 1); break;
+    }
+  }
+  cpu68_AsmPendingStores.clear();
+  return Text();
 }
 
 }  // namespace tav

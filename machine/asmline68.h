@@ -12,8 +12,9 @@
 //   prefix sets it). A secondary instruction that borrows a primary family
 //   raises the address by one for that call and lowers it on every path.
 // - The result is empty when the instruction was stored or the line held
-//   nothing to assemble, else exactly one message without a line end; bytes
-//   written before an error stay in memory.
+//   nothing to assemble, else exactly one message without a line end. The
+//   line's stores wait in cpu68_AsmPendingStores and reach memory only when
+//   the whole line is accepted: a refused line changes no byte.
 // - An empty line (or one holding only "address:") ends the monitor's
 //   assembler mode and puts the saved prompt byte back at $33.
 // - Addresses wrap as unsigned 64-bit numbers; a refused MMU write is not
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/asmtable68.h"
 #include "tools/text.h"
@@ -40,6 +42,17 @@ inline uint8_t cpu68_MonitorSavedPrompt = 0;
 // would not say it ("" otherwise); every line starts it empty.
 inline std::string cpu68_AsmRefusal;
 
+// One store of the line being assembled: 1, 2, 4 or 8 bytes big-endian.
+struct cpu68_AsmStore {
+  int64_t Address;
+  int64_t Value;
+  int Bytes;
+};
+// The stores of the current line, in the order the encoders made them;
+// every line starts it empty, and cpu68_AsmCommand makes them when the line
+// is accepted.
+inline std::vector<cpu68_AsmStore> cpu68_AsmPendingStores;
+
 // Assembles one line; the result is empty or one short message.
 Text cpu68_AsmCommand(const Text& line);
 
@@ -49,13 +62,17 @@ int cpu68_AsmFPRegister(std::string_view text);  // "FP" and one hex digit: 0-15
 // 1-based position of the first comma outside ( ) and < >; 0 when none.
 std::size_t cpu68_AsmFindComma(std::string_view text);
 // Stores code at address and the #n constant (hex digits, at most limit)
-// behind it in the width of the limit.
+// behind it in the width of the limit. This and the families below add
+// their stores to cpu68_AsmPendingStores; cpu68_AsmCommand makes them.
 std::string cpu68_AsmConstant(std::string_view text, int code, int64_t limit, int64_t address);
 
-// The instruction families, each writing at cpu_Monitor_SetAdr and giving
+// The instruction families, each storing at cpu_Monitor_SetAdr and giving
 // its message (empty when fine).
-std::string cpu68_Asm1Param(std::string_view text, int code, int kind, bool takesSize, bool sr);
-std::string cpu68_Asm2Param(std::string_view text, int code, int kind1, int kind2, bool takesSize, bool sr);
+// unsized: the size the operands read at when takesSize is clear (see
+// cpu68_AsmUnsizedSize).
+std::string cpu68_Asm1Param(std::string_view text, int code, int kind, bool takesSize, bool sr, int unsized = 192);
+std::string cpu68_Asm2Param(std::string_view text, int code, int kind1, int kind2, bool takesSize, bool sr,
+                            int unsized = 192);
 std::string cpu68_Asm2OptParam(std::string_view text, int code, int kind1, int kind2, bool takesSize, bool sr);
 // A third operand VOID is refused where voidThird is false (the bit
 // operations, which the processor refuses to write to PC).

@@ -45,6 +45,18 @@ const std::vector<Row> kRows = {
     {"99999999999999999999", 0x6BC75E2D630FFFFF, false, "*** Error: Decimal value wider than 64 bits"},
     {"100000000000000000000", 0x6BC75E2D63100000, false, "*** Error: Decimal value wider than 64 bits"},
     {"0000000000000000000000012", 12, false, ""},
+    // A negative literal ends at -2^63, where wrapping would make it
+    // positive; an expression that leaves the range still wraps.
+    {"-$8000000000000000", kMin, false, ""},
+    {"-$7FFFFFFFFFFFFFFF", kMin + 1, false, ""},
+    {"-$8000000000000001", INT64_MAX, false, "*** Error: Hexadecimal value wider than 64 bits"},
+    {"-$FFFFFFFFFFFFFFFF", 1, false, "*** Error: Hexadecimal value wider than 64 bits"},
+    {"-9223372036854775808", kMin, false, ""},
+    {"-9223372036854775809", INT64_MAX, false, "*** Error: Decimal value wider than 64 bits"},
+    {"-$8000000000000001+2", kMin + 1, false, "*** Error: Hexadecimal value wider than 64 bits"},
+    {"0-$8000000000000001", INT64_MAX, false, ""},
+    {"-$8000000000000000-1", INT64_MAX, false, ""},
+    {"-1*$8000000000000001", INT64_MAX, false, ""},
     {"-", 0, false, "*** Error: Illegal character in decimal value"},
     {"-", 0, false, "*** Error: Decimal values not allowed", true, 16, false},
     // character constants

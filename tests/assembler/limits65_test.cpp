@@ -189,7 +189,8 @@ TEST(Limits65, BlockAndVectorOperands) {
 // front of the next line. STI ,X has the zero-page form alone (STY has no
 // absolute ,X form, and its forward operand needs a selector): at $FF the
 // high byte would go to $00+X, where LDI $FF,X reads it from $100+X, so it
-// is refused, known and forward.
+// is refused, known and forward. A forward LDI ,X behind a selector is a
+// byte as well and takes STI's form and rule; known, it keeps its own.
 TEST(Limits65, WordMacrosOnTheZeroPage) {
   struct Case {
     const char* Line;
@@ -217,6 +218,11 @@ TEST(Limits65, WordMacrosOnTheZeroPage) {
       {"STI <WORD,X", "$12FE", true, "94 FF 95 FE 60"},
       {"STI <WORD,X", "$12FF", false, ""},
       {"STI <WORD,X", "$12FF", true, ""},
+      {"LDI <WORD,X", "$12FE", true, "B4 FF B5 FE 60"},
+      {"LDI <WORD,X", "$1212", true, "B4 13 B5 12 60"},
+      {"LDI <WORD,X", "$12FF", true, ""},
+      {"LDI <WORD,X", "$12FE", false, "B4 FF B5 FE 60"},
+      {"LDI <WORD,X", "$12FF", false, "BC 00 01 BD FF 00 60"},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(c.Line) + " " + c.Value + (c.Forward ? " forward" : " backward");
@@ -226,8 +232,9 @@ TEST(Limits65, WordMacrosOnTheZeroPage) {
     const std::string expected = c.Bytes;
     if (expected.empty()) {
       EXPECT_EQ(r.Errors, 1) << what << "\n" << r.Report;
-      EXPECT_EQ(count(r.Report, std::string(c.Forward ? "*** Linker Error" : "*** Error") +
-                                    ": STI.W ,X parameter must be in range (0...254): at $FF the word would "
+      EXPECT_EQ(count(r.Report, std::string(c.Forward ? "*** Linker Error" : "*** Error") + ": " +
+                                    std::string(c.Line).substr(0, 3) +
+                                    ".W ,X parameter must be in range (0...254): at $FF the word would "
                                     "wrap in the zero page"),
                 1)
           << what << "\n" << r.Report;
@@ -246,12 +253,15 @@ TEST(Limits65, WordMacrosOnTheZeroPage) {
     const int64_t address = selector ? value & 0xFF : value;
     const bool load = c.Line[0] == 'L';
     const int64_t x = load && std::string(c.Line).ends_with(",X") ? 3 : 0;
+    // The zero-page ,X form wraps its sum in the zero page.
+    const bool zeroPageIndexed = expected.starts_with("B4");
+    const auto at = [&](int64_t n) { return zeroPageIndexed ? (address + x + n) & 0xFF : address + x + n; };
     mmu_SetByte(0x00, 0x99, 1);
     mmu_SetByte(0x00 + x, 0x99, 1);
     cpu65_X = static_cast<uint8_t>(x);
     if (load) {
-      mmu_SetByte(address + x, 0x34, 1);
-      mmu_SetByte(address + x + 1, 0x12, 1);
+      mmu_SetByte(at(0), 0x34, 1);
+      mmu_SetByte(at(1), 0x12, 1);
     } else {
       cpu65_A = 0x34;
       cpu65_Y = 0x12;
@@ -267,6 +277,38 @@ TEST(Limits65, WordMacrosOnTheZeroPage) {
       EXPECT_EQ(memory(address, 2), "34 12") << what;
     }
     EXPECT_EQ(mmu_GetByte(0x00, 1), 0x99) << what;
+  }
+}
+
+// A word stored with STI <BUF,X and loaded back with LDI <BUF,X comes back
+// whole for any X, BUF defined before the code or after it: both lines take
+// the zero-page form, so they meet at the same two bytes (at BUF = $FE and
+// X = 1 the high byte's address wraps to $00 for both).
+TEST(Limits65, AStoredWordLoadsBackThroughTheSameOperand) {
+  for (const char* cpu : {"6502", "65VU24"}) {
+    for (const bool forward : {false, true}) {
+      const Assembled r =
+          assemble(source(cpu, 0x1000, {"STI <BUF,X", "LDI <BUF,X", "RTS"}, "EQU BUF,$FE", forward));
+      const std::string what = std::string(cpu) + (forward ? " forward" : " backward");
+      ASSERT_EQ(r.Errors, 0) << what << "\n" << r.Report;
+      EXPECT_EQ(memory(0x1000, 9), "94 FF 95 FE B4 FF B5 FE 60") << what;
+      for (const int x : {0, 1, 0x0F}) {
+        for (int64_t a = 0; a < 0x120; ++a) mmu_SetByte(a, 0xEE, 1);
+        cpu65_X = static_cast<uint8_t>(x);
+        cpu65_A = 0x34;
+        cpu65_Y = 0x12;
+        cpu65_PC = 0x1000;
+        cpu65_Step();
+        cpu65_Step();
+        cpu65_A = 0;
+        cpu65_Y = 0;
+        cpu65_Step();
+        cpu65_Step();
+        EXPECT_EQ(cpu65_PC, 0x1008) << what << " X=" << x;  // on the RTS
+        EXPECT_EQ(cpu65_A, 0x34) << what << " X=" << x;
+        EXPECT_EQ(cpu65_Y, 0x12) << what << " X=" << x;
+      }
+    }
   }
 }
 

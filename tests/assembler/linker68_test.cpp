@@ -12,6 +12,7 @@
 #include "cpu68/run.h"
 #include "cpu68/state.h"
 #include "tools/diag.h"
+#include "vm/mmu.h"
 
 namespace tav {
 namespace {
@@ -319,6 +320,90 @@ TEST_F(Linker68, ImmediatesAreTheValueWrittenOrRefused) {
       EXPECT_EQ(cpu68_Reg(cpu68_RegLastException), 0);
       EXPECT_EQ(hex(static_cast<int64_t>(static_cast<uint64_t>(cpu68_Reg(1)) & mask)),
                 hex(static_cast<int64_t>(r.result)));
+    }
+  }
+}
+
+// MMUSET keeps a long of its source and GPUCHAR a byte, though neither
+// takes a size suffix: their immediates follow the same rule at .L and .B,
+// known or forward, so a value the instruction would cut is refused. An
+// accepted MMUSET runs one step and the page entry holds the value; an
+// accepted GPUCHAR shows its field.
+TEST_F(Linker68, NarrowUnsizedImmediatesAreTheValueWrittenOrRefused) {
+  struct Row {
+    std::string line;  // V stands for the value
+    std::string value;
+    uint64_t entry;        // MMUSET: the page entry after the step
+    std::string bytes;     // GPUCHAR known: the instruction's bytes
+    std::string refused;   // as in the table above
+  };
+  const Row rows[] = {
+      {"MMUSET #V,(R3)", "$FFFFFFFF", 0xFFFFFFFF, "", "16"},
+      {"MMUSET #V,(R3)", "$FFFFFFFE", 0xFFFFFFFE, "", "16"},
+      {"MMUSET #V,(R3)", "$100000000", 0, "", "all"},
+      {"MMUSET #V,(R3)", "$100000005", 0, "", "all"},
+      {"MMUSET #V,(R3)", "-$80000000", 0x80000000, "", "16"},
+      {"MMUSET #V,(R3)", "-$7FFFFFFF", 0x80000001, "", "16"},
+      {"MMUSET #V,(R3)", "-$80000001", 0, "", "all"},
+      {"GPUCHAR #V", "$FF", 0, "01 34 1F FF", ""},
+      {"GPUCHAR #V", "$FE", 0, "01 34 1F FE", ""},
+      {"GPUCHAR #V", "$100", 0, "", "all"},
+      {"GPUCHAR #V", "$141", 0, "", "all"},
+      {"GPUCHAR #V", "-$80", 0, "01 34 1F 80", ""},
+      {"GPUCHAR #V", "-$7F", 0, "01 34 1F 81", ""},
+      {"GPUCHAR #V", "-$81", 0, "", "all"},
+  };
+  const std::vector<std::pair<std::string, std::vector<std::string>>> contexts = {
+      {"known", {"@UNRESOLVED16", "EQU V,%", "&"}},
+      {"16", {"@UNRESOLVED16", "&", "EQU V,%"}},
+      {"32", {"@UNRESOLVED32", "&", "EQU V,%"}},
+      {"64", {"@UNRESOLVED64", "&", "EQU V,%"}},
+      {"CPU", {"@UNRESOLVED16", "CPU 68QZ64", "&", "EQU V,%"}},
+  };
+  constexpr int64_t kPage = 0x500;  // a page no test touches
+  for (const Row& r : rows) {
+    for (const auto& [context, shape] : contexts) {
+      SCOPED_TRACE(r.line + " with V = " + r.value + " (" + context + ")");
+      std::vector<std::string> lines;
+      for (std::string l : shape) {
+        if (l == "&") l = r.line;
+        if (const std::size_t at = l.find('%'); at != std::string::npos) l.replace(at, 1, r.value);
+        lines.push_back(l);
+      }
+      assemble(lines);
+      const std::vector<std::string> e = errors();
+      const bool refused = r.refused == "all" ||
+                           (context != "known" && (" " + r.refused + " ").find(" " + context + " ") != std::string::npos);
+      if (refused) {
+        ASSERT_EQ(e.size(), 1u);
+        if (context == "known") EXPECT_NE(e[0].find("-range: "), std::string::npos) << e[0];
+        else EXPECT_TRUE(e[0].starts_with("*** Linker Error: Symbol 'V' value (" + r.value + ") is outside the range "))
+            << e[0];
+        continue;
+      }
+      ASSERT_TRUE(e.empty()) << e[0];
+      if (r.line.starts_with("GPUCHAR")) {
+        if (context == "known") {
+          EXPECT_EQ(memory(0x1000, 4), r.bytes);
+        }
+        continue;
+      }
+      const uint32_t before = mmu_GetEntry(kPage);
+      cpu68_ResetState();
+      cpu68_BuildHandlers_Core00();
+      cpu68_SetReg(cpu68_RegSR, cpu68_SR_S);
+      cpu68_SetReg(cpu68_RegSP, 0x20000);
+      cpu68_SetReg(3, kPage);
+      cpu68_SetReg(cpu68_RegPC, 0x1000);
+      cpu68_SetReg(cpu68_RegLastException, 0);
+      {
+        CaptureOutput quiet;
+        cpu68_Step();
+      }
+      const uint32_t entry = mmu_GetEntry(kPage);
+      mmu_SetEntry(kPage, before);
+      EXPECT_EQ(cpu68_Reg(cpu68_RegLastException), 0);
+      EXPECT_EQ(hex(entry), hex(static_cast<int64_t>(r.entry)));
     }
   }
 }

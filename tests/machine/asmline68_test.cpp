@@ -25,7 +25,7 @@ constexpr int kFill = 0xEE;
 
 struct Case {
   const char* line;
-  std::vector<int> bytes;  // stored at the address, then a byte left as it was
+  std::vector<int> bytes;  // stored at the address, then a byte left as it was; none when refused
   const char* message = "";
   int64_t address = 0x2000;
 };
@@ -56,8 +56,12 @@ TEST_P(AsmLine68, StoresOrFails) {
     expected.push_back(kFill);
     EXPECT_EQ(stored, expected);
   } else {
-    stored.resize(c.bytes.size());
-    EXPECT_EQ(stored, expected) << "bytes written before the error stay";
+    // A refused line changes no byte, not even the ones it had laid out
+    // before it met the error.
+    EXPECT_TRUE(c.bytes.empty()) << "a refused row names no bytes";
+    std::vector<int> all;
+    for (int64_t i = 0; i < 16; ++i) all.push_back(static_cast<int>(mmu_GetByte(c.address + i, 1)));
+    EXPECT_EQ(all, std::vector<int>(16, kFill));
   }
 }
 
@@ -74,15 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MOVE R1,R2", {0xD3, 0x11, 0x12}},
         Case{"MOVER1,R2", {0xD3, 0x11, 0x12}},
         Case{"MOVE R1, R2", {0xD3, 0x11, 0x12}},
-        Case{"MOVE R1 ,R2", {0xD3}, kParam1},
-        Case{"MOVE ( R1 ),R2", {0xD3}, kParam1},
-        Case{"MOVE #$5,R1", {0xD3}, kParam1},
-        Case{"MOVE #LABEL,R1", {0xD3}, kParam1},
+        Case{"MOVE R1 ,R2", {}, kParam1},
+        Case{"MOVE ( R1 ),R2", {}, kParam1},
+        Case{"MOVE #$5,R1", {}, kParam1},
+        Case{"MOVE #LABEL,R1", {}, kParam1},
         Case{"MOVE #5,R1", {0xD3, 0x05, 0x11}},
         Case{"MOVE.B #F8,R1", {0x13, 0x08, 0x11}},
-        Case{"MOVE.B #12C,R1", {0x13}, kParam1},
+        Case{"MOVE.B #12C,R1", {}, kParam1},
         Case{"MOVE.W #-9,R1", {0x53, 0x2F, 0xFF, 0xF7, 0x11}},
-        Case{"MOVE.B #-100,R1", {0x13}, kParam1},
+        Case{"MOVE.B #-100,R1", {}, kParam1},
         Case{"MOVE.B #-80,R1", {0x13, 0x1F, 0x80, 0x11}},
         Case{"MOVE #-9,R1", {0xD3, 0x4F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7, 0x11}},
         Case{"MOVE #-1,R1", {0xD3, 0x0F, 0x11}},
@@ -91,16 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TST #3", {0xDF, 0x03}},
         Case{"BITTST #1,#2", {0xC7, 0x01, 0x02}},
         Case{"MOVE FPA,FP1", {0xD3, 0xEA, 0xE1}},
-        Case{"MOVE FP10,FP1", {0xD3}, kParam1},
+        Case{"MOVE FP10,FP1", {}, kParam1},
         Case{"MOVE (1234),R1", {0xD3, 0xBF, 0x12, 0x34, 0x11}},
         Case{"MOVE (R1,R2*#4),R3", {0xD3, 0x52, 0x1E, 0x04, 0x13}},
-        Case{"MOVE (R1,R2*#$1234),R3", {0xD3}, kParam1},
-        Case{"MOVE (R1,R2*#12G),R3", {0xD3}, kParam1},
+        Case{"MOVE (R1,R2*#$1234),R3", {}, kParam1},
+        Case{"MOVE (R1,R2*#12G),R3", {}, kParam1},
         Case{"MOVE -64(R3,R1),R2", {0xD3, 0xB1, 0x3F, 0x9C, 0x12}},
         Case{"MOVE (R1,R2),R3", {0xD3, 0xA2, 0x10, 0x13}},
         Case{"MOVE -4(R2),R3", {0xD3, 0x62, 0xFC, 0x13}},
-        Case{"MOVE +(R2),R3", {0xD3}, kParam1},
-        Case{"MOVE R1,VOID", {0xD3, 0x11}, kParam2},
+        Case{"MOVE +(R2),R3", {}, kParam1},
+        Case{"MOVE R1,VOID", {}, kParam2},
         Case{"JSR 1000", {0x80, 0xBE, 0x10, 0x00}},
         Case{"LEA 4(R1,R2),R3", {0x40, 0xA2, 0x14, 0x13}},
         Case{"DIVS R1,R2", {0xCB, 0x11, 0x12, 0x1F}},
@@ -114,28 +118,57 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"POP.W R1", {0x53, 0x3E, 0x11}},
         Case{"PEA 10(R1)", {0x40, 0x61, 0x10, 0x4E}},
         Case{"MOVEM.L (SP)+,<R0,SP>", {0x95, 0x3E, 0x40, 0x01}},
-        Case{"MOVEM.W (SP)+,<R0,SP>", {0x55, 0x3E}, "*** illegal adressing-mode for register-list"},
+        Case{"MOVEM.W (SP)+,<R0,SP>", {}, "*** illegal adressing-mode for register-list"},
         Case{"MOVEM <R0,3>,-(SP)", {0xD4, 0x00, 0x09, 0x4E}},
-        Case{"MOVEM <R0,R3>,-(SP)", {0xD4}, "*** illegal adressing-mode for register-list"},
-        Case{"MOVEM <R0>,R1", {0xD4, 0x00, 0x01}, kParam2},
-        Case{"MOVEM R1,<R0>", {0xD5}, kParam1},
+        Case{"MOVEM <R0,R3>,-(SP)", {}, "*** illegal adressing-mode for register-list"},
+        Case{"MOVEM <R0>,R1", {}, kParam2},
+        Case{"MOVEM R1,<R0>", {}, kParam1},
         Case{"FPMOVEM <FP0,1>,-(SP)", {0x01, 0x82, 0x00, 0x03, 0x4E}},
         Case{"FPPOPM <FP1>", {0x01, 0x83, 0x3E, 0x00, 0x02}},
-        Case{"FPMOVEM (SP)+,<FP8>", {0x01, 0x83, 0x3E},
+        Case{"FPMOVEM (SP)+,<FP8>", {},
              "*** illegal adressing-mode for floating point register-list"},
         Case{"FPSQRTFP1", {0x01, 0xB0, 0xE1, 0xE1}},
         Case{"FPSINH FP1", {0x01, 0xA6, 0xE1, 0xE1}},
         Case{"FPSQR FP2", {0x01, 0x8B, 0xE2, 0xE2}},
         Case{"FPSQR FP2,FP3", {}, "*** too much parameter"},
         Case{"INTTOFP R1,FP2", {0x01, 0x80, 0x11, 0xE2}},
-        Case{"GPUSET R1", {0x01, 0x30}, "*** missing second argument"},
-        Case{"SETBLK R1,(R2)", {0x01, 0x0E, 0x11, 0x22}, "*** missing third argument"},
+        Case{"GPUSET R1", {}, "*** missing second argument"},
+        Case{"SETBLK R1,(R2)", {}, "*** missing third argument"},
         // Operand kinds are the ones the processor reads: no immediate or
         // register where it reads an address, no VOID where it reads a source.
-        Case{"SETBLK R1,R2,(R3)", {0x01, 0x0E, 0x11}, kParam2},
-        Case{"MOVEBLK R1,(R2),#5", {0x01, 0x0F, 0x11, 0x22}, kParam3},
+        Case{"SETBLK R1,R2,(R3)", {}, kParam2},
+        Case{"MOVEBLK R1,(R2),#5", {}, kParam3},
         Case{"GPUCSET #41,#1,#2", {0x01, 0x32, 0x1F, 0x41, 0x01, 0x02}},
-        Case{"GPUCHLIN R1,R0,VOID", {0x01, 0x37, 0x11, 0x10}, kParam3},
+        Case{"GPUCHLIN R1,R0,VOID", {}, kParam3},
+        // Numbers wider than 64 bits are refused wherever a number stands,
+        // as the macro assembler refuses them; leading zeros do not count.
+        Case{"MOVE.X #10000000000000000,R1", {}, kParam1},
+        Case{"MOVE.X #FFFFFFFFFFFFFFFFF,R1", {}, kParam1},
+        Case{"MOVE.L #10000000000000005,R1", {}, kParam1},
+        Case{"MOVE.X #-10000000000000001,R1", {}, kParam1},
+        Case{"MOVE.X #0FFFFFFFFFFFFFFFF,R1", {0xD3, 0x0F, 0x11}},
+        Case{"MOVE.W #12345,R1", {}, kParam1},
+        Case{"JSR 10000000000000000", {}, "*** illegal adressing-mode for parameter"},
+        Case{"MOVE -10000000000000000(R2),R3", {}, kParam1},
+        Case{"MOVE (R1,R2*#10000000000000004),R3", {}, kParam1},
+        Case{"RTD #10000000000000000", {}, "*** illegal constant"},
+        Case{"BRA 10000000000000002000", {}, "*** illegal address for branch"},
+        // MMUSET keeps a long of its source, GPUCHAR a byte: their
+        // immediates are read at .L and .B.
+        Case{"MMUSET #FFFFFFFF,(R3)", {0x01, 0x10, 0x0F, 0x23}},
+        Case{"MMUSET #FFFFFFF7,(R3)", {0x01, 0x10, 0x3F, 0xFF, 0xFF, 0xFF, 0xF7, 0x23}},
+        Case{"MMUSET #100000000,(R3)", {}, kParam1},
+        Case{"MMUSET #100000005,(R3)", {}, kParam1},
+        Case{"MMUSET #-80000000,(R3)", {0x01, 0x10, 0x3F, 0x80, 0x00, 0x00, 0x00, 0x23}},
+        Case{"MMUSET #-7FFFFFFF,(R3)", {0x01, 0x10, 0x3F, 0x80, 0x00, 0x00, 0x01, 0x23}},
+        Case{"MMUSET #-80000001,(R3)", {}, kParam1},
+        Case{"GPUCHAR #FF", {0x01, 0x34, 0x0F}},
+        Case{"GPUCHAR #F7", {0x01, 0x34, 0x1F, 0xF7}},
+        Case{"GPUCHAR #100", {}, "*** illegal adressing-mode for parameter"},
+        Case{"GPUCHAR #141", {}, "*** illegal adressing-mode for parameter"},
+        Case{"GPUCHAR #-80", {0x01, 0x34, 0x1F, 0x80}},
+        Case{"GPUCHAR #-7F", {0x01, 0x34, 0x1F, 0x81}},
+        Case{"GPUCHAR #-81", {}, "*** illegal adressing-mode for parameter"},
         Case{"WAIT", {0x06, 0x00, 0xFD}},
         Case{"BRA 2000", {0x06, 0x00, 0xFD}},
         Case{"BRA 2002", {0x06, 0x00, 0xFF}},
@@ -145,65 +178,65 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BNE.L 200A", {0x86, 0x05, 0x00, 0x00, 0x00, 0x04}},
         Case{"BSR 2000", {0x06, 0x01, 0xFD}},
         Case{"BRA 8003", {0x86, 0x00, 0xFF, 0xFF, 0x7F, 0xFD}, "", 0x10000},
-        Case{"BEQ.X 2000", {0xEE, 0x04}, kBranch},
-        Case{"BEQ LOOP", {0xEE, 0x04}, kBranch},
-        Case{"BEQ.Q 2000", {0xEE, 0x04}, "*** illegal argument length"},
+        Case{"BEQ.X 2000", {}, kBranch},
+        Case{"BEQ LOOP", {}, kBranch},
+        Case{"BEQ.Q 2000", {}, "*** illegal argument length"},
         Case{"BXX 2000", {}, "*** illegal condition for branch"},
         Case{"BF 2000", {}, "*** illegal condition for branch"},
         Case{"DBRA R3,2000", {0x0A, 0x31, 0xFD}},
-        Case{"DBEQ R14,2000", {0xEE, 0x04}, "*** illegal register"},
-        Case{"DBNE R3", {0xEE, 0x05}, "*** missing second argument"},
+        Case{"DBEQ R14,2000", {}, "*** illegal register"},
+        Case{"DBNE R3", {}, "*** missing second argument"},
         Case{"SETEQ R1", {0x0F, 0x04, 0x11}},
         Case{"SETEQ.B R1", {0x0F, 0x04, 0x11}},
         // SET's byte goes to R0-RD or memory only: the processor refuses the rest.
-        Case{"SETEQ VOID", {0x0F, 0x04}, "*** illegal adressing-mode for destination"},
-        Case{"SETEQ SP", {0x0F, 0x04}, "*** illegal adressing-mode for destination"},
-        Case{"SETNE FP1", {0x0F, 0x05}, "*** illegal adressing-mode for destination"},
-        Case{"SETNE SR", {0x0F, 0x05}, "*** illegal adressing-mode for destination"},
-        Case{"SETNE USP", {0x0F, 0x05}, "*** illegal adressing-mode for destination"},
+        Case{"SETEQ VOID", {}, "*** illegal adressing-mode for destination"},
+        Case{"SETEQ SP", {}, "*** illegal adressing-mode for destination"},
+        Case{"SETNE FP1", {}, "*** illegal adressing-mode for destination"},
+        Case{"SETNE SR", {}, "*** illegal adressing-mode for destination"},
+        Case{"SETNE USP", {}, "*** illegal adressing-mode for destination"},
         Case{"SETNE RD", {0x0F, 0x05, 0x1D}},
         Case{"SETEQ.W R1", {}, "*** illegal argument length"},
         Case{"SETRA R1", {}, "*** illegal condition"},
-        Case{"SETEQ #1", {0x0F, 0x04}, "*** illegal adressing-mode for destination"},
+        Case{"SETEQ #1", {}, "*** illegal adressing-mode for destination"},
         Case{"TRAP #5", {0x01, 0x00, 0x05}},
-        Case{"TRAP #10", {0x01, 0x00}, "*** constant must be in range from 0...F"},
-        Case{"TRAP #G", {0x01, 0x00}, "*** illegal constant"},
-        Case{"TRAP 5", {0x01, 0x00}, "*** '#' expected"},
+        Case{"TRAP #10", {}, "*** constant must be in range from 0...F"},
+        Case{"TRAP #G", {}, "*** illegal constant"},
+        Case{"TRAP 5", {}, "*** '#' expected"},
         Case{"RTD #FFFF", {0x01, 0x09, 0xFF, 0xFF}},
         Case{"cop putslot1", {0x01, 0x01, 0x21}},
-        Case{"LINK #10", {0x01, 0x05}, "*** missing second argument"},
+        Case{"LINK #10", {}, "*** missing second argument"},
         // The processor refuses a register byte whose nibbles are equal.
-        Case{"LINK #10,R13", {0x01, 0x05, 0x1F, 0x10}, "*** missing stack-register"},
+        Case{"LINK #10,R13", {}, "*** missing stack-register"},
         Case{"LINK #10,SP,R13", {0x01, 0x05, 0x1F, 0x10, 0xED}},
-        Case{"LINK #10,R3,R3", {0x01, 0x05, 0x1F, 0x10}, "*** stack-register and frame-register must differ"},
+        Case{"LINK #10,R3,R3", {}, "*** stack-register and frame-register must differ"},
         // The processor reads LINK's quick form at .L but takes a field whole.
-        Case{"LINK #-8,SP,R13", {0x01, 0x05}, "*** illegal adressing-mode for displacement"},
+        Case{"LINK #-8,SP,R13", {}, "*** illegal adressing-mode for displacement"},
         Case{"LINK #-10,SP,R13", {0x01, 0x05, 0x4F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xED}},
-        Case{"LINK G,SP,R13", {0x01, 0x05}, "*** illegal adressing-mode for displacement"},
-        Case{"LINK 0,SP,R14", {0x01, 0x05, 0xAE, 0x00}, "*** illegal frame-register"},
-        Case{"UNLINK R3", {0x01, 0x06}, "*** missing stack-register"},
+        Case{"LINK G,SP,R13", {}, "*** illegal adressing-mode for displacement"},
+        Case{"LINK 0,SP,R14", {}, "*** illegal frame-register"},
+        Case{"UNLINK R3", {}, "*** missing stack-register"},
         Case{"UNLINK SP,R3", {0x01, 0x06, 0xE3}},
         // No bit is written to PC, and there is no 8-byte (v).
-        Case{"BITCHG #1,R1,VOID", {0x07, 0x01, 0x11}, kParam3},
+        Case{"BITCHG #1,R1,VOID", {}, kParam3},
         Case{"BITSET #1,R1,R2", {0x87, 0x01, 0x11, 0x12}},
-        Case{"MOVE (123456789A),R1", {0xD3}, "*** indirect address out of long-range"},
+        Case{"MOVE (123456789A),R1", {}, "*** indirect address out of long-range"},
         Case{"MOVE (12345678),R1", {0xD3, 0xCF, 0x12, 0x34, 0x56, 0x78, 0x11}},
         // The 8-byte field of d(Rb,Rx) keeps 60 bits of the displacement.
         Case{"LEA 7FFFFFFFFFFFFFF(R3,R2),R1",
              {0x40, 0xD2, 0x37, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x11}},
         Case{"LEA -800000000000000(R3,R2),R1",
              {0x40, 0xD2, 0x38, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x11}},
-        Case{"LEA 800000000000000(R3,R2),R1", {0x40},
+        Case{"LEA 800000000000000(R3,R2),R1", {},
              "*** displacement value (800000000000000) is outside the signed range -800000000000000...7FFFFFFFFFFFFFF"},
-        Case{"LEA -800000000000001(R3,R2),R1", {0x40},
+        Case{"LEA -800000000000001(R3,R2),R1", {},
              "*** displacement value (-800000000000001) is outside the signed range -800000000000000...7FFFFFFFFFFFFFF"},
-        Case{"SETEQ.B 800000000000000(R3,R2)", {0x0F, 0x04},
+        Case{"SETEQ.B 800000000000000(R3,R2)", {},
              "*** displacement value (800000000000000) is outside the signed range -800000000000000...7FFFFFFFFFFFFFF"},
         // The listing's form of an 8-byte immediate with its top bit set.
         Case{"MOVE.B #:X:FFFFFFFFFFFFFFF7,R1", {0x13, 0x4F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF7, 0x11}},
-        Case{"CLR VOID", {0xC8}, "*** illegal adressing-mode for parameter"},
+        Case{"CLR VOID", {}, "*** illegal adressing-mode for parameter"},
         Case{"MOVE.Q R1,R2", {}, "*** illegal argument length"},
-        Case{"ADD R1", {0xC2}, "*** missing second argument"},
+        Case{"ADD R1", {}, "*** missing second argument"},
         Case{"XYZ", {}, "*** Unknown mnemonic"},
         Case{"NOP.B", {}, "*** Unknown mnemonic"},
         Case{"FPFOO FP1", {}, "*** Unknown floating point mnemonic"}));
@@ -300,7 +333,10 @@ TEST_F(AsmLine68Lines, HostileAddressesWrapInsteadOfOverflowing) {
   EXPECT_EQ(cpu68_AsmCommand(Text("7FFFFFFFFFFFFFFF: LINK #10,SP,R13")).Elements, "");
   EXPECT_EQ(cpu_Monitor_SetAdr, INT64_MAX);
   EXPECT_EQ(cpu68_AsmCommand(Text("FFFFFFFFFFFFFFFF: BRA 0")).Elements, "");
-  EXPECT_EQ(cpu68_AsmCommand(Text("12345678901234567890: GPUSET R1,(R2)")).Elements, "");
+  // An address wider than 64 bits is no address: the line is refused and
+  // the store address stays.
+  EXPECT_EQ(cpu68_AsmCommand(Text("12345678901234567890: GPUSET R1,(R2)")).Elements, "*** Unknown mnemonic");
+  EXPECT_EQ(cpu_Monitor_SetAdr, -1);
 }
 
 TEST_F(AsmLine68Lines, TraceLines) {

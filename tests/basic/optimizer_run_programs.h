@@ -110,6 +110,11 @@ inline const std::vector<RunProgram>& optimizerRunPrograms() {
         "I=4294967295 MOD E MOD 200", "PRINT I;\" \";", "E=1000", "I=4294967295 MOD E MOD 200", "PRINT I", "DW",
         "END"},
        {"5 2 5 749 97 31 135", "5 10"}},
+      // The same cut where a constant goes to POKE's BYTE or DOKE's INTEGER.
+      {"WideConstantsPokedAndDoked",
+       {"PROGRAM POKEN", "BEGIN", "POKE 24576,1000", "DOKE 24578,70000", "POKE 24580,4294967295",
+        "PRINT PEEK(24576);\" \";PEEK(24578)+PEEK(24579)*256;\" \";PEEK(24580)", "END"},
+       {"232 4464 255"}},
   };
   return programs;
 }

@@ -60,10 +60,11 @@ int64_t restoreOuter() {
   return s.Type;
 }
 
-// Compiles the text now in bas_ScanText one depth further in.
-void compileInner() {
+// Compiles the text now in bas_ScanText one depth further in, expecting
+// the type given (0 none).
+void compileInner(int64_t expected = 0) {
   if (!bas_EnterDepth()) return;
-  bas_CurrentType = 0;
+  bas_CurrentType = expected;
   bas_ScanPos = 1;
   bas_LoadScanChar();
   bas_CompileUnary();
@@ -264,12 +265,11 @@ void compileElement(int64_t index) {
   if (!saveOuter()) return;
   takeInner();
   level().IndexOpen = 1;
-  compileInner();
+  compileInner(bas_IndexType(bas_ScanText));
   if (bas_ExprAbandoned) return;
-  const int64_t indexType = bas_Target68() ? bas_Extended : bas_Integer;
-  if (bas_CurrentType != indexType) bas_EmitConversion(bas_CurrentType, indexType);
-  const int64_t expected = restoreOuter();
   const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(index)];
+  bas_NarrowIndex(g);
+  const int64_t expected = restoreOuter();
   bas_CurrentType = g.Type;
   const std::string offset = std::to_string(g.ArrayOffset);
   if (bas_Target68()) {
@@ -456,6 +456,46 @@ void compileName() {
 }
 
 }  // namespace
+
+int64_t bas_IndexType(const Text& index) {
+  if (bas_Target68() || index.empty()) return bas_Extended;
+  const auto exact = [](int64_t type) { return type == bas_Byte || type == bas_Integer || type == bas_Boolean; };
+  bool digits = true, name = true;
+  for (char c : index.Elements) {
+    digits = digits && c >= '0' && c <= '9';
+    name = name && bas_IsNameByte(static_cast<uint8_t>(c));
+  }
+  if (digits) return index.size() <= 5 && texttoint(index) <= 65535 ? bas_Integer : bas_Extended;
+  if (!name) return bas_Extended;
+  const int64_t local = bas_FindLocal(index);
+  if (local < static_cast<int64_t>(bas_LocalTable.size())) {
+    const bas_LocalVariable& l = bas_LocalTable[static_cast<std::size_t>(local)];
+    return exact(l.Refers != 0 ? l.Refers : l.Type) ? bas_Integer : bas_Extended;
+  }
+  const int64_t global = bas_FindGlobal(index);
+  if (global < static_cast<int64_t>(bas_GlobalTable.size())) {
+    const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(global)];
+    return g.ElementCount == 0 && exact(g.Type) ? bas_Integer : bas_Extended;
+  }
+  return bas_Extended;
+}
+
+void bas_NarrowIndex(const bas_GlobalVariable& array) {
+  const int64_t type = bas_CurrentType;
+  if (bas_Target68()) {
+    if (type != bas_Extended) bas_EmitConversion(type, bas_Extended);
+    bas_CurrentType = bas_Extended;
+    return;
+  }
+  bas_CurrentType = bas_Integer;
+  if (type == bas_Byte || type == bas_Integer || type == bas_Boolean) {
+    if (type != bas_Integer) bas_EmitConversion(type, bas_Integer);
+    return;
+  }
+  if (type != bas_Extended) bas_EmitConversion(type, bas_Extended);
+  bas_Emit("JSRINDEX.EXTENDED");
+  bas_Emit(std::string(voc::DCL) + std::to_string(array.ElementCount > 0 ? array.ElementCount : 0));
+}
 
 void bas_CompileLoad(int64_t kind, std::string_view prefix, const Text& offset) {
   const std::string operand = std::string(prefix) + offset.Elements;

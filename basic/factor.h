@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "basic/state.h"
 #include "tools/text.h"
 
 namespace tav {
@@ -25,5 +26,21 @@ void bas_CompileFactor();
 // The load of a variable of type kind at prefix + offset, its push and the
 // conversion to the expected type.
 void bas_CompileLoad(int64_t kind, std::string_view prefix, const Text& offset);
+
+// An array index is checked as the value it is, before it is cut to the
+// target's index type (EXTENDED on the 68QZ64, INTEGER on the 65 targets):
+// it is computed as an EXTENDED, so Q(-1), Q(B-1) with a BYTE B = 0 and Q(L)
+// with a LONGINT L = 70000 are outside Q(300) on loads and stores alike. On
+// the 65 targets an index that is exact as an INTEGER (a decimal constant
+// up to 65535, or one BYTE, INTEGER or BOOLEAN variable) is computed as
+// one, as before.
+//
+//   bas_CurrentType = bas_IndexType(index); bas_CompileExpression();
+//   bas_NarrowIndex(array);   // the index in the index type, on the stack
+int64_t bas_IndexType(const Text& index);
+// The index of the type in bas_CurrentType, on the evaluation stack, brought
+// to the target's index type; an EXTENDED one is checked against the
+// array's element count on the 65 targets first (JSRINDEX.EXTENDED).
+void bas_NarrowIndex(const bas_GlobalVariable& array);
 
 }  // namespace tav

@@ -8,6 +8,7 @@
 #include "basic/emit.h"
 #include "basic/errors.h"
 #include "basic/expression.h"
+#include "basic/factor.h"
 #include "basic/reference.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
@@ -133,11 +134,10 @@ void storeAux(const bas_GlobalVariable& g) {
 }
 
 void storeElement(const Text& index, const bas_GlobalVariable& g) {
-  bas_CurrentType = bas_Integer;
+  bas_CurrentType = bas_IndexType(index);
   bas_ScanText = index;
   bas_CompileExpression();
-  const int64_t indexType = bas_Target68() ? bas_Extended : bas_Integer;
-  if (bas_CurrentType != indexType) bas_EmitConversion(bas_CurrentType, indexType);
+  bas_NarrowIndex(g);
   const int64_t vt = g.Type;
   bas_CurrentType = vt;
   const std::string o = std::to_string(g.ArrayOffset);

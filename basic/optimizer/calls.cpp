@@ -33,7 +33,15 @@ bool constantAddress() {
   if (begins(value, "LDA") && pat::is(line(9), "JSRPOKE")) {
     set(9, "STA" + a);
   } else if (begins(value, "LDI") && pat::is(line(9), "JSRPOKE")) {
-    set(8, "LDA" + after(value, 3));
+    // POKE takes the low byte: a constant is cut to it as the conversion
+    // did, a symbol is left to the call.
+    const std::string operand = after(value, 3);
+    if (begins(operand, "#")) {
+      if (!pat::isDecimal(after(operand, 1))) return false;
+      set(8, "LDA#" + pat::decimal(static_cast<int64_t>(static_cast<uint64_t>(pat::number(after(operand, 1))) & 255)));
+    } else {
+      set(8, "LDA" + operand);
+    }
     set(9, "STA" + a);
   } else if (pat::is(value, "JSRLDLOC.INTEGER") && pat::is(line(10), "JSRPOKE")) {
     set(10, "STA" + a);

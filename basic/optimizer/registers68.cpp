@@ -38,31 +38,19 @@ bool pushPop(int i) {
 
 struct MaskRow {
   std::string_view load, mask, widened;
+  uint64_t loaded;  // the bits the load writes
 };
-// "MOVE.B#200,R0", "AND.W#$FF,R0" -> "MOVE.W#200,R0"; the mask is not looked at.
+// "MOVE.B#200,R0", "AND.W#$FF,R0" -> "MOVE.W#200,R0". The constant is cut by
+// the mask: a narrowing push leaves R0 wide and the mask behind it is what
+// cuts it ("MOVE.W#1000,R0", "AND.X#$FF,R0" -> "MOVE.X#232,R0").
 constexpr std::array<MaskRow, 6> kMaskRows = {{
-    {"MOVE.B#", "AND.W#", "MOVE.W#"},
-    {"MOVE.B#", "AND.L#", "MOVE.L#"},
-    {"MOVE.B#", "AND.X#", "MOVE.X#"},
-    {"MOVE.W#", "AND.L#", "MOVE.L#"},
-    {"MOVE.W#", "AND.X#", "MOVE.X#"},
-    {"MOVE.L#", "AND.X#", "MOVE.X#"},
+    {"MOVE.B#", "AND.W#", "MOVE.W#", 0xFF},
+    {"MOVE.B#", "AND.L#", "MOVE.L#", 0xFF},
+    {"MOVE.B#", "AND.X#", "MOVE.X#", 0xFF},
+    {"MOVE.W#", "AND.L#", "MOVE.L#", 0xFFFF},
+    {"MOVE.W#", "AND.X#", "MOVE.X#", 0xFFFF},
+    {"MOVE.L#", "AND.X#", "MOVE.X#", 0xFFFFFFFF},
 }};
-
-bool constantMask(int i) {
-  const std::string& a = line(i);
-  const std::string& b = line(i + 1);
-  // Every row loads with a MOVE and masks with an AND.
-  if (!begins(a, "MOVE.") || !begins(b, "AND.") || !ends(a, ",R0") || !ends(b, ",R0")) return false;
-  for (const MaskRow& row : kMaskRows) {
-    if (begins(a, row.load) && begins(b, row.mask)) {
-      set(i + 1, std::string(row.widened) + from(a, 8));
-      bas_OptimizerDeleteLine(i);
-      return true;
-    }
-  }
-  return false;
-}
 
 // An operand that holds or addresses through R0 stops being what it was once
 // R0 is no longer loaded in front of it.
@@ -99,6 +87,29 @@ bool immediateValue(std::string_view x, uint64_t& value) {
   }
   if (negative) value = 0 - value;
   return true;
+}
+
+bool constantMask(int i) {
+  const std::string& a = line(i);
+  const std::string& b = line(i + 1);
+  // Every row loads with a MOVE and masks with an AND.
+  if (!begins(a, "MOVE.") || !begins(b, "AND.") || !ends(a, ",R0") || !ends(b, ",R0")) return false;
+  for (const MaskRow& row : kMaskRows) {
+    if (!begins(a, row.load) || !begins(b, row.mask)) continue;
+    uint64_t mask = 0, value = 0;
+    if (!immediateValue(pat::middleView(b, 5, 3), mask)) return false;
+    if (immediateValue(pat::middleView(a, 6, 3), value)) {
+      set(i + 1, std::string(row.widened) + std::to_string(value & row.loaded & mask) + ",R0");
+    } else {
+      // A symbol's value is not known here: only a mask that keeps every
+      // loaded bit may go.
+      if ((mask & row.loaded) != row.loaded) return false;
+      set(i + 1, std::string(row.widened) + from(a, 8));
+    }
+    bas_OptimizerDeleteLine(i);
+    return true;
+  }
+  return false;
 }
 
 struct PartRow {

@@ -1933,6 +1933,43 @@ MDE
 ; of the windows (t_param_highmemory, read once through the BIOS): nothing
 ; is read or written outside the variable then.
 
+; INDEX.EXTENDED: an array index that an expression computed as an
+; EXTENDED is checked before it is cut to the INTEGER that LDARR and STARR
+; take. In: the EXTENDED on top of the evaluation stack; after the call the
+; long word N, the array's number of elements. Out: the EXTENDED is popped
+; and its bytes 0-1 pushed as an INTEGER when it is below N; at or above N
+; (so every index that does not fit 16 bits, and every one that went below
+; 0 and wrapped) the run ends with "*** Feldindex ausserhalb der Grenzen".
+; Uses RT.W (N), RT.R; A, X, Y, the flags and the EXTENDED accumulator are
+; clobbered.
+MDL INDEX.EXTENDED
+LBL INDEX.EXTENDED
+LDX #4
+JSR RT.INLINE
+JSR POP.EXTENDED
+STA RT.R
+STY RT.R+1
+LDA ZP.EXTENDED+4               ; N fits 32 bits: so must the index
+ORA ZP.EXTENDED+5
+ORA ZP.EXTENDED+6
+ORA ZP.EXTENDED+7
+BNE INDEX.EXTENDED.OUTSIDE
+LDA RT.R                        ; bytes 0-3 less N: a borrow is inside
+CMP RT.W
+LDA RT.R+1
+SBC RT.W+1
+LDA ZP.EXTENDED+2
+SBC RT.W+2
+LDA ZP.EXTENDED+3
+SBC RT.W+3
+BCS INDEX.EXTENDED.OUTSIDE
+LDA RT.R
+LDY RT.R+1
+JMP PUSH.INTEGER
+LBL INDEX.EXTENDED.OUTSIDE
+JMP RT.ARRADDR.OUTSIDE
+MDE
+
 ; LDARR.BYTE: the BYTE accumulator := element A/Y of the array at the data after the call.
 MDL LDARR.BYTE
 LBL LDARR.BYTE

@@ -3,6 +3,8 @@
 // FUNCTION calls, and the errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "basic/emit.h"
 #include "basic/expression.h"
 #include "basic/linecompiler.h"
@@ -278,13 +280,20 @@ TEST_F(ExpressionTest, LocalsByClass) {
 
 TEST_F(ExpressionTest, ArrayElementsAuxAndSizeof) {
   declare(2, {"ARRAY INTEGER T(9)", "ARRAY STRING(20) N(9)", "AUX BYTE X", "ARRAY BOOLEAN F(99)"});
-  EXPECT_EQ(expr("T(2)"), (Lines{"LDA#2", "JSRPUSH.BYTE", "JSRBYTE2INTEGER", "JSRPOP.INTEGER", "JSRLDARR.INTEGER",
-                                 "DCW2048", "DCB1", "DCL10", "JSRPUSH.INTEGER"}));
-  EXPECT_EQ(expr("N(1)"), (Lines{"LDA#1", "JSRPUSH.BYTE", "JSRBYTE2INTEGER", "JSRPOP.INTEGER", "JSRMUL21.INTEGER",
-                                 "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "JSRLDARR.STRING", "DCW2068", "DCB1",
-                                 "DCL210", "JSRPUSH.STRING"}));
+  EXPECT_EQ(expr("T(2)"), (Lines{"LDI#2", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "JSRLDARR.INTEGER", "DCW2048", "DCB1",
+                                 "DCL10", "JSRPUSH.INTEGER"}));
+  EXPECT_EQ(expr("N(1)"), (Lines{"LDI#1", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "JSRMUL21.INTEGER", "JSRPUSH.INTEGER",
+                                 "JSRPOP.INTEGER", "JSRLDARR.STRING", "DCW2068", "DCB1", "DCL210",
+                                 "JSRPUSH.STRING"}));
+  // An index that is no INTEGER by itself is computed as an EXTENDED and
+  // checked against the element count before it is cut.
+  const Lines below = expr("T(-1)");
+  const auto check = std::find(below.begin(), below.end(), "JSRINDEX.EXTENDED");
+  ASSERT_TRUE(check != below.end() && below.end() - check > 2) << ::testing::PrintToString(below);
+  EXPECT_EQ(*(check + 1), "DCL10");
+  EXPECT_EQ(*(check + 2), "JSRPOP.INTEGER");
   EXPECT_EQ(expr("X"), (Lines{"JSRLDAUX.BYTE", "DCW2278", "DCB1", "JSRPUSH.BYTE"}));
-  EXPECT_EQ(expr("F(5)").at(7), "DCL100");  // a packed BOOLEAN array is bounded by elements, not bytes
+  EXPECT_EQ(expr("F(5)").at(6), "DCL100");  // a packed BOOLEAN array is bounded by elements, not bytes
   EXPECT_EQ(expr("SIZEOF(N)+1"), (Lines{"JSRLDNUM.LONGINT", "DCL210", "JSRPUSH.LONGINT", "LDA#1", "JSRPUSH.BYTE",
                                         "JSRBYTE2LONGINT", "JSRPOP.LONGINT", "JSRADD.LONGINT", "JSRPUSH.LONGINT"}));
   EXPECT_EQ(expr("SIZEOF(F)").at(1), "DCL13");
@@ -293,10 +302,10 @@ TEST_F(ExpressionTest, ArrayElementsAuxAndSizeof) {
   declare(3, {"ARRAY INTEGER T(9)", "AUX STRING S", "ARRAY BOOLEAN F(9)"});
   expr("T(I)");  // I is not defined
   EXPECT_EQ(errors(), std::vector<int64_t>{111});
-  EXPECT_EQ(expr("T(2)"), (Lines{"MOVE.B#2,R0", "PUSHD.BR0", "JSRBYTE2EXTENDED", "POPD.XR0", "MOVE.X#ARRAY+0,R1",
-                                 "CMP.X#10,R0", "BCC.LRT.INDEXERROR", "MOVE.W(R1,R0*#2),R0", "PUSHD.WR0"}));
-  EXPECT_EQ(expr("F(1)").at(5), "CMP.X#10,R0");
-  EXPECT_EQ(expr("F(1)").at(7), "JSRGETBOOLEANARRAY");
+  EXPECT_EQ(expr("T(2)"), (Lines{"MOVE.X#2,R0", "PUSHD.XR0", "POPD.XR0", "MOVE.X#ARRAY+0,R1", "CMP.X#10,R0",
+                                 "BCC.LRT.INDEXERROR", "MOVE.W(R1,R0*#2),R0", "PUSHD.WR0"}));
+  EXPECT_EQ(expr("F(1)").at(4), "CMP.X#10,R0");
+  EXPECT_EQ(expr("F(1)").at(6), "JSRGETBOOLEANARRAY");
   EXPECT_EQ(expr("S"), (Lines{"MOVE.X#ARRAY+20,R1", "LEA(R1),R0", "JSRPUSH.STRING"}));
   EXPECT_EQ(expr("SIZEOF(T)"), (Lines{"MOVE.X#:L:20,R0", "PUSHD.LR0"}));
 }

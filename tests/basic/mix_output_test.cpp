@@ -50,8 +50,8 @@ using MixOutputTest = BasicTest;
 
 TEST_F(MixOutputTest, GeneratedTextStaysAsItWas) {
   const std::vector<PinnedRow> rows = {
-      {"mix 65VU24", 2, false, 2500, 18681, 0x110607fa9a0b57a9ull, 0x849d000aaf8ef412ull},
-      {"mix 68QZ64", 3, false, 2500, 12479, 0xe0db3d7556359ac2ull, 0x5443f1af152d79e2ull},
+      {"mix 65VU24", 2, false, 2500, 19311, 0x4829c63f4456dd29ull, 0x2a094fca551f4406ull},
+      {"mix 68QZ64", 3, false, 2500, 12479, 0xb67b3ab86b221bb2ull, 0x8df3c6d62d1b0f6aull},
       {"long expression 65VU24", 2, true, 3000, 4460, 0x0f1130f557fba6efull, 0x53f0edbeb00a7c06ull},
       {"long expression 68QZ64", 3, true, 3000, 3275, 0x2d286e8ce67adc7eull, 0xe727e90397d496acull},
   };

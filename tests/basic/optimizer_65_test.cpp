@@ -141,6 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
                 moved(6, {"LDA#1", "STA53280"}, 2, 4), true},
         RuleRow{"PokeIntegerValue", bas_OptimizerCalls, place(6, {"LDI#768", "JSRPUSH.INTEGER", "LDIVAR+4", "JSRPOKE"}),
                 moved(6, {"LDAVAR+4", "STA768"}, 2, 4), true},
+        // POKE 53280,1000: the INTEGER constant is cut to the byte POKE stores.
+        RuleRow{"PokeWideConstantCut", bas_OptimizerCalls,
+                place(6, {"LDI#53280", "JSRPUSH.INTEGER", "LDI#1000", "JSRPOKE"}), moved(6, {"LDA#232", "STA53280"}, 2, 4),
+                true},
+        still("PokeSymbolicConstantKept", bas_OptimizerCalls,
+              place(6, {"LDI#53280", "JSRPUSH.INTEGER", "LDI#STR.3", "JSRPOKE"})),
         RuleRow{"PokeFrameValue", bas_OptimizerCalls,
                 place(6, {"LDI#768", "JSRPUSH.INTEGER", "JSRLDLOC.INTEGER", "DCW4", "JSRPOKE"}),
                 moved(6, {"JSRLDLOC.INTEGER", "DCW4", "STA768"}, 2, 5), true},

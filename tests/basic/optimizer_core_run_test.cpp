@@ -129,7 +129,9 @@ constexpr ArrayOf kArrays[] = {
 // statements leave, so the expected output is known without running it.
 class ProgramMaker {
  public:
-  explicit ProgramMaker(uint32_t seed) : rng_(seed) {}
+  // The wide constants draw from a stream of their own, so the rest of a
+  // program is the one the seed always gave.
+  explicit ProgramMaker(uint32_t seed) : rng_(seed), wide_(seed ^ 0x9E3779B9u) {}
 
   std::vector<std::string> source;
   std::vector<std::string> expected;
@@ -196,6 +198,7 @@ class ProgramMaker {
     // A step with a side effect: NC counts its calls in N0.
     for (const char* line : {"FUNCTION NC:INTEGER", "BEGIN", "N0=N0+1", "RESULT N0 MOD 3+1", "END"})
       source.push_back(line);
+    makeWideProcedure();
     source.push_back("BEGIN");
     source.push_back("N0=0");
     values_["N0"] = 0;
@@ -224,6 +227,7 @@ class ProgramMaker {
     }
     const int statements = 6 + static_cast<int>(pick(8));
     for (int s = 0; s < statements; ++s) statement(0);
+    wideStatements();
     for (const Var& v : globals()) {
       source.push_back("PRINT " + v.name);
       const uint64_t value = values_[v.name];
@@ -679,6 +683,116 @@ class ProgramMaker {
   }
 
   void statement(int depth) { statementRun(depth)(); }
+
+  // ---- A constant wider than the assignment's type, leftmost, divided by
+  // or taken MOD a wider variable: the constant is first cut to the
+  // assignment's type, the operation is done in the wider one, and the
+  // result is cut again (BYTE B=1000/E with E=46 gives 232/46 = 5).
+  std::mt19937 wide_;
+  std::vector<Run> wideBody_;  // PW's statements, run at every call
+
+  uint64_t widePick(uint64_t n) { return std::uniform_int_distribution<uint64_t>(0, n - 1)(wide_); }
+  Var wideGlobal(Kind k) {
+    const char* prefix = k == kByte ? "B" : k == kInteger ? "I" : k == kLongint ? "L" : "E";
+    return {prefix + std::to_string(widePick(3)), k};
+  }
+
+  // Above the top of kind k: a known troublemaker or a number of 16, 32 or
+  // 63 bits.
+  uint64_t wideConstant(Kind k) {
+    static constexpr uint64_t kKnown[] = {1000, 65535, 65536, 70000, 100000, 4294967295u, 4294967296u};
+    for (;;) {
+      uint64_t v = 0;
+      switch (widePick(4)) {
+        case 0: v = kKnown[widePick(std::size(kKnown))]; break;
+        case 1: v = widePick(uint64_t{1} << 16); break;
+        case 2: v = widePick(uint64_t{1} << 32); break;
+        default: v = widePick(uint64_t{1} << 63); break;
+      }
+      if (v > maskOf(k)) return v;
+    }
+  }
+  static Kind widerThan(Kind k, uint64_t pick) { return static_cast<Kind>(k + 1 + pick % (kExtended - k)); }
+
+  // "c/V", "c MOD V" or either followed by " MOD c2", computed for target
+  // kind k against the wider variable v.
+  Expr wideExpr(Kind k, const Var& v) {
+    const uint64_t c = wideConstant(k);
+    const bool div = widePick(2) == 0;
+    const uint64_t after = widePick(3) == 0 ? 1 + widePick(250) : 0;
+    std::string text = std::to_string(c) + (div ? "/" : " MOD ") + v.name;
+    if (after != 0) text += " MOD " + std::to_string(after);
+    return {text, [this, c, div, after, k, v] {
+              const uint64_t x = c & maskOf(k), y = values_[v.name];
+              uint64_t r = div ? (y == 0 ? maskOf(v.kind) : x / y) : (y == 0 ? x : x % y);
+              if (after != 0) r %= after;
+              return r;
+            }};
+  }
+
+  // A procedure whose frame and REGISTER variables take such values, against
+  // wider frame, REGISTER and global variables; what it assigns it leaves in
+  // globals of the same kinds.
+  void makeWideProcedure() {
+    const std::vector<std::pair<std::string, Var>> locals = {
+        {"BYTE LB", {"LB", kByte}},          {"INTEGER LI", {"LI", kInteger}},
+        {"LONGINT LL", {"LL", kLongint}},    {"INTEGER DI", {"DI", kInteger}},
+        {"LONGINT DL", {"DL", kLongint}},    {"EXTENDED DE", {"DE", kExtended}},
+        {"REGISTER BYTE RB", {"RB", kByte}}, {"REGISTER INTEGER RI", {"RI", kInteger}},
+        {"REGISTER LONGINT RL", {"RL", kLongint}}, {"REGISTER INTEGER QI", {"QI", kInteger}},
+        {"REGISTER LONGINT QL", {"QL", kLongint}}, {"REGISTER EXTENDED QE", {"QE", kExtended}}};
+    source.push_back("PROCEDURE PW");
+    for (const auto& l : locals) source.push_back(l.first);
+    source.push_back("BEGIN");
+    // The divisors first, never 0.
+    for (const Var& d : std::vector<Var>{{"DI", kInteger}, {"DL", kLongint}, {"DE", kExtended},
+                                         {"QI", kInteger}, {"QL", kLongint}, {"QE", kExtended}}) {
+      const uint64_t value = 1 + widePick(widePick(2) == 0 ? 300 : maskOf(d.kind) >> 1);
+      source.push_back(d.name + "=" + std::to_string(value));
+      wideBody_.push_back([this, d, value] { values_[d.name] = value; });
+    }
+    static const Var kTargets[] = {{"LB", kByte}, {"LI", kInteger}, {"LL", kLongint},
+                                   {"RB", kByte}, {"RI", kInteger}, {"RL", kLongint}};
+    std::vector<Var> assigned;
+    const int n = 3 + static_cast<int>(widePick(4));
+    for (int i = 0; i < n; ++i) {
+      const Var t = kTargets[widePick(std::size(kTargets))];
+      const Kind w = widerThan(t.kind, widePick(3));
+      const uint64_t where = widePick(3);
+      const std::string prefix = where == 0 ? "D" : where == 1 ? "Q" : "";
+      const Var v = prefix.empty() ? wideGlobal(w)
+                                   : Var{prefix + std::string(w == kInteger ? "I" : w == kLongint ? "L" : "E"), w};
+      const Expr e = wideExpr(t.kind, v);
+      source.push_back(t.name + "=" + e.text);
+      wideBody_.push_back([this, t, e] { values_[t.name] = e.eval() & maskOf(t.kind); });
+      if (std::find_if(assigned.begin(), assigned.end(), [&](const Var& a) { return a.name == t.name; }) ==
+          assigned.end())
+        assigned.push_back(t);
+    }
+    for (const Var& t : assigned) {
+      const Var g = wideGlobal(t.kind);
+      source.push_back(g.name + "=" + t.name);
+      wideBody_.push_back([this, g, t] { values_[g.name] = values_[t.name]; });
+    }
+    source.push_back("END");
+  }
+
+  // Global assignments of the same shape, and calls of PW.
+  void wideStatements() {
+    const int n = 2 + static_cast<int>(widePick(4));
+    for (int i = 0; i < n; ++i) {
+      if (widePick(3) == 0) {
+        source.push_back("PW");
+        for (const Run& r : wideBody_) r();
+        continue;
+      }
+      const Var t = wideGlobal(static_cast<Kind>(widePick(3)));
+      const Var v = wideGlobal(widerThan(t.kind, widePick(3)));
+      const Expr e = wideExpr(t.kind, v);
+      source.push_back(t.name + "=" + e.text);
+      values_[t.name] = e.eval() & maskOf(t.kind);
+    }
+  }
 
   // ---- STRING values: sums cut to 255 characters, as the runtimes do.
   static constexpr std::size_t kStringMax = 255;

@@ -100,6 +100,21 @@ inline const std::vector<RunProgram>& optimizerRunPrograms() {
         "PRINT B;\" \";", "I=L", "PRINT I;\" \";", "I=0", "PRINT I", "R 4660",
         "END"},
        {"44 52 120 22136 0", "52 4660 44"}},
+      // A constant wider than the assignment is cut to its type first, then
+      // divided in the wider one: 1000 is the BYTE 232, 100000 the INTEGER 34464.
+      {"WideConstantsCutFirst",
+       {"PROGRAM WIDE", "BYTE B", "INTEGER I", "LONGINT L", "EXTENDED E", "PROCEDURE DW", "REGISTER EXTENDED D",
+        "REGISTER BYTE C", "INTEGER J", "BEGIN", "D=46", "C=1000/D", "J=100000 MOD D", "PRINT C;\" \";J", "END", "BEGIN",
+        "E=46", "L=46", "B=1000/E", "PRINT B;\" \";", "B=1000 MOD E", "PRINT B;\" \";", "B=1000/L",
+        "PRINT B;\" \";", "I=100000/E", "PRINT I;\" \";", "I=70000/E", "PRINT I;\" \";",
+        "I=4294967295 MOD E MOD 200", "PRINT I;\" \";", "E=1000", "I=4294967295 MOD E MOD 200", "PRINT I", "DW",
+        "END"},
+       {"5 2 5 749 97 31 135", "5 10"}},
+      // The same cut where a constant goes to POKE's BYTE or DOKE's INTEGER.
+      {"WideConstantsPokedAndDoked",
+       {"PROGRAM POKEN", "BEGIN", "POKE 24576,1000", "DOKE 24578,70000", "POKE 24580,4294967295",
+        "PRINT PEEK(24576);\" \";PEEK(24578)+PEEK(24579)*256;\" \";PEEK(24580)", "END"},
+       {"232 4464 255"}},
   };
   return programs;
 }

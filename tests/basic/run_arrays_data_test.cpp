@@ -7,6 +7,7 @@
 // array stay as they were; an array beyond usable memory is refused.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -90,6 +91,14 @@ const std::vector<RunProgram>& programs() {
        {"PROGRAM BITS", "ARRMEM {ARRAYS}", "ARRAY BOOLEAN F(15)", "BEGIN", "F(0)=1", "F(9)=1", "F(15)=1", "F(3)=1",
         "F(3)=0", "PRINT PEEK({ARRAYS});\" \";PEEK({ARRAYS}+1);\" \";F(9);\" \";F(8)", "END"},
        {"1 130 TRUE FALSE"}},
+      // An index is computed as the value it is, on loads and stores alike:
+      // B+45 is 300 for a BYTE B = 255, L-535 is 4464.
+      {"IndexesInsideAsTheyAre",
+       {"PROGRAM INNEN", "ARRAY BYTE Q(300)", "ARRAY INTEGER W(300)", "ARRAY BYTE R(5000)", "BYTE B", "INTEGER I",
+        "LONGINT L", "EXTENDED E", "BEGIN", "B=255", "I=300", "L=4999", "E=4464", "Q(B)=1", "Q(B+45)=2", "W(I-1)=3",
+        "R(L)=4", "R(E)=5", "R(L-535)=R(E)+1", "PRINT Q(255);\" \";Q(B+45);\" \";W(I-1);\" \";R(L);\" \";R(4464);\" \";Q(B-255)",
+        "END"},
+       {"1 2 3 4 6 0"}},
       {"LastElementsOfTheBounds",
        {"PROGRAM RAND", "ARRAY LONGINT L(3)", "ARRAY BYTE B(1)", "ARRAY BOOLEAN F(20)", "BEGIN", "L(3)=123456",
         "B(1)=9", "F(20)=1", "PRINT L(3);\" \";B(1);\" \";F(20);\" \";F(0)", "END"},
@@ -145,6 +154,16 @@ const std::vector<Outside>& outsides() {
       {"BooleanAbove", "F(X+13)=1"},     // inside F's last byte, beyond its 13 elements
       {"IntegerAbove", "W(X+5)=7"},
       {"StringAbove", "S(X+3)=\"ZZZ\""},
+      // Below 0 and past an INTEGER: outside before the index is cut to the
+      // target's index type, read or written.
+      {"ByteLoadMinusOne", "PRINT Q(-1)"},
+      {"ByteStoreMinusOne", "Q(-1)=42"},
+      {"IntegerLoadMinusTwo", "PRINT WW(-2)"},
+      {"IntegerStoreMinusTwo", "WW(-2)=5"},
+      {"LoadByteExpressionBelowZero", "PRINT Q(B-1)"},
+      {"StoreByteExpressionBelowZero", "Q(B-1)=42"},
+      {"LoadLongintPastInteger", "PRINT QQ(L)"},
+      {"StoreLongintPastInteger", "QQ(L)=42"},
   };
   return all;
 }
@@ -158,9 +177,12 @@ TEST_P(IndexOutside, EndsTheRunAndWritesNothingBeside) {
        {std::string("PROGRAM AUSSEN"), std::string("ARRMEM {ARRAYS}"), std::string("ARRAY BYTE G1(9),A(9),G2(9)"),
         std::string("ARRAY BOOLEAN F(12)"), std::string("ARRAY BYTE G3(0)"), std::string("ARRAY INTEGER W(4)"),
         std::string("ARRAY BYTE G4(0)"), std::string("ARRAY STRING(3) S(2)"), std::string("ARRAY BYTE G5(0)"),
-        std::string("LONGINT X"), std::string("BEGIN"), std::string("G1(9)=5"), std::string("G2(0)=6"),
-        std::string("G2(9)=8"), std::string("G3(0)=9"), std::string("G4(0)=10"), std::string("G5(0)=11"),
-        std::string("X=0"), std::string("PRINT \"VOR\""), c.Access, std::string("PRINT \"NACH\""),
+        std::string("ARRAY BYTE Q(300)"), std::string("ARRAY INTEGER WW(300)"), std::string("ARRAY BYTE QQ(5000)"),
+        std::string("LONGINT X,L"), std::string("BYTE B"), std::string("BEGIN"), std::string("G1(9)=5"),
+        std::string("G2(0)=6"), std::string("G2(9)=8"), std::string("G3(0)=9"), std::string("G4(0)=10"),
+        std::string("G5(0)=11"), std::string("Q(255)=99"), std::string("WW(254)=7"), std::string("QQ(4464)=3"),
+        std::string("X=0"), std::string("B=0"), std::string("L=70000"), std::string("PRINT \"VOR\""), c.Access,
+        std::string("PRINT \"NACH\""),
         std::string("END")})
     source += placed(l, target) + "\r";
   const BasicRun r = compileAndRunText(source, target);
@@ -187,6 +209,42 @@ INSTANTIATE_TEST_SUITE_P(Accesses, IndexOutside,
                          [](const auto& info) {
                            return outsides()[std::get<1>(info.param)].Name +
                                   (std::get<0>(info.param) == 3 ? "_QZ64" : "_VU24") +
+                                  (std::get<2>(info.param) ? "_Optimized" : "_Plain");
+                         });
+
+// The same indexes on arrays declared in a procedure.
+class IndexOutsideInAProcedure : public BasicRunTest,
+                                 public ::testing::WithParamInterface<std::tuple<int64_t, std::string, bool>> {};
+
+TEST_P(IndexOutsideInAProcedure, EndsTheRun) {
+  const auto [target, access, optimized] = GetParam();
+  std::string source = optimized ? "@OPTIMIZEON\r" : "@OPTIMIZEOFF\r";
+  for (const std::string& l :
+       {std::string("PROGRAM LOKAL"), std::string("BYTE B"), std::string("LONGINT L"), std::string("PROCEDURE T"),
+        std::string("ARRAY BYTE Q(300)"), std::string("ARRAY INTEGER W(300)"), std::string("ARRAY BYTE R(5000)"),
+        std::string("BEGIN"), std::string("Q(255)=99"), std::string("W(254)=7"), std::string("R(4464)=3"),
+        std::string("PRINT \"VOR\""), access, std::string("PRINT \"NACH\""), std::string("END"),
+        std::string("BEGIN"), std::string("B=0"), std::string("L=70000"), std::string("T"), std::string("END")})
+    source += l + "\r";
+  const BasicRun r = compileAndRunText(source, target);
+  ASSERT_TRUE(r.Compiled) << r.Listing;
+  ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+  EXPECT_TRUE(r.Ran);
+  EXPECT_EQ(r.Lines, (std::vector<std::string>{"VOR", kIndexMessage})) << r.Assembly;
+}
+
+INSTANTIATE_TEST_SUITE_P(Accesses, IndexOutsideInAProcedure,
+                         ::testing::Combine(::testing::Values(int64_t{2}, int64_t{3}),
+                                            ::testing::Values("PRINT Q(-1)", "Q(-1)=42", "PRINT W(-2)", "W(-2)=5",
+                                                              "PRINT Q(B-1)", "Q(B-1)=42", "PRINT R(L)", "R(L)=42"),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           std::string name;
+                           for (char c : std::get<1>(info.param))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             else if (c == '-') name += "Minus";
+                             else if (c == '=') name += "Store";
+                           return name + (std::get<0>(info.param) == 3 ? "_QZ64" : "_VU24") +
                                   (std::get<2>(info.param) ? "_Optimized" : "_Plain");
                          });
 

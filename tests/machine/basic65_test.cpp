@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -862,6 +863,73 @@ INSTANTIATE_TEST_SUITE_P(
                 {"]RUN", "5", "]10 READ A,B:PRINT A+B", "]30 DATA 6", "]RUN", "11", "]NEW", "]10 DATA 7",
                  "]20 READ C:PRINT C:READ D", "]RUN", "7", "Out of DATA Error in 20", "]"}}),
     [](const ::testing::TestParamInfo<LoadRow>& info) { return "Row" + std::to_string(info.index); });
+
+// Generated files, one after the other on one machine: programs of up to
+// five lines `PRINT "Xk":DATA k` whose length bytes, numbers, closing 0s,
+// text bytes or end mark are spoiled, cut short or followed by bytes
+// without a 0. Whatever LOAD keeps, RUN prints exactly the lines LIST
+// shows, in its order, READ reads exactly their DATA, and GOTO finds each.
+TEST_F(Basic65, RunReadAndGotoAgreeWithListOnSpoiledFiles) {
+  monitorKey('B');
+  std::mt19937 random(86);
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int file = 0; file < 40; ++file) {
+    std::string bytes;
+    std::vector<std::size_t> starts;
+    int number = 0;
+    const int lines = 1 + below(5);
+    for (int k = 0; k < lines; ++k) {
+      number += 1 + below(number < 60000 ? 2000 : 10);
+      starts.push_back(bytes.size());
+      bytes += lineRecord(number, "\xA5\"X" + std::to_string(k) + "\":\x83" + std::to_string(k));
+    }
+    bytes += '\0';
+    for (int spoil = below(3); spoil > 0; --spoil) {
+      const std::size_t at = starts[static_cast<std::size_t>(below(lines))];
+      const std::size_t length = static_cast<uint8_t>(bytes[at]);
+      switch (below(6)) {
+        case 0: bytes[at] = static_cast<char>(below(256)); break;
+        case 1: bytes[at + 1 + static_cast<std::size_t>(below(2))] = static_cast<char>(below(256)); break;
+        case 2: bytes[at + length - 1] = static_cast<char>(1 + below(255)); break;
+        case 3: bytes[at + 3 + static_cast<std::size_t>(below(static_cast<int>(length) - 4))] = '\0'; break;
+        case 4: bytes.resize(static_cast<std::size_t>(below(static_cast<int>(bytes.size()) + 1))); break;
+        default:
+          bytes.pop_back();
+          for (int n = below(20); n > 0; --n) bytes += static_cast<char>(1 + below(255));
+      }
+    }
+    writeProgramBytes(root_ / "SPOILT.fpbas", bytes);
+    const std::string name = "file " + std::to_string(file);
+    line("LOAD \"SPOILT\"");
+    line("HOME:LIST");
+    runUntilIdle();
+    const std::vector<std::string> listed = shownRows();
+    ASSERT_FALSE(listed.empty()) << name;
+    std::vector<std::string> numbers, printed, data;
+    for (std::size_t i = 0; i + 1 < listed.size(); ++i) {
+      const std::string& l = listed[i];
+      numbers.push_back(l.substr(0, l.find(' ')));
+      const std::string k = l.substr(l.find("DATA ") + 5);
+      printed.push_back("X" + k);
+      data.push_back(k);
+    }
+    printed.push_back("]");
+    line("HOME:RUN");
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), printed) << name << "\n" << dump();
+    line("HOME:FOR I=1 TO 6:READ A$:PRINT A$:NEXT");
+    runUntilIdle();
+    data.push_back("Out of DATA Error");
+    data.push_back("]");
+    EXPECT_EQ(shownRows(), data) << name << "\n" << dump();
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      line("HOME:GOTO " + numbers[i]);
+      runUntilIdle();
+      const std::vector<std::string> rest(printed.begin() + static_cast<std::ptrdiff_t>(i), printed.end());
+      EXPECT_EQ(shownRows(), rest) << name << " GOTO " << numbers[i] << "\n" << dump();
+    }
+  }
+}
 
 // A POKE that makes a line's record longer than the program: typing that
 // line again, or deleting it, moves nothing beyond the program, so the

@@ -551,11 +551,11 @@ MDE
 
 ; RECORDIN: whether the record at PTR1 lies inside the program: at least 4
 ; bytes long (length, number, the closing 0) and ending below PRGEND, where
-; the end mark 0 follows the last line. A loaded file need not be a
-; program, so a walk over the lines stops at the first record that does
-; not. NEXTREC := the address after the record (when it is at least 4 bytes
-; long and does not wrap). C clear when it lies inside, set when not (the
-; end mark among them). Clobbers A, B, Y.
+; the end mark 0 follows the last line. LIST stops at the first record that
+; does not, so that a listing never leaves the program, whatever a POKE did
+; to it. NEXTREC := the address after the record (when it is at least 4
+; bytes long and does not wrap). C clear when it lies inside, set when not
+; (the end mark among them). Clobbers A, B, Y.
 MDL RECORDIN
 LDY #0
 LDA (PTR1),Y
@@ -576,24 +576,100 @@ LBL RCI2
 RTS
 MDE
 
+; CHECKPROG: makes the program in memory one whose walks over the lines
+; may step from record to record up to the end mark without a bound. From
+; PRGSTART it keeps the records that hold a line as a typed line makes one:
+; at least 4 bytes (length, number, the text, its 0), a number from 0 to
+; 63999 above the one before, a text without a 0 before the one that closes
+; the record, the whole record within PRGEND (what LOAD brought) and below
+; HIMEM. The end mark 0 goes behind the last record kept (so a program
+; whose end mark is missing keeps its last whole line), PRGEND and PRGEND2
+; := the address after it, and what lies behind is no longer part of the
+; program. LOAD checks the program here; NEW makes an empty one and
+; EDITLINE keeps it so, which lets FINDLINE, NEWSTT and DATANEXT take the
+; byte after a line's 0 as the next record (what a POKE, BLOAD or the
+; monitor writes into the program is the program's own doing). Clobbers
+; A, B, X, Y, PTR1, TMP2, NEXTREC, COUNT8.
+MDL CHECKPROG
+LDA.W #PRGSTART
+STA.W PTR1
+STZ.W TMP2          ; the lowest number the next line may have
+LBL CKP1
+LDY #0
+LDA (PTR1),Y
+CMP #4
+BCC CKPEND          ; too short for a line (the end mark among them)
+STA COUNT8
+DEC COUNT8          ; where the closing 0 must be
+STA NEXTREC
+STZ NEXTREC+1
+LDA.W NEXTREC
+CLC
+ADC.W PTR1
+BCS CKPEND          ; beyond $FFFF
+STA.W NEXTREC
+CMP.W #HIMEM
+BCS CKPEND          ; no room for the end mark behind it
+LDA.W PRGEND
+CMP.W NEXTREC
+BCC CKPEND          ; beyond what was loaded
+LDX #1
+LDA.W (PTR1),X
+CMP.W TMP2
+BCC CKPEND          ; not above the line before: GOTO could not find it
+CMP.W #64000
+BCS CKPEND          ; no typed line has this number
+CLC
+ADC.W #1
+STA.W TMP2
+LDY #3
+LBL CKP2
+CPY COUNT8
+BEQ CKP3
+LDA (PTR1),Y
+BEQ CKPEND          ; a 0 inside the text would end the line early
+INY
+BRA CKP2
+LBL CKP3
+LDA (PTR1),Y
+BNE CKPEND          ; the record does not end its text
+LDA.W NEXTREC
+STA.W PTR1
+BRA CKP1
+LBL CKPEND
+LDA #0
+LDY #0
+STA (PTR1),Y
+LDA.W PTR1
+CLC
+ADC.W #1
+STA.W PRGEND
+STA.W PRGEND2
+RTS
+MDE
+
 ; FINDLINE: PTR1 := the first line whose number is LINNUM or above, or the
-; end of the walk over the lines; C set when its number is LINNUM. The walk
-; ends at the end mark and at a record that does not lie inside the
-; program (RECORDIN), so with C set the line's record lies wholly inside
-; the program, and PTR1 is PRGSTART or the address after a record that
-; ends below PRGEND. Clobbers A, B, X, Y, NEXTREC.
+; end mark; C set when its number is LINNUM. The program is one CHECKPROG
+; keeps (see there), so the walk steps by the records' lengths to the end
+; mark, and with C set the line's record lies wholly inside the program.
+; Clobbers A, B, X, Y.
 MDL FINDLINE
 LDA.W #PRGSTART
 STA.W PTR1
-LBL FDL1
-JSR RECORDIN
-BCS FDLNO
+LDY #0
 LDX #1
+LBL FDL1
+LDA (PTR1),Y
+BEQ FDLNO           ; the end mark
 LDA.W (PTR1),X
 CMP.W LINNUM
 BCS FDL2
-LDA.W NEXTREC
-STA.W PTR1
+LDA (PTR1),Y
+CLC
+ADC PTR1
+STA PTR1
+BCC FDL1
+INC PTR1+1
 BRA FDL1
 LBL FDL2
 BNE FDLNO
@@ -608,10 +684,9 @@ MDE
 ; the program line of that number; an empty rest deletes it. Variables are
 ; cleared. A line too long for its record ("String too long Error") or for
 ; the memory ("Out of memory Error") is refused before anything changes, so
-; the stored line of that number stays. Whatever a LOAD left in memory, it
-; writes only from PRGSTART to below HIMEM: a record FINDLINE does not take
-; for a line is left behind the new line as it is, and the moves never
-; reach beyond the program's end. Never returns (back to READY).
+; the stored line of that number stays. The new record holds a line as
+; CHECKPROG wants it, in the order of the numbers, so the program stays one
+; the walks can trust. Never returns (back to READY).
 MDL EDITLINE
 ; TMP1 := the new record's length: length byte, number, the rest, its 0
 ; (0: nothing to insert)
@@ -642,12 +717,14 @@ LDY #0
 LDA (PTR1),Y
 STA TMP2
 LBL EDL5
-; a program end below the place of the line (only a POKE makes one): the
-; program ends there, so that no move has a negative count
-LDA.W PRGEND
-CMP.W PTR1
-BCS EDL9
+; a program end below the end of the line it replaces (only a POKE makes
+; one): the program ends there, so that no move has a negative count
 LDA.W PTR1
+CLC
+ADC.W TMP2
+BCS EDLFULL         ; beyond $FFFF
+CMP.W PRGEND
+BCC EDL9
 STA.W PRGEND
 LBL EDL9
 ; room: the program must still end below HIMEM (the variables go anyway)
@@ -772,7 +849,8 @@ MDE
 ; Running statements.
 
 ; NEWSTT: runs statements from TXTPTR until the program or the immediate line
-; ends. Never returns.
+; ends. The byte after a line's 0 starts the next record, up to the end
+; mark: the program is one CHECKPROG keeps. Never returns.
 MDL NEWSTT
 JSR GETC
 BEQ STEOL
@@ -3469,7 +3547,8 @@ JMP RESTOREDATA
 MDE
 
 ; DATANEXT: DATPTR onto the next DATA value; "Out of DATA Error" at the end
-; of the program. Clobbers A, B, Y, QUOTE.
+; of the program. It steps from record to record as NEWSTT does, up to the
+; end mark. Clobbers A, B, Y, QUOTE.
 MDL DATANEXT
 LDA DATVAL
 BNE DTN9
@@ -4056,6 +4135,8 @@ JMP CROUT
 MDE
 
 ; LOAD ["name"]: the program of name.fpbas replaces the program in memory.
+; A file need not be a program: CHECKPROG keeps its lines up to the first
+; record that holds none and ends the program there.
 MDL ST_LOAD
 JSR FILEARG
 PHA
@@ -4066,8 +4147,7 @@ COP #$40            ; LOAD
 LDA.W #PRGSTART     ; the program always lives at PRGSTART
 STA.W PRGBEG
 JSR FILECHECK
-LDA.W PRGEND
-STA.W PRGEND2
+JSR CHECKPROG
 JSR CLEARVARS
 JMP READY
 MDE

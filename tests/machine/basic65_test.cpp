@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -480,6 +481,14 @@ void writeProgramBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// A program line's record: length, number (low, high), the tokenised text,
+// its 0.
+std::string lineRecord(int number, const std::string& text) {
+  return std::string{static_cast<char>(text.size() + 4), static_cast<char>(number & 0xFF),
+                     static_cast<char>(number >> 8)} +
+         text + '\0';
+}
+
 // A .fpbas file of a program of `bytes` bytes, each byte 1 (what they hold
 // does not matter: it is refused).
 void writeProgramFile(const fs::path& path, int64_t bytes) {
@@ -510,6 +519,28 @@ TEST_F(Basic65, LoadRefusesAProgramThatDoesNotFit) {
     EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 PRINT \"KEPT\";A$", "KEPT!!", "]"})) << name << "\n" << dump();
   }
   EXPECT_EQ(romBytes(), rom);
+}
+
+// GOTO and GOSUB walk the lines from the first, one record's length after
+// the other: 20,000 of each to the end of a 400-line program (a loaded file
+// of 397 remarks, three typed lines) take at most 180 M instructions (about
+// 172 M; a walk that checks every record's bounds takes twice that). The
+// count is exact, not a time.
+TEST_F(Basic65, GotoAndGosubToTheEndOfALongProgram) {
+  monitorKey('B');
+  std::string remarks;
+  for (int n = 20; n <= 3980; n += 10) remarks += lineRecord(n, "\xA2");  // REM
+  writeProgramBytes(root_ / "LONG.fpbas", remarks + '\0');
+  line("LOAD \"LONG\"");
+  line("10 FOR I=1 TO 20000:GOSUB 3990:GOTO 4000");
+  line("3990 RETURN");
+  line("4000 NEXT:PRINT I");
+  line("HOME");
+  runUntilIdle();
+  line("RUN");
+  const int64_t instructions = runUntilIdle(1000000000);
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"]RUN", "20001", "]"})) << dump();
+  EXPECT_LE(instructions, 180000000) << instructions;
 }
 
 // Strings at 254 and 255 characters (and one past), a FOR inside a
@@ -631,7 +662,7 @@ TEST_F(Basic65, LimitsOfStringsLinesLoopsAndNesting) {
        "99999999999\r2147483648\r2147483647\r-2147483649\r-2147483648\r",
        {"]RUN", "?99999999999", "?Reenter", "?2147483648", "?Reenter", "?2147483647", "2147483647",
         "?-2147483649", "?Reenter", "?-2147483648", "-2147483648", "]"}},
-      {"LIST of a file that is no program ends at the program's end; a typed line goes before the rest",
+      {"LIST of a file that is no program ends at its last whole line; a typed line goes behind it",
        {"LOAD \"JUNK\""},
        {"LIST", "LIST 20", "30 PRINT 6", "LIST"},
        "",
@@ -679,11 +710,11 @@ TEST_F(Basic65, LimitsOfStringsLinesLoopsAndNesting) {
   EXPECT_FALSE(fs::exists(root_.parent_path() / "moved.bin"));
 }
 
-// A line typed after LOAD of a file that is no sound program: FINDLINE's
-// walk ends at the first record that does not lie inside the program, the
-// line goes there, the prompt comes back and no byte of the interpreter
-// and the monitor changes; LIST shows what the program now holds, and a
-// new program runs.
+// A line typed after LOAD of a file that is no sound program: the program
+// ends at the first record that holds no line, the typed line goes among
+// the lines kept, the prompt comes back and no byte of the interpreter and
+// the monitor changes; LIST shows what the program now holds, and a new
+// program runs.
 TEST_F(Basic65, TypingALineAfterABadLoadWritesOnlyTheProgram) {
   monitorKey('B');
   struct Case {
@@ -726,6 +757,206 @@ TEST_F(Basic65, TypingALineAfterABadLoadWritesOnlyTheProgram) {
     line("HOME:RUN");
     runUntilIdle();
     EXPECT_EQ(shownRows(), (std::vector<std::string>{"42", "]"})) << c.name << "\n" << dump();
+  }
+}
+
+// A LOAD on a fresh machine, with lines typed before it and after it: what
+// RUN and READ take is what LIST shows. A file that is no sound program
+// keeps its lines up to the first record that holds none, its last whole
+// line too when the end mark is missing; nothing behind them ever runs or
+// is read, also after lines are typed.
+struct LoadRow {
+  const char* name;
+  std::vector<std::string> before;  // typed before the LOAD
+  std::string bytes;                // of the file
+  bool text;                        // written as it is, not as a program file
+  std::vector<std::string> after;   // typed after the LOAD and HOME
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const LoadRow& r, std::ostream* os) { *os << r.name; }
+
+class Basic65Load : public Basic65, public ::testing::WithParamInterface<LoadRow> {};
+
+TEST_P(Basic65Load, RunAndReadTakeWhatListShows) {
+  const LoadRow& r = GetParam();
+  monitorKey('B');
+  for (const std::string& l : r.before) line(l);
+  if (r.text) std::ofstream(root_ / "F.fpbas", std::ios::binary) << r.bytes;
+  else writeProgramBytes(root_ / "F.fpbas", r.bytes);
+  line("LOAD \"F\"");
+  line("HOME");
+  for (const std::string& l : r.after) line(l);
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), r.rows) << dump();
+}
+
+// Tokens: END $80, DATA $83, READ $87, GOTO $9C, GOSUB $A0, RETURN $A1,
+// PRINT $A5, NEW $A8.
+const std::string kCutProgram = lineRecord(10, "\xA5\"SAVED\"") + lineRecord(20, "\xA0" "100") +
+                                lineRecord(30, "\xA5\"BACK\"") + lineRecord(40, "\x9C" "120") +
+                                lineRecord(50, "\x80") + lineRecord(100, "\xA5\"SUB\"") + lineRecord(110, "\xA1");
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Basic65Load,
+    ::testing::Values(
+        LoadRow{"a program cut by its last byte keeps its last line; a line typed then goes behind it",
+                {},
+                kCutProgram,
+                false,
+                {"LIST", "GOTO 110", "RUN", "120 PRINT \"NEW LINE\"", "RUN"},
+                {"]LIST", "10 PRINT \"SAVED\"", "20 GOSUB 100", "30 PRINT \"BACK\"", "40 GOTO 120", "50 END",
+                 "100 PRINT \"SUB\"", "110 RETURN", "]GOTO 110", "RETURN without GOSUB Error in 110", "]RUN", "SAVED",
+                 "SUB", "BACK", "Undefined statement Error in 40", "]120 PRINT \"NEW LINE\"", "]RUN", "SAVED", "SUB",
+                 "BACK", "NEW LINE", "]"}},
+        LoadRow{"after NEW a line without its end mark loaded over the old ones: they stay gone",
+                {"10 PRINT \"OLD10\"", "20 PRINT \"OLD20\"", "30 PRINT \"OLD30\"", "NEW"},
+                lineRecord(10, "\xA5\"NEW10\""),
+                false,
+                {"LIST", "RUN"},
+                {"]LIST", "10 PRINT \"NEW10\"", "]RUN", "NEW10", "]"}},
+        LoadRow{"a record too short for a line, holding NEW: the typed program survives",
+                {},
+                std::string("\x02\x0A\x00\xA8\x00\x00", 6),
+                false,
+                {"10 PRINT \"ONE\"", "20 PRINT \"TWO\"", "RUN", "LIST"},
+                {"]10 PRINT \"ONE\"", "]20 PRINT \"TWO\"", "]RUN", "ONE", "TWO", "]LIST", "10 PRINT \"ONE\"",
+                 "20 PRINT \"TWO\"", "]"}},
+        LoadRow{"a record too short for a line, holding DATA: READ finds none",
+                {},
+                std::string("\x02\x0A\x00\x83" "42\x00", 7),
+                false,
+                {"10 READ A:PRINT \"READ \";A", "RUN"},
+                {"]10 READ A:PRINT \"READ \";A", "]RUN", "Out of DATA Error in 10", "]"}},
+        LoadRow{"a text file",
+                {},
+                "hello world\n",
+                true,
+                {"10 PRINT \"HI\"", "RUN", "LIST"},
+                {"]10 PRINT \"HI\"", "]RUN", "HI", "]LIST", "10 PRINT \"HI\"", "]"}},
+        LoadRow{"a line numbered below the one before ends the program",
+                {},
+                lineRecord(20, "\xA5\"A\"") + lineRecord(10, "\xA5\"B\"") + '\0',
+                false,
+                {"LIST", "RUN", "GOTO 10"},
+                {"]LIST", "20 PRINT \"A\"", "]RUN", "A", "]GOTO 10", "Undefined statement Error", "]"}},
+        LoadRow{"a line numbered 63999 is kept, one numbered beyond ends the program",
+                {},
+                lineRecord(10, "\xA5\"A\"") + lineRecord(63999, "\xA5\"B\"") + lineRecord(64000, "\xA5\"C\"") +
+                    lineRecord(65535, "\xA5\"D\"") + '\0',
+                false,
+                {"LIST", "RUN"},
+                {"]LIST", "10 PRINT \"A\"", "63999 PRINT \"B\"", "]RUN", "A", "B", "]"}},
+        LoadRow{"a 0 inside a line's text ends the program before that line",
+                {},
+                lineRecord(10, "\xA5\"A\"") + lineRecord(20, std::string("\xA5\0\xA5\"B\"", 5)) +
+                    lineRecord(30, "\xA5\"C\"") + '\0',
+                false,
+                {"LIST", "RUN"},
+                {"]LIST", "10 PRINT \"A\"", "]RUN", "A", "]"}},
+        LoadRow{"a sound program runs and reads after LOAD, after lines typed and after NEW",
+                {},
+                lineRecord(10, "\x87" "A:\xA5" "A") + lineRecord(20, "\x83" "5") + '\0' + lineRecord(30, "\x83" "9"),
+                false,
+                {"RUN", "10 READ A,B:PRINT A+B", "30 DATA 6", "RUN", "NEW", "10 DATA 7",
+                 "20 READ C:PRINT C:READ D", "RUN"},
+                {"]RUN", "5", "]10 READ A,B:PRINT A+B", "]30 DATA 6", "]RUN", "11", "]NEW", "]10 DATA 7",
+                 "]20 READ C:PRINT C:READ D", "]RUN", "7", "Out of DATA Error in 20", "]"}}),
+    [](const ::testing::TestParamInfo<LoadRow>& info) { return "Row" + std::to_string(info.index); });
+
+// Generated files, one after the other on one machine: programs of up to
+// five lines `PRINT "Xk":DATA k` whose length bytes, numbers, closing 0s,
+// text bytes or end mark are spoiled, cut short or followed by bytes
+// without a 0. Whatever LOAD keeps, RUN prints exactly the lines LIST
+// shows, in its order, READ reads exactly their DATA, and GOTO finds each.
+TEST_F(Basic65, RunReadAndGotoAgreeWithListOnSpoiledFiles) {
+  monitorKey('B');
+  std::mt19937 random(86);
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int file = 0; file < 40; ++file) {
+    std::string bytes;
+    std::vector<std::size_t> starts;
+    int number = 0;
+    const int lines = 1 + below(5);
+    for (int k = 0; k < lines; ++k) {
+      number += 1 + below(number < 60000 ? 2000 : 10);
+      starts.push_back(bytes.size());
+      bytes += lineRecord(number, "\xA5\"X" + std::to_string(k) + "\":\x83" + std::to_string(k));
+    }
+    bytes += '\0';
+    for (int spoil = below(3); spoil > 0; --spoil) {
+      const std::size_t at = starts[static_cast<std::size_t>(below(lines))];
+      const std::size_t length = static_cast<uint8_t>(bytes[at]);
+      switch (below(6)) {
+        case 0: bytes[at] = static_cast<char>(below(256)); break;
+        case 1: bytes[at + 1 + static_cast<std::size_t>(below(2))] = static_cast<char>(below(256)); break;
+        case 2: bytes[at + length - 1] = static_cast<char>(1 + below(255)); break;
+        case 3: bytes[at + 3 + static_cast<std::size_t>(below(static_cast<int>(length) - 4))] = '\0'; break;
+        case 4: bytes.resize(static_cast<std::size_t>(below(static_cast<int>(bytes.size()) + 1))); break;
+        default:
+          bytes.pop_back();
+          for (int n = below(20); n > 0; --n) bytes += static_cast<char>(1 + below(255));
+      }
+    }
+    writeProgramBytes(root_ / "SPOILT.fpbas", bytes);
+    const std::string name = "file " + std::to_string(file);
+    line("LOAD \"SPOILT\"");
+    line("HOME:LIST");
+    runUntilIdle();
+    const std::vector<std::string> listed = shownRows();
+    ASSERT_FALSE(listed.empty()) << name;
+    std::vector<std::string> numbers, printed, data;
+    for (std::size_t i = 0; i + 1 < listed.size(); ++i) {
+      const std::string& l = listed[i];
+      numbers.push_back(l.substr(0, l.find(' ')));
+      const std::string k = l.substr(l.find("DATA ") + 5);
+      printed.push_back("X" + k);
+      data.push_back(k);
+    }
+    printed.push_back("]");
+    line("HOME:RUN");
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), printed) << name << "\n" << dump();
+    line("HOME:FOR I=1 TO 6:READ A$:PRINT A$:NEXT");
+    runUntilIdle();
+    data.push_back("Out of DATA Error");
+    data.push_back("]");
+    EXPECT_EQ(shownRows(), data) << name << "\n" << dump();
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      line("HOME:GOTO " + numbers[i]);
+      runUntilIdle();
+      const std::vector<std::string> rest(printed.begin() + static_cast<std::ptrdiff_t>(i), printed.end());
+      EXPECT_EQ(shownRows(), rest) << name << " GOTO " << numbers[i] << "\n" << dump();
+    }
+  }
+}
+
+// A POKE that makes a line's record longer than the program: typing that
+// line again, or deleting it, moves nothing beyond the program, so the
+// interpreter and the monitor stay as they were and NEW brings back a
+// program that runs.
+TEST_F(Basic65, EditingALineAPokeLengthenedWritesOnlyTheProgram) {
+  monitorKey('B');
+  const auto romBytes = [] {
+    std::vector<int64_t> bytes;
+    for (int64_t a = 0xD000; a <= 0xFFFF; ++a) bytes.push_back(mmu_GetByte(a, 1));
+    return bytes;
+  };
+  const std::vector<int64_t> rom = romBytes();
+  for (const char* typed : {"10", "10 PRINT 5"}) {
+    line("NEW");
+    line("10 PRINT \"A\"");
+    line("POKE 14337,255");  // the record's length byte at $3801
+    line(typed);
+    line("HOME");
+    runUntilIdle();
+    ASSERT_EQ(romBytes(), rom) << typed;  // a wrecked interpreter may wait for ever
+    line("NEW");
+    line("10 PRINT 6*7");
+    line("RUN");
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"]NEW", "]10 PRINT 6*7", "]RUN", "42", "]"})) << typed << "\n"
+                                                                                                   << dump();
   }
 }
 

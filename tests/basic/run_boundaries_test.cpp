@@ -131,7 +131,7 @@ TEST_P(RunsAtTheEdges, NamesTheRuntimeOrTheProgramDefineAndSecondLabelsAreRefuse
       {{"PROCEDURE PR", "BEGIN", "END", "BEGIN"}, "PROCEDUREPR", 170, false},
       {{"PROCEDURE P", "BEGIN", "END", "BEGIN"}, "PROCEDUREP", 170, false},
       {{"FUNCTION GOT:BYTE", "BEGIN", "RESULT 1", "END", "BEGIN"}, "FUNCTIONGOT:BYTE", 170, false},
-      {{"PROCEDURE RE", "EXTERNAL", "BEGIN"}, "PROCEDURERE", 170, false},
+      {{"PROCEDURE PO", "EXTERNAL", "BEGIN"}, "PROCEDUREPO", 170, false},
       {{"INTEGER ERX", "PROCEDURE PRINTER", "BEGIN", "END", "BEGIN", "PRINT ERX"}, "PRINTERX", 119, false},
       {{"PROCEDURE REMOVE", "BEGIN", "END", "BEGIN", "REM OVE THIS"}, "REMOVETHIS", 119, false},
       {{"PROCEDURE SHOW(K:INTEGER)", "BEGIN", "END", "BEGIN", "SHOW 1,2"}, "SHOW1,2", 119, false},

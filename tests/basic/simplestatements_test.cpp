@@ -117,6 +117,9 @@ TEST_F(SimpleStatementsTest, ProcedureCalls) {
   EXPECT_TRUE(errors().empty());
   line("TWO 1;2");
   EXPECT_EQ(errors(), std::vector<int64_t>{117});
+  // An argument more than the procedure takes is refused, not dropped.
+  line("TWO 1,2,3");
+  EXPECT_EQ(errors(), (std::vector<int64_t>{117, 119}));
 
   // Procedure names are tried before the keywords, so a name that begins
   // one is refused at its header, and what is left behind a call is
@@ -127,8 +130,6 @@ TEST_F(SimpleStatementsTest, ProcedureCalls) {
   EXPECT_EQ(errors(), std::vector<int64_t>{170});
   EXPECT_EQ(line("PRINT"), Lines{});
   EXPECT_EQ(errors(), (std::vector<int64_t>{170, 119}));
-  line("TWO 1,2,3");
-  EXPECT_EQ(errors(), (std::vector<int64_t>{170, 119, 119}));
 }
 
 TEST_F(SimpleStatementsTest, AProcedureNameCapturesEveryStatementItBegins) {

@@ -143,19 +143,22 @@ TEST_P(RunsAtTheEdges, NamesTheRuntimeOrTheProgramDefineAndSecondLabelsAreRefuse
   table.insert(table.end(), statementWords.begin(), statementWords.end());
   const bool is68 = std::get<0>(GetParam()) == bas_Target68QZ64;
   for (const Row& row : table) {
-    SCOPED_TRACE(row.Refused);
+    SCOPED_TRACE(rows(row.Lines));
     std::string source = std::string(std::get<1>(GetParam())) + "\rPROGRAM P\r";
     for (const std::string& l : row.Lines) source += l + "\r";
     const BasicRun r = compileAndRunText(source + "END\r", std::get<0>(GetParam()));
     if (row.Code == 0 || (row.Only68 && !is68)) {
-      ASSERT_TRUE(r.Assembled) << r.Listing << r.AssemblyReport;
+      EXPECT_TRUE(r.Assembled) << r.Listing << r.AssemblyReport;
       EXPECT_EQ(rows(r.Lines), rows({"1"}));
       continue;
     }
     EXPECT_EQ(r.CompileErrors, 1) << r.Listing;
     const std::string block = "*** Fehler " + std::to_string(row.Code) + " - ";
     const std::size_t at = r.Listing.find(block);
-    ASSERT_NE(at, std::string::npos) << r.Listing;
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no error " << row.Code << "\n" << r.Listing;
+      continue;
+    }
     EXPECT_NE(r.Listing.find("    Zeile : " + row.Refused + "\n", at), std::string::npos) << r.Listing;
   }
 }

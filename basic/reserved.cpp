@@ -67,7 +67,7 @@ constexpr std::string_view kWordsAfterCalls[] = {
 }  // namespace
 
 std::string bas_AssemblerName(std::string_view name) {
-  std::string n = bas_WrittenName(name);
+  std::string n(name.substr(0, 31));
   for (char& c : n)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return n;

@@ -9,6 +9,7 @@
 #include "basic/errors.h"
 #include "basic/expression.h"
 #include "basic/reference.h"
+#include "basic/reserved.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
@@ -419,7 +420,7 @@ void compileCall(int64_t p) {
     const int64_t last = f.ParamTypes[static_cast<std::size_t>(n)] & 0xFF;
     bas_EmitTypedPlain(bas_PopText(), last >= 100 ? bas_Pointer : last);
   }
-  bas_Emit(std::string(voc::JSR) + f.Name.Elements);
+  bas_Emit(std::string(voc::JSR) + bas_WrittenName(f.Name.Elements));
   const int64_t expected = bas_CurrentType;
   const int64_t type = f.ParamTypes[0];
   push(type);

@@ -464,9 +464,11 @@ void bas_CompileLine(const Text& line) {
     const bool fresh = bas_DefineLabel(label.Elements);
     bas_ScanPos = 1;
     if (bas_Target68() && asm_Asm68QZ64NamesRegister(label.Elements)) bas_Error(bas_ErrRegisterName);
-    if (!bas_InRuntimeHeader() && bas_NameReserved(label.Elements)) bas_Error(bas_ErrReservedName);
-    else if (!fresh || bas_ProcIndexByName.contains(label)) bas_Error(bas_ErrDuplicateLabel);
-    emit(voc::LBL, label);
+    const bool generated = bas_GeneratedLabelShape(label.Elements);
+    if (!bas_InRuntimeHeader() && (generated || bas_NameReserved(label.Elements))) bas_Error(bas_ErrReservedName);
+    else if (!fresh || bas_ProcIndexByAssemblerName.contains(bas_AssemblerName(label.Elements)))
+      bas_Error(bas_ErrDuplicateLabel);
+    emit(voc::LBL, Text(bas_WrittenName(label.Elements)));
     bas_ScanText = Text();
   }
   if (bas_ScanText.empty()) return;

@@ -9,6 +9,10 @@
 //   once. Errors go through bas_Error; the line always runs to its end.
 // - Keywords are compared byte for byte in upper case, most of them as
 //   prefixes, in one fixed order (FORWARD before FOR, DATAMEM before DATA).
+// - A label that the assembler would take for another label or routine
+//   (upper-cased, cut to 31 characters) is error 171, one spelt as the
+//   labels the compiler numbers for itself error 170; its definition is
+//   written cut to 31 characters, as every jump to it.
 // - USES inserts the library's lines right behind the current line, found
 //   under the library folders of both machines and the source's folder;
 //   a library already being compiled, or one 16 levels deep, is error 125.
@@ -29,7 +33,10 @@ void bas_CompileLine(const Text& line);
 // parts of a single-line IF): procedure calls, INLINE, PRINT, GOSUB, GOTO,
 // NEXT, RETURN and the EXIT statements, POP, comments and the assignment
 // (simplestatements.cpp). A reference argument of a call is not compiled
-// yet and is a syntax error.
+// yet and is a syntax error. Calls are looked for first; a call takes
+// nothing behind its name (without parameters) or its last argument:
+// anything there is error 119, as the statement may be another one that
+// merely begins with the name.
 void bas_CompileSimpleStatement();
 
 // Whether the line being compiled comes from a runtime header

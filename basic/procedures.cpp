@@ -268,16 +268,27 @@ void bas_CompileProcHeader(int64_t kind) {
     const bool registerName = bas_Target68() && asm_Asm68QZ64NamesRegister(n.Name);
     const bool reserved = bas_NameReserved(n.Name);
     const bool labelled = !reserved && bas_LabelDefined(n.Name);
-    if (registerName || reserved || labelled) {
+    // Another spelling of a procedure's name that the assembler reads as
+    // the same (case, or the bytes past its 31st): the assembler would take
+    // the two for one routine. A header of the runtime's own routine is
+    // left to the reserved name's check.
+    const auto twin = bas_ProcIndexByAssemblerName.find(bas_AssemblerName(n.Name));
+    const bool spelledTwice = !reserved && !labelled && twin != bas_ProcIndexByAssemblerName.end() &&
+                              bas_ProcTable[static_cast<std::size_t>(twin->second)].Name != name;
+    // Every statement that begins with the name would be read as its call,
+    // whether or not the header gets a body.
+    const bool takesOver = bas_TakesOverStatement(n.Name);
+    if (registerName || reserved || labelled || spelledTwice || takesOver) {
       const Text rest = std::exchange(bas_ScanText, header);
       const int64_t at = std::exchange(bas_ScanPos, 1);
       if (registerName) bas_Error(bas_ErrRegisterName);
       // Only a body defines the name: an EXTERNAL, ROMCALL or FORWARD
       // header may name the runtime's routine. The error waits for BEGIN
       // and goes under the header.
-      if (reserved)
+      if (reserved && !takesOver)
         bas_ReservedHeader = {{bas_ErrReservedName, bas_SourceLines.Done.size(), bas_ScanText, bas_ScanPos, bas_NormalLine}};
-      if (labelled) bas_Error(bas_ErrDuplicateLabel);
+      if (labelled || spelledTwice) bas_Error(bas_ErrDuplicateLabel);
+      if (takesOver) bas_Error(bas_ErrReservedName);
       bas_ScanText = rest;
       bas_ScanPos = at;
     }
@@ -294,6 +305,7 @@ void bas_CompileProcHeader(int64_t kind) {
     bas_ProcIndex = found->second;
   } else {
     bas_ProcIndexByName.emplace(name, bas_ProcIndex);
+    bas_ProcIndexByAssemblerName.emplace(bas_AssemblerName(n.Name), bas_ProcIndex);
     bas_ProcTable.emplace_back();
   }
   bas_Procedure& proc = bas_ProcTable[static_cast<std::size_t>(bas_ProcIndex)];
@@ -335,7 +347,7 @@ void bas_CompileBEGIN() {
     bas_Emit("JMPPROGRAM");
     bas_LeadingJump = 1;
   }
-  bas_Emit(std::string(voc::LBL) + proc.Name.Elements);
+  bas_Emit(std::string(voc::LBL) + bas_WrittenName(proc.Name.Elements));
 
   if (bas_FrameKind != 0) {
     for (int64_t p = params; p >= 1; --p) {

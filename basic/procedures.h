@@ -12,6 +12,10 @@
 //   globals of the same names and has no class part. An untyped VAR or PTR
 //   group is error 149 and more than 30 parameters error 119; both end the
 //   header.
+// - A name that the assembler would take for another routine's or a
+//   label's (upper-cased, cut to 31 characters) is error 171 at the header;
+//   one that is, or begins, a statement word that calls are looked for
+//   before (PRINT, GOTO, REM, ...) error 170 there, with or without a body.
 // - bas_CompileBEGIN compiles BEGIN of procedure bas_ProcIndex; its
 //   listing block goes into the compiler's copy of the source behind the
 //   BEGIN line. The first procedure of a program without PROGRAM whose

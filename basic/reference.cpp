@@ -7,6 +7,7 @@
 #include "basic/declarations.h"
 #include "basic/emit.h"
 #include "basic/errors.h"
+#include "basic/reserved.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
 #include "tools/diag.h"
@@ -180,7 +181,7 @@ void bas_CompileVARPTR() {
     auto found = bas_ProcIndexByName.find(argument);
     if (found != bas_ProcIndexByName.end()) {
       note("PTR PROCEDURE/FUNCTION Pointer: '" + argument.Elements + "'");
-      return emitPointer({argument.Elements, 0, 0, 0, 0}, kind);
+      return emitPointer({bas_WrittenName(argument.Elements), 0, 0, 0, 0}, kind);
     }
   }
   note("Variable not found: '" + argument.Elements + "'");

@@ -11,10 +11,23 @@
 // - bas_NameReserved: the name is one of those, or one of the names the
 //   driver writes around the program (bas_GeneratedNames). Names are
 //   compared as the assembler keeps them (bas_AssemblerName).
+// - bas_GeneratedLabelShape: the name, as the assembler keeps it, is spelt
+//   as the labels that the code generator and the optimizer number for
+//   themselves (FOR.3, WHILE.DO0, CASE.1.2, OPT.7, LINE.10, ...), whichever
+//   target and level write them: a label of the program may not take it.
+// - bas_TakesOverStatement: a procedure of that name would begin a
+//   statement word that the simple statements test only after the calls
+//   (PRINT, GOTO, NEXT, REM, ...), so every such statement would be read as
+//   its call. Compared exactly, as the statement is.
+// - bas_WrittenName: a procedure's or label's name as the program's
+//   definition and every reference to it are written, cut to the 31 bytes
+//   the assembler keeps of a definition (it does not cut a reference).
 // - Variables take no assembler name: they may have any of these names.
 //
 //   bas_ReadRuntimeNames(".../Runtime65VU24.hdr.bas");
 //   bas_NameReserved("EXITTOSHELL");   // true
+//   bas_GeneratedLabelShape("case.1.2");   // true
+//   bas_TakesOverStatement("PRI");         // true; "PRINTLINE" false
 #pragma once
 
 #include <string>
@@ -26,5 +39,8 @@ namespace tav {
 std::string bas_AssemblerName(std::string_view name);
 void bas_ReadRuntimeNames(const std::string& headerPath);
 bool bas_NameReserved(std::string_view name);
+bool bas_GeneratedLabelShape(std::string_view name);
+bool bas_TakesOverStatement(std::string_view name);
+std::string bas_WrittenName(std::string_view name);
 
 }  // namespace tav

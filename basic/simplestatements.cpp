@@ -9,6 +9,7 @@
 #include "basic/linecompiler.h"
 #include "basic/procedures.h"
 #include "basic/reference.h"
+#include "basic/reserved.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
 #include "basic/statements.h"
@@ -62,8 +63,16 @@ void compileCall(int64_t index) {
         bas_ConvertValue(t, expected);
       }
     }
-    if (k < count) bas_ScanText = rest;
+    if (k < count) {
+      bas_ScanText = rest;
+    } else if (kind != bas_SepNone) {
+      // More than the procedure takes: the statement may be another that
+      // merely begins with the name.
+      return bas_Error(bas_ErrTooComplex);
+    }
   }
+  // Without parameters the name has to end the statement: PR is no PRINT.
+  if (count == 0 && !bas_ScanText.empty()) return bas_Error(bas_ErrTooComplex);
   if (count > 0) popTyped(expected < 100 ? expected : bas_Pointer);
   // The 68QZ64 assembler reads VOID as its discard operand, so no line can
   // call the runtime's VOID there; it only returns, and is left uncalled as
@@ -72,7 +81,7 @@ void compileCall(int64_t index) {
   if (proc.CallTarget < 0xFFF8)
     bas_Emit("JSR" + std::to_string(proc.CallTarget));
   else
-    bas_Emit("JSR" + proc.Name.Elements);
+    bas_Emit("JSR" + bas_WrittenName(proc.Name.Elements));
 }
 
 void compilePrint() {
@@ -111,7 +120,7 @@ void jumpTo(std::string_view jump, const std::string& statement, std::size_t at)
   for (char c : target) digits = digits && c >= '0' && c <= '9';
   const std::string name = (digits ? "LINE." : "") + target;
   bas_RecordJump(name, static_cast<int64_t>(at));
-  bas_Emit(std::string(jump) + name);
+  bas_Emit(std::string(jump) + bas_WrittenName(name));
 }
 
 // An INLINE line that defines a label or an equate: a jump may go there.

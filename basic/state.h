@@ -158,10 +158,12 @@ struct bas_Procedure {
   int64_t CallTarget = bas_CallDefined;
 };
 using bas_ProcedureList = std::vector<bas_Procedure>;
+using bas_AssemblerNameIndex = std::unordered_map<std::string, int64_t>;
 using bas_ParamNameList = std::array<Text, bas_MaxParams + 1>;
 #define BAS_PROCEDURE_STATE(X) \
   X(bas_ProcedureList, bas_ProcTable, (), reset)    /* at most bas_MaxProcs, in declaration order */           \
   X(bas_NameIndex, bas_ProcIndexByName, (), reset)  /* name -> index of its first entry */                     \
+  X(bas_AssemblerNameIndex, bas_ProcIndexByAssemblerName, (), reset) /* as the assembler keeps it -> first entry */ \
   X(bas_ParamNameList, bas_ParamNames, (), reset)   /* parameter names of the header being compiled (1..30) */ \
   X(int64_t, bas_ProcIndex, (0), reset)             /* procedure whose header or body is compiled */           \
   X(int64_t, bas_CallProc, (0), reset)              /* procedure being called or whose BEGIN is compiled */    \

@@ -225,7 +225,7 @@ TEST_F(DeclarationsTest, RealAndDoubleAreRefusedOnBothTargets) {
       {1, "REGISTER REAL G, H", {109}, 0, 2},
       {0, "ARRAY REAL A(3), B(4)", {109}, 2, 0},
       {0, "AUX DOUBLE X", {109}, 1, 0},
-      {0, "PROCEDURE P(X:REAL; Y:INTEGER; Z:DOUBLE)", {109, 109}, 0, 0},
+      {0, "PROCEDURE Q(X:REAL; Y:INTEGER; Z:DOUBLE)", {109, 109}, 0, 0},
       {0, "FUNCTION F(X, Y:DOUBLE):INTEGER", {109}, 0, 0},
       {0, "EXTENDED X", {}, 1, 0},
       {1, "EXTENDED X", {}, 0, 1},

@@ -53,8 +53,8 @@ std::vector<std::string> countingDown(const std::string& depth) {
 // A PROCEDURE without parameters, locals or frame that calls itself until
 // the global counter reaches `depth`.
 std::vector<std::string> bareRecursion(const std::string& depth) {
-  return {"PROGRAM BARE", "LONGINT D", "PROCEDURE GO", "BEGIN", "D=D+1", "IF D<" + depth + " THEN GO", "END",
-          "BEGIN",        "D=0",       "GO",           "PRINT D", "END"};
+  return {"PROGRAM BARE", "LONGINT D", "PROCEDURE DEEPER", "BEGIN", "D=D+1", "IF D<" + depth + " THEN DEEPER", "END",
+          "BEGIN",        "D=0",       "DEEPER",       "PRINT D", "END"};
 }
 
 const std::vector<DeepProgram>& deepPrograms() {

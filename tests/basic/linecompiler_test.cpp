@@ -279,7 +279,7 @@ TEST_F(LineCompilerTest, ClosingStatementsWithoutTheirOpeningAndUnknownStatement
   const std::vector<std::pair<std::string, int64_t>> cases = {
       {"ENDFOR", 121},    {"NEXT", 121},     {"UNTIL 1", 124}, {"ELSE", 114},   {"ENDIF", 113},
       {"ENDWHILE", 116},  {"ENDCASE", 137},  {"OTHERWISE", 138}, {":1", 140},
-      {"PROCEDURE P;X", 122}, {"FUNCTION F", 109}, {"FOO", 100}, {"NEXT I", 100}};
+      {"PROCEDURE Q;X", 122}, {"FUNCTION F", 109}, {"FOO", 100}, {"NEXT I", 100}};
   for (const auto& [source, code] : cases) {
     fresh();
     EXPECT_TRUE(line(source).empty()) << source;

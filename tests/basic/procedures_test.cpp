@@ -32,14 +32,14 @@ class ProceduresTest : public BasicTest {
 
 TEST_F(ProceduresTest, TwoIntegerParametersOnBothTargets) {
   fresh(3);
-  line("PROCEDURE P(A,B:INTEGER)");
+  line("PROCEDURE Q(A,B:INTEGER)");
   EXPECT_EQ(last().ParamTypes[1], 258);
   EXPECT_EQ(last().ParamTypes[2], 258);
   EXPECT_EQ(last().ParamSizes[1], 0);
   EXPECT_EQ(last().ParamCount, 2);
   EXPECT_EQ(bas_BlockKind, 1);
   // Without PROGRAM the first body is jumped over to the main program.
-  EXPECT_EQ(line("BEGIN"), (Lines{"JMPPROGRAM", "LBLP", "LINK#4,RD,RC", "EXG.XRD,-8(RC)", "PUSHD.WR0", "POPD.WR0",
+  EXPECT_EQ(line("BEGIN"), (Lines{"JMPPROGRAM", "LBLQ", "LINK#4,RD,RC", "EXG.XRD,-8(RC)", "PUSHD.WR0", "POPD.WR0",
                                   "MOVE.WR0,0(RC)", "POPD.WR0", "MOVE.WR0,2(RC)", "EXG.XRD,-8(RC)", "JSRCHECKSTACK"}));
   EXPECT_EQ(bas_BlockKind, 3);
   ASSERT_EQ(bas_LocalTable.size(), 2u);
@@ -50,8 +50,8 @@ TEST_F(ProceduresTest, TwoIntegerParametersOnBothTargets) {
   EXPECT_TRUE(errors().empty());
 
   fresh(2);
-  EXPECT_EQ(run({"PROCEDURE P(A,B:INTEGER)", "BEGIN"}),
-            (Lines{"JMPPROGRAM", "LBLP", "JSRLINK.NEWFRAME", "DCW4", "JSRPUSH.INTEGER", "JSRPOP.INTEGER",
+  EXPECT_EQ(run({"PROCEDURE Q(A,B:INTEGER)", "BEGIN"}),
+            (Lines{"JMPPROGRAM", "LBLQ", "JSRLINK.NEWFRAME", "DCW4", "JSRPUSH.INTEGER", "JSRPOP.INTEGER",
                    "JSRSTLOC.INTEGER", "DCW0", "JSRPOP.INTEGER", "JSRSTLOC.INTEGER", "DCW2", "JSRLINK.SAVEPTR",
                    "JSRCHECKSTACK"}));
   EXPECT_EQ(line("END"), Lines{"JMPLINK.DISPOSE"});
@@ -66,14 +66,14 @@ TEST_F(ProceduresTest, ParameterCodesAndSizes) {
   };
   const std::vector<Case> cases = {
       {"FUNCTION F(VAR X:LONGINT):BOOLEAN", {460}, {0}, 5, 2},
-      {"PROCEDURE P(PTR A,B:BYTE;C:INTEGER)", {357, 357, 258}, {0, 0, 0}, 0, 1},
-      {"PROCEDURE P(S:STRING;T:STRING(10))", {262, 262}, {255, 10}, 0, 1},
-      {"PROCEDURE P(PRIVATE A:INTEGER;REGISTER B,C:BYTE;D:LONGINT)", {514, 769, 769, 260}, {0, 0, 0, 0}, 0, 1},
-      {"PROCEDURE P(PRIVATE A,REGISTER B:INTEGER)", {770, 770}, {0, 0}, 0, 1},  // the group's last class
-      {"PROCEDURE P(VARIABLE:INTEGER)", {458}, {0}, 0, 1},  // VAR then the name IABLE
-      {"PROCEDURE P(G,H)", {2, 6}, {2, 21}, 0, 1},          // bound to the globals
+      {"PROCEDURE Q(PTR A,B:BYTE;C:INTEGER)", {357, 357, 258}, {0, 0, 0}, 0, 1},
+      {"PROCEDURE Q(S:STRING;T:STRING(10))", {262, 262}, {255, 10}, 0, 1},
+      {"PROCEDURE Q(PRIVATE A:INTEGER;REGISTER B,C:BYTE;D:LONGINT)", {514, 769, 769, 260}, {0, 0, 0, 0}, 0, 1},
+      {"PROCEDURE Q(PRIVATE A,REGISTER B:INTEGER)", {770, 770}, {0, 0}, 0, 1},  // the group's last class
+      {"PROCEDURE Q(VARIABLE:INTEGER)", {458}, {0}, 0, 1},  // VAR then the name IABLE
+      {"PROCEDURE Q(G,H)", {2, 6}, {2, 21}, 0, 1},          // bound to the globals
       {"FUNCTION F:EXTENDED", {}, {}, 7, 2},
-      {"PROCEDURE P", {}, {}, 0, 1},
+      {"PROCEDURE Q", {}, {}, 0, 1},
   };
   for (const Case& c : cases) {
     fresh();
@@ -91,7 +91,7 @@ TEST_F(ProceduresTest, ParameterCodesAndSizes) {
     EXPECT_EQ(bas_BlockKind, c.block) << c.header;
   }
   fresh();
-  line("PROCEDURE P(VARIABLE:INTEGER)");
+  line("PROCEDURE Q(VARIABLE:INTEGER)");
   EXPECT_EQ(bas_ParamNames[1], Text("IABLE"));
 }
 
@@ -106,24 +106,24 @@ TEST_F(ProceduresTest, EntryCodeOfReferenceRegisterStringAndBoundParameters) {
   // A REGISTER parameter alone makes no frame; the caller's R3 is saved
   // before the argument is stored there and given back at the end.
   fresh(3);
-  line("PROCEDURE P(REGISTER I:INTEGER)");
+  line("PROCEDURE Q(REGISTER I:INTEGER)");
   EXPECT_EQ(line("BEGIN"),
-            (Lines{"JMPPROGRAM", "LBLP", "PUSHM.X<R3>", "PUSHD.WR0", "POPD.WR0", "MOVE.WR0,R3", "JSRCHECKSTACK"}));
+            (Lines{"JMPPROGRAM", "LBLQ", "PUSHM.X<R3>", "PUSHD.WR0", "POPD.WR0", "MOVE.WR0,R3", "JSRCHECKSTACK"}));
   EXPECT_EQ(bas_FrameKind, 0);
   EXPECT_EQ(line("END"), (Lines{"POPM.X<R3>", "RTS"}));
 
   // On 65 targets the bytes the REGISTER variables take, off the
   // evaluation stack too.
   fresh(2);
-  line("PROCEDURE P(REGISTER I:INTEGER)");
+  line("PROCEDURE Q(REGISTER I:INTEGER)");
   line("REGISTER LONGINT L");
-  EXPECT_EQ(line("BEGIN"), (Lines{"JMPPROGRAM", "LBLP", "JSRREGISTER.SAVE", "DCB6", "JSRPUSH.INTEGER",
+  EXPECT_EQ(line("BEGIN"), (Lines{"JMPPROGRAM", "LBLQ", "JSRREGISTER.SAVE", "DCB6", "JSRPUSH.INTEGER",
                                   "JSRPOP.INTEGER", "STIZP.REGISTER+4", "JSRCHECKSTACK"}));
   EXPECT_EQ(line("EXITPROCEDURE"), (Lines{"JSRREGISTER.RESTORE", "DCB6", "RTS"}));
   EXPECT_EQ(line("END"), (Lines{"JSRREGISTER.RESTORE", "DCB6", "RTS"}));
 
   fresh(2);
-  line("PROCEDURE P(S:STRING;T:STRING(10))");
+  line("PROCEDURE Q(S:STRING;T:STRING(10))");
   line("BEGIN");
   ASSERT_EQ(bas_LocalTable.size(), 2u);
   EXPECT_EQ(bas_LocalTable[0].Size, 11);  // T, declared first
@@ -142,9 +142,9 @@ TEST_F(ProceduresTest, EntryCodeOfReferenceRegisterStringAndBoundParameters) {
 
 TEST_F(ProceduresTest, ForwardIsReusedAndRedeclarationsAreErrors) {
   fresh();
-  line("PROCEDURE P(A:INTEGER)");
+  line("PROCEDURE Q(A:INTEGER)");
   line("FORWARD");
-  line("PROCEDURE P(A:INTEGER)");
+  line("PROCEDURE Q(A:INTEGER)");
   EXPECT_EQ(bas_ProcTable.size(), 1u);
   EXPECT_EQ(bas_ProcIndex, 0);
   EXPECT_EQ(last().CallTarget, bas_CallDefined);
@@ -154,10 +154,10 @@ TEST_F(ProceduresTest, ForwardIsReusedAndRedeclarationsAreErrors) {
       {"", 141}, {"EXTERNAL", 142}, {"ROMCALL $FFD2", 143}};
   for (const auto& [bodyless, code] : cases) {
     fresh();
-    line("PROCEDURE P");
+    line("PROCEDURE Q");
     if (!bodyless.empty()) line(bodyless);
     else bas_BlockKind = 0;
-    line("PROCEDURE P(A:INTEGER)");
+    line("PROCEDURE Q(A:INTEGER)");
     EXPECT_EQ(errors(), std::vector<int64_t>{code}) << bodyless;
     EXPECT_EQ(bas_ProcTable.size(), 1u);
     EXPECT_EQ(last().ParamCount, 0) << "the existing entry stays";
@@ -165,7 +165,7 @@ TEST_F(ProceduresTest, ForwardIsReusedAndRedeclarationsAreErrors) {
 }
 
 TEST_F(ProceduresTest, HeaderErrors) {
-  std::string many = "PROCEDURE P(";
+  std::string many = "PROCEDURE Q(";
   for (int i = 1; i <= 31; ++i) many += (i > 1 ? "," : "") + std::string("A") + std::to_string(i);
   many += ":INTEGER)";
   struct Case {
@@ -176,19 +176,19 @@ TEST_F(ProceduresTest, HeaderErrors) {
   const std::vector<Case> cases = {
       {"FUNCTION F", {109}, 2},
       {"FUNCTION F;INTEGER", {122}, 0},
-      {"PROCEDURE P:INTEGER", {122}, 0},
-      {"PROCEDURE P(A:FOO)", {109}, 1},
-      {"PROCEDURE P(A:STRING()", {120}, 0},
-      {"PROCEDURE P(A:STRING(5)", {107}, 0},   // the list is not closed
-      {"PROCEDURE P(A:STRING(5)", {107}, 0},
-      {"PROCEDURE P(A:INTEGER", {107}, 0},
-      {"PROCEDURE P(A=INTEGER)", {106}, 1},
-      {"PROCEDURE P(:INTEGER)", {149}, 1},
-      {"PROCEDURE P(PRIVATE A)", {147, 111}, 0},
-      {"PROCEDURE P(REGISTER A)", {151, 111}, 0},
-      {"PROCEDURE P(NOSUCH)", {111}, 0},
-      {"PROCEDURE P(VAR G)", {149}, 0},  // an untyped reference
-      {"PROCEDURE P(A:INTEGER)X", {100}, 1},
+      {"PROCEDURE Q:INTEGER", {122}, 0},
+      {"PROCEDURE Q(A:FOO)", {109}, 1},
+      {"PROCEDURE Q(A:STRING()", {120}, 0},
+      {"PROCEDURE Q(A:STRING(5)", {107}, 0},   // the list is not closed
+      {"PROCEDURE Q(A:STRING(5)", {107}, 0},
+      {"PROCEDURE Q(A:INTEGER", {107}, 0},
+      {"PROCEDURE Q(A=INTEGER)", {106}, 1},
+      {"PROCEDURE Q(:INTEGER)", {149}, 1},
+      {"PROCEDURE Q(PRIVATE A)", {147, 111}, 0},
+      {"PROCEDURE Q(REGISTER A)", {151, 111}, 0},
+      {"PROCEDURE Q(NOSUCH)", {111}, 0},
+      {"PROCEDURE Q(VAR G)", {149}, 0},  // an untyped reference
+      {"PROCEDURE Q(A:INTEGER)X", {100}, 1},
       {many, {119}, 0},
   };
   for (const Case& c : cases) {
@@ -200,16 +200,16 @@ TEST_F(ProceduresTest, HeaderErrors) {
   }
   // Thirty fit.
   fresh();
-  many = "PROCEDURE P(";
+  many = "PROCEDURE Q(";
   for (int i = 1; i <= 30; ++i) many += (i > 1 ? "," : "") + std::string("A") + std::to_string(i);
   line(many + ":BYTE)");
   EXPECT_TRUE(errors().empty());
   EXPECT_EQ(last().ParamCount, 30);
 
   fresh();
-  line("PROCEDURE P");
-  line("BEGIN");
   line("PROCEDURE Q");
+  line("BEGIN");
+  line("PROCEDURE S");
   EXPECT_EQ(errors(), std::vector<int64_t>{108});
 }
 
@@ -226,7 +226,7 @@ TEST_F(ProceduresTest, RegisterNamesAreRefusedForRoutinesAndLabelsOnThe68QZ64) {
   const std::vector<Case> cases = {
       {"PROCEDURE R1", true},        {"FUNCTION R3:INTEGER", true},  {"PROCEDURE R0(A:BYTE)", true},
       {"PROCEDURE R14", true},       {"PROCEDURE R9", true},         {"PROCEDURE RD", true},
-      {"PROCEDURE RE", true},        {"PROCEDURE SP", true},         {"PROCEDURE SR", true},
+      {"PROCEDURE RC", true},        {"PROCEDURE SP", true},         {"PROCEDURE SR", true},
       {"PROCEDURE CCR", true},       {"PROCEDURE USP", true},        {"PROCEDURE VOID", true},
       {"PROCEDURE FP0", true},       {"FUNCTION FP15:BYTE", true},   {"R4:", true},
       {"10 R12:", true},             {"PROCEDURE R15", false},       {"PROCEDURE RF", false},

@@ -85,7 +85,7 @@ TEST_F(ReferenceTest, GlobalsOnBothTargets) {
 
 TEST_F(ReferenceTest, LocalsByClass) {
   fresh(2);
-  line("PROCEDURE P(X:INTEGER)");
+  line("PROCEDURE Q(X:INTEGER)");
   line("LONGINT F");
   line("PRIVATE INTEGER V");
   line("REGISTER BYTE R");
@@ -99,7 +99,7 @@ TEST_F(ReferenceTest, LocalsByClass) {
   EXPECT_TRUE(errors().empty());
 
   fresh(3);
-  line("PROCEDURE P(X:INTEGER)");
+  line("PROCEDURE Q(X:INTEGER)");
   line("LONGINT F");
   line("PRIVATE INTEGER V");
   line("REGISTER BYTE R");
@@ -191,16 +191,16 @@ TEST_F(ReferenceTest, CallsPassTheirReferences) {
 // that POINTER, not one to itself.
 TEST_F(ReferenceTest, VarParametersGoThroughTheirPointer) {
   fresh(2);
-  line("PROCEDURE P(VAR X:INTEGER; PRIVATE VAR Y:BYTE)");
+  line("PROCEDURE Q(VAR X:INTEGER; PRIVATE VAR Y:BYTE)");
   line("BEGIN");
   EXPECT_EQ(line("Y=X"), (Lines{"JSRLDLOC.POINTER", "DCW0", "JSRLDREF.INTEGER", "JSRPUSH.INTEGER", "JSRINTEGER2BYTE",
                                 "JSRLDMEM.POINTER", "DCWVAR+15", "JSRSTREF.BYTE"}));
-  EXPECT_EQ(line("P X,Y"), (Lines{"JSRLDLOC.POINTER", "DCW0", "JSRPUSH.POINTER", "JSRLDMEM.POINTER", "DCWVAR+15",
-                                  "JSRPUSH.POINTER", "JSRPOP.POINTER", "JSRP"}));
+  EXPECT_EQ(line("Q X,Y"), (Lines{"JSRLDLOC.POINTER", "DCW0", "JSRPUSH.POINTER", "JSRLDMEM.POINTER", "DCWVAR+15",
+                                  "JSRPUSH.POINTER", "JSRPOP.POINTER", "JSRQ"}));
   EXPECT_TRUE(errors().empty());
 
   fresh(3);
-  line("PROCEDURE P(VAR X:INTEGER; PRIVATE VAR Y:BYTE; VAR S:STRING)");
+  line("PROCEDURE Q(VAR X:INTEGER; PRIVATE VAR Y:BYTE; VAR S:STRING)");
   line("BEGIN");
   EXPECT_EQ(line("Y=X"), (Lines{"MOVE.X24(RC),R0", "MOVE.W(R0),R0", "PUSHD.WR0", "JSRINTEGER2BYTE", "MOVE.XVAR+15,R1",
                                 "POPD.BR0", "MOVE.BR0,(R1)"}));
@@ -208,10 +208,10 @@ TEST_F(ReferenceTest, VarParametersGoThroughTheirPointer) {
   // A 68QZ64 POINTER takes 24 bytes: S at frame offset 0, X at 24.
   EXPECT_EQ(line("S=S"), (Lines{"MOVE.X0(RC),R0", "JSRPUSH.STRING", "MOVE.X0(RC),R1", "MOVE.X8(RC),R2", "LSR.X#32,R2",
                                 "SUB.X#1,R2", "JSRPOP.MOVE.STRING"}));
-  EXPECT_EQ(line("P X,Y,S"), (Lines{"MOVE.X24(RC),R0", "MOVE.X32(RC),R1", "MOVE.X40(RC),R2", "JSRPUSH.POINTER",
+  EXPECT_EQ(line("Q X,Y,S"), (Lines{"MOVE.X24(RC),R0", "MOVE.X32(RC),R1", "MOVE.X40(RC),R2", "JSRPUSH.POINTER",
                                     "MOVE.XVAR+15,R0", "MOVE.XVAR+15+8,R1", "MOVE.XVAR+15+16,R2", "JSRPUSH.POINTER",
                                     "MOVE.X0(RC),R0", "MOVE.X8(RC),R1", "MOVE.X16(RC),R2", "JSRPUSH.POINTER",
-                                    "JSRPOP.POINTER", "JSRP"}));
+                                    "JSRPOP.POINTER", "JSRQ"}));
   EXPECT_TRUE(errors().empty());
 }
 

@@ -69,8 +69,9 @@ TEST_P(RunsAtTheEdges, NamesTheAssemblerTakesAsSymbolsAndRegisterNamedVariables)
 // program names its own routines and labels, and a second line number or
 // label of a name, are refused at their line (errors 170 and 171), where
 // the assembler refused them or, for EXITTOSHELL, the program's end jumped
-// into the program's own procedure. ARRAY is a name of the 68QZ64's program
-// only: on the 65VU24 a label of that name runs.
+// into the program's own procedure; so is a call with text behind it
+// (error 119), which used to be dropped. ARRAY is a name of the 68QZ64's
+// program only: on the 65VU24 a label of that name runs.
 TEST_P(RunsAtTheEdges, NamesTheRuntimeOrTheProgramDefineAndSecondLabelsAreRefusedAtTheirLine) {
   struct Row {
     std::vector<std::string> Lines;  // between PROGRAM P and the main END
@@ -78,7 +79,7 @@ TEST_P(RunsAtTheEdges, NamesTheRuntimeOrTheProgramDefineAndSecondLabelsAreRefuse
     int64_t Code;
     bool Only68;
   };
-  const std::vector<Row> table = {
+  std::vector<Row> table = {
       {{"PROCEDURE EXITTOSHELL", "BEGIN", "PRINT 1", "END", "BEGIN"}, "PROCEDUREEXITTOSHELL", 170, false},
       {{"FUNCTION DEBUG:BYTE", "BEGIN", "RESULT 1", "END", "BEGIN"}, "FUNCTIONDEBUG:BYTE", 170, false},
       {{"PROCEDURE VAR", "BEGIN", "END", "BEGIN"}, "PROCEDUREVAR", 170, false},
@@ -92,21 +93,72 @@ TEST_P(RunsAtTheEdges, NamesTheRuntimeOrTheProgramDefineAndSecondLabelsAreRefuse
       // A header without a body names the runtime's routine: no error.
       {{"PROCEDURE CHECKSTACK", "EXTERNAL", "BEGIN", "PRINT 1"}, "", 0, false},
   };
+  // The assembler keeps a name upper-cased and cut to 31 characters: two
+  // names it keeps alike are one name twice, a longer one that is unique
+  // in its first 31 runs, as its definition and its references are cut
+  // alike.
+  const std::string first31 = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE";
+  const std::vector<Row> assemblerNames = {
+      {{"PROCEDURE Foo", "BEGIN", "END", "PROCEDURE FOO", "BEGIN", "END", "BEGIN"}, "PROCEDUREFOO", 171, false},
+      {{"PROCEDURE FOO", "BEGIN", "END", "BEGIN", "foo:", "PRINT 1"}, "foo:", 171, false},
+      {{"BEGIN", "Again:", "PRINT 1", "AGAIN:"}, "AGAIN:", 171, false},
+      {{"FUNCTION " + first31 + "F1:BYTE", "BEGIN", "RESULT 1", "END", "FUNCTION " + first31 + "F2:BYTE", "BEGIN",
+        "RESULT 2", "END", "BEGIN"},
+       "FUNCTION" + first31 + "F2:BYTE", 171, false},
+      {{"PROCEDURE " + first31 + "P1", "BEGIN", "END", "BEGIN", first31 + "L1:", "PRINT 1"}, first31 + "L1:", 171,
+       false},
+      {{"PROCEDURE " + first31 + "PQ", "BEGIN", "PRINT 1", "END", "BEGIN", first31 + "PQ"}, "", 0, false},
+      {{"FUNCTION " + first31 + "FQ:BYTE", "BEGIN", "RESULT 1", "END", "BEGIN", "PRINT " + first31 + "FQ"}, "", 0,
+       false},
+      {{"BEGIN", "GOTO " + first31 + "LQ", "PRINT 2", first31 + "LQ:", "PRINT 1"}, "", 0, false},
+  };
+  // Labels spelt as the ones the compiler and its optimizer number for
+  // themselves, each family once, on either target and at either level
+  // (the assembler refused some only where that level writes them); names
+  // only near them run.
+  std::vector<Row> generatedFamilies;
+  for (const std::string label : {"FOR.0", "FOR.STAY.1", "NEXT.0", "WHILE.0", "WHILE.DO0", "ENDWHILE.0", "REPEAT.0",
+                                  "UNTIL.0", "THEN.0", "ELSE.0", "endif.0", "CASE.1.2", "CASE.TRUE.1.1", "ENDCASE.1",
+                                  "STR.0", "STR.END.0", "OPT.0", "LINE.10"})
+    generatedFamilies.push_back({{"BEGIN", label + ":", "PRINT 1"}, label + ":", 170, false});
+  for (const std::string label : {"FOR.A", "CASE.1", "WHILE.DO", "OPT.0X"})
+    generatedFamilies.push_back({{"BEGIN", label + ":", "PRINT 1"}, "", 0, false});
+  // A procedure named as, or as the beginning of, a statement word that
+  // calls are looked for before would take those statements over; text
+  // behind a call is no longer dropped, so a longer name cannot take them
+  // either; a name that only begins with such a word is a name.
+  const std::vector<Row> statementWords = {
+      {{"PROCEDURE PR", "BEGIN", "END", "BEGIN"}, "PROCEDUREPR", 170, false},
+      {{"PROCEDURE P", "BEGIN", "END", "BEGIN"}, "PROCEDUREP", 170, false},
+      {{"FUNCTION GOT:BYTE", "BEGIN", "RESULT 1", "END", "BEGIN"}, "FUNCTIONGOT:BYTE", 170, false},
+      {{"PROCEDURE PO", "EXTERNAL", "BEGIN"}, "PROCEDUREPO", 170, false},
+      {{"INTEGER ERX", "PROCEDURE PRINTER", "BEGIN", "END", "BEGIN", "PRINT ERX"}, "PRINTERX", 119, false},
+      {{"PROCEDURE REMOVE", "BEGIN", "END", "BEGIN", "REM OVE THIS"}, "REMOVETHIS", 119, false},
+      {{"PROCEDURE SHOW(K:INTEGER)", "BEGIN", "END", "BEGIN", "SHOW 1,2"}, "SHOW1,2", 119, false},
+      {{"PROCEDURE PRINTLINE", "BEGIN", "PRINT 1", "END", "BEGIN", "PRINTLINE"}, "", 0, false},
+      {{"FUNCTION RETURNVALUE:BYTE", "BEGIN", "RESULT 1", "END", "BEGIN", "PRINT RETURNVALUE"}, "", 0, false},
+  };
+  table.insert(table.end(), assemblerNames.begin(), assemblerNames.end());
+  table.insert(table.end(), generatedFamilies.begin(), generatedFamilies.end());
+  table.insert(table.end(), statementWords.begin(), statementWords.end());
   const bool is68 = std::get<0>(GetParam()) == bas_Target68QZ64;
   for (const Row& row : table) {
-    SCOPED_TRACE(row.Refused);
+    SCOPED_TRACE(rows(row.Lines));
     std::string source = std::string(std::get<1>(GetParam())) + "\rPROGRAM P\r";
     for (const std::string& l : row.Lines) source += l + "\r";
     const BasicRun r = compileAndRunText(source + "END\r", std::get<0>(GetParam()));
     if (row.Code == 0 || (row.Only68 && !is68)) {
-      ASSERT_TRUE(r.Assembled) << r.Listing << r.AssemblyReport;
+      EXPECT_TRUE(r.Assembled) << r.Listing << r.AssemblyReport;
       EXPECT_EQ(rows(r.Lines), rows({"1"}));
       continue;
     }
     EXPECT_EQ(r.CompileErrors, 1) << r.Listing;
     const std::string block = "*** Fehler " + std::to_string(row.Code) + " - ";
     const std::size_t at = r.Listing.find(block);
-    ASSERT_NE(at, std::string::npos) << r.Listing;
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no error " << row.Code << "\n" << r.Listing;
+      continue;
+    }
     EXPECT_NE(r.Listing.find("    Zeile : " + row.Refused + "\n", at), std::string::npos) << r.Listing;
   }
 }

@@ -126,8 +126,8 @@ const std::vector<ReferenceProgram>& programs() {
       // as VAR arguments and as VAR parameters themselves.
       {{"RegisterVariablesByReference",
         withSwaps({"PROGRAM REGS", "INTEGER N"},
-                  {"PROCEDURE ADDONE(REGISTER VAR X:INTEGER)", "BEGIN", "X=X+1", "END", "PROCEDURE R(REGISTER A,B:INTEGER)",
-                   "BEGIN", "SWAPI A,B", "PRINT A;\" \";B", "END", "BEGIN", "R 5,6", "N=41", "ADDONE N", "PRINT N", "END"}),
+                  {"PROCEDURE ADDONE(REGISTER VAR X:INTEGER)", "BEGIN", "X=X+1", "END", "PROCEDURE RS(REGISTER A,B:INTEGER)",
+                   "BEGIN", "SWAPI A,B", "PRINT A;\" \";B", "END", "BEGIN", "RS 5,6", "N=41", "ADDONE N", "PRINT N", "END"}),
         {"6 5", "42"}},
        kOnly65},
       // EXTENDED through VAR parameters (the 68QZ64 runtime has EXTENDED).

@@ -39,7 +39,7 @@ const std::vector<StringRow>& rows() {
                                              "RESULT L", "END"};
     const std::vector<std::string> id = {"FUNCTION ID(X:STRING):STRING", "BEGIN", "RESULT X", "END"};
     // Four temporaries and more inside: the three sums and the digits.
-    const std::vector<std::string> manyF = {"FUNCTION G(N:INTEGER):STRING", "BEGIN", "RESULT \"A\"+N+\"B\"+N", "END"};
+    const std::vector<std::string> manyF = {"FUNCTION GS(N:INTEGER):STRING", "BEGIN", "RESULT \"A\"+N+\"B\"+N", "END"};
     std::vector<StringRow> t;
     t.push_back({"Expression",
                  program({expressionF,
@@ -58,10 +58,10 @@ const std::vector<StringRow>& rows() {
                           {"FUNCTION F(N:INTEGER):STRING", "BEGIN", "G=\"N\"+N", "RESULT G", "END"},
                           {"BEGIN", "PRINT F(1)+F(2)", "PRINT G+F(3)"}}),
                  {"N1N2", "N2N3"}});
-    t.push_back({"ManyTemporaries", program({manyF, {"BEGIN", "PRINT G(1)+G(2)", "PRINT \"<\"+G(3)+\">\""}}),
+    t.push_back({"ManyTemporaries", program({manyF, {"BEGIN", "PRINT GS(1)+GS(2)", "PRINT \"<\"+GS(3)+\">\""}}),
                  {"A1B1A2B2", "<A3B3>"}});
     t.push_back({"Assignment",
-                 program({{"STRING S,T"}, manyF, localF, {"BEGIN", "S=G(1)+F(2)", "T=F(3)+G(4)", "PRINT S", "PRINT T"}}),
+                 program({{"STRING S,T"}, manyF, localF, {"BEGIN", "S=GS(1)+F(2)", "T=F(3)+GS(4)", "PRINT S", "PRINT T"}}),
                  {"A1B1N2", "N3A4B4"}});
     t.push_back({"Comparison",
                  program({localF,
@@ -76,11 +76,11 @@ const std::vector<StringRow>& rows() {
                           {"BEGIN", "SHOW F(1),F(2)", "SHOW \"X\",F(3)"}}),
                  {"N1/N2", "X/N3"}});
     t.push_back({"FunctionArgument",
-                 program({localF, id, manyF, {"BEGIN", "PRINT ID(F(1))+ID(G(2))", "PRINT ID(F(3)+ID(F(4)))"}}),
+                 program({localF, id, manyF, {"BEGIN", "PRINT ID(F(1))+ID(GS(2))", "PRINT ID(F(3)+ID(F(4)))"}}),
                  {"N1A2B2", "N3N4"}});
     t.push_back({"FiveCalls",
                  program({manyF,
-                          {"BEGIN", "PRINT G(1)+G(2)+G(3)+G(4)+G(5)", "PRINT G(1)+(G(2)+(G(3)+(G(4)+G(5))))"}}),
+                          {"BEGIN", "PRINT GS(1)+GS(2)+GS(3)+GS(4)+GS(5)", "PRINT GS(1)+(GS(2)+(GS(3)+(GS(4)+GS(5))))"}}),
                  {"A1B1A2B2A3B3A4B4A5B5", "A1B1A2B2A3B3A4B4A5B5"}});
     t.push_back({"TwentyCalls",
                  program({{"STRING S", "FUNCTION C(N:INTEGER):STRING", "STRING L", "BEGIN", "L=CHAR(64+N)",
@@ -95,17 +95,17 @@ const std::vector<StringRow>& rows() {
     t.push_back({"Nested",
                  program({{"STRING S,T"},
                           {"FUNCTION F(X:STRING):STRING", "BEGIN", "RESULT \"F\"+X", "END"},
-                          {"FUNCTION G(X:STRING):STRING", "STRING L", "BEGIN", "L=X+\"G\"", "RESULT L", "END"},
+                          {"FUNCTION GS(X:STRING):STRING", "STRING L", "BEGIN", "L=X+\"G\"", "RESULT L", "END"},
                           {"FUNCTION H(X:STRING):STRING", "BEGIN", "RESULT \"H\"+X+\"H\"", "END"},
-                          {"BEGIN", "S=\"1\"", "T=\"2\"", "PRINT F(G(H(S)))+F(G(H(T)))"}}),
+                          {"BEGIN", "S=\"1\"", "T=\"2\"", "PRINT F(GS(H(S)))+F(GS(H(T)))"}}),
                  {"FH1HGFH2HG"}});
     // A sum of two results at 254, 255 and 256 characters: cut to 255.
     t.push_back({"LongestSum",
-                 program({{"STRING S", "FUNCTION R(N:BYTE):STRING", "STRING L", "BEGIN", "L=REPEATASC(65,N)",
+                 program({{"STRING S", "FUNCTION RS(N:BYTE):STRING", "STRING L", "BEGIN", "L=REPEATASC(65,N)",
                            "RESULT L", "END"},
-                          {"BEGIN", "S=R(200)+R(54)", "IF S=REPEATASC(65,254) THEN PRINT \"254\"", "S=R(200)+R(55)",
-                           "IF S=REPEATASC(65,255) THEN PRINT \"255\"", "S=R(200)+R(56)",
-                           "IF S=REPEATASC(65,255) THEN PRINT \"CUT\"", "IF R(255)+R(1)=R(255) THEN PRINT \"SAME\""}}),
+                          {"BEGIN", "S=RS(200)+RS(54)", "IF S=REPEATASC(65,254) THEN PRINT \"254\"", "S=RS(200)+RS(55)",
+                           "IF S=REPEATASC(65,255) THEN PRINT \"255\"", "S=RS(200)+RS(56)",
+                           "IF S=REPEATASC(65,255) THEN PRINT \"CUT\"", "IF RS(255)+RS(1)=RS(255) THEN PRINT \"SAME\""}}),
                  {"254", "255", "CUT", "SAME"}});
     return t;
   }();

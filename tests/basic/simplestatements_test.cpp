@@ -84,12 +84,12 @@ TEST_F(SimpleStatementsTest, ExitsJumpToTheInnermostConstruct) {
 
 TEST_F(SimpleStatementsTest, ReturnReleasesTheFrameAndReportsTheBlock) {
   fresh(3);
-  line("PROCEDURE P(X:INTEGER)");
+  line("PROCEDURE Q(X:INTEGER)");
   line("BEGIN");
   EXPECT_EQ(line("RETURN"), (Lines{"UNLINKRD,RC", "RTS"}));
   EXPECT_EQ(line("EXITPROCEDURE"), (Lines{"UNLINKRD,RC", "RTS"}));
   fresh(2);
-  line("PROCEDURE P(X:INTEGER)");
+  line("PROCEDURE Q(X:INTEGER)");
   line("BEGIN");
   EXPECT_EQ(line("EXITPROCEDURE"), Lines{"JMPLINK.DISPOSE"});
   EXPECT_NE(out_.text().find("RETURN: bas_BlockKind = 3"), std::string::npos);
@@ -117,26 +117,33 @@ TEST_F(SimpleStatementsTest, ProcedureCalls) {
   EXPECT_TRUE(errors().empty());
   line("TWO 1;2");
   EXPECT_EQ(errors(), std::vector<int64_t>{117});
+  // An argument more than the procedure takes is refused, not dropped.
+  line("TWO 1,2,3");
+  EXPECT_EQ(errors(), (std::vector<int64_t>{117, 119}));
 
-  // Procedure names are tried before the keywords.
+  // Procedure names are tried before the keywords, so a name that begins
+  // one is refused at its header, and what is left behind a call is
+  // refused rather than dropped: PRINT is no call of PRI.
   fresh(2);
   line("PROCEDURE PRI");
   line("EXTERNAL");
-  EXPECT_EQ(line("PRINT"), Lines{"JSRPRI"});
+  EXPECT_EQ(errors(), std::vector<int64_t>{170});
+  EXPECT_EQ(line("PRINT"), Lines{});
+  EXPECT_EQ(errors(), (std::vector<int64_t>{170, 119}));
 }
 
 TEST_F(SimpleStatementsTest, AProcedureNameCapturesEveryStatementItBegins) {
   fresh(2);
-  line("PROCEDURE P(X:INTEGER)");
+  line("PROCEDURE S(X:INTEGER)");
   line("EXTERNAL");
-  line("PROCEDURE PRINTER");
+  line("PROCEDURE SHOWER");
   line("EXTERNAL");
   // The rest behind the name is the argument list, letters or not.
-  EXPECT_EQ(line("PA"), (Lines{"LDIVAR+0", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "JSRP"}));
+  EXPECT_EQ(line("SA"), (Lines{"LDIVAR+0", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "JSRS"}));
   EXPECT_TRUE(errors().empty());
   // The first entry that fits wins, even over a longer name that fits better.
-  // RINTER is no variable, and the expression stops at the name.
-  line("PRINTER");
+  // HOWER is no variable, and the expression stops at the name.
+  line("SHOWER");
   EXPECT_EQ(errors(), (std::vector<int64_t>{111, 119}));
 
   // A header without a name enters an empty name, which captures nothing.
@@ -154,13 +161,15 @@ TEST_F(SimpleStatementsTest, AProcedureNameCapturesEveryStatementItBegins) {
 // not defined.
 TEST_F(SimpleStatementsTest, ALongLeadingNameCallsTheFirstProcedureItBeginsWith) {
   fresh(2);
-  line("PROCEDURE QX");
+  line("PROCEDURE QX(N:BYTE)");
   line("EXTERNAL");
-  line("PROCEDURE Q");
+  line("PROCEDURE Q(N:BYTE)");
   line("EXTERNAL");
+  // The rest of the run, zeros, is the argument 0.
+  const auto last = [](const Lines& l) { return l.empty() ? std::string() : l.back(); };
   for (std::size_t run : {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{1} << 20}) {
-    EXPECT_EQ(line("QX" + std::string(run - 2, 'A')), Lines{"JSRQX"}) << run;
-    EXPECT_EQ(line("Q" + std::string(run - 1, 'A')), Lines{"JSRQ"}) << run;
+    EXPECT_EQ(last(line("QX" + std::string(run - 2, '0'))), "JSRQX") << run;
+    EXPECT_EQ(last(line("Q" + std::string(run - 1, '0'))), "JSRQ") << run;
   }
   EXPECT_TRUE(errors().empty());
 

@@ -446,8 +446,12 @@ TEST_F(HostFiles, BinSaveReplacesPipesSocketsAndDevices) {
     EXPECT_EQ(FSError, 0);
     EXPECT_EQ(node.Received(), "");
     EXPECT_FALSE(node.Waited());
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(hostPath("node"))));
-    EXPECT_TRUE(readHost("node").starts_with("Filename: node\r")) << readHost("node");
+    // Read back only a regular file: a node still standing there could block.
+    const bool regular = fs::is_regular_file(fs::symlink_status(hostPath("node")));
+    EXPECT_TRUE(regular);
+    if (regular) {
+      EXPECT_TRUE(readHost("node").starts_with("Filename: node\r")) << readHost("node");
+    }
     fs::remove(hostPath("node"));
   }
   // A node in a folder the user may not write cannot be removed.

@@ -392,12 +392,7 @@ TEST_F(HostFiles, PipesAndSocketsAreRefusedWithoutWaiting) {
   ASSERT_TRUE(pipe.Made());
   const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_GE(sock, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string socketPath = hostPath("sock");
-  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-  socketPath.copy(address.sun_path, socketPath.size());
-  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(testing::bindSocketAt(sock, hostPath("sock")), 0) << std::strerror(errno);
   for (bool walk : {false, true}) {
     FSResolveByWalk = walk;
     for (const char* kind : {"pipe", "sock"}) {

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "tests/fifo_guard.h"
+#include "tests/local_socket.h"
 
 namespace tav::testing {
 
@@ -50,19 +51,10 @@ class SpecialNode {
         if (!guard_->Made()) Skip = "mkfifo: " + std::string(std::strerror(errno));
         if (kind == kPipeWithReader && Skip.empty()) reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         break;
-      case kSocket: {
+      case kSocket:
         socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (path.size() >= sizeof address.sun_path) {
-          Skip = "socket path too long";
-          break;
-        }
-        path.copy(address.sun_path, path.size());
-        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-          Skip = "socket: " + std::string(std::strerror(errno));
+        if (socket_ < 0 || bindSocketAt(socket_, path) != 0) Skip = "socket: " + std::string(std::strerror(errno));
         break;
-      }
       case kDevice:
         if (::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
           Skip = "mknod of a character device: " + std::string(std::strerror(errno));

@@ -363,7 +363,11 @@ TEST_F(Driver, IncludeCyclesAndDeepChainsAreRefused) {
   assemble({"INS " + dir.path() + "a.asm", "INS " + dir.path() + "a.asm"}, main);
   EXPECT_EQ(memory(0, 4), "01 02 01 02");
   EXPECT_EQ(asm_ErrorCount, 4);  // each b refuses a and the main source
-  EXPECT_EQ(errors()[0], "*** Error: Library could not be loaded: " + dir.path() + "a.asm: INS" + dir.path() + "a.asm");
+  // The listing cuts its lines at the report's width (139 here), so how much
+  // of the second path shows depends on the temporary folder's length.
+  const std::string refusal =
+      "*** Error: Library could not be loaded: " + dir.path() + "a.asm: INS" + dir.path() + "a.asm";
+  EXPECT_EQ(errors()[0], refusal.substr(0, 139));
 
   // A chain of 40 files: the 33rd level is refused.
   for (int i = 0; i < 40; ++i)

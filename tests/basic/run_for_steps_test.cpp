@@ -23,12 +23,16 @@ struct ForRow {
 };
 
 // N passes, S the sum of the values seen; SHOW prints and clears both.
-// NX counts its calls in C and gives the count.
-const std::vector<std::string> kHead = {"PROGRAM P",      "BYTE B",       "INTEGER I,N,A,C", "LONGINT L,M,S",
+// NX counts its calls in C and gives the count. LIM gives 10 after a loop
+// of its own whose step is held as well.
+const std::vector<std::string> kHead = {"PROGRAM P",      "BYTE B",       "INTEGER I,N,A,C,J,K", "LONGINT L,M,S",
                                         "PROCEDURE SHOW", "BEGIN",        "PRINT N;\" \";S",
                                         "N=0",            "S=0",          "END",
                                         "FUNCTION NX:INTEGER", "BEGIN",   "C=C+1",       "RESULT C",
-                                        "END",            "BEGIN"};
+                                        "END",
+                                        "FUNCTION LIM:INTEGER", "BEGIN",  "K=50",        "FOR J=0 TO 1 STEP K",
+                                        "NEXT",           "RESULT 10",    "END",
+                                        "BEGIN"};
 
 // The values the loop's variable takes, on one line.
 std::vector<std::string> values(const std::string& head, const std::string& v) {
@@ -90,6 +94,11 @@ const std::vector<ForRow>& rows() {
                        values("FOR I=20 TO 0 STEP -NX", "I"), {"PRINT C", "C=0"},
                        values("FOR I=20 DOWNTO 0 STEP NX", "I"), {"PRINT C"}}),
                  {"0 1 3 6 10 15", "6", "20 19 17 14 10 5", "6", "20 19 17 14 10 5", "6"}});
+    // The step is held before the limit is worked out: a limit whose own
+    // loop holds a step of the same type does not change this loop's.
+    t.push_back({"LimitWithAHeldStepLoopOfItsOwn",
+                 join({{"A=3"}, values("FOR I=0 TO LIM STEP A", "I")}),
+                 {"0 3 6 9"}});
     t.push_back({"NegativeStepExpressions",
                  join({{"A=2"}, values("FOR I=20 TO 0 STEP -A-1", "I"), {"A=3"}, values("FOR I=10 TO 0 STEP -A+1", "I"),
                        {"A=3"}, values("FOR B=10 TO 0 STEP -(A+A)", "B"), {"A=5"}, values("FOR B=20 DOWNTO 10 STEP A", "B")}),

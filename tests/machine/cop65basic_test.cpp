@@ -325,10 +325,14 @@ TEST_F(Cop65Basic, SaveAndBsaveReplacePipesSocketsAndDevices) {
       EXPECT_EQ(error(), 0);
       EXPECT_EQ(node.Received(), "");
       EXPECT_FALSE(node.Waited());
-      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(place)));
-      std::ifstream in(place, std::ios::binary);
-      const std::string saved(std::istreambuf_iterator<char>(in), {});
-      EXPECT_TRUE(saved.starts_with(std::string("Filename: ") + r.file + "\r")) << saved;
+      // Read back only a regular file: a node still standing there could block.
+      const bool regular = fs::is_regular_file(fs::symlink_status(place));
+      EXPECT_TRUE(regular);
+      if (regular) {
+        std::ifstream in(place, std::ios::binary);
+        const std::string saved(std::istreambuf_iterator<char>(in), {});
+        EXPECT_TRUE(saved.starts_with(std::string("Filename: ") + r.file + "\r")) << saved;
+      }
       fs::remove(place);
     }
   }

@@ -70,6 +70,7 @@ inline void cop65TestMachine() {
   cpu65_COPInstall();
   cpu65_D = 0x4000;
   cpu65_DBR = 0;
+  cpu65_CallDepth = 0;  // a call an earlier test left open is not this machine's
 }
 
 }  // namespace tav

@@ -62,6 +62,14 @@ class FileBrowserTest : public TextWindowTest {
     ev.ClickY = (row - 1) * 16 + 5;
     t_AppendMouseEvent(ev);
   }
+  // The browser's path row as drawn: a path longer than the 58 inner
+  // columns keeps its first 57 characters and ends in the cut mark (code
+  // 191, read back as U+00BF); the row is centred and padded.
+  static std::string shownPath(const std::string& path) {
+    const std::string fits = charcount(path) > 58 ? left(path, 57) + "\u00BF" : path;
+    const int64_t pad = (58 - charcount(fits)) / 2;
+    return left(spacestring(pad) + fits + spacestring(58), 58);
+  }
   int64_t mouse() {
     CaptureOutput quiet;
     return f_OpenDialogMouse(0, f_CatFrameTop);
@@ -79,10 +87,9 @@ TEST_F(FileBrowserTest, DrawsFramePathCountAndList) {
   EXPECT_EQ(f_CatWidth, 60);
   EXPECT_EQ(f_CatLeftColumn, 31);
   EXPECT_EQ(f_CatSelected, 0);
-  // the path centred in the 58 inner columns, inverse
-  const std::string path = home_->folder();
-  const int64_t pad = (58 - charcount(path)) / 2;
-  EXPECT_EQ(cells(6, 32, 89), left(spacestring(pad) + path + spacestring(58), 58));
+  // the path centred in the 58 inner columns, inverse (the test's folder
+  // may be long enough to be cut, depending on TMPDIR)
+  EXPECT_EQ(cells(6, 32, 89), shownPath(home_->folder()));
   EXPECT_NE(rowText(7).find(" 5 Objekte "), std::string::npos);
   for (int64_t k = 0; k < 5; ++k)
     EXPECT_EQ(cells(8 + k, 32, 88), f_CatStr(f_CatItems[static_cast<std::size_t>(k)], 60, false)) << k;
@@ -91,6 +98,14 @@ TEST_F(FileBrowserTest, DrawsFramePathCountAndList) {
   EXPECT_NE(cell(31, 10), ' ');
   EXPECT_NE(cell(90, 10), ' ');
   EXPECT_EQ(cell(91, 10), ' ');
+}
+
+// A path longer than the row always shows its cut, whatever TMPDIR is.
+TEST_F(FileBrowserTest, ALongPathIsCutWithItsMark) {
+  const std::string folder = home_->root() + std::string(70, 'x') + "/";
+  std::filesystem::create_directories(folder);
+  open(folder);
+  EXPECT_EQ(cells(6, 32, 89), left(folder, 57) + "\u00BF");
 }
 
 TEST_F(FileBrowserTest, GeometryOfOddRequests) {

@@ -14,7 +14,8 @@ namespace {
 class Mouse : public ::testing::Test {
  protected:
   void SetUp() override {
-    t_ResetEvents();
+    // Windows an earlier test set up would answer the clicks meant for none.
+    freshScreen();
     initTestWindow(0, 24, 120, 40);  // 960 x 640 pixels, borders 8
   }
   void TearDown() override {

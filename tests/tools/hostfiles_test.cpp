@@ -432,7 +432,9 @@ TEST_F(HostFiles, WriteModesAndWhatStandsAtThePath) {
     ::close(reader);
     EXPECT_EQ(n > 0, r.pipeReceives);
     EXPECT_EQ(fs::is_fifo(pipe), r.pipeStays);
-    if (!r.pipeStays) {
+    // Only a regular file is read back: a pipe still standing there would
+    // block the read instead of failing the row.
+    if (!r.pipeStays && fs::is_regular_file(pipe)) {
       EXPECT_EQ(content(pipe), "neu");
     }
     fs::remove(pipe);

@@ -93,24 +93,34 @@ TEST(Startbackgroundprocess, TasksRunSideBySideWithNumbersAboveTwo) {
   std::mutex mutex;
   std::condition_variable cv;
   int arrived = 0;
+  bool released = false;
   Reports reports;
+  // Each task stays until the test lets them go, and the test lets them go
+  // once all four are inside their closures at one time: tasks run one after
+  // another would never get there. No task has a deadline of its own, so a
+  // starved machine that is slow to run the later ones fails nothing; the
+  // test's wait only guards against a hang.
   for (int i = 0; i < kTasks; ++i) {
     ASSERT_TRUE(startbackgroundprocess([&] {
-      // Each task waits until all are running: only side-by-side tasks pass.
-      bool together;
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        ++arrived;
-        cv.notify_all();
-        together = cv.wait_for(lock, kHangGuard, [&] { return arrived == kTasks; });
-      }
-      reports.add(together ? "together" : "alone", threadnumber());
+      std::unique_lock<std::mutex> lock(mutex);
+      ++arrived;
+      cv.notify_all();
+      cv.wait(lock, [&] { return released; });
+      lock.unlock();
+      reports.add("task", threadnumber());
     }));
   }
+  bool together;
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    together = cv.wait_for(lock, 4 * kHangGuard, [&] { return arrived == kTasks; });
+    released = true;
+  }
+  cv.notify_all();
+  EXPECT_TRUE(together) << arrived << " of " << kTasks << " tasks ran at one time";
   ASSERT_TRUE(reports.waitfor(kTasks));
   std::set<int64_t> numbers;
-  for (auto& [who, number] : reports.rows) {
-    EXPECT_EQ(who, "together");
+  for (auto& [task, number] : reports.rows) {
     EXPECT_GT(number, 2);
     numbers.insert(number);
   }

@@ -462,12 +462,7 @@ TEST_F(HostFiles, PipesAndSocketsAreRefusedWithoutWaiting) {
   ASSERT_TRUE(pipe.Made());
   const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_GE(sock, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string socketPath = hostPath("sock");
-  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-  socketPath.copy(address.sun_path, socketPath.size());
-  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(testing::bindSocketAt(sock, hostPath("sock")), 0) << std::strerror(errno);
   for (bool walk : {false, true}) {
     FSResolveByWalk = walk;
     for (const char* kind : {"pipe", "sock"}) {
@@ -516,8 +511,12 @@ TEST_F(HostFiles, BinSaveReplacesPipesSocketsAndDevices) {
     EXPECT_EQ(FSError, 0);
     EXPECT_EQ(node.Received(), "");
     EXPECT_FALSE(node.Waited());
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(hostPath("node"))));
-    EXPECT_TRUE(readHost("node").starts_with("Filename: node\r")) << readHost("node");
+    // Read back only a regular file: a node still standing there could block.
+    const bool regular = fs::is_regular_file(fs::symlink_status(hostPath("node")));
+    EXPECT_TRUE(regular);
+    if (regular) {
+      EXPECT_TRUE(readHost("node").starts_with("Filename: node\r")) << readHost("node");
+    }
     fs::remove(hostPath("node"));
   }
   // A node in a folder the user may not write cannot be removed.

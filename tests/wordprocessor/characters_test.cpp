@@ -245,5 +245,21 @@ TEST_F(EditorTest, CharacterInBytesAgreesWithTheRows) {
   EXPECT_EQ(TavoliaCharacterInBytes(paragraph, paragraph.size()).Length, 0u);
 }
 
+// ESC and four hex digits with no GS behind them are six bytes of their own:
+// the letter standing where the GS would be does not close a character.
+TEST_F(EditorTest, AnEscapeWithoutItsGsIsBytesOfItsOwn) {
+  setLines({"ab\x1B" "1234xyz"}, 20);
+  for (int64_t column = 3; column <= 8; ++column) {
+    SCOPED_TRACE(column);
+    const TavoliaSpan c = TavoliaCharacterAt(1, column);
+    EXPECT_EQ(std::make_tuple(c.Line, c.Column, c.Length), std::make_tuple(1, column, 1));
+  }
+  TavoliaInsertMode = true;
+  TavoliaPlaceCursor(9, 1, true);
+  key(127);  // Backspace behind the x
+  EXPECT_EQ(lines(), std::vector<std::string>{"ab\x1B" "1234yz"});
+  EXPECT_EQ(cursor(), pos(1, 8));
+}
+
 }  // namespace
 }  // namespace tav

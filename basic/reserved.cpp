@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
@@ -12,8 +13,6 @@
 #include "basic/state.h"
 #include "tools/diag.h"
 #include "tools/hostfiles.h"
-#include "tools/hostpaths.h"
-#include "tools/textsearch.h"
 
 namespace tav {
 
@@ -81,10 +80,16 @@ std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::st
       if (matches(r) && r.Size == st.st_size && sameTime(r.Modified, st.st_mtim) && sameTime(r.Changed, st.st_ctim))
         return r.Names;
   }
+  // Lines as views of the text (CR or LF ends one): thousands of lines,
+  // few of which define a name.
+  const Text text = gettextfromheldfile(held);
+  const std::string_view bytes = text.Elements;
   std::unordered_set<std::string> seen;
   auto names = std::make_shared<std::vector<std::string>>();
-  for (const Text& line : splitlines(gettextfromheldfile(held))) {
-    const std::string_view name = definedName(line.Elements);
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+    const std::string_view name = definedName(bytes.substr(start, end - start));
+    start = end + 1;
     if (name.empty()) continue;
     std::string n = bas_AssemblerName(name);
     if (seen.insert(n).second) names->push_back(std::move(n));
@@ -110,7 +115,10 @@ void bas_ReadRuntimeNames(const std::string& headerPath) {
   if (!headerPath.ends_with(kHeaderSuffix)) return;
   const std::string base = headerPath.substr(0, headerPath.size() - kHeaderSuffix.size());
   for (const std::string& path : {base + ".asm", base + ".sym.asm"})
-    if (const auto names = runtimeSourceNames(path)) bas_RuntimeNames.insert(names->begin(), names->end());
+    if (const auto names = runtimeSourceNames(path)) {
+      bas_RuntimeNames.reserve(bas_RuntimeNames.size() + names->size());
+      bas_RuntimeNames.insert(names->begin(), names->end());
+    }
 }
 
 bool bas_NameReserved(std::string_view name) {

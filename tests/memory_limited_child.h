@@ -22,9 +22,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <typeinfo>
 
 namespace tav::testing {
 
@@ -58,7 +60,16 @@ inline ChildOutcome runWithLittleMemory(const std::function<std::string()>& chec
   if (pid == 0) {
     ::close(fds[0]);
     const rlimit rl{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-    std::string report = ::setrlimit(RLIMIT_AS, &rl) == 0 ? check() : std::string("setrlimit refused");
+    // Whatever the check throws ends here: the test framework would catch
+    // it and go on running the suite in the child.
+    std::string report;
+    try {
+      report = ::setrlimit(RLIMIT_AS, &rl) == 0 ? check() : std::string("setrlimit refused");
+    } catch (const std::exception& e) {
+      report = std::string("the check threw ") + typeid(e).name() + ": " + e.what();
+    } catch (...) {
+      report = "the check threw";
+    }
     if (report.empty()) report = "ok";
     const char* p = report.data();
     std::size_t left = report.size();

@@ -371,7 +371,7 @@ TEST_F(Driver, IncludesLargerThanASourceAreRefusedBeforeTheyAreRead) {
       const std::string name = r.line.substr(4);
       const std::vector<std::string> expected = {"*** Error: Library could not be loaded: " + name + ": " +
                                                  r.line.substr(0, 3) + name};
-      if (errors() != expected) report += "errors: " + (errors().empty() ? "none" : errors()[0]) + "; ";
+      if (errors() != expected) report += "errors: " + (errors().empty() ? "none" : errors()[0].substr(0, 100)) + "; ";
       const std::vector<std::string> said = {"INS-Path is too large (over 64 MiB): '" + dir.path() + r.file + "'"};
       if (out.lines() != said) report += "said: " + (out.lines().empty() ? "nothing" : out.lines()[0]);
       return report;

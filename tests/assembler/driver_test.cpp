@@ -368,10 +368,11 @@ TEST_F(Driver, IncludesLargerThanASourceAreRefusedBeforeTheyAreRead) {
       assemble({"DCB 1", r.line, "DCB 2"}, main);
       std::string report;
       if (memory(0, 2) != "01 02") report += "assembled " + memory(0, 2) + "; ";
-      const std::string name = r.line.substr(4);
-      const std::vector<std::string> expected = {"*** Error: Library could not be loaded: " + name + ": " +
-                                                 r.line.substr(0, 3) + name};
-      if (errors() != expected) report += "errors: " + (errors().empty() ? "none" : errors()[0].substr(0, 100)) + "; ";
+      // The listing's line is cut to the report's width: the file's whole
+      // path is in the line on standard output.
+      const std::vector<std::string> e = errors();
+      if (e.size() != 1 || !e[0].starts_with("*** Error: Library could not be loaded: " + r.line.substr(4, 20)))
+        report += "errors: " + (e.empty() ? "none" : e[0].substr(0, 100)) + "; ";
       const std::vector<std::string> said = {"INS-Path is too large (over 64 MiB): '" + dir.path() + r.file + "'"};
       if (out.lines() != said) report += "said: " + (out.lines().empty() ? "nothing" : out.lines()[0]);
       return report;

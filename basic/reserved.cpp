@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
@@ -87,7 +86,8 @@ std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::st
   std::unordered_set<std::string> seen;
   auto names = std::make_shared<std::vector<std::string>>();
   for (std::size_t start = 0; start < bytes.size();) {
-    const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+    std::size_t end = start;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
     const std::string_view name = definedName(bytes.substr(start, end - start));
     start = end + 1;
     if (name.empty()) continue;

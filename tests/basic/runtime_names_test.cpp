@@ -384,15 +384,18 @@ TEST_F(RuntimeSources, AChangedSourceIsReadAgain) {
   const std::string source = path("lib/Runtime65VU24.asm");
   struct Row {
     std::string name;
-    std::function<void()> change;  // FIRST becomes SECOND
+    std::string before;            // defines FIRST
+    std::function<void()> change;  // to define SECOND instead
   };
   const std::vector<Row> rows = {
-      {"written with another length", [&] { writeFile("lib/Runtime65VU24.asm", "LBL  SECOND\r"); }},
-      {"replaced by a new file", [&] {
+      {"written with another length", "LBL  FIRST\r", [&] { writeFile("lib/Runtime65VU24.asm", "LBL  SECOND\r"); }},
+      {"replaced by a new file", "LBL  FIRST\r", [&] {
          writeFile("lib/new.asm", "LBL  SECOND\r");
          std::filesystem::rename(path("lib/new.asm"), source);
        }},
-      {"written at its length, touched back", [&] {
+      // Its times may not have moved on by the next clock tick: the
+      // modification time is set back.
+      {"written at its length, touched back", "LBL  FIRST \r", [&] {
          struct stat before;
          ::stat(source.c_str(), &before);
          writeFile("lib/Runtime65VU24.asm", "LBL  SECOND\r");
@@ -402,8 +405,7 @@ TEST_F(RuntimeSources, AChangedSourceIsReadAgain) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    writeFile("lib/Runtime65VU24.asm", r.name == "written at its length, touched back" ? "LBL  FIRST \r"
-                                                                                          : "LBL  FIRST\r");
+    writeFile("lib/Runtime65VU24.asm", r.before);
     EXPECT_EQ(labelErrors("FIRST"), std::vector<int64_t>{170});
     EXPECT_EQ(labelErrors("FIRST"), std::vector<int64_t>{170});  // the kept names
     r.change();

@@ -159,12 +159,14 @@ void include(const Text& operand, std::size_t index) {
     candidates.push_back(c);
   // Only a regular file is an include: a pipe or device would be read
   // without end, so it counts as not found and the search goes on. The
-  // file is read through the descriptor its kind was taken from.
+  // file is read through the descriptor its kind and size were taken from.
+  // A file too large to be a source is found, and refused before any of it
+  // is read: the desktop runs the assembler in its own process.
   const std::string* found = nullptr;
   HeldRegularFile held;
   for (const std::string& c : candidates) {
-    held = HeldRegularFile(c);
-    if (held.Status == HeldRegularFile::kRegular) {
+    held = HeldRegularFile(c, kSourceFileLimit);
+    if (held.Status == HeldRegularFile::kRegular || held.Status == HeldRegularFile::kTooLarge) {
       found = &c;
       break;
     }
@@ -172,6 +174,11 @@ void include(const Text& operand, std::size_t index) {
   const std::string refused = "*** Error: Library could not be loaded: " + name.Elements;
   if (!found) {
     printstring("INS-Path not found: '" + candidates.back() + "'");
+    asm_ErrorMessage = refused;
+    return;
+  }
+  if (held.Status == HeldRegularFile::kTooLarge) {
+    printstring("INS-Path is too large (over 64 MiB): '" + *found + "'");
     asm_ErrorMessage = refused;
     return;
   }
@@ -183,7 +190,7 @@ void include(const Text& operand, std::size_t index) {
     asm_ErrorMessage = refused;
     return;
   }
-  Text contents = stringtotext(getstringfromfile(held.Path), false);
+  Text contents = stringtotext(getstringfromheldfile(held), false);
   asm_SourceByteCount = addwrap(asm_SourceByteCount, contents.size());
   const int32_t id = static_cast<int32_t>(asm_SourceFiles.size());
   asm_SourceFiles.push_back(

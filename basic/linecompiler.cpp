@@ -215,15 +215,16 @@ void compileData() {
 // reading, and its path; "" when none is. The file system's root (the
 // person's data folder) comes after the bare name: units a program saved
 // there are found as well as the installed ones. A pipe or device would be
-// read without end: it counts as not found, and the search goes on.
+// read without end: it counts as not found, and the search goes on. A file
+// too large to be a source is found, held as such (kTooLarge).
 std::string findLibrary(const std::string& name, HeldRegularFile& held) {
   for (const std::string& n : {name, name + ".bas"}) {
     const std::string inRoot = FSRootFolder.empty() || n.starts_with("/") ? n : FSRootFolder + n;
     for (const std::string& candidate :
          {n, inRoot, asm_LibraryPath68x + n, asm_LibraryPath68x + "CorvanicLibrary/" + n, asm_LibraryPath65x + n,
           asm_LibraryPath65x + "CorvanicLibrary/" + n, bas_SourceFolder + n}) {
-      held = HeldRegularFile(candidate);
-      if (held.Status == HeldRegularFile::kRegular) return candidate;
+      held = HeldRegularFile(candidate, kSourceFileLimit);
+      if (held.Status == HeldRegularFile::kRegular || held.Status == HeldRegularFile::kTooLarge) return candidate;
     }
   }
   return "";
@@ -248,6 +249,14 @@ void compileUses() {
     printstring("USES-Path not found: '" + name + "'.");
     return;
   }
+  // Refused before any of it is read: the desktop runs the compiler in its
+  // own process.
+  if (held.Status == HeldRegularFile::kTooLarge) {
+    bas_ScanPos = 5;
+    bas_Error(bas_ErrUsesNotFound);
+    printstring("USES-Path is too large (over 64 MiB): '" + path + "'.");
+    return;
+  }
   // A library that is already being compiled would insert itself for ever.
   const std::string id = identity(path);
   bool onChain = static_cast<int64_t>(bas_UsesChain.size()) >= bas_MaxUsesDepth;
@@ -257,7 +266,7 @@ void compileUses() {
     bas_Error(bas_ErrNestedUses);
     return;
   }
-  const Text text = gettextfromfile(held.Path);
+  const Text text = gettextfromheldfile(held);
   (isRuntimeHeaderName(name) ? bas_StatHeader : bas_StatUnits) += text.size();
   if (isRuntimeHeaderName(pathtofilename(path))) bas_ReadRuntimeNames(path);
   std::vector<Text> lines = splitlines(text);

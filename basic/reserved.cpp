@@ -1,12 +1,18 @@
 // Corvanic's reserved names; see reserved.h.
 #include "basic/reserved.h"
 
+#include <sys/stat.h>
+
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
 #include "basic/driver.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
+#include "tools/diag.h"
 #include "tools/hostfiles.h"
-#include "tools/hostpaths.h"
-#include "tools/textsearch.h"
 
 namespace tav {
 
@@ -64,6 +70,75 @@ constexpr std::string_view kWordsAfterCalls[] = {
     voc::EXITFOR,     voc::EXITWHILE,   voc::EXITREPEAT, voc::POP,  voc::REM,
 };
 
+// The names of one runtime source as last read, and what the file was then:
+// a file written since has another size, modification or change time, or
+// (replaced by a new file) another inode.
+struct RuntimeSource {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{};
+  timespec Changed{};
+  std::shared_ptr<const std::vector<std::string>> Names;  // as the assembler keeps them, each once
+};
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Reading and splitting the 65VU24 runtime took most of a small program's
+// compile, so each source is read once and kept until it changes. Compiles
+// may run on the program thread and elsewhere: the list is shared under its
+// mutex, the names themselves are never changed once kept.
+std::mutex g_runtimeSourcesMutex;
+std::vector<RuntimeSource> g_runtimeSources;     // the most recently read last
+constexpr std::size_t kRuntimeSourcesKept = 8;  // a runtime's two sources for each of a few targets
+
+// The names the runtime source at the path defines; nullptr when it is
+// missing (silently) or is no regular file or is too large (with a line).
+// Read through the descriptor its kind and size were taken from: a pipe is
+// never opened and a device never read.
+std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::string& path) {
+  const HeldRegularFile held(path, kSourceFileLimit);
+  struct stat st;
+  if (held.Status == HeldRegularFile::kMissing) return nullptr;
+  if (held.Status == HeldRegularFile::kNotAFile) {
+    printstring("bas_ReadRuntimeNames: '" + path + "' is not a regular file.");
+    return nullptr;
+  }
+  if (held.Status == HeldRegularFile::kTooLarge) {
+    printstring("bas_ReadRuntimeNames: '" + path + "' is too large (over 64 MiB).");
+    return nullptr;
+  }
+  if (::fstat(held.Fd, &st) != 0) return nullptr;
+  auto matches = [&st](const RuntimeSource& r) { return r.Device == st.st_dev && r.Inode == st.st_ino; };
+  {
+    std::lock_guard<std::mutex> lock(g_runtimeSourcesMutex);
+    for (const RuntimeSource& r : g_runtimeSources)
+      if (matches(r) && r.Size == st.st_size && sameTime(r.Modified, st.st_mtim) && sameTime(r.Changed, st.st_ctim))
+        return r.Names;
+  }
+  // Lines as views of the text (CR or LF ends one): thousands of lines,
+  // few of which define a name.
+  const Text text = gettextfromheldfile(held);
+  const std::string_view bytes = text.Elements;
+  std::unordered_set<std::string> seen;
+  auto names = std::make_shared<std::vector<std::string>>();
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = start;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    const std::string_view name = definedName(bytes.substr(start, end - start));
+    start = end + 1;
+    if (name.empty()) continue;
+    std::string n = bas_AssemblerName(name);
+    if (seen.insert(n).second) names->push_back(std::move(n));
+  }
+  RuntimeSource source{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, std::move(names)};
+  std::lock_guard<std::mutex> lock(g_runtimeSourcesMutex);
+  std::erase_if(g_runtimeSources, matches);
+  if (g_runtimeSources.size() >= kRuntimeSourcesKept) g_runtimeSources.erase(g_runtimeSources.begin());
+  g_runtimeSources.push_back(source);
+  return source.Names;
+}
+
 }  // namespace
 
 std::string bas_AssemblerName(std::string_view name) {
@@ -76,13 +151,11 @@ std::string bas_AssemblerName(std::string_view name) {
 void bas_ReadRuntimeNames(const std::string& headerPath) {
   if (!headerPath.ends_with(kHeaderSuffix)) return;
   const std::string base = headerPath.substr(0, headerPath.size() - kHeaderSuffix.size());
-  for (const std::string& path : {base + ".asm", base + ".sym.asm"}) {
-    if (testpath(path) != 1) continue;
-    for (const Text& line : splitlines(gettextfromfile(path))) {
-      const std::string_view name = definedName(line.Elements);
-      if (!name.empty()) bas_RuntimeNames.insert(bas_AssemblerName(name));
+  for (const std::string& path : {base + ".asm", base + ".sym.asm"})
+    if (const auto names = runtimeSourceNames(path)) {
+      bas_RuntimeNames.reserve(bas_RuntimeNames.size() + names->size());
+      bas_RuntimeNames.insert(names->begin(), names->end());
     }
-  }
 }
 
 bool bas_NameReserved(std::string_view name) {

@@ -32,24 +32,38 @@ void setlastencoding(const char* name) {
   g_lastencoding = name;
 }
 
-// Reads the whole file into `out`; 0 or the system's error code.
-int readall(const std::string& path, std::string& out) {
+// Reads the whole file into `out`; 0 or the system's error code (EFBIG
+// for a file of more than `limit` bytes, found before room for it is taken).
+int readall(const std::string& path, std::string& out, std::uintmax_t limit = UINTMAX_MAX) {
   out.clear();
   if (path.find('\0') != std::string::npos) return ENOENT;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   // A regular file is read straight into room of its size (one byte more,
   // so a file that grew meanwhile is seen to go on); anything else, and
-  // whatever lies beyond, in pieces.
+  // whatever lies beyond, in pieces, never more than one byte past the
+  // limit.
   struct stat st;
   std::size_t have = 0;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) {
+      ::close(fd);
+      return EFBIG;
+    }
     out.reserve(static_cast<std::size_t>(st.st_size) + 1);
     preferlargepages(out.data(), out.capacity());
     out.resize(static_cast<std::size_t>(st.st_size) + 1);
   }
   for (;;) {
-    if (have == out.size()) out.resize(have + 65536);
+    if (have == out.size()) {
+      if (have > limit) {
+        ::close(fd);
+        out.clear();
+        return EFBIG;
+      }
+      const std::uintmax_t left = limit - have;
+      out.resize(have + (left < 65536 ? static_cast<std::size_t>(left) + 1 : 65536));
+    }
     ssize_t n = ::read(fd, out.data() + have, out.size() - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -67,9 +81,9 @@ int readall(const std::string& path, std::string& out) {
 }
 
 std::string readstring(const std::string& path, const char* prefix, std::string (*fallback)(std::string_view),
-                       const char* fallbackname) {
+                       const char* fallbackname, std::uintmax_t limit = UINTMAX_MAX) {
   std::string bytes;
-  int err = readall(path, bytes);
+  int err = readall(path, bytes, limit);
   if (err == 0 && isvalidutf8(bytes)) {
     setlastencoding("NSUTF8StringEncoding");
     return bytes;
@@ -82,7 +96,7 @@ std::string readstring(const std::string& path, const char* prefix, std::string 
     return text;
   }
   printparts(prefix, hosterrordescription(err != 0 ? err : EILSEQ, path));
-  if (err != 0) err = readall(path, bytes);
+  if (err != 0) err = readall(path, bytes, limit);
   if (err != 0) {
     printparts(prefix, hosterrordescription(err, path));
     setlastencoding("Error: Unknown Encoding");
@@ -390,7 +404,7 @@ int64_t filesize(const std::string& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
-HeldRegularFile::HeldRegularFile(const std::string& path) {
+HeldRegularFile::HeldRegularFile(const std::string& path, std::uintmax_t limit) : Limit(limit) {
   Fd = path.find('\0') != std::string::npos ? (errno = ENOENT, -1) : ::open(path.c_str(), O_PATH | O_CLOEXEC);
   struct stat st;
   if (Fd < 0 || ::fstat(Fd, &st) != 0) {
@@ -401,8 +415,12 @@ HeldRegularFile::HeldRegularFile(const std::string& path) {
     Status = kNotAFile;
     return;
   }
-  Status = kRegular;
   Size = static_cast<std::uintmax_t>(st.st_size);
+  if (Size > Limit) {
+    Status = kTooLarge;
+    return;
+  }
+  Status = kRegular;
   Path = "/proc/self/fd/" + std::to_string(Fd);
 }
 
@@ -411,7 +429,8 @@ HeldRegularFile::~HeldRegularFile() {
 }
 
 HeldRegularFile::HeldRegularFile(HeldRegularFile&& other) noexcept
-    : Status(other.Status), Error(other.Error), Size(other.Size), Path(std::move(other.Path)), Fd(other.Fd) {
+    : Status(other.Status), Error(other.Error), Size(other.Size), Limit(other.Limit), Path(std::move(other.Path)),
+      Fd(other.Fd) {
   other.Fd = -1;
   other.Status = kMissing;
   other.Path.clear();
@@ -423,6 +442,7 @@ HeldRegularFile& HeldRegularFile::operator=(HeldRegularFile&& other) noexcept {
     Status = other.Status;
     Error = other.Error;
     Size = other.Size;
+    Limit = other.Limit;
     Path = std::move(other.Path);
     Fd = other.Fd;
     other.Fd = -1;
@@ -430,6 +450,21 @@ HeldRegularFile& HeldRegularFile::operator=(HeldRegularFile&& other) noexcept {
     other.Path.clear();
   }
   return *this;
+}
+
+std::string getstringfromheldfile(const HeldRegularFile& file) {
+  // Path is empty unless the file is held as kRegular: nothing is read then.
+  return readstring(file.Path, "getstringfromheldfile: Error #", macromantoutf8, "NSMacOSRomanStringEncoding",
+                    file.Limit);
+}
+
+Text gettextfromheldfile(const HeldRegularFile& file) {
+  std::string bytes;
+  if (int err = readall(file.Path, bytes, file.Limit); err != 0) {
+    printparts("gettextfromheldfile: Error #", hosterrordescription(err, file.Path));
+    return Text();
+  }
+  return Text(std::move(bytes));
 }
 
 }  // namespace tav

@@ -100,28 +100,43 @@ int64_t createnewfile(const std::string& path);
 // The file's size in bytes; -1 on failure.
 int64_t filesize(const std::string& path);
 
+// The most bytes a source file is read with (an include, a library, a
+// runtime's source): hundreds of times the largest real one, and far below
+// what would exhaust the memory of the process that reads it.
+inline constexpr std::uintmax_t kSourceFileLimit = std::uintmax_t{64} << 20;
+
 // A regular file held by a descriptor for whoever reads it next: opened
 // with O_PATH, which neither waits on a pipe nor opens a device, and its
 // kind and size taken from that descriptor. Path names the descriptor, so a
 // reader of Path reaches that very file whatever is put at the name since.
+// Given a limit, a larger file is kTooLarge, found before anything is read
+// or allocated, and the readers below never take more than the limit, not
+// even of a file that grew since it was held.
 //
-//   HeldRegularFile file(path);
-//   if (file.Status == HeldRegularFile::kRegular) text = getstringfromfile(file.Path);
+//   HeldRegularFile file(path, kSourceFileLimit);
+//   if (file.Status == HeldRegularFile::kRegular) text = getstringfromheldfile(file);
 struct HeldRegularFile {
-  enum Kind { kRegular, kMissing, kNotAFile };
+  enum Kind { kRegular, kMissing, kNotAFile, kTooLarge };
   Kind Status = kMissing;
-  int Error = 0;            // why it could not be opened (kMissing)
-  std::uintmax_t Size = 0;  // bytes (kRegular)
-  std::string Path;         // the descriptor's name (kRegular)
+  int Error = 0;                       // why it could not be opened (kMissing)
+  std::uintmax_t Size = 0;             // bytes (kRegular, kTooLarge)
+  std::uintmax_t Limit = UINTMAX_MAX;  // the most bytes it is read with
+  std::string Path;                    // the descriptor's name (kRegular)
   int Fd = -1;
 
   HeldRegularFile() = default;  // holds nothing (kMissing)
-  explicit HeldRegularFile(const std::string& path);
+  explicit HeldRegularFile(const std::string& path, std::uintmax_t limit = UINTMAX_MAX);
   ~HeldRegularFile();
   HeldRegularFile(HeldRegularFile&& other) noexcept;
   HeldRegularFile& operator=(HeldRegularFile&& other) noexcept;
   HeldRegularFile(const HeldRegularFile&) = delete;
   HeldRegularFile& operator=(const HeldRegularFile&) = delete;
 };
+
+// The held file as getstringfromfile and gettextfromfile read a path, at
+// most its Limit bytes: a file that grew past it since gives "" (EFBIG) and
+// the routine's line.
+std::string getstringfromheldfile(const HeldRegularFile& file);
+Text gettextfromheldfile(const HeldRegularFile& file);
 
 }  // namespace tav

@@ -17,6 +17,7 @@
 #include "assembler/symbols.h"
 #include "assembler_testing.h"
 #include "tests/fifo_guard.h"
+#include "tests/memory_limited_child.h"
 #include "tools/diag.h"
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
@@ -332,6 +333,52 @@ TEST_F(Driver, IncludesOfDevicesAndPipesAreNotFound) {
   EXPECT_EQ(memory(0, 1), "F1");
   EXPECT_EQ(asm_ErrorCount, 0);
   EXPECT_FALSE(pipe.Fired()) << "an include waited on the pipe";
+}
+
+// An include larger than any source (64 MiB) is refused before any of it is
+// read, naming the file, and the search stops there: a smaller file of that
+// name further on is not taken in its place. Sparse files, so the sizes cost
+// no disk; each run in a child with little memory, where a reader that took
+// the file in would die of std::bad_alloc.
+TEST_F(Driver, IncludesLargerThanASourceAreRefusedBeforeTheyAreRead) {
+  TempDir dir;
+  fs::create_directories(dir.path() + "doc");
+  fs::create_directories(dir.path() + "lib65");
+  const std::string main = dir.write("doc/main.asm", "");
+  asm_LibraryPath65x = dir.path() + "lib65/";
+  asm_LibraryPath68x = dir.path() + "lib68/";
+  struct Row {
+    std::string file;     // made sparse, of `size` bytes
+    std::uintmax_t size;
+    std::string line;
+  };
+  const std::vector<Row> rows = {
+      {"lib65/over.asm", kSourceFileLimit + 1, "INS over.asm"},
+      {"doc/huge.asm", std::uintmax_t{3} << 30, "ASM huge.asm"},
+      {"doc/huge2.asm", std::uintmax_t{3} << 30, "ASM " + dir.path() + "doc/huge2.asm"},
+  };
+  dir.write("lib65/huge.asm", "DCB $EE");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    dir.write(r.file, "");
+    if (::truncate((dir.path() + r.file).c_str(), static_cast<off_t>(r.size)) != 0)
+      GTEST_SKIP() << "the temporary folder takes no file of " << r.size << " bytes";
+    const testing::ChildOutcome outcome = testing::runWithLittleMemory([&]() -> std::string {
+      CaptureOutput out;
+      assemble({"DCB 1", r.line, "DCB 2"}, main);
+      std::string report;
+      if (memory(0, 2) != "01 02") report += "assembled " + memory(0, 2) + "; ";
+      // The listing's line is cut to the report's width: the file's whole
+      // path is in the line on standard output.
+      const std::vector<std::string> e = errors();
+      if (e.size() != 1 || !e[0].starts_with("*** Error: Library could not be loaded: " + r.line.substr(4, 20)))
+        report += "errors: " + (e.empty() ? "none" : e[0].substr(0, 100)) + "; ";
+      const std::vector<std::string> said = {"INS-Path is too large (over 64 MiB): '" + dir.path() + r.file + "'"};
+      if (out.lines() != said) report += "said: " + (out.lines().empty() ? "nothing" : out.lines()[0]);
+      return report;
+    });
+    EXPECT_TRUE(outcome.Passed) << outcome.Report;
+  }
 }
 
 // Includes by the thousand, each with its own include, are read in order

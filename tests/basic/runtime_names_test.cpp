@@ -11,11 +11,18 @@
 //   then compiled together at @OPTIMIZEOFF and @OPTIMIZEON.
 // A name is defined when a program that calls it assembles against the
 // runtime without "Symbol could not be resolved".
+// And the runtime's sources that the names are read from: only regular
+// files within the size of a source, read again once they change.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,7 +31,10 @@
 #include "basic/emit.h"
 #include "basic/expression.h"
 #include "basic/state.h"
+#include "basic_fixture.h"
 #include "run_harness.h"
+#include "tests/memory_limited_child.h"
+#include "tools/hostfiles.h"
 
 namespace tav {
 namespace {
@@ -318,6 +328,91 @@ TEST_P(RuntimeNames, EveryRoutineTheCompilerCallsIsDefined) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, RuntimeNames, ::testing::Values(2, 3),
                          [](const auto& info) { return info.param == 3 ? std::string("QZ64") : std::string("VU24"); });
+
+class RuntimeSources : public BasicTest {
+ protected:
+  // The errors of a program that defines the label.
+  std::vector<int64_t> labelErrors(const std::string& label) {
+    compile({"PROGRAM P", "BEGIN", label + ":", "END"});
+    return errors();
+  }
+};
+
+// The runtime's sources beside its header are taken only as regular files
+// within the size of a source: a pipe (which would block the compile), a
+// link to a device (read without end) or a huge sparse file adds no name
+// and says why, at once, while the other source's names still count. Each
+// compile runs in a child with little memory and a deadline, so a reader
+// that waits or takes the file in fails the test instead of hanging it.
+TEST_F(RuntimeSources, OnlyRegularFilesOfASourcesSizeAreRead) {
+  writeFile("lib/Runtime65VU24.sym.asm", "EQU  SYMBOL,$10\r");
+  const std::string source = path("lib/Runtime65VU24.asm");
+  struct Row {
+    std::string name;
+    std::function<bool()> make;
+    std::string said;
+  };
+  const std::vector<Row> rows = {
+      {"pipe", [&] { return ::mkfifo(source.c_str(), 0644) == 0; }, "is not a regular file."},
+      {"link to /dev/zero", [&] { return ::symlink("/dev/zero", source.c_str()) == 0; }, "is not a regular file."},
+      {"3 GiB", [&] { writeFile("lib/Runtime65VU24.asm", "LBL  HUGE\r");
+                      return ::truncate(source.c_str(), off_t{3} << 30) == 0; }, "is too large (over 64 MiB)."},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::filesystem::remove(source);
+    if (!r.make()) GTEST_SKIP() << "the temporary folder takes no " << r.name;
+    const testing::ChildOutcome outcome = testing::runWithLittleMemory(
+        [&]() -> std::string {
+          out_.clear();
+          std::string report;
+          if (labelErrors("SYMBOL") != std::vector<int64_t>{170}) report += "SYMBOL not reserved; ";
+          if (!labelErrors("HUGE").empty()) report += "HUGE reserved; ";
+          const std::string said = "bas_ReadRuntimeNames: '" + source + "' " + r.said;
+          const std::vector<std::string> lines = out_.lines();
+          if (std::find(lines.begin(), lines.end(), said) == lines.end()) report += "no line: " + said;
+          return report;
+        },
+        std::uint64_t{1} << 30, std::chrono::seconds(30));
+    EXPECT_TRUE(outcome.Passed) << outcome.Report;
+  }
+}
+
+// Names are kept from one compile to the next only while the source stays
+// as it was: a source written again, replaced or touched is read again.
+TEST_F(RuntimeSources, AChangedSourceIsReadAgain) {
+  const std::string source = path("lib/Runtime65VU24.asm");
+  struct Row {
+    std::string name;
+    std::string before;            // defines FIRST
+    std::function<void()> change;  // to define SECOND instead
+  };
+  const std::vector<Row> rows = {
+      {"written with another length", "LBL  FIRST\r", [&] { writeFile("lib/Runtime65VU24.asm", "LBL  SECOND\r"); }},
+      {"replaced by a new file", "LBL  FIRST\r", [&] {
+         writeFile("lib/new.asm", "LBL  SECOND\r");
+         std::filesystem::rename(path("lib/new.asm"), source);
+       }},
+      // Its times may not have moved on by the next clock tick: the
+      // modification time is set back.
+      {"written at its length, touched back", "LBL  FIRST \r", [&] {
+         struct stat before;
+         ::stat(source.c_str(), &before);
+         writeFile("lib/Runtime65VU24.asm", "LBL  SECOND\r");
+         const timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec - 100, before.st_mtim.tv_nsec}};
+         ::utimensat(AT_FDCWD, source.c_str(), times, 0);
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    writeFile("lib/Runtime65VU24.asm", r.before);
+    EXPECT_EQ(labelErrors("FIRST"), std::vector<int64_t>{170});
+    EXPECT_EQ(labelErrors("FIRST"), std::vector<int64_t>{170});  // the kept names
+    r.change();
+    EXPECT_EQ(labelErrors("SECOND"), std::vector<int64_t>{170});
+    EXPECT_TRUE(labelErrors("FIRST").empty());
+  }
+}
 
 }  // namespace
 }  // namespace tav

@@ -6,6 +6,8 @@
 #include "basic/state.h"
 #include "basic_fixture.h"
 #include "tests/fifo_guard.h"
+#include "tests/memory_limited_child.h"
+#include "tools/hostfiles.h"
 #include "vm/filesystem.h"
 
 namespace tav {
@@ -73,6 +75,44 @@ TEST_F(UsesTest, DevicesAndPipesAreNotFound) {
   EXPECT_EQ(bas_ErrorCount, 0);
   EXPECT_EQ(listing(), (std::vector<std::string>{"USES PIPED", "P:"}));
   EXPECT_FALSE(pipe.Fired()) << "USES waited on the pipe";
+}
+
+// A library larger than any source (64 MiB), the runtime header included,
+// is refused before any of it is read: error 126 and a line naming the file.
+// Sparse files, so the sizes cost no disk; each compile runs in a child with
+// little memory, where a reader that took the file in would die of
+// std::bad_alloc.
+TEST_F(UsesTest, LibrariesLargerThanASourceAreRefusedBeforeTheyAreRead) {
+  struct Row {
+    std::string file;  // made sparse, of `size` bytes
+    std::uintmax_t size;
+    std::vector<std::string> program;
+  };
+  const std::vector<Row> rows = {
+      {"lib/OVER.bas", kSourceFileLimit + 1, {"USES OVER", "BEGIN", "END"}},
+      {"huge.bas", std::uintmax_t{3} << 30, {"USES " + path("huge.bas"), "BEGIN", "END"}},
+      {"lib/Runtime65VU24.hdr.bas", std::uintmax_t{3} << 30, {"PROGRAM P", "BEGIN", "END"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    writeFile(r.file, "");
+    if (::truncate(path(r.file).c_str(), static_cast<off_t>(r.size)) != 0)
+      GTEST_SKIP() << "the temporary folder takes no file of " << r.size << " bytes";
+    const testing::ChildOutcome outcome = testing::runWithLittleMemory([&]() -> std::string {
+      out_.clear();
+      std::string source;
+      for (const std::string& l : r.program) source += l + "\r";
+      compileText(Text(source));
+      std::string report;
+      if (errors() != std::vector<int64_t>{126}) report += "errors other than one 126; ";
+      const std::string said = "USES-Path is too large (over 64 MiB): '" + path(r.file) + "'.";
+      const std::vector<std::string> lines = out_.lines();
+      if (std::find(lines.begin(), lines.end(), said) == lines.end()) report += "no line: " + said;
+      return report;
+    });
+    EXPECT_TRUE(outcome.Passed) << outcome.Report;
+    std::filesystem::remove(dir_ / r.file);
+  }
 }
 
 TEST_F(UsesTest, AnAbsoluteNameIsTakenAsItIs) {

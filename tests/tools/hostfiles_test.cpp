@@ -251,6 +251,63 @@ TEST_F(HostFiles, APipeIsReadWholeInPieces) {
   EXPECT_EQ(got.Elements, sent);
 }
 
+// A held file with a limit: a larger regular file is kTooLarge from its size
+// alone (sparse files, no disk), and the held readers never take more than
+// the limit, not of a file that grew since it was held, nor of one whose size
+// says nothing (read in pieces).
+TEST_F(HostFiles, HeldFilesAreBoundedBeforeAndWhileTheyAreRead) {
+  struct Row {
+    std::uintmax_t size;
+    std::uintmax_t limit;
+    HeldRegularFile::Kind kind;
+  };
+  const std::vector<Row> rows = {
+      {10, 16, HeldRegularFile::kRegular},
+      {16, 16, HeldRegularFile::kRegular},
+      {17, 16, HeldRegularFile::kTooLarge},
+      {kSourceFileLimit, kSourceFileLimit, HeldRegularFile::kRegular},
+      {kSourceFileLimit + 1, kSourceFileLimit, HeldRegularFile::kTooLarge},
+      {std::uintmax_t{3} << 30, kSourceFileLimit, HeldRegularFile::kTooLarge},
+      {std::uintmax_t{3} << 30, UINTMAX_MAX, HeldRegularFile::kRegular},
+  };
+  const std::string path = write("sparse", "");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.size) + " bytes, limit " + std::to_string(r.limit));
+    if (::truncate(path.c_str(), static_cast<off_t>(r.size)) != 0)
+      GTEST_SKIP() << "the temporary folder takes no file of " << r.size << " bytes";
+    const HeldRegularFile held(path, r.limit);
+    EXPECT_EQ(held.Status, r.kind);
+    EXPECT_EQ(held.Size, r.size);
+    EXPECT_EQ(held.Path.empty(), r.kind != HeldRegularFile::kRegular);
+  }
+  CaptureOutput out;
+  const std::string small = write("small", "0123456789");
+  {
+    const HeldRegularFile held(small, 16);
+    ASSERT_EQ(held.Status, HeldRegularFile::kRegular);
+    EXPECT_EQ(gettextfromheldfile(held).Elements, "0123456789");
+    EXPECT_EQ(getstringfromheldfile(held), "0123456789");
+    std::ofstream(small, std::ios::app) << "ABCDEF";  // 16: still within
+    EXPECT_EQ(gettextfromheldfile(held).Elements, "0123456789ABCDEF");
+    std::ofstream(small, std::ios::app) << "G";       // 17: grew past it
+    EXPECT_EQ(out.text(), "");
+    EXPECT_TRUE(gettextfromheldfile(held).empty());
+    EXPECT_EQ(getstringfromheldfile(held), "");
+    const std::vector<std::string> lines = out.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(startswith(lines[0], "gettextfromheldfile: Error #" + std::to_string(EFBIG) + ": ")) << lines[0];
+    EXPECT_TRUE(startswith(lines.back(), "getstringfromheldfile: Error #" + std::to_string(EFBIG) + ": "))
+        << lines.back();
+  }
+  // The kernel's files say size 0 and are read in pieces, up to the limit.
+  const HeldRegularFile status("/proc/self/status", 16);
+  ASSERT_EQ(status.Status, HeldRegularFile::kRegular);
+  ASSERT_EQ(status.Size, 0u);
+  EXPECT_TRUE(gettextfromheldfile(status).empty());
+  const HeldRegularFile whole("/proc/self/status", 65536);
+  EXPECT_TRUE(gettextfromheldfile(whole).Elements.starts_with("Name:"));
+}
+
 TEST_F(HostFiles, WritesReplaceTheFileAndKeepItsPermissionBits) {
   const std::string path = write("Brief.txt", "alter Inhalt, länger als der neue");
   ::chmod(path.c_str(), 0640);

@@ -14,13 +14,14 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
+
+#include "tests/child_check.h"
 
 namespace tav::testing {
 
@@ -36,47 +37,17 @@ inline std::string asOrdinaryUser(const std::string& folder, const std::function
   for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec))
     if (::lchown(it->path().c_str(), kOrdinaryUser, kOrdinaryUser) != 0) return "could not hand over " + it->path().string();
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no fork";
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string result;
+  const ChildOutcome outcome = inChild([&]() -> std::string {
     if (::setgroups(0, nullptr) != 0 || ::setresgid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0 ||
-        ::setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0) {
-      result = "could not become an ordinary user";
-    } else {
-      // A process whose user changed may not read its own /proc entries
-      // until it says it may be inspected, as a freshly started one may.
-      ::prctl(PR_SET_DUMPABLE, 1);
-      result = ::geteuid() == 0 ? "still root" : checks();
-    }
-    const char* p = result.data();
-    std::size_t left = result.size();
-    while (left > 0) {
-      const ssize_t n = ::write(channel[1], p, left);
-      if (n <= 0) break;
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string result;
-  char buf[256];
-  for (;;) {
-    const ssize_t n = ::read(channel[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    result.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the ordinary user's checks did not finish: " + result;
-  return result;
+        ::setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0)
+      return "could not become an ordinary user";
+    // A process whose user changed may not read its own /proc entries
+    // until it says it may be inspected, as a freshly started one may.
+    ::prctl(PR_SET_DUMPABLE, 1);
+    return ::geteuid() == 0 ? "still root" : checks();
+  });
+  if (!outcome.Finished) return "the ordinary user's checks did not finish: " + outcome.Report;
+  return outcome.Report;
 }
 
 }  // namespace tav::testing

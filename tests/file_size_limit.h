@@ -13,14 +13,14 @@
 #pragma once
 
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <string>
+
+#include "tests/child_check.h"
 
 namespace tav::testing {
 
@@ -34,36 +34,12 @@ inline bool setFileSizeLimit(rlim_t soft) {
 }
 
 inline std::string inLimitedChild(const std::function<std::string()>& checks) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "no fork";
-  if (child == 0) {
-    ::close(channel[0]);
+  const ChildOutcome outcome = inChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
-    const std::string result = checks();
-    for (std::size_t done = 0; done < result.size();) {
-      const ssize_t n = ::write(channel[1], result.data() + done, result.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string result;
-  char buf[256];
-  for (;;) {
-    const ssize_t n = ::read(channel[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    result.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(channel[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child did not finish: " + result;
-  return result;
+    return checks();
+  });
+  if (!outcome.Finished) return "the child did not finish: " + outcome.Report;
+  return outcome.Report;
 }
 
 }  // namespace tav::testing

@@ -363,7 +363,7 @@ TEST_F(Driver, IncludesLargerThanASourceAreRefusedBeforeTheyAreRead) {
     dir.write(r.file, "");
     if (::truncate((dir.path() + r.file).c_str(), static_cast<off_t>(r.size)) != 0)
       GTEST_SKIP() << "the temporary folder takes no file of " << r.size << " bytes";
-    const testing::ChildOutcome outcome = testing::runWithLittleMemory([&]() -> std::string {
+    const testing::LimitedOutcome outcome = testing::runWithLittleMemory([&]() -> std::string {
       CaptureOutput out;
       assemble({"DCB 1", r.line, "DCB 2"}, main);
       std::string report;

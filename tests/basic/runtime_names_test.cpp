@@ -362,7 +362,7 @@ TEST_F(RuntimeSources, OnlyRegularFilesOfASourcesSizeAreRead) {
     SCOPED_TRACE(r.name);
     std::filesystem::remove(source);
     if (!r.make()) GTEST_SKIP() << "the temporary folder takes no " << r.name;
-    const testing::ChildOutcome outcome = testing::runWithLittleMemory(
+    const testing::LimitedOutcome outcome = testing::runWithLittleMemory(
         [&]() -> std::string {
           out_.clear();
           std::string report;

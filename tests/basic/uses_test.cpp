@@ -98,7 +98,7 @@ TEST_F(UsesTest, LibrariesLargerThanASourceAreRefusedBeforeTheyAreRead) {
     writeFile(r.file, "");
     if (::truncate(path(r.file).c_str(), static_cast<off_t>(r.size)) != 0)
       GTEST_SKIP() << "the temporary folder takes no file of " << r.size << " bytes";
-    const testing::ChildOutcome outcome = testing::runWithLittleMemory([&]() -> std::string {
+    const testing::LimitedOutcome outcome = testing::runWithLittleMemory([&]() -> std::string {
       out_.clear();
       std::string source;
       for (const std::string& l : r.program) source += l + "\r";

@@ -64,6 +64,30 @@ class Cop65Basic : public ::testing::Test {
   }
   static int64_t error() { return cpu65_GetDPByte(0xDE); }
 
+  // SAVE and BSAVE of `name`, one row each with the file it writes, over a
+  // 16-byte program at $0801 (BASIC's start and end pointers set).
+  struct SaveRow {
+    const char* command;
+    std::string file;
+    std::function<void()> call;
+  };
+  static std::vector<SaveRow> saveRows(const std::string& name) {
+    for (int i = 0; i < 16; ++i) mmu_SetByte(0x0801 + i, 0x40 + i, 1);
+    cpu65_SetDPByte(0x67, 0x01);
+    cpu65_SetDPByte(0x68, 0x08);
+    cpu65_SetDPByte(0xAF, 0x11);
+    cpu65_SetDPByte(0xB0, 0x08);
+    return {{"SAVE", name + ".fpbas", [name] { argument(name); cop(0x41); }},
+            {"BSAVE", name + ".bin", [name] {
+               cpu_TextBufferReplace(name);
+               cpu65_A = 0x01;
+               cpu65_B = 0x08;
+               cpu65_X = 0x10;
+               cpu65_Y = 0x00;
+               cop(0x4C);
+             }}};
+  }
+
   fs::path sandbox_;
 };
 
@@ -289,30 +313,8 @@ TEST_F(Cop65Basic, CatalogOfAFolderSwappedForALinkListsNothingOutside) {
 // SAVE and BSAVE of a name where a pipe, socket or device stands put a new
 // program file there: the node is replaced, never opened for writing.
 TEST_F(Cop65Basic, SaveAndBsaveReplacePipesSocketsAndDevices) {
-  for (int i = 0; i < 16; ++i) mmu_SetByte(0x0801 + i, 0x40 + i, 1);
-  cpu65_SetDPByte(0x67, 0x01);
-  cpu65_SetDPByte(0x68, 0x08);
-  cpu65_SetDPByte(0xAF, 0x11);
-  cpu65_SetDPByte(0xB0, 0x08);
-  struct Row {
-    const char* command;
-    const char* file;
-    std::function<void()> call;
-  };
-  const std::vector<Row> rows = {
-      {"SAVE", "node.fpbas", [] { argument("node"); cop(0x41); }},
-      {"BSAVE", "node.bin",
-       [] {
-         cpu_TextBufferReplace("node");
-         cpu65_A = 0x01;
-         cpu65_B = 0x08;
-         cpu65_X = 0x10;
-         cpu65_Y = 0x00;
-         cop(0x4C);
-       }},
-  };
   std::string skipped;
-  for (const Row& r : rows) {
+  for (const SaveRow& r : saveRows("node")) {
     for (const testing::SpecialNode::Kind kind : testing::SpecialNode::kAll) {
       SCOPED_TRACE(std::string(r.command) + " over " + testing::SpecialNode::Name(kind));
       const fs::path place = sandbox_ / "root" / r.file;
@@ -342,29 +344,7 @@ TEST_F(Cop65Basic, SaveAndBsaveReplacePipesSocketsAndDevices) {
 // SAVE and BSAVE of a name that is a hard link of a file outside the root
 // give the name a new file; the outside name keeps its content.
 TEST_F(Cop65Basic, SaveAndBsaveOverAHardLinkLeaveTheOutsideNameAlone) {
-  for (int i = 0; i < 16; ++i) mmu_SetByte(0x0801 + i, 0x40 + i, 1);
-  cpu65_SetDPByte(0x67, 0x01);
-  cpu65_SetDPByte(0x68, 0x08);
-  cpu65_SetDPByte(0xAF, 0x11);
-  cpu65_SetDPByte(0xB0, 0x08);
-  struct Row {
-    const char* command;
-    const char* file;
-    std::function<void()> call;
-  };
-  const std::vector<Row> rows = {
-      {"SAVE", "NODE.fpbas", [] { argument("NODE"); cop(0x41); }},
-      {"BSAVE", "NODE.bin",
-       [] {
-         cpu_TextBufferReplace("NODE");
-         cpu65_A = 0x01;
-         cpu65_B = 0x08;
-         cpu65_X = 0x10;
-         cpu65_Y = 0x00;
-         cop(0x4C);
-       }},
-  };
-  for (const Row& r : rows) {
+  for (const SaveRow& r : saveRows("NODE")) {
     SCOPED_TRACE(r.command);
     const fs::path outside = sandbox_ / "outside" / "hl.txt";
     std::ofstream(outside) << "outside text";

@@ -20,6 +20,34 @@ namespace {
 using asmtest::fields;
 using asmtest::memory;
 
+// Where V is worked out for an immediate's table: known before the line,
+// or forward under each placeholder size and the processor's own. In a
+// shape "&" stands for the row's line and "%" for V's value.
+const std::vector<std::pair<std::string, std::vector<std::string>>> kContexts = {
+    {"known", {"@UNRESOLVED16", "EQU V,%", "&"}},
+    {"16", {"@UNRESOLVED16", "&", "EQU V,%"}},
+    {"32", {"@UNRESOLVED32", "&", "EQU V,%"}},
+    {"64", {"@UNRESOLVED64", "&", "EQU V,%"}},
+    {"CPU", {"@UNRESOLVED16", "CPU 68QZ64", "&", "EQU V,%"}},
+};
+
+std::vector<std::string> shaped(const std::vector<std::string>& shape, const std::string& line,
+                                const std::string& value) {
+  std::vector<std::string> lines;
+  for (std::string l : shape) {
+    if (l == "&") l = line;
+    if (const std::size_t at = l.find('%'); at != std::string::npos) l.replace(at, 1, value);
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+// Whether a row refused in `refused` ("all", or the forward contexts named
+// one by one) is refused in `context`.
+bool refusedIn(const std::string& refused, const std::string& context) {
+  return refused == "all" || (context != "known" && (" " + refused + " ").find(" " + context + " ") != std::string::npos);
+}
+
 class Linker68 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -277,27 +305,14 @@ TEST_F(Linker68, ImmediatesAreTheValueWrittenOrRefused) {
       {"MOVE.X #V,R1", "-$8000000000000000", 0x8000000000000000, "16 32 CPU"},
       {"MOVE.X #V,R1", "-$9", 0xFFFFFFFFFFFFFFF7, "16 32 CPU"},
   };
-  const std::vector<std::pair<std::string, std::vector<std::string>>> contexts = {
-      {"known", {"@UNRESOLVED16", "EQU V,%", "&"}},
-      {"16", {"@UNRESOLVED16", "&", "EQU V,%"}},
-      {"32", {"@UNRESOLVED32", "&", "EQU V,%"}},
-      {"64", {"@UNRESOLVED64", "&", "EQU V,%"}},
-      {"CPU", {"@UNRESOLVED16", "CPU 68QZ64", "&", "EQU V,%"}},
-  };
   for (const Row& r : rows) {
     const int size = std::string("BWLX").find(r.line[r.line.find('.') + 1]);
     const uint64_t mask = size == 3 ? ~uint64_t{0} : (uint64_t{1} << (8 << size)) - 1;
-    for (const auto& [context, shape] : contexts) {
+    for (const auto& [context, shape] : kContexts) {
       SCOPED_TRACE(r.line + " with V = " + r.value + " (" + context + ")");
-      std::vector<std::string> lines;
-      for (std::string l : shape) {
-        if (l == "&") l = r.line;
-        if (const std::size_t at = l.find('%'); at != std::string::npos) l.replace(at, 1, r.value);
-        lines.push_back(l);
-      }
-      assemble(lines);
+      assemble(shaped(shape, r.line, r.value));
       const std::vector<std::string> e = errors();
-      const bool refused = r.refused == "all" || (context != "known" && (" " + r.refused + " ").find(" " + context + " ") != std::string::npos);
+      const bool refused = refusedIn(r.refused, context);
       if (refused) {
         ASSERT_EQ(e.size(), 1u);
         if (context == "known") EXPECT_NE(e[0].find("-range: "), std::string::npos) << e[0];
@@ -353,27 +368,13 @@ TEST_F(Linker68, NarrowUnsizedImmediatesAreTheValueWrittenOrRefused) {
       {"GPUCHAR #V", "-$7F", 0, "01 34 1F 81", ""},
       {"GPUCHAR #V", "-$81", 0, "", "all"},
   };
-  const std::vector<std::pair<std::string, std::vector<std::string>>> contexts = {
-      {"known", {"@UNRESOLVED16", "EQU V,%", "&"}},
-      {"16", {"@UNRESOLVED16", "&", "EQU V,%"}},
-      {"32", {"@UNRESOLVED32", "&", "EQU V,%"}},
-      {"64", {"@UNRESOLVED64", "&", "EQU V,%"}},
-      {"CPU", {"@UNRESOLVED16", "CPU 68QZ64", "&", "EQU V,%"}},
-  };
   constexpr int64_t kPage = 0x500;  // a page no test touches
   for (const Row& r : rows) {
-    for (const auto& [context, shape] : contexts) {
+    for (const auto& [context, shape] : kContexts) {
       SCOPED_TRACE(r.line + " with V = " + r.value + " (" + context + ")");
-      std::vector<std::string> lines;
-      for (std::string l : shape) {
-        if (l == "&") l = r.line;
-        if (const std::size_t at = l.find('%'); at != std::string::npos) l.replace(at, 1, r.value);
-        lines.push_back(l);
-      }
-      assemble(lines);
+      assemble(shaped(shape, r.line, r.value));
       const std::vector<std::string> e = errors();
-      const bool refused = r.refused == "all" ||
-                           (context != "known" && (" " + r.refused + " ").find(" " + context + " ") != std::string::npos);
+      const bool refused = refusedIn(r.refused, context);
       if (refused) {
         ASSERT_EQ(e.size(), 1u);
         if (context == "known") EXPECT_NE(e[0].find("-range: "), std::string::npos) << e[0];

@@ -31,6 +31,14 @@ namespace fs = std::filesystem;
 const std::string kBuiltRom = std::string(TAVOLIA_BUILT_ROMS) + "/";
 constexpr int64_t kScreenRows = 25;  // the ROM's text window
 
+// The interpreter, the monitor and the vectors: $D000-$FFFF, which nothing
+// a program or a file does may change.
+std::vector<int64_t> romBytes() {
+  std::vector<int64_t> bytes;
+  for (int64_t a = 0xD000; a <= 0xFFFF; ++a) bytes.push_back(mmu_GetByte(a, 1));
+  return bytes;
+}
+
 class Basic65 : public TextWindowTest {
  protected:
   void SetUp() override {
@@ -500,11 +508,6 @@ void writeProgramFile(const fs::path& path, int64_t bytes) {
 // interpreter stay, also when the file would reach the vectors.
 TEST_F(Basic65, LoadRefusesAProgramThatDoesNotFit) {
   monitorKey('B');
-  const auto romBytes = [] {
-    std::vector<int64_t> bytes;
-    for (int64_t a = 0xD000; a <= 0xFFFF; ++a) bytes.push_back(mmu_GetByte(a, 1));
-    return bytes;
-  };
   const std::vector<int64_t> rom = romBytes();
   writeProgramFile(root_ / "BIG.fpbas", 39500);
   writeProgramFile(root_ / "HUGE.fpbas", 60000);
@@ -732,11 +735,6 @@ TEST_F(Basic65, TypingALineAfterABadLoadWritesOnlyTheProgram) {
       {"a record longer than the file, its number typed", std::string("\xFF\x0A\x00\x00", 4), false, "10 PRINT 5",
        {"10 PRINT 5"}},
   };
-  const auto romBytes = [] {
-    std::vector<int64_t> bytes;
-    for (int64_t a = 0xD000; a <= 0xFFFF; ++a) bytes.push_back(mmu_GetByte(a, 1));
-    return bytes;
-  };
   const std::vector<int64_t> rom = romBytes();
   for (const Case& c : cases) {
     if (c.text) std::ofstream(root_ / "BAD.fpbas", std::ios::binary) << c.bytes;
@@ -937,11 +935,6 @@ TEST_F(Basic65, RunReadAndGotoAgreeWithListOnSpoiledFiles) {
 // program that runs.
 TEST_F(Basic65, EditingALineAPokeLengthenedWritesOnlyTheProgram) {
   monitorKey('B');
-  const auto romBytes = [] {
-    std::vector<int64_t> bytes;
-    for (int64_t a = 0xD000; a <= 0xFFFF; ++a) bytes.push_back(mmu_GetByte(a, 1));
-    return bytes;
-  };
   const std::vector<int64_t> rom = romBytes();
   for (const char* typed : {"10", "10 PRINT 5"}) {
     line("NEW");

@@ -87,8 +87,13 @@ class TextWindowTest : public ::testing::Test {
   }
 
   // Runs body as the program thread; a hang fails the test instead of blocking the suite.
+  // The keys typed before are all queued first, as keys typed ahead are:
+  // printing stops at a Ctrl-S that is the last key waiting (the pause key),
+  // so a program starting while only part of them had arrived could take
+  // them otherwise.
   template <typename F>
   auto program(F body, int timeoutMs = HeadlessBackend::kHangGuardMs) -> decltype(body()) {
+    settle();
     auto future = std::async(std::launch::async, body);
     if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
       ADD_FAILURE() << "program thread hangs";

@@ -2,6 +2,8 @@
 // machine with its BIOS services and the direct page at $4000.
 #pragma once
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,9 +32,12 @@ inline std::string takeTextBuffer() {
 
 // A fresh, empty folder named after the running test (tag, process, test).
 inline std::filesystem::path freshTestFolder(const std::string& tag) {
-  const std::filesystem::path p = std::filesystem::temp_directory_path() /
-                                  (tag + "_" + std::to_string(::getpid()) + "_" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  // A parameterised test's name holds a "/", which would make the folder
+  // one below another that nothing removes.
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::filesystem::path p =
+      std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()) + "_" + name);
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p;

@@ -62,6 +62,24 @@ class Linker68 : public ::testing::Test {
     CaptureOutput quiet;
     asm_Assemble(Text(s), "/nowhere/t.asm", 139);
   }
+  // Assembles a table row's line in one context. True when nothing is left
+  // to run: the row is refused there, which must be by one line (the range
+  // message when V is known, the linker's when it comes later), or it was
+  // refused where it must not be.
+  bool assembleOrRefuse(const std::vector<std::string>& shape, const std::string& line, const std::string& value,
+                        bool refused, const std::string& context) {
+    assemble(shaped(shape, line, value));
+    const std::vector<std::string> e = errors();
+    if (!refused) {
+      EXPECT_TRUE(e.empty()) << e[0];
+      return !e.empty();
+    }
+    EXPECT_EQ(e.size(), 1u);
+    if (e.empty()) return true;
+    if (context == "known") EXPECT_NE(e[0].find("-range: "), std::string::npos) << e[0];
+    else EXPECT_TRUE(e[0].starts_with("*** Linker Error: Symbol 'V' value (" + value + ") is outside the range ")) << e[0];
+    return true;
+  }
   static std::vector<std::string> errors() {
     std::vector<std::string> out;
     for (const std::string& e : asm_ListingLines)
@@ -310,17 +328,7 @@ TEST_F(Linker68, ImmediatesAreTheValueWrittenOrRefused) {
     const uint64_t mask = size == 3 ? ~uint64_t{0} : (uint64_t{1} << (8 << size)) - 1;
     for (const auto& [context, shape] : kContexts) {
       SCOPED_TRACE(r.line + " with V = " + r.value + " (" + context + ")");
-      assemble(shaped(shape, r.line, r.value));
-      const std::vector<std::string> e = errors();
-      const bool refused = refusedIn(r.refused, context);
-      if (refused) {
-        ASSERT_EQ(e.size(), 1u);
-        if (context == "known") EXPECT_NE(e[0].find("-range: "), std::string::npos) << e[0];
-        else EXPECT_TRUE(e[0].starts_with("*** Linker Error: Symbol 'V' value (" + r.value + ") is outside the range "))
-            << e[0];
-        continue;
-      }
-      ASSERT_TRUE(e.empty()) << e[0];
+      if (assembleOrRefuse(shape, r.line, r.value, refusedIn(r.refused, context), context)) continue;
       cpu68_ResetState();
       cpu68_BuildHandlers_Core00();
       cpu68_SetReg(cpu68_RegSR, cpu68_SR_S);
@@ -372,17 +380,7 @@ TEST_F(Linker68, NarrowUnsizedImmediatesAreTheValueWrittenOrRefused) {
   for (const Row& r : rows) {
     for (const auto& [context, shape] : kContexts) {
       SCOPED_TRACE(r.line + " with V = " + r.value + " (" + context + ")");
-      assemble(shaped(shape, r.line, r.value));
-      const std::vector<std::string> e = errors();
-      const bool refused = refusedIn(r.refused, context);
-      if (refused) {
-        ASSERT_EQ(e.size(), 1u);
-        if (context == "known") EXPECT_NE(e[0].find("-range: "), std::string::npos) << e[0];
-        else EXPECT_TRUE(e[0].starts_with("*** Linker Error: Symbol 'V' value (" + r.value + ") is outside the range "))
-            << e[0];
-        continue;
-      }
-      ASSERT_TRUE(e.empty()) << e[0];
+      if (assembleOrRefuse(shape, r.line, r.value, refusedIn(r.refused, context), context)) continue;
       if (r.line.starts_with("GPUCHAR")) {
         if (context == "known") {
           EXPECT_EQ(memory(0x1000, 4), r.bytes);

@@ -92,12 +92,8 @@ class KeyTranslation : public ::testing::TestWithParam<KeyRow> {};
 
 TEST_P(KeyTranslation, GivesTheSystemsPositionCharactersAndModifiers) {
   const KeyRow& r = GetParam();
-  QtKeyInput in;
-  in.scanCode = r.scan;
-  in.qtKey = r.qtKey;
-  in.text = r.text;
-  in.qtModifiers = r.qtMods;
-  in.nativeModifiers = r.native;
+  const QtKeyInput in{.scanCode = r.scan, .qtKey = r.qtKey, .text = r.text,
+                     .qtModifiers = r.qtMods, .nativeModifiers = r.native};
   std::optional<PlatformKeyEvent> ev = qt_translateKey(in);
   ASSERT_TRUE(ev.has_value());
   EXPECT_EQ(ev->keyCode, r.code);
@@ -266,12 +262,8 @@ TEST(KeyTranslation, GermanQuotesAndAccentedLettersReachTheDocumentAsEscapes) {
   CaptureOutput quiet;  // no window to draw the document in
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    QtKeyInput in;
-    in.scanCode = r.scan;
-    in.qtKey = r.qtKey;
-    in.text = r.dead ? qt_composeDeadKey(r.dead, r.text) : r.text;
-    in.qtModifiers = r.qtMods;
-    in.nativeModifiers = r.native;
+    const QtKeyInput in{.scanCode = r.scan, .qtKey = r.qtKey, .text = r.dead ? qt_composeDeadKey(r.dead, r.text) : r.text,
+                       .qtModifiers = r.qtMods, .nativeModifiers = r.native};
     std::optional<PlatformKeyEvent> key = qt_translateKey(in);
     ASSERT_TRUE(key.has_value());
     setDocumentLines({"ab"});
@@ -318,12 +310,8 @@ TEST(KeyTranslation, ProgramsGetTheKeyMapsCodesOfTheGermanLayoutsKeys) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    QtKeyInput in;
-    in.scanCode = r.scan;
-    in.qtKey = r.qtKey;
-    in.text = r.text;
-    in.qtModifiers = r.qtMods;
-    in.nativeModifiers = r.native;
+    const QtKeyInput in{.scanCode = r.scan, .qtKey = r.qtKey, .text = r.text,
+                       .qtModifiers = r.qtMods, .nativeModifiers = r.native};
     std::optional<PlatformKeyEvent> key = qt_translateKey(in);
     ASSERT_TRUE(key.has_value());
     t_ResetEvents();

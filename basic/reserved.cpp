@@ -17,6 +17,10 @@
 namespace tav {
 
 namespace {
+constexpr std::size_t kAssemblerNameLength = 31;  // what Pelzar keeps of a name
+}  // namespace
+
+namespace {
 
 constexpr std::string_view kHeaderSuffix = ".hdr.bas";
 
@@ -142,7 +146,7 @@ std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::st
 }  // namespace
 
 std::string bas_AssemblerName(std::string_view name) {
-  std::string n(name.substr(0, 31));
+  std::string n = bas_WrittenName(name);
   for (char& c : n)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return n;
@@ -180,6 +184,6 @@ bool bas_TakesOverStatement(std::string_view name) {
   return false;
 }
 
-std::string bas_WrittenName(std::string_view name) { return std::string(name.substr(0, 31)); }
+std::string bas_WrittenName(std::string_view name) { return std::string(name.substr(0, kAssemblerNameLength)); }
 
 }  // namespace tav

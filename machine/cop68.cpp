@@ -206,11 +206,11 @@ void cpu68_COP_01(int64_t core) {
 void cpu68_COP_03(int64_t core) {
   const int64_t first = cpu68_COPRegister(core, 0);
   const int64_t last = cpu68_COPRegister(core, 1);
-  int64_t next = -1;
+  std::optional<int64_t> next;
   std::string text = cpu_MonitorDump(first, last, 6, &next).Elements;
-  if (next >= 0) text += cpu_MonitorTooLarge;
+  if (next) text += cpu_MonitorTooLarge;
   cpu_TextBufferReplace(text);
-  cpu68_COPSetRegister(core, 0, next >= 0 ? next : addWrapping(last, 1));
+  cpu68_COPSetRegister(core, 0, next ? *next : addWrapping(last, 1));
 }
 
 void cpu68_COP_05(int64_t core) {

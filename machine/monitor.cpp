@@ -3,6 +3,7 @@
 #include "machine/monitor.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "tools/diag.h"
 #include "tools/numbers.h"
@@ -14,7 +15,7 @@ namespace tav {
 
 namespace {
 
-constexpr int64_t kNone = -1;
+constexpr std::nullopt_t kNone = std::nullopt;
 
 std::string bytesOf(const Text& t) { return t.Elements; }
 
@@ -59,27 +60,28 @@ uint64_t unmappedRest(uint64_t a) {
 template <typename Each>
 bool rangeCommand(bool compared, Each each) {
   bool cut = false;
-  if (cpu_MonitorParam3 >= 0) {
+  if (cpu_MonitorParam3) {
     int64_t start = cpu_MonitorDumpAdr;
-    if (cpu_MonitorParam2 >= 0) start = cpu_MonitorDumpAdr = cpu_MonitorParam2;
-    const int64_t end = cpu_MonitorParam1 >= 0 ? cpu_MonitorParam1 : start;
+    if (cpu_MonitorParam2) start = cpu_MonitorDumpAdr = *cpu_MonitorParam2;
+    const int64_t end = cpu_MonitorParam1.value_or(start);
     cpu_MonitorParam2 = end;
     // No address lies above the top of virtual memory: the walk ends there.
     const int64_t last = std::min(end, mmu_topVM);
     int64_t visited = 0;
+    int64_t p = *cpu_MonitorParam3;
     for (int64_t a = start; a <= last; ++a) {
-      if (!each(a, cpu_MonitorParam3)) break;
-      cpu_MonitorParam3 = tosigned(tounsigned(cpu_MonitorParam3) + 1);
+      if (!each(a, p)) break;
+      p = tosigned(tounsigned(p) + 1);
       if (a == last) break;
       if (++visited == cpu_MonitorWalkLimit) {
         cut = true;
         break;
       }
-      const uint64_t there = compared ? unmappedRest(tounsigned(cpu_MonitorParam3) - 1) : ~uint64_t{0};
+      const uint64_t there = compared ? unmappedRest(tounsigned(p) - 1) : ~uint64_t{0};
       const uint64_t skip = std::min({unmappedRest(tounsigned(a)), there, tounsigned(last) - tounsigned(a)});
       if (skip > 1) {
         a += tosigned(skip - 1);
-        cpu_MonitorParam3 = tosigned(tounsigned(cpu_MonitorParam3) + skip - 1);
+        p = tosigned(tounsigned(p) + skip - 1);
       }
     }
     cpu_MonitorParam2 = kNone;
@@ -98,23 +100,29 @@ void cpu_MonitorResetState() {
   cpu_MonitorOperator = 0;
   cpu_MonitorCalcMode = false;
   cpu_MonitorStoreMode = false;
-  cpu_MonitorDigitCount = 0;
+  cpu_MonitorDigits.clear();
   cpu_MonitorLineLength = 0;
   cpu_MonitorChar = 0;
 }
 
 void cpu_MonitorCommandReset() {
   cpu_MonitorParam1 = kNone;
-  cpu_MonitorDigitCount = 0;
+  cpu_MonitorDigits.clear();
   cpu_MonitorCalcMode = false;
   cpu_MonitorStoreMode = false;
 }
 
 void cpu_MonitorNumberEntry(int64_t digit) {
-  cpu_MonitorParam1 = cpu_MonitorParam1 == kNone
-                          ? digit
-                          : tosigned(tounsigned(cpu_MonitorParam1) * 16 + tounsigned(digit));
-  ++cpu_MonitorDigitCount;
+  const uint64_t d = tounsigned(digit) & 15;
+  // Past 16 digits the value is not used (cpu_MonitorRefuseNumber).
+  cpu_MonitorParam1 = tosigned(tounsigned(cpu_MonitorParam1.value_or(0)) * 16 + d);
+  cpu_MonitorDigits += "0123456789ABCDEF"[d];
+}
+
+bool cpu_MonitorRefuseNumber(const std::string& digits, bool stores) {
+  if (digits.size() <= cpu_MonitorNumberDigits || stores) return false;
+  append(cpu_MonitorNumberTooLong);
+  return true;
 }
 
 cpu_MonitorValue cpu_MonitorCompute(int64_t a, int64_t op, int64_t b) {
@@ -174,7 +182,7 @@ Text cpu_MonitorDumpLine(int64_t address, int64_t count, int64_t width, int64_t 
   return Text(line + characters);
 }
 
-Text cpu_MonitorDump(int64_t start, int64_t end, int64_t cpuType, int64_t* next) {
+Text cpu_MonitorDump(int64_t start, int64_t end, int64_t cpuType, std::optional<int64_t>* next) {
   if (next) *next = kNone;
   std::string text;
   if (end < start) return Text(text);
@@ -196,10 +204,11 @@ Text cpu_MonitorDump(int64_t start, int64_t end, int64_t cpuType, int64_t* next)
   return Text(text);
 }
 
-void cpu_MonitorStoreDigits(int64_t value, int64_t digitCount, int64_t mask, bool beep) {
-  std::string h = hex(value);
+void cpu_MonitorStoreDigits(const std::string& digits, int64_t mask, bool beep) {
+  const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+  std::string h = digits.substr(first);
   if (h.size() % 2 == 1) h = "0" + h;
-  if (digitCount > static_cast<int64_t>(h.size())) h = std::string(static_cast<std::size_t>(digitCount) - h.size(), '0') + h;
+  if (digits.size() > h.size()) h = std::string(digits.size() - h.size(), '0') + h;
   for (std::size_t i = 0; i < h.size(); i += 2) {
     const int64_t byte = dec(h.substr(i, 2));
     if (mmu_SetByte(cpu_Monitor_SetAdr, byte, 1) != 0 && beep) sysbeep();
@@ -208,48 +217,47 @@ void cpu_MonitorStoreDigits(int64_t value, int64_t digitCount, int64_t mask, boo
 }
 
 void cpu_MonitorCalc() {
-  if (cpu_MonitorParam1 < 0) {
+  if (!cpu_MonitorParam1) {
     cpu_MonitorParam2 = cpu_MonitorDumpAdr;
-  } else if (cpu_MonitorParam2 < 0) {
+  } else if (!cpu_MonitorParam2) {
     cpu_MonitorParam2 = cpu_MonitorParam1;
   } else {
-    printparts("cpu_MonitorCalc: ", static_cast<char>(cpu_MonitorOperator), " $", hex(cpu_MonitorParam2), " = ",
-               cpu_MonitorParam1);
-    cpu_MonitorParam2 = cpu_MonitorCompute(cpu_MonitorParam2, cpu_MonitorOperator, cpu_MonitorParam1).Value;
+    printparts("cpu_MonitorCalc: ", static_cast<char>(cpu_MonitorOperator), " $", hex(*cpu_MonitorParam2), " = ",
+               *cpu_MonitorParam1);
+    cpu_MonitorParam2 = cpu_MonitorCompute(*cpu_MonitorParam2, cpu_MonitorOperator, *cpu_MonitorParam1).Value;
   }
   cpu_MonitorOperator = cpu_MonitorChar;
   cpu_MonitorParam1 = kNone;
-  cpu_MonitorDigitCount = 0;
+  cpu_MonitorDigits.clear();
   cpu_MonitorStoreMode = false;
   cpu_MonitorCalcMode = true;
-  printparts("cpu_MonitorCalc: Operator ", cpu_MonitorChar, " = $", hex(cpu_MonitorParam2));
+  printparts("cpu_MonitorCalc: Operator ", cpu_MonitorChar, " = $", hex(*cpu_MonitorParam2));
 }
 
 void cpu_Monitor_20() {
   if (cpu_MonitorStoreMode) {
-    if (cpu_MonitorParam1 >= 0)
-      cpu_MonitorStoreDigits(cpu_MonitorParam1, cpu_MonitorDigitCount, mmu_topVM, true);
+    if (cpu_MonitorParam1) cpu_MonitorStoreDigits(cpu_MonitorDigits, mmu_topVM, true);
     cpu_MonitorParam1 = kNone;
-    cpu_MonitorDigitCount = 0;
+    cpu_MonitorDigits.clear();
     return;
   }
   if (cpu_MonitorCalcMode) {
-    if (cpu_MonitorParam1 < 0) {
+    if (!cpu_MonitorParam1) {
       cpu_MonitorParam2 = 0;
     } else {
-      printparts("cpu_Monitor_20: Calc = $", hex(cpu_MonitorParam2));
-      cpu_MonitorParam2 = cpu_MonitorCompute(cpu_MonitorParam2, cpu_MonitorOperator, cpu_MonitorParam1).Value;
-      append("=" + hex(cpu_MonitorParam2));
+      printparts("cpu_Monitor_20: Calc = $", hex(*cpu_MonitorParam2));
+      cpu_MonitorParam2 = cpu_MonitorCompute(*cpu_MonitorParam2, cpu_MonitorOperator, *cpu_MonitorParam1).Value;
+      append("=" + hex(*cpu_MonitorParam2));
     }
     cpu_MonitorCommandReset();
     return;
   }
   auto dump = [](int64_t start, int64_t end) {
-    int64_t next = kNone;
+    std::optional<int64_t> next;
     append("\r" + bytesOf(cpu_MonitorDump(start, end, 6, &next)));
-    if (next >= 0) {
+    if (next) {
       append(cpu_MonitorTooLarge);
-      cpu_MonitorDumpAdr = next;
+      cpu_MonitorDumpAdr = *next;
     } else {
       cpu_MonitorDumpAdr = tosigned(tounsigned(end) + 1);
     }
@@ -257,13 +265,13 @@ void cpu_Monitor_20() {
   };
   if (cpu_MonitorLineLength < 2) {
     dump(cpu_MonitorDumpAdr, cpu_MonitorDumpAdr | 0xF);
-  } else if (cpu_MonitorParam2 >= 0) {
-    cpu_MonitorDumpAdr = cpu_MonitorParam2;
-    const int64_t end = cpu_MonitorParam1 >= 0 ? cpu_MonitorParam1 : cpu_MonitorParam2;
+  } else if (cpu_MonitorParam2) {
+    cpu_MonitorDumpAdr = *cpu_MonitorParam2;
+    const int64_t end = cpu_MonitorParam1.value_or(*cpu_MonitorParam2);
     printparts("cpu_Monitor_20: Dump endadr = $", hex(end));
     dump(cpu_MonitorDumpAdr, end);
-  } else if (cpu_MonitorParam1 >= 0) {
-    cpu_MonitorDumpAdr = cpu_MonitorParam1;
+  } else if (cpu_MonitorParam1) {
+    cpu_MonitorDumpAdr = *cpu_MonitorParam1;
     append("\r" + bytesOf(cpu_MonitorDumpLine(cpu_MonitorDumpAdr, 1, 16, 6)));
     cpu_MonitorDumpAdr = tosigned(tounsigned(cpu_MonitorDumpAdr) + 1);
   }
@@ -272,39 +280,39 @@ void cpu_Monitor_20() {
 
 void cpu_Monitor_46() {
   if (cpu_MonitorCalcMode) {
-    if (cpu_MonitorParam1 < 0) {
+    if (!cpu_MonitorParam1) {
       printstring("cpu_Monitor_46: Calc cpu_MonitorParam1 < 0");
       cpu_MonitorParam1 = 0;
     }
-    printparts("cpu_Monitor_46: Calc = $", hex(cpu_MonitorParam2));
-    cpu_MonitorParam1 = cpu_MonitorCompute(cpu_MonitorParam2, cpu_MonitorOperator, cpu_MonitorParam1).Value;
+    printparts("cpu_Monitor_46: Calc = $", hex(*cpu_MonitorParam2));
+    cpu_MonitorParam1 = cpu_MonitorCompute(*cpu_MonitorParam2, cpu_MonitorOperator, *cpu_MonitorParam1).Value;
   }
-  if (cpu_MonitorParam1 >= 0)
+  if (cpu_MonitorParam1)
     cpu_MonitorParam2 = cpu_MonitorParam1;
-  else if (cpu_MonitorParam2 < 0)
+  else if (!cpu_MonitorParam2)
     cpu_MonitorParam2 = cpu_MonitorDumpAdr;
-  printparts("cpu_Monitor_46: Set cpu_MonitorParam2 = $", hex(cpu_MonitorParam2));
+  printparts("cpu_Monitor_46: Set cpu_MonitorParam2 = $", hex(*cpu_MonitorParam2));
   cpu_MonitorCommandReset();
 }
 
 void cpu_Monitor_3A() {
-  if (cpu_MonitorParam1 >= 0) cpu_Monitor_SetAdr = cpu_MonitorParam1 & mmu_topVM;
+  if (cpu_MonitorParam1) cpu_Monitor_SetAdr = *cpu_MonitorParam1 & mmu_topVM;
   printparts("cpu_Monitor_3A: Set cpu_Monitor_SetAdr = $", hex(cpu_Monitor_SetAdr));
   printparts("mmu_topVM: ", hex(mmu_topVM));
   cpu_MonitorParam1 = kNone;
-  cpu_MonitorDigitCount = 0;
+  cpu_MonitorDigits.clear();
   cpu_MonitorCalcMode = false;
   cpu_MonitorStoreMode = true;
 }
 
 void cpu_Monitor_3C() {
-  if (cpu_MonitorParam1 >= 0) cpu_MonitorParam3 = cpu_MonitorParam1;
-  printparts("cpu_Monitor_3C: Set cpu_MonitorParam3 = $", hex(cpu_MonitorParam3));
+  if (cpu_MonitorParam1) cpu_MonitorParam3 = cpu_MonitorParam1;
+  printparts("cpu_Monitor_3C: Set cpu_MonitorParam3 = $", hex(cpu_MonitorParam3.value_or(-1)));
   cpu_MonitorCommandReset();
 }
 
 void cpu_Monitor_13() {
-  const int64_t wanted = cpu_MonitorParam3 & 0xFF;
+  const int64_t wanted = cpu_MonitorParam3.value_or(0) & 0xFF;
   Answer answer;
   const bool cut = rangeCommand(false, [&](int64_t a, int64_t) {
     if (mmu_GetByte(a, 1) == wanted) return answer.add("\r" + hex8(a) + ":");

@@ -14,7 +14,12 @@
 //   a time, so their time follows the mapped memory in the range, and a
 //   move ends once its destination passes the top of virtual memory;
 //   none visits more than cpu_MonitorWalkLimit mapped addresses.
-// - Numbers are 64-bit and wrap; nothing a typed line holds fails otherwise.
+// - A typed number holds at most 16 hex digits (64 bits). "No number" is
+//   an empty parameter, so every 64-bit value can be typed. A longer group
+//   is only taken as data: stored, its digit pairs go to memory as typed;
+//   as an address, operand or anything else it is refused with
+//   cpu_MonitorNumberTooLong and the rest of the line is dropped.
+// - The calculator wraps modulo 2^64; nothing else a typed line holds fails.
 //
 //   cpu_MonitorNumberEntry(1); cpu_MonitorNumberEntry(0);  // P1 = $10
 //   cpu_MonitorChar = '+'; cpu_MonitorCalc(); cpu_MonitorNumberEntry(2);
@@ -22,21 +27,22 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tools/text.h"
 
 namespace tav {
 
-inline int64_t cpu_MonitorParam1 = -1;        // the number being typed; -1 = none
-inline int64_t cpu_MonitorParam2 = -1;        // range start or running value; -1 = none
-inline int64_t cpu_MonitorParam3 = -1;        // move/verify destination, search byte; -1 = none
+inline std::optional<int64_t> cpu_MonitorParam1;  // the number being typed; empty = none
+inline std::optional<int64_t> cpu_MonitorParam2;  // range start or running value; empty = none
+inline std::optional<int64_t> cpu_MonitorParam3;  // move/verify destination, search byte; empty = none
 inline int64_t cpu_MonitorDumpAdr = 0;        // next address a dump or listing shows
 inline int64_t cpu_Monitor_SetAdr = 0;        // store address of typed bytes and of the line assemblers
 inline int64_t cpu_MonitorOperator = 0;       // pending calculator operator; 0 = none
 inline bool cpu_MonitorCalcMode = false;      // an operator was typed
 inline bool cpu_MonitorStoreMode = false;     // ":" was typed
-inline int64_t cpu_MonitorDigitCount = 0;     // hex digits typed since the last command
+inline std::string cpu_MonitorDigits;         // hex digits typed since the last command, as typed
 inline int64_t cpu_MonitorLineLength = 0;     // the line's length with its final CR
 inline int64_t cpu_MonitorChar = 0;           // the character being processed
 
@@ -48,13 +54,21 @@ inline constexpr int64_t cpu_MonitorAnswerLimit = int64_t{1} << 20;
 inline constexpr int64_t cpu_MonitorWalkLimit = int64_t{1} << 28;
 // What ends an answer that would grow beyond the limit.
 inline constexpr const char* cpu_MonitorTooLarge = "\r*** Range too large\x07";
+// The most digits a number holds (64 bits).
+inline constexpr std::size_t cpu_MonitorNumberDigits = 16;
+// The answer to a longer number used as anything but data.
+inline constexpr const char* cpu_MonitorNumberTooLong = "\r*** Number with more than 16 digits\x07";
 
 // All of the state above to its start values.
 void cpu_MonitorResetState();
-// P1 := -1, digit count 0, both modes off.
+// P1 := none, no digits, both modes off.
 void cpu_MonitorCommandReset();
-// One hex digit (value 0-15) into P1.
+// One hex digit (value 0-15) into P1 and the typed digits.
 void cpu_MonitorNumberEntry(int64_t digit);
+// Whether typed digits are refused before a key: more than 16 of them,
+// unless the key stores them as data (stores). A refusal appends
+// cpu_MonitorNumberTooLong; the caller drops the rest of the line.
+bool cpu_MonitorRefuseNumber(const std::string& digits, bool stores);
 
 struct cpu_MonitorValue {
   int64_t Value = 0;
@@ -69,13 +83,15 @@ Text cpu_MonitorDumpLine(int64_t address, int64_t count, int64_t width, int64_t 
 // The dump of start..end, lines of up to 16 bytes split at 16-byte
 // boundaries, joined by CR; empty when end < start. It stops once it holds
 // cpu_MonitorAnswerLimit bytes; then *next (when given) is the first
-// address not shown, else -1.
-Text cpu_MonitorDump(int64_t start, int64_t end, int64_t cpuType, int64_t* next = nullptr);
+// address not shown, else empty.
+Text cpu_MonitorDump(int64_t start, int64_t end, int64_t cpuType, std::optional<int64_t>* next = nullptr);
 
-// Stores the typed digits of value (digitCount of them, leading zeros kept)
-// as bytes at cpu_Monitor_SetAdr, advancing it AND mask; a refused write
-// sounds the bell when beep is set.
-void cpu_MonitorStoreDigits(int64_t value, int64_t digitCount, int64_t mask, bool beep);
+// Stores typed hex digits (any number of them) as bytes at
+// cpu_Monitor_SetAdr, advancing it AND mask; a refused write sounds the
+// bell when beep is set. Without their leading zeros the digits are padded
+// to an even count, then to the count typed: ABCDE stores 0A BC DE, 0012
+// stores 00 12, and 0A1 stores 0A 01 (a last single digit alone).
+void cpu_MonitorStoreDigits(const std::string& digits, int64_t mask, bool beep);
 
 // The command routines of the 68QZ64 monitor's keys.
 void cpu_MonitorCalc();          // % & * + - / ^ |

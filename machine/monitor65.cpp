@@ -3,6 +3,8 @@
 // display and the file commands.
 #include "machine/monitor65.h"
 
+#include <optional>
+
 #include "cpu65/stack.h"
 #include "cpu65/state.h"
 #include "machine/cop65.h"
@@ -22,23 +24,23 @@ namespace tav {
 namespace {
 
 constexpr int64_t kMask = 0xFFFFFF;
-constexpr int64_t kNone = -1;
+constexpr std::nullopt_t kNone = std::nullopt;
 
 int64_t at(int64_t address) { return address & kMask; }
 
 // The parameters of one call; nothing of them survives it.
 struct Params {
-  int64_t P1 = kNone;
-  int64_t P2 = kNone;
-  int64_t P3 = kNone;
+  std::optional<int64_t> P1;
+  std::optional<int64_t> P2;
+  std::optional<int64_t> P3;
   int64_t Operator = 0;
   bool Calc = false;
   bool Store = false;
-  int64_t Digits = 0;
+  std::string Digits;  // as typed
 
   void reset() {
     P1 = kNone;
-    Digits = 0;
+    Digits.clear();
     Calc = false;
     Store = false;
   }
@@ -112,28 +114,28 @@ void call(int64_t target, const std::string& rest) {
 }
 
 void operatorKey(Params& p, int64_t c) {
-  if (p.P1 < 0) {
+  if (!p.P1) {
     p.P2 = cpu_MonitorDumpAdr;
-  } else if (p.P2 < 0) {
+  } else if (!p.P2) {
     p.P2 = p.P1;
   } else {
-    printparts("cpu65_COP_1A: Calc ", static_cast<char>(p.Operator), " $", hex(p.P2), " = ", p.P1);
-    p.P2 = cpu_MonitorCompute(p.P2, p.Operator, p.P1).Value;
+    printparts("cpu65_COP_1A: Calc ", static_cast<char>(p.Operator), " $", hex(*p.P2), " = ", *p.P1);
+    p.P2 = cpu_MonitorCompute(*p.P2, p.Operator, *p.P1).Value;
   }
   p.Operator = c;
   p.P1 = kNone;
-  p.Digits = 0;
+  p.Digits.clear();
   p.Store = false;
   p.Calc = true;
-  printparts("cpu65_COP_1A: Operator ", c, " = $", hex(p.P2));
+  printparts("cpu65_COP_1A: Operator ", c, " = $", hex(*p.P2));
 }
 
 void dumpRange(int64_t start, int64_t end) {
-  int64_t next = kNone;
+  std::optional<int64_t> next;
   append("\r" + cpu_MonitorDump(start, end, 5, &next).Elements);
-  if (next >= 0) {
+  if (next) {
     append(cpu_MonitorTooLarge);
-    cpu_MonitorDumpAdr = next;
+    cpu_MonitorDumpAdr = *next;
   } else {
     cpu_MonitorDumpAdr = at(end + 1);
   }
@@ -141,33 +143,33 @@ void dumpRange(int64_t start, int64_t end) {
 
 void returnKey(Params& p, bool emptyLine) {
   if (p.Store) {
-    if (p.P1 >= 0) {
-      printparts("cpu65_COP_1A: Set Memory Adr = $", hex(cpu_Monitor_SetAdr), ", param = $", hex(p.P1 & 0xFF));
-      cpu_MonitorStoreDigits(p.P1, p.Digits, kMask, false);
+    if (p.P1) {
+      printparts("cpu65_COP_1A: Set Memory Adr = $", hex(cpu_Monitor_SetAdr), ", param = $", hex(*p.P1 & 0xFF));
+      cpu_MonitorStoreDigits(p.Digits, kMask, false);
     }
     p.P1 = kNone;
-    p.Digits = 0;
+    p.Digits.clear();
     return;
   }
   if (p.Calc) {
-    if (p.P1 < 0) {
+    if (!p.P1) {
       printstring("cpu65_COP_1A: Calc Param < 0");
       p.P1 = 0;
     }
-    printparts("cpu65_COP_1A: Calc = $", hex(p.P2));
-    p.P2 = cpu_MonitorCompute(p.P2, p.Operator, p.P1).Value;
-    append("=" + hex(p.P2));
+    printparts("cpu65_COP_1A: Calc = $", hex(*p.P2));
+    p.P2 = cpu_MonitorCompute(*p.P2, p.Operator, *p.P1).Value;
+    append("=" + hex(*p.P2));
   } else if (emptyLine) {
     dumpRange(cpu_MonitorDumpAdr, (cpu_MonitorDumpAdr | 0xF) & kMask);
-  } else if (p.P2 >= 0) {
-    cpu_MonitorDumpAdr = at(p.P2);
-    const int64_t end = p.P1 >= 0 ? at(p.P1) : cpu_MonitorDumpAdr;
+  } else if (p.P2) {
+    cpu_MonitorDumpAdr = at(*p.P2);
+    const int64_t end = p.P1 ? at(*p.P1) : cpu_MonitorDumpAdr;
     printparts("cpu65_COP_1A: Dump endadr = $", hex(end));
     dumpRange(cpu_MonitorDumpAdr, end);
     p.P2 = kNone;
-  } else if (p.P1 >= 0) {
-    cpu_MonitorDumpAdr = at(p.P1);
-    append("\r" + hex6text(p.P1).Elements + ": " + hex2(mmu_PeekByte(cpu_MonitorDumpAdr)));
+  } else if (p.P1) {
+    cpu_MonitorDumpAdr = at(*p.P1);
+    append("\r" + hex6text(*p.P1).Elements + ": " + hex2(mmu_PeekByte(cpu_MonitorDumpAdr)));
     cpu_MonitorDumpAdr = at(cpu_MonitorDumpAdr + 1);
   }
   p.reset();
@@ -175,18 +177,18 @@ void returnKey(Params& p, bool emptyLine) {
 
 void rangeStart(Params& p) {
   if (p.Calc) {
-    if (p.P1 < 0) {
+    if (!p.P1) {
       printstring("cpu65_COP_1A: Calc Param < 0");
       p.P1 = 0;
     }
-    p.P1 = cpu_MonitorCompute(p.P2, p.Operator, p.P1).Value;
-    printparts("cpu65_COP_1A: Calc . = $", hex(p.P2));
+    p.P1 = cpu_MonitorCompute(*p.P2, p.Operator, *p.P1).Value;
+    printparts("cpu65_COP_1A: Calc . = $", hex(*p.P2));
   }
-  if (p.P1 >= 0)
-    p.P2 = at(p.P1);
-  else if (p.P2 < 0)
+  if (p.P1)
+    p.P2 = at(*p.P1);
+  else if (!p.P2)
     p.P2 = at(cpu_MonitorDumpAdr);
-  printparts("cpu65_COP_1A: Set param2 . = $", hex(p.P2));
+  printparts("cpu65_COP_1A: Set param2 . = $", hex(*p.P2));
   p.reset();
 }
 
@@ -201,15 +203,15 @@ void list(Params& p) {
     }
     cpu_MonitorDumpAdr += std::max<int64_t>(length, 1);
   };
-  if (p.P2 < 0) {
-    if (p.P1 >= 0) cpu_MonitorDumpAdr = at(p.P1);
+  if (!p.P2) {
+    if (p.P1) cpu_MonitorDumpAdr = at(*p.P1);
     for (int i = 0; i < 20; ++i) {
       one();
       cpu_MonitorDumpAdr = at(cpu_MonitorDumpAdr);
     }
   } else {
-    cpu_MonitorDumpAdr = at(p.P2);
-    const int64_t end = p.P1 >= 0 ? at(p.P1) : cpu_MonitorDumpAdr;
+    cpu_MonitorDumpAdr = at(*p.P2);
+    const int64_t end = p.P1 ? at(*p.P1) : cpu_MonitorDumpAdr;
     do one();
     while (!full && cpu_MonitorDumpAdr <= end);
     cpu_MonitorDumpAdr = at(cpu_MonitorDumpAdr);
@@ -222,18 +224,19 @@ void list(Params& p) {
 
 // S, M and V: P3 < start . end.
 void rangeCommand(Params& p, int64_t c) {
-  if (p.P3 >= 0) {
-    if (p.P2 >= 0) cpu_MonitorDumpAdr = at(p.P2);
+  if (p.P3) {
+    if (p.P2) cpu_MonitorDumpAdr = at(*p.P2);
     const int64_t start = cpu_MonitorDumpAdr;
-    const int64_t end = p.P1 >= 0 ? at(p.P1) : start;
+    const int64_t end = p.P1 ? at(*p.P1) : start;
     Lines lines;
     bool full = false;
-    int64_t d = p.P3;
+    const int64_t wanted = *p.P3 & 0xFF;
+    int64_t d = *p.P3;
     for (int64_t a = start; a <= end && !full; ++a, d = (d + 1) & kMask) {
       if (c == 'M') {
         mmu_PokeByte(d, mmu_PeekByte(a));
       } else if (c == 'S') {
-        if (mmu_PeekByte(a) == (p.P3 & 0xFF)) full = !lines.add("\r" + hex6text(a).Elements + ":");
+        if (mmu_PeekByte(a) == wanted) full = !lines.add("\r" + hex6text(a).Elements + ":");
       } else if (mmu_PeekByte(d) != mmu_PeekByte(a)) {
         full = !lines.add("\r" + hex6text(a).Elements + ": " + hex2(mmu_PeekByte(a)) + " (" +
                           hex2(mmu_PeekByte(d)) + ")");
@@ -248,8 +251,8 @@ void rangeCommand(Params& p, int64_t c) {
 }
 
 void vector(Params& p, bool output) {
-  if (p.P1 >= 0) {
-    const int64_t n = p.P1 & 15;
+  if (p.P1) {
+    const int64_t n = *p.P1 & 15;
     const int64_t v = output ? (n == 0 ? 0xFDF0 : 0xF970 + 3 * n) : (n == 0 ? 0xFD1B : 0xF9A0 + 3 * n);
     cpu65_SetDPByte(output ? 0x36 : 0x38, v & 0xFF);
     cpu65_SetDPByte(output ? 0x37 : 0x39, v >> 8);
@@ -308,10 +311,12 @@ void cpu65_COP_1A() {
     const int64_t c = static_cast<uint8_t>(line[i]);
     const std::string rest = line.substr(i + 1);
     if (const int64_t v = hexDigit(c); v >= 0) {
-      p.P1 = p.P1 == kNone ? v : tosigned(tounsigned(p.P1) * 16 + tounsigned(v));
-      ++p.Digits;
+      // Past 16 digits the value is not used (cpu_MonitorRefuseNumber).
+      p.P1 = tosigned(tounsigned(p.P1.value_or(0)) * 16 + tounsigned(v));
+      p.Digits += static_cast<char>(c >= 'a' ? c - 32 : c);
       continue;
     }
+    if (cpu_MonitorRefuseNumber(p.Digits, p.Store && (c == 13 || c == ' '))) return;
     switch (c) {
       case 2: return romEntry(true);
       case 3: return romEntry(false);
@@ -331,21 +336,21 @@ void cpu65_COP_1A() {
         break;
       case '.': rangeStart(p); break;
       case ':':
-        if (p.P1 >= 0) cpu_Monitor_SetAdr = at(p.P1);
+        if (p.P1) cpu_Monitor_SetAdr = at(*p.P1);
         printparts("cpu65_COP_1A: Set cpu_Monitor_SetAdr = $", hex(cpu_Monitor_SetAdr));
         p.P1 = kNone;
-        p.Digits = 0;
+        p.Digits.clear();
         p.Calc = false;
         p.Store = true;
         break;
       case '<':
-        if (p.P1 >= 0) p.P3 = at(p.P1);
-        printparts("cpu65_COP_1A: Set param3 = $", hex(p.P3));
+        if (p.P1) p.P3 = at(*p.P1);
+        printparts("cpu65_COP_1A: Set param3 = $", hex(p.P3.value_or(-1)));
         p.reset();
         break;
       case '@': append("\x0C"); p.reset(); break;
       case 'G': case 'g':
-        if (p.P1 >= 0) cpu_MonitorDumpAdr = at(p.P1);
+        if (p.P1) cpu_MonitorDumpAdr = at(*p.P1);
         return call(cpu_MonitorDumpAdr, rest);
       case 'I': case 'i': append("\x0F"); p.reset(); break;
       case 'N': case 'n': append("\x0E"); p.reset(); break;
@@ -353,9 +358,9 @@ void cpu65_COP_1A() {
       case 'M': case 'm': rangeCommand(p, 'M'); break;
       case 'S': case 's': rangeCommand(p, 'S'); break;
       case 'V': case 'v': rangeCommand(p, 'V'); break;
-      case 'R': case 'r': cpu65_Monitor_Read(p.P1); p.reset(); break;
+      case 'R': case 'r': cpu65_Monitor_Read(p.P1 ? at(*p.P1) : -1); p.reset(); break;
       case 'W': case 'w':
-        cpu65_Monitor_Write(p.P2, p.P1);
+        if (p.P2) cpu65_Monitor_Write(at(*p.P2), p.P1.value_or(-1));
         p.P2 = kNone;
         p.reset();
         break;

@@ -25,7 +25,6 @@ namespace tav {
 
 namespace {
 
-constexpr int64_t kNone = -1;
 constexpr int64_t kCursorColumn = 0x24;
 constexpr int64_t kCursorRow = 0x25;
 constexpr int64_t kPrompt = 0x33;
@@ -65,15 +64,14 @@ void cursorCells() {
 
 // The address of go, call, step and trace: the typed one or the core's PC.
 int64_t startAddress(int64_t core) {
-  const int64_t address = cpu_MonitorParam1 >= 0 ? cpu_MonitorParam1 : reg(core, cpu68_RegPC);
+  const int64_t address = cpu_MonitorParam1 ? *cpu_MonitorParam1 : reg(core, cpu68_RegPC);
   cpu_MonitorDumpAdr = address;
   return address;
 }
 
 void registerDisplay(int64_t core, bool floatingPoint) {
-  if (cpu_MonitorParam1 < 0) cpu_MonitorParam1 = core;
-  const int64_t shown = cpu_MonitorParam1;
-  if (shown > 3) {
+  const int64_t shown = cpu_MonitorParam1.value_or(core);
+  if (tounsigned(shown) > 3) {
     error("*** Illegal CPU core");
   } else {
     append("\r" + (floatingPoint ? cpu68_FPRegInfoText(shown) : cpu68_RegInfoText(shown)));
@@ -108,7 +106,7 @@ void go(int64_t core, bool call) {
 }
 
 void slot(bool output) {
-  const int64_t n = cpu_MonitorParam1;
+  const int64_t n = cpu_MonitorParam1.value_or(-1);
   if (n >= 0 && n <= 7) {
     if (output)
       mmu_SetExtended(kOutputVector, 0xF200 + 4 * n, 1);
@@ -145,14 +143,14 @@ void list() {
     cpu_MonitorDumpAdr = tosigned(next);
     return !wrapped;
   };
-  if (cpu_MonitorParam2 >= 0) {
-    cpu_MonitorDumpAdr = cpu_MonitorParam2;
-    const uint64_t end = tounsigned(cpu_MonitorParam1 >= 0 ? cpu_MonitorParam1 : cpu_MonitorParam2);
+  if (cpu_MonitorParam2) {
+    cpu_MonitorDumpAdr = *cpu_MonitorParam2;
+    const uint64_t end = tounsigned(cpu_MonitorParam1.value_or(*cpu_MonitorParam2));
     while (one() && tounsigned(cpu_MonitorDumpAdr) <= end) {
     }
-    cpu_MonitorParam2 = kNone;
+    cpu_MonitorParam2.reset();
   } else {
-    if (cpu_MonitorParam1 >= 0) cpu_MonitorDumpAdr = cpu_MonitorParam1;
+    if (cpu_MonitorParam1) cpu_MonitorDumpAdr = *cpu_MonitorParam1;
     for (int i = 0; i < 20 && one(); ++i) {
     }
   }
@@ -236,8 +234,8 @@ void assemblerLine(const Text& line) {
 }  // namespace
 
 void cpu68_Monitor(int64_t core, const Text& line) {
-  cpu_MonitorParam1 = cpu_MonitorParam2 = cpu_MonitorParam3 = kNone;
-  cpu_MonitorDigitCount = 0;
+  cpu_MonitorParam1 = cpu_MonitorParam2 = cpu_MonitorParam3 = std::nullopt;
+  cpu_MonitorDigits.clear();
   cpu_MonitorCalcMode = false;
   cpu_MonitorStoreMode = false;
   cpu_MonitorOperator = 0;
@@ -253,7 +251,12 @@ void cpu68_Monitor(int64_t core, const Text& line) {
       cpu_MonitorNumberEntry(v);
       continue;
     }
-    switch (keyOf(c)) {
+    const int64_t key = keyOf(c);
+    if (cpu_MonitorRefuseNumber(cpu_MonitorDigits, cpu_MonitorStoreMode && (key == 13 || key == ' '))) {
+      cpu_MonitorCommandReset();
+      return;
+    }
+    switch (key) {
       case 5: case '#': registerDisplay(core, false); break;
       case 6: registerDisplay(core, true); break;
       case 7: go(core, false); break;

@@ -28,9 +28,9 @@ int64_t textRows() { return t_WindowPos(t_DefaultWindow, 7); }
 // a name asked for, save(path, start, end, count) gives the written name.
 template <typename Save>
 void rangedWrite(const char* title, int64_t rows, bool keepObj, Save save) {
-  if (cpu_MonitorParam2 >= 0) {
-    const int64_t start = cpu_MonitorDumpAdr = cpu_MonitorParam2;
-    const int64_t end = cpu_MonitorParam1;
+  if (cpu_MonitorParam2) {
+    const int64_t start = cpu_MonitorDumpAdr = *cpu_MonitorParam2;
+    const int64_t end = cpu_MonitorParam1.value_or(-1);
     cpu_MonitorParam2 = end;
     if (end < start) {
       cpu_TextBufferAppend(kEndBeforeStart);
@@ -43,7 +43,7 @@ void rangedWrite(const char* title, int64_t rows, bool keepObj, Save save) {
         cpu_TextBufferAppend("\rWrite " + hex8(start) + "." + hex8(end) + ": " + cpu_MonitorFileNameBytes(name));
       }
     }
-    cpu_MonitorParam2 = -1;
+    cpu_MonitorParam2.reset();
   }
   cpu_MonitorCommandReset();
 }
@@ -81,7 +81,7 @@ std::string cpu_MonitorSaveDialog(const std::string& title, int64_t rows) {
 }
 
 void cpu_Monitor_52(int64_t cpuType) {
-  cpu_MonitorDumpAdr = cpu_MonitorParam1;
+  cpu_MonitorDumpAdr = cpu_MonitorParam1.value_or(-1);
   const std::string path =
       cpu_MonitorOpenDialog("BinHex- oder Binärdatei laden", "DIR,BIN,OBJ,ROM", textRows() - 4);
   if (path.empty()) {

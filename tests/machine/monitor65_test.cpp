@@ -129,6 +129,37 @@ TEST_F(Monitor65, StoreGroupsTheTypedDigits) {
   EXPECT_EQ(mmu_GetByte(1, 1), 0x33);
 }
 
+// As at the 68QZ64 monitor: a group of up to 16 digits stores its bytes,
+// a longer one its digit pairs, and a longer address or calculator number
+// is refused with the rest of its line.
+TEST_F(Monitor65, TypedNumbersAreStoredAsTypedOrRefused) {
+  const std::string tooLong = cpu_MonitorNumberTooLong;
+  struct Row {
+    const char* line;
+    std::string answer;
+    std::vector<int64_t> stored;  // at $3000, then $EE left as it was
+  };
+  const std::vector<Row> rows = {
+      {"3000: 8899AABBCCDDEEFF", "", {0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}},
+      {"3000: ffffffffffffffff", "", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"3000: 0102030405060708090A0B0C0D0E0F10", "", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+      {"10000000000003000: 42", tooLong, {}},
+      {"3000: 41 10000000000003000: 42", tooLong, {0x41}},
+      {"1FFFFFFFFFFFFFFFF+1", tooLong, {}},
+      {"FFFFFFFFFFFFFFFF+2", "=1", {}},
+  };
+  for (const Row& r : rows) {
+    for (int i = 0; i < 17; ++i) mmu_SetByte(0x3000 + i, 0xEE, 1);
+    cpu_Monitor_SetAdr = 0x1234;
+    EXPECT_EQ(line(r.line), r.answer) << r.line;
+    std::vector<int64_t> expected = r.stored;
+    expected.push_back(0xEE);
+    EXPECT_EQ(bytes(0x3000, static_cast<int>(expected.size())), expected) << r.line;
+    EXPECT_EQ(cpu_Monitor_SetAdr, r.stored.empty() ? 0x1234 : 0x3000 + static_cast<int64_t>(r.stored.size()))
+        << r.line;
+  }
+}
+
 TEST_F(Monitor65, MoveVerifyAndTheirOverlap) {
   EXPECT_EQ(line("3000<1000.1003M"), "");
   EXPECT_EQ(bytes(0x3000, 4), (std::vector<int64_t>{0x40, 0x41, 0x42, 0x43}));

@@ -233,6 +233,49 @@ TEST_F(Monitor68, KeysOfTheTable) {
   EXPECT_EQ(map, type("X"));
 }
 
+// Every 64-bit number is a number (none is a flag of its own): a group
+// of up to 16 digits stores its bytes as typed, a longer one its digit
+// pairs; an address or calculator number of more than 16 digits is
+// refused, and the rest of its line with it.
+TEST_F(Monitor68, TypedNumbersAreStoredAsTypedOrRefused) {
+  const std::string tooLong = cpu_MonitorNumberTooLong;
+  struct Row {
+    const char* line;
+    std::string answer;
+    std::vector<int> stored;  // at $2000, then $EE left as it was
+    int64_t next;             // the store address after the line
+  };
+  const std::vector<Row> rows = {
+      {"2000: 8899AABBCCDDEEFF", "", {0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}, 0x2008},
+      {"2000: 7F99AABBCCDDEEFF", "", {0x7F, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}, 0x2008},
+      {"2000: FFFFFFFFFFFFFFFF 8000000000000000", "",
+       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0}, 0x2010},
+      {"2000: 000102030405060708090A", "", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0x200B},
+      {"2000: 0102030405060708090A0B0C0D0E0F10", "", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 0x2010},
+      {"2000: ABCDEF0123456789ABC", "", {0x0A, 0xBC, 0xDE, 0xF0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}, 0x200A},
+      {"0000000000002000: 42", "", {0x42}, 0x2001},
+      {"00000000000002000: 42", tooLong, {}, 0x1234},
+      {"10000000000002000: 42", tooLong, {}, 0x1234},
+      {"2000: 41 10000000000002000: 42", tooLong, {0x41}, 0x2001},
+      {"1FFFFFFFFFFFFFFFF+1", tooLong, {}, 0x1234},
+      {"1+1FFFFFFFFFFFFFFFF 2000: 42", tooLong, {}, 0x1234},
+      {"FFFFFFFFFFFFFFFF+2", "=1", {}, 0x1234},
+  };
+  for (const Row& r : rows) {
+    for (int64_t i = 0; i < 17; ++i) mmu_SetByte(0x2000 + i, 0xEE, 1);
+    cpu_Monitor_SetAdr = 0x1234;
+    cpu_MonitorDumpAdr = 0x100;
+    EXPECT_EQ(type(r.line), r.answer) << r.line;
+    std::vector<int> stored;
+    for (std::size_t i = 0; i <= r.stored.size(); ++i)
+      stored.push_back(static_cast<int>(mmu_GetByte(0x2000 + static_cast<int64_t>(i), 1)));
+    std::vector<int> expected = r.stored;
+    expected.push_back(0xEE);
+    EXPECT_EQ(stored, expected) << r.line;
+    EXPECT_EQ(cpu_Monitor_SetAdr, r.next) << r.line;
+  }
+}
+
 TEST_F(Monitor68, OpcodeListNamesEveryDefinedOpcode) {
   mmu_SetLong(0, 0x11223344, 1);
   const std::string list = type("$");

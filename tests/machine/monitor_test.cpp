@@ -3,6 +3,7 @@
 // illegal-character report, fed key by key through the command routines.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "machine/monitor.h"
 #include "tests/machine/machine_testing.h"
 #include "tools/diag.h"
+#include "tools/numbers.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
 
@@ -94,11 +96,11 @@ TEST_F(MonitorCore, LinesInThe68QZ64Form) {
   EXPECT_EQ(typeLine("10+20"), "=30");
   EXPECT_EQ(typeLine("10+"), "");  // unlike the 65 monitor: nothing, and P2 := 0
   EXPECT_EQ(cpu_MonitorParam2, 0);
-  cpu_MonitorParam2 = -1;
+  cpu_MonitorParam2.reset();
   cpu_MonitorDumpAdr = 0x100;
   EXPECT_EQ(typeLine("+8"), "=108");
   // The rest of the line goes on after the report: 2 is dumped at the CR.
-  cpu_MonitorParam2 = -1;
+  cpu_MonitorParam2.reset();
   EXPECT_EQ(typeLine("1\x01" "2"),
             "\r*** Error: Illegal character '^A' (1) in line.\x07\r" + padded("0000000002: FF", 61) + "\xFF");
 }
@@ -132,11 +134,17 @@ TEST(MonitorDump, SixtyFiveFormAndUnreadableBytes) {
 TEST(MonitorDump, StopsAtTheAnswerBound) {
   CaptureOutput quiet;
   cpu65_Init(5, false);
-  int64_t next = -1;
+  std::optional<int64_t> next;
   const std::string dump = cpu_MonitorDump(0, INT64_MAX, 6, &next).Elements;
   EXPECT_LE(static_cast<int64_t>(dump.size()), cpu_MonitorAnswerLimit);
-  EXPECT_GT(next, 0);
-  EXPECT_EQ(next % 16, 0);
+  ASSERT_TRUE(next);
+  EXPECT_GT(*next, 0);
+  EXPECT_EQ(*next % 16, 0);
+  // A range far above 2^63 stops at the bound as well (no address is "none").
+  const int64_t high = INT64_MIN + 0x1000;
+  cpu_MonitorDump(high, -1, 6, &next);
+  ASSERT_TRUE(next);
+  EXPECT_GT(tounsigned(*next), tounsigned(high));
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(MonitorFiles, RawWriteNamesAndRange) {
   // Only a start typed: the error, no dialog.
   EXPECT_EQ(command(0x1000, -1, [] { cpu_Monitor_17(6); }),
             "\r*** End address must be greater than start address\x07");
-  EXPECT_EQ(cpu_MonitorParam2, -1);
+  EXPECT_FALSE(cpu_MonitorParam2);
 }
 
 TEST_F(MonitorFiles, BinHexWriteKeepsObj) {

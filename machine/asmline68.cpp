@@ -573,6 +573,9 @@ Text cpu68_AsmCommand(const Text& line) {
   // The address in front of the first colon; a colon behind anything else
   // belongs to the instruction (the :X: of an 8-byte immediate), and so
   // does one behind an address wider than 64 bits, which no mnemonic takes.
+  // The address takes effect only with a stored line: a refused one leaves
+  // the store address where it was.
+  const int64_t before = cpu_Monitor_SetAdr;
   uint64_t address = 0;
   if (const std::size_t colon = text.find(':');
       colon != std::string::npos && (colon == 0 || hexNumber(std::string_view(text).substr(0, colon), address))) {
@@ -589,6 +592,7 @@ Text cpu68_AsmCommand(const Text& line) {
   const std::string message = encode(text, false);
   if (!message.empty()) {
     cpu68_AsmPendingStores.clear();
+    cpu_Monitor_SetAdr = before;
     return Text(cpu68_AsmRefusal.empty() ? message : cpu68_AsmRefusal);
   }
   for (const cpu68_AsmStore& s : cpu68_AsmPendingStores) {

@@ -9,8 +9,10 @@
 //
 // Contract
 // - Stores only: it never lists and never advances cpu_Monitor_SetAdr (a
-//   prefix sets it). A secondary instruction that borrows a primary family
-//   raises the address by one for that call and lowers it on every path.
+//   prefix sets it, unless the line is refused: a refused line leaves the
+//   address where it was). A secondary instruction that borrows a primary
+//   family raises the address by one for that call and lowers it on every
+//   path.
 // - The result is empty when the instruction was stored or the line held
 //   nothing to assemble, else exactly one message without a line end. The
 //   line's stores wait in cpu68_AsmPendingStores and reach memory only when

@@ -327,6 +327,21 @@ TEST_F(AsmLine68Lines, AddressPrefixSetsTheStoreAddressAndEmptyLinesEndTheMode) 
   EXPECT_EQ(mmu_GetByte(0x33, 1), '*');
 }
 
+// The address in front takes effect only when the line is stored.
+TEST_F(AsmLine68Lines, ARefusedLineLeavesTheStoreAddress) {
+  CaptureOutput quiet;
+  mmu_SetByte(0x3000, kFill, 1);
+  mmu_SetByte(0x2000, kFill, 1);
+  cpu_Monitor_SetAdr = 0x2000;
+  EXPECT_EQ(cpu68_AsmCommand(Text("3000: MOVE.W #12345,R1")).Elements, "*** illegal adressing-mode for parameter 1");
+  EXPECT_EQ(cpu_Monitor_SetAdr, 0x2000);
+  EXPECT_EQ(cpu68_AsmCommand(Text("3000: MOVE.B #100,R1")).Elements, "*** illegal adressing-mode for parameter 1");
+  EXPECT_EQ(cpu_Monitor_SetAdr, 0x2000);
+  EXPECT_EQ(cpu68_AsmCommand(Text("NOP")).Elements, "");
+  EXPECT_EQ(mmu_GetByte(0x2000, 1), 0x00);
+  EXPECT_EQ(mmu_GetByte(0x3000, 1), kFill);
+}
+
 TEST_F(AsmLine68Lines, HostileAddressesWrapInsteadOfOverflowing) {
   // The largest address: every byte of the instruction lies outside memory.
   CaptureOutput quiet;

@@ -61,8 +61,10 @@ bool hexNumber(std::string_view digits, uint64_t& value) {
 cpu68_AsmOperand illegal() { return {}; }
 
 // A displacement: one optional sign, then hex digits; empty (or a lone
-// sign) only where allowed, as 0. False when the text is none.
-bool displacement(std::string_view text, bool emptyIsZero, int64_t& d) {
+// sign) only where allowed, as 0. False when the text is none, and when
+// "-" stands before more than 2^63, which no 64-bit displacement holds
+// (the immediates' rule); *below then holds the value as written.
+bool displacement(std::string_view text, bool emptyIsZero, int64_t& d, std::string* below = nullptr) {
   std::string t = cpu68_AsmTrim(text);
   bool negative = false;
   if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
@@ -75,6 +77,10 @@ bool displacement(std::string_view text, bool emptyIsZero, int64_t& d) {
   }
   uint64_t m = 0;
   if (!hexNumber(t, m)) return false;
+  if (negative && m > (uint64_t{1} << 63)) {
+    if (below) *below = "-" + hextext(tosigned(m)).Elements;
+    return false;
+  }
   d = tosigned(negative ? 0 - m : m);
   return true;
 }
@@ -132,7 +138,11 @@ struct LineDialect {
   }
   cpu68_AsmOperand Indexed(std::string_view t, int b, int x) const {
     int64_t d = 0;
-    if (!displacement(t, true, d)) return illegal();
+    std::string below;
+    if (!displacement(t, true, d, &below)) {
+      if (!below.empty()) cpu68_AsmRefusal = "*** displacement " + cpu68_AsmIndexedRefusalOf(below, "");
+      return illegal();
+    }
     const cpu68_AsmOperand op = cpu68_AsmIndexedOperand(d, b, x);
     if (op.Byte < 0) cpu68_AsmRefusal = "*** displacement " + cpu68_AsmIndexedRefusal(d, "");
     if (op.ExtensionSize == 64)

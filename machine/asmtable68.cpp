@@ -294,14 +294,24 @@ cpu68_AsmOperand cpu68_AsmIndexedOperand(int64_t d, int b, int x) {
   return {0xA0 + 16 * (w >> 6) + x, static_cast<int64_t>(value), w};
 }
 
+namespace {
+
+// A number with its sign, then the prefix, then its hex digits.
+std::string signedHex(int64_t v, std::string_view prefix) {
+  const std::string p(prefix);
+  return v < 0 ? "-" + p + hextext(static_cast<int64_t>(0 - static_cast<uint64_t>(v))).Elements
+               : p + hextext(v).Elements;
+}
+
+}  // namespace
+
 std::string cpu68_AsmIndexedRefusal(int64_t d, std::string_view prefix) {
-  const auto shown = [&](int64_t v) {
-    const std::string p(prefix);
-    return v < 0 ? "-" + p + hextext(static_cast<int64_t>(0 - static_cast<uint64_t>(v))).Elements
-                 : p + hextext(v).Elements;
-  };
-  return "value (" + shown(d) + ") is outside the signed range " + shown(cpu68_AsmIndexedLow) + "..." +
-         shown(cpu68_AsmIndexedHigh);
+  return cpu68_AsmIndexedRefusalOf(signedHex(d, prefix), prefix);
+}
+
+std::string cpu68_AsmIndexedRefusalOf(std::string_view shown, std::string_view prefix) {
+  return "value (" + std::string(shown) + ") is outside the signed range " +
+         signedHex(cpu68_AsmIndexedLow, prefix) + "..." + signedHex(cpu68_AsmIndexedHigh, prefix);
 }
 
 cpu68_AsmOperand cpu68_AsmScaledOperand(int64_t k, int b, int x) {

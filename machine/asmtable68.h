@@ -104,6 +104,8 @@ inline constexpr int64_t cpu68_AsmIndexedHigh = (int64_t{1} << 59) - 1;
 // "value (d) is outside the signed range low...high", each number written
 // with its sign and then the prefix ("$" in the macro assembler).
 std::string cpu68_AsmIndexedRefusal(int64_t d, std::string_view prefix);
+// The same for a value already written out (one no 64-bit number holds).
+std::string cpu68_AsmIndexedRefusalOf(std::string_view shown, std::string_view prefix);
 cpu68_AsmOperand cpu68_AsmScaledOperand(int64_t k, int b, int x);
 cpu68_AsmOperand cpu68_AsmImmediateOperand(uint64_t v);
 

@@ -228,6 +228,14 @@ INSTANTIATE_TEST_SUITE_P(
              {0x40, 0xD2, 0x38, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x11}},
         Case{"LEA 800000000000000(R3,R2),R1", {},
              "*** displacement value (800000000000000) is outside the signed range -800000000000000...7FFFFFFFFFFFFFF"},
+        // Below -2^63 no displacement is a 64-bit number: refused, the
+        // message naming the value as typed.
+        Case{"MOVE.X -FFFFFFFFFFFFFFFF(R2),R1", {}, kParam1},
+        Case{"MOVE.X -8000000000000001(R2),R1", {}, kParam1},
+        Case{"LEA -8000000000000001(R3,R2),R1", {},
+             "*** displacement value (-8000000000000001) is outside the signed range -800000000000000...7FFFFFFFFFFFFFF"},
+        Case{"LEA -FFFFFFFFFFFFFFFF(R3,R2),R1", {},
+             "*** displacement value (-FFFFFFFFFFFFFFFF) is outside the signed range -800000000000000...7FFFFFFFFFFFFFF"},
         Case{"LEA -800000000000001(R3,R2),R1", {},
              "*** displacement value (-800000000000001) is outside the signed range -800000000000000...7FFFFFFFFFFFFFF"},
         Case{"SETEQ.B 800000000000000(R3,R2)", {},

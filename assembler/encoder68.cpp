@@ -38,7 +38,7 @@ struct Sized {
 };
 
 // Writes the first byte: code plus the suffix's size, or the bare code
-// (the operands then read at the unsized size).
+// (the operands then read at their unsized sizes, cpu68_AsmUnsizedSizes).
 Sized firstByte(std::string_view text, int code, bool takesSize, int unsized = 192) {
   Sized s;
   if (takesSize) {
@@ -82,12 +82,13 @@ std::string oneParam(std::string_view text, int code, int kind, bool takesSize, 
   return message;
 }
 
-// Both operands behind the first byte; VOID only as a plain operand of kind 1.
-std::string operandPair(const std::string& a, const std::string& b, int k1, int k2, int size, bool sr) {
+// Both operands behind the first byte, each read at its size; VOID only as
+// a plain operand of kind 1.
+std::string operandPair(const std::string& a, const std::string& b, int k1, int k2, int size1, int size2, bool sr) {
   std::string message;
-  const int e = operandAt(a, k1, size, sr, asm_Asm68QZ64Address + 1, true, message);
+  const int e = operandAt(a, k1, size1, sr, asm_Asm68QZ64Address + 1, true, message);
   if (e < 0) return message;
-  if (operandAt(cpu68_AsmTrim(b), k2, size, sr, asm_Asm68QZ64Address + 1 + e, true, message) < 0) return message;
+  if (operandAt(cpu68_AsmTrim(b), k2, size2, sr, asm_Asm68QZ64Address + 1 + e, true, message) < 0) return message;
   return "";
 }
 
@@ -120,24 +121,26 @@ std::string registerListForm(const std::string& rest, int k1, int size) {
 }
 
 std::string twoParam(std::string_view text, int code, int k1, int k2, bool takesSize, bool sr, bool optional,
-                     int unsized = 192) {
-  const Sized s = firstByte(text, code, takesSize, unsized);
+                     const cpu68_AsmUnsized& unsized = {}) {
+  const Sized s = firstByte(text, code, takesSize);
   if (!s.Message.empty()) return s.Message;
   if (k1 == 4 || k2 == 4) return registerListForm(s.Rest, k1, s.Size);
+  const int size1 = takesSize ? s.Size : unsized.Size[0], size2 = takesSize ? s.Size : unsized.Size[1];
   const std::size_t c = asm_Asm68QZ64FindComma(s.Rest);
   if (c == 0) {
     if (!optional) return "*** Missing second argument";
-    return operandPair(s.Rest, s.Rest, k1, k2, s.Size, sr);
+    return operandPair(s.Rest, s.Rest, k1, k2, size1, size2, sr);
   }
-  return operandPair(s.Rest.substr(0, c - 1), s.Rest.substr(c), k1, k2, s.Size, sr);
+  return operandPair(s.Rest.substr(0, c - 1), s.Rest.substr(c), k1, k2, size1, size2, sr);
 }
 
 // voidThird false: VOID is no third operand (the bit operations, which the
 // processor refuses to write to PC).
 std::string threeParam(std::string_view text, int code, int k1, int k2, int k3, bool required, bool takesSize,
-                       bool sr, bool voidThird) {
+                       bool sr, bool voidThird, const cpu68_AsmUnsized& unsized) {
   const Sized s = firstByte(text, code, takesSize);
   if (!s.Message.empty()) return s.Message;
+  const auto sizeOf = [&](int i) { return takesSize ? s.Size : unsized.Size[i]; };
   const std::size_t c = asm_Asm68QZ64FindComma(s.Rest);
   if (c == 0) return "*** Missing second argument";
   const std::string rest = s.Rest.substr(c);
@@ -146,10 +149,10 @@ std::string threeParam(std::string_view text, int code, int k1, int k2, int k3, 
   const std::string third = c2 == 0 ? "" : cpu68_AsmTrim(rest.substr(c2));
   std::string message;
   int64_t at = asm_Asm68QZ64Address + 1;
-  const int e1 = operandAt(s.Rest.substr(0, c - 1), k1, s.Size, sr, at, true, message);
+  const int e1 = operandAt(s.Rest.substr(0, c - 1), k1, sizeOf(0), sr, at, true, message);
   if (e1 < 0) return message;
   at += e1;
-  const int e2 = operandAt(second, k2, s.Size, sr, at, true, message);
+  const int e2 = operandAt(second, k2, sizeOf(1), sr, at, true, message);
   if (e2 < 0) return message;
   at += e2;
   if (third.empty()) {
@@ -158,7 +161,7 @@ std::string threeParam(std::string_view text, int code, int k1, int k2, int k3, 
     mmu_SetByte(at, 0x1F, 1);
     return "";
   }
-  const asm_Operand68 op = asm_Asm68QZ64EffectiveAddress(third, k3, s.Size, sr, at + 1);
+  const asm_Operand68 op = asm_Asm68QZ64EffectiveAddress(third, k3, sizeOf(2), sr, at + 1);
   if (op.Byte < 0 || (op.Byte == 0x1F && k3 != 1 && k3 != 2)) return refused(k3);
   if (op.Byte == 0x1F && k3 == 2 && !voidThird) return "*** illegal adressing-mode for " + asm_Asm68QZ64KindName(k3);
   mmu_SetByte(at, op.Byte, 1);
@@ -312,17 +315,18 @@ std::string run(const Row& r, const std::string& rest, const std::string& joined
     case Form::One: {
       // BSWAP.W is SWAP.W: its suffix is part of the mnemonic as written.
       const std::string text = r.Entry == 0x1E && r.Name[0] == 'B' ? ".W" + rest : rest;
-      return family([&] { return oneParam(text, code, r.K1, r.Sized, sr, cpu68_AsmUnsizedSize(r)); });
+      return family([&] { return oneParam(text, code, r.K1, r.Sized, sr, cpu68_AsmUnsizedSizes(r).Size[0]); });
     }
     case Form::Two:
     case Form::TwoOpt:
       return family([&] {
-        return twoParam(rest, code, r.K1, r.K2, r.Sized, sr, r.Form == Form::TwoOpt, cpu68_AsmUnsizedSize(r));
+        return twoParam(rest, code, r.K1, r.K2, r.Sized, sr, r.Form == Form::TwoOpt, cpu68_AsmUnsizedSizes(r));
       });
     case Form::Three:
     case Form::ThreeOpt:
       return family([&] {
-        return threeParam(rest, code, r.K1, r.K2, r.K3, r.Form == Form::Three, r.Sized, sr, !bitOperation(r));
+        return threeParam(rest, code, r.K1, r.K2, r.K3, r.Form == Form::Three, r.Sized, sr, !bitOperation(r),
+                          cpu68_AsmUnsizedSizes(r));
       });
     case Form::List: {
       const bool store = rest.find(">,") != std::string::npos;

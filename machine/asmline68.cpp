@@ -323,15 +323,16 @@ std::string run(const cpu68_AsmRow& r, const std::string& rest, const std::strin
     case F::One: {
       // BSWAP.W is SWAP.W: its suffix is part of the mnemonic as written.
       const std::string text = r.Entry == 0x1E && r.Name[0] == 'B' ? ".W" + rest : rest;
-      return family([&] { return cpu68_Asm1Param(text, code, r.K1, r.Sized, sr, cpu68_AsmUnsizedSize(r)); });
+      return family([&] { return cpu68_Asm1Param(text, code, r.K1, r.Sized, sr, cpu68_AsmUnsizedSizes(r).Size[0]); });
     }
     case F::Two:
-      return family([&] { return cpu68_Asm2Param(rest, code, r.K1, r.K2, r.Sized, sr, cpu68_AsmUnsizedSize(r)); });
+      return family([&] { return cpu68_Asm2Param(rest, code, r.K1, r.K2, r.Sized, sr, cpu68_AsmUnsizedSizes(r)); });
     case F::TwoOpt: return family([&] { return cpu68_Asm2OptParam(rest, code, r.K1, r.K2, r.Sized, sr); });
     case F::Three:
     case F::ThreeOpt:
       return family([&] {
-        return cpu68_Asm3Param(rest, code, r.K1, r.K2, r.K3, r.Form == F::Three, r.Sized, sr, !bitOperation(r));
+        return cpu68_Asm3Param(rest, code, r.K1, r.K2, r.K3, r.Form == F::Three, r.Sized, sr, !bitOperation(r),
+                               cpu68_AsmUnsizedSizes(r));
       });
     case F::List: {
       const bool store = rest.find(">,") != std::string::npos;
@@ -411,8 +412,9 @@ std::string cpu68_Asm1Param(std::string_view text, int code, int kind, bool take
 }
 
 std::string cpu68_Asm2Param(std::string_view text, int code, int kind1, int kind2, bool takesSize, bool sr,
-                            int unsized) {
-  const Sized s = readSize(text, takesSize, unsized);
+                            const cpu68_AsmUnsized& unsized) {
+  const Sized s = readSize(text, takesSize, kSizeX);
+  const auto sizeOf = [&](int i) { return takesSize ? s.Size : unsized.Size[i]; };
   printparts("cpu68_Asm2Param: datalen = ", hex2(s.Size));
   if (s.Size < 0) return kIllegalLength;
   writeFirst(code, s, takesSize);
@@ -420,12 +422,12 @@ std::string cpu68_Asm2Param(std::string_view text, int code, int kind1, int kind
   const std::size_t c = cpu68_AsmFindComma(s.Rest);
   if (c == 0) return kMissingSecond;
   const std::string first = leftTrim(s.Rest.substr(0, c - 1));
-  const cpu68_AsmOperand op1 = cpu68_AsmEffectiveAddress(first, kind1, s.Size, sr);
+  const cpu68_AsmOperand op1 = cpu68_AsmEffectiveAddress(first, kind1, sizeOf(0), sr);
   printparts("cpu68_Asm2Param: Source Zeile = ", first);
   printparts("cpu68_Asm2Param: Source arg = ", sourceArg(op1.Value));
   if (!usable(op1, kind1)) return illegalParameter(1);
   const int64_t n = place(op1, here(1));
-  const cpu68_AsmOperand op2 = cpu68_AsmEffectiveAddress(leftTrim(s.Rest.substr(c)), kind2, s.Size, sr);
+  const cpu68_AsmOperand op2 = cpu68_AsmEffectiveAddress(leftTrim(s.Rest.substr(c)), kind2, sizeOf(1), sr);
   if (!usable(op2, kind2)) return illegalParameter(2);
   place(op2, here(1 + n));
   return "";
@@ -452,8 +454,9 @@ std::string cpu68_Asm2OptParam(std::string_view text, int code, int kind1, int k
 }
 
 std::string cpu68_Asm3Param(std::string_view text, int code, int kind1, int kind2, int kind3, bool required,
-                            bool takesSize, bool sr, bool voidThird) {
+                            bool takesSize, bool sr, bool voidThird, const cpu68_AsmUnsized& unsized) {
   const Sized s = readSize(text, takesSize, kSizeX);
+  const auto sizeOf = [&](int i) { return takesSize ? s.Size : unsized.Size[i]; };
   if (s.Size < 0) return kIllegalLength;
   writeFirst(code, s, takesSize);
   const std::size_t c = cpu68_AsmFindComma(s.Rest);
@@ -462,10 +465,10 @@ std::string cpu68_Asm3Param(std::string_view text, int code, int kind1, int kind
   const std::size_t c2 = cpu68_AsmFindComma(rest);
   const std::string second = leftTrim(c2 == 0 ? rest : rest.substr(0, c2 - 1));
   const std::string third = c2 == 0 ? "" : cpu68_AsmTrim(rest.substr(c2));
-  const cpu68_AsmOperand op1 = cpu68_AsmEffectiveAddress(leftTrim(s.Rest.substr(0, c - 1)), kind1, s.Size, sr);
+  const cpu68_AsmOperand op1 = cpu68_AsmEffectiveAddress(leftTrim(s.Rest.substr(0, c - 1)), kind1, sizeOf(0), sr);
   if (!usable(op1, kind1)) return illegalParameter(1);
   int64_t at = 1 + place(op1, here(1));
-  const cpu68_AsmOperand op2 = cpu68_AsmEffectiveAddress(second, kind2, s.Size, sr);
+  const cpu68_AsmOperand op2 = cpu68_AsmEffectiveAddress(second, kind2, sizeOf(1), sr);
   if (!usable(op2, kind2)) return illegalParameter(2);
   at += place(op2, here(at));
   if (third.empty()) {
@@ -474,7 +477,7 @@ std::string cpu68_Asm3Param(std::string_view text, int code, int kind1, int kind
     storeByte(here(at), 0x1F);
     return "";
   }
-  const cpu68_AsmOperand op3 = cpu68_AsmEffectiveAddress(third, kind3, s.Size, sr);
+  const cpu68_AsmOperand op3 = cpu68_AsmEffectiveAddress(third, kind3, sizeOf(2), sr);
   if (op3.Byte < 0 || (op3.Byte == 0x1F && kind3 != 1 && (kind3 != 2 || !voidThird))) return illegalParameter(3);
   place(op3, here(at));
   return "";

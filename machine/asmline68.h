@@ -70,16 +70,16 @@ std::string cpu68_AsmConstant(std::string_view text, int code, int64_t limit, in
 
 // The instruction families, each storing at cpu_Monitor_SetAdr and giving
 // its message (empty when fine).
-// unsized: the size the operands read at when takesSize is clear (see
-// cpu68_AsmUnsizedSize).
+// unsized: the sizes the operands read at when takesSize is clear (see
+// cpu68_AsmUnsizedSizes).
 std::string cpu68_Asm1Param(std::string_view text, int code, int kind, bool takesSize, bool sr, int unsized = 192);
 std::string cpu68_Asm2Param(std::string_view text, int code, int kind1, int kind2, bool takesSize, bool sr,
-                            int unsized = 192);
+                            const cpu68_AsmUnsized& unsized = {});
 std::string cpu68_Asm2OptParam(std::string_view text, int code, int kind1, int kind2, bool takesSize, bool sr);
 // A third operand VOID is refused where voidThird is false (the bit
 // operations, which the processor refuses to write to PC).
 std::string cpu68_Asm3Param(std::string_view text, int code, int kind1, int kind2, int kind3, bool required,
-                            bool takesSize, bool sr, bool voidThird = true);
+                            bool takesSize, bool sr, bool voidThird = true, const cpu68_AsmUnsized& unsized = {});
 std::string cpu68_AsmFPListStore(std::string_view text, int code);
 std::string cpu68_AsmFPListLoad(std::string_view text, int code);
 // B<cc> and DB<cc> from the whole line; SET<cc> from the text after "SET".

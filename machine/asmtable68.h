@@ -38,9 +38,9 @@ struct cpu68_AsmRow {
   uint8_t K1 = 0, K2 = 0, K3 = 0;
   bool Sized = false;
   int64_t Limit = 0;
-  // Unsized, but keeps less of its source than .X: its immediates are
-  // read at the width the processor reads that source at.
-  bool Narrow = false;
+  // Unsized, but the processor keeps fewer bits of this operand (1-based;
+  // 0 = none) than .X: its immediates are read at that operand's width.
+  uint8_t Narrow = 0;
 };
 
 // The rows in the order they are tried: exact ones first, then prefixes,
@@ -48,11 +48,15 @@ struct cpu68_AsmRow {
 const std::vector<const cpu68_AsmRow*>& cpu68_AsmSearchOrder();
 // The first row that an upper-cased line matches; nullptr when none.
 const cpu68_AsmRow* cpu68_AsmMatch(std::string_view upperLine);
-// The size an immediate of the row is read at where no suffix gives one:
-// .X, or for a Narrow row its source's width in the processor's table
-// (MMUSET's page entry is a long, GPUCHAR's character a byte), so that a
-// value the instruction would cut is refused like any other.
-int cpu68_AsmUnsizedSize(const cpu68_AsmRow& row);
+// The sizes an unsized row's operands read their immediates at, by
+// position: .X, or for the row's narrow operand that operand's width in
+// the processor's table (MMUSET's page entry is a long, GPUCHAR's and
+// GPUCSET's character a byte), so that a value the instruction would cut
+// is refused like any other.
+struct cpu68_AsmUnsized {
+  int Size[3] = {192, 192, 192};
+};
+cpu68_AsmUnsized cpu68_AsmUnsizedSizes(const cpu68_AsmRow& row);
 // Whether the row's operands may name SR at every size.
 bool cpu68_AsmSRPermission(const cpu68_AsmRow& row);
 

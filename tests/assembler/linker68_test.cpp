@@ -347,11 +347,11 @@ TEST_F(Linker68, ImmediatesAreTheValueWrittenOrRefused) {
   }
 }
 
-// MMUSET keeps a long of its source and GPUCHAR a byte, though neither
-// takes a size suffix: their immediates follow the same rule at .L and .B,
-// known or forward, so a value the instruction would cut is refused. An
-// accepted MMUSET runs one step and the page entry holds the value; an
-// accepted GPUCHAR shows its field.
+// MMUSET keeps a long of its source, GPUCHAR and GPUCSET a byte of their
+// character, though none takes a size suffix: those immediates follow the
+// same rule at .L and .B, known or forward, so a value the instruction
+// would cut is refused. An accepted MMUSET runs one step and the page
+// entry holds the value; an accepted GPUCHAR or GPUCSET shows its fields.
 TEST_F(Linker68, NarrowUnsizedImmediatesAreTheValueWrittenOrRefused) {
   struct Row {
     std::string line;  // V stands for the value
@@ -375,15 +375,18 @@ TEST_F(Linker68, NarrowUnsizedImmediatesAreTheValueWrittenOrRefused) {
       {"GPUCHAR #V", "-$80", 0, "01 34 1F 80", ""},
       {"GPUCHAR #V", "-$7F", 0, "01 34 1F 81", ""},
       {"GPUCHAR #V", "-$81", 0, "", "all"},
+      {"GPUCSET #V,#5,#2", "$FF", 0, "01 32 1F FF 05 02", ""},
+      {"GPUCSET #V,#5,#2", "$141", 0, "", "all"},
+      {"GPUCSET #V,#5,#2", "-$81", 0, "", "all"},
   };
   constexpr int64_t kPage = 0x500;  // a page no test touches
   for (const Row& r : rows) {
     for (const auto& [context, shape] : kContexts) {
       SCOPED_TRACE(r.line + " with V = " + r.value + " (" + context + ")");
       if (assembleOrRefuse(shape, r.line, r.value, refusedIn(r.refused, context), context)) continue;
-      if (r.line.starts_with("GPUCHAR")) {
+      if (r.line.starts_with("GPU")) {
         if (context == "known") {
-          EXPECT_EQ(memory(0x1000, 4), r.bytes);
+          EXPECT_EQ(memory(0x1000, static_cast<int64_t>(r.bytes.size() + 1) / 3), r.bytes);
         }
         continue;
       }

@@ -258,13 +258,15 @@ JSR PRBUF
 JMP READY
 MDE
 
-; BASWARM: warm start (monitor Ctrl-C): the program is kept, the variables
-; cleared. Never returns.
+; BASWARM: warm start (monitor Ctrl-C): the program is kept as far as it
+; is one (KEEPPROG: bytes typed into it at the monitor may have spoilt
+; it), the variables cleared. Never returns.
 MDL BASWARM
 CLD
 LDA.L #STKTOP
 TCS
 JSR HOMEREGS
+JSR KEEPPROG
 JSR CLEARVARS
 JMP READY
 MDE
@@ -585,15 +587,18 @@ MDE
 ; HIMEM. The end mark 0 goes behind the last record kept (so a program
 ; whose end mark is missing keeps its last whole line), PRGEND and PRGEND2
 ; := the address after it, and what lies behind is no longer part of the
-; program. LOAD checks the program here; NEW makes an empty one and
+; program. CNT := the lines kept; C clear when the program now ends below
+; where PRGEND stood (lines or bytes were cut), else set. LOAD and the warm
+; start check the program here (KEEPPROG); NEW makes an empty one and
 ; EDITLINE keeps it so, which lets FINDLINE, NEWSTT and DATANEXT take the
-; byte after a line's 0 as the next record (what a POKE, BLOAD or the
-; monitor writes into the program is the program's own doing). Clobbers
-; A, B, X, Y, PTR1, TMP2, NEXTREC, COUNT8.
+; byte after a line's 0 as the next record (what a POKE or BLOAD writes
+; into the program is the program's own doing). Clobbers A, B, X, Y, PTR1,
+; TMP2, NEXTREC, COUNT8, CNT.
 MDL CHECKPROG
 LDA.W #PRGSTART
 STA.W PTR1
 STZ.W TMP2          ; the lowest number the next line may have
+STZ.W CNT
 LBL CKP1
 LDY #0
 LDA (PTR1),Y
@@ -633,6 +638,7 @@ BRA CKP2
 LBL CKP3
 LDA (PTR1),Y
 BNE CKPEND          ; the record does not end its text
+INC.W CNT
 LDA.W NEXTREC
 STA.W PTR1
 BRA CKP1
@@ -643,9 +649,40 @@ STA (PTR1),Y
 LDA.W PTR1
 CLC
 ADC.W #1
+CMP.W PRGEND        ; C clear: the end mark lies below where the program ended
 STA.W PRGEND
 STA.W PRGEND2
 RTS
+MDE
+
+; KEEPPROG: CHECKPROG, and when it cut the program a line that says how
+; many lines it kept, so that a damaged file or a program spoilt at the
+; monitor does not lose its rest without a word (a SAVE would make the
+; loss permanent). Clobbers A, B, C, X, Y, Z, PTR1, TMP2, NEXTREC,
+; COUNT8, CNT, NUMACC.
+MDL KEEPPROG
+JSR CHECKPROG
+BCS KPP3
+JSR CRIFCOL
+LDX #0
+LBL KPP1
+LDA CUTMSG,X
+BEQ KPP2
+JSR COUT
+INX
+BRA KPP1
+LBL KPP2
+STZ.L NUMACC
+LDA.W CNT
+STA.W NUMACC
+LDA.L NUMACC
+JSR PRNUM
+JSR CROUT
+LBL KPP3
+RTS
+LBL CUTMSG
+BCH "Program cut, lines kept: "
+DCB 0
 MDE
 
 ; FINDLINE: PTR1 := the first line whose number is LINNUM or above, or the
@@ -4135,8 +4172,8 @@ JMP CROUT
 MDE
 
 ; LOAD ["name"]: the program of name.fpbas replaces the program in memory.
-; A file need not be a program: CHECKPROG keeps its lines up to the first
-; record that holds none and ends the program there.
+; A file need not be a program: KEEPPROG keeps its lines up to the first
+; record that holds none, ends the program there and says so.
 MDL ST_LOAD
 JSR FILEARG
 PHA
@@ -4147,7 +4184,7 @@ COP #$40            ; LOAD
 LDA.W #PRGSTART     ; the program always lives at PRGSTART
 STA.W PRGBEG
 JSR FILECHECK
-JSR CHECKPROG
+JSR KEEPPROG
 JSR CLEARVARS
 JMP READY
 MDE

@@ -862,6 +862,79 @@ INSTANTIATE_TEST_SUITE_P(
                  "]20 READ C:PRINT C:READ D", "]RUN", "7", "Out of DATA Error in 20", "]"}}),
     [](const ::testing::TestParamInfo<LoadRow>& info) { return "Row" + std::to_string(info.index); });
 
+// LOAD keeps a damaged file's lines up to the first record that is none,
+// and says so when it keeps fewer bytes than the file held: how many lines
+// it kept. A SAVE then writes what LIST shows, no more. A sound file, or
+// one only missing its end mark, loads without a word.
+TEST_F(Basic65, LoadSaysHowManyLinesOfADamagedFileItKept) {
+  monitorKey('B');
+  std::string program;
+  for (int n = 10; n <= 5000; n += 10) program += lineRecord(n, "\xA5\"L" + std::to_string(n) + "\";");
+  std::string damaged = program + '\0';
+  damaged[lineRecord(10, "\xA5\"L10\";").size() * 2 + 4] = '\0';  // in line 30's text
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> rows;  // after LOAD
+  };
+  const std::vector<Row> rows = {
+      {"500 lines, line 30 with a 0 in its text", damaged, {"Program cut, lines kept: 2", "]"}},
+      {"500 sound lines", program + '\0', {"]"}},
+      {"500 lines without the end mark", program, {"]"}},
+      {"500 lines, bytes behind the end mark", program + '\0' + "\x05\x0A", {"Program cut, lines kept: 500", "]"}},
+      {"no line at all", "\x02\x0A\x00", {"Program cut, lines kept: 0", "]"}},
+  };
+  for (const Row& r : rows) {
+    writeProgramBytes(root_ / "DMG.fpbas", r.bytes);
+    line("HOME:LOAD \"DMG\"");
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), r.rows) << r.name << "\n" << dump();
+  }
+  writeProgramBytes(root_ / "DMG.fpbas", damaged);
+  line("LOAD \"DMG\"");
+  line("SAVE \"DMG\"");
+  line("NEW");
+  line("LOAD \"DMG\"");
+  line("HOME:LIST");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 PRINT \"L10\";", "20 PRINT \"L20\";", "]"})) << dump();
+}
+
+// A warm start from the monitor checks the program as LOAD does: bytes the
+// monitor wrote behind its end mark never run, and a line spoilt at the
+// monitor ends the program there, with the same word.
+TEST_F(Basic65, WarmStartKeepsWhatListShows) {
+  monitorKey('B');
+  const auto toMonitor = [&] {
+    line("CALL 63531");  // the monitor's prompt loop at $F82B
+    runUntilIdle();
+  };
+  const auto hexAddress = [](int64_t a) { return hex4text(a).Elements; };
+  line("10 PRINT \"A\"");  // $3801-$3808
+  line("20 PRINT \"B\"");  // $3809-$3810, the end mark at $3811
+  runUntilIdle();
+  const int64_t end = mmu_GetByte(0x69, 1) + 256 * mmu_GetByte(0x6A, 1);
+  ASSERT_EQ(end, 0x3812);
+  toMonitor();
+  line(hexAddress(end - 1) + ":06 32 00 A5 31 00");  // 50 PRINT 1 over the end mark
+  monitorKey('C');
+  EXPECT_FALSE(shows("Program cut, lines kept: 2")) << dump();
+  line("HOME:LIST");
+  line("RUN");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 PRINT \"A\"", "20 PRINT \"B\"", "]RUN", "A", "B", "]"}))
+      << dump();
+
+  toMonitor();
+  line("380D:00");  // into line 20's text
+  monitorKey('C');
+  EXPECT_TRUE(shows("Program cut, lines kept: 1")) << dump();
+  line("HOME:LIST");
+  line("RUN");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 PRINT \"A\"", "]RUN", "A", "]"})) << dump();
+}
+
 // Generated files, one after the other on one machine: programs of up to
 // five lines `PRINT "Xk":DATA k` whose length bytes, numbers, closing 0s,
 // text bytes or end mark are spoiled, cut short or followed by bytes

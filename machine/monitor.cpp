@@ -205,6 +205,7 @@ Text cpu_MonitorDump(int64_t start, int64_t end, int64_t cpuType, std::optional<
 }
 
 void cpu_MonitorStoreDigits(const std::string& digits, int64_t mask, bool beep) {
+  if (digits.empty()) return;
   const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
   std::string h = digits.substr(first);
   if (h.size() % 2 == 1) h = "0" + h;

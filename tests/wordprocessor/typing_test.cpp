@@ -63,11 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Bytes deleted over a row end up to the paragraph's end leave the
         // next paragraph where it is.
         EditCase{"ForwardDeleteOverARowEndToTheParagraphsEnd",
-                 {"abcdefghij", "kl", "next"}, 1, 9, true, [] { TavoliaDeleteChars(4, true); }, {"abcdefgh", "next"},
+                 {"abcdefghij", "k", "next"}, 1, 9, true, [] { TavoliaDeleteChars(3, true); }, {"abcdefgh", "next"},
                  1, 9},
         EditCase{"ForwardDeleteOfAWrappedCharacterEndingItsParagraph",
-                 {"abcdefgh\x1B" "2", "013\x1D", "next"}, 1, 9, true, [] { TavoliaDeleteCharacter(true); },
-                 {"abcdefgh", "next"}, 1, 9},
+                 {"abcdef\x1B" "201", "3\x1D", "next"}, 1, 7, true, [] { TavoliaDeleteCharacter(true); },
+                 {"abcdef", "next"}, 1, 7},
         EditCase{"ForwardDeleteAtAParagraphEndJoins",
                  {"abc", "def"}, 1, 4, true, [] { TavoliaDeleteChars(1, true); }, {"abcdef"}, 1, 4},
         EditCase{"ForwardDeleteAtTheLastParagraphEnd",

@@ -354,6 +354,9 @@ void TavoliaReplaceAtCursor() {
 bool TavoliaReplaceAndFind() {
   const Match behind = replaceMatch();
   if (behind.Line == 0) return findMatch(true);
+  // The replacement shows, also when the next match needs no scrolling.
+  TavoliaDrawTextRows();
+  TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, false);
   return findFrom(behind, true);
 }
 

@@ -744,6 +744,19 @@ TEST_F(ProgramTest, ReplaceAllAnsweredNoChangesNothing) {
   EXPECT_EQ(TavoliaDocumentString(), "abc abc");
 }
 
+// "Ändern & Suchen" shows its replacement also when the next match needs
+// no scrolling.
+TEST_F(ProgramTest, ChangeAndFindShowsTheReplacement) {
+  start();
+  ASSERT_TRUE(keys("ab ab ab"));
+  TavoliaSearchText = Text("ab");
+  TavoliaReplaceText = Text("xy");
+  ASSERT_TRUE(keys({ctrl('b'), ctrl('z'), key("?"), key("Ä"), key("Ä")}));  // find, then change and find
+  EXPECT_EQ(TavoliaDocumentString(), "ab xy ab");
+  EXPECT_EQ(screenRows(10, 10).substr(0, 8), "ab xy ab");
+  EXPECT_EQ(std::make_pair(TavoliaCursorLine, TavoliaCursorColumn), std::make_pair(int64_t{1}, int64_t{7}));
+}
+
 TEST_F(ProgramTest, FindNextNotFoundShowsItsMessageUntilAKey) {
   start();
   ASSERT_TRUE(keys("abc"));

@@ -99,10 +99,10 @@ Match nextMatch(const std::vector<Text>& lines, int64_t count, int64_t line, int
       const size_t take = std::min(row.size(), static_cast<size_t>(reach) - before.size());
       before.insert(0, row, row.size() - take, take);
     }
+    const std::string_view first = lines[static_cast<size_t>(line)].Elements;
     bytes.clear();
     appendFolded(bytes, before, fold);
-    appendFolded(bytes, std::string_view(lines[static_cast<size_t>(line)].Elements).substr(static_cast<size_t>(column - 1)),
-                 fold);
+    appendFolded(bytes, first.substr(static_cast<size_t>(column - 1)), fold);
     const int64_t base = column - 1 - static_cast<int64_t>(before.size());
     rows.assign(1, {0, line});
     int64_t last = line;  // the last row read
@@ -128,7 +128,9 @@ Match nextMatch(const std::vector<Text>& lines, int64_t count, int64_t line, int
       // bytes up to `reach` behind it.
       while (end() < k + n + reach && continues(lines, count, last)) readRow();
       if (boundary(k) && boundary(k + n)) {
-        const auto row = std::prev(std::upper_bound(rows.begin(), rows.end(), std::pair<int64_t, int64_t>{k, count + 1}));
+        // The last row read that begins at or before byte k holds it.
+        const auto row = std::prev(std::upper_bound(rows.begin(), rows.end(), k,
+                                                    [](int64_t at, const auto& r) { return at < r.first; }));
         return {row->second, k - row->first + 1};
       }
       from = k + 1;
@@ -354,14 +356,18 @@ void TavoliaReplaceAtCursor() {
 bool TavoliaReplaceAndFind() {
   const Match behind = replaceMatch();
   if (behind.Line == 0) return findMatch(true);
-  // The replacement shows, also when the next match needs no scrolling.
-  TavoliaDrawTextRows();
-  TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, false);
   return findFrom(behind, true);
 }
 
 void TavoliaReplaceAndFindNext() {
-  if (!TavoliaReplaceAndFind()) failure("Suchen", "Text nicht gefunden.");
+  const bool replacing = onMatch();
+  if (!TavoliaReplaceAndFind()) {
+    failure("Suchen", "Text nicht gefunden.");
+  } else if (replacing) {
+    // The replacement shows, also when the next match needs no scrolling.
+    TavoliaDrawTextRows();
+    TavoliaPlaceWindowCursor(false);
+  }
 }
 
 // Replace-all one paragraph at a time: a replacement rewraps only the rest

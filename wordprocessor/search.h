@@ -29,7 +29,8 @@ void TavoliaReplaceAtCursor();
 // match found from right behind the replacement; when the cursor is not on
 // the match, a search as TavoliaFind. False when no match is found.
 bool TavoliaReplaceAndFind();
-// TavoliaReplaceAndFind, with a message when nothing is found.
+// The menu's "Ä": TavoliaReplaceAndFind, with the text drawn again after
+// a replacement and a message when nothing is found.
 void TavoliaReplaceAndFindNext();
 // Replaces every match from the cursor to the end of the document. The
 // search goes on right behind each replacement, never inside it.

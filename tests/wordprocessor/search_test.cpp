@@ -451,7 +451,7 @@ TEST_F(ReplaceAllSameAsOneAtATime, GeneratedLettersAgreeWithAPlainReplaceOfEachP
   SeededNumbers next{91};
   int round = 0;
   for (const int64_t width : {10, 11, 12, 13, 14, 80, 120}) {
-    for (int i = 0; i < 70; ++i, ++round) {
+    for (int i = 0; i < 200; ++i, ++round) {
       const Search& search = searches[next(static_cast<uint32_t>(searches.size()))];
       const std::string& replacement = replacements[next(static_cast<uint32_t>(replacements.size()))];
       Lines paragraphs;

@@ -226,9 +226,9 @@ std::string streetParagraph(int64_t bytes) {
 }
 
 // Replaces every "Straße" by "Weg" in `text`, loaded as a document, timing
-// only the replace-all. `replaced` counts the matches that went (a match
-// that the earlier replacements pushed across a row end stays, as one at a
-// time); `last_row` is the length of the document's last row.
+// only the replace-all. `replaced` counts the matches that went (every one,
+// also those the earlier replacements pushed across a row end); `last_row`
+// is the length of the document's last row.
 void timeStreetReplaceAll(benchmark::State& state, const std::string& text) {
   if (!wordProcessorWindow()) {
     state.SkipWithError("window 0 could not be initialised");

@@ -125,8 +125,7 @@ int64_t TavoliaSearchMenu(int64_t key) {
       TavoliaRedraw();
       break;
     case 196:  // Ä
-      TavoliaReplaceFound();
-      TavoliaFindNext();
+      TavoliaReplaceAndFindNext();
       break;
     default:
       if (isDigit(k)) {

@@ -20,44 +20,132 @@ namespace tav {
 
 namespace {
 
-// The first match in lines[from..count], searched in line `from` from
-// column `start` on and in the lines below from column 1; {0, 0} for none.
-// A match begins and ends between characters: the digits of an escape
-// (ESC 2013 GS, the dash) are no year, and an escape in the search text
-// finds only a whole escape of the document.
+// Each byte as the search compares it: with the case ignored as lowertext
+// makes it (byte by byte), else as it is. Folding leaves ESC, GS and the
+// value of every hex digit as they are, so the folded bytes hold the same
+// characters as the document's.
+const std::array<char, 256>& foldTable() {
+  static const std::array<char, 256> lower = [] {
+    std::array<char, 256> table{};
+    for (int b = 0; b < 256; ++b)
+      table[static_cast<size_t>(b)] = lowertext(Text(std::string(1, static_cast<char>(b)))).Elements[0];
+    return table;
+  }();
+  static const std::array<char, 256> same = [] {
+    std::array<char, 256> table{};
+    for (int b = 0; b < 256; ++b) table[static_cast<size_t>(b)] = static_cast<char>(b);
+    return table;
+  }();
+  return TavoliaIgnoreCase ? lower : same;
+}
+
+void appendFolded(std::string& to, std::string_view bytes, const std::array<char, 256>& fold) {
+  const size_t at = to.size();
+  to.resize(at + bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) to[at + i] = fold[static_cast<uint8_t>(bytes[i])];
+}
+
+// Whether row `line` of `lines` goes on in the next row: it is full (a row
+// longer than the width counts as full) and not the last one.
+bool continues(const std::vector<Text>& lines, int64_t count, int64_t line) {
+  return line < count && lines[static_cast<size_t>(line)].size() >= TavoliaTextWidth;
+}
+
+// A document position: a row and a column in it.
 struct Match {
   int64_t Line;
   int64_t Column;
 };
-Match nextMatch(const std::vector<Text>& lines, int64_t count, int64_t from, int64_t start) {
-  const bool fold = TavoliaIgnoreCase;
-  const Text search = fold ? lowertext(TavoliaSearchText) : TavoliaSearchText;
-  for (int64_t line = std::max<int64_t>(from, 1); line <= count; ++line) {
-    const Text& text = lines[static_cast<size_t>(line)];
-    if (start >= 1 && start <= text.size()) {
-      const Text folded = fold ? lowertext(text) : Text();
-      const Text& searched = fold ? folded : text;
-      for (int64_t at = position(searched, search, start); at != 0; at = position(searched, search, at + 1)) {
-        if (TavoliaCharacterBoundary(lines, count, line, at) &&
-            TavoliaCharacterBoundary(lines, count, line, at + search.size()))
-          return {line, at};
+
+// The first match in lines[1..count] whose first byte lies at or after
+// (line, column), or {0, 0}. A column beyond a row that goes on counts on
+// in the next row; one beyond a paragraph's last row starts the next
+// paragraph. A paragraph's bytes are searched as one, so a match may run
+// over its row ends, never over its end. A match begins and ends between
+// characters: the digits of an escape (ESC 2013 GS, the dash) are no year,
+// and an escape in the search text finds only a whole escape.
+//
+// The rows are read one at a time as the search needs them, so a search
+// costs the bytes up to its match, however long the paragraph.
+Match nextMatch(const std::vector<Text>& lines, int64_t count, int64_t line, int64_t column) {
+  if (TavoliaSearchText.empty()) return {0, 0};
+  const std::array<char, 256>& fold = foldTable();
+  std::string wanted;
+  appendFolded(wanted, TavoliaSearchText.Elements, fold);
+  const int64_t n = static_cast<int64_t>(wanted.size());
+  const int64_t reach = TavoliaCharacterReach;
+  line = std::max<int64_t>(line, 1);
+  column = std::max<int64_t>(column, 1);
+  // Offsets count from the first byte of the row the search starts in.
+  std::string bytes;  // the paragraph's bytes from offset `base` on, folded
+  std::vector<std::pair<int64_t, int64_t>> rows;  // each row read: (offset of its first byte, line)
+  while (line <= count) {
+    const int64_t size = lines[static_cast<size_t>(line)].size();
+    if (column > size) {
+      if (continues(lines, count, line)) {
+        column -= size;
+      } else {
+        column = 1;
       }
+      ++line;
+      continue;
     }
-    start = 1;
+    // The bytes before the start that a character over it may begin in.
+    std::string before = lines[static_cast<size_t>(line)].Elements.substr(0, static_cast<size_t>(column - 1));
+    if (static_cast<int64_t>(before.size()) > reach) before.erase(0, before.size() - static_cast<size_t>(reach));
+    for (int64_t l = line - 1; static_cast<int64_t>(before.size()) < reach && l >= 1 && continues(lines, count, l);
+         --l) {
+      const std::string& row = lines[static_cast<size_t>(l)].Elements;
+      const size_t take = std::min(row.size(), static_cast<size_t>(reach) - before.size());
+      before.insert(0, row, row.size() - take, take);
+    }
+    const std::string_view first = lines[static_cast<size_t>(line)].Elements;
+    bytes.clear();
+    appendFolded(bytes, before, fold);
+    appendFolded(bytes, first.substr(static_cast<size_t>(column - 1)), fold);
+    const int64_t base = column - 1 - static_cast<int64_t>(before.size());
+    rows.assign(1, {0, line});
+    int64_t last = line;  // the last row read
+    const auto end = [&] { return base + static_cast<int64_t>(bytes.size()); };
+    const auto readRow = [&] {
+      rows.emplace_back(end(), ++last);
+      appendFolded(bytes, lines[static_cast<size_t>(last)].Elements, fold);
+    };
+    const auto boundary = [&](int64_t k) {
+      return TavoliaBoundaryInBytes(bytes, static_cast<size_t>(k - base));
+    };
+    for (int64_t from = column - 1;;) {
+      const size_t at = bytes.find(wanted, static_cast<size_t>(from - base));
+      if (at == std::string::npos) {
+        if (!continues(lines, count, last)) break;
+        // A match not found yet begins in the last n - 1 bytes or later.
+        from = std::max(from, end() - (n - 1));
+        readRow();
+        continue;
+      }
+      const int64_t k = base + static_cast<int64_t>(at);
+      // Whether a character goes on behind the match is decided by the
+      // bytes up to `reach` behind it.
+      while (end() < k + n + reach && continues(lines, count, last)) readRow();
+      if (boundary(k) && boundary(k + n)) {
+        // The last row read that begins at or before byte k holds it.
+        const auto row = std::prev(std::upper_bound(rows.begin(), rows.end(), k,
+                                                    [](int64_t at, const auto& r) { return at < r.first; }));
+        return {row->second, k - row->first + 1};
+      }
+      from = k + 1;
+    }
+    line = last + 1;
+    column = 1;
   }
   return {0, 0};
 }
 
-// The column of the cursor's line where a search from the cursor begins:
-// one byte behind the cursor, so that a match at the cursor itself is passed
-// over and, behind a replacement, the search never looks into it again.
-int64_t searchStart(int64_t cursorColumn) { return cursorColumn + 1; }
-
-// The first match after the cursor, placed with or without redraw.
-bool findMatch(bool redraw) {
+// The first match from (line, column) on, placed with or without redraw.
+bool findFrom(Match from, bool redraw) {
   TavoliaFoundLine = TavoliaFoundColumn = 0;
   if (TavoliaSearchText.empty()) return false;
-  const Match m = nextMatch(TavoliaLines, TavoliaLineCount, TavoliaCursorLine, searchStart(TavoliaCursorColumn));
+  const Match m = nextMatch(TavoliaLines, TavoliaLineCount, from.Line, from.Column);
   if (m.Line == 0) return false;
   TavoliaFoundLine = m.Line;
   TavoliaFoundColumn = m.Column;
@@ -65,8 +153,29 @@ bool findMatch(bool redraw) {
   return true;
 }
 
+// The first match behind the cursor: one byte on, so that a match at the
+// cursor itself is passed over.
+bool findMatch(bool redraw) { return findFrom({TavoliaCursorLine, TavoliaCursorColumn + 1}, redraw); }
+
 bool onMatch() {
   return TavoliaFoundLine != 0 && TavoliaFoundLine == TavoliaCursorLine && TavoliaFoundColumn == TavoliaCursorColumn;
+}
+
+// Replaces the match under the cursor (without redraw) and gives the place
+// right behind the replacement, where the next search of "Ändern & Suchen"
+// and "Alles ändern" begins; the cursor is placed there (or, when that lies
+// inside a character, as TavoliaPlaceCursor moves it). {0, 0}, with
+// nothing changed, when the cursor is not on the match.
+Match replaceMatch() {
+  if (!onMatch()) return {0, 0};
+  TavoliaDeleteChars(TavoliaSearchText.size(), false);
+  if (!TavoliaReplaceText.empty()) TavoliaInsertWrapped(TavoliaReplaceText, false);
+  // The column counts on from the match's row, over the rows the
+  // replacement wrapped into.
+  const Match behind{TavoliaCursorLine, TavoliaCursorColumn};
+  TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, false);
+  TavoliaFoundLine = TavoliaFoundColumn = 0;
+  return behind;
 }
 
 // Whether lines `from` to TavoliaLineCount lie as every edit leaves a
@@ -87,15 +196,18 @@ bool cutAtTheWidthFrom(int64_t from) {
 // After each replacement the paragraph would be cut at the width again
 // from `line` on, so its rows are taken as they then lie: byte k of the
 // bytes from `line` on (from 0) in row line + k / width, column
-// k % width + 1. A match lies in one row and begins and ends between
-// characters; whether a byte begins a character is asked of the paragraph's
-// bytes around it, whichever rows they lie in. A replacement whose bytes
-// make one character with the bytes behind it (the cursor would stand
-// inside it and be moved) leaves the rest to the one-at-a-time loop:
-// false, with the paragraph so far in the lines and the cursor placed.
+// k % width + 1. The search goes on right behind each replacement, over
+// row ends, so every following match lies in the old bytes not yet
+// passed; whether it begins and ends between characters is asked of the
+// paragraph's bytes as they then read around it (the replacement's among
+// them), whichever rows they lie in. A replacement whose bytes make one
+// character with the bytes behind it (the cursor would stand inside it and
+// be moved) leaves the rest to the one-at-a-time loop: the place right
+// behind that replacement, with the paragraph so far in the lines and the
+// cursor placed; {0, 0} when the paragraph is done.
 // `follow` (line, line count) learns each place the cursor would stop.
 template <typename Follow>
-bool replaceInParagraph(int64_t line, int64_t column, const Follow& follow) {
+Match replaceInParagraph(int64_t line, int64_t column, const Follow& follow) {
   const int64_t width = TavoliaTextWidth;
   const size_t rowSize = static_cast<size_t>(width);
   const size_t first = static_cast<size_t>(line);
@@ -124,21 +236,13 @@ bool replaceInParagraph(int64_t line, int64_t column, const Follow& follow) {
   const std::string& search = TavoliaSearchText.Elements;
   const std::string& replacement = TavoliaReplaceText.Elements;
   const int64_t searchSize = static_cast<int64_t>(search.size());
-  // Each byte as the search compares it: lowertext works byte by byte.
-  static const std::array<char, 256> lower = [] {
-    std::array<char, 256> table{};
-    for (int b = 0; b < 256; ++b)
-      table[static_cast<size_t>(b)] = lowertext(Text(std::string(1, static_cast<char>(b)))).Elements[0];
-    return table;
-  }();
-  static const std::array<char, 256> same = [] {
-    std::array<char, 256> table{};
-    for (int b = 0; b < 256; ++b) table[static_cast<size_t>(b)] = static_cast<char>(b);
-    return table;
-  }();
-  const std::array<char, 256>& fold = TavoliaIgnoreCase ? lower : same;
-  std::string wanted = search;
-  for (char& c : wanted) c = fold[static_cast<uint8_t>(c)];
+  const std::array<char, 256>& fold = foldTable();
+  std::string wanted;
+  appendFolded(wanted, search, fold);
+  // The old bytes from `line` on in one piece as the search compares them.
+  std::string searched;
+  searched.reserve(oldSize);
+  forOld(0, oldSize, [&](std::string_view bytes) { appendFolded(searched, bytes, fold); });
 
   // The paragraph from `line` on so far: the `done` bytes, laid straight
   // into the new rows (each made at its full size once), then the old
@@ -176,31 +280,18 @@ bool replaceInParagraph(int64_t line, int64_t column, const Follow& follow) {
     if (u < done) return rows[first + u / rowSize].Elements[u % rowSize];
     return oldByte(kept + u - done);
   };
-  // The character that byte k belongs to, as (its first byte, its length);
+  // Whether a character begins at byte k (an end counts as a beginning);
   // k may lie before `line` (negative) down to the bytes in `above`.
-  const auto characterAt = [&](int64_t k) {
+  const auto boundary = [&](int64_t k) {
+    if (k >= size()) return true;
     std::array<char, 2 * TavoliaCharacterReach + 1> bytes{};
     const int64_t from = std::max<int64_t>(k - TavoliaCharacterReach, -static_cast<int64_t>(above.size()));
     const int64_t to = std::min<int64_t>(k + TavoliaCharacterReach + 1, size());
     for (int64_t i = from; i < to; ++i) bytes[static_cast<size_t>(i - from)] = byteAt(i);
-    const TavoliaByteSpan c = TavoliaCharacterInBytes(
-        std::string_view(bytes.data(), static_cast<size_t>(std::max<int64_t>(to - from, 0))),
-        static_cast<size_t>(k - from));
-    return std::pair<int64_t, int64_t>{from + static_cast<int64_t>(c.Start), static_cast<int64_t>(c.Length)};
+    return TavoliaBoundaryInBytes(std::string_view(bytes.data(), static_cast<size_t>(to - from)),
+                                  static_cast<size_t>(k - from));
   };
-  const auto boundary = [&](int64_t k) { return k >= size() || characterAt(k).first == k; };
   const auto rowCount = [&] { return line - 1 + size() / width + 1; };
-  // Row r (from 0) of the bytes from `line` on, in the case the search sees.
-  std::string row;
-  const auto fillRow = [&](int64_t r) {
-    row.clear();
-    const size_t from = static_cast<size_t>(r) * rowSize;
-    const size_t to = std::min(from + rowSize, static_cast<size_t>(size()));
-    if (from < done) row = rows[first + static_cast<size_t>(r)].Elements;
-    const size_t inDone = row.size();
-    forOld(kept + from + inDone - done, to - from - inDone, [&](std::string_view bytes) { row += bytes; });
-    for (char& c : row) c = fold[static_cast<uint8_t>(c)];
-  };
 
   size_t match = static_cast<size_t>(column - 1);  // from the start of `line`
   int64_t cursor = 0;
@@ -213,26 +304,21 @@ bool replaceInParagraph(int64_t line, int64_t column, const Follow& follow) {
     cursor = static_cast<int64_t>(done);
     if (!boundary(cursor)) {
       finish();
-      TavoliaPlaceCursor(cursor % width + 1, line + cursor / width, false);
-      return false;
+      const Match behind{line + cursor / width, cursor % width + 1};
+      TavoliaPlaceCursor(behind.Column, behind.Line, false);
+      return behind;
     }
     follow(line + cursor / width, rowCount());
 
-    // The search goes on one byte behind the replacement, in its row and
-    // then in each following row from its start.
+    // The search goes on right behind the replacement: in the old bytes
+    // from `kept` on, which now follow the `done` ones.
     bool found = false;
-    const int64_t start = cursor + 1;
-    for (int64_t r = start / width; r * width < size() && !found; ++r) {
-      fillRow(r);
-      const int64_t from = r * width;
-      for (size_t at = row.find(wanted, static_cast<size_t>(std::max(start - from, int64_t{0})));
-           at != std::string::npos; at = row.find(wanted, at + 1)) {
-        const int64_t k = from + static_cast<int64_t>(at);
-        if (boundary(k) && boundary(k + searchSize)) {
-          match = static_cast<size_t>(k);
-          found = true;
-          break;
-        }
+    for (size_t at = searched.find(wanted, kept); at != std::string::npos; at = searched.find(wanted, at + 1)) {
+      const int64_t k = cursor + static_cast<int64_t>(at - kept);
+      if (boundary(k) && boundary(k + searchSize)) {
+        match = static_cast<size_t>(k);
+        found = true;
+        break;
       }
     }
     if (!found) break;
@@ -241,7 +327,7 @@ bool replaceInParagraph(int64_t line, int64_t column, const Follow& follow) {
   finish();
   TavoliaCursorLine = line + cursor / width;
   TavoliaCursorColumn = cursor % width + 1;
-  return true;
+  return {0, 0};
 }
 
 // The message box of a failed search or replacement, its key, and the
@@ -260,20 +346,28 @@ void TavoliaFindNext() {
   if (!TavoliaFind()) failure("Suchen", "Text nicht gefunden.");
 }
 
-bool TavoliaReplaceFound() {
-  if (!onMatch()) return false;
-  TavoliaDeleteChars(TavoliaSearchText.size(), false);
-  if (!TavoliaReplaceText.empty()) TavoliaInsertWrapped(TavoliaReplaceText, false);
-  // Behind a replacement that wrapped into the next lines, the cursor stands
-  // there, so that searching on never looks into the replacement again.
-  TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, false);
-  TavoliaFoundLine = TavoliaFoundColumn = 0;
-  return true;
-}
+bool TavoliaReplaceFound() { return replaceMatch().Line != 0; }
 
 void TavoliaReplaceAtCursor() {
   if (TavoliaReplaceFound()) TavoliaRedraw();
   else failure("Ändern", "Cursor nicht auf Suchposition");
+}
+
+bool TavoliaReplaceAndFind() {
+  const Match behind = replaceMatch();
+  if (behind.Line == 0) return findMatch(true);
+  return findFrom(behind, true);
+}
+
+void TavoliaReplaceAndFindNext() {
+  const bool replacing = onMatch();
+  if (!TavoliaReplaceAndFind()) {
+    failure("Suchen", "Text nicht gefunden.");
+  } else if (replacing) {
+    // The replacement shows, also when the next match needs no scrolling.
+    TavoliaDrawTextRows();
+    TavoliaPlaceWindowCursor(false);
+  }
 }
 
 // Replace-all one paragraph at a time: a replacement rewraps only the rest
@@ -283,10 +377,11 @@ void TavoliaReplaceAtCursor() {
 // document's line list is rebuilt once. The window's first line follows the
 // cursor through every step as it would in the whole document.
 void TavoliaReplaceAll() {
-  TavoliaReplaceFound();
+  const Match behind = replaceMatch();
   TavoliaFoundLine = TavoliaFoundColumn = 0;
   if (TavoliaSearchText.empty()) return;
-  Match m = nextMatch(TavoliaLines, TavoliaLineCount, TavoliaCursorLine, TavoliaCursorColumn + 1);
+  Match m = behind.Line != 0 ? nextMatch(TavoliaLines, TavoliaLineCount, behind.Line, behind.Column)
+                             : nextMatch(TavoliaLines, TavoliaLineCount, TavoliaCursorLine, TavoliaCursorColumn + 1);
   if (m.Line == 0) return;
 
   std::vector<Text> document = std::move(TavoliaLines);
@@ -322,19 +417,25 @@ void TavoliaReplaceAll() {
     TavoliaPlaceCursor(m.Column, line, false);
     followCursor();
     bool done = false;
+    Match from{0, 0};  // where the one-at-a-time loop searches on
     if (cutAtTheWidthFrom(line)) {
-      done = replaceInParagraph(line, m.Column, follow);
+      from = replaceInParagraph(line, m.Column, follow);
+      done = from.Line == 0;
       if (!done) followCursor();
     }
     if (!done) {
       // Rows longer than the width, or a replacement that makes one
       // character with the bytes behind it, go the slow way: each
-      // replacement rewraps the rest of the paragraph.
+      // replacement rewraps the rest of the paragraph, and the search goes
+      // on right behind it.
       for (;;) {
-        if (TavoliaReplaceFound()) followCursor();
-        TavoliaFoundLine = TavoliaFoundColumn = 0;
-        if (!findMatch(false)) break;
+        if (from.Line == 0) {
+          from = replaceMatch();
+          followCursor();
+        }
+        if (!findFrom(from, false)) break;
         followCursor();
+        from = {0, 0};
       }
     }
     cursorLine = above + TavoliaCursorLine;

@@ -1,9 +1,13 @@
 // Searching forwards from the cursor for TavoliaSearchText and replacing
-// matches with TavoliaReplaceText. A match lies inside one line; the search
-// starts one byte after the cursor, so a match at the cursor itself is
-// passed over; while TavoliaIgnoreCase is on both sides are compared in
-// small letters. A replacement happens only while the cursor stands exactly
-// on the last match found (TavoliaFoundLine, TavoliaFoundColumn).
+// matches with TavoliaReplaceText. A match lies inside one paragraph and
+// may run over its row ends (rows are cut by bytes, in the middle of
+// words); it begins and ends between characters. A search starts one byte
+// after the cursor, so a match at the cursor itself is passed over; after
+// a replacement ("Ändern & Suchen", "Alles ändern") the search begins right
+// behind the replacement, so a match there is found too. While
+// TavoliaIgnoreCase is on both sides are compared in small letters. A
+// replacement happens only while the cursor stands exactly on the last
+// match found (TavoliaFoundLine, TavoliaFoundColumn), its first byte.
 //
 //   TavoliaSearchText = Text("Tisch");
 //   TavoliaReplaceText = Text("Stuhl");
@@ -21,8 +25,15 @@ void TavoliaFindNext();
 bool TavoliaReplaceFound();
 // TavoliaReplaceFound with redraw, with a message when the cursor is not on the match.
 void TavoliaReplaceAtCursor();
+// "Ändern & Suchen": the match under the cursor replaced, then the next
+// match found from right behind the replacement; when the cursor is not on
+// the match, a search as TavoliaFind. False when no match is found.
+bool TavoliaReplaceAndFind();
+// The menu's "Ä": TavoliaReplaceAndFind, with the text drawn again after
+// a replacement and a message when nothing is found.
+void TavoliaReplaceAndFindNext();
 // Replaces every match from the cursor to the end of the document. The
-// search goes on behind each replacement, never inside it.
+// search goes on right behind each replacement, never inside it.
 void TavoliaReplaceAll();
 // Every tab character after the cursor becomes blanks up to the next tab stop.
 void TavoliaConvertTabs();

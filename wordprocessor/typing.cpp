@@ -166,19 +166,28 @@ void TavoliaDeleteChars(int64_t count, bool redraw) {
   const bool wasFull = length >= TavoliaTextWidth;
   const size_t at = cursorIndex();
   size_t left = static_cast<size_t>(std::max<int64_t>(count, 0));
+  // The paragraph's last row. Pulling up can take it whole into an earlier
+  // row (the only row a pull-up removes), which then ends the paragraph and
+  // must not take the next paragraph's bytes.
+  int64_t end = line;
+  while (end < TavoliaLineCount && TavoliaLineLength(end) >= TavoliaTextWidth) ++end;
   // Bytes beyond a full row's end are the next row's first ones: pulled up
-  // behind the cursor and deleted there, so a character that wraps goes whole.
+  // behind the cursor and deleted there, so a character (or a match) that
+  // wraps goes whole.
   for (;;) {
     const size_t here = std::min(left, bytes.size() - at);
     bytes.erase(at, here);
     left -= here;
     if (left == 0 || !wasFull || here == 0) break;
     const size_t before = bytes.size();
+    const int64_t rows = TavoliaLineCount;
     TavoliaPullUp(line, false);
+    end -= rows - TavoliaLineCount;
     if (bytes.size() == before) break;
   }
   TavoliaModified = true;
-  if (wasFull) TavoliaPullUp(line, redraw);
+  if (wasFull && line < end) TavoliaPullUp(line, redraw);
+  else if (wasFull && redraw) TavoliaDrawTextRows();
   else if (redraw) TavoliaDrawLine(line);
 }
 

@@ -134,8 +134,8 @@ std::vector<Row> rows() {
       {"ReplaceAllOfTheQuoteDigitsIgnoringCase", 1, 1, true, replaceAll("201e", "X"), kSaved, {0, 0}},
       {"ReplaceAllOfTheEmojiDigits", 1, 1, true, replaceAll("D83D", "X"), kSaved, {0, 0}},
       {"ReplaceAllOfAWholeEscape", 1, 1, true, replaceAll("…", "..."), "abcdefgh–ij\rx...’y\r„2026“\ra😀b", {0, 0}},
-      // A match never spans two rows: a character that wraps is not found.
-      {"ReplaceAllPassesAWrappedEscape", 1, 1, true, replaceAll("’", "'"), kSaved, {0, 0}},
+      // A match runs over row ends: a character that wraps is found whole.
+      {"ReplaceAllOfAWrappedEscape", 1, 1, true, replaceAll("’", "'"), "abcdefgh–ij\rx…'y\r„2026“\ra😀b", {0, 0}},
       {"FindNextPassesTheEllipsis", 1, 1, true,
        [] { TavoliaSearchText = Text("2026"); key(14); }, kSaved, {5, 7}},
       {"TextKopieren", 1, 1, true, [] { TavoliaAuswahlMenu('S'); }, kSaved, {1, 1},

@@ -4,6 +4,7 @@
 #include "editor_fixture.h"
 #include "program_fixture.h"
 #include "screen/lineinput.h"
+#include "tools/textcase.h"
 #include "wordprocessor/document.h"
 #include "wordprocessor/menus.h"
 #include "wordprocessor/search.h"
@@ -52,7 +53,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"CaseSensitiveOnlyTheSame", {"ab Ab AB"}, 120, "AB", false, {1, 1}, true, {1, 7}},
                       FindCase{"AccentedCapitalsFold", {"x \xC4RGER"}, 120, "\xE4rger", true, {1, 1}, true, {1, 3}},
                       FindCase{"NotAcrossAParagraphEnd", {"xa", "b"}, 120, "ab", true, {1, 1}, false, {1, 1}},
-                      FindCase{"NotAcrossAWrappedLine", {"xxa", "b"}, 3, "ab", true, {1, 1}, false, {1, 1}},
+                      FindCase{"AcrossARowEnd", {"xxa", "b"}, 3, "ab", true, {1, 1}, true, {1, 3}},
+                      FindCase{"OverTwoRowEndsIgnoringCase", {"Ein W", "ORTEN", "DE x"}, 5, "wortende", true, {1, 1},
+                               true, {1, 5}},
+                      FindCase{"PassesOverAMatchAtTheCursorAcrossARowEnd", {"xxa", "bab"}, 3, "ab", true, {1, 3}, true,
+                               {2, 2}},
+                      FindCase{"AcrossARowLongerThanTheWidth", {"xxab", "c"}, 3, "abc", true, {1, 1}, true, {1, 3}},
+                      FindCase{"NotAcrossAShortRow", {"xa", "bc"}, 3, "abc", true, {1, 1}, false, {1, 1}},
+                      FindCase{"NotAcrossTheDocumentsEnd", {"xxa"}, 3, "ab", true, {1, 1}, false, {1, 1}},
+                      // The dash's escape (ESC 2013 GS) wraps after its "20": no year.
+                      FindCase{"NotIntoAnEscapeAcrossARowEnd", {"a\x1B" "20", "13\x1D ", "2013", ""}, 4, "2013", true,
+                               {1, 1}, true, {3, 1}},
                       FindCase{"NoStartingAgainAtTheTop", {"ab", "x"}, 120, "ab", true, {2, 1}, false, {2, 1}},
                       FindCase{"EmptySearchFindsNothing", {"ab"}, 120, "", true, {1, 1}, false, {1, 1}},
                       FindCase{"FromAParagraphEnd", {"ab", "cab"}, 120, "ab", true, {1, 3}, true, {2, 2}}),
@@ -109,16 +120,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceAllTest,
     ::testing::Values(
         ReplaceCase{"StartsAfterTheCursor", {"aa"}, 120, "a", "b", {1, 1}, false, {"ab"}},
-        ReplaceCase{"ResumesOneByteBehindEachReplacement", {"", "aa"}, 120, "a", "b", {1, 1}, false, {"", "ba"}},
-        ReplaceCase{"TheMatchAtTheCursorFirst", {"aa"}, 120, "a", "b", {1, 1}, true, {"ba"}},
+        ReplaceCase{"ResumesRightBehindEachReplacement", {"", "aa"}, 120, "a", "b", {1, 1}, false, {"", "bb"}},
+        ReplaceCase{"DoubledLetters", {"", "Hallo Strasse"}, 120, "l", "L", {1, 1}, false, {"", "HaLLo Strasse"}},
+        ReplaceCase{"DoubledLettersGrowing", {"", "Kaffee"}, 120, "f", "ff", {1, 1}, false, {"", "Kaffffee"}},
+        ReplaceCase{"TwoBlanksByOne", {"", "a    b"}, 120, "  ", " ", {1, 1}, false, {"", "a  b"}},
+        ReplaceCase{"OverRowEnds", {"der Vert", "rag, VER", "TRAG."}, 8, "vertrag", "Kontrakt", {1, 1}, false,
+                    {"der Kont", "rakt, Ko", "ntrakt."}},
+        ReplaceCase{"TheMatchAtTheCursorFirst", {"aa"}, 120, "a", "b", {1, 1}, true, {"bb"}},
         ReplaceCase{"EmptyReplacementDeletes", {"a-b-c", "-"}, 120, "-", "", {1, 1}, false, {"abc", ""}},
         ReplaceCase{"IgnoringCase", {"x Ab AB ab"}, 120, "aB", "cd", {1, 1}, false, {"x cd cd cd"}},
         ReplaceCase{"WithTheEuro", {"5 EUR, 7 EUR"}, 120, "EUR", kEuro, {1, 1}, false, {"5 " + kEuro + ", 7 " + kEuro}},
         ReplaceCase{"WithACharacterBeyondSixteenBits", {"ein smiley"}, 120, "smiley", kFace, {1, 1}, false,
                     {"ein " + kFace}},
         ReplaceCase{"LongerReplacementsRewrap", {"ab ab", "ab"}, 6, "ab", "xyz", {1, 1}, true, {"xyz xy", "z", "xyz"}},
-        // A replacement that runs into the next line is not searched again,
-        // so one that contains the search text ends.
+        // A replacement that runs into the next line is not searched again:
+        // the search goes on behind it, so one that contains the search
+        // text ends.
         ReplaceCase{"AReplacementContainingTheSearchTextEnds", {"xxxa"}, 5, "a", "aaaa", {1, 1}, false,
                     {"xxxaa", "aa"}},
         ReplaceCase{"NothingToFind", {"abc"}, 120, "zz", "y", {1, 1}, false, {"abc"}},
@@ -176,13 +193,10 @@ class ReplaceAllSameAsOneAtATime : public EditorTest {
     return {lines(), TavoliaLineCount, TavoliaCursorLine, TavoliaCursorColumn, TavoliaTopLine, TavoliaBottomLine,
             TavoliaFoundLine, TavoliaFoundColumn, t_Hpos(0), t_Vpos(0), TavoliaModified};
   }
-  // The replace-all of one replacement and one search at a time through
-  // the whole document.
+  // "Ändern & Suchen" pressed until nothing is found: one replacement and
+  // one search at a time through the whole document.
   static void oneAtATime() {
-    for (;;) {
-      TavoliaReplaceFound();
-      TavoliaFoundLine = TavoliaFoundColumn = 0;
-      if (!TavoliaFind()) break;
+    while (TavoliaReplaceAndFind()) {
     }
   }
   void expectSame(const ReplaceAllStart& c) {
@@ -352,6 +366,177 @@ TEST_F(ReplaceAllSameAsOneAtATime, GeneratedDocumentsWithCharactersAcrossRowEnds
   }
 }
 
+// --- a plain replacement of each paragraph's text ---
+
+// Where the characters of a paragraph's bytes begin, read from its start:
+// an escape ESC hhhh GS is one character, the escapes of a high and a low
+// surrogate in a row are one; the end counts as a beginning.
+std::vector<bool> characterStarts(const std::string& text) {
+  const auto escapeValue = [&](size_t i) {
+    if (i + 6 > text.size() || text[i] != '\x1B' || text[i + 5] != '\x1D') return -1;
+    int value = 0;
+    for (size_t d = 1; d <= 4; ++d) {
+      const char c = text[i + d];
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                               : -1;
+      if (digit < 0) return -1;
+      value = value * 16 + digit;
+    }
+    return value;
+  };
+  std::vector<bool> starts(text.size() + 1, false);
+  for (size_t i = 0; i < text.size();) {
+    starts[i] = true;
+    const int value = escapeValue(i);
+    const int next = value >= 0 ? escapeValue(i + 6) : -1;
+    if (value >= 0xD800 && value <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) i += 12;
+    else i += value >= 0 ? 6 : 1;
+  }
+  starts[text.size()] = true;
+  return starts;
+}
+
+// Every match of `search` in one paragraph's text replaced, left to right,
+// each search beginning right behind the last replacement; a match begins
+// and ends between characters of the text as it then reads.
+std::string plainReplace(std::string text, const std::string& search, const std::string& replacement,
+                         bool ignoreCase) {
+  const auto fold = [&](const std::string& t) { return ignoreCase ? lowertext(Text(t)).Elements : t; };
+  const std::string wanted = fold(search);
+  for (size_t from = 0;;) {
+    const std::string folded = fold(text);
+    const std::vector<bool> starts = characterStarts(text);
+    size_t at = folded.find(wanted, from);
+    while (at != std::string::npos && !(starts[at] && starts[at + wanted.size()])) at = folded.find(wanted, at + 1);
+    if (at == std::string::npos) return text;
+    text.replace(at, wanted.size(), replacement);
+    from = at + replacement.size();
+  }
+}
+
+// A document's rows joined into its paragraphs: a full row goes on in the next.
+Lines paragraphsOf(const Lines& rows, int64_t width) {
+  Lines out(1);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    out.back() += rows[r];
+    if (static_cast<int64_t>(rows[r].size()) < width && r + 1 < rows.size()) out.emplace_back();
+  }
+  return out;
+}
+
+// Generated letters at the narrow widths and the usual ones, with quotes,
+// dashes, ellipses, apostrophes and an emoji held as escapes, words in
+// every case that runs over row ends, doubled letters and blanks: "Ändern &
+// Suchen" pressed until nothing is found, "Alles ändern", and a plain
+// replacement of each paragraph's text after the cursor's (which holds no
+// match) agree.
+TEST_F(ReplaceAllSameAsOneAtATime, GeneratedLettersAgreeWithAPlainReplaceOfEachParagraph) {
+  const auto esc = [](const char* hex) { return "\x1B" + std::string(hex) + "\x1D"; };
+  const std::vector<std::string> words = {
+      "Vertrag", "VERTRAG", "vertrag", "Wort", "wort", "WORT", "2025", "Kaffee", "Strasse", "Gr\xFC\xDF" "e",
+      "Hallo", "der", "DER", "  ", " ", "ab", "f", esc("201E"), esc("201C"), esc("2013"), esc("2014"), esc("2026"),
+      esc("2019"), esc("20AC"), esc("D83D") + esc("DE00"), "20", "1C", "\xC4rger", "\xE4rger"};
+  struct Search {
+    std::string text;
+    bool ignoreCase;
+  };
+  const std::vector<Search> searches = {{"wort", true},  {"Vertrag", false}, {"der", true},   {"2025", true},
+                                        {"f", true},     {"l", false},       {"  ", true},    {"s", true},
+                                        {esc("2013"), true}, {"20", true},   {"\xE4rger", true}, {"a", true},
+                                        {"rag" + esc("2019"), true}};
+  const std::vector<std::string> replacements = {"", "Satz", "ff", "Kontrakt", "L", " ", esc("2014"), "DER",
+                                                 esc("D83D"), "a" + esc("2026") + "a"};
+  SeededNumbers next{91};
+  int round = 0;
+  for (const int64_t width : {10, 11, 12, 13, 14, 80, 120}) {
+    for (int i = 0; i < 200; ++i, ++round) {
+      const Search& search = searches[next(static_cast<uint32_t>(searches.size()))];
+      const std::string& replacement = replacements[next(static_cast<uint32_t>(replacements.size()))];
+      Lines paragraphs;
+      for (uint32_t p = 0, n = 1 + next(6); p < n; ++p) {
+        std::string text;
+        for (uint32_t w = 0, count = next(static_cast<uint32_t>(3 * width / 4)); w < count; ++w)
+          text += words[next(static_cast<uint32_t>(words.size()))] + (next(3) ? " " : "");
+        paragraphs.push_back(text);
+      }
+      // The cursor's paragraph holds no match: one of them, else an empty one.
+      size_t at = next(static_cast<uint32_t>(paragraphs.size()));
+      if (plainReplace(paragraphs[at], search.text, "\x01", search.ignoreCase) != paragraphs[at])
+        paragraphs.insert(paragraphs.begin() + static_cast<std::ptrdiff_t>(at), "");
+      Lines doc = wrapped(paragraphs, width);
+      if (round % 5 == 0) {  // the last paragraph fills its last row, and the document ends there
+        std::string& last = paragraphs.back();
+        last.resize(last.size() + static_cast<size_t>(width) - last.size() % static_cast<size_t>(width), 'x');
+        doc = wrapped(paragraphs, width);
+        doc.pop_back();
+      }
+      int64_t line = 1;
+      for (size_t p = 0; p < at; ++p) line += static_cast<int64_t>(wrapped({paragraphs[p]}, width).size());
+      const int64_t rowsOfIt = static_cast<int64_t>(wrapped({paragraphs[at]}, width).size());
+      line = std::min(line + next(static_cast<uint32_t>(rowsOfIt)), static_cast<int64_t>(doc.size()));
+      const int64_t column = 1 + next(static_cast<uint32_t>(doc[static_cast<size_t>(line - 1)].size() + 1));
+      const ReplaceAllStart c{"round " + std::to_string(round), doc, width, search.text, replacement,
+                              search.ignoreCase, {line, column}, 1, false};
+      expectSame(c);
+      Lines expected = paragraphs;
+      for (size_t p = at + 1; p < expected.size(); ++p)
+        expected[p] = plainReplace(expected[p], search.text, replacement, search.ignoreCase);
+      EXPECT_EQ(paragraphsOf(lines(), width), expected) << c.name;
+    }
+  }
+}
+
+// The letter whose last paragraph has "wort" in every case between quotes
+// and dashes, at width 13, where one "wort" runs over a row end.
+class LetterTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    const std::string last = "Mit freundlichen Grüßen „2025“–2025—2025…2025’2025 WORT wort Wort–wort“";
+    setLines(wrapped({"Sehr geehrte Frau Schmidt,", "", toBytes(last)}, 13), 13);
+    TavoliaSearchText = Text("wort");
+    TavoliaReplaceText = Text("Satz");
+    TavoliaIgnoreCase = true;
+  }
+  static std::string toBytes(const std::string& utf8) { return stringtotext(utf8, true).Elements; }
+  static std::string lastParagraph() { return paragraphsOf(lines(), TavoliaTextWidth).back(); }
+  static std::string expected() {
+    return toBytes("Mit freundlichen Grüßen „2025“–2025—2025…2025’2025 Satz Satz Satz–Satz“");
+  }
+};
+
+TEST_F(LetterTest, AWordOverARowEndIsFound) {
+  ASSERT_EQ(lines()[11], "Wort\x1B" "2013\x1Dwor");  // row 12: the last "wort" runs over its end
+  for (const Pos& at : {pos(11, 4), pos(11, 9), pos(12, 1), pos(12, 11)}) {
+    ASSERT_TRUE(TavoliaFind());
+    EXPECT_EQ(cursor(), at);
+    EXPECT_EQ(Pos(TavoliaFoundLine, TavoliaFoundColumn), at);
+  }
+  EXPECT_FALSE(TavoliaFind());
+  EXPECT_EQ(cursor(), pos(12, 11));
+}
+
+TEST_F(LetterTest, ReplaceAllTakesEveryWord) {
+  TavoliaReplaceAll();
+  EXPECT_EQ(lastParagraph(), expected());
+}
+
+TEST_F(LetterTest, ChangeAndFindInTheMenuTakesEveryWord) {
+  TavoliaHeaderRows = 9;
+  TavoliaEnterMenu(kTavoliaSuchen);
+  t_KeyEventPostString("x");  // for the message when nothing is left
+  int presses = 0;
+  do {
+    TavoliaSearchMenu(196);  // Ä
+    ++presses;
+  } while (TavoliaFoundLine != 0 && presses < 20);
+  EXPECT_EQ(presses, 5);  // the first finds, each of the next replaces and finds
+  EXPECT_FALSE(t_KeyEventPending);
+  EXPECT_EQ(lastParagraph(), expected());
+}
+
 TEST_F(EditorTest, ReplaceFoundOnlyOnTheMatch) {
   setLines({"ein Tisch, ein Tisch"}, 120);
   TavoliaSearchText = Text("Tisch");
@@ -367,6 +552,21 @@ TEST_F(EditorTest, ReplaceFoundOnlyOnTheMatch) {
   EXPECT_EQ(cursor(), pos(1, 10));
   EXPECT_EQ(TavoliaFoundLine, 0);
   EXPECT_FALSE(TavoliaReplaceFound());  // only once
+}
+
+// A match over a row end replaced as replace-all does it: the paragraph
+// laid out again, the next one where it was.
+TEST_F(EditorTest, ReplaceFoundOverARowEnd) {
+  TavoliaSearchText = Text("2026");
+  for (const std::string& replacement : std::vector<std::string>{"", "2027", "das Jahr 2027"}) {
+    SCOPED_TRACE(replacement);
+    setLines({"Dankde 202", "6 ", "2013"}, 10);
+    TavoliaReplaceText = Text(replacement);
+    ASSERT_TRUE(TavoliaFind());
+    ASSERT_EQ(cursor(), pos(1, 8));
+    ASSERT_TRUE(TavoliaReplaceFound());
+    EXPECT_EQ(lines(), wrapped({"Dankde " + replacement + " ", "2013"}, 10));
+  }
 }
 
 TEST_F(EditorTest, ReplaceAtCursorOffTheMatchShowsAMessageAndChangesNothing) {
@@ -542,6 +742,19 @@ TEST_F(ProgramTest, ReplaceAllAnsweredNoChangesNothing) {
   TavoliaReplaceText = Text("x");
   ASSERT_TRUE(keys({ctrl('b'), ctrl('z'), key("A"), key("n")}));
   EXPECT_EQ(TavoliaDocumentString(), "abc abc");
+}
+
+// "Ändern & Suchen" shows its replacement also when the next match needs
+// no scrolling.
+TEST_F(ProgramTest, ChangeAndFindShowsTheReplacement) {
+  start();
+  ASSERT_TRUE(keys("ab ab ab"));
+  TavoliaSearchText = Text("ab");
+  TavoliaReplaceText = Text("xy");
+  ASSERT_TRUE(keys({ctrl('b'), ctrl('z'), key("?"), key("Ä"), key("Ä")}));  // find, then change and find
+  EXPECT_EQ(TavoliaDocumentString(), "ab xy ab");
+  EXPECT_EQ(screenRows(10, 10).substr(0, 8), "ab xy ab");
+  EXPECT_EQ(std::make_pair(TavoliaCursorLine, TavoliaCursorColumn), std::make_pair(int64_t{1}, int64_t{7}));
 }
 
 TEST_F(ProgramTest, FindNextNotFoundShowsItsMessageUntilAKey) {

@@ -60,6 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"ForwardDeletePullsTheParagraphUp",
                  {"abcdefghij", "klmnopqrst", "u"}, 1, 1, true, [] { TavoliaDeleteChars(1, true); },
                  {"bcdefghijk", "lmnopqrstu", ""}, 1, 1},
+        // Bytes deleted over a row end up to the paragraph's end leave the
+        // next paragraph where it is.
+        EditCase{"ForwardDeleteOverARowEndToTheParagraphsEnd",
+                 {"abcdefghij", "k", "next"}, 1, 9, true, [] { TavoliaDeleteChars(3, true); }, {"abcdefgh", "next"},
+                 1, 9},
+        EditCase{"ForwardDeleteOfAWrappedCharacterEndingItsParagraph",
+                 {"abcdef\x1B" "201", "3\x1D", "next"}, 1, 7, true, [] { TavoliaDeleteCharacter(true); },
+                 {"abcdef", "next"}, 1, 7},
         EditCase{"ForwardDeleteAtAParagraphEndJoins",
                  {"abc", "def"}, 1, 4, true, [] { TavoliaDeleteChars(1, true); }, {"abcdef"}, 1, 4},
         EditCase{"ForwardDeleteAtTheLastParagraphEnd",

@@ -2,6 +2,7 @@
 #include "tools/hostfiles.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,10 +135,23 @@ int pwriteall(int fd, const char* data, std::size_t size, off_t offset, std::siz
 
 bool isspaceerror(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
+// Whether a regular file of `size` bytes stays within this process's
+// file-size limit. Asked before anything is written: the kernel refuses a
+// write at or past the limit even inside the old file's length, where the
+// reservation passes, so a file written in place would lose the bytes
+// already overwritten; and a process that has not ignored SIGXFSZ would
+// die of the write.
+bool withinfilesizelimit(std::size_t size) {
+  struct rlimit limit;
+  return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+         static_cast<rlim_t>(size) <= limit.rlim_cur;
+}
+
 // Puts `size` bytes into the open file `fd` in place without losing the old
-// content to a failure. A regular file is never truncated first: the room
-// for the new content is reserved before any old byte is overwritten, the
-// part beyond the old end is written first (so a filesystem that refuses
+// content to a failure. A regular file is never truncated first: a size
+// past the file-size limit is refused at once, the room for the new
+// content is reserved before any old byte is overwritten, the part beyond
+// the old end is written first (so a filesystem that refuses
 // the reservation still runs out of room before an old byte is touched, and
 // the file is cut back to its old length), and the file is shortened only
 // once every byte is in. Only a failure after old bytes were overwritten
@@ -148,6 +162,7 @@ WriteOutcome writereserved(int fd, const char* data, std::size_t size) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return {errno, false};
   if (!S_ISREG(st.st_mode)) return {writeall(fd, data, size), false};
+  if (!withinfilesizelimit(size)) return {EFBIG, false};
   const off_t old = st.st_size;
   const std::size_t oldsize = static_cast<std::size_t>(old);
   auto restore = [&](int err) {
@@ -212,6 +227,10 @@ WriteOutcome writethrough(int held, const char* data, std::size_t size) {
 int writebyrename(const std::string& target, const struct stat* old, const char* data, std::size_t size,
                   bool& inplace, bool needowner = true) {
   inplace = true;
+  if (!withinfilesizelimit(size)) {
+    inplace = false;
+    return EFBIG;
+  }
   std::string folder = pathtofolderpath(target);
   static std::atomic<uint64_t> counter{0};
   std::mt19937_64 random(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^

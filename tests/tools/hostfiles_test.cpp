@@ -609,6 +609,92 @@ TEST_F(HostFiles, AWriteThatRunsOutOfRoomKeepsTheOldFile) {
   EXPECT_EQ(failures, "");
 }
 
+// A file-size limit below the new size refuses the write before an old
+// byte is touched, also where the new content is no longer than the old
+// one (the kernel refuses a write past the limit inside the old file too):
+// a 20,000-byte file, hard-linked or not, stays whole under a 4,096-byte
+// limit for every writer, and new sizes up to the limit are written. The
+// same writes with SIGXFSZ at its default are refused without the signal
+// that would end the process. Run as an ordinary user.
+TEST_F(HostFiles, AFileSizeLimitBelowTheNewSizeCostsNoOldByte) {
+  struct Writer {
+    const char* name;
+    WriteMode mode;
+    bool linksShared;
+  };
+  const std::vector<Writer> writers = {{"person's save", WriteMode::FollowLinks, true},
+                                       {"place picked", WriteMode::NoLinks, true},
+                                       {"program's save", WriteMode::ReplaceNodes, false},
+                                       {"write-back", WriteMode::RegularOnly, true}};
+  constexpr rlim_t kLimit = 4096;
+  // At the limit and one below it fits; one past it, below, at and above
+  // the old size does not.
+  const std::vector<std::size_t> sizes = {4095, 4096, 4097, 7000, 20000, 30000};
+  const std::string before(20000, 'A');
+  std::vector<std::string> rows;
+  for (bool hardLinked : {true, false})
+    for (std::size_t w = 0; w < writers.size(); ++w) {
+      const std::string folder = dir + (hardLinked ? "linked" : "single") + std::to_string(w) + "/";
+      fs::create_directory(folder);
+      rows.push_back(folder);
+    }
+  const std::string failures = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+    std::string wrong;
+    std::size_t row = 0;
+    for (bool hardLinked : {true, false})
+      for (const Writer& writer : writers) {
+        const std::string folder = rows[row++];
+        const std::string doc = folder + "doc";
+        const std::string other = folder + "other";
+        wrong += inLimitedChild([&]() -> std::string {
+          std::string bad;
+          for (std::size_t size : sizes) {
+            const std::string what = std::string(hardLinked ? "hard-linked, " : "single link, ") + writer.name +
+                                     ", " + std::to_string(size) + " bytes: ";
+            std::ofstream(doc, std::ios::binary | std::ios::trunc) << before;
+            fs::remove(other);
+            if (hardLinked) fs::create_hard_link(doc, other);
+            std::string after(size, 'N');
+            after.back() = 'E';
+            if (!setFileSizeLimit(kLimit)) return what + "no file-size limit\n";
+            CaptureOutput out;
+            const int64_t result = setstringtofile(doc, after, writer.mode);
+            const WriteOutcome outcome = lastwriteoutcome();
+            if (!setFileSizeLimit(RLIM_INFINITY)) return bad + what + "the limit stays\n";
+            if (size <= kLimit) {
+              if (result != 0) bad += what + "failed with " + std::to_string(result) + "\n";
+              if (fileContent(doc) != after) bad += what + "wrote something else\n";
+              if (hardLinked && fileContent(other) != (writer.linksShared ? after : before))
+                bad += what + "the other link holds the wrong content\n";
+            } else {
+              if (result != EFBIG) bad += what + "gave " + std::to_string(result) + ", not EFBIG\n";
+              if (outcome.Partial) bad += what + "says it wrote in part\n";
+              if (fileContent(doc) != before) bad += what + "the old file changed\n";
+              if (hardLinked && fileContent(other) != before) bad += what + "the other link changed\n";
+              if (out.lines().size() != 1) bad += what + "not one line\n";
+            }
+            std::size_t names = 0;
+            for (auto it = fs::directory_iterator(folder); it != fs::directory_iterator(); ++it) ++names;
+            if (names != (hardLinked ? 2u : 1u)) bad += what + "a temporary file was left\n";
+          }
+          return bad;
+        });
+        // SIGXFSZ as a program gets it: a write past the limit would end
+        // the child.
+        wrong += tav::testing::inChild([&]() -> std::string {
+                   CaptureOutput out;
+                   if (!setFileSizeLimit(kLimit)) return std::string("no file-size limit\n");
+                   return setstringtofile(doc, std::string(7000, 'N'), writer.mode) == EFBIG &&
+                                  fileContent(doc) == before
+                              ? ""
+                              : std::string(writer.name) + ": not refused at once\n";
+                 }).Report;
+      }
+    return wrong;
+  });
+  EXPECT_EQ(failures, "");
+}
+
 // The same on a real full disk, where root can make one: a 64 KiB tmpfs in
 // a mount namespace of a child's own, filled up, and in the last rows with
 // no inode left for a temporary file either.

@@ -5,6 +5,8 @@
 #include <iconv.h>
 #include <linux/fs.h>
 #include <sched.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -693,6 +696,242 @@ TEST_F(HostFiles, AFileSizeLimitBelowTheNewSizeCostsNoOldByte) {
     return wrong;
   });
   EXPECT_EQ(failures, "");
+}
+
+namespace {
+
+// A save's temporary file in `folder` with `content`, made and locked the
+// way a save does, by a process that then dies: what a killed save leaves.
+std::string deadTemporary(const std::string& folder, const std::string& name, const std::string& content) {
+  const std::string path = folder + name;
+  const tav::testing::ChildOutcome made = tav::testing::inChild([&]() -> std::string {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) return "could not make " + path;
+    return ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) ? "" : "short write";
+  });
+  return made.Finished ? made.Report : "the child that makes " + path + " failed: " + made.Report;
+}
+
+// A process that holds the lock on a temporary file, as a running save
+// does, until it is let go.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0) return;
+    if (::pipe(release) != 0) {
+      ::close(ready[0]);
+      ::close(ready[1]);
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+      const char state = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'L' : 'F';
+      (void)!::write(ready[1], &state, 1);
+      char c;
+      while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    // The guard only stops a hang; the child answers at once.
+    pollfd pfd{ready[0], POLLIN, 0};
+    char state = 0;
+    if (pid_ > 0 && ::poll(&pfd, 1, 300000) == 1 && ::read(ready[0], &state, 1) == 1) locked_ = state == 'L';
+    ::close(ready[0]);
+  }
+  ~LockHolder() { letGo(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  bool locked() const { return locked_; }
+  // Ends the process, and with it the lock.
+  void letGo() {
+    if (release_ >= 0) ::close(release_);
+    release_ = -1;
+    if (pid_ > 0)
+      while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
+};
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// A save by rename removes the temporary files that saves which died left
+// in its folder (locked by them while they ran), for every writer, and
+// leaves alone a temporary file whose lock a running save holds and
+// everything that is not one of ours: other names, a link, a folder, a
+// pipe, a hard-linked file. Run as an ordinary user.
+TEST_F(HostFiles, ASaveRemovesWhatKilledSavesLeftAndNothingElse) {
+  const std::vector<std::pair<const char*, WriteMode>> writers = {{"person's save", WriteMode::FollowLinks},
+                                                                   {"place picked", WriteMode::NoLinks},
+                                                                   {"program's save", WriteMode::ReplaceNodes},
+                                                                   {"write-back", WriteMode::RegularOnly}};
+  const std::string failures = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+    std::string bad;
+    for (const auto& [name, mode] : writers) {
+      const std::string what = std::string(name) + ": ";
+      const std::string folder = dir + "w" + std::to_string(static_cast<int>(mode)) + "/";
+      fs::create_directory(folder);
+      std::ofstream(folder + "doc") << "alt";
+      // Not ours: names near the pattern, and things of the pattern's name
+      // that no save of ours makes.
+      const std::vector<std::string> kept = {".tavolia-save-",     ".tavolia-save-12a",   ".tavolia-save-1234567890123",
+                                             "tavolia-save-1",     "x.tavolia-save-1",    ".tavolia-save-5",
+                                             ".tavolia-save-6",    ".tavolia-save-7",     ".tavolia-save-70",
+                                             ".tavolia-save-8",    "held-target"};
+      for (const char* file : {".tavolia-save-", ".tavolia-save-12a", ".tavolia-save-1234567890123",
+                                      "tavolia-save-1", "x.tavolia-save-1", "held-target"})
+        std::ofstream(folder + file) << "keep";
+      fs::create_symlink(folder + "held-target", folder + ".tavolia-save-5");  // a link
+      fs::create_directory(folder + ".tavolia-save-6");                        // a folder
+      fs::create_hard_link(folder + "held-target", folder + ".tavolia-save-7");
+      fs::create_hard_link(folder + "held-target", folder + ".tavolia-save-70");
+      if (::mkfifo((folder + ".tavolia-save-8").c_str(), 0600) != 0) return what + "no pipe";
+      // Two dead saves' files, and one of a save that is still running.
+      for (const char* dead : {".tavolia-save-1", ".tavolia-save-999999999999"})
+        if (std::string made = deadTemporary(folder, dead, std::string(100000, 'x')); !made.empty())
+          return what + made;
+      LockHolder running(folder + ".tavolia-save-42");
+      if (!running.locked()) return what + "the running save's lock was not taken";
+      if (setstringtofile(folder + "doc", "neu", mode) != 0) bad += what + "the save failed\n";
+      if (fileContent(folder + "doc") != "neu") bad += what + "the save wrote something else\n";
+      std::vector<std::string> expected = kept;
+      expected.push_back(".tavolia-save-42");
+      expected.push_back("doc");
+      std::sort(expected.begin(), expected.end());
+      if (namesIn(folder) != expected) {
+        bad += what + "the folder holds";
+        for (const std::string& n : namesIn(folder)) bad += " " + n;
+        bad += "\n";
+      }
+      if (fileContent(folder + "held-target") != "keep") bad += what + "a link's file changed\n";
+      // Once that save is gone too, its file goes with the next save.
+      running.letGo();
+      if (setstringtofile(folder + "doc", "neuer", mode) != 0) bad += what + "the second save failed\n";
+      if (fs::exists(folder + ".tavolia-save-42")) bad += what + "the released file stayed\n";
+      if (!fs::is_symlink(folder + ".tavolia-save-5") || !fs::is_fifo(folder + ".tavolia-save-8"))
+        bad += what + "the second save removed what is not ours\n";
+    }
+    return bad;
+  });
+  EXPECT_EQ(failures, "");
+}
+
+// A file of the temporary pattern that another user made, in a folder of
+// the user who saves, is not one of this user's saves' files: it stays,
+// though the user could remove it. Making it needs root.
+TEST_F(HostFiles, ASaveLeavesAnotherUsersTemporaryFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a file of another user needs root";
+  using tav::testing::kOrdinaryUser;
+  const std::string doc = write("doc", "alt");
+  const std::string foreign = write(".tavolia-save-3", "root's");
+  ::chmod(foreign.c_str(), 0644);
+  ASSERT_EQ(::chown(dir.c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+  ASSERT_EQ(::chown(doc.c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+  const tav::testing::ChildOutcome saved = tav::testing::inChild([&]() -> std::string {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0 ||
+        ::setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0)
+      return "could not become an ordinary user";
+    CaptureOutput out;
+    return setstringtofile(doc, "neu") == 0 ? "" : "the save failed: " + out.text();
+  });
+  EXPECT_TRUE(saved.Finished && saved.Report.empty()) << saved.Report;
+  EXPECT_EQ(content(doc), "neu");
+  EXPECT_EQ(content(foreign), "root's");
+}
+
+// A save really killed part-way: SIGKILL while a child saves 16 MB over
+// and over, until a kill leaves the child's temporary file behind; the
+// next save in that folder removes it.
+TEST_F(HostFiles, ASaveKilledPartWayLeavesNothingAfterTheNextSave) {
+  const std::string failures = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+    const std::string doc = dir + "doc";
+    std::ofstream(doc) << "alt";
+    const std::string big(16 << 20, 'B');
+    auto temporaries = [&] {
+      std::size_t n = 0;
+      for (const std::string& name : namesIn(dir)) n += name.starts_with(".tavolia-save-");
+      return n;
+    };
+    // A kill can land between two saves; another try then follows. The
+    // deadline only guards against a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    int tries = 0;
+    while (temporaries() == 0) {
+      if (++tries > 50 || std::chrono::steady_clock::now() > deadline) return std::string("no kill left a file");
+      const pid_t saver = ::fork();
+      if (saver == 0) {
+        CaptureOutput quiet;
+        for (;;) (void)setstringtofile(doc, big);
+      }
+      while (temporaries() == 0 && std::chrono::steady_clock::now() < deadline) {
+      }
+      ::kill(saver, SIGKILL);
+      while (::waitpid(saver, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    std::string bad;
+    if (setstringtofile(doc, "nach dem Absturz") != 0) bad += "the next save failed\n";
+    if (fileContent(doc) != "nach dem Absturz") bad += "the next save wrote something else\n";
+    if (temporaries() != 0) bad += "the killed save's temporary file stayed\n";
+    return bad;
+  });
+  EXPECT_EQ(failures, "");
+}
+
+// Saves running side by side in one folder, in several processes and
+// threads, never take each other's temporary file: every save succeeds
+// and nothing is left.
+TEST_F(HostFiles, SavesSideBySideKeepEachOthersTemporaryFiles) {
+  constexpr int kProcesses = 3, kThreads = 2, kSaves = 100;
+  std::vector<tav::testing::ChildOutcome> outcomes(kProcesses);
+  std::vector<std::thread> starters;
+  for (int p = 0; p < kProcesses; ++p)
+    starters.emplace_back([&, p] {
+      outcomes[static_cast<std::size_t>(p)] = tav::testing::inChild([&]() -> std::string {
+        std::vector<std::string> wrong(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+          threads.emplace_back([&, t] {
+            const std::string doc = dir + "doc" + std::to_string(p) + std::to_string(t);
+            for (int i = 0; i < kSaves; ++i) {
+              const std::string text = doc + " " + std::to_string(i) + std::string(4096, 'x');
+              CaptureOutput out;
+              if (setstringtofile(doc, text) != 0 || fileContent(doc) != text) {
+                wrong[static_cast<std::size_t>(t)] = doc + ": save " + std::to_string(i) + " failed: " + out.text();
+                return;
+              }
+            }
+          });
+        for (std::thread& thread : threads) thread.join();
+        std::string all;
+        for (const std::string& w : wrong) all += w;
+        return all;
+      });
+    });
+  for (std::thread& starter : starters) starter.join();
+  for (const tav::testing::ChildOutcome& outcome : outcomes) EXPECT_TRUE(outcome.Finished && outcome.Report.empty()) << outcome.Report;
+  EXPECT_EQ(namesIn(dir).size(), static_cast<std::size_t>(kProcesses * kThreads));
 }
 
 // The same on a real full disk, where root can make one: a 64 KiB tmpfs in

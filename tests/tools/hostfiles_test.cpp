@@ -935,14 +935,18 @@ TEST_F(HostFiles, SavesSideBySideKeepEachOthersTemporaryFiles) {
 }
 
 // The same on a real full disk, where root can make one: a 64 KiB tmpfs in
-// a mount namespace of a child's own, filled up, and in the last rows with
-// no inode left for a temporary file either.
+// a mount namespace of a child's own, filled up, in some rows with no inode
+// left for a temporary file either. In the last row the old file is sparse
+// and the new content shorter: overwriting its holes needs new blocks, of
+// which one is left, so only the reservation finds the lack of room before
+// an old byte is overwritten.
 TEST_F(HostFiles, OnAFullDiskEveryWriterKeepsTheOldFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
   struct Place {
     const char* name;
     bool hardLinked;
     bool noInodes;
+    bool sparse = false;
   };
   struct Writer {
     const char* name;
@@ -951,13 +955,18 @@ TEST_F(HostFiles, OnAFullDiskEveryWriterKeepsTheOldFile) {
   };
   const std::vector<Place> places = {
       {"single link", false, false}, {"hard-linked", true, false}, {"no inode left", false, true},
-      {"hard-linked, no inode left", true, true}};
+      {"hard-linked, no inode left", true, true}, {"sparse, hard-linked, one block left", true, false, true}};
   const std::vector<Writer> writers = {{"person's save", WriteMode::FollowLinks, true},
                                        {"program's save", WriteMode::ReplaceNodes, false},
                                        {"write-back", WriteMode::RegularOnly, true}};
-  const std::string before(16384, 'A');
-  std::string after(40000, 'N');
-  after.back() = 'E';
+  const std::string full(16384, 'A');
+  std::string longer(40000, 'N');
+  longer.back() = 'E';
+  // Nine pages of hole before one page of old bytes; the new content fills
+  // four of the holes.
+  const std::string sparse = std::string(9 * 4096, '\0') + std::string(4096, 'A');
+  std::string shorter(16384, 'N');
+  shorter.back() = 'E';
   const std::string disk = dir + "disk/";
   fs::create_directory(disk);
   const std::string result = inLimitedChild([&]() -> std::string {
@@ -970,7 +979,15 @@ TEST_F(HostFiles, OnAFullDiskEveryWriterKeepsTheOldFile) {
         if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,nr_inodes=64") != 0)
           return "skip: no tmpfs here";
         const std::string doc = disk + "doc";
-        std::ofstream(doc, std::ios::binary) << before;
+        const std::string& before = place.sparse ? sparse : full;
+        const std::string& after = place.sparse ? shorter : longer;
+        if (place.sparse) {
+          const int fd = ::open(doc.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+          if (fd < 0 || ::pwrite(fd, before.data() + 9 * 4096, 4096, 9 * 4096) != 4096) return what + "no sparse file";
+          ::close(fd);
+        } else {
+          std::ofstream(doc, std::ios::binary) << before;
+        }
         if (place.hardLinked) fs::create_hard_link(doc, disk + "other");
         // Every inode (when asked) and then every block taken.
         int fillers = 0;
@@ -987,6 +1004,10 @@ TEST_F(HostFiles, OnAFullDiskEveryWriterKeepsTheOldFile) {
           const std::string block(4096, 'f');
           while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
           }
+          // One block left: room for the first of the holes, not for all.
+          struct stat st;
+          if (place.sparse && (::fstat(fd, &st) != 0 || st.st_size < 4096 || ::ftruncate(fd, st.st_size - 4096) != 0))
+            bad += what + "no block freed\n";
           if (fd >= 0) ::close(fd);
         }
         {

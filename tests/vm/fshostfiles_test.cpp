@@ -193,10 +193,16 @@ TEST_F(HostFiles, BinSaveReplacesOnlyWhenComplete) {
   EXPECT_FALSE(FSBinSave(str(0x3000, "old.obj"), 0x1010, 0x1000, 5));
   EXPECT_EQ(FSError, 26);
   EXPECT_EQ(readHost("old.obj"), "old content");
-  // A range the writer refuses leaves the old file, and says it could not be replaced.
-  EXPECT_FALSE(FSBinSave(0x3000, 0, INT64_MAX, 5));
-  EXPECT_EQ(FSError, 25);
-  EXPECT_EQ(readHost("old.obj"), "old content");
+  // A range the object writer refuses, past the largest image or past
+  // what any memory holds, leaves the old file and names the cause: the
+  // file may well be replaced, the save cannot be made.
+  for (const int64_t end : {0x1000 + cpu_BinHexMaxCount, INT64_MAX}) {
+    SCOPED_TRACE(end);
+    EXPECT_FALSE(FSBinSave(0x3000, 0x1000, end, 5));
+    EXPECT_EQ(FSError, 26);
+    EXPECT_EQ(out.lines().back(), "FSBinSave: File \xE2\x80\x9Eold.obj\xE2\x80\x9C could not be saved (File too large).");
+    EXPECT_EQ(readHost("old.obj"), "old content");
+  }
   EXPECT_TRUE(FSBinSave(0x3000, 0x1000, 0x1000, 6));
   EXPECT_NE(readHost("old.obj").find("CPU     : 68QZ64"), std::string::npos);
   EXPECT_FALSE(FSBinSave(str(0x3000, "sub"), 0x1000, 0x1000, 6));

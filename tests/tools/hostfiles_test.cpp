@@ -795,13 +795,12 @@ TEST_F(HostFiles, ASaveRemovesWhatKilledSavesLeftAndNothingElse) {
       std::ofstream(folder + "doc") << "alt";
       // Not ours: names near the pattern, and things of the pattern's name
       // that no save of ours makes.
-      const std::vector<std::string> kept = {".tavolia-save-",     ".tavolia-save-12a",   ".tavolia-save-1234567890123",
-                                             "tavolia-save-1",     "x.tavolia-save-1",    ".tavolia-save-5",
-                                             ".tavolia-save-6",    ".tavolia-save-7",     ".tavolia-save-70",
-                                             ".tavolia-save-8",    "held-target"};
-      for (const char* file : {".tavolia-save-", ".tavolia-save-12a", ".tavolia-save-1234567890123",
-                                      "tavolia-save-1", "x.tavolia-save-1", "held-target"})
-        std::ofstream(folder + file) << "keep";
+      const std::vector<std::string> plain = {".tavolia-save-", ".tavolia-save-12a", ".tavolia-save-1234567890123",
+                                              "tavolia-save-1", "x.tavolia-save-1", "held-target"};
+      for (const std::string& file : plain) std::ofstream(folder + file) << "keep";
+      std::vector<std::string> kept = plain;
+      kept.insert(kept.end(), {".tavolia-save-5", ".tavolia-save-6", ".tavolia-save-7", ".tavolia-save-70",
+                               ".tavolia-save-8"});
       fs::create_symlink(folder + "held-target", folder + ".tavolia-save-5");  // a link
       fs::create_directory(folder + ".tavolia-save-6");                        // a folder
       fs::create_hard_link(folder + "held-target", folder + ".tavolia-save-7");
@@ -930,7 +929,8 @@ TEST_F(HostFiles, SavesSideBySideKeepEachOthersTemporaryFiles) {
       });
     });
   for (std::thread& starter : starters) starter.join();
-  for (const tav::testing::ChildOutcome& outcome : outcomes) EXPECT_TRUE(outcome.Finished && outcome.Report.empty()) << outcome.Report;
+  for (const tav::testing::ChildOutcome& outcome : outcomes)
+    EXPECT_TRUE(outcome.Finished && outcome.Report.empty()) << outcome.Report;
   EXPECT_EQ(namesIn(dir).size(), static_cast<std::size_t>(kProcesses * kThreads));
 }
 

@@ -200,7 +200,8 @@ TEST_F(HostFiles, BinSaveReplacesOnlyWhenComplete) {
     SCOPED_TRACE(end);
     EXPECT_FALSE(FSBinSave(0x3000, 0x1000, end, 5));
     EXPECT_EQ(FSError, 26);
-    EXPECT_EQ(out.lines().back(), "FSBinSave: File \xE2\x80\x9Eold.obj\xE2\x80\x9C could not be saved (File too large).");
+    EXPECT_EQ(out.lines().back(),
+              "FSBinSave: File \xE2\x80\x9Eold.obj\xE2\x80\x9C could not be saved (File too large).");
     EXPECT_EQ(readHost("old.obj"), "old content");
   }
   EXPECT_TRUE(FSBinSave(0x3000, 0x1000, 0x1000, 6));

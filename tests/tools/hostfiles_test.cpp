@@ -903,34 +903,64 @@ TEST_F(HostFiles, ASaveKilledPartWayLeavesNothingAfterTheNextSave) {
 // and nothing is left.
 TEST_F(HostFiles, SavesSideBySideKeepEachOthersTemporaryFiles) {
   constexpr int kProcesses = 3, kThreads = 2, kSaves = 100;
-  std::vector<tav::testing::ChildOutcome> outcomes(kProcesses);
-  std::vector<std::thread> starters;
-  for (int p = 0; p < kProcesses; ++p)
-    starters.emplace_back([&, p] {
-      outcomes[static_cast<std::size_t>(p)] = tav::testing::inChild([&]() -> std::string {
-        std::vector<std::string> wrong(kThreads);
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t)
-          threads.emplace_back([&, t] {
-            const std::string doc = dir + "doc" + std::to_string(p) + std::to_string(t);
-            for (int i = 0; i < kSaves; ++i) {
-              const std::string text = doc + " " + std::to_string(i) + std::string(4096, 'x');
-              CaptureOutput out;
-              if (setstringtofile(doc, text) != 0 || fileContent(doc) != text) {
-                wrong[static_cast<std::size_t>(t)] = doc + ": save " + std::to_string(i) + " failed: " + out.text();
-                return;
-              }
-            }
-          });
-        for (std::thread& thread : threads) thread.join();
-        std::string all;
-        for (const std::string& w : wrong) all += w;
-        return all;
+  // One process's saves, in threads of its own: "" or what failed.
+  auto saves = [&](int p) {
+    CaptureOutput quiet;  // one for all threads: the sink is the process's
+    std::vector<std::string> wrong(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        const std::string doc = dir + "doc" + std::to_string(p) + std::to_string(t);
+        for (int i = 0; i < kSaves; ++i) {
+          const std::string text = doc + " " + std::to_string(i) + std::string(4096, 'x');
+          if (const int64_t error = setstringtofile(doc, text); error != 0 || fileContent(doc) != text) {
+            wrong[static_cast<std::size_t>(t)] =
+                doc + ": save " + std::to_string(i) + " failed, error " + std::to_string(error) + "\n";
+            return;
+          }
+        }
       });
-    });
-  for (std::thread& starter : starters) starter.join();
-  for (const tav::testing::ChildOutcome& outcome : outcomes)
-    EXPECT_TRUE(outcome.Finished && outcome.Report.empty()) << outcome.Report;
+    for (std::thread& thread : threads) thread.join();
+    std::string all;
+    for (const std::string& w : wrong) all += w;
+    return all;
+  };
+  // Every process is forked before any of them starts a thread.
+  const tav::testing::ChildOutcome outcome = tav::testing::inChild([&]() -> std::string {
+    std::vector<std::pair<pid_t, int>> others;
+    for (int p = 1; p < kProcesses; ++p) {
+      int channel[2];
+      if (::pipe(channel) != 0) return "no pipe";
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(channel[0]);
+        const std::string report = saves(p).substr(0, 4000);
+        (void)!::write(channel[1], report.data(), report.size());
+        ::_exit(0);
+      }
+      ::close(channel[1]);
+      if (pid < 0) {
+        ::close(channel[0]);
+        return "no process";
+      }
+      others.emplace_back(pid, channel[0]);
+    }
+    std::string all = saves(0);
+    for (const auto& [pid, channel] : others) {
+      char buf[4096];
+      for (ssize_t n; (n = ::read(channel, buf, sizeof buf)) != 0;) {
+        if (n > 0) all.append(buf, static_cast<std::size_t>(n));
+        else if (errno != EINTR) break;
+      }
+      ::close(channel);
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) all += "a saving process died\n";
+    }
+    return all;
+  });
+  EXPECT_TRUE(outcome.Finished && outcome.Report.empty()) << outcome.Report;
   EXPECT_EQ(namesIn(dir).size(), static_cast<std::size_t>(kProcesses * kThreads));
 }
 

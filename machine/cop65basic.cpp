@@ -283,15 +283,26 @@ FSHeld savePlace(const char* service, const std::string& name, const std::string
 // in the dialog (no name) is written as picked, a device included.
 WriteMode saveMode(const std::string& name) { return name.empty() ? WriteMode::NoLinks : WriteMode::ReplaceNodes; }
 
+// SAVE and BSAVE: the program file at path, or the error number. A write
+// the host refused (a full disk, a file-size limit, a locked file) is 26,
+// "File could not be saved"; a place that cannot be saved to at all (no
+// name, a name that leads outside, a range the writer refuses) stays 13.
+int64_t saveImage(const char* service, const std::string& name, const std::string& path, int64_t start,
+                  int64_t count) {
+  const FSHeld place = savePlace(service, name, path);
+  if (place.empty()) return 13;
+  clearlastwriteoutcome();
+  if (!cpu_SaveBinHex(path, start, count, "65x", 5, place.Path(), saveMode(name)).empty()) return 0;
+  return lastwriteoutcome().Error != 0 ? 26 : 13;
+}
+
 void saveProgram() {
   setError(0);
   const int64_t s = dpWord(0x67), e = dpWord(0xAF);
   const std::string name = cpu65_MemoryFileName(argumentAddress(), cpu65_A, "fpbas");
   const std::string path = withExtension(
       name.empty() ? saveDialog("Basicprogramm speichern") : insidePath("cpu65_COP_41", name), ".fpbas");
-  const FSHeld place = savePlace("cpu65_COP_41", name, path);
-  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, e - s, "65x", 5, place.Path(), saveMode(name)).empty())
-    setError(13);
+  setError(saveImage("cpu65_COP_41", name, path, s + cpu65_DBR, e - s));
   cpu_TextBufferClear();
 }
 
@@ -374,10 +385,9 @@ void saveBinary() {
   const int64_t n = cpu65_Y * 256 + cpu65_X;
   const std::string path = withExtension(
       name.empty() ? saveDialog("Bin\xC3\xA4rdatei speichern") : insidePath("cpu65_COP_4C", name), ".bin");
-  const FSHeld place = savePlace("cpu65_COP_4C", name, path);
-  if (place.empty() || cpu_SaveBinHex(path, s + cpu65_DBR, n, "65x", 5, place.Path(), saveMode(name)).empty()) {
-    setError(13);
-  } else {
+  const int64_t error = saveImage("cpu65_COP_4C", name, path, s + cpu65_DBR, n);
+  setError(error);
+  if (error == 0) {
     cpu65_SetDPByte(0x3C, cpu65_A);
     cpu65_SetDPByte(0x3D, cpu65_B);
     setDPWord(0x3E, (s + n - 1) & 0xFFFF);

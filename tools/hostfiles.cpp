@@ -1,7 +1,10 @@
 // Whole-file reading and atomic writing (see hostfiles.h for the contract).
 #include "tools/hostfiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,10 +137,23 @@ int pwriteall(int fd, const char* data, std::size_t size, off_t offset, std::siz
 
 bool isspaceerror(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
+// Whether a regular file of `size` bytes stays within this process's
+// file-size limit. Asked before anything is written: the kernel refuses a
+// write at or past the limit even inside the old file's length, where the
+// reservation passes, so a file written in place would lose the bytes
+// already overwritten; and a process that has not ignored SIGXFSZ would
+// die of the write.
+bool withinfilesizelimit(std::size_t size) {
+  struct rlimit limit;
+  return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+         static_cast<rlim_t>(size) <= limit.rlim_cur;
+}
+
 // Puts `size` bytes into the open file `fd` in place without losing the old
-// content to a failure. A regular file is never truncated first: the room
-// for the new content is reserved before any old byte is overwritten, the
-// part beyond the old end is written first (so a filesystem that refuses
+// content to a failure. A regular file is never truncated first: a size
+// past the file-size limit is refused at once, the room for the new
+// content is reserved before any old byte is overwritten, the part beyond
+// the old end is written first (so a filesystem that refuses
 // the reservation still runs out of room before an old byte is touched, and
 // the file is cut back to its old length), and the file is shortened only
 // once every byte is in. Only a failure after old bytes were overwritten
@@ -148,6 +164,7 @@ WriteOutcome writereserved(int fd, const char* data, std::size_t size) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return {errno, false};
   if (!S_ISREG(st.st_mode)) return {writeall(fd, data, size), false};
+  if (!withinfilesizelimit(size)) return {EFBIG, false};
   const off_t old = st.st_size;
   const std::size_t oldsize = static_cast<std::size_t>(old);
   auto restore = [&](int err) {
@@ -203,26 +220,103 @@ WriteOutcome writethrough(int held, const char* data, std::size_t size) {
   return out;
 }
 
+// The temporary files of saves by rename: the prefix and up to 12 digits.
+constexpr std::string_view kTemporaryPrefix = ".tavolia-save-";
+constexpr uint64_t kTemporaryNames = 1000000000000ull;  // the digits' range
+
+bool istemporaryname(std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix)) return false;
+  const std::string_view digits = name.substr(kTemporaryPrefix.size());
+  return !digits.empty() && digits.size() <= 12 &&
+         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether `name` in the folder `dir` (a descriptor, or AT_FDCWD) is the
+// very file open as `fd`, not a link.
+bool isnameof(int dir, const char* name, int fd) {
+  struct stat open, named;
+  return ::fstat(fd, &open) == 0 && ::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// A save holds an exclusive lock (flock, which belongs to the open file, so
+// a thread of this process does not share it) on its temporary file from
+// just after making it until the file has been renamed or removed. A save
+// that dies (a crash, a kill) drops the lock with its descriptors, so a
+// temporary file that can be locked belongs to no running save. The maker
+// takes the lock first and then checks that the name is still its file: a
+// sweep that came between took the file and removes it, and the maker
+// tries another name. Where the filesystem has no such locks the file goes
+// unlocked, and no sweep there can lock it either.
+bool locktemporary(int fd, const std::string& temp) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+  return isnameof(AT_FDCWD, temp.c_str(), fd);
+}
+
+// Removes from `folder` the temporary files that saves which died left
+// behind, each up to a whole document in size: only regular files with
+// one link and a name of the temporary pattern, made by this user (root
+// makes them for any owner), whose lock no running save holds. Anything
+// else (another name, a link, a folder, a file another user made, one we
+// may not open) stays.
+void removedeadtemporaries(const std::string& folder) {
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  std::vector<std::string> names;
+  if (DIR* listing = ::fdopendir(::fcntl(dir, F_DUPFD_CLOEXEC, 0))) {
+    while (const dirent* entry = ::readdir(listing))
+      if (istemporaryname(entry->d_name)) names.emplace_back(entry->d_name);
+    ::closedir(listing);
+  }
+  const uid_t user = ::geteuid();
+  for (const std::string& name : names) {
+    // Looked at without opening what stands there (a pipe, a device), and
+    // opened for the lock through that look.
+    const int held = ::openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (held < 0) continue;
+    struct stat st;
+    const bool candidate = ::fstat(held, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                           (st.st_uid == user || user == 0);
+    const int fd =
+        candidate ? ::open(("/proc/self/fd/" + std::to_string(held)).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    ::close(held);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isnameof(dir, name.c_str(), fd)) ::unlinkat(dir, name.c_str(), 0);
+    ::close(fd);
+  }
+  ::close(dir);
+}
+
 // Writes `size` bytes into a new temporary file beside `target`, with the
 // old file's permission bits and owner when `old` is given, and renames it
 // over the target. `inplace` says the file should be written in place
 // instead: no temporary file can be made (a folder we may not write, no
 // room for one more file) or, with `needowner`, it cannot be given the old
 // owner. 0 or the system's error code; on failure the target is untouched.
+// The temporary files of saves that died in this folder go first.
 int writebyrename(const std::string& target, const struct stat* old, const char* data, std::size_t size,
                   bool& inplace, bool needowner = true) {
   inplace = true;
+  if (!withinfilesizelimit(size)) {
+    inplace = false;
+    return EFBIG;
+  }
   std::string folder = pathtofolderpath(target);
+  removedeadtemporaries(folder);
   static std::atomic<uint64_t> counter{0};
   std::mt19937_64 random(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                          (counter.fetch_add(1) << 32) ^ static_cast<uint64_t>(::getpid()));
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + ".tavolia-save-" + std::to_string(random() % 1000000000000ull);
+    temp = folder + std::string(kTemporaryPrefix) + std::to_string(random() % kTemporaryNames);
     // 0666 under the umask, as for a new file written in place.
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return errno;
+    if (fd >= 0 && !locktemporary(fd, temp)) {
+      ::close(fd);  // a sweep has it, and removes it
+      fd = -1;
+    }
   }
   if (fd < 0) return EEXIST;
   int err = 0;
@@ -233,9 +327,21 @@ int writebyrename(const std::string& target, const struct stat* old, const char*
   if (err == 0 && old != nullptr && ::fchmod(fd, old->st_mode & 07777) != 0) err = errno;
   if (err == 0) err = writeall(fd, data, size);
   if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  // The lock stays on a descriptor of its own until the file is renamed or
+  // removed: the writing one is closed first, since its close can still
+  // fail.
+  const int lock = err == 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+  if (err == 0 && lock < 0) err = errno;
   if (err != 0) ::unlink(temp.c_str());
+  if (::close(fd) != 0 && err == 0) {
+    err = errno;
+    ::unlink(temp.c_str());
+  }
+  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ::unlink(temp.c_str());
+  }
+  if (lock >= 0) ::close(lock);
   return err;
 }
 

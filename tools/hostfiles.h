@@ -4,20 +4,28 @@
 //
 // Failures give an empty result (or an error code, or -1) and one line: the
 // routine's name, ": Error #" and the system's description. A failed write
-// keeps the old file wherever the filesystem lets it (below). Writers replace a new file or a regular file
-// with one link atomically: a temporary file in the same folder is written,
-// flushed and renamed over the target, which keeps its owner and permission
-// bits. Pipes, devices, hard-linked files (for a person's file or a
-// write-back) and files in a folder where no temporary file can be made are
-// written in place, and a regular file so written is never truncated first:
-// the room for the new content is reserved (posix_fallocate) before an old
-// byte is overwritten, the part beyond the old end is written first and cut
-// off again if it does not fit, and the file is shortened only once every
-// byte is in. Running out of space, quota or file-size limit therefore
-// leaves every old byte in place, except where a filesystem does not honour
-// the reservation when old blocks are rewritten (copy-on-write filesystems,
-// some quotas): a failure after old bytes were overwritten is reported as
-// such in the line ("written only in part") and by lastwriteoutcome().
+// keeps the old file wherever the filesystem lets it (below). Writers
+// replace a new file or a regular file with one link atomically: a
+// temporary file (".tavolia-save-" and digits) in the same folder is
+// written, flushed and renamed over the target, which keeps its owner and
+// permission bits. The save holds a lock on its temporary file until the
+// rename, and each such save first removes the temporary files in its
+// folder that no running save holds: what a crashed or killed save left.
+// Pipes, devices, hard-linked files (for a person's file or a write-back)
+// and files in a folder where no temporary file can be made are written in
+// place, and a regular file so written is never truncated first: a new
+// size past the process's file-size limit (RLIMIT_FSIZE) is refused before
+// anything is written, the room for the new content is reserved
+// (posix_fallocate) before an old byte is overwritten, the part beyond the
+// old end is written first and cut off again if it does not fit, and the
+// file is shortened only once every byte is in. Running out of space, quota
+// or file-size limit therefore leaves every old byte in place, except where
+// a filesystem does not honour the reservation when old blocks are
+// rewritten (copy-on-write filesystems, some quotas): a failure after old
+// bytes were overwritten is reported as such in the line ("written only in
+// part") and by lastwriteoutcome(). A crash during a write in place can
+// leave a mix of old and new bytes: the old beginning with the new end,
+// or part of the new beginning before old bytes.
 // Links are followed unless the caller asks for none (paths checked to lie
 // inside a folder), and a caller that writes for a program may ask that no
 // pipe, socket or device is ever opened for writing and that a hard-linked

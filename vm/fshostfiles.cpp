@@ -307,10 +307,11 @@ bool FSBinSave(int64_t nameAddress, int64_t start, int64_t end, int64_t cpuType)
     return true;
   }
   // Why the writer failed decides the line: a file we may not replace is
-  // one that could not be deleted; anything else (a full disk, a quota) is
-  // named as it is.
+  // one that could not be deleted; anything else (a full disk, a quota, a
+  // range the object writer refuses, for which it writes nothing) is named
+  // as it is.
   const WriteOutcome outcome = lastwriteoutcome();
-  const int cause = outcome.Error;
+  const int cause = outcome.Error != 0 ? outcome.Error : boundedCount > cpu_BinHexMaxCount ? EFBIG : 0;
   const bool refused = cause == EACCES || cause == EPERM || cause == EROFS || cause == EBUSY || cause == ETXTBSY;
   if (cause != 0 && !(kind == 1 && refused)) {
     FSError = 26;

@@ -79,18 +79,13 @@ class LineReader {
 // BinHex text takes about three characters a byte.
 constexpr std::uintmax_t kMaxLoadFile = std::uintmax_t{256} << 20;
 
-// A BinHex image takes three bytes of text per byte; no image needs more than
-// the largest memory (64 MiB), and a bigger count from a program must not
-// exhaust the host's memory.
-constexpr int64_t kMaxImage = 0x4000000;
-
 // Whether count suits a BinHex image; a line in the routine's name says why not.
 bool imageCountFits(const char* routine, int64_t count) {
   if (count < 1) {
     printparts(routine, ": Length must be at least 1 (", count, ").");
     return false;
   }
-  if (count > kMaxImage) {
+  if (count > cpu_BinHexMaxCount) {
     printparts(routine, ": Length too large ($", textstring(hextext(count)), ").");
     return false;
   }

@@ -45,8 +45,13 @@ struct cpu_LoadedBinary {
   bool operator==(const cpu_LoadedBinary&) const = default;
 };
 
+// The most bytes a BinHex image holds: three bytes of text each, and no
+// image needs more than the largest memory (64 MiB); a bigger count from a
+// program must not exhaust the host's memory.
+inline constexpr int64_t cpu_BinHexMaxCount = 0x4000000;
+
 // The whole BinHex text of count bytes from start; empty (and one line) for
-// a count below 1 or above $4000000.
+// a count below 1 or above cpu_BinHexMaxCount.
 Text cpu_BinHexText(const Text& fileName, int64_t start, int64_t count, const Text& cpuName,
                     uint8_t cpuType);
 // Writes the BinHex file; its file name, or "" for a path without one, a

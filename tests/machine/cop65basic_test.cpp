@@ -15,6 +15,7 @@
 #include "machine_testing.h"
 #include "screen/catalog.h"
 #include "tests/fifo_guard.h"
+#include "tests/file_size_limit.h"
 #include "tests/special_nodes.h"
 #include "tools/diag.h"
 #include "vm/filesystem.h"
@@ -65,25 +66,25 @@ class Cop65Basic : public ::testing::Test {
   static int64_t error() { return cpu65_GetDPByte(0xDE); }
 
   // SAVE and BSAVE of `name`, one row each with the file it writes, over a
-  // 16-byte program at $0801 (BASIC's start and end pointers set).
+  // program of `count` bytes at $0801 (BASIC's start and end pointers set).
   struct SaveRow {
     const char* command;
     std::string file;
     std::function<void()> call;
   };
-  static std::vector<SaveRow> saveRows(const std::string& name) {
-    for (int i = 0; i < 16; ++i) mmu_SetByte(0x0801 + i, 0x40 + i, 1);
+  static std::vector<SaveRow> saveRows(const std::string& name, int64_t count = 16) {
+    for (int64_t i = 0; i < count; ++i) mmu_SetByte(0x0801 + i, 0x40 + (i & 0x0F), 1);
     cpu65_SetDPByte(0x67, 0x01);
     cpu65_SetDPByte(0x68, 0x08);
-    cpu65_SetDPByte(0xAF, 0x11);
-    cpu65_SetDPByte(0xB0, 0x08);
+    cpu65_SetDPByte(0xAF, (0x0801 + count) & 0xFF);
+    cpu65_SetDPByte(0xB0, (0x0801 + count) >> 8);
     return {{"SAVE", name + ".fpbas", [name] { argument(name); cop(0x41); }},
-            {"BSAVE", name + ".bin", [name] {
+            {"BSAVE", name + ".bin", [name, count] {
                cpu_TextBufferReplace(name);
                cpu65_A = 0x01;
                cpu65_B = 0x08;
-               cpu65_X = 0x10;
-               cpu65_Y = 0x00;
+               cpu65_X = static_cast<uint8_t>(count & 0xFF);
+               cpu65_Y = static_cast<uint8_t>(count >> 8);
                cop(0x4C);
              }}};
   }
@@ -359,6 +360,37 @@ TEST_F(Cop65Basic, SaveAndBsaveOverAHardLinkLeaveTheOutsideNameAlone) {
     EXPECT_TRUE(saved.starts_with(std::string("Filename: ") + r.file + "\r")) << saved;
     fs::remove(place);
     fs::remove(outside);
+  }
+}
+
+// SAVE and BSAVE that the host refuses (a file-size limit here, as a full
+// disk would) report 26, "File could not be saved", rather than a file of
+// the wrong kind, and leave the old file and its other name whole. A
+// place that cannot be saved to at all stays 13 (above).
+TEST_F(Cop65Basic, SaveAndBsaveThatTheHostRefusesSayTheFileCouldNotBeSaved) {
+  const std::string before(20000, 'A');
+  for (const SaveRow& r : saveRows("big", 0x1000)) {
+    SCOPED_TRACE(r.command);
+    const fs::path place = sandbox_ / "root" / r.file;
+    const fs::path other = sandbox_ / "outside" / "other";
+    std::ofstream(place, std::ios::binary) << before;
+    fs::create_hard_link(place, other);
+    const std::string result = testing::inLimitedChild([&]() -> std::string {
+      if (!testing::setFileSizeLimit(4096)) return "no file-size limit";
+      r.call();
+      if (error() != 26) return "error " + std::to_string(error());
+      cpu65_X = static_cast<uint8_t>(error());
+      cop(0x42);
+      return takeTextBuffer() == "File could not be saved Error\x07" ? "" : "another message";
+    });
+    EXPECT_EQ(result, "");
+    for (const fs::path& name : {place, other}) {
+      std::ifstream in(name, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before) << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(sandbox_ / "root"), fs::directory_iterator()), 2);
+    fs::remove(place);
+    fs::remove(other);
   }
 }
 

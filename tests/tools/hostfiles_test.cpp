@@ -5,6 +5,8 @@
 #include <iconv.h>
 #include <linux/fs.h>
 #include <sched.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -609,15 +612,371 @@ TEST_F(HostFiles, AWriteThatRunsOutOfRoomKeepsTheOldFile) {
   EXPECT_EQ(failures, "");
 }
 
+// A file-size limit below the new size refuses the write before an old
+// byte is touched, also where the new content is no longer than the old
+// one (the kernel refuses a write past the limit inside the old file too):
+// a 20,000-byte file, hard-linked or not, stays whole under a 4,096-byte
+// limit for every writer, and new sizes up to the limit are written. The
+// same writes with SIGXFSZ at its default are refused without the signal
+// that would end the process. Run as an ordinary user.
+TEST_F(HostFiles, AFileSizeLimitBelowTheNewSizeCostsNoOldByte) {
+  struct Writer {
+    const char* name;
+    WriteMode mode;
+    bool linksShared;
+  };
+  const std::vector<Writer> writers = {{"person's save", WriteMode::FollowLinks, true},
+                                       {"place picked", WriteMode::NoLinks, true},
+                                       {"program's save", WriteMode::ReplaceNodes, false},
+                                       {"write-back", WriteMode::RegularOnly, true}};
+  constexpr rlim_t kLimit = 4096;
+  // At the limit and one below it fits; one past it, below, at and above
+  // the old size does not.
+  const std::vector<std::size_t> sizes = {4095, 4096, 4097, 7000, 20000, 30000};
+  const std::string before(20000, 'A');
+  std::vector<std::string> rows;
+  for (bool hardLinked : {true, false})
+    for (std::size_t w = 0; w < writers.size(); ++w) {
+      const std::string folder = dir + (hardLinked ? "linked" : "single") + std::to_string(w) + "/";
+      fs::create_directory(folder);
+      rows.push_back(folder);
+    }
+  const std::string failures = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+    std::string wrong;
+    std::size_t row = 0;
+    for (bool hardLinked : {true, false})
+      for (const Writer& writer : writers) {
+        const std::string folder = rows[row++];
+        const std::string doc = folder + "doc";
+        const std::string other = folder + "other";
+        wrong += inLimitedChild([&]() -> std::string {
+          std::string bad;
+          for (std::size_t size : sizes) {
+            const std::string what = std::string(hardLinked ? "hard-linked, " : "single link, ") + writer.name +
+                                     ", " + std::to_string(size) + " bytes: ";
+            std::ofstream(doc, std::ios::binary | std::ios::trunc) << before;
+            fs::remove(other);
+            if (hardLinked) fs::create_hard_link(doc, other);
+            std::string after(size, 'N');
+            after.back() = 'E';
+            if (!setFileSizeLimit(kLimit)) return what + "no file-size limit\n";
+            CaptureOutput out;
+            const int64_t result = setstringtofile(doc, after, writer.mode);
+            const WriteOutcome outcome = lastwriteoutcome();
+            if (!setFileSizeLimit(RLIM_INFINITY)) return bad + what + "the limit stays\n";
+            if (size <= kLimit) {
+              if (result != 0) bad += what + "failed with " + std::to_string(result) + "\n";
+              if (fileContent(doc) != after) bad += what + "wrote something else\n";
+              if (hardLinked && fileContent(other) != (writer.linksShared ? after : before))
+                bad += what + "the other link holds the wrong content\n";
+            } else {
+              if (result != EFBIG) bad += what + "gave " + std::to_string(result) + ", not EFBIG\n";
+              if (outcome.Partial) bad += what + "says it wrote in part\n";
+              if (fileContent(doc) != before) bad += what + "the old file changed\n";
+              if (hardLinked && fileContent(other) != before) bad += what + "the other link changed\n";
+              if (out.lines().size() != 1) bad += what + "not one line\n";
+            }
+            std::size_t names = 0;
+            for (auto it = fs::directory_iterator(folder); it != fs::directory_iterator(); ++it) ++names;
+            if (names != (hardLinked ? 2u : 1u)) bad += what + "a temporary file was left\n";
+          }
+          return bad;
+        });
+        // SIGXFSZ as a program gets it: a write past the limit would end
+        // the child.
+        wrong += tav::testing::inChild([&]() -> std::string {
+                   CaptureOutput out;
+                   if (!setFileSizeLimit(kLimit)) return std::string("no file-size limit\n");
+                   return setstringtofile(doc, std::string(7000, 'N'), writer.mode) == EFBIG &&
+                                  fileContent(doc) == before
+                              ? ""
+                              : std::string(writer.name) + ": not refused at once\n";
+                 }).Report;
+      }
+    return wrong;
+  });
+  EXPECT_EQ(failures, "");
+}
+
+namespace {
+
+// A save's temporary file in `folder` with `content`, made and locked the
+// way a save does, by a process that then dies: what a killed save leaves.
+std::string deadTemporary(const std::string& folder, const std::string& name, const std::string& content) {
+  const std::string path = folder + name;
+  const tav::testing::ChildOutcome made = tav::testing::inChild([&]() -> std::string {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) return "could not make " + path;
+    return ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) ? "" : "short write";
+  });
+  return made.Finished ? made.Report : "the child that makes " + path + " failed: " + made.Report;
+}
+
+// A process that holds the lock on a temporary file, as a running save
+// does, until it is let go.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0) return;
+    if (::pipe(release) != 0) {
+      ::close(ready[0]);
+      ::close(ready[1]);
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+      const char state = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'L' : 'F';
+      (void)!::write(ready[1], &state, 1);
+      char c;
+      while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    // The guard only stops a hang; the child answers at once.
+    pollfd pfd{ready[0], POLLIN, 0};
+    char state = 0;
+    if (pid_ > 0 && ::poll(&pfd, 1, 300000) == 1 && ::read(ready[0], &state, 1) == 1) locked_ = state == 'L';
+    ::close(ready[0]);
+  }
+  ~LockHolder() { letGo(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  bool locked() const { return locked_; }
+  // Ends the process, and with it the lock.
+  void letGo() {
+    if (release_ >= 0) ::close(release_);
+    release_ = -1;
+    if (pid_ > 0)
+      while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
+};
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// A save by rename removes the temporary files that saves which died left
+// in its folder (locked by them while they ran), for every writer, and
+// leaves alone a temporary file whose lock a running save holds and
+// everything that is not one of ours: other names, a link, a folder, a
+// pipe, a hard-linked file. Run as an ordinary user.
+TEST_F(HostFiles, ASaveRemovesWhatKilledSavesLeftAndNothingElse) {
+  const std::vector<std::pair<const char*, WriteMode>> writers = {{"person's save", WriteMode::FollowLinks},
+                                                                   {"place picked", WriteMode::NoLinks},
+                                                                   {"program's save", WriteMode::ReplaceNodes},
+                                                                   {"write-back", WriteMode::RegularOnly}};
+  const std::string failures = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+    std::string bad;
+    for (const auto& [name, mode] : writers) {
+      const std::string what = std::string(name) + ": ";
+      const std::string folder = dir + "w" + std::to_string(static_cast<int>(mode)) + "/";
+      fs::create_directory(folder);
+      std::ofstream(folder + "doc") << "alt";
+      // Not ours: names near the pattern, and things of the pattern's name
+      // that no save of ours makes.
+      const std::vector<std::string> plain = {".tavolia-save-", ".tavolia-save-12a", ".tavolia-save-1234567890123",
+                                              "tavolia-save-1", "x.tavolia-save-1", "held-target"};
+      for (const std::string& file : plain) std::ofstream(folder + file) << "keep";
+      std::vector<std::string> kept = plain;
+      kept.insert(kept.end(), {".tavolia-save-5", ".tavolia-save-6", ".tavolia-save-7", ".tavolia-save-70",
+                               ".tavolia-save-8"});
+      fs::create_symlink(folder + "held-target", folder + ".tavolia-save-5");  // a link
+      fs::create_directory(folder + ".tavolia-save-6");                        // a folder
+      fs::create_hard_link(folder + "held-target", folder + ".tavolia-save-7");
+      fs::create_hard_link(folder + "held-target", folder + ".tavolia-save-70");
+      if (::mkfifo((folder + ".tavolia-save-8").c_str(), 0600) != 0) return what + "no pipe";
+      // Two dead saves' files, and one of a save that is still running.
+      for (const char* dead : {".tavolia-save-1", ".tavolia-save-999999999999"})
+        if (std::string made = deadTemporary(folder, dead, std::string(100000, 'x')); !made.empty())
+          return what + made;
+      LockHolder running(folder + ".tavolia-save-42");
+      if (!running.locked()) return what + "the running save's lock was not taken";
+      if (setstringtofile(folder + "doc", "neu", mode) != 0) bad += what + "the save failed\n";
+      if (fileContent(folder + "doc") != "neu") bad += what + "the save wrote something else\n";
+      std::vector<std::string> expected = kept;
+      expected.push_back(".tavolia-save-42");
+      expected.push_back("doc");
+      std::sort(expected.begin(), expected.end());
+      if (namesIn(folder) != expected) {
+        bad += what + "the folder holds";
+        for (const std::string& n : namesIn(folder)) bad += " " + n;
+        bad += "\n";
+      }
+      if (fileContent(folder + "held-target") != "keep") bad += what + "a link's file changed\n";
+      // Once that save is gone too, its file goes with the next save.
+      running.letGo();
+      if (setstringtofile(folder + "doc", "neuer", mode) != 0) bad += what + "the second save failed\n";
+      if (fs::exists(folder + ".tavolia-save-42")) bad += what + "the released file stayed\n";
+      if (!fs::is_symlink(folder + ".tavolia-save-5") || !fs::is_fifo(folder + ".tavolia-save-8"))
+        bad += what + "the second save removed what is not ours\n";
+    }
+    return bad;
+  });
+  EXPECT_EQ(failures, "");
+}
+
+// A file of the temporary pattern that another user made, in a folder of
+// the user who saves, is not one of this user's saves' files: it stays,
+// though the user could remove it. Making it needs root.
+TEST_F(HostFiles, ASaveLeavesAnotherUsersTemporaryFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a file of another user needs root";
+  using tav::testing::kOrdinaryUser;
+  const std::string doc = write("doc", "alt");
+  const std::string foreign = write(".tavolia-save-3", "root's");
+  ::chmod(foreign.c_str(), 0644);
+  ASSERT_EQ(::chown(dir.c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+  ASSERT_EQ(::chown(doc.c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+  const tav::testing::ChildOutcome saved = tav::testing::inChild([&]() -> std::string {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0 ||
+        ::setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0)
+      return "could not become an ordinary user";
+    CaptureOutput out;
+    return setstringtofile(doc, "neu") == 0 ? "" : "the save failed: " + out.text();
+  });
+  EXPECT_TRUE(saved.Finished && saved.Report.empty()) << saved.Report;
+  EXPECT_EQ(content(doc), "neu");
+  EXPECT_EQ(content(foreign), "root's");
+}
+
+// A save really killed part-way: SIGKILL while a child saves 16 MB over
+// and over, until a kill leaves the child's temporary file behind; the
+// next save in that folder removes it.
+TEST_F(HostFiles, ASaveKilledPartWayLeavesNothingAfterTheNextSave) {
+  const std::string failures = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+    const std::string doc = dir + "doc";
+    std::ofstream(doc) << "alt";
+    const std::string big(16 << 20, 'B');
+    auto temporaries = [&] {
+      std::size_t n = 0;
+      for (const std::string& name : namesIn(dir)) n += name.starts_with(".tavolia-save-");
+      return n;
+    };
+    // A kill can land between two saves; another try then follows. The
+    // deadline only guards against a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    int tries = 0;
+    while (temporaries() == 0) {
+      if (++tries > 50 || std::chrono::steady_clock::now() > deadline) return std::string("no kill left a file");
+      const pid_t saver = ::fork();
+      if (saver == 0) {
+        CaptureOutput quiet;
+        for (;;) (void)setstringtofile(doc, big);
+      }
+      while (temporaries() == 0 && std::chrono::steady_clock::now() < deadline) {
+      }
+      ::kill(saver, SIGKILL);
+      while (::waitpid(saver, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    std::string bad;
+    if (setstringtofile(doc, "nach dem Absturz") != 0) bad += "the next save failed\n";
+    if (fileContent(doc) != "nach dem Absturz") bad += "the next save wrote something else\n";
+    if (temporaries() != 0) bad += "the killed save's temporary file stayed\n";
+    return bad;
+  });
+  EXPECT_EQ(failures, "");
+}
+
+// Saves running side by side in one folder, in several processes and
+// threads, never take each other's temporary file: every save succeeds
+// and nothing is left.
+TEST_F(HostFiles, SavesSideBySideKeepEachOthersTemporaryFiles) {
+  constexpr int kProcesses = 3, kThreads = 2, kSaves = 100;
+  // One process's saves, in threads of its own: "" or what failed.
+  auto saves = [&](int p) {
+    CaptureOutput quiet;  // one for all threads: the sink is the process's
+    std::vector<std::string> wrong(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        const std::string doc = dir + "doc" + std::to_string(p) + std::to_string(t);
+        for (int i = 0; i < kSaves; ++i) {
+          const std::string text = doc + " " + std::to_string(i) + std::string(4096, 'x');
+          if (const int64_t error = setstringtofile(doc, text); error != 0 || fileContent(doc) != text) {
+            wrong[static_cast<std::size_t>(t)] =
+                doc + ": save " + std::to_string(i) + " failed, error " + std::to_string(error) + "\n";
+            return;
+          }
+        }
+      });
+    for (std::thread& thread : threads) thread.join();
+    std::string all;
+    for (const std::string& w : wrong) all += w;
+    return all;
+  };
+  // Every process is forked before any of them starts a thread.
+  const tav::testing::ChildOutcome outcome = tav::testing::inChild([&]() -> std::string {
+    std::vector<std::pair<pid_t, int>> others;
+    for (int p = 1; p < kProcesses; ++p) {
+      int channel[2];
+      if (::pipe(channel) != 0) return "no pipe";
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(channel[0]);
+        const std::string report = saves(p).substr(0, 4000);
+        (void)!::write(channel[1], report.data(), report.size());
+        ::_exit(0);
+      }
+      ::close(channel[1]);
+      if (pid < 0) {
+        ::close(channel[0]);
+        return "no process";
+      }
+      others.emplace_back(pid, channel[0]);
+    }
+    std::string all = saves(0);
+    for (const auto& [pid, channel] : others) {
+      char buf[4096];
+      for (ssize_t n; (n = ::read(channel, buf, sizeof buf)) != 0;) {
+        if (n > 0) all.append(buf, static_cast<std::size_t>(n));
+        else if (errno != EINTR) break;
+      }
+      ::close(channel);
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) all += "a saving process died\n";
+    }
+    return all;
+  });
+  EXPECT_TRUE(outcome.Finished && outcome.Report.empty()) << outcome.Report;
+  EXPECT_EQ(namesIn(dir).size(), static_cast<std::size_t>(kProcesses * kThreads));
+}
+
 // The same on a real full disk, where root can make one: a 64 KiB tmpfs in
-// a mount namespace of a child's own, filled up, and in the last rows with
-// no inode left for a temporary file either.
+// a mount namespace of a child's own, filled up, in some rows with no inode
+// left for a temporary file either. In the last row the old file is sparse
+// and the new content shorter: overwriting its holes needs new blocks, of
+// which one is left, so only the reservation finds the lack of room before
+// an old byte is overwritten.
 TEST_F(HostFiles, OnAFullDiskEveryWriterKeepsTheOldFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small filesystem needs root";
   struct Place {
     const char* name;
     bool hardLinked;
     bool noInodes;
+    bool sparse = false;
   };
   struct Writer {
     const char* name;
@@ -626,13 +985,18 @@ TEST_F(HostFiles, OnAFullDiskEveryWriterKeepsTheOldFile) {
   };
   const std::vector<Place> places = {
       {"single link", false, false}, {"hard-linked", true, false}, {"no inode left", false, true},
-      {"hard-linked, no inode left", true, true}};
+      {"hard-linked, no inode left", true, true}, {"sparse, hard-linked, one block left", true, false, true}};
   const std::vector<Writer> writers = {{"person's save", WriteMode::FollowLinks, true},
                                        {"program's save", WriteMode::ReplaceNodes, false},
                                        {"write-back", WriteMode::RegularOnly, true}};
-  const std::string before(16384, 'A');
-  std::string after(40000, 'N');
-  after.back() = 'E';
+  const std::string full(16384, 'A');
+  std::string longer(40000, 'N');
+  longer.back() = 'E';
+  // Nine pages of hole before one page of old bytes; the new content fills
+  // four of the holes.
+  const std::string sparse = std::string(9 * 4096, '\0') + std::string(4096, 'A');
+  std::string shorter(16384, 'N');
+  shorter.back() = 'E';
   const std::string disk = dir + "disk/";
   fs::create_directory(disk);
   const std::string result = inLimitedChild([&]() -> std::string {
@@ -645,7 +1009,15 @@ TEST_F(HostFiles, OnAFullDiskEveryWriterKeepsTheOldFile) {
         if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,nr_inodes=64") != 0)
           return "skip: no tmpfs here";
         const std::string doc = disk + "doc";
-        std::ofstream(doc, std::ios::binary) << before;
+        const std::string& before = place.sparse ? sparse : full;
+        const std::string& after = place.sparse ? shorter : longer;
+        if (place.sparse) {
+          const int fd = ::open(doc.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+          if (fd < 0 || ::pwrite(fd, before.data() + 9 * 4096, 4096, 9 * 4096) != 4096) return what + "no sparse file";
+          ::close(fd);
+        } else {
+          std::ofstream(doc, std::ios::binary) << before;
+        }
         if (place.hardLinked) fs::create_hard_link(doc, disk + "other");
         // Every inode (when asked) and then every block taken.
         int fillers = 0;
@@ -662,6 +1034,10 @@ TEST_F(HostFiles, OnAFullDiskEveryWriterKeepsTheOldFile) {
           const std::string block(4096, 'f');
           while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
           }
+          // One block left: room for the first of the holes, not for all.
+          struct stat st;
+          if (place.sparse && (::fstat(fd, &st) != 0 || st.st_size < 4096 || ::ftruncate(fd, st.st_size - 4096) != 0))
+            bad += what + "no block freed\n";
           if (fd >= 0) ::close(fd);
         }
         {

@@ -193,10 +193,17 @@ TEST_F(HostFiles, BinSaveReplacesOnlyWhenComplete) {
   EXPECT_FALSE(FSBinSave(str(0x3000, "old.obj"), 0x1010, 0x1000, 5));
   EXPECT_EQ(FSError, 26);
   EXPECT_EQ(readHost("old.obj"), "old content");
-  // A range the writer refuses leaves the old file, and says it could not be replaced.
-  EXPECT_FALSE(FSBinSave(0x3000, 0, INT64_MAX, 5));
-  EXPECT_EQ(FSError, 25);
-  EXPECT_EQ(readHost("old.obj"), "old content");
+  // A range the object writer refuses, past the largest image or past
+  // what any memory holds, leaves the old file and names the cause: the
+  // file may well be replaced, the save cannot be made.
+  for (const int64_t end : {0x1000 + cpu_BinHexMaxCount, INT64_MAX}) {
+    SCOPED_TRACE(end);
+    EXPECT_FALSE(FSBinSave(0x3000, 0x1000, end, 5));
+    EXPECT_EQ(FSError, 26);
+    EXPECT_EQ(out.lines().back(),
+              "FSBinSave: File \xE2\x80\x9Eold.obj\xE2\x80\x9C could not be saved (File too large).");
+    EXPECT_EQ(readHost("old.obj"), "old content");
+  }
   EXPECT_TRUE(FSBinSave(0x3000, 0x1000, 0x1000, 6));
   EXPECT_NE(readHost("old.obj").find("CPU     : 68QZ64"), std::string::npos);
   EXPECT_FALSE(FSBinSave(str(0x3000, "sub"), 0x1000, 0x1000, 6));
@@ -228,46 +235,61 @@ TEST_F(HostFiles, BinSaveOverAHardLinkLeavesTheOtherNameAlone) {
 // Running out of room (a file-size limit gives the same short write as a
 // full disk) over a hard-linked file: the save and the write-back fail,
 // every old byte stays under both names, the save's line names the cause,
-// the write-back keeps its change, and both succeed once room is made.
+// the write-back keeps its change, and both succeed once room is made. One
+// row grows the file past the limit; in the other the limit lies below the
+// old size and the new content is shorter than the old one, which a write
+// in place would begin over old bytes.
 TEST_F(HostFiles, RunningOutOfRoomKeepsTheOldFileAndSaysWhy) {
-  const std::string before(16384, 'A');
-  writeHost("doc", before);
-  fs::create_hard_link(hostPath("doc"), hostPath("doc2"));
-  for (int64_t i = 0; i <= 20000; ++i) mmu_SetByte(0x1000 + i, static_cast<uint8_t>(i), 1);
-  const std::string result = testing::inLimitedChild([&]() -> std::string {
-    std::string bad;
-    auto expect = [&bad](bool holds, const std::string& what) {
-      if (!holds) bad += what + "\n";
-    };
-    auto bothOld = [&](const std::string& when) {
-      expect(readHost("doc") == before, when + ": doc changed");
-      expect(readHost("doc2") == before, when + ": doc2 changed");
-    };
-    if (!testing::setFileSizeLimit(30000)) return std::string("no file-size limit");
-    CaptureOutput out;
-    expect(FSOpen(1, 1, str(0x3000, "doc")), "FSOpen");
-    expect(FSWriteByte(1, 'N') == 1, "FSWriteByte");
-    expect(FSSetInfo(1, 129, str(0x3100, "40000")) == 1, "FSSetInfo");
-    expect(!FSFlush(1) && FSError == 10, "the write-back did not fail with FSError 10");
-    expect(FSGetInfo(1, 132, 0x200) == 1 && mmu_GetByte(0x200, 1) == 1, "the change was dropped");
-    bothOld("after the write-back");
-    expect(!FSBinSave(str(0x3000, "doc"), 0x1000, 0x1000 + 20000, 6) && FSError == 26,
-           "the save did not fail with FSError 26");
-    expect(out.lines().back() == "FSBinSave: File \xE2\x80\x9E" "doc\xE2\x80\x9C could not be saved (File too large).",
-           "the save said: " + out.lines().back());
-    bothOld("after the save");
+  struct Row {
+    rlim_t limit;
+    std::size_t oldSize;
+    int64_t newLength;  // the write-back's
+    int64_t saveCount;  // the save's bytes of memory
+  };
+  for (const Row& r : {Row{30000, 16384, 40000, 20001}, Row{4096, 20000, 7000, 1900}}) {
+    SCOPED_TRACE(r.limit);
+    const std::string before(r.oldSize, 'A');
+    writeHost("doc", before);
+    fs::remove(hostPath("doc2"));
+    fs::create_hard_link(hostPath("doc"), hostPath("doc2"));
+    for (int64_t i = 0; i < r.saveCount; ++i) mmu_SetByte(0x1000 + i, static_cast<uint8_t>(i), 1);
+    const int64_t saveEnd = 0x1000 + r.saveCount - 1;
+    const std::string result = testing::inLimitedChild([&]() -> std::string {
+      std::string bad;
+      auto expect = [&bad](bool holds, const std::string& what) {
+        if (!holds) bad += what + "\n";
+      };
+      auto bothOld = [&](const std::string& when) {
+        expect(readHost("doc") == before, when + ": doc changed");
+        expect(readHost("doc2") == before, when + ": doc2 changed");
+      };
+      if (!testing::setFileSizeLimit(r.limit)) return std::string("no file-size limit");
+      CaptureOutput out;
+      expect(FSOpen(1, 1, str(0x3000, "doc")), "FSOpen");
+      expect(FSWriteByte(1, 'N') == 1, "FSWriteByte");
+      expect(FSSetInfo(1, 129, str(0x3100, std::to_string(r.newLength))) == 1, "FSSetInfo");
+      expect(!FSFlush(1) && FSError == 10, "the write-back did not fail with FSError 10");
+      expect(FSGetInfo(1, 132, 0x200) == 1 && mmu_GetByte(0x200, 1) == 1, "the change was dropped");
+      bothOld("after the write-back");
+      expect(!FSBinSave(str(0x3000, "doc"), 0x1000, saveEnd, 6) && FSError == 26,
+             "the save did not fail with FSError 26");
+      expect(out.lines().back() == "FSBinSave: File \xE2\x80\x9E" "doc\xE2\x80\x9C could not be saved (File too large).",
+             "the save said: " + out.lines().back());
+      bothOld("after the save");
 
-    if (!testing::setFileSizeLimit(RLIM_INFINITY)) return bad + "the limit stays";
-    expect(FSFlush(1), "the write-back failed again");
-    std::string written = "N" + before.substr(1) + std::string(40000 - before.size(), ' ');
-    expect(readHost("doc") == written && readHost("doc2") == written, "the write-back wrote something else");
-    expect(FSClose(1), "FSClose");
-    expect(FSBinSave(0x3000, 0x1000, 0x1000 + 20000, 6), "the save failed again");
-    expect(readHost("doc").starts_with("Filename: doc\r"), "the save wrote something else");
-    expect(readHost("doc2") == written, "the save reached doc2");
-    return bad;
-  });
-  EXPECT_EQ(result, "");
+      if (!testing::setFileSizeLimit(RLIM_INFINITY)) return bad + "the limit stays";
+      expect(FSFlush(1), "the write-back failed again");
+      std::string written = "N" + before.substr(1);
+      written.resize(static_cast<std::size_t>(r.newLength), ' ');
+      expect(readHost("doc") == written && readHost("doc2") == written, "the write-back wrote something else");
+      expect(FSClose(1), "FSClose");
+      expect(FSBinSave(0x3000, 0x1000, saveEnd, 6), "the save failed again");
+      expect(readHost("doc").starts_with("Filename: doc\r"), "the save wrote something else");
+      expect(readHost("doc2") == written, "the save reached doc2");
+      return bad;
+    });
+    EXPECT_EQ(result, "");
+  }
 }
 
 TEST_F(HostFiles, BinRunRefusesTheOtherProcessor) {

@@ -220,18 +220,21 @@ TEST_F(SimpleStatementsTest, TwoReadingsOfOneStatementAreRefusedByName) {
 // a megabyte name that begins no procedure is the assignment's variable,
 // not defined.
 TEST_F(SimpleStatementsTest, ALongLeadingNameCallsTheLongestProcedureItBeginsWith) {
-  fresh(2);
-  line("PROCEDURE QX(N:BYTE)");
-  line("EXTERNAL");
-  line("PROCEDURE Q(N:BYTE)");
-  line("EXTERNAL");
-  // The rest of the run, zeros, is the argument 0.
-  const auto last = [](const Lines& l) { return l.empty() ? std::string() : l.back(); };
-  for (std::size_t run : {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{1} << 20}) {
-    EXPECT_EQ(last(line("QX" + std::string(run - 2, '0'))), "JSRQX") << run;
-    EXPECT_EQ(last(line("Q" + std::string(run - 1, '0'))), "JSRQ") << run;
+  // In both declaration orders.
+  for (const Lines& order : {Lines{"QX", "Q"}, Lines{"Q", "QX"}}) {
+    fresh(2);
+    for (const std::string& name : order) {
+      line("PROCEDURE " + name + "(N:BYTE)");
+      line("EXTERNAL");
+    }
+    // The rest of the run, zeros, is the argument 0.
+    const auto last = [](const Lines& l) { return l.empty() ? std::string() : l.back(); };
+    for (std::size_t run : {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{1} << 20}) {
+      EXPECT_EQ(last(line("QX" + std::string(run - 2, '0'))), "JSRQX") << run << " " << order[0];
+      EXPECT_EQ(last(line("Q" + std::string(run - 1, '0'))), "JSRQ") << run << " " << order[0];
+    }
+    EXPECT_TRUE(errors().empty());
   }
-  EXPECT_TRUE(errors().empty());
 
   for (int64_t target : {2, 3}) {
     useTarget(target);

@@ -15,11 +15,8 @@ namespace {
 
 enum class Selector { None, High, Low };
 
-constexpr bool isletter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr bool isdigit10(uint8_t c) { return c >= '0' && c <= '9'; }
-constexpr bool istermchar(uint8_t c) {
-  return c == '"' || c == '$' || c == '.' || c == '_' || isdigit10(c) || isletter(c);
-}
+constexpr bool istermchar(uint8_t c) { return c == '"' || asm_IsSymbolByte(c); }
 
 int64_t select(int64_t value, Selector selector) {
   switch (selector) {

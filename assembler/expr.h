@@ -40,6 +40,20 @@ inline asm_Value asm_Evaluate(const Text& text, bool quiet) {
   return asm_Evaluate(std::string_view(text.Elements), quiet);
 }
 
+// A byte a symbol may hold: outside double quotes every other byte is an
+// operator, so a name holding one can be defined but never referred to.
+constexpr bool asm_IsSymbolByte(uint8_t c) {
+  return c == '$' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+// The text, standing as an operand, is read back as one symbol: only
+// symbol bytes, and a first byte that begins no number ("$", a digit).
+constexpr bool asm_IsSymbolName(std::string_view name) {
+  if (name.empty() || name[0] == '$' || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (const char c : name)
+    if (!asm_IsSymbolByte(static_cast<uint8_t>(c))) return false;
+  return true;
+}
+
 // The value a forward reference stands in with: all ones, as wide as
 // asm_unresolvedBits allows (16, 24, 32 bits; 40 bits for 64).
 int64_t asm_Placeholder();

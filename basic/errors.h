@@ -1,4 +1,4 @@
-// Corvanic's compile errors: the message table of codes 100 to 171, the
+// Corvanic's compile errors: the message table of codes 100 to 173, the
 // operation that reports an error and the one that reports, at the end of a
 // compilation, the errors of lines compiled long before.
 //
@@ -101,10 +101,16 @@ enum bas_ErrorCode : int64_t {
   bas_ErrReservedName = 170,
   // The assembler would refuse the second definition.
   bas_ErrDuplicateLabel = 171,
+  // A variable's assignment and a call or another statement both fit the
+  // statement: the scanned text names the two readings.
+  bas_ErrTwoReadings = 172,
+  // The assembler reads the character as an operator, so no reference to
+  // the name could be resolved.
+  bas_ErrNameCharacter = 173,
 };
 
-// Messages of codes 100 to 171, in code order.
-inline constexpr std::array<std::string_view, 72> bas_ErrorMessageTable = {
+// Messages of codes 100 to 173, in code order.
+inline constexpr std::array<std::string_view, 74> bas_ErrorMessageTable = {
     "Syntax Error",
     "PROGRAM must be first command",
     "BEGIN without PROGRAM",
@@ -177,6 +183,8 @@ inline constexpr std::array<std::string_view, 72> bas_ErrorMessageTable = {
     "CASEOF without ENDCASE",
     "Name is used by the runtime or the generated program",
     "Duplicate line number or label",
+    "Statement can be read two ways: rename one of the names",
+    "Character not allowed in the name of a PROCEDURE, FUNCTION or label",
 };
 
 void bas_Error(int64_t code);

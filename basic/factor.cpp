@@ -308,7 +308,9 @@ void compileElement(int64_t index) {
 void compileGlobal(int64_t index) {
   const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(index)];
   const bool paren = bas_ScanChar == '(';
-  if (g.ElementCount == 1) return compileAux(index);
+  // One element: an AUX scalar or ARRAY A(0), read bare as a scalar or
+  // with its index as the element it is.
+  if (g.ElementCount == 1 && !paren) return compileAux(index);
   if (!paren) {
     bas_ArrayAux = 0;
     if (g.ElementCount > 0) bas_Error(bas_ErrArrayWithoutIndex);

@@ -473,6 +473,13 @@ void bas_CompileLine(const Text& line) {
     const bool fresh = bas_DefineLabel(label.Elements);
     bas_ScanPos = 1;
     if (bas_Target68() && asm_Asm68QZ64NamesRegister(label.Elements)) bas_Error(bas_ErrRegisterName);
+    if (const int64_t at = bas_UnreadableNameAt(label.Elements); at != 0 && !bas_InRuntimeHeader()) {
+      // A jump names the label as an operand, where the assembler reads the
+      // byte as an operator.
+      bas_ScanPos = at;
+      bas_Error(bas_ErrNameCharacter);
+      bas_ScanPos = 1;
+    }
     const bool generated = bas_GeneratedLabelShape(label.Elements);
     if (!bas_InRuntimeHeader() && (generated || bas_NameReserved(label.Elements))) bas_Error(bas_ErrReservedName);
     else if (!fresh || bas_ProcIndexByAssemblerName.contains(bas_AssemblerName(label.Elements)))

@@ -278,7 +278,10 @@ void bas_CompileProcHeader(int64_t kind) {
     // Every statement that begins with the name would be read as its call,
     // whether or not the header gets a body.
     const bool takesOver = bas_TakesOverStatement(n.Name);
-    if (registerName || reserved || labelled || spelledTwice || takesOver) {
+    // A call names the routine as an operand, where the assembler reads a
+    // byte outside its symbols (A@B) as an operator.
+    const int64_t unreadable = bas_UnreadableNameAt(n.Name);
+    if (registerName || reserved || labelled || spelledTwice || takesOver || unreadable != 0) {
       const Text rest = std::exchange(bas_ScanText, header);
       const int64_t at = std::exchange(bas_ScanPos, 1);
       if (registerName) bas_Error(bas_ErrRegisterName);
@@ -289,6 +292,10 @@ void bas_CompileProcHeader(int64_t kind) {
         bas_ReservedHeader = {{bas_ErrReservedName, bas_SourceLines.Done.size(), bas_ScanText, bas_ScanPos, bas_NormalLine}};
       if (labelled || spelledTwice) bas_Error(bas_ErrDuplicateLabel);
       if (takesOver) bas_Error(bas_ErrReservedName);
+      if (unreadable != 0) {
+        bas_ScanPos = unreadable;
+        bas_Error(bas_ErrNameCharacter);
+      }
       bas_ScanText = rest;
       bas_ScanPos = at;
     }

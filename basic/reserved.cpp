@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "assembler/expr.h"
 #include "basic/driver.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
@@ -65,14 +66,6 @@ bool numbered(std::string_view s, int numbers) {
   }
   return s.empty();
 }
-
-// The words the simple statements test after the calls: a procedure whose
-// name begins one of them takes the statement over.
-constexpr std::string_view kWordsAfterCalls[] = {
-    voc::INLINE,      voc::PRINT,       voc::GOSUB,    voc::GOTO,   voc::NEXT,    voc::RETURN,
-    voc::EXITFUNCTION, voc::EXITPROCEDURE, voc::EXITPROGRAM, voc::EXITCOMMAND, voc::EXITCASE, voc::EXITIF,
-    voc::EXITFOR,     voc::EXITWHILE,   voc::EXITREPEAT, voc::POP,  voc::REM,
-};
 
 // The names of one runtime source as last read, and what the file was then:
 // a file written since has another size, modification or change time, or
@@ -145,6 +138,20 @@ std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::st
 
 }  // namespace
 
+const std::array<bas_StatementWord, 17> bas_WordsAfterCalls = {{
+    {voc::INLINE, true},        {voc::PRINT, true},        {voc::GOSUB, true},        {voc::GOTO, true},
+    {voc::NEXT, false},         {voc::RETURN, false},      {voc::EXITFUNCTION, false}, {voc::EXITPROCEDURE, false},
+    {voc::EXITPROGRAM, false},  {voc::EXITCOMMAND, false}, {voc::EXITCASE, false},    {voc::EXITIF, false},
+    {voc::EXITFOR, false},      {voc::EXITWHILE, false},   {voc::EXITREPEAT, false},  {voc::POP, false},
+    {voc::REM, true},
+}};
+
+std::string_view bas_LeadingWordOf(std::string_view statement) {
+  for (const bas_StatementWord& w : bas_WordsAfterCalls)
+    if (w.Leading && statement.starts_with(w.Word)) return w.Word;
+  return {};
+}
+
 std::string bas_AssemblerName(std::string_view name) {
   std::string n = bas_WrittenName(name);
   for (char& c : n)
@@ -179,9 +186,16 @@ bool bas_GeneratedLabelShape(std::string_view name) {
 
 bool bas_TakesOverStatement(std::string_view name) {
   if (name.empty()) return false;
-  for (const std::string_view word : kWordsAfterCalls)
-    if (word.starts_with(name)) return true;
-  return false;
+  for (const bas_StatementWord& w : bas_WordsAfterCalls)
+    if (w.Word.starts_with(name)) return true;
+  return !bas_LeadingWordOf(name).empty();
+}
+
+int64_t bas_UnreadableNameAt(std::string_view name) {
+  if (name.empty() || asm_IsSymbolName(name)) return 0;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (!asm_IsSymbolByte(static_cast<uint8_t>(name[i]))) return static_cast<int64_t>(i) + 1;
+  return 1;  // its first byte begins a number
 }
 
 std::string bas_WrittenName(std::string_view name) { return std::string(name.substr(0, kAssemblerNameLength)); }

@@ -19,10 +19,19 @@
 //   as the labels that the code generator and the optimizer number for
 //   themselves (FOR.3, WHILE.DO0, CASE.1.2, OPT.7, LINE.10, ...), whichever
 //   target and level write them: a label of the program may not take it.
+// - bas_WordsAfterCalls: the statement words that the simple statements
+//   test after the calls (PRINT, GOTO, NEXT, REM, ...). A word marked
+//   Leading takes every statement that begins with it (PRINTA is a PRINT,
+//   REMARK a comment); the others must stand alone.
+// - bas_LeadingWordOf: the Leading word the statement begins with, or "".
 // - bas_TakesOverStatement: a procedure of that name would begin a
-//   statement word that the simple statements test only after the calls
-//   (PRINT, GOTO, NEXT, REM, ...), so every such statement would be read as
-//   its call. Compared exactly, as the statement is.
+//   statement word (every PRINT would be read as its call), or begins with
+//   a Leading word (its call would be read as that statement once the
+//   blanks are gone: PRINTLINE is PRINT LINE). Compared exactly, as the
+//   statement is.
+// - bas_UnreadableNameAt: where a procedure's or label's name stops being a
+//   symbol that the assembler reads back (A@B at 2, its "@"; 1X at 1, a
+//   number); 0 when it is one.
 // - bas_WrittenName: a procedure's or label's name as the program's
 //   definition and every reference to it are written, cut to the 31 bytes
 //   the assembler keeps of a definition (it does not cut a reference).
@@ -31,9 +40,11 @@
 //   bas_ReadRuntimeNames(".../Runtime65VU24.hdr.bas");
 //   bas_NameReserved("EXITTOSHELL");   // true
 //   bas_GeneratedLabelShape("case.1.2");   // true
-//   bas_TakesOverStatement("PRI");         // true; "PRINTLINE" false
+//   bas_TakesOverStatement("PRI");         // true; "PRINTLINE" true, "NEXTSTEP" false
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,7 +55,14 @@ std::string bas_AssemblerName(std::string_view name);
 void bas_ReadRuntimeNames(const std::string& headerPath);
 bool bas_NameReserved(std::string_view name);
 bool bas_GeneratedLabelShape(std::string_view name);
+struct bas_StatementWord {
+  std::string_view Word;
+  bool Leading;
+};
+extern const std::array<bas_StatementWord, 17> bas_WordsAfterCalls;
+std::string_view bas_LeadingWordOf(std::string_view statement);
 bool bas_TakesOverStatement(std::string_view name);
+int64_t bas_UnreadableNameAt(std::string_view name);
 std::string bas_WrittenName(std::string_view name);
 
 }  // namespace tav

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "basic/declarations.h"
 #include "basic/emit.h"
 #include "basic/errors.h"
 #include "basic/expression.h"
@@ -145,33 +146,74 @@ void leave(const Nesting& n, int64_t index, std::string_view label, int64_t erro
   bas_Emit(std::string("JMP").append(label) + std::to_string(n.Stack[static_cast<std::size_t>(index)].Number));
 }
 
-// The first procedure in the table whose name begins the statement, or -1.
-// A name is made of name bytes only, so only the prefixes within the
-// statement's leading run of them can be one. A run of usual length is
-// looked up prefix by prefix instead of comparing the statement with every
-// procedure; a long one (a name of a megabyte) would hash each of its
-// prefixes whole, so there the table's names are laid on it, which costs
-// no more than their bytes.
-int64_t firstProcedureBeginning(const std::string& s) {
-  constexpr std::size_t kLongRun = 64;
+// The statement's leading name: its longest run of name bytes from the start.
+std::size_t leadingNameLength(const std::string& s) {
   std::size_t run = 0;
   while (run < s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[run]))) ++run;
+  return run;
+}
+
+// Of the procedures whose names begin the statement, the one with the
+// longest name, or -1: AB is AB's call beside an A, whichever was declared
+// first. A name is made of name bytes only, so only the prefixes within the
+// statement's leading name can be one. A name of usual length is looked up
+// prefix by prefix instead of comparing the statement with every
+// procedure; a long one (a megabyte) would hash each of its prefixes whole,
+// so there the table's names are laid on it, which costs no more than
+// their bytes.
+int64_t longestProcedureBeginning(const std::string& s, std::size_t run) {
+  constexpr std::size_t kLongRun = 64;
+  int64_t longest = -1;
+  std::size_t longestSize = 0;
   if (run > kLongRun) {
     for (std::size_t i = 0; i < bas_ProcTable.size(); ++i) {
       const std::string& name = bas_ProcTable[i].Name.Elements;
-      if (!name.empty() && name.size() <= run && s.compare(0, name.size(), name) == 0) return static_cast<int64_t>(i);
+      if (name.size() > longestSize && name.size() <= run && s.compare(0, name.size(), name) == 0) {
+        longest = static_cast<int64_t>(i);
+        longestSize = name.size();
+      }
     }
-    return -1;
+    return longest;
   }
-  int64_t first = -1;
   Text prefix;
   for (std::size_t n = 0; n < run; ++n) {
     prefix.Elements.push_back(s[n]);
     const auto found = bas_ProcIndexByName.find(prefix);
-    if (found == bas_ProcIndexByName.end()) continue;
-    if (first < 0 || found->second < first) first = found->second;
+    if (found != bas_ProcIndexByName.end()) longest = found->second;
   }
-  return first;
+  return longest;
+}
+
+// The leading name is a variable or array in scope and "=" follows it, or
+// its index in parentheses and "=": the statement assigns it.
+bool assignsVariable(const std::string& s, std::size_t run) {
+  if (run == 0 || run >= s.size()) return false;
+  const Text name(s.substr(0, run));
+  if (bas_FindLocal(name) >= static_cast<int64_t>(bas_LocalTable.size()) &&
+      bas_FindGlobal(name) >= static_cast<int64_t>(bas_GlobalTable.size()))
+    return false;
+  std::size_t at = run;
+  if (s[at] == '(') {
+    int depth = 0;
+    bool quoted = false;
+    for (; at < s.size(); ++at) {
+      const char c = s[at];
+      if (c == '"') quoted = !quoted;
+      if (quoted) continue;
+      if (c == '(') ++depth;
+      if (c == ')' && --depth == 0) break;
+    }
+    ++at;
+  }
+  return at < s.size() && s[at] == '=';
+}
+
+// A statement that reads as the assignment and as another statement: the
+// error names both.
+void refuseTwoReadings(const std::string& s, std::size_t run, std::string_view other) {
+  bas_ScanText = Text("assignment to " + s.substr(0, run) + " or " + std::string(other));
+  bas_ScanPos = 0;
+  bas_Error(bas_ErrTwoReadings);
 }
 
 }  // namespace
@@ -179,7 +221,20 @@ int64_t firstProcedureBeginning(const std::string& s) {
 void bas_CompileSimpleStatement() {
   const Text statement = bas_ScanText;
   const std::string& s = statement.Elements;
-  if (const int64_t call = firstProcedureBeginning(s); call >= 0) return compileCall(call);
+  const std::size_t run = leadingNameLength(s);
+  const int64_t call = longestProcedureBeginning(s, run);
+  if (assignsVariable(s, run)) {
+    // A procedure of the variable's very name, or a statement word the
+    // blanks no longer set apart (PRINTX=1 is PRINT X=1), reads it too.
+    if (call >= 0 && bas_ProcTable[static_cast<std::size_t>(call)].Name.Elements.size() == run)
+      return refuseTwoReadings(s, run, "call of " + s.substr(0, run));
+    if (const std::string_view word = bas_LeadingWordOf(s); !word.empty())
+      return refuseTwoReadings(s, run, std::string(word) + " statement");
+    bas_CompileAssignment();
+    if (bas_ScanText == statement) bas_Error(bas_ErrSyntax);
+    return;
+  }
+  if (call >= 0) return compileCall(call);
   if (startsWith(s, voc::INLINE)) {
     defineInlineName(std::string_view(s).substr(voc::INLINE.size()));
     return bas_EmitLine(Text(s.substr(voc::INLINE.size())));

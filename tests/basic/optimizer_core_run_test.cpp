@@ -9,15 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "basic/scanner.h"
+#include "basic/state.h"
 #include "run_harness.h"
 #include "run_programs.h"
 
@@ -131,7 +136,7 @@ class ProgramMaker {
  public:
   // The wide constants draw from a stream of their own, so the rest of a
   // program is the one the seed always gave.
-  explicit ProgramMaker(uint32_t seed) : rng_(seed), wide_(seed ^ 0x9E3779B9u) {}
+  explicit ProgramMaker(uint32_t seed) : rng_(seed), wide_(seed ^ 0x9E3779B9u), names_(seed ^ 0x85EBCA6Bu) {}
 
   std::vector<std::string> source;
   std::vector<std::string> expected;
@@ -199,6 +204,7 @@ class ProgramMaker {
     for (const char* line : {"FUNCTION NC:INTEGER", "BEGIN", "N0=N0+1", "RESULT N0 MOD 3+1", "END"})
       source.push_back(line);
     makeWideProcedure();
+    makeNamedAfterRoutines();
     source.push_back("BEGIN");
     source.push_back("N0=0");
     values_["N0"] = 0;
@@ -228,6 +234,7 @@ class ProgramMaker {
     const int statements = 6 + static_cast<int>(pick(8));
     for (int s = 0; s < statements; ++s) statement(0);
     wideStatements();
+    namedStatements();
     for (const Var& v : globals()) {
       source.push_back("PRINT " + v.name);
       const uint64_t value = values_[v.name];
@@ -791,6 +798,114 @@ class ProgramMaker {
       const Expr e = wideExpr(t.kind, v);
       source.push_back(t.name + "=" + e.text);
       values_[t.name] = e.eval() & maskOf(t.kind);
+    }
+  }
+
+  // ---- Names that begin with a routine's name. Variables named after each
+  // routine of the runtime headers and of the program, with a suffix, are
+  // assigned (with a blank at the routine's end now and then: P0 1=5 is
+  // P01=5) and added to a printed global of their kind; routines whose names
+  // are prefixes of one another, declared in both orders, are each called by
+  // their own name. Also from a stream of their own.
+  std::mt19937 names_;
+  struct Named {
+    Var var;
+    std::string routine;   // the routine's name the variable's begins with
+    bool element = false;  // an ARRAY of 4, assigned and read at one index
+  };
+  std::vector<Named> named_;
+  struct PrefixProc {
+    std::string name;
+    bool param;  // N:INTEGER
+    uint64_t add;
+  };
+  std::vector<PrefixProc> prefixProcs_;
+
+  uint64_t namesPick(uint64_t n) { return std::uniform_int_distribution<uint64_t>(0, n - 1)(names_); }
+
+  // The routines the runtime headers of both targets declare.
+  static std::vector<std::string> runtimeRoutines() {
+    std::set<std::string> names;
+    for (const char* header : {"Runtime65VU24.hdr.bas", "Runtime68QZ64.hdr.bas"}) {
+      std::ifstream in(std::string(TAVOLIA_SOURCE_DIR) + "/resources/CorvanicLibrary/" + header);
+      EXPECT_TRUE(in.good()) << header;
+      for (std::string line; std::getline(in, line);) {
+        for (const std::string word : {"PROCEDURE ", "FUNCTION "}) {
+          if (line.rfind(word, 0) != 0) continue;
+          std::size_t end = word.size();
+          while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_')) ++end;
+          names.insert(line.substr(word.size(), end - word.size()));
+        }
+      }
+    }
+    EXPECT_GE(names.size(), 15u);
+    return {names.begin(), names.end()};
+  }
+
+  // An expression reads the variable back: its name holds no operator word
+  // (HIWORD and RESTORE hold OR), where the scanner ends a name.
+  static bool readsBack(const std::string& name) {
+    bas_ScanText = Text(name);
+    bas_ScanPos = 1;
+    bas_LoadScanChar();
+    bas_ScanIdentifier();
+    return bas_ScanPos == static_cast<int64_t>(name.size()) + 1;
+  }
+
+  void makeNamedAfterRoutines() {
+    std::vector<std::string> routines = runtimeRoutines();
+    for (const char* own : {"P0", "P1", "V0", "V1", "Q0", "Q1", "Q2", "T0", "T1", "NC", "PW"})
+      routines.push_back(own);
+    static const char* const kSuffixes[] = {"1", "S", "X", "0", "_2"};
+    for (const std::string& r : routines) {
+      Named n;
+      n.routine = r;
+      n.var = {r + kSuffixes[namesPick(std::size(kSuffixes))], static_cast<Kind>(namesPick(kNumericKinds))};
+      n.element = r.size() == 2 && namesPick(3) == 0;
+      source.push_back((n.element ? "ARRAY " : "") + typeName(n.var.kind) + " " + n.var.name + (n.element ? "(3)" : ""));
+      named_.push_back(n);
+    }
+    // KA before KAn, and KBn before KB: the shorter takes an argument now
+    // and then, which the longer never gives it.
+    for (const std::string base : {"KA", "KB"}) {
+      PrefixProc shorter{base, namesPick(2) == 0, 1 + namesPick(200)};
+      PrefixProc longer{base + std::to_string(namesPick(10)), false, 1 + namesPick(200)};
+      for (const PrefixProc& p : base == "KA" ? std::vector{shorter, longer} : std::vector{longer, shorter}) {
+        source.push_back("PROCEDURE " + p.name + (p.param ? "(N:INTEGER)" : ""));
+        source.push_back("BEGIN");
+        source.push_back("I2=I2*3+" + std::string(p.param ? "N" : std::to_string(p.add)));
+        source.push_back("END");
+        prefixProcs_.push_back(p);
+      }
+    }
+  }
+
+  void namedStatements() {
+    for (const Named& n : named_) {
+      const uint64_t c = namesPick(3) == 0 ? names_() & maskOf(n.var.kind) : namesPick(300) & maskOf(n.var.kind);
+      const std::string index = n.element ? "(" + std::to_string(namesPick(4)) + ")" : "";
+      const std::string target = n.var.name + index;
+      const bool digitSuffix = std::isdigit(static_cast<unsigned char>(n.var.name[n.routine.size()])) != 0;
+      const std::string written = digitSuffix && !n.element && namesPick(2) == 0
+                                      ? n.routine + " " + n.var.name.substr(n.routine.size())
+                                      : target;
+      source.push_back(written + "=" + std::to_string(c));
+      if (!readsBack(n.var.name)) continue;
+      const char* prefix = n.var.kind == kByte ? "B" : n.var.kind == kInteger ? "I" : n.var.kind == kLongint ? "L" : "E";
+      const std::string g = prefix + std::to_string(namesPick(3));
+      source.push_back(g + "=" + g + "+" + target);
+      values_[g] = (values_[g] + c) & maskOf(n.var.kind);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      const PrefixProc& p = prefixProcs_[namesPick(prefixProcs_.size())];
+      uint64_t add = p.add;
+      if (p.param) {
+        add = namesPick(300);
+        source.push_back(p.name + "(" + std::to_string(add) + ")");
+      } else {
+        source.push_back(p.name);
+      }
+      values_["I2"] = (values_["I2"] * 3 + add) & 0xFFFF;
     }
   }
 

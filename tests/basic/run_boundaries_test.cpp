@@ -126,21 +126,50 @@ TEST_P(RunsAtTheEdges, NamesTheRuntimeOrTheProgramDefineAndSecondLabelsAreRefuse
   // A procedure named as, or as the beginning of, a statement word that
   // calls are looked for before would take those statements over; text
   // behind a call is no longer dropped, so a longer name cannot take them
-  // either; a name that only begins with such a word is a name.
+  // either. With the blanks gone, a name that begins with a word that takes
+  // every statement beginning with it (INLINE, PRINT, GOSUB, GOTO, REM)
+  // would read `PRINT LINE` as its call: refused too. Words that must stand
+  // alone (RETURN, NEXT, POP, EXIT...) may begin a name.
   const std::vector<Row> statementWords = {
       {{"PROCEDURE PR", "BEGIN", "END", "BEGIN"}, "PROCEDUREPR", 170, false},
       {{"PROCEDURE P", "BEGIN", "END", "BEGIN"}, "PROCEDUREP", 170, false},
       {{"FUNCTION GOT:BYTE", "BEGIN", "RESULT 1", "END", "BEGIN"}, "FUNCTIONGOT:BYTE", 170, false},
       {{"PROCEDURE PO", "EXTERNAL", "BEGIN"}, "PROCEDUREPO", 170, false},
-      {{"INTEGER ERX", "PROCEDURE PRINTER", "BEGIN", "END", "BEGIN", "PRINT ERX"}, "PRINTERX", 119, false},
-      {{"PROCEDURE REMOVE", "BEGIN", "END", "BEGIN", "REM OVE THIS"}, "REMOVETHIS", 119, false},
+      {{"INTEGER ERX", "PROCEDURE PRINTER", "BEGIN", "END", "BEGIN", "PRINT 1"}, "PROCEDUREPRINTER", 170, false},
+      {{"PROCEDURE REMOVE", "BEGIN", "END", "BEGIN", "PRINT 1"}, "PROCEDUREREMOVE", 170, false},
+      {{"INTEGER LINE", "PROCEDURE PRINTLINE", "BEGIN", "PRINT 2", "END", "BEGIN", "LINE=7", "PRINT LINE"},
+       "PROCEDUREPRINTLINE", 170, false},
+      {{"PROCEDURE GOTOFIN", "BEGIN", "END", "BEGIN", "PRINT 1"}, "PROCEDUREGOTOFIN", 170, false},
+      {{"FUNCTION GOSUBSUB:BYTE", "BEGIN", "RESULT 1", "END", "BEGIN"}, "FUNCTIONGOSUBSUB:BYTE", 170, false},
+      {{"PROCEDURE INLINEX", "EXTERNAL", "BEGIN"}, "PROCEDUREINLINEX", 170, false},
       {{"PROCEDURE SHOW(K:INTEGER)", "BEGIN", "END", "BEGIN", "SHOW 1,2"}, "SHOW1,2", 119, false},
-      {{"PROCEDURE PRINTLINE", "BEGIN", "PRINT 1", "END", "BEGIN", "PRINTLINE"}, "", 0, false},
       {{"FUNCTION RETURNVALUE:BYTE", "BEGIN", "RESULT 1", "END", "BEGIN", "PRINT RETURNVALUE"}, "", 0, false},
+      {{"PROCEDURE NEXTSTEP", "BEGIN", "PRINT 1", "END", "BEGIN", "NEXTSTEP"}, "", 0, false},
+      {{"PROCEDURE POPX", "BEGIN", "PRINT 1", "END", "BEGIN", "POPX"}, "", 0, false},
+  };
+  // A name with a byte the assembler reads as an operator could be defined
+  // but never called or jumped to.
+  const std::vector<Row> nameCharacters = {
+      {{"PROCEDURE A@B", "BEGIN", "END", "BEGIN", "PRINT 1"}, "PROCEDUREA@B", 173, false},
+      {{"FUNCTION F@(K:BYTE):BYTE", "BEGIN", "RESULT K", "END", "BEGIN"}, "FUNCTIONF@(K:BYTE):BYTE", 173, false},
+      {{"BEGIN", "GOTO X@Y", "X@Y:", "PRINT 1"}, "X@Y:", 173, false},
+      {{"PROCEDURE A_B", "BEGIN", "PRINT 1", "END", "BEGIN", "A_B"}, "", 0, false},
+  };
+  // Two readings of one statement: a variable's assignment, and the call of
+  // a procedure of the very name or a statement word the blanks no longer
+  // set apart.
+  const std::vector<Row> twoReadings = {
+      {{"INTEGER DELAY", "PROCEDURE DELAY(T:INTEGER)", "BEGIN", "END", "BEGIN", "DELAY=5"}, "DELAY=5", 172, false},
+      {{"ARRAY BYTE SET(3)", "PROCEDURE SET(T:INTEGER)", "BEGIN", "END", "BEGIN", "SET(1)=5"}, "SET(1)=5", 172,
+       false},
+      {{"INTEGER PRINTX,X", "BEGIN", "PRINT X=5"}, "PRINTX=5", 172, false},
+      {{"INTEGER REMAINDER", "BEGIN", "REMAINDER=5"}, "REMAINDER=5", 172, false},
   };
   table.insert(table.end(), assemblerNames.begin(), assemblerNames.end());
   table.insert(table.end(), generatedFamilies.begin(), generatedFamilies.end());
   table.insert(table.end(), statementWords.begin(), statementWords.end());
+  table.insert(table.end(), nameCharacters.begin(), nameCharacters.end());
+  table.insert(table.end(), twoReadings.begin(), twoReadings.end());
   const bool is68 = std::get<0>(GetParam()) == bas_Target68QZ64;
   for (const Row& row : table) {
     SCOPED_TRACE(rows(row.Lines));
@@ -160,6 +189,64 @@ TEST_P(RunsAtTheEdges, NamesTheRuntimeOrTheProgramDefineAndSecondLabelsAreRefuse
       continue;
     }
     EXPECT_NE(r.Listing.find("    Zeile : " + row.Refused + "\n", at), std::string::npos) << r.Listing;
+  }
+}
+
+// A statement whose leading name is a variable or array in scope, followed
+// by "=" or by its index and "=", assigns it, whatever routine its name
+// begins with (the runtime's CALL, CHAR, PEEK among them); any other
+// statement calls the routine with the longest name that begins it,
+// whichever was declared first; a call keeps its arguments written after
+// the name. ARRAY A(0) is an array of one element.
+TEST_P(RunsAtTheEdges, StatementsAssignTheirVariableOrCallTheLongestRoutine) {
+  struct Row {
+    std::vector<std::string> Lines;  // between PROGRAM P and the main END
+    std::vector<std::string> Shown;
+  };
+  const std::vector<std::string> delay = {"PROCEDURE DELAY(T:INTEGER)", "BEGIN", "PRINT \"DELAY \";T", "END"};
+  const std::vector<std::string> aAndAb = {"PROCEDURE A", "BEGIN", "PRINT \"A\"", "END"};
+  const std::vector<std::string> ab = {"PROCEDURE AB", "BEGIN", "PRINT \"AB\"", "END"};
+  const std::vector<std::string> do1 = {"PROCEDURE DO1(N:INTEGER)", "BEGIN", "PRINT \"DO1 \";N", "END"};
+  const std::vector<std::string> do10 = {"PROCEDURE DO10", "BEGIN", "PRINT \"DO10\"", "END"};
+  const auto join = [](std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  const std::vector<Row> table = {
+      {{"INTEGER CALLS,S", "BEGIN", "S=0", "CALLS=1", "PRINT CALLS"}, {"1"}},
+      {{"INTEGER CALL1", "BEGIN", "CALL1=5", "PRINT CALL1"}, {"5"}},
+      {{"STRING(5) CHAR1", "BEGIN", "CHAR1=\"A\"", "PRINT CHAR1"}, {"A"}},
+      {{"INTEGER PEEK1", "BEGIN", "PEEK1=7", "PRINT PEEK1"}, {"7"}},
+      {join({{"INTEGER DELAY1,X"}, delay,
+             {"BEGIN", "X=3", "DELAY1=100", "PRINT DELAY1", "DELAY 7", "DELAY 1=50", "PRINT DELAY1", "DELAYX",
+              "DELAY(DELAY1)"}}),
+       {"100", "DELAY 7", "50", "DELAY 3", "DELAY 50"}},
+      {join({{"ARRAY INTEGER DELAYS(3)"}, delay, {"BEGIN", "DELAYS(2)=7", "PRINT DELAYS(2)"}}), {"7"}},
+      {{"INTEGER SQ2", "FUNCTION SQ(N:INTEGER):INTEGER", "BEGIN", "RESULT N*N", "END", "BEGIN", "SQ2=9",
+        "PRINT SQ2;\" \";SQ(4)"},
+       {"9 16"}},
+      {{"INTEGER CALCX", "PROCEDURE CALC", "BEGIN", "PRINT \"CALC\"", "END", "BEGIN", "CALCX=5", "CALC",
+        "PRINT CALCX"},
+       {"CALC", "5"}},
+      {join({aAndAb, ab, {"BEGIN", "AB", "A"}}), {"AB", "A"}},
+      {join({ab, aAndAb, {"BEGIN", "AB", "A"}}), {"AB", "A"}},
+      {join({do1, do10, {"BEGIN", "DO10", "DO1(5)", "DO1 6"}}), {"DO10", "DO1 5", "DO1 6"}},
+      {join({do10, do1, {"BEGIN", "DO10", "DO1(5)", "DO1 6"}}), {"DO10", "DO1 5", "DO1 6"}},
+      {{"INTEGER X", "PROCEDURE SET(N:INTEGER)", "BEGIN", "PRINT \"SET \";N", "END", "PROCEDURE SETX", "BEGIN",
+        "PRINT \"SETX\"", "END", "BEGIN", "X=9", "SET X", "SET(X)", "SETX"},
+       {"SETX", "SET 9", "SETX"}},
+      {{"ARRAY BYTE A(0)", "BEGIN", "PRINT A(0)", "A(0)=5", "PRINT A(0);\" \";A"}, {"0", "5 5"}},
+  };
+  for (const Row& row : table) {
+    SCOPED_TRACE(rows(row.Lines));
+    std::string source = std::string(std::get<1>(GetParam())) + "\rPROGRAM P\r";
+    for (const std::string& l : row.Lines) source += l + "\r";
+    const BasicRun r = compileAndRunText(source + "END\r", std::get<0>(GetParam()));
+    ASSERT_TRUE(r.Compiled) << r.Listing;
+    ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+    EXPECT_TRUE(r.Ran) << rows(r.Screen);
+    EXPECT_EQ(rows(r.Lines), rows(row.Shown)) << r.Assembly;
   }
 }
 

@@ -2,6 +2,8 @@
 // EXIT statements, POP, INLINE and comments, on both targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "basic/linecompiler.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
@@ -141,10 +143,9 @@ TEST_F(SimpleStatementsTest, AProcedureNameCapturesEveryStatementItBegins) {
   // The rest behind the name is the argument list, letters or not.
   EXPECT_EQ(line("SA"), (Lines{"LDIVAR+0", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "JSRS"}));
   EXPECT_TRUE(errors().empty());
-  // The first entry that fits wins, even over a longer name that fits better.
-  // HOWER is no variable, and the expression stops at the name.
-  line("SHOWER");
-  EXPECT_EQ(errors(), (std::vector<int64_t>{111, 119}));
+  // The longest name that begins the statement wins, whichever came first.
+  EXPECT_EQ(line("SHOWER"), Lines{"JSRSHOWER"});
+  EXPECT_TRUE(errors().empty());
 
   // A header without a name enters an empty name, which captures nothing.
   fresh(3);
@@ -154,24 +155,86 @@ TEST_F(SimpleStatementsTest, AProcedureNameCapturesEveryStatementItBegins) {
   EXPECT_TRUE(errors().empty());
 }
 
+// A statement whose leading name is a variable or array in scope with "="
+// or its index and "=" behind it assigns it; otherwise the longest routine
+// name that begins it is called, with what follows the name as its
+// arguments. Blanks are gone before: DELAY 1=100 is DELAY1=100.
+TEST_F(SimpleStatementsTest, AVariablesAssignmentGoesBeforeTheRoutinesItsNameBeginsWith) {
+  fresh(2);
+  line("INTEGER DELAY1,X");
+  line("ARRAY INTEGER DELAYS(3)");
+  line("PROCEDURE DELAY(T:INTEGER)");
+  line("EXTERNAL");
+  line("PROCEDURE SET(T:INTEGER)");
+  line("EXTERNAL");
+  line("PROCEDURE SETX");
+  line("EXTERNAL");
+  const auto last = [](const Lines& l) { return l.empty() ? std::string() : l.back(); };
+  const Lines assignDelay1 = line("DELAY1=100");
+  EXPECT_EQ(last(assignDelay1), "STIVAR+4");  // behind A and B
+  EXPECT_EQ(line("DELAY 1=100"), assignDelay1);
+  EXPECT_EQ(last(line("DELAYS(2)=7")), "DCL4");  // the element store's bound
+  for (const std::string call : {"DELAY 7", "DELAYX", "DELAY(1=100)", "DELAY1", "DELAY1+2"})
+    EXPECT_EQ(last(line(call)), "JSRDELAY") << call;
+  EXPECT_EQ(line("SET X"), Lines{"JSRSETX"});
+  EXPECT_EQ(last(line("SET(X)")), "JSRSET");
+  EXPECT_TRUE(errors().empty());
+}
+
+// Where the assignment and another statement both fit, the error names the
+// two readings; nothing is emitted.
+TEST_F(SimpleStatementsTest, TwoReadingsOfOneStatementAreRefusedByName) {
+  struct Case {
+    std::vector<std::string> before;
+    std::string statement;
+    std::string readings;
+  };
+  const std::vector<Case> cases = {
+      {{"INTEGER DELAY", "PROCEDURE DELAY(T:INTEGER)", "EXTERNAL"}, "DELAY=5", "assignment to DELAY or call of DELAY"},
+      {{"ARRAY BYTE SET(3)", "PROCEDURE SET(T:INTEGER)", "EXTERNAL"}, "SET(1)=5", "assignment to SET or call of SET"},
+      {{"INTEGER PRINTX,X"}, "PRINT X=5", "assignment to PRINTX or PRINT statement"},
+      {{"INTEGER GOTOEND"}, "GOTOEND=1", "assignment to GOTOEND or GOTO statement"},
+      {{"INTEGER REMAINDER"}, "REMAINDER=1", "assignment to REMAINDER or REM statement"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    fresh(3);
+    for (const std::string& l : c.before) line(l);
+    EXPECT_EQ(line(c.statement), Lines{});
+    EXPECT_EQ(errors(), std::vector<int64_t>{172});
+    const Lines l = listing();
+    EXPECT_NE(std::find(l.begin(), l.end(), "    Ausdr.: " + c.readings), l.end());
+  }
+  // The same names without "=" are the call and the statements.
+  fresh(3);
+  line("INTEGER PRINTX,X");
+  EXPECT_EQ(line("PRINT X").back(), "JSRPRINTL.INTEGER");
+  line("INTEGER REMAINDER");
+  EXPECT_EQ(line("REMAINDER"), Lines{});
+  EXPECT_TRUE(errors().empty());
+}
+
 // A statement's leading run of name letters may be a megabyte: it still
-// calls the first procedure in the table whose name begins it, below and
+// calls the longest procedure whose name begins it, below and
 // past the length where the names are laid on it instead of looked up, and
 // a megabyte name that begins no procedure is the assignment's variable,
 // not defined.
-TEST_F(SimpleStatementsTest, ALongLeadingNameCallsTheFirstProcedureItBeginsWith) {
-  fresh(2);
-  line("PROCEDURE QX(N:BYTE)");
-  line("EXTERNAL");
-  line("PROCEDURE Q(N:BYTE)");
-  line("EXTERNAL");
-  // The rest of the run, zeros, is the argument 0.
-  const auto last = [](const Lines& l) { return l.empty() ? std::string() : l.back(); };
-  for (std::size_t run : {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{1} << 20}) {
-    EXPECT_EQ(last(line("QX" + std::string(run - 2, '0'))), "JSRQX") << run;
-    EXPECT_EQ(last(line("Q" + std::string(run - 1, '0'))), "JSRQ") << run;
+TEST_F(SimpleStatementsTest, ALongLeadingNameCallsTheLongestProcedureItBeginsWith) {
+  // In both declaration orders.
+  for (const Lines& order : {Lines{"QX", "Q"}, Lines{"Q", "QX"}}) {
+    fresh(2);
+    for (const std::string& name : order) {
+      line("PROCEDURE " + name + "(N:BYTE)");
+      line("EXTERNAL");
+    }
+    // The rest of the run, zeros, is the argument 0.
+    const auto last = [](const Lines& l) { return l.empty() ? std::string() : l.back(); };
+    for (std::size_t run : {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{1} << 20}) {
+      EXPECT_EQ(last(line("QX" + std::string(run - 2, '0'))), "JSRQX") << run << " " << order[0];
+      EXPECT_EQ(last(line("Q" + std::string(run - 1, '0'))), "JSRQ") << run << " " << order[0];
+    }
+    EXPECT_TRUE(errors().empty());
   }
-  EXPECT_TRUE(errors().empty());
 
   for (int64_t target : {2, 3}) {
     useTarget(target);

@@ -170,7 +170,7 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   bas_OptList = 0;
   bas_Target = 3;
   bas_ReportWidth = 80;
-  bas_ErrorMessages[72] = Text("left over");
+  bas_ErrorMessages[74] = Text("left over");
   bas_StringConstants = {Text("S")};
   bas_Reset();
   EXPECT_EQ(bas_OptOptimize, 1);
@@ -185,7 +185,9 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   EXPECT_EQ(bas_ErrorMessages[69], Text("CASEOF without ENDCASE"));
   EXPECT_EQ(bas_ErrorMessages[70], Text("Name is used by the runtime or the generated program"));
   EXPECT_EQ(bas_ErrorMessages[71], Text("Duplicate line number or label"));
-  EXPECT_TRUE(bas_ErrorMessages[72].empty());  // back to its start value too
+  EXPECT_EQ(bas_ErrorMessages[72], Text("Statement can be read two ways: rename one of the names"));
+  EXPECT_EQ(bas_ErrorMessages[73], Text("Character not allowed in the name of a PROCEDURE, FUNCTION or label"));
+  EXPECT_TRUE(bas_ErrorMessages[74].empty());  // back to its start value too
   EXPECT_EQ(bas_ErrorMessages.size(), 100u);
   EXPECT_EQ(bas_StringConstants.size(), 1u);  // the optimizer's own reset clears it
 }

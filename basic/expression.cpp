@@ -50,11 +50,10 @@ void negate(int64_t t) {
   if (bas_Target68()) keepBooleanBit(t);
 }
 
-// When the lines that end at `end` are a negated constant and `to` is a
+// When the lines that end at `end` are the negated constant n and `to` is a
 // wider number type: they become the same constant loaded in `to` and
 // negated there, and the lines behind them stay; true then.
-bool widenNegatedConstant(int64_t end, int64_t to) {
-  const bas_ConstantLines n = bas_LastNegated;
+bool widenNegatedConstant(const bas_ConstantLines n, int64_t end, int64_t to) {
   if (n.End != end || n.Start < 0 || n.Start > end || end > bas_StatementLineCount) return false;
   if (to != bas_Integer && to != bas_Longint && to != bas_Extended) return false;
   bas_TextList& lines = bas_StatementLines;
@@ -231,7 +230,7 @@ void compileAndOr() {
 void bas_CompleteOperator() { completeOperator(); }
 
 void bas_ConvertValue(int64_t from, int64_t to) {
-  if (from < to && widenNegatedConstant(bas_StatementLineCount, to)) return;
+  if (from < to && widenNegatedConstant(bas_LastNegated, bas_StatementLineCount, to)) return;
   bas_EmitConversion(from, to);
 }
 
@@ -261,6 +260,9 @@ bool bas_PushOperator() {
   bas_NextChar();
   o.Type = bas_CurrentType;
   o.Line = bas_StatementLineCount;
+  // The right operand may be a negated constant too, which takes the place
+  // of the last one: the left one is kept with its operator.
+  o.LeftNegated = bas_LastNegated.End == o.Line ? bas_LastNegated : bas_ConstantLines{};
   bas_CurrentType = 0;
   bas_OpTop += 1;
   return true;
@@ -282,7 +284,7 @@ int64_t bas_BalanceTypes() {
     // As the right operand's conversion: no runtime turns a POINTER into
     // another type or back.
     bas_Error(bas_ErrPointerConversion);
-  } else if (left < bas_CurrentType && widenNegatedConstant(o.Line, bas_CurrentType)) {
+  } else if (left < bas_CurrentType && widenNegatedConstant(o.LeftNegated, o.Line, bas_CurrentType)) {
     o.Type = bas_CurrentType;
   } else if (left != bas_CurrentType) {
     // The left operand's conversion goes right after its push.
@@ -293,6 +295,10 @@ int64_t bas_BalanceTypes() {
     bas_StatementLineCount += 1;
     o.Type = bas_CurrentType;
   }
+  // The operator's result is no constant, and the lines of its operands
+  // may have moved.
+  bas_LastNegated = {};
+  o.LeftNegated = {};
   return o.Char;
 }
 

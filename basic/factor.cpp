@@ -8,6 +8,7 @@
 #include "basic/emit.h"
 #include "basic/errors.h"
 #include "basic/expression.h"
+#include "basic/labels.h"
 #include "basic/reference.h"
 #include "basic/reserved.h"
 #include "basic/scanner.h"
@@ -90,16 +91,17 @@ void compileString() {
   bas_ScanPos = static_cast<int64_t>(last) + 2;
   bas_LoadScanChar();
 
-  const std::string n = std::to_string(bas_StringCount);
-  bas_Emit("JMPSTR.END." + n);
-  bas_Emit(std::string(voc::LBLSTR_) + n);
+  const std::string label = bas_Label(lbl::Str, bas_StringCount);
+  const std::string end = bas_Label(lbl::StrEnd, bas_StringCount);
+  bas_Emit(std::string(voc::JMP) + end);
+  bas_Emit(std::string(voc::LBL) + label);
   bas_Emit(std::string(voc::DCB) + std::to_string(std::max<int64_t>(length, 0)));
   bas_Emit(std::string(voc::BCH) + source);
-  bas_Emit("LBLSTR.END." + n);
+  bas_Emit(std::string(voc::LBL) + end);
   if (bas_Target68())
-    bas_Emit((bas_OptVariables64 == 1 ? std::string(voc::MOVE_XimmSTR_) : std::string(voc::MOVE_XimmLSTR_)) + n + std::string(voc::commaR0));
+    bas_Emit((bas_OptVariables64 == 1 ? std::string(voc::MOVE_Ximm) : std::string(voc::MOVE_XimmL)) + label + std::string(voc::commaR0));
   else
-    bas_Emit(std::string(voc::LDIimmSTR_) + n);
+    bas_Emit(std::string(voc::LDIimm) + label);
   bas_StringCount += 1;
   if (bas_CurrentType == 0) bas_CurrentType = bas_String;
   // The constant is a STRING on the stack whatever type is expected: a push

@@ -9,6 +9,7 @@
 #include "basic/emit.h"
 #include "basic/errors.h"
 #include "basic/expression.h"
+#include "basic/labels.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
 #include "basic/statements.h"
@@ -26,7 +27,7 @@ std::size_t compileTest(const Text& test, int64_t n) {
   bas_ScanText = test;
   bas_CompileExpression();
   bas_EmitLine(Text(bas_Target68() ? "POPD.BR0" : voc::JSRPOP_BOOLEAN));
-  bas_EmitLine(Text(std::string(voc::BNENEXT_) + std::to_string(n)));
+  bas_EmitLine(Text(std::string(voc::BNE) + bas_Label(lbl::Next, n)));
   return static_cast<std::size_t>(std::max<int64_t>(bas_StatementLineCount, 1) - 1);
 }
 
@@ -41,11 +42,11 @@ void compileStep(const Text& assignment) {
 // reach. The branch jumps over an absolute jump to the exit instead.
 void lengthenExit(std::size_t branch, int64_t n) {
   if (branch >= bas_StatementLines.size()) return;
-  const std::string stay = "FOR.STAY." + std::to_string(n);
+  const std::string stay = bas_Label(lbl::ForStay, n);
   bas_StatementLines.resize(static_cast<std::size_t>(std::max<int64_t>(bas_StatementLineCount, 0)));
-  bas_StatementLines[branch] = Text("BEQ" + stay);
+  bas_StatementLines[branch] = Text(std::string(voc::BEQ) + stay);
   bas_StatementLines.insert(bas_StatementLines.begin() + static_cast<std::ptrdiff_t>(branch) + 1,
-                            {Text("JMPNEXT." + std::to_string(n)), Text("LBL" + stay)});
+                            {Text(std::string(voc::JMP) + bas_Label(lbl::Next, n)), Text(std::string(voc::LBL) + stay)});
   bas_StatementLineCount += 2;
 }
 
@@ -143,7 +144,7 @@ void bas_CompileFORHead() {
       }
     }
   }
-  bas_EmitLine(Text("LBLFOR." + std::to_string(n)));
+  bas_EmitLine(Text(std::string(voc::LBL) + bas_Label(lbl::For, n)));
   // DOWNTO counts down whatever sign its STEP is written with.
   if (entry.Down == 1 && !step.empty() && step.front() != '-') step = step == "1" ? "-1" : "-(" + step + ")";
   std::string signedStep;
@@ -196,9 +197,9 @@ void bas_CompileFOR() {
     compileStep(e.StepAssign);
     if (!e.LimitTest.empty()) compileTest(e.LimitTest, e.Number);
   }
-  bas_EmitLine(Text((bas_Target68() ? "BRA.WFOR." : "JMPFOR.") + std::to_string(e.Number)));
+  bas_EmitLine(Text((bas_Target68() ? "BRA.W" : std::string(voc::JMP)) + bas_Label(lbl::For, e.Number)));
   if (!e.LimitTest.empty()) lengthenExit(first, e.Number);
-  bas_EmitLine(Text(std::string(voc::LBL) + "NEXT." + std::to_string(e.Number)));
+  bas_EmitLine(Text(std::string(voc::LBL) + bas_Label(lbl::Next, e.Number)));
 }
 
 }  // namespace tav

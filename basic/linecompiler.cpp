@@ -13,6 +13,7 @@
 #include "basic/errors.h"
 #include "basic/expression.h"
 #include "basic/forloop.h"
+#include "basic/labels.h"
 #include "basic/meta.h"
 #include "basic/procedures.h"
 #include "basic/reserved.h"
@@ -460,11 +461,12 @@ void bas_CompileLine(const Text& line) {
   if (bas_ScanPos > 1) {
     const std::size_t digits = static_cast<std::size_t>(bas_ScanPos - 1);
     const Text number(bas_ScanText.Elements.substr(0, digits));
-    if (!bas_DefineLabel("LINE." + number.Elements)) {
+    const std::string label = std::string(lbl::Line.Head) + number.Elements;
+    if (!bas_DefineLabel(label)) {
       bas_ScanPos = 1;
       bas_Error(bas_ErrDuplicateLabel);
     }
-    emit(voc::LBLLINE_, number);
+    emit(voc::LBL, Text(label));
     bas_ScanText.Elements.erase(0, digits);
   }
   // Label.

@@ -239,6 +239,17 @@ std::string registerList(int64_t count) {
 // body counts them from the first): what it takes is saved, before a REGISTER
 // parameter is stored, on the processor stack, apart from the arguments on
 // the evaluation stack.
+// The bytes the entry's push of the last argument puts on the 68QZ64's data
+// stack: its type's, a reference's POINTER words; 0 for a STRING, whose push
+// keeps the bytes it covers itself (PUSH.STRING).
+int64_t argumentPushBytes(const bas_Procedure& proc, int64_t params) {
+  if (params < 1) return 0;
+  const int64_t low = proc.ParamTypes[static_cast<std::size_t>(params)] & 0xFF;
+  const int64_t type = low > 99 ? bas_Pointer : low;
+  if (type == bas_String || type < 0 || type >= bas_TypeCount) return 0;
+  return bas_TypeSizes[static_cast<std::size_t>(type)];
+}
+
 void emitRegisterSave() {
   int64_t taken = 0;
   for (const bas_LocalVariable& l : bas_LocalTable)
@@ -380,7 +391,13 @@ void bas_CompileBEGIN() {
     if (!bas_LocalTable.empty()) listLocals(proc);
     if (!bas_LocalTable.empty() && frame != 0) {
       if (bas_Target68()) {
-        bas_Emit("LINK#" + std::to_string(frame) + ",RD,RC");
+        // Between the two EXG the last argument is pushed back onto the data
+        // stack, whose top is then the frame's top: a push wider than the
+        // frame (a REGISTER, PRIVATE or bound parameter beside a small
+        // frame) would overwrite the link that the second EXG reads back.
+        // The frame takes the push's bytes as well.
+        const int64_t reserved = std::max(frame, argumentPushBytes(proc, params));
+        bas_Emit("LINK#" + std::to_string(reserved) + ",RD,RC");
         bas_Emit("EXG.XRD,-8(RC)");
       } else {
         bas_Emit("JSRLINK.NEWFRAME");

@@ -10,6 +10,7 @@
 
 #include "assembler/expr.h"
 #include "basic/driver.h"
+#include "basic/labels.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
 #include "tools/diag.h"
@@ -37,34 +38,6 @@ std::string_view definedName(std::string_view line) {
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
   const std::size_t end = line.find_first_of(" \t,=;");
   return line.substr(0, end);
-}
-
-// The labels the code generator and the optimizer number for themselves:
-// the word before the numbers, and how many numbers follow, "." between
-// them (CASE.TRUE.1.2 has two). WHILE.DO writes its number straight on.
-struct GeneratedFamily {
-  std::string_view Head;
-  int Numbers;
-};
-constexpr GeneratedFamily kGeneratedFamilies[] = {
-    {"LINE.", 1},  {"FOR.", 1},      {"FOR.STAY.", 1},   {"NEXT.", 1},     {"WHILE.", 1}, {"WHILE.DO", 1},
-    {"ENDWHILE.", 1}, {"REPEAT.", 1}, {"UNTIL.", 1},    {"THEN.", 1},     {"ELSE.", 1},  {"ENDIF.", 1},
-    {"CASE.", 2},  {"CASE.TRUE.", 2}, {"ENDCASE.", 1},  {"STR.", 1},      {"STR.END.", 1}, {"OPT.", 1},
-};
-
-// The text is `numbers` runs of digits with "." between them.
-bool numbered(std::string_view s, int numbers) {
-  for (int k = 0; k < numbers; ++k) {
-    if (k > 0) {
-      if (s.empty() || s.front() != '.') return false;
-      s.remove_prefix(1);
-    }
-    std::size_t digits = 0;
-    while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') ++digits;
-    if (digits == 0) return false;
-    s.remove_prefix(digits);
-  }
-  return s.empty();
 }
 
 // The names of one runtime source as last read, and what the file was then:
@@ -179,8 +152,8 @@ bool bas_NameReserved(std::string_view name) {
 
 bool bas_GeneratedLabelShape(std::string_view name) {
   const std::string n = bas_AssemblerName(name);
-  for (const GeneratedFamily& f : kGeneratedFamilies)
-    if (n.starts_with(f.Head) && numbered(std::string_view(n).substr(f.Head.size()), f.Numbers)) return true;
+  for (const bas_LabelFamily& f : lbl::All)
+    if (bas_IsLabel(n, f)) return true;
   return false;
 }
 

@@ -251,16 +251,6 @@ struct bas_ExprLevel {
   int64_t IndexVar = 0;
   int64_t IndexOpen = 0;
 };
-struct bas_Operator {
-  int64_t Char = 0;  // the operator byte
-  int64_t Type = 0;  // type of its left operand
-  int64_t Line = 0;  // statement line where its left operand ends
-};
-struct bas_SavedArgument {
-  Text ScanText;
-  int64_t Type = 0;
-  int64_t ScanPos = 0;
-};
 // Lines [Start, End) of the statement that load a numeric constant, or
 // that load and negate one ("-1", "-(300)"), with the constant's text; -1
 // when there is none.
@@ -269,6 +259,17 @@ struct bas_ConstantLines {
   int64_t End = -1;
   Text Digits;
   bool operator==(const bas_ConstantLines&) const = default;
+};
+struct bas_Operator {
+  int64_t Char = 0;  // the operator byte
+  int64_t Type = 0;  // type of its left operand
+  int64_t Line = 0;  // statement line where its left operand ends
+  bas_ConstantLines LeftNegated;  // the left operand, when it is a negated constant
+};
+struct bas_SavedArgument {
+  Text ScanText;
+  int64_t Type = 0;
+  int64_t ScanPos = 0;
 };
 using bas_ExprLevelStack = std::array<bas_ExprLevel, bas_ExprSlots>;
 using bas_OperatorStack = std::array<bas_Operator, bas_ExprSlots>;

@@ -9,7 +9,7 @@
 // - The nine blanks of the label column are compiler state, not a piece.
 //
 //   if (startsWith(line, voc::PROCEDURE)) ...
-//   emit(std::string(voc::LBLLINE_) + digits);
+//   emit(std::string(voc::LBL) + label);
 #pragma once
 
 #include <string_view>
@@ -145,11 +145,6 @@ inline constexpr std::string_view BEQOPT_ = "BEQOPT.";
 inline constexpr std::string_view BNEOPT_ = "BNEOPT.";
 inline constexpr std::string_view BRAOPT_ = "BRAOPT.";
 inline constexpr std::string_view LBLOPT_ = "LBLOPT.";
-inline constexpr std::string_view BNENEXT_ = "BNENEXT.";
-inline constexpr std::string_view LBLLINE_ = "LBLLINE.";
-inline constexpr std::string_view LBLSTR_ = "LBLSTR.";
-inline constexpr std::string_view JMPSTR_ = "JMPSTR.";
-inline constexpr std::string_view LDIimmSTR_ = "LDI#STR.";
 inline constexpr std::string_view JSRBOOL_ = "JSRBOOL.";
 inline constexpr std::string_view JSRPOP_ = "JSRPOP.";
 inline constexpr std::string_view JSRPUSH_ = "JSRPUSH.";
@@ -219,8 +214,7 @@ inline constexpr std::string_view MOVE_Limm = "MOVE.L#";
 inline constexpr std::string_view MOVE_Ximm = "MOVE.X#";
 inline constexpr std::string_view PUSHD_Bimm = "PUSHD.B#";
 inline constexpr std::string_view LINKimm = "LINK#";
-inline constexpr std::string_view MOVE_XimmSTR_ = "MOVE.X#STR.";
-inline constexpr std::string_view MOVE_XimmLSTR_ = "MOVE.X#:L:STR.";
+inline constexpr std::string_view MOVE_XimmL = "MOVE.X#:L:";
 inline constexpr std::string_view MOVE_BR0comma = "MOVE.BR0,";
 inline constexpr std::string_view MOVE_WR0comma = "MOVE.WR0,";
 inline constexpr std::string_view MOVE_LR0comma = "MOVE.LR0,";

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "basic/labels.h"
 #include "basic/optimizer/optimizer.h"
 #include "basic/optimizer/patterns.h"
 #include "tools/diag.h"
@@ -73,7 +74,9 @@ bool callNegated() {
 
 // "JSRCEQ.BYTE", "CMP#0", "BEQELSE.3" -> "JSRCEQ.BYTE", "BEQELSE.3".
 bool testAfterComparison() {
-  if (!begins(line(8), "JSRC") || !pat::is(line(9), "CMP#0") || !begins(line(10), "BEQELSE.")) return false;
+  if (!begins(line(8), "JSRC") || !pat::is(line(9), "CMP#0") || !begins(line(10), "BEQ") ||
+      !bas_IsLabel(after(line(10), 3), lbl::Else))
+    return false;
   printstring("Optimierung: 45");
   bas_OptimizerDeleteLine(9);
   return true;

@@ -12,12 +12,14 @@
 //   which writes the oldest lines out and runs the nested passes to their
 //   end; the outer pass loop then stops with bas_OptimizerChanged at 0.
 // - All comparisons are unsigned.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "basic/labels.h"
 #include "basic/optimizer/optimizer.h"
 #include "basic/optimizer/patterns.h"
 #include "tools/diag.h"
@@ -47,6 +49,10 @@ constexpr std::array<Branch68Row, 6> kBranch68Rows = {{
     {"JSRCGR.", "BLS", "BHI"},
 }};
 
+// The labels whose branches on a comparison's truth value are rewritten.
+constexpr std::array<bas_LabelFamily, 7> kComparedTargets = {lbl::Next,  lbl::While, lbl::WhileDo, lbl::Until,
+                                                             lbl::Else,  lbl::Case,  lbl::CaseTrue};
+
 // Writes the comparison of R0 with the captured operand and the branch to the
 // captured label: "CMP.W#5,R0", "BCSWHILE.2"; slots 9 and 10 go.
 void bas_OptimizerCompareBranch(const std::string& size, std::string_view branch) {
@@ -72,7 +78,7 @@ void emitLines(std::initializer_list<std::string> lines) {
 const std::string& o1() { return bas_OptimizerOperand1.Elements; }
 const std::string& o2() { return bas_OptimizerOperand2.Elements; }
 const std::string& o3() { return bas_OptimizerOperand3.Elements; }
-std::string opt(std::string_view head, int64_t label) { return std::string(head) + "OPT." + pat::decimal(label); }
+std::string opt(std::string_view head, int64_t label) { return std::string(head) + bas_Label(lbl::Opt, label); }
 
 // Branches to o1 when left <> right.
 void bas_OptimizerEmitIntegerNE() { emitLines({"CPY" + o2(), "BNE" + o1(), "CMP" + o3(), "BNE" + o1()}); }
@@ -259,8 +265,8 @@ bool bas_Optimizer68Compare() {
     return true;
   }
   const std::string label = from(line(10), 4);
-  if (!begins(label, "NEXT") && !begins(label, "WHILE") && !begins(label, "UNTIL") && !begins(label, "ELSE") &&
-      !begins(label, "CASE"))
+  if (std::none_of(kComparedTargets.begin(), kComparedTargets.end(),
+                   [&label](const bas_LabelFamily& f) { return bas_IsLabel(label, f); }))
     return false;
   const std::string size = pat::pushSize(push);
   const std::string operand = pat::middle(load, 6, 3);

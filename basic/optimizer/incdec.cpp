@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "basic/labels.h"
 #include "basic/optimizer/optimizer.h"
 #include "basic/optimizer/patterns.h"
 #include "tools/diag.h"
@@ -47,7 +48,7 @@ bool variable(std::string_view v, Operand& out) {
   return false;
 }
 
-std::string opt(std::string_view head, int64_t label) { return std::string(head) + "OPT." + pat::decimal(label); }
+std::string opt(std::string_view head, int64_t label) { return std::string(head) + bas_Label(lbl::Opt, label); }
 
 // INTEGER variable changed by 1 or 2, slots 6-10:
 //   "LDIVAR+12", "JSRPUSH.INTEGER", "LDI#1", "JSRADD.INTEGER", "STIVAR+12"

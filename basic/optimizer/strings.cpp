@@ -5,10 +5,13 @@
 //
 // An inline string constant as the factor compiler emits it, slots 5 to 10:
 //   JMPSTR.END.4, LBLSTR.4, DCB3, BCH"ABC", LBLSTR.END.4, LDI#STR.4
-// (MOVE.X#STR.4,R0 or MOVE.X#:L:STR.4,R0 on the 68QZ64).
+// (MOVE.X#STR.4,R0 or MOVE.X#:L:STR.4,R0 on the 68QZ64), all four labels
+// of one number.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "basic/labels.h"
 #include "basic/optimizer/optimizer.h"
 #include "basic/optimizer/patterns.h"
 #include "basic/state.h"
@@ -18,8 +21,6 @@
 namespace tav {
 
 namespace {
-
-
 
 int64_t number(const std::string& s) { return texttoint(Text(s)); }
 
@@ -32,16 +33,27 @@ struct InlineString {
   int64_t length = 0;  // d, from its DCB line
 };
 
+// The number of the label of the family that stands in the line between
+// head and tail; -1 when the line is not spelt so. Only the generator's
+// numbered labels match: a program's own STR.X or STR.END is no constant.
+int64_t labelBetween(std::string_view line, std::string_view head, const bas_LabelFamily& family,
+                     std::string_view tail = {}) {
+  if (line.size() < head.size() + tail.size() || !pat::begins(line, head) || !pat::ends(line, tail)) return -1;
+  return bas_LabelNumber(line.substr(head.size(), line.size() - head.size() - tail.size()), family);
+}
+
 bool inlineString(InlineString& found) {
   const std::string& s10 = pat::line(10);
-  if (!pat::begins(pat::line(5), voc::JMPSTR_) || !pat::begins(pat::line(6), voc::LBLSTR_) ||
-      !pat::begins(pat::line(7), voc::DCB) || !pat::begins(pat::line(8), voc::BCH) ||
-      !pat::begins(pat::line(9), voc::LBLSTR_))
+  if (!pat::begins(pat::line(7), voc::DCB) || !pat::begins(pat::line(8), voc::BCH)) return false;
+  const int64_t n = labelBetween(pat::line(6), voc::LBL, lbl::Str);
+  if (n < 0 || labelBetween(pat::line(5), voc::JMP, lbl::StrEnd) != n ||
+      labelBetween(pat::line(9), voc::LBL, lbl::StrEnd) != n)
     return false;
-  if (!pat::begins(s10, voc::LDIimmSTR_) && !pat::begins(s10, voc::MOVE_XimmSTR_) &&
-      !pat::begins(s10, voc::MOVE_XimmLSTR_))
-    return false;
-  found.label = number(pat::from(pat::line(6), 8));
+  const int64_t loaded = bas_Target68() ? std::max(labelBetween(s10, voc::MOVE_Ximm, lbl::Str, voc::commaR0),
+                                                   labelBetween(s10, voc::MOVE_XimmL, lbl::Str, voc::commaR0))
+                                        : labelBetween(s10, voc::LDIimm, lbl::Str);
+  if (loaded != n) return false;
+  found.label = n;
   found.length = number(pat::from(pat::line(7), 4));
   return true;
 }
@@ -144,9 +156,9 @@ bool bas_OptimizerStrings() {
     // The entry is this very constant, seen again in a later pass: it
     // stays where it is, since the entry points at it.
     if (bas_StringConstantValues[k] == str.label) return false;
-    const std::string label = std::to_string(bas_StringConstantValues[k]);
-    pat::set(10, target68 ? std::string(voc::MOVE_XimmSTR_) + label + std::string(voc::commaR0)
-                         : std::string(voc::LDIimmSTR_) + label);
+    const std::string label = bas_Label(lbl::Str, bas_StringConstantValues[k]);
+    pat::set(10, target68 ? std::string(voc::MOVE_Ximm) + label + std::string(voc::commaR0)
+                         : std::string(voc::LDIimm) + label);
     bas_OptimizerDeleteLines(5, 9);
     return true;
   }

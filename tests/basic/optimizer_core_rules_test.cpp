@@ -159,6 +159,29 @@ TEST_F(OptimizerCoreRulesTest, StringConstants) {
   });
 }
 
+// A jump of the program to its own label STR.X, STR.END or STR.ENDX, with an
+// unreached constant behind it whose own jump is gone, and labels of two
+// constants: no constant, the lines stay.
+TEST_F(OptimizerCoreRulesTest, StringConstantsAreOnlyTheGeneratorsNumberedLines) {
+  const Group g = bas_OptimizerStrings;
+  std::vector<RuleRow> rows;
+  for (const int64_t target : {k65, k68}) {
+    const std::vector<std::string> c = constant(3, "Y", target);
+    for (const char* jump : {"JMPSTR.X", "JMPSTR.END", "JMPSTR.ENDX", "JMPSTR.END.X", "JMPSTR.END.4"}) {
+      std::vector<std::string> lines = c;
+      lines[0] = jump;
+      rows.push_back({jump, target, g, lines, lines, {}});
+    }
+    std::vector<std::string> mixed = c;
+    mixed[5] = target == k68 ? "MOVE.X#:L:STR.4,R0" : "LDI#STR.4";
+    rows.push_back({"another constant's load", target, g, mixed, mixed, {}});
+    mixed = c;
+    mixed[4] = "LBLSTR.END.X";
+    rows.push_back({"the program's label at the end", target, g, mixed, mixed, {}});
+  }
+  runRows(rows);
+}
+
 TEST_F(OptimizerCoreRulesTest, EqualStringConstantsShareTheFirst) {
   for (int64_t target : {k65, k68}) {
     SCOPED_TRACE(target);

@@ -134,9 +134,11 @@ constexpr ArrayOf kArrays[] = {
 // statements leave, so the expected output is known without running it.
 class ProgramMaker {
  public:
-  // The wide constants draw from a stream of their own, so the rest of a
-  // program is the one the seed always gave.
-  explicit ProgramMaker(uint32_t seed) : rng_(seed), wide_(seed ^ 0x9E3779B9u), names_(seed ^ 0x85EBCA6Bu) {}
+  // The wide constants, the names, and the frames and negated constants
+  // draw from streams of their own, so the rest of a program is the one
+  // the seed always gave.
+  explicit ProgramMaker(uint32_t seed)
+      : rng_(seed), wide_(seed ^ 0x9E3779B9u), names_(seed ^ 0x85EBCA6Bu), frames_(seed ^ 0xC2B2AE35u) {}
 
   std::vector<std::string> source;
   std::vector<std::string> expected;
@@ -205,6 +207,7 @@ class ProgramMaker {
       source.push_back(line);
     makeWideProcedure();
     makeNamedAfterRoutines();
+    makeFrameProcedures();
     source.push_back("BEGIN");
     source.push_back("N0=0");
     values_["N0"] = 0;
@@ -235,6 +238,7 @@ class ProgramMaker {
     for (int s = 0; s < statements; ++s) statement(0);
     wideStatements();
     namedStatements();
+    frameStatements();
     for (const Var& v : globals()) {
       source.push_back("PRINT " + v.name);
       const uint64_t value = values_[v.name];
@@ -906,6 +910,116 @@ class ProgramMaker {
         source.push_back(p.name);
       }
       values_["I2"] = (values_["I2"] * 3 + add) & 0xFFFF;
+  // ---- Procedures whose REGISTER or PRIVATE parameter, of any width, lies
+  // outside a frame of any size, called with arguments that hold negated
+  // constants on either side of an operator or on both: an argument is
+  // typed by its own operands, and a negated constant keeps its value where
+  // it meets a wider operand.
+  std::mt19937 frames_;
+  struct FrameProc {
+    std::string name;
+    Kind param, frame;
+    uint64_t add;
+    Var into;  // the global of the frame's kind that takes J
+  };
+  std::vector<FrameProc> frameProcs_;
+
+  uint64_t framePick(uint64_t n) { return std::uniform_int_distribution<uint64_t>(0, n - 1)(frames_); }
+  Var frameGlobal(Kind k) {
+    const char* prefix = k == kByte ? "B" : k == kInteger ? "I" : k == kLongint ? "L" : "E";
+    return {prefix + std::to_string(framePick(3)), k};
+  }
+
+  void makeFrameProcedures() {
+    for (int k = 0; k < 2; ++k) {
+      FrameProc f;
+      f.name = "PF" + std::to_string(k);
+      f.param = static_cast<Kind>(framePick(kNumericKinds));
+      f.frame = static_cast<Kind>(framePick(kNumericKinds));
+      f.add = 1 + framePick(9);
+      f.into = frameGlobal(f.frame);
+      source.push_back("PROCEDURE " + f.name + "(" + (framePick(3) == 0 ? "PRIVATE" : "REGISTER") +
+                       " D:" + typeName(f.param) + ")");
+      source.push_back("REGISTER BYTE C");
+      source.push_back(typeName(f.frame) + " J");
+      source.push_back("BEGIN");
+      source.push_back("C=" + std::to_string(f.add));
+      source.push_back("J=D+C");
+      source.push_back(f.into.name + "=J");
+      source.push_back("END");
+      frameProcs_.push_back(f);
+    }
+  }
+
+  // An operand: a negated constant of any width, or a variable, with the
+  // kind it has on its own.
+  struct Operand {
+    std::string text;
+    Kind kind;
+    bool negated;
+    uint64_t constant;  // c of -c
+    std::string variable;
+  };
+  Operand frameOperand(bool negated) {
+    if (!negated) {
+      const Var v = frameGlobal(static_cast<Kind>(framePick(kNumericKinds)));
+      return {v.name, v.kind, false, 0, v.name};
+    }
+    uint64_t c = 0;
+    switch (framePick(4)) {
+      case 0: c = 1 + framePick(0xFF); break;
+      case 1: c = 1 + framePick(0xFFFF); break;
+      case 2: c = 1 + framePick(0xFFFFFFFF); break;
+      default: c = 1 + framePick(uint64_t{1} << 62); break;
+    }
+    const Kind k = c <= 0xFF ? kByte : c <= 0xFFFF ? kInteger : c <= 0xFFFFFFFF ? kLongint : kExtended;
+    return {"-" + std::to_string(c), k, true, c, ""};
+  }
+
+  // Calls of the frame procedures. The argument is a variable of the
+  // parameter's kind, one negated constant, or two operands of which one or
+  // both are negated constants, computed in the wider kind.
+  void frameStatements() {
+    const int n = 2 + static_cast<int>(framePick(3));
+    for (int i = 0; i < n; ++i) {
+      const FrameProc& f = frameProcs_[framePick(frameProcs_.size())];
+      std::string text;
+      uint64_t d = 0;
+      switch (framePick(4)) {
+        case 0: {
+          const Var arg = frameGlobal(f.param);
+          text = arg.name;
+          d = values_[arg.name];
+          break;
+        }
+        case 1: {
+          const Operand a = frameOperand(true);
+          text = a.text;
+          d = 0 - a.constant;
+          break;
+        }
+        default: {
+          const uint64_t sides = framePick(3);  // 0: both negated, 1: the left, 2: the right
+          const Operand a = frameOperand(sides != 2), b = frameOperand(sides != 1);
+          static const char* const ops[] = {"+", "-", "*", "/", " MOD "};
+          const int op = static_cast<int>(framePick(5));
+          text = a.text + ops[op] + b.text;
+          const uint64_t mask = maskOf(std::max(a.kind, b.kind));
+          auto value = [this, mask](const Operand& o) { return (o.negated ? 0 - o.constant : values_[o.variable]) & mask; };
+          const uint64_t x = value(a), y = value(b);
+          switch (op) {
+            case 0: d = x + y; break;
+            case 1: d = x - y; break;
+            case 2: d = x * y; break;
+            case 3: d = y == 0 ? mask : x / y; break;
+            default: d = y == 0 ? x : x % y; break;
+          }
+          d &= mask;
+          break;
+        }
+      }
+      source.push_back(f.name + " " + text);
+      values_[f.into.name] = ((d & maskOf(f.param)) + f.add) & maskOf(f.frame);
     }
   }
 

@@ -1,9 +1,10 @@
 // Corvanic programs at the edges the compiler and the 65VU24 draw, compiled,
 // assembled and run: routine and label names that the 68QZ64 assembler reads
 // as registers or that the runtime and the generated program define, second
-// labels, a GOTO into a procedure, a REPEAT and a FOR left open, and a program whose variables
-// fill the 65VU24's memory below its ROM up to the stacks' minimum, at that
-// limit, one byte below and one past it.
+// labels, labels spelt like the generated ones, a GOTO into a procedure, a
+// REPEAT and a FOR left open, and a program whose variables fill the
+// 65VU24's memory below its ROM up to the stacks' minimum, at that limit,
+// one byte below and one past it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -282,6 +283,30 @@ TEST_P(RunsAtTheEdges, RepeatAndForLeftOpenRunThrough) {
   ASSERT_TRUE(r.Compiled) << r.Listing;
   ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
   EXPECT_EQ(rows(r.Lines), rows({"5", "1"})) << r.Assembly;
+}
+
+// The program's own labels spelt as a generated family's word and a dot but
+// not numbered as the generator numbers them: every GOTO reaches its label,
+// with the optimizer on as off, where string constants of every kind the
+// optimizer folds lie unreached behind the jump and at the label.
+TEST_P(RunsAtTheEdges, LabelsSpeltLikeGeneratedOnesKeepTheirJumps) {
+  const char* const labels[] = {"STR.X", "STR.END", "STR.ENDX", "STR.END.X", "STR.1X",
+                                "OPT.L", "FOR.A",   "CASE.1",   "LINE.X"};
+  const char* const skipped[] = {"\"\"", "\"Y\"", "\"YYY\"", "\"YZ\""};
+  std::string source = std::string(std::get<1>(GetParam())) + "\rPROGRAM P\rBEGIN\r";
+  std::vector<std::string> expected;
+  int k = 0;
+  for (const char* label : labels) {
+    source += std::string("GOTO ") + label + "\rPRINT " + skipped[k % 4] + "\r" + label + ":\rPRINT \"" +
+              std::string(static_cast<std::size_t>(1 + k % 3), static_cast<char>('A' + k)) + "\"\r";
+    expected.push_back(std::string(static_cast<std::size_t>(1 + k % 3), static_cast<char>('A' + k)));
+    ++k;
+  }
+  source += "END\r";
+  const BasicRun r = compileAndRunText(source, std::get<0>(GetParam()));
+  ASSERT_TRUE(r.Compiled) << r.Listing;
+  ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+  EXPECT_EQ(rows(r.Lines), rows(expected)) << r.Assembly;
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, RunsAtTheEdges,

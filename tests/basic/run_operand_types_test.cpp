@@ -25,7 +25,7 @@ struct CallRow {
 // FB, FI and FL give their argument back as BYTE, INTEGER and LONGINT; TOP
 // is the BYTE 255 without arguments; REG prints a REGISTER INTEGER.
 const std::vector<std::string> kHead = {
-    "PROGRAM P",     "BYTE B",  "BOOLEAN F",           "INTEGER I",     "LONGINT L",       "ARRAY INTEGER A(2)", "ARRAY BYTE C(2)", "ARRAY LONGINT D(1)", "AUX BYTE X", "AUX INTEGER Y",
+    "PROGRAM P",     "BYTE B",  "BOOLEAN F",           "INTEGER I",     "LONGINT L",       "EXTENDED E",       "ARRAY INTEGER A(2)", "ARRAY BYTE C(2)", "ARRAY LONGINT D(1)", "AUX BYTE X", "AUX INTEGER Y",
     "FUNCTION FB(X:BYTE):BYTE",          "BEGIN",         "RESULT X",        "END",
     "FUNCTION FI(X:INTEGER):INTEGER",    "BEGIN",         "RESULT X",        "END",
     "FUNCTION FL(X:LONGINT):LONGINT",    "BEGIN",         "RESULT X",        "END",
@@ -67,6 +67,12 @@ const std::vector<CallRow>& rows() {
         "I=5", "I=I+(-1)", "PRINT I", "L=2147483647", "IF L<-1 THEN PRINT \"LT\" ELSE PRINT \"GE\"",
         "IF L<-65536 THEN PRINT \"LT\" ELSE PRINT \"GE\"", "PRINT FI(-1);\" \";FL(-300)", "I=-300", "PRINT I=-300;\" \";-300=I"},
        {"EQ", "EQ", "EQ", "EQ", "4", "LT", "LT", "65535 4294966996", "1 1"}},
+      // Both operands negated constants: the narrower one keeps its value
+      // too, on either side, also where the wider one is a later result.
+      {"NegatedConstantsMeetEachOther",
+       {"PRINT -245 / -4294967295", "PRINT -1 + -65536;\" \";-65536 + -1", "PRINT -1 - -65536;\" \";-65536 - -1",
+        "E=65539", "PRINT -70000 + -46 / E", "L=-3 * -70000", "PRINT L"},
+       {"4294967051", "4294901759 4294901759", "65535 4294901761", "281462092328565", "210000"}},
       {"OperandsTypedOnTheirOwn",
        {"B=200", "I=5+(B+B)", "PRINT I", "I=(B+B)+5", "PRINT I", "L=100000", "I=L/100", "PRINT I", "L=FI(65535)+1",
         "PRINT L;\" \";FI(65535)+1", "I=300", "IF I=44 THEN PRINT \"EQ\" ELSE PRINT \"NE\"", "I=0", "PRINT I-1"},

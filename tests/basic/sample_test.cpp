@@ -51,9 +51,9 @@ TEST_P(SampleTest, OptimizedCompilesToItsGoldenText) {
 
 // Every label that the compiler and its optimizer number for themselves in
 // the sample (which has every statement) is one that a program's label may
-// not take, on both targets and at both levels: a family added to the code
-// generator without being refused shows up here. The sample's own names
-// carry no digits.
+// not take, on both targets and at both levels: a family that the code
+// generator writes without taking it from the list of families shows up
+// here. The sample's own names carry no digits.
 class SampleLabels : public BasicTest {};
 
 TEST_F(SampleLabels, EveryNumberedLabelIsRefusedAsALabelOfTheProgram) {

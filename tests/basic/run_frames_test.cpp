@@ -1,0 +1,121 @@
+// Procedure frames against the parameters that live outside them, compiled,
+// assembled and run on both targets with the optimizer off and on: a
+// REGISTER, PRIVATE, bound or reference parameter of every width beside a
+// frame of every size takes its argument, the frame its values, and the
+// caller's REGISTER variables and a recursion's levels keep theirs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "run_harness.h"
+
+namespace tav {
+namespace {
+
+struct Width {
+  const char* Type;
+  char Letter;
+  uint64_t Mask;
+  uint64_t Argument;  // near the type's top, so a cut argument shows
+};
+constexpr Width kWidths[] = {{"BYTE", 'B', 0xFF, 250},
+                             {"INTEGER", 'I', 0xFFFF, 65000},
+                             {"LONGINT", 'L', 0xFFFFFFFF, 4000000000u},
+                             {"EXTENDED", 'E', ~uint64_t{0}, 10000000000000000000u}};
+
+// How the parameter is held: its class word, or a bound global of the
+// parameter's name.
+struct ParameterClass {
+  const char* Name;
+  const char* Word;  // before the parameter's name; nullptr: bound to a global
+};
+constexpr ParameterClass kClasses[] = {{"Register", "REGISTER "}, {"Private", "PRIVATE "}, {"Bound", nullptr}};
+
+// For every parameter width w and frame size f a procedure Pwf: its frame is
+// the one variable J of f's type, beside a REGISTER BYTE C. J = D + C cut to
+// J's type; each width's four procedures share a line. A procedure ALL
+// calls them all between the uses of its own REGISTER variables.
+std::vector<std::string> widthsProgram(const ParameterClass& c, std::vector<std::string>& expected) {
+  std::vector<std::string> source = {"PROGRAM FRAMES"};
+  if (!c.Word)
+    for (const Width& w : kWidths) source.push_back(std::string(w.Type) + " G" + w.Letter);
+  std::vector<std::string> calls;
+  for (const Width& w : kWidths) {
+    std::string line;
+    for (const Width& f : kWidths) {
+      const std::string name = std::string("P") + w.Letter + f.Letter;
+      const std::string d = c.Word ? "D" : std::string("G") + w.Letter;
+      source.push_back("PROCEDURE " + name + "(" + (c.Word ? std::string(c.Word) + "D:" + w.Type : d) + ")");
+      source.push_back("REGISTER BYTE C");
+      source.push_back(std::string(f.Type) + " J");
+      source.push_back("BEGIN");
+      source.push_back("C=3");
+      source.push_back("J=" + d + "+C");
+      source.push_back(&f == &kWidths[3] ? "PRINT J" : "PRINT J;\" \";");
+      source.push_back("END");
+      calls.push_back(name + "(" + std::to_string(w.Argument) + ")");
+      line += (line.empty() ? "" : " ") + std::to_string((w.Argument + 3) & f.Mask);
+    }
+    expected.push_back(line);
+  }
+  source.insert(source.end(), {"PROCEDURE ALL", "REGISTER EXTENDED K", "REGISTER BYTE Q", "BEGIN", "K=77", "Q=9"});
+  source.insert(source.end(), calls.begin(), calls.end());
+  source.insert(source.end(), {"PRINT K;\" \";Q", "END"});
+  expected.push_back("77 9");
+  // Every level's REGISTER parameter is its own: the sum adds each level's
+  // N after the deeper call came back.
+  source.insert(source.end(), {"FUNCTION SUMTO(REGISTER N:EXTENDED):EXTENDED", "BYTE T", "BEGIN", "T=1", "IF N=0",
+                               "RESULT 0", "ELSE", "RESULT SUMTO(N-T)+N", "ENDIF", "END"});
+  source.insert(source.end(), {"BEGIN", "ALL", "PRINT SUMTO(100)", "END"});
+  expected.push_back("5050");
+  return source;
+}
+
+// Class, optimization line, target.
+class FrameWidths : public BasicRunTest,
+                    public ::testing::WithParamInterface<std::tuple<std::size_t, const char*, int64_t>> {};
+
+TEST_P(FrameWidths, EveryParameterWidthBesideEveryFrameSize) {
+  const auto [index, optimize, target] = GetParam();
+  std::vector<std::string> expected;
+  const std::vector<std::string> source = widthsProgram(kClasses[index], expected);
+  expectRunShows(optimize, source, target, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, FrameWidths,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kClasses)),
+                                            ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEON"),
+                                            ::testing::Values(int64_t{2}, int64_t{3})),
+                         [](const auto& info) {
+                           return basicRowRunName(kClasses[std::get<0>(info.param)].Name, info.param);
+                         });
+
+// Optimization line, target.
+class FrameReferences : public BasicRunTest,
+                        public ::testing::WithParamInterface<std::tuple<const char*, int64_t>> {};
+
+// A PRIVATE reference parameter arrives as a POINTER, wider than any frame of
+// one number: each procedure adds to the caller's variable through it.
+TEST_P(FrameReferences, PrivateReferenceParameterBesideEveryFrameSize) {
+  const auto [optimize, target] = GetParam();
+  std::vector<std::string> source = {"PROGRAM REFS", "INTEGER N"};
+  for (const Width& f : kWidths) {
+    source.insert(source.end(), {std::string("PROCEDURE V") + f.Letter + "(PRIVATE VAR X:INTEGER)",
+                                 std::string(f.Type) + " J", "BEGIN", "J=X+3", "X=X+1", "PRINT J;\" \";", "END"});
+  }
+  source.insert(source.end(), {"BEGIN", "N=5", "VB N", "VI N", "VL N", "VE N", "PRINT N", "END"});
+  expectRunShows(optimize, source, target, {"8 9 10 11 9"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FrameReferences,
+                         ::testing::Combine(::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEON"),
+                                            ::testing::Values(int64_t{2}, int64_t{3})),
+                         [](const auto& info) {
+                           return basicRowRunName("Reference", {0, std::get<0>(info.param), std::get<1>(info.param)});
+                         });
+
+}  // namespace
+}  // namespace tav

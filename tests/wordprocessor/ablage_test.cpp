@@ -408,15 +408,23 @@ TEST_F(AblageTest, SaveWithoutANameTakesTheNextKeyAsTheMenuKeyItNames) {
   EXPECT_EQ(documentLines(), std::vector<std::string>{"neu"});
 }
 
-TEST_F(AblageTest, SaveAsTavoOffersTheNameWithTavo) {
+TEST_F(AblageTest, SaveAsTavoOffersTheNameWithTavoAndEscLeavesTheName) {
   start();
   CaptureOutput out;
   writeFile(dir_ + "report.txt", "aaaa");
   handOver(dir_ + "report.txt");
+  ASSERT_TRUE(keys("b"));
+  // Esc leaves the name, so "S" writes the file the document came from.
   ASSERT_TRUE(ablage(with("w", {esc()})));
-  EXPECT_EQ(TavoliaFileName, "report.tavo");  // although nothing was written
+  EXPECT_EQ(TavoliaFileName, "report.txt");
+  EXPECT_EQ(t_WindowTitle(0), "report.txt");
   EXPECT_FALSE(std::filesystem::exists(dir_ + "report.tavo"));
+  ASSERT_TRUE(ablage(with("s")));
+  EXPECT_EQ(readFile(dir_ + "report.txt"), "baaaa");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "report.tavo"));
+  ASSERT_TRUE(keys({key("\x7f", 51)}));
   ASSERT_TRUE(ablage(with("w", {ret()})));
+  EXPECT_EQ(TavoliaFileName, "report.tavo");
   EXPECT_EQ(readFile(dir_ + "report.tavo"), std::string("\x09\x30\xC0\x0C\x20", 5));
   for (const char* step : {"Load Text in variable, ", "Compress text, ", "Write text to disk, "})
     EXPECT_NE(out.text().find(std::string("TavoliaSaveAsTavoKompressed: ") + step), std::string::npos) << step;

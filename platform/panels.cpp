@@ -1,9 +1,6 @@
 // Open and save panels through the platform backend, run on the main thread.
 #include "platform/panels.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -52,17 +49,6 @@ std::string percentdecoded(const std::string& s) {
   return out;
 }
 
-std::string composed(const std::string& s) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-  if (U_FAILURE(status)) return s;
-  icu::UnicodeString out = nfc->normalize(icu::UnicodeString::fromUTF8(s), status);
-  if (U_FAILURE(status)) return s;
-  std::string result;
-  out.toUTF8String(result);
-  return result;
-}
-
 // Runs `panel` on the main thread and hands its result to the caller.
 template <typename Result, typename Panel>
 Result onmainthread(Panel panel) {
@@ -93,7 +79,9 @@ Result onmainthread(Panel panel) {
 std::string panelpathform(const std::string& chosen) {
   std::string path = chosen;
   if (path.rfind("file://", 0) == 0) path = percentdecoded(path.substr(7));
-  return composed(path);
+  // No normalisation: on Linux a composed and a decomposed "é" are two
+  // names, and the chosen one names the file that was chosen.
+  return path;
 }
 
 std::vector<std::string> openpanel(const std::string& title, const std::string& message,

@@ -6,7 +6,8 @@
 //
 // A type list is a string of extensions separated by "," ("txt,asm"), split
 // into items as they stand. Chosen paths come back as plain host paths,
-// composed to NFC, without percent escapes or "file://".
+// without percent escapes or "file://", their names as the folder holds
+// them (not normalised).
 //
 //   std::string path = openpanelmain("Öffnen", "Dokument wählen", "txt", true, false);
 //   if (path.empty()) ...  // cancelled
@@ -37,7 +38,7 @@ std::string savepanelmain(const std::string& proposedname, const std::string& ti
                           const std::string& message, const std::string& typelist);
 
 // A chosen item as a plain path: a "file://" URL loses its scheme and its
-// percent escapes; the result is composed to NFC.
+// percent escapes; its characters are not normalised.
 std::string panelpathform(const std::string& chosen);
 
 }  // namespace tav

@@ -44,11 +44,45 @@ void namecursor(uint8_t window) {
   t_InputEdit(window, 0);
 }
 
+// The field is set to `name`, cut to its length where it must be. The
+// field's text then stands for the whole name until it is edited.
+void presetname(uint8_t window, const std::string& name) {
+  f_CatNameWhole = name;
+  f_CatNamePreset = t_InputGetString(window);
+}
+
+// One key that edits the field. Once the field is empty nothing of a cut
+// name is left in it: what is typed afterwards is a new name.
+void editfield(uint8_t window, int64_t code) {
+  t_InputEdit(window, code);
+  if (t_InputGetString(window).empty()) presetname(window, "");
+}
+
 // A key that edits the name: in the whole window, the list area again after.
 void editname(uint8_t window, int64_t code) {
   t_FullArea(window);
-  t_InputEdit(window, code);
+  editfield(window, code);
   listarea(window);
+}
+
+// The name the field holds at the end, after its box is gone. The preset
+// as it was set stands for the whole name, so that a name longer than the
+// field names the same file again; a cut name that was edited would name
+// another one (or one that exists), so it is refused with a message and ""
+// comes back, as after Esc.
+std::string fieldname(uint8_t window) {
+  const std::string field = t_InputGetString(window);
+  if (field == f_CatNamePreset) return f_CatNameWhole;
+  if (field.empty() || f_CatNamePreset == t_InputEscapeText(f_CatNameWhole)) return t_InputUnescapeText(field);
+  t_DialogMessage(window, "Name zu lang", "Der Name war länger als das Feld und wurde gekürzt.",
+                  "Bitte unverändert lassen oder ganz neu schreiben.", "Bitte irgendeine Taste drücken",
+                  "!");
+  t_GetKey(window);
+  // The box of the message, as t_DialogMessage places it.
+  const int64_t leftcol = (t_WindowPos(window, 4) - 60) / 2;
+  t_ClearRect(window, leftcol, 12, t_WindowPos(window, 4) - leftcol, 16);
+  t_FullArea(window);
+  return "";
 }
 
 }  // namespace
@@ -89,6 +123,7 @@ std::string f_NameDialog(uint8_t window, const std::string& label, const std::st
   t_Print(window, cut + " " + spacestring(W - n - 3));
   t_Htab(window, left + n + 3);
   t_InputForm(window, "", t_InputEscapeText(name), true, 0, W - n - 5);
+  presetname(window, name);
   if (noWait) return "";
 
   for (;;) {
@@ -97,12 +132,12 @@ std::string f_NameDialog(uint8_t window, const std::string& label, const std::st
     if (k.empty()) continue;
     const int64_t c = asc(k);
     if (c == 13) break;
-    t_InputEdit(window, c);  // Esc (27) empties the field
+    editfield(window, c);  // Esc (27) empties the field
     if (c == 27) break;
   }
   t_ClearRect(window, left, f_CatFrameTop, right, f_CatFrameBottom);
   t_FullArea(window);
-  return t_InputUnescapeText(t_InputGetString(window));
+  return fieldname(window);
 }
 
 int64_t f_SaveDialogKey(uint8_t window, int64_t code) {
@@ -118,8 +153,9 @@ int64_t f_SaveDialogKey(uint8_t window, int64_t code) {
       t_InputEdit(window, 26);
       const int64_t max = t_InputGetMaxCharacters(window);
       // The name exactly as the folder holds it, so that saving replaces that entry.
-      const std::string name = t_InputLeft(t_InputEscapeText(f_CatSelectedName()), max);
-      t_InputSetString(window, name);
+      const std::string selected = f_CatSelectedName();
+      t_InputSetString(window, t_InputLeft(t_InputEscapeText(selected), max));
+      presetname(window, selected);
       t_InputEdit(window, 6);
       listarea(window);
     } else {
@@ -175,7 +211,7 @@ std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::s
   const int64_t W = f_CatWidth, H = t_WindowPos(window, 6) / 2;
   t_ClearRect(window, H - W / 2 + 1, f_CatFrameTop, H + W / 2, f_CatFrameBottom);
   t_FullArea(window);
-  const std::string text = t_InputUnescapeText(t_InputGetString(window));
+  const std::string text = fieldname(window);
   if (text.empty()) return "";
   // A name alone would land in the process's working folder.
   return (f_CatPath.empty() ? userfolder("DESKTOP") + "/" : f_CatPath) + text;

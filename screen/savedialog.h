@@ -12,8 +12,11 @@
 // comes back byte for byte unless the user edits it, so saving under the
 // preset writes the file that was opened and a rename changes only what
 // was typed. Characters beyond the screen's set travel in the field as the
-// line editor's escapes and come back as themselves in the result. Program
-// thread only.
+// line editor's escapes and come back as themselves in the result. A name
+// longer than the field shows cut, and Return on it unedited gives the
+// whole name; once edited, a cut name is refused with a message (the result
+// is "", as after Esc) unless the field was emptied first and a new name
+// typed. Program thread only.
 //
 //   std::string name = f_NameDialog(0, "Neuer Name:", "Brief.txt", 20, 60, false);
 //   std::string path = f_SaveDialog(0, "/home/ute/", "Sichern", "Name:", "Brief.txt", 5, 20, 60, false);

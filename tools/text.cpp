@@ -229,6 +229,19 @@ void appendtexttostring(std::string& out, std::string_view b) {
   }
 }
 
+std::size_t textescapeat(std::string_view b, std::size_t i, char32_t& c) {
+  int32_t v;
+  if (i >= b.size() || !escapeat(b, i, v)) return 0;
+  int32_t low;
+  if (v >= 0xD800 && v <= 0xDBFF && i + 6 < b.size() && escapeat(b, i + 6, low) && low >= 0xDC00 &&
+      low <= 0xDFFF) {
+    c = 0x10000 + ((static_cast<char32_t>(v) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+    return 12;
+  }
+  c = isscalar(v) ? static_cast<char32_t>(v) : 0;
+  return 6;
+}
+
 Text stringtotext(std::string_view s, bool escape) {
   Text t;
   t.Elements.reserve(s.size());

@@ -93,6 +93,10 @@ std::size_t texthighbytes(std::string_view bytes);
 Text stringtotext(std::string_view s, bool escape);
 Text stringtolatin1text(std::string_view s);
 Text stringtoutf8(std::string_view s);
+// The escape that starts at byte i (0-based), or the surrogate pair of two
+// escapes: its length in bytes (6 or 12) and, in `c`, the character it
+// stands for (0 for a value that is no character); 0 where none starts.
+std::size_t textescapeat(std::string_view b, std::size_t i, char32_t& c);
 
 // ---- Text and integers ----
 

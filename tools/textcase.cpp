@@ -1,6 +1,8 @@
 // Case, trimming, alignment, sorting and the ruler on Text.
 #include "tools/textcase.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <array>
 
@@ -25,6 +27,24 @@ constexpr bool isletter(uint8_t b) { return issmall(b) || iscapital(b); }
 
 static_assert(iscapital('A') && iscapital(196) && !iscapital(197) && !iscapital(215));
 static_assert(!isletter(223) && !isletter(229) && !isletter(247) && !isletter(255));
+
+// The escape of `length` bytes at byte i, standing for letter c, rewritten
+// as its title case (ł as Ł, ǆ as ǅ). A letter whose title case is itself,
+// or would need another number of bytes (ı as I, a code of the 8-bit set),
+// stays as it is: the text keeps its length, as for the other letters.
+void capitalizeescape(std::string& bytes, std::size_t i, std::size_t length, char32_t c) {
+  const char32_t title = static_cast<char32_t>(u_totitle(static_cast<UChar32>(c)));
+  if (title == c || title <= 0xFF || (title > 0xFFFF) != (length == 12)) return;
+  auto write = [&](std::size_t at, uint32_t unit) {
+    for (std::size_t k = 0; k < 4; ++k) bytes[at + 1 + k] = static_cast<char>(hexdigits[(unit >> (12 - 4 * k)) & 0xF]);
+  };
+  if (length == 6) {
+    write(i, title);
+  } else {
+    write(i, 0xD800 + ((title - 0x10000) >> 10));
+    write(i + 6, 0xDC00 + ((title - 0x10000) & 0x3FF));
+  }
+}
 
 // The Hoare quicksort whose order the system shows: the pivot value is taken
 // once from index first + (last - first + 1) / 2 - 1.
@@ -95,11 +115,23 @@ Text lowertext(const Text& t) {
 
 Text capitalizetext(const Text& t) {
   Text out = t;
+  std::string& bytes = out.Elements;
   bool wordstart = true;
-  for (char& c : out.Elements) {
-    uint8_t b = static_cast<uint8_t>(c);
-    if (wordstart && issmall(b)) c = static_cast<char>(b - 32);
+  for (std::size_t i = 0; i < bytes.size();) {
+    // A character beyond the 8-bit set is a letter when Unicode says so
+    // (general category L): "ł" in "wrocław" is inside the word.
+    char32_t c;
+    if (const std::size_t n = textescapeat(bytes, i, c); n != 0) {
+      const bool letter = (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
+      if (wordstart && letter) capitalizeescape(bytes, i, n, c);
+      wordstart = !letter;
+      i += n;
+      continue;
+    }
+    const uint8_t b = static_cast<uint8_t>(bytes[i]);
+    if (wordstart && issmall(b)) bytes[i] = static_cast<char>(b - 32);
     wordstart = !isletter(b);
+    ++i;
   }
   return out;
 }

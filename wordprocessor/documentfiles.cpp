@@ -187,8 +187,8 @@ void renamed(const std::string& path) {
   t_WindowTitle(0, TavoliaFileName);
 }
 
-std::string savefiledialog(const std::string& title) {
-  return f_SaveDialog(0, TavoliaDialogFolder(), title, "Sichern unter:", TavoliaFileName, 5, TavoliaScreenRows - 10,
+std::string savefiledialog(const std::string& title, const std::string& name) {
+  return f_SaveDialog(0, TavoliaDialogFolder(), title, "Sichern unter:", name, 5, TavoliaScreenRows - 10,
                       TavoliaDialogWidth, false);
 }
 
@@ -358,7 +358,7 @@ bool TavoliaSave() {
 }
 
 void TavoliaSaveAs() {
-  const std::string path = savefiledialog("Textdatei sichern");
+  const std::string path = savefiledialog("Textdatei sichern", TavoliaFileName);
   if (path.empty()) return;
   // The form follows the name, as for opening and "S": a plain file under a
   // .tavo name could not be opened again.
@@ -366,8 +366,9 @@ void TavoliaSaveAs() {
 }
 
 void TavoliaSaveAsTavoKompressed() {
-  TavoliaFileName = pathtobasename(TavoliaFileName) + ".tavo";
-  const std::string path = savefiledialog("Tavodatei sichern");
+  // Only offered: a cancelled dialog leaves the name, so "S" still writes
+  // the file the document came from.
+  const std::string path = savefiledialog("Tavodatei sichern", pathtobasename(TavoliaFileName) + ".tavo");
   if (path.empty()) return;
   constexpr const char* kPrefix = "TavoliaSaveAsTavoKompressed: ";
   startwatch();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/textcase.h"
@@ -84,12 +85,34 @@ std::pair<int64_t, int64_t> selectedColumns(int64_t line) {
   return {std::max<int64_t>(first, 1), last};
 }
 
-// A conversion of selected bytes. `before` is the selected byte that the
-// paragraph reads just before them when a row of it ends there (a full row
-// selected to its end), -1 where the selection or a paragraph begins: rows
-// are no part of the text, so a conversion that looks at what came before
-// (the start of a word) must see across them.
-using Conversion = std::function<Text(const Text& bytes, int before)>;
+// A conversion of selected bytes. `before` holds the selected bytes that
+// the paragraph reads just before them (at least the last kContext of them;
+// empty where the selection or a paragraph begins), `after` those it reads
+// just behind them (at least the first kContext, where the selection goes
+// on over the row's end). Rows are no part of the text: a conversion that
+// looks at what came before (the start of a word) must see across them, and
+// an escape may stand over two rows.
+using Conversion = std::function<Text(const Text& bytes, std::string_view before, std::string_view after)>;
+
+// Enough bytes to hold the character before the converted ones whole (a
+// surrogate pair of escapes is 12 bytes) and the escape it may begin in.
+constexpr size_t kContext = 24;
+
+// The selected bytes the paragraph reads from line `line` on: at least
+// kContext of them, when there are so many before the paragraph's end.
+std::string selectedFrom(int64_t line, int64_t lastSelected) {
+  std::string out;
+  for (; line <= lastSelected && out.size() < kContext; ++line) {
+    auto [a, b] = selectedColumns(line);
+    const std::string& bytes = lineBytes(line);
+    const int64_t length = static_cast<int64_t>(bytes.size());
+    const int64_t to = std::min(b, length);
+    if (a > 1) break;  // not a continuation of the selection
+    if (to >= 1) out += bytes.substr(0, static_cast<size_t>(to));
+    if (isShort(line) || to < length) break;
+  }
+  return out;
+}
 
 // Replaces the selected bytes of every selected line by their conversion and
 // rewraps the paragraphs they belong to from the first selected line on.
@@ -110,6 +133,7 @@ void convertSelection(const Conversion& convert) {
 
   std::vector<Text> rebuilt;
   std::string paragraph;
+  std::string before;  // the selected bytes of the paragraph so far, their last kContext at least
   for (int64_t line = first; line <= last; ++line) {
     const std::string& old = lineBytes(line);
     const int64_t length = static_cast<int64_t>(old.size());
@@ -120,14 +144,14 @@ void convertSelection(const Conversion& convert) {
       from = std::min(a, length + 1);
       to = std::min(b, length);
       if (to >= from) {
-        const std::string& above = line > first ? lineBytes(line - 1) : old;
-        const bool aboveSelected = line > first && selectedColumns(line - 1).first <= width;
-        const int before = aboveSelected && static_cast<int64_t>(above.size()) == width && !above.empty()
-                               ? static_cast<uint8_t>(above.back())
-                               : -1;
-        const Text changed =
-            convert(Text(old.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1))), before);
+        const std::string bytes = old.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+        // The selection goes on in the next row when this one is full and selected to its end.
+        const std::string after =
+            to == width && line < lastSelected ? selectedFrom(line + 1, lastSelected) : std::string();
+        const Text changed = convert(Text(bytes), before, after);
         now = old.substr(0, static_cast<size_t>(from - 1)) + changed.Elements + old.substr(static_cast<size_t>(to));
+        before += bytes;
+        if (before.size() > 2 * kContext) before.erase(0, before.size() - kContext);
       }
     }
     const int64_t growth = static_cast<int64_t>(now.size()) - length;
@@ -147,6 +171,7 @@ void convertSelection(const Conversion& convert) {
       cutParagraph(paragraph, ends, rebuilt);
       paragraph.clear();
     }
+    if (ends) before.clear();
   }
   const int64_t delta = static_cast<int64_t>(rebuilt.size()) - (last - first + 1);
   for (const Position& p : tracked)
@@ -265,18 +290,21 @@ void TavoliaPaste() {
 }
 
 void TavoliaUpperSelection() {
-  convertSelection([](const Text& bytes, int) { return uppertext(bytes); });
+  convertSelection([](const Text& bytes, std::string_view, std::string_view) { return uppertext(bytes); });
 }
 void TavoliaLowerSelection() {
-  convertSelection([](const Text& bytes, int) { return lowertext(bytes); });
+  convertSelection([](const Text& bytes, std::string_view, std::string_view) { return lowertext(bytes); });
 }
-// A word begins after a byte that is no letter; a row start inside a word is
-// none, so the byte the paragraph reads before the row decides.
+// A word begins after a character that is no letter; a row start inside a
+// word is none, so the character the paragraph reads before the row
+// decides, and an escape over a row's end is read whole on both rows.
+// Capitalising keeps every length, so the bytes of this row are the same
+// stretch of the capitalised context.
 void TavoliaCapitalizeSelection() {
-  convertSelection([](const Text& bytes, int before) {
-    if (before < 0) return capitalizetext(bytes);
-    const Text withBefore(std::string(1, static_cast<char>(before)) + bytes.Elements);
-    return Text(capitalizetext(withBefore).Elements.substr(1));
+  convertSelection([](const Text& bytes, std::string_view before, std::string_view after) {
+    const std::string_view lead = before.substr(before.size() - std::min(before.size(), kContext));
+    const Text context(std::string(lead) + bytes.Elements + std::string(after.substr(0, kContext)));
+    return Text(capitalizetext(context).Elements.substr(lead.size(), bytes.Elements.size()));
   });
 }
 

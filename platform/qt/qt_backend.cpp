@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -104,15 +105,14 @@ QRect toQt(const PlatformRect& r) {
   return QRect(x, y, w, h);
 }
 
-QString nfc(const QString& path) { return path.normalized(QString::NormalizationForm_C); }
-
 // The files named on the command line, absolute; QApplication has taken its
-// own options out of the arguments.
+// own options out of the arguments. Each name is kept as it is written: on
+// Linux a composed and a decomposed "é" are two names, maybe two files.
 QStringList commandLineFiles(int argc, char** argv) {
   QStringList files;
   for (int i = 1; i < argc; ++i) {
     if (!argv[i] || argv[i][0] == '-' || argv[i][0] == 0) continue;
-    files << nfc(QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath());
+    files << QFileInfo(QFile::decodeName(argv[i])).absoluteFilePath();
   }
   return files;
 }
@@ -806,7 +806,8 @@ std::optional<std::string> QtBackend::runPanel(const PlatformPanelRequest& reque
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     QStringList chosen = dlg.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
-    return nfc(QFileInfo(chosen.front()).absoluteFilePath()).toStdString();
+    // The name as the folder holds it, so that it names that file.
+    return QFileInfo(chosen.front()).absoluteFilePath().toStdString();
   });
 }
 

@@ -600,8 +600,9 @@ void TopWindow::dropEvent(QDropEvent* event) {
 void TopWindow::openDroppedUrls(const QList<QUrl>& urls) {
   for (const QUrl& url : urls) {
     if (!url.isLocalFile()) continue;
-    QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
-    std::string p = path.normalized(QString::NormalizationForm_C).toStdString();
+    // As the folder holds the name: on Linux its composed form may be
+    // another file, or none.
+    const std::string p = QFileInfo(url.toLocalFile()).absoluteFilePath().toStdString();
     if (auto& h = platform_handlers().openFile) h(p);
   }
 }

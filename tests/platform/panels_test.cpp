@@ -86,13 +86,16 @@ TEST(Panels, CancelGivesNothing) {
   EXPECT_EQ(savepanel("x", "t", "m", ""), "");
 }
 
-TEST(Panels, ChosenItemsComeBackAsPlainComposedPaths) {
+// On Linux a composed and a decomposed name are two names: a chosen path
+// keeps the form the folder holds, or it would name another file.
+TEST(Panels, ChosenItemsComeBackAsPlainPathsInTheirOwnForm) {
   struct Row {
     std::string chosen, path;
   };
   std::vector<Row> rows = {
-      {"file:///tmp/Mein%20Brief%20a%CC%88.txt", "/tmp/Mein Brief \u00E4.txt"},
-      {"/tmp/Mein Brief a\u0308.txt", "/tmp/Mein Brief \u00E4.txt"},
+      {"file:///tmp/Mein%20Brief%20a%CC%88.txt", "/tmp/Mein Brief a\u0308.txt"},
+      {"/tmp/Mein Brief a\u0308.txt", "/tmp/Mein Brief a\u0308.txt"},
+      {"/tmp/Mein Brief \u00E4.txt", "/tmp/Mein Brief \u00E4.txt"},
       {"/tmp/100%25 sicher", "/tmp/100%25 sicher"},  // a plain path keeps its percent signs
       {"file:///tmp/50%", "/tmp/50%"},
   };

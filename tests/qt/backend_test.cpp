@@ -110,9 +110,11 @@ TEST_F(QtBackendTest, LaunchCallsTheDelegateThenHandsOverCommandLineFiles) {
   platform_handlers().didFinishLaunching = [&] { calls.push_back("did"); };
   platform_handlers().openFile = [&](const std::string& p) { calls.push_back(p); };
   std::string cwd = fs::current_path().string();
-  runApp(b, {"tavolia", "brief.txt", "-ignored", "/tmp/Grüße an alle.txt"},
-         [&] { EXPECT_TRUE(waitFor([&] { return onMain([&] { return calls.size(); }) >= 4; })); });
-  std::vector<std::string> want{"will", "did", cwd + "/brief.txt", "/tmp/Grüße an alle.txt"};
+  // A decomposed name stays decomposed: on Linux its composed form is another name.
+  const std::string decomposed = "/tmp/Cafe\u0301 Ba\u0308r.txt";
+  runApp(b, {"tavolia", "brief.txt", "-ignored", "/tmp/Grüße an alle.txt", decomposed},
+         [&] { EXPECT_TRUE(waitFor([&] { return onMain([&] { return calls.size(); }) >= 5; })); });
+  std::vector<std::string> want{"will", "did", cwd + "/brief.txt", "/tmp/Grüße an alle.txt", decomposed};
   EXPECT_EQ(calls, want);
 }
 
@@ -533,10 +535,12 @@ TEST_F(QtBackendTest, FilesDroppedOnAWindowBecomeOpenFileEvents) {
     onMain([&] {
       b->topWindow(0)->openDroppedUrls({QUrl::fromLocalFile("/tmp/a.txt"),
                                         QUrl("https://example.invalid/b.txt"),
-                                        QUrl::fromLocalFile("/tmp/c d.tavo")});
+                                        QUrl::fromLocalFile("/tmp/c d.tavo"),
+                                        QUrl::fromLocalFile(QString::fromUtf8("/tmp/Cafe\u0301.txt"))});
     });
   });
-  EXPECT_EQ(opened, (std::vector<std::string>{"/tmp/a.txt", "/tmp/c d.tavo"}));
+  // The decomposed name as it is: its composed form would be another file.
+  EXPECT_EQ(opened, (std::vector<std::string>{"/tmp/a.txt", "/tmp/c d.tavo", "/tmp/Cafe\u0301.txt"}));
 }
 
 TEST_F(QtBackendTest, PanelsAnswerWithTheChosenPathOrNothing) {
@@ -545,6 +549,8 @@ TEST_F(QtBackendTest, PanelsAnswerWithTheChosenPathOrNothing) {
   const fs::path& dir = folder.path();
   ASSERT_FALSE(dir.empty());
   std::ofstream(dir / "Grüße an alle.txt") << "x";
+  std::ofstream(dir / "Caf\u00E9.txt") << "NFC";
+  std::ofstream(dir / "Cafe\u0301.txt") << "NFD";
   runApp(b, {"tavolia"}, [&] {
     // The user's part, played on the main thread while the panel is open.
     auto answer = [&](std::function<void(QFileDialog*)> act) {
@@ -577,6 +583,12 @@ TEST_F(QtBackendTest, PanelsAnswerWithTheChosenPathOrNothing) {
     EXPECT_EQ(title, "Dokument öffnen");
     EXPECT_EQ(accept, "Öffnen");
     EXPECT_EQ(filters, "Dateien (*.txt *.asm)");
+    // Beside a composed Café.txt, the decomposed one chosen is the decomposed one.
+    answer([&](QFileDialog* dlg) {
+      dlg->selectFile(QString::fromStdString((dir / "Cafe\u0301.txt").string()));
+      static_cast<QDialog*>(dlg)->accept();
+    });
+    EXPECT_EQ(b->runPanel(open), (dir / "Cafe\u0301.txt").string());
 
     PlatformPanelRequest save;
     save.save = true;

@@ -107,6 +107,95 @@ TEST_F(SaveDialogTest, NamesComeBackAsGiven) {
   EXPECT_EQ(t_InputGetString(0), t_InputEscapeText("A\xCC\x8A"));
 }
 
+// A name longer than the field shows cut. Return on it unedited gives the
+// whole name, so that it names the same file again; a cut name that was
+// edited would name another one, so it is refused with a message and the
+// result is empty, as after Esc. A name typed into the emptied field, and
+// one that fits and is edited, are taken as they are.
+TEST_F(SaveDialogTest, ANameLongerThanTheFieldIsNeverCut) {
+  // 60 columns and "Name:": a field of 50 characters; an escape takes six.
+  const std::string cyrillic = "Отчёт за январь 2025 года отдел продаж.txt";            // 42 characters
+  const std::string german = "Eine Sitzung über Zuständigkeiten für Bürgerbüros und Straßenämter.txt";  // 70
+  const std::string fits(50, 'a'), past(51, 'a');
+  struct Row {
+    const char* what;
+    std::string name;
+    std::function<void()> keys;  // before Return
+    std::string result;          // "" and refused: the message comes first
+    bool refused;
+  };
+  const auto backspaces = [this](int n) {
+    return [this, n] {
+      for (int i = 0; i < n; ++i) key("\x7f", 51);
+    };
+  };
+  const auto none = [] {};
+  const std::vector<Row> rows = {
+      {"cyrillic unedited", cyrillic, none, cyrillic, false},
+      {"german unedited", german, none, german, false},
+      {"cursor moved only", cyrillic, [this] { key("", 123), key("", 115); }, cyrillic, false},
+      {"one past the field unedited", past, none, past, false},
+      {"cyrillic edited", cyrillic, [this] { key("", 123), key("\x7f", 51); }, "", true},
+      {"german edited", german, backspaces(1), "", true},
+      {"one past the field edited", past, backspaces(1), "", true},
+      {"at the field's length edited", fits, backspaces(1), std::string(49, 'a'), false},
+      {"emptied and typed anew", german, [this] { ctrl('z'), type("neu.txt"); }, "neu.txt", false},
+      {"emptied by backspaces and typed anew", past,
+       [this, backspaces] { backspaces(50)(), type("neu.txt"); }, "neu.txt", false},
+  };
+  auto messageShown = [this] {
+    return waitFor([this] { return rowText(13).find("als das Feld") != std::string::npos; });
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.keys();
+    ret();
+    auto done = start([&] { return f_NameDialog(0, "Name:", r.name, 20, 60, false); });
+    if (r.refused) {
+      ASSERT_TRUE(messageShown());
+      type(" ");
+    }
+    EXPECT_EQ(finish(done), r.result);
+    for (int64_t row = 12; row <= 22; ++row) EXPECT_EQ(rowText(row), "") << row;
+    // The same in the save dialog, with the folder in front.
+    r.keys();
+    ret();
+    auto saved = start([&] { return f_SaveDialog(0, home_->folder(), "Sichern", "Name:", r.name, 5, 13, 60, false); });
+    if (r.refused) {
+      ASSERT_TRUE(messageShown());
+      type(" ");
+    }
+    EXPECT_EQ(finish(saved), r.result.empty() ? "" : home_->folder() + r.result);
+  }
+  // Esc still cancels.
+  esc();
+  auto cancelled = start([&] { return f_NameDialog(0, "Name:", german, 20, 60, false); });
+  EXPECT_EQ(finish(cancelled), "");
+}
+
+// Option with forward delete copies an entry's name into the field, cut
+// where it must be: unedited it stands for the whole name, edited it is
+// refused.
+TEST_F(SaveDialogTest, ACopiedEntryNameLongerThanTheFieldIsNeverCut) {
+  const std::string folder = home_->root() + "Lang/";
+  const std::string name = "Отчёт за январь 2025 года отдел продаж.txt";
+  std::filesystem::create_directories(folder);
+  testing::writeFile(folder + name, 3);
+  CaptureOutput quiet;  // the listing names the characters the font lacks
+  auto save = [&] { return start([&] { return f_SaveDialog(0, folder, "Sichern", "Name:", "x", 5, 13, 60, false); }); };
+  optionKey(117);
+  ret();
+  auto whole = save();
+  EXPECT_EQ(finish(whole), folder + name);
+  optionKey(117);
+  key("\x7f", 51);
+  ret();
+  auto edited = save();
+  ASSERT_TRUE(waitFor([this] { return rowText(13).find("als das Feld") != std::string::npos; }));
+  type(" ");
+  EXPECT_EQ(finish(edited), "");
+}
+
 TEST_F(SaveDialogTest, TypedNameInTheListedFolder) {
   type("Brief.txt");
   ret();

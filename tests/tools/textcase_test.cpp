@@ -37,6 +37,30 @@ TEST(TextCase, UpperLowerCapitalize) {
   EXPECT_EQ(uppertext(latin1("ßß")).size(), 4);
 }
 
+// A character beyond the 8-bit set (an escape, or the surrogate pair of
+// two) is a letter for the word rule when Unicode calls it one; a letter
+// that begins a word takes its title case where that is another character
+// beyond the 8-bit set, in as many bytes, and stays as it is otherwise.
+TEST(TextCase, CapitalizeReadsEscapedLettersAsLetters) {
+  struct Row {
+    const char* text;
+    const char* want;
+  };
+  const std::vector<Row> rows = {
+      {"wrocław ist schön", "Wrocław Ist Schön"},
+      {"łódź", "Łódź"},
+      {"ǆungla", "ǅungla"},  // a digraph's title case is not its capital
+      {"ωmega αλφα", "Ωmega Αλφα"},
+      {"\U00010428\U00010429 x", "\U00010400\U00010429 X"},  // Deseret letters above U+FFFF
+      {"ıi ſo", "ıi ſo"},  // title cases inside the 8-bit set (I, S): left as they are
+      {"„wort“ –wort 😀wort", "„Wort“ –Wort 😀Wort"},  // quotes, dashes and emoji are no letters
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(texttostring(capitalizetext(stringtotext(r.text, true))), r.want) << r.text;
+  // A broken escape is bytes as before: ESC is no letter, its hex digits are.
+  EXPECT_EQ(capitalizetext(Text("\x1b" "01b\x1d" "a")), Text("\x1b" "01B\x1d" "A"));
+}
+
 TEST(TextLayout, TrimCenterAlignRepeat) {
   struct Row {
     Text got;

@@ -109,5 +109,22 @@ TEST_F(FSDialogs, SaveAndNameDialogs) {
   expectScreenBack();
 }
 
+// The name box a program opens (as the ROM BASIC's rename does, with its
+// field of 64 characters) shows a preset longer than its field cut, and
+// Return on it unedited gives the whole preset back.
+TEST_F(FSDialogs, APresetLongerThanTheFieldComesBackWhole) {
+  const std::string name = "Eine Sitzung über Zuständigkeiten für Bürgerbüros und Straßenämter.txt";  // 70
+  mmu_SetString(0x3200, "Neuer Name:");
+  mmu_SetString(0x3300, name);
+  ret();
+  auto named = start([] {
+    CaptureOutput quiet;
+    return FSFileDialog(0x3200, 0x3300, 0x200, 20);
+  });
+  EXPECT_TRUE(finish(named));
+  EXPECT_EQ(mmu_GetString(0x200), name);
+  expectScreenBack();
+}
+
 }  // namespace
 }  // namespace tav

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -408,15 +409,23 @@ TEST_F(AblageTest, SaveWithoutANameTakesTheNextKeyAsTheMenuKeyItNames) {
   EXPECT_EQ(documentLines(), std::vector<std::string>{"neu"});
 }
 
-TEST_F(AblageTest, SaveAsTavoOffersTheNameWithTavo) {
+TEST_F(AblageTest, SaveAsTavoOffersTheNameWithTavoAndEscLeavesTheName) {
   start();
   CaptureOutput out;
   writeFile(dir_ + "report.txt", "aaaa");
   handOver(dir_ + "report.txt");
+  ASSERT_TRUE(keys("b"));
+  // Esc leaves the name, so "S" writes the file the document came from.
   ASSERT_TRUE(ablage(with("w", {esc()})));
-  EXPECT_EQ(TavoliaFileName, "report.tavo");  // although nothing was written
+  EXPECT_EQ(TavoliaFileName, "report.txt");
+  EXPECT_EQ(t_WindowTitle(0), "report.txt");
   EXPECT_FALSE(std::filesystem::exists(dir_ + "report.tavo"));
+  ASSERT_TRUE(ablage(with("s")));
+  EXPECT_EQ(readFile(dir_ + "report.txt"), "baaaa");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "report.tavo"));
+  ASSERT_TRUE(keys({key("\x7f", 51)}));
   ASSERT_TRUE(ablage(with("w", {ret()})));
+  EXPECT_EQ(TavoliaFileName, "report.tavo");
   EXPECT_EQ(readFile(dir_ + "report.tavo"), std::string("\x09\x30\xC0\x0C\x20", 5));
   for (const char* step : {"Load Text in variable, ", "Compress text, ", "Write text to disk, "})
     EXPECT_NE(out.text().find(std::string("TavoliaSaveAsTavoKompressed: ") + step), std::string::npos) << step;
@@ -609,6 +618,60 @@ TEST_F(AblageTest, ANameFromTheDiskKeepsItsCharacters) {
     EXPECT_EQ(names, std::vector<std::string>{r.result});
     EXPECT_EQ(readFile(dir_ + r.result), saves ? "ba" : "a");
     EXPECT_FALSE(TavoliaModified);
+  }
+}
+
+// A name longer than the save or rename field (an escape takes six of its
+// places) is never cut: U and Return write the file the document came
+// from, so two documents whose names differ only past the field land in
+// their own files; D and Return keep the name. A cut name that was edited
+// is refused with a message, and nothing is written or renamed.
+TEST_F(AblageTest, ANameLongerThanItsFieldIsNeverCut) {
+  auto names = [this] {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) out.push_back(entry.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const PlatformKeyEvent backspace = key("\x7f", 51);
+  start();
+  const std::string jan25 = "Отчёт за январь 2025.txt", jan26 = "Отчёт за январь 2026.txt";
+  for (const std::string& name : {jan25, jan26}) writeFile(dir_ + name, "alt");
+  for (const std::string& name : {jan25, jan26}) {
+    SCOPED_TRACE(name);
+    handOver(dir_ + name);
+    ASSERT_TRUE(keys(name == jan25 ? "a" : "b"));
+    ASSERT_TRUE(ablage(with("u", {ret()})));
+    EXPECT_EQ(TavoliaFileName, name);
+    EXPECT_FALSE(TavoliaModified);
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{jan25, jan26}));
+  EXPECT_EQ(readFile(dir_ + jan25), "aalt");
+  EXPECT_EQ(readFile(dir_ + jan26), "balt");
+
+  for (const std::string name : {"Eine Sitzung über Zuständigkeiten für Bürgerbüros und Straßenämter.txt",
+                                 "Отчёт за январь 2025 года отдел продаж.txt"}) {
+    SCOPED_TRACE(name);
+    if (TavoliaModified) {
+      ASSERT_TRUE(ablage(with("n", {key("n")})));  // the last one's refused edit given up
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(entry.path());
+    writeFile(dir_ + name, "alt");
+    handOver(dir_ + name);
+    ASSERT_TRUE(ablage(with("d", {ret(), ret(), esc()})));
+    EXPECT_EQ(names(), std::vector<std::string>{name});
+    ASSERT_TRUE(keys(plus(text("b"), {ctrl('q'), key("u"), ret()})));
+    EXPECT_EQ(names(), std::vector<std::string>{name});
+    EXPECT_EQ(readFile(dir_ + name), "balt");
+    EXPECT_EQ(TavoliaFileName, name);
+    EXPECT_FALSE(TavoliaModified);
+    // Edited, the cut name is refused; the message takes a key.
+    ASSERT_TRUE(keys(plus(text("c"), {ctrl('q'), key("u"), backspace, ret(), key(" ")})));
+    EXPECT_TRUE(TavoliaModified);
+    EXPECT_EQ(readFile(dir_ + name), "balt");
+    ASSERT_TRUE(ablage(with("d", {ret(), backspace, ret(), key(" "), esc()})));
+    EXPECT_EQ(names(), std::vector<std::string>{name});
+    EXPECT_EQ(TavoliaFileName, name);
   }
 }
 

@@ -223,6 +223,19 @@ INSTANTIATE_TEST_SUITE_P(
         CaseCase{"CapitalizeReadsEscapesAcrossRows", TavoliaCapitalizeSelection,
                  {"ab \x1b" "201E\x1d" "c", "d \x1b" "2013\x1d" "ef", ""}, 10, {1, 1, 2, 10},
                  {"Ab \x1b" "201E\x1d" "C", "d \x1b" "2013\x1d" "Ef", ""}, {1, 1, 2, 10}},
+        // A letter stored as an escape is inside the word ("wrocław ist
+        // schön"), also where its escape stands over a row's end; one that
+        // begins a word takes its capital (ł as Ł, in "łódź").
+        CaseCase{"CapitalizeKeepsEscapedLettersInTheWord", TavoliaCapitalizeSelection,
+                 {"wroc\x1b" "0142\x1d" "aw ist sch\xF6n"}, 120, {1, 1, 1, 22},
+                 {"Wroc\x1b" "0142\x1d" "aw Ist Sch\xF6n"}, {1, 1, 1, 22}},
+        CaseCase{"CapitalizeKeepsEscapedLettersInTheWordAtWidthTen", TavoliaCapitalizeSelection,
+                 {"wroc\x1b" "0142\x1d", "aw ist sch", "\xF6n"}, 10, {1, 1, 3, 2},
+                 {"Wroc\x1b" "0142\x1d", "aw Ist Sch", "\xF6n"}, {1, 1, 3, 2}},
+        CaseCase{"CapitalizeReadsEscapedLettersAcrossRows", TavoliaCapitalizeSelection,
+                 {"ab wroc\x1b" "01", "42\x1d" "aw \x1b" "014", "2\x1d\xF3" "d\x1b" "017A\x1d", ""}, 10,
+                 {1, 1, 3, 10}, {"Ab Wroc\x1b" "01", "42\x1d" "aw \x1b" "014", "1\x1d\xF3" "d\x1b" "017A\x1d", ""},
+                 {1, 1, 3, 10}},
         // The selection's first letter begins a word, though the row above ends in one.
         CaseCase{"CapitalizeFromARowStart", TavoliaCapitalizeSelection, {"abcdefghij", "kl mnop"}, 10,
                  {2, 1, 2, 7}, {"abcdefghij", "Kl Mnop"}, {2, 1, 2, 7}},

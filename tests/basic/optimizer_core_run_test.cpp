@@ -910,6 +910,9 @@ class ProgramMaker {
         source.push_back(p.name);
       }
       values_["I2"] = (values_["I2"] * 3 + add) & 0xFFFF;
+    }
+  }
+
   // ---- Procedures whose REGISTER or PRIVATE parameter, of any width, lies
   // outside a frame of any size, called with arguments that hold negated
   // constants on either side of an operator or on both: an argument is

@@ -57,7 +57,7 @@ void cpu68_ExceptionOn(int core, int64_t n) {
   const auto stop = [&](const char* why) {
     printparts("cpu68_Exception: _Core0", core, " stopped: ", vector.Name, " at $", hex16(instruction),
                " could not be taken, ", why, ".");
-    set(cpu68_RegSR, word(cpu68_RegSR) & ~cpu68_SR_R);
+    cpu68_ClearSRBits(core, cpu68_SR_R);
   };
   const auto load = [](const int64_t& cell) { return __atomic_load_n(&cell, __ATOMIC_RELAXED); };
   const int64_t fetched = load(cpu68_Fetched[core]);
@@ -89,7 +89,8 @@ void cpu68_ExceptionOn(int core, int64_t n) {
   }
   set(cpu68_RegLastException, n);
   if (fromUser) {
-    set(cpu68_RegSR, sr | cpu68_SR_S);
+    // Only S changes: a stop that came meanwhile stays.
+    cpu68_SetSRBits(core, cpu68_SR_S);
     printstring("cpu68_Exception: Switching to supervisor mode.");
   }
   const int64_t newPC = mmu_GetExtended(vector.Address, 1).Value;

@@ -36,7 +36,7 @@ void cpu68_ResetEntry() {
 void cpu68_CMD00_102() {
   printparts("cpu68_CMD00_102: _Core00 STOP at $", hex(cpu68_Add(cpu68_Reg(cpu68_RegPC), -2)));
   if (cpu68_AccessMode()) {
-    cpu68_SetReg(cpu68_RegSR, cpu68_Reg(cpu68_RegSR) & ~(cpu68_SR_R | cpu68_SR_Bit63));
+    cpu68_ClearSRBits(0, cpu68_SR_R | cpu68_SR_Bit63);
     printstring("cpu68_CMD00_102: _Core00 stopped");
   } else {
     printstring("cpu68_CMD00_102: _Core00 not in supervisor mode");

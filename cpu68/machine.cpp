@@ -2,6 +2,7 @@
 #include "cpu68/machine.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -30,13 +31,19 @@ namespace {
 std::mutex coreTasksLock;
 std::array<int64_t, 3> coreTasks{};
 
-void clearRunning(int core) {
-  cpu68_SetWord(core, cpu68_RegSR, cpu68_Word(core, cpu68_RegSR) & ~(cpu68_SR_R | cpu68_SR_Bit63));
-}
+// One atomic step: a core's own write of SR never brings R back.
+void clearRunning(int core) { cpu68_ClearSRBits(core, cpu68_SR_R | cpu68_SR_Bit63); }
 
 bool isRunning(int core) { return cpu68_Word(core, cpu68_RegSR) & cpu68_SR_R; }
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// Whether each of cores 1-3 is inside its thread's loop: set when its thread
+// has seen R and takes up the core, cleared once the loop has left, so a
+// restart knows when no instruction of the old run can still write the PC.
+std::array<std::atomic<bool>, 4> inLoop{};
+
+// A core ends its run after the instruction it is in; the guard only keeps
+// a restart from waiting for ever for a core that is blocked elsewhere.
+constexpr auto kLeaveGuard = std::chrono::seconds(10);
 
 // The core threads' sleep: a core waits for its Running bit or the end of
 // the machine instead of looking every millisecond. Made once and never
@@ -56,6 +63,15 @@ void waitForStart(int core) {
   s.changed.wait(lock, [core] { return isRunning(core) || !cpu68_CoresRunning.load(std::memory_order_acquire); });
 }
 
+// Waits until core's thread has left its loop, or the guard has passed.
+void waitForLeave(int core) {
+  CoreSignal& s = coreSignal();
+  std::unique_lock lock(s.lock);
+  s.changed.wait_for(lock, kLeaveGuard, [core] { return !inLoop[core].load(); });
+}
+
+// The core's R is set by whoever starts it, never here: a stop that comes
+// while the thread takes the core up must not be undone by it.
 void coreThread(int core) {
   const std::string name = "cpu68_Core0" + std::to_string(core);
   if (threadnumber() > 2) setthreadname(name);
@@ -64,12 +80,18 @@ void coreThread(int core) {
       waitForStart(core);
       continue;
     }
+    inLoop[core].store(true);
     printparts(name, ": Core started");
     cpu68_SetWord(core, cpu68_RegLevel, 1);
     cpu68_SetWord(core, cpu68_RegLastException, 0);
-    cpu68_SetWord(core, cpu68_RegSR, cpu68_Word(core, cpu68_RegSR) | cpu68_SR_R);
     cpu68_RunCoreThreadLoop(core);
     printparts(name, ": Core stopped on Running-Flag cleared");
+    {
+      CoreSignal& s = coreSignal();
+      std::lock_guard lock(s.lock);
+      inLoop[core].store(false);
+    }
+    coreSignal().changed.notify_all();
   }
 }
 
@@ -110,8 +132,6 @@ void cpu68_JoinCoreThreads() {
     tasks = coreTasks;
     coreTasks.fill(0);
   }
-  // A thread that was just starting its core sets R again after seeing it
-  // set; the join asks again every few milliseconds, which ends such a core too.
   for (int64_t task : tasks)
     if (task != 0) joinbackgroundprocess(task);
 }
@@ -176,8 +196,9 @@ void cpu68_CORERUN(uint64_t core, int64_t address) {
   const int64_t s = cpu68_Word(c, cpu68_RegSR);
   if (s & cpu68_SR_R) {
     printparts("cpu68_CORERUN: Suspending _Core0", c);
-    cpu68_SetWord(c, cpu68_RegSR, s & ~cpu68_SR_R);
-    sleepMs(10);
+    cpu68_ClearSRBits(c, cpu68_SR_R);
+    // Core 0 runs in the caller's thread, between two of its instructions.
+    if (c != 0) waitForLeave(c);
   }
   cpu68_SetWord(c, cpu68_RegPC, address);
   cpu68_SetWord(c, cpu68_RegSR, s | cpu68_SR_R);
@@ -200,7 +221,7 @@ void cpu68_CORECONT(uint64_t core) {
   const int c = static_cast<int>(core);
   if (!isRunning(c)) {
     printparts("cpu68_CORECONT: Starting _Core0", c);
-    cpu68_SetWord(c, cpu68_RegSR, cpu68_Word(c, cpu68_RegSR) | cpu68_SR_R);
+    cpu68_SetSRBits(c, cpu68_SR_R);
   } else {
     printparts("cpu68_CORECONT: _Core0", c, " is already running");
   }

@@ -9,8 +9,11 @@
 //   core 0 a zeroed register file with SR = $80000000 and PC from $FFF8, and
 //   starts the threads of cores 1-3. True only when the ROM file was found
 //   and loaded.
-// - A core thread sleeps 1 ms while its R is clear and runs its core while R
-//   is set; it ends once cpu68_CoresRunning is cleared and its core stopped.
+// - A core thread sleeps while its R is clear and runs its core while R is
+//   set; it ends once cpu68_CoresRunning is cleared and its core stopped. It
+//   never sets R itself: CORERUN and CORECONT do, and a stop is never undone.
+// - CORERUN on a running core 1-3 clears R and waits until the core's thread
+//   has left its loop (10 s at most) before it sets the PC and starts it.
 // - Core numbers above 3 make the CORE routines do nothing.
 //
 //   cpu68_Init(false);                 // the word processor's start-up

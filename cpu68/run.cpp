@@ -107,7 +107,7 @@ int64_t loop(int64_t limit) {
   printparts(loopName(K), coreName(Core), " started");
   cpu68_SetWord(Core, cpu68_RegLevel, 1);
   cpu68_SetWord(Core, cpu68_RegLastException, 0);
-  cpu68_SetWord(Core, cpu68_RegSR, cpu68_Word(Core, cpu68_RegSR) | cpu68_SR_R);
+  cpu68_SetSRBits(Core, cpu68_SR_R);
   int64_t count = 0;
   // Core 0's open-ended run sleeps in a wait for a key; the bounded run,
   // trace and call run their instructions out.
@@ -116,7 +116,7 @@ int64_t loop(int64_t limit) {
     keyWaits.emplace(&kNoInstructionCount, 0, registerPrint, otherCoresStopped);
   for (;;) {
     if (Bounded && count >= limit) {
-      cpu68_SetWord(Core, cpu68_RegSR, cpu68_Word(Core, cpu68_RegSR) & ~(cpu68_SR_R | cpu68_SR_Bit63));
+      cpu68_ClearSRBits(Core, cpu68_SR_R | cpu68_SR_Bit63);
       break;
     }
     const int64_t w = fetch<Core>();

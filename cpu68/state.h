@@ -9,10 +9,13 @@
 //   (plain moves on x86-64): core 0's file is used by the thread running core
 //   0, each of cores 1-3 by its own thread, and any of them by core 0's CORE
 //   instructions and by other subsystems through cpu68_GetCoreRegister and
-//   cpu68_SetCoreRegister. A read-modify-write of a word (SR's flags) is not
-//   atomic as a whole: only the core's own thread changes its flags, other
-//   threads only set or clear R, and the R protocol tolerates a lost update
-//   (the core's loop or CORERUN's pause sees the next one).
+//   cpu68_SetCoreRegister.
+// - R (and S where an exception sets it) changes only through the atomic bit
+//   operations cpu68_SetSRBits and cpu68_ClearSRBits: a stop, a continue or
+//   a start from another thread is never undone by a core's own write of
+//   SR. A core thread never sets its own R: its starter does. Only core 0's
+//   handlers write SR whole from a value read before (its flags); nothing
+//   but core 0's own thread stops core 0 while it runs.
 // - Before the first machine start every word of every core is 0 and core
 //   0's table raises Illegal Instruction for every opcode.
 //
@@ -113,6 +116,15 @@ inline void cpu68_SetWord(int core, int index, int64_t value) {
   __atomic_store_n(&cpu68_Registers[core][index], value, __ATOMIC_RELAXED);
   // Every way a core is started goes through here: its thread wakes at once.
   if (core != 0 && index == cpu68_RegSR && (value & cpu68_SR_R)) cpu68_SignalCores();
+}
+// Sets or clears bits of a core's SR as one atomic step; the SR before.
+inline int64_t cpu68_SetSRBits(int core, int64_t bits) {
+  const int64_t before = __atomic_fetch_or(&cpu68_Registers[core][cpu68_RegSR], bits, __ATOMIC_SEQ_CST);
+  if (core != 0 && (bits & cpu68_SR_R)) cpu68_SignalCores();
+  return before;
+}
+inline int64_t cpu68_ClearSRBits(int core, int64_t bits) {
+  return __atomic_fetch_and(&cpu68_Registers[core][cpu68_RegSR], ~bits, __ATOMIC_SEQ_CST);
 }
 // Core 0's words, for the handlers.
 inline int64_t cpu68_Reg(int index) { return cpu68_Word(0, index); }

@@ -8,13 +8,33 @@
 //   std::ofstream(dir.path() / "a.txt") << "x";
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 namespace tav::testing {
+
+// A fresh folder of the running test's own, "<tag>_<test name>-XXXXXX" under
+// the temporary folder, made by mkdtemp. Always one level: a parameterised
+// test's name holds "/", which would otherwise make a folder inside another
+// that removing the inner one leaves behind. Remove it with remove_all (or
+// hold it in a TempFolder); an empty path when it could not be made.
+//
+//   root_ = testFolder("tav_fs");   ...   std::filesystem::remove_all(root_);
+inline std::filesystem::path testFolder(const std::string& tag) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = test ? test->name() : "outside-a-test";
+  std::replace(name.begin(), name.end(), '/', '_');
+  // A long parameter list must not take the name past what a folder allows.
+  if (name.size() > 80) name.resize(80);
+  std::string pattern = (std::filesystem::temp_directory_path() / (tag + "_" + name + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
 
 class TempFolder {
  public:

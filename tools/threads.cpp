@@ -37,6 +37,7 @@ thread_local int64_t t_threadnumber = 0;     // set when a thread starts here
 struct StartRecord {
   std::function<void()> closure;
   int64_t number = 0;
+  uint64_t taskkey = 0;  // a background task's entry in the table
   std::mutex mutex;
   std::condition_variable taken;
   bool closuretaken = false;  // set by the new thread once it owns the closure
@@ -67,6 +68,9 @@ void* startthread(void* arg) {
 // it must outlast every task, whatever the order of the process's end.
 struct BackgroundTask {
   int64_t number = 0;
+  // The task's own mark in the table: numbers start again at 3 when the
+  // tests reset them, while a task of an earlier start may still run.
+  uint64_t key = 0;
   pthread_t thread{};
   bool started = false;   // thread holds the running thread
   bool ended = false;     // the closure has returned
@@ -76,6 +80,7 @@ struct BackgroundTable {
   std::mutex lock;
   std::condition_variable changed;
   std::list<BackgroundTask> tasks;
+  uint64_t nextkey = 1;       // the key of the next task, never given twice
   bool closing = false;       // the process ends: no more starts
   bool exithandler = false;   // the process's way out waits for the tasks
 };
@@ -92,15 +97,16 @@ constexpr auto kStopRound = std::chrono::milliseconds(5);
 void* startbackground(void* arg) {
   auto* record = static_cast<StartRecord*>(arg);
   std::function<void()> closure = std::move(record->closure);
-  const int64_t number = record->number;
-  t_threadnumber = number;
+  const uint64_t key = record->taskkey;
+  t_threadnumber = record->number;
   delete record;
   closure();
   closure = nullptr;  // what the closure holds goes while its objects still exist
   BackgroundTable& table = backgroundtable();
   std::lock_guard<std::mutex> lock(table.lock);
+  // Left alone past a stop's limit, the task has no entry any more.
   for (BackgroundTask& task : table.tasks)
-    if (task.number == number) task.ended = true;
+    if (task.key == key) task.ended = true;
   table.changed.notify_all();
   return nullptr;
 }
@@ -196,7 +202,8 @@ int64_t startbackgroundprocess(std::function<void()> closure, std::function<void
     // them is destroyed.
     if (!table.exithandler) table.exithandler = std::atexit(atprocessexit) == 0;
     ended = takeended(table);
-    table.tasks.push_back(BackgroundTask{number, pthread_t{}, false, false, std::move(stop)});
+    record->taskkey = table.nextkey++;
+    table.tasks.push_back(BackgroundTask{number, record->taskkey, pthread_t{}, false, false, std::move(stop)});
     task = std::prev(table.tasks.end());
     pthread_t thread;
     int rc = createthread(startbackground, record, 0, false, &thread);

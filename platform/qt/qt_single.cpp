@@ -5,6 +5,8 @@
 // them, so the later start ends only after its files have arrived.
 #include "platform/qt/qt_single.h"
 
+#include <fcntl.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDataStream>
@@ -31,6 +33,26 @@ QString runtimeFolder() {
   return QDir::tempPath();
 }
 
+// The name the socket at path is reached by. A socket's address holds only
+// 107 bytes, and the listening side binds a temporary name beside it first:
+// a longer path goes through a descriptor of its folder (/proc/self/fd/N/
+// and the file's name), which *folder then holds and its user closes once
+// the name is no longer used. A short path is used as it is, *folder -1.
+QString socketName(const QString& path, int* folder) {
+  *folder = -1;
+  constexpr qsizetype kRoomForTemporaryName = 40;
+  if (path.toLocal8Bit().size() + kRoomForTemporaryName < qsizetype(sizeof(sockaddr_un{}.sun_path))) return path;
+  const QFileInfo info(path);
+  *folder = ::open(info.absolutePath().toLocal8Bit().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (*folder < 0) return path;  // fails as the long name would
+  return "/proc/self/fd/" + QString::number(*folder) + "/" + info.fileName();
+}
+
+void closeFolder(int* folder) {
+  if (*folder >= 0) ::close(*folder);
+  *folder = -1;
+}
+
 }  // namespace
 
 QString qt_singleCopyPath(const QString& platform) {
@@ -49,7 +71,10 @@ QString qt_singleCopyPath(const QString& platform) {
 
 SingleCopy::SingleCopy(QString path) : path_(std::move(path)) {}
 
-SingleCopy::~SingleCopy() { delete server_; }  // closing removes the socket file
+SingleCopy::~SingleCopy() {
+  delete server_;  // closing removes the socket file, through the folder's name
+  closeFolder(&serverFolder_);
+}
 
 SingleCopy::Claim SingleCopy::claim(const QStringList& files, HandOver onHandOver) {
   if (path_.isEmpty()) return Claim::running;
@@ -63,9 +88,12 @@ SingleCopy::Claim SingleCopy::claim(const QStringList& files, HandOver onHandOve
   QLockFile lock(path_ + ".lock");
   lock.tryLock(kConnectMs);
   {
+    int folder = -1;
     QLocalSocket socket;
-    socket.connectToServer(path_);
-    if (socket.waitForConnected(kConnectMs)) {
+    socket.connectToServer(socketName(path_, &folder));
+    const bool connected = socket.waitForConnected(kConnectMs);
+    closeFolder(&folder);  // a connected socket no longer needs its name
+    if (connected) {
       if (lock.isLocked()) lock.unlock();
       return handOver(socket, files) ? Claim::handedOver : Claim::noAnswer;
     }
@@ -75,10 +103,11 @@ SingleCopy::Claim SingleCopy::claim(const QStringList& files, HandOver onHandOve
   server_ = new QLocalServer;
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   onHandOver_ = std::move(onHandOver);
-  if (!server_->listen(path_)) {
+  if (!server_->listen(socketName(path_, &serverFolder_))) {
     // No socket: this copy runs on its own, later starts too.
     delete server_;
     server_ = nullptr;
+    closeFolder(&serverFolder_);
     return Claim::running;
   }
   QObject::connect(server_, &QLocalServer::newConnection, server_, [this] {

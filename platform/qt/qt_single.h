@@ -3,6 +3,8 @@
 // a later start hands the files named on its command line to it and ends.
 // A socket file left behind by a copy that ended without closing it (a
 // crash) does not block a start: nobody answers on it, so it is replaced.
+// A socket's address holds only 107 bytes; a longer path is reached through a
+// descriptor of its folder, so a long runtime or temporary folder works too.
 //
 //   SingleCopy copy(qt_singleCopyPath(QGuiApplication::platformName()));
 //   switch (copy.claim(files, [](const QStringList& f) { /* open them */ })) { ... }
@@ -48,6 +50,7 @@ class SingleCopy {
 
   QString path_;
   QLocalServer* server_ = nullptr;
+  int serverFolder_ = -1;  // the folder the server's name goes through, or -1
   HandOver onHandOver_;
 };
 

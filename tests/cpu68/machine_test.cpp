@@ -4,6 +4,8 @@
 // reset vector to STOP.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "screen/printer.h"
 #include "tools/threads.h"
 #include "vm/programfiles.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -24,10 +27,7 @@ class Cpu68Machine : public ::testing::Test {
   void SetUp() override {
     cpu68_ResetState();
     t_ResetEvents();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("cpu68_machine_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
+    folder_ = tav::testing::testFolder("cpu68_machine");
     cpu68_ROMFolder = folder_.string() + "/";
     // The cores 1-3 print a line per instruction; those are not kept.
     previous_ = setoutputsink([this](std::string_view s) {
@@ -267,6 +267,77 @@ TEST_F(Cpu68Machine, CoreThreadsRunBesideCoreZeroAndAreJoinedByTheNextStart) {
   EXPECT_EQ(linesWith("cpu68_Core03: Core stopped").size(), 1u);
   EXPECT_FALSE(cpu68_Word(1, cpu68_RegSR) & cpu68_SR_R);
   EXPECT_EQ(cpu68_Word(1, cpu68_RegLastException), 0);  // masked: never taken
+}
+
+// Stops, continues and restarts from core 0's side, each right after the
+// core's thread has taken its core up, while the other cores run: no stop
+// may be undone by the thread, no start lost, and a restarted core runs from
+// its new address only (the old run never writes its PC after the restart).
+TEST_F(Cpu68Machine, StopsContinuesAndRestartsBesideRunningCoresAreNeverLost) {
+  mmu_Init(6, 16);
+  mmu_ClearCpuMemory();
+  EXPECT_FALSE(cpu68_Init(false));
+  // The lines of the core threads, counted per core.
+  std::array<std::atomic<int64_t>, 4> started{}, stopped{};
+  // The cores end and the fixture's sink is back before the counters go.
+  struct Restore {
+    OutputSink previous;
+    ~Restore() {
+      cpu68_JoinCoreThreads();
+      setoutputsink(previous);
+    }
+  } restore{previous_};
+  setoutputsink([&](std::string_view s) {
+    for (int core = 1; core <= 3; ++core) {
+      const std::string name = "cpu68_Core0" + std::to_string(core);
+      if (s.starts_with(name + ": Core started")) ++started[core];
+      if (s.starts_with(name + ": Core stopped")) ++stopped[core];
+    }
+  });
+  // Every instruction raises a masked Illegal Instruction: the PC walks on
+  // by two from where the core was started.
+  for (int core = 1; core <= 3; ++core) {
+    cpu68_SetWord(core, cpu68_RegSP, 0x10000 * (core + 1));
+    cpu68_SetWord(core, cpu68_RegSR, cpu68_SR_S | cpu68_SR_E);
+  }
+  const auto until = [](const auto& reached) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!reached()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  };
+  cpu68_CORERUN(3, 0x8000);  // runs throughout
+  constexpr int kRounds = 2000;
+  for (int round = 0; round < kRounds; ++round) {
+    const int core = 1 + round % 2;
+    const int64_t before = started[core].load();
+    // Every fourth round restarts the running core at another address.
+    const bool restart = round % 4 == 3;
+    constexpr int64_t base = 0x1000000;
+    if (restart) {
+      cpu68_CORERUN(static_cast<uint64_t>(core), 0x100);
+      ASSERT_TRUE(until([&] { return started[core].load() > before; })) << "round " << round;
+      cpu68_CORERUN(static_cast<uint64_t>(core), base);
+      ASSERT_TRUE(until([&] { return started[core].load() > before + 1; })) << "round " << round;
+      const uint64_t pc = static_cast<uint64_t>(cpu68_Word(core, cpu68_RegPC));
+      // The old run was near $100: a write of its PC would fall below base.
+      EXPECT_GE(pc, static_cast<uint64_t>(base))
+          << "round " << round << ": core " << core << " runs at $" << std::hex << pc << " after its restart at $"
+          << base;
+    } else {
+      cpu68_CORECONT(static_cast<uint64_t>(core));
+      // The stop comes as soon as the thread has said it took the core up.
+      ASSERT_TRUE(until([&] { return started[core].load() > before; })) << "round " << round;
+    }
+    cpu68_CORESTOP(static_cast<uint64_t>(core));
+    ASSERT_TRUE(until([&] { return stopped[core].load() == started[core].load(); }))
+        << "round " << round << ": the stop of core " << core << " was lost";
+    EXPECT_FALSE(cpu68_Word(core, cpu68_RegSR) & cpu68_SR_R) << "round " << round;
+    ASSERT_TRUE(cpu68_Word(3, cpu68_RegSR) & cpu68_SR_R) << "round " << round;
+  }
+  EXPECT_EQ(stopped[3].load(), 0);
 }
 
 // The ways out of the machine: its own join (the program thread's last step)

@@ -21,6 +21,7 @@
 #include "vm/filesystem.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -37,10 +38,7 @@ class Cop65Basic : public ::testing::Test {
     cpu65_D = 0x4000;
     cpu65_DBR = 0;
     for (int64_t o = 0; o < 256; ++o) cpu65_SetDPByte(o, 0);
-    sandbox_ = fs::temp_directory_path() /
-               ("tav_cop65basic_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(sandbox_);
+    sandbox_ = tav::testing::testFolder("tav_cop65basic");
     fs::create_directories(sandbox_ / "root" / "a" / "b");
     fs::create_directories(sandbox_ / "outside");
     FSRootFolder = (sandbox_ / "root").string() + "/";

@@ -20,6 +20,7 @@
 #include "tools/diag.h"
 #include "vm/filesystem.h"
 #include "vm/vmstrings.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 
@@ -32,15 +33,7 @@ inline std::string takeTextBuffer() {
 
 // A fresh, empty folder named after the running test (tag, process, test).
 inline std::filesystem::path freshTestFolder(const std::string& tag) {
-  // A parameterised test's name holds a "/", which would make the folder
-  // one below another that nothing removes.
-  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::replace(name.begin(), name.end(), '/', '_');
-  const std::filesystem::path p =
-      std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()) + "_" + name);
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p;
+  return tav::testing::testFolder(tag);
 }
 
 // The file system with root as its root and prefix and no open files.

@@ -18,6 +18,7 @@
 #include "vm/filesystem.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -33,11 +34,7 @@ class MonitorFiles : public TextWindowTest {
     cpu_MonitorResetState();
     cpu65_D = 0x4000;
     cpu65_DBR = 0;
-    root_ = fs::temp_directory_path() /
-            ("tav_monitorfiles_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = tav::testing::testFolder("tav_monitorfiles");
     FSRootFolder = root_.string() + "/";
     FSPrefix = FSRootFolder;
     FSPickedFolders.clear();

@@ -591,12 +591,32 @@ TEST(Desktop, APasteboardShownOpensAtItsTopWhileThePrinterAndTheConsoleFollowThe
   });
 }
 
+// The socket lies in a runtime folder too long for a socket's address.
 TEST(Desktop, AStaleSocketDoesNotBlockAStartAndALaterStartHandsItsFileOverAndShowsWindowZero) {
   if (!std::filesystem::exists(applicationPath())) GTEST_SKIP() << "tavolia is not built";
   XServer x;
   if (!x.start()) GTEST_SKIP() << x.problem;
+  // In a runtime folder whose socket path is longer than a socket's address
+  // holds (the later start, a process of its own, finds it the same way).
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  ASSERT_NE(runtime, nullptr);
+  const std::string shared = runtime;
+  const std::filesystem::path deep = std::filesystem::path(shared) / std::string(120, 'r');
+  std::filesystem::create_directories(deep);
+  std::filesystem::permissions(deep, std::filesystem::perms::owner_all);
+  ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+  struct Restore {
+    std::string runtime;
+    std::filesystem::path deep;
+    ~Restore() {
+      ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+      std::error_code ec;
+      std::filesystem::remove_all(deep, ec);
+    }
+  } restore{shared, deep};
   // A copy that crashed on this display left its socket file behind.
   std::string socket = qt_singleCopyPath("xcb").toStdString();
+  ASSERT_GT(socket.size(), sizeof(sockaddr_un{}.sun_path));
   ASSERT_FALSE(socket.empty());
   ASSERT_TRUE(makeStaleSocket(socket));
   QtBackend* b = installDesktop();

@@ -37,6 +37,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/qt_backend.h"
+#include "tests/local_socket.h"
 
 namespace tav::testing {
 
@@ -288,16 +289,12 @@ inline bool clickCloseBox(const std::string& display, uint32_t window) {
 #endif
 }
 
-// A local socket bound at path, where an old file goes first; -1 when it
-// cannot be made.
+// A local socket bound at path (of any length), where an old file goes
+// first; -1 when it cannot be made.
 inline int bindLocalSocket(const std::string& path) {
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.size() >= sizeof addr.sun_path) return -1;
-  std::memcpy(addr.sun_path, path.c_str(), path.size());
   ::unlink(path.c_str());
-  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && bindSocketAt(fd, path) != 0) {
     ::close(fd);
     fd = -1;
   }

@@ -9,6 +9,7 @@
 #include "screen/font.h"
 #include "tools/diag.h"
 #include "tools/lzw.h"
+#include "tests/temp_folder.h"
 
 using namespace tav;
 namespace fs = std::filesystem;
@@ -31,8 +32,8 @@ Bytes operator+(Bytes a, const Bytes& b) {
 
 class FontFiles : public ::testing::Test {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("tavolia-font-test-" + std::to_string(::getpid()));
-  void SetUp() override { fs::create_directories(dir); }
+  fs::path dir;
+  void SetUp() override { dir = tav::testing::testFolder("tavolia-font-test"); }
   void TearDown() override { fs::remove_all(dir); }
   std::string write(const std::string& name, const Bytes& bytes) {
     std::string path = (dir / name).string();

@@ -27,6 +27,7 @@
 #include "tools/encodings.h"
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
+#include "tests/temp_folder.h"
 
 using namespace tav;
 namespace fs = std::filesystem;
@@ -69,11 +70,7 @@ class HostFiles : public ::testing::Test {
   std::string dir;
   void SetUp() override {
     resethostfiles();
-    dir = (fs::temp_directory_path() / ("tavolia-files-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-              .string() + "/";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = tav::testing::testFolder("tavolia-files").string() + "/";
   }
   void TearDown() override {
     for (auto& entry : fs::directory_iterator(dir))

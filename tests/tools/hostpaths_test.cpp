@@ -13,6 +13,7 @@
 #include "tests/home_override.h"
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
+#include "tests/temp_folder.h"
 
 using namespace tav;
 namespace fs = std::filesystem;
@@ -25,11 +26,7 @@ class HostFolder : public ::testing::Test {
  protected:
   std::string dir;
   void SetUp() override {
-    dir = (fs::temp_directory_path() / ("tavolia-paths-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-              .string() + "/";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = tav::testing::testFolder("tavolia-paths").string() + "/";
   }
   void TearDown() override {
     for (auto& entry : fs::recursive_directory_iterator(dir))

@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -21,6 +23,42 @@ namespace {
 // Only a guard against a hang: every wait below ends when its state is
 // reached, and a loaded machine may take its time getting there.
 constexpr auto kHangGuard = 1min;
+
+// Ends the process with the test's name when the test has not finished
+// within the limit. A thread join cannot be given up, so a join that waits
+// for a task which never ends would otherwise hold up the whole suite.
+class Watchdog {
+ public:
+  explicit Watchdog(std::chrono::steady_clock::duration limit)
+      : name_(::testing::UnitTest::GetInstance()->current_test_info()->name()),
+        thread_([this, limit] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (changed_.wait_for(lock, limit, [&] { return done_; })) return;
+          std::fprintf(stderr, "%s did not end within its guard: a wait or a join hangs.\n", name_.c_str());
+          std::fflush(stderr);
+          std::_Exit(1);
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  std::string name_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// Longer than any guard of a single wait below.
+constexpr auto kTestGuard = 6min;
 
 // Collects what started threads report, and lets the test wait for it.
 struct Reports {
@@ -88,6 +126,7 @@ TEST(Startprocess, ARefusedStartSaysSoAndLaterStartsStillWork) {
 }
 
 TEST(Startbackgroundprocess, TasksRunSideBySideWithNumbersAboveTwo) {
+  Watchdog watchdog(kTestGuard);
   resetthreadnumbers();
   constexpr int kTasks = 4;
   std::mutex mutex;
@@ -105,7 +144,7 @@ TEST(Startbackgroundprocess, TasksRunSideBySideWithNumbersAboveTwo) {
       std::unique_lock<std::mutex> lock(mutex);
       ++arrived;
       cv.notify_all();
-      cv.wait(lock, [&] { return released; });
+      cv.wait_for(lock, 5 * kHangGuard, [&] { return released; });
       lock.unlock();
       reports.add("task", threadnumber());
     }));
@@ -152,6 +191,7 @@ struct Stubborn {
 };
 
 TEST(Startbackgroundprocess, AJoinAsksUntilTheTaskEndsAndReturnsWhenItsThreadIsGone) {
+  Watchdog watchdog(kTestGuard);
   auto state = std::make_shared<Stubborn>();
   const int64_t before = backgroundprocesscount();
   const int64_t task = startbackgroundprocess([state] { state->run(); }, [state] { state->stop(); });
@@ -166,6 +206,7 @@ TEST(Startbackgroundprocess, AJoinAsksUntilTheTaskEndsAndReturnsWhenItsThreadIsG
 }
 
 TEST(Startbackgroundprocess, StoppingAllWaitsForTasksWithAndWithoutAStop) {
+  Watchdog watchdog(kTestGuard);
   std::vector<std::shared_ptr<Stubborn>> stubborn = {std::make_shared<Stubborn>(), std::make_shared<Stubborn>()};
   for (auto& state : stubborn)
     ASSERT_GT(startbackgroundprocess([state] { state->run(); }, [state] { state->stop(); }), 0);
@@ -187,6 +228,7 @@ TEST(Startbackgroundprocess, StoppingAllWaitsForTasksWithAndWithoutAStop) {
 }
 
 TEST(Startbackgroundprocess, ATaskThatDoesNotEndIsNamedAndLeftAfterTheLimit) {
+  Watchdog watchdog(kTestGuard);
   struct Gate {
     std::mutex mutex;
     std::condition_variable opened;
@@ -207,6 +249,44 @@ TEST(Startbackgroundprocess, ATaskThatDoesNotEndIsNamedAndLeftAfterTheLimit) {
     gate->open = true;
   }
   gate->opened.notify_all();
+}
+
+// The tests set the numbers back while a task of an earlier start may still
+// run: a new task then has that task's number, and the earlier one's end must
+// not mark the new one as ended (its join would wait for a live thread that
+// nothing asks to end).
+TEST(Startbackgroundprocess, AnEndMarksOnlyItsOwnTaskWhenTwoShareANumber) {
+  Watchdog watchdog(kTestGuard);
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    bool openedInTime = false;  // the task saw the gate open, not its guard pass
+    void openIt() {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+      }
+      opened.notify_all();
+    }
+    void run() {
+      std::unique_lock<std::mutex> lock(mutex);
+      openedInTime = opened.wait_for(lock, kHangGuard, [&] { return open; });
+    }
+  };
+  auto earlier = std::make_shared<Gate>(), later = std::make_shared<Gate>();
+  ASSERT_TRUE(stopbackgroundprocesses());
+  resetthreadnumbers();
+  const int64_t first = startbackgroundprocess([earlier] { earlier->run(); }, [earlier] { earlier->openIt(); });
+  resetthreadnumbers();
+  const int64_t second = startbackgroundprocess([later] { later->run(); }, [later] { later->openIt(); });
+  ASSERT_EQ(first, second);
+  joinbackgroundprocess(first);  // the earlier task: it is first in the table
+  EXPECT_TRUE(earlier->openedInTime);
+  EXPECT_EQ(backgroundprocesscount(), 1);
+  // The later task is asked to end before its thread is joined.
+  EXPECT_TRUE(stopbackgroundprocesses());
+  EXPECT_TRUE(later->openedInTime) << "the later task was joined without being asked to end";
 }
 
 TEST(Threadnumber, MainThreadIsOneAndForeignThreadsAreZero) {

@@ -15,6 +15,7 @@
 #include "vm/filesystem.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -27,7 +28,7 @@ class FileSystemTest : public ::testing::Test {
     CaptureOutput quiet;
     mmu_ResetMap();
     ASSERT_TRUE(mmu_Init(6, 16));
-    root_ = fs::temp_directory_path() / ("tavolia_fs_" + std::to_string(::getpid()));
+    root_ = tav::testing::testFolder("tavolia_fs");
     fs::create_directories(root_ / "sub");
     FSRootFolder = root_.string() + "/";
     FSPrefix = FSRootFolder;

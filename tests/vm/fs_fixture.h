@@ -17,6 +17,7 @@
 #include "vm/fsservices.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 
@@ -27,10 +28,7 @@ class FSServicesTest : public ::testing::Test {
     mmu_ResetMap();
     ASSERT_TRUE(mmu_Init(6, 16));
     namespace fs = std::filesystem;
-    sandbox_ = fs::temp_directory_path() /
-               ("tav_fs_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(sandbox_);
+    sandbox_ = tav::testing::testFolder("tav_fs");
     fs::create_directories(sandbox_ / "root" / "sub");
     fs::create_directories(sandbox_ / "outside");
     std::ofstream(sandbox_ / "outside" / "secret.txt") << "secret";

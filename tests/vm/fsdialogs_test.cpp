@@ -13,6 +13,7 @@
 #include "vm/fsservices.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -26,10 +27,7 @@ class FSDialogs : public TextWindowTest {
     CaptureOutput quiet;
     mmu_ResetMap();
     ASSERT_TRUE(mmu_Init(6, 16));
-    root_ = fs::temp_directory_path() /
-            ("tav_fsdialogs_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    root_ = tav::testing::testFolder("tav_fsdialogs");
     fs::create_directories(root_ / "docs");
     std::ofstream(root_ / "docs" / "a.txt") << "a";
     FSRootFolder = root_.string() + "/";

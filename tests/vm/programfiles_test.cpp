@@ -12,6 +12,7 @@
 #include "tools/text.h"
 #include "vm/mmu.h"
 #include "vm/programfiles.h"
+#include "tests/temp_folder.h"
 
 using namespace tav;
 namespace fs = std::filesystem;
@@ -24,11 +25,7 @@ class ProgramFileTest : public ::testing::Test {
     mmu_ResetMap();
     CaptureOutput quiet;
     ASSERT_TRUE(mmu_Init(6, 16));
-    dir_ = fs::temp_directory_path() /
-           ("tav_programfiles_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = tav::testing::testFolder("tav_programfiles");
   }
   void TearDown() override { fs::remove_all(dir_); }
 

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
@@ -97,7 +98,8 @@ std::vector<RuntimeSource> g_runtimeSources;     // the most recently read last
 constexpr std::size_t kRuntimeSourcesKept = 8;  // a runtime's two sources for each of a few targets
 
 // The names the runtime source at the path defines; nullptr when it is
-// missing (silently) or is no regular file or is too large (with a line).
+// missing (silently) or is no regular file, is too large or cannot be read
+// (with a line).
 // Read through the descriptor its kind and size were taken from: a pipe is
 // never opened and a device never read.
 std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::string& path) {
@@ -122,7 +124,11 @@ std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::st
   }
   // Lines as views of the text (CR or LF ends one): thousands of lines,
   // few of which define a name.
-  const Text text = gettextfromheldfile(held);
+  Text text;
+  if (const int err = gettextfromheldfile(held, text); err != 0) {
+    printstring("bas_ReadRuntimeNames: '" + path + "' could not be read (" + std::strerror(err) + ").");
+    return nullptr;
+  }
   const std::string_view bytes = text.Elements;
   std::unordered_set<std::string> seen;
   auto names = std::make_shared<std::vector<std::string>>();

@@ -8,8 +8,8 @@
 // - bas_ReadRuntimeNames reads the names that the runtime's sources beside a
 //   runtime header define (its ".asm" and ".sym.asm": every LBL, MDL and
 //   EQU) into bas_RuntimeNames; a source that is missing adds nothing, one
-//   that is no regular file or more than kSourceFileLimit bytes adds nothing
-//   and says so in a line. Each source is read once and its names kept
+//   that is no regular file, more than kSourceFileLimit bytes or cannot be
+//   read adds nothing and says so in a line. Each source is read once and its names kept
 //   until the file changes (another inode, size, modification or change
 //   time), so a compile after the first reads none of it.
 // - bas_NameReserved: the name is one of those, or one of the names the

@@ -80,23 +80,37 @@ int readall(const std::string& path, std::string& out, std::uintmax_t limit = UI
   return 0;
 }
 
-std::string readstring(const std::string& path, const char* prefix, std::string (*fallback)(std::string_view),
-                       const char* fallbackname, std::uintmax_t limit = UINTMAX_MAX) {
-  std::string bytes;
-  int err = readall(path, bytes, limit);
-  if (err == 0 && isvalidutf8(bytes)) {
+using Fallback = std::string (*)(std::string_view);
+
+// The bytes of a file as a string: UTF-8, else UTF-16 after its byte-order
+// mark, else (with the routine's line saying they are no UTF-8, the file
+// shown as `shown`) the single-byte fallback.
+std::string decodestring(std::string bytes, const char* prefix, const std::string& shown, Fallback fallback,
+                         const char* fallbackname) {
+  if (isvalidutf8(bytes)) {
     setlastencoding("NSUTF8StringEncoding");
     return bytes;
   }
   // A file that announces UTF-16 with its byte-order mark is read so: as a
   // single-byte text it would be the mark's two characters and a NUL
   // beside every letter.
-  if (std::string text; err == 0 && utf16toutf8(bytes, text)) {
+  if (std::string text; utf16toutf8(bytes, text)) {
     setlastencoding("NSUTF16StringEncoding");
     return text;
   }
-  printparts(prefix, hosterrordescription(err != 0 ? err : EILSEQ, path));
-  if (err != 0) err = readall(path, bytes, limit);
+  printparts(prefix, hosterrordescription(EILSEQ, shown));
+  setlastencoding(fallbackname);
+  return fallback(bytes);
+}
+
+// A failed read is tried once more, as the single-byte encoding: a second
+// line when that fails too.
+std::string readstring(const std::string& path, const char* prefix, Fallback fallback, const char* fallbackname) {
+  std::string bytes;
+  int err = readall(path, bytes);
+  if (err == 0) return decodestring(std::move(bytes), prefix, path, fallback, fallbackname);
+  printparts(prefix, hosterrordescription(err, path));
+  err = readall(path, bytes);
   if (err != 0) {
     printparts(prefix, hosterrordescription(err, path));
     setlastencoding("Error: Unknown Encoding");
@@ -404,7 +418,7 @@ int64_t filesize(const std::string& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
-HeldRegularFile::HeldRegularFile(const std::string& path, std::uintmax_t limit) : Limit(limit) {
+HeldRegularFile::HeldRegularFile(const std::string& path, std::uintmax_t limit) : Limit(limit), Name(path) {
   Fd = path.find('\0') != std::string::npos ? (errno = ENOENT, -1) : ::open(path.c_str(), O_PATH | O_CLOEXEC);
   struct stat st;
   if (Fd < 0 || ::fstat(Fd, &st) != 0) {
@@ -430,7 +444,7 @@ HeldRegularFile::~HeldRegularFile() {
 
 HeldRegularFile::HeldRegularFile(HeldRegularFile&& other) noexcept
     : Status(other.Status), Error(other.Error), Size(other.Size), Limit(other.Limit), Path(std::move(other.Path)),
-      Fd(other.Fd) {
+      Name(std::move(other.Name)), Fd(other.Fd) {
   other.Fd = -1;
   other.Status = kMissing;
   other.Path.clear();
@@ -444,6 +458,7 @@ HeldRegularFile& HeldRegularFile::operator=(HeldRegularFile&& other) noexcept {
     Size = other.Size;
     Limit = other.Limit;
     Path = std::move(other.Path);
+    Name = std::move(other.Name);
     Fd = other.Fd;
     other.Fd = -1;
     other.Status = kMissing;
@@ -452,19 +467,40 @@ HeldRegularFile& HeldRegularFile::operator=(HeldRegularFile&& other) noexcept {
   return *this;
 }
 
-std::string getstringfromheldfile(const HeldRegularFile& file) {
-  // Path is empty unless the file is held as kRegular: nothing is read then.
-  return readstring(file.Path, "getstringfromheldfile: Error #", macromantoutf8, "NSMacOSRomanStringEncoding",
-                    file.Limit);
+namespace {
+
+// The held file's bytes, read once: 0, else the error and the routine's line
+// naming the file as it was held by. Path is empty unless the file is held
+// as kRegular: nothing is read then.
+int readheld(const HeldRegularFile& file, std::string& bytes, const char* prefix) {
+  const int err = file.Status == HeldRegularFile::kRegular ? readall(file.Path, bytes, file.Limit) : ENOENT;
+  if (err != 0) {
+    bytes.clear();
+    printparts(prefix, hosterrordescription(err, file.Name));
+  }
+  return err;
 }
 
-Text gettextfromheldfile(const HeldRegularFile& file) {
+}  // namespace
+
+int getstringfromheldfile(const HeldRegularFile& file, std::string& text) {
+  const char* prefix = "getstringfromheldfile: Error #";
   std::string bytes;
-  if (int err = readall(file.Path, bytes, file.Limit); err != 0) {
-    printparts("gettextfromheldfile: Error #", hosterrordescription(err, file.Path));
-    return Text();
+  const int err = readheld(file, bytes, prefix);
+  if (err != 0) {
+    setlastencoding("Error: Unknown Encoding");
+    text.clear();
+    return err;
   }
-  return Text(std::move(bytes));
+  text = decodestring(std::move(bytes), prefix, file.Name, macromantoutf8, "NSMacOSRomanStringEncoding");
+  return 0;
+}
+
+int gettextfromheldfile(const HeldRegularFile& file, Text& text) {
+  std::string bytes;
+  const int err = readheld(file, bytes, "gettextfromheldfile: Error #");
+  text = Text(std::move(bytes));
+  return err;
 }
 
 }  // namespace tav

@@ -111,10 +111,12 @@ inline constexpr std::uintmax_t kSourceFileLimit = std::uintmax_t{64} << 20;
 // reader of Path reaches that very file whatever is put at the name since.
 // Given a limit, a larger file is kTooLarge, found before anything is read
 // or allocated, and the readers below never take more than the limit, not
-// even of a file that grew since it was held.
+// even of a file that grew since it was held. Holding needs no read
+// permission: whether the file can be read shows only when it is read.
 //
 //   HeldRegularFile file(path, kSourceFileLimit);
-//   if (file.Status == HeldRegularFile::kRegular) text = getstringfromheldfile(file);
+//   std::string text;
+//   if (file.Status == HeldRegularFile::kRegular && getstringfromheldfile(file, text) != 0) ...
 struct HeldRegularFile {
   enum Kind { kRegular, kMissing, kNotAFile, kTooLarge };
   Kind Status = kMissing;
@@ -122,6 +124,7 @@ struct HeldRegularFile {
   std::uintmax_t Size = 0;             // bytes (kRegular, kTooLarge)
   std::uintmax_t Limit = UINTMAX_MAX;  // the most bytes it is read with
   std::string Path;                    // the descriptor's name (kRegular)
+  std::string Name;                    // the path it was held by, as the caller wrote it
   int Fd = -1;
 
   HeldRegularFile() = default;  // holds nothing (kMissing)
@@ -134,9 +137,12 @@ struct HeldRegularFile {
 };
 
 // The held file as getstringfromfile and gettextfromfile read a path, at
-// most its Limit bytes: a file that grew past it since gives "" (EFBIG) and
-// the routine's line.
-std::string getstringfromheldfile(const HeldRegularFile& file);
-Text gettextfromheldfile(const HeldRegularFile& file);
+// most its Limit bytes, into `text`: 0, else the system's error code (EACCES
+// for a file that may not be read, EFBIG for one that grew past Limit since
+// it was held, ENOENT for a file not held as kRegular), an empty `text` and
+// one line naming the file by Name. A file that cannot be read whole is
+// never taken for an empty one.
+int getstringfromheldfile(const HeldRegularFile& file, std::string& text);
+int gettextfromheldfile(const HeldRegularFile& file, Text& text);
 
 }  // namespace tav

@@ -33,6 +33,7 @@
 #include "basic/state.h"
 #include "basic_fixture.h"
 #include "run_harness.h"
+#include "tests/asuser.h"
 #include "tests/memory_limited_child.h"
 #include "tools/hostfiles.h"
 
@@ -376,6 +377,27 @@ TEST_F(RuntimeSources, OnlyRegularFilesOfASourcesSizeAreRead) {
         std::uint64_t{1} << 30, std::chrono::seconds(30));
     EXPECT_TRUE(outcome.Passed) << outcome.Report;
   }
+}
+
+// A source that may not be read adds no name and says so in a line of its
+// own, while the other source's names still count. Run as an ordinary
+// user, whom the permission bits stop.
+TEST_F(RuntimeSources, ASourceThatMayNotBeReadSaysSo) {
+  writeFile("lib/Runtime65VU24.sym.asm", "EQU  SYMBOL,$10\r");
+  writeFile("lib/Runtime65VU24.asm", "LBL  HIDDEN\r");
+  const std::string source = path("lib/Runtime65VU24.asm");
+  ::chmod(source.c_str(), 0);
+  EXPECT_EQ(testing::asOrdinaryUser(folder(), [&]() -> std::string {
+              out_.clear();
+              std::string report;
+              if (labelErrors("SYMBOL") != std::vector<int64_t>{170}) report += "SYMBOL not reserved; ";
+              if (!labelErrors("HIDDEN").empty()) report += "HIDDEN reserved; ";
+              const std::string said = "bas_ReadRuntimeNames: '" + source + "' could not be read (Permission denied).";
+              const std::vector<std::string> lines = out_.lines();
+              if (std::find(lines.begin(), lines.end(), said) == lines.end()) report += "no line: " + said;
+              return report;
+            }),
+            "");
 }
 
 // Names are kept from one compile to the next only while the source stays

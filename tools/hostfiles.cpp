@@ -131,6 +131,10 @@ int writeall(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
+FileIdentity identityof(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
 thread_local WriteOutcome t_lastwrite;  // this thread's last setstringtofile/setbinarytofile
 
 // Writes `size` bytes at `offset`; the bytes written go to `written`. 0 or
@@ -223,8 +227,9 @@ WriteOutcome writethrough(int held, const char* data, std::size_t size) {
 // instead: no temporary file can be made (a folder we may not write, no
 // room for one more file) or, with `needowner`, it cannot be given the old
 // owner. 0 or the system's error code; on failure the target is untouched.
+// `made`, when given, gets the new file's identity.
 int writebyrename(const std::string& target, const struct stat* old, const char* data, std::size_t size,
-                  bool& inplace, bool needowner = true) {
+                  bool& inplace, bool needowner = true, FileIdentity* made = nullptr) {
   inplace = true;
   std::string folder = pathtofolderpath(target);
   static std::atomic<uint64_t> counter{0};
@@ -247,6 +252,7 @@ int writebyrename(const std::string& target, const struct stat* old, const char*
   if (err == 0 && old != nullptr && ::fchmod(fd, old->st_mode & 07777) != 0) err = errno;
   if (err == 0) err = writeall(fd, data, size);
   if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (made != nullptr) *made = fileidentity(fd);
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) ::unlink(temp.c_str());
@@ -295,13 +301,18 @@ WriteOutcome replacefollowing(const std::string& path, const char* data, std::si
 // receives the bytes. A node (pipe, socket, device) is written into, replaced
 // or refused as `mode` says. A program's save replaces a hard-linked file
 // too, so the other names keep their content; where no new file can be made
-// beside it that save fails and the file stays as it was.
-WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t size, WriteMode mode) {
+// beside it that save fails and the file stays as it was. Given `only`, a
+// regular file of another identity is refused (ESTALE), checked on the
+// descriptor that is then written through; `written` gets the identity of
+// the file that holds the bytes.
+WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t size, WriteMode mode,
+                         const FileIdentity* only = nullptr, FileIdentity* written = nullptr) {
   bool inplace = false;
   const int held = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   // A new file comes into being by the rename, which replaces whatever
   // stands there by then rather than following it.
-  if (held < 0) return {errno == ENOENT ? writebyrename(path, nullptr, data, size, inplace) : errno, false};
+  if (held < 0)
+    return {errno == ENOENT ? writebyrename(path, nullptr, data, size, inplace, true, written) : errno, false};
   struct stat st;
   int err = ::fstat(held, &st) == 0 ? 0 : errno;
   if (err == 0 && S_ISLNK(st.st_mode)) err = ELOOP;
@@ -314,14 +325,20 @@ WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t 
       default: return writeinplace(path, data, size, true);
     }
   }
+  // Another file than the one asked for is not written, whatever it is.
+  if (err == 0 && only != nullptr && identityof(st) != *only) err = ESTALE;
   // A locked file stays whole, also for root; a read-only one stays
   // read-only.
   if (err == 0 && islockedmode(st.st_mode)) err = EACCES;
   if (err == 0 && ::access(("/proc/self/fd/" + std::to_string(held)).c_str(), W_OK) != 0) err = errno;
   WriteOutcome out{err, false};
+  if (err == 0 && written != nullptr) *written = identityof(st);
   if (err == 0 && st.st_nlink == 1) {
-    out.Error = writebyrename(path, &st, data, size, inplace);
-    if (out.Error != 0 && inplace) out = writethrough(held, data, size);
+    out.Error = writebyrename(path, &st, data, size, inplace, true, written);
+    if (out.Error != 0 && inplace) {
+      if (written != nullptr) *written = identityof(st);
+      out = writethrough(held, data, size);
+    }
   } else if (err == 0 && mode == WriteMode::ReplaceNodes) {
     // The new file takes the old one's bits, and its owner where we may
     // give it; the other links keep the old file.
@@ -395,6 +412,21 @@ int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& byt
 WriteOutcome lastwriteoutcome() { return t_lastwrite; }
 
 void clearlastwriteoutcome() { t_lastwrite = WriteOutcome{}; }
+
+FileIdentity fileidentity(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 ? identityof(st) : FileIdentity{};
+}
+
+int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened) {
+  const char* data = reinterpret_cast<const char*>(bytes.data());
+  FileIdentity written;
+  WriteOutcome out{ENOENT, false};
+  if (!path.empty() && path.find('\0') == std::string::npos)
+    out = replaceheld(path, data, bytes.size(), WriteMode::RegularOnly, &opened, &written);
+  if (out.Error == 0) opened = written;
+  return reportwrite("setbinarytoopenedfile: Error #", path, out);
+}
 
 int64_t createnewfile(const std::string& path) {
   int err = 0;

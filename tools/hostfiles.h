@@ -88,12 +88,31 @@ WriteOutcome lastwriteoutcome();
 // Forgets it, for a caller that asks afterwards whether a writer ran.
 void clearlastwriteoutcome();
 
+// Which file a descriptor reaches on this machine: the device it lies on
+// and its inode, the same under every name of a hard link.
+struct FileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the open (or O_PATH) descriptor; {} when it cannot be
+// taken.
+FileIdentity fileidentity(int fd);
+
 // Writes the string as UTF-8 (path first): 0, else the system's error code.
 int64_t setstringtofile(const std::string& path, const std::string& text,
                         WriteMode mode = WriteMode::FollowLinks);
 // Writes the bytes: 0, else the system's error code.
 int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes,
                         WriteMode mode = WriteMode::FollowLinks);
+// Writes a program's opened file back as RegularOnly does, but only into
+// the file `opened` names: when another file stands at the path by then
+// (one put at the name since the open, a hard link of some other file
+// included) nothing is written and the error is ESTALE; the identity is
+// checked on the very descriptor that is written through. Where nothing
+// stands at the path a new file is made. On success `opened` names the file
+// that now holds the bytes: a file written by rename is a new one.
+int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened);
 // Creates an empty file where nothing is, not even a link: 0, else the
 // system's error code (EEXIST when something is there) and a line.
 int64_t createnewfile(const std::string& path);

@@ -84,7 +84,7 @@ struct RuntimeSource {
 };
 
 // Splitting the 65VU24 runtime into its names took most of a small
-// program's compile; reading and comparing its bytes takes a small part of
+// program's compile; comparing its bytes in pieces takes a small part of
 // that. So each source is split once and kept while its bytes stay the
 // same. Compiles may run on the program thread and elsewhere: the list is
 // shared under its mutex, the names and bytes are never changed once kept.
@@ -107,20 +107,24 @@ std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::st
     printstring("bas_ReadRuntimeNames: '" + path + "' is too large (over 64 MiB).");
     return nullptr;
   }
+  // Compared in pieces, outside the lock: the whole file is taken in only
+  // when it holds bytes not seen before.
+  std::vector<RuntimeSource> kept;
+  {
+    std::lock_guard<std::mutex> lock(g_runtimeSourcesMutex);
+    kept = g_runtimeSources;
+  }
+  for (const RuntimeSource& r : kept)
+    if (r.Bytes->size() == held.Size && heldfileholds(held, *r.Bytes)) return r.Names;
   Text text;
   if (const int err = gettextfromheldfile(held, text); err != 0) {
     printstring("bas_ReadRuntimeNames: '" + path + "' could not be read (" + std::strerror(err) + ").");
     return nullptr;
   }
-  auto kept = std::make_shared<const std::string>(std::move(text.Elements));
-  {
-    std::lock_guard<std::mutex> lock(g_runtimeSourcesMutex);
-    for (const RuntimeSource& r : g_runtimeSources)
-      if (*r.Bytes == *kept) return r.Names;
-  }
+  auto read = std::make_shared<const std::string>(std::move(text.Elements));
   // Lines as views of the text (CR or LF ends one): thousands of lines,
   // few of which define a name.
-  const std::string_view bytes = *kept;
+  const std::string_view bytes = *read;
   std::unordered_set<std::string> seen;
   auto names = std::make_shared<std::vector<std::string>>();
   for (std::size_t start = 0; start < bytes.size();) {
@@ -132,7 +136,7 @@ std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::st
     std::string n = bas_AssemblerName(name);
     if (seen.insert(n).second) names->push_back(std::move(n));
   }
-  RuntimeSource source{std::move(kept), std::move(names)};
+  RuntimeSource source{std::move(read), std::move(names)};
   std::lock_guard<std::mutex> lock(g_runtimeSourcesMutex);
   if (g_runtimeSources.size() >= kRuntimeSourcesKept) g_runtimeSources.erase(g_runtimeSources.begin());
   g_runtimeSources.push_back(source);

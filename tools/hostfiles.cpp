@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <random>
 
@@ -526,6 +527,31 @@ int getstringfromheldfile(const HeldRegularFile& file, std::string& text) {
   }
   text = decodestring(std::move(bytes), prefix, file.Name, macromantoutf8, "NSMacOSRomanStringEncoding");
   return 0;
+}
+
+bool heldfileholds(const HeldRegularFile& file, std::string_view bytes) {
+  if (file.Status != HeldRegularFile::kRegular) return false;
+  const int fd = ::open(file.Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char piece[65536];
+  std::size_t at = 0;
+  bool same = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      same = n == 0 && at == bytes.size();
+      break;
+    }
+    const std::size_t got = static_cast<std::size_t>(n);
+    if (got > bytes.size() - at || std::memcmp(piece, bytes.data() + at, got) != 0) {
+      same = false;
+      break;
+    }
+    at += got;
+  }
+  ::close(fd);
+  return same;
 }
 
 int gettextfromheldfile(const HeldRegularFile& file, Text& text) {

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/text.h"
@@ -163,5 +164,9 @@ struct HeldRegularFile {
 // never taken for an empty one.
 int getstringfromheldfile(const HeldRegularFile& file, std::string& text);
 int gettextfromheldfile(const HeldRegularFile& file, Text& text);
+// Whether the held file holds exactly `bytes`: read in pieces into room of a
+// fixed size, so asking costs no room of the file's size. False, without a
+// line, when it holds other bytes or cannot be read.
+bool heldfileholds(const HeldRegularFile& file, std::string_view bytes);
 
 }  // namespace tav

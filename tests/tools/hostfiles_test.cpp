@@ -317,6 +317,36 @@ TEST_F(HostFiles, HeldFilesAreBoundedBeforeAndWhileTheyAreRead) {
   EXPECT_TRUE(text.Elements.starts_with("Name:"));
 }
 
+// Whether a held file holds given bytes, asked in pieces: only the very
+// bytes, across the pieces' bounds, and never a file that cannot be read.
+TEST_F(HostFiles, AHeldFileHoldsOnlyItsVeryBytes) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 200000; ++i) bytes += std::to_string(i) + '\r';
+  const std::string path = write("source.asm", bytes);
+  const HeldRegularFile held(path, kSourceFileLimit);
+  ASSERT_EQ(held.Status, HeldRegularFile::kRegular);
+  std::string changedLate = bytes;
+  changedLate[150000] ^= 1;  // in the third piece
+  const struct {
+    const char* what;
+    std::string asked;
+    bool holds;
+  } rows[] = {
+      {"the same bytes", bytes, true},
+      {"one byte other in a later piece", changedLate, false},
+      {"one byte fewer", bytes.substr(0, bytes.size() - 1), false},
+      {"one byte more", bytes + "x", false},
+      {"nothing", "", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(heldfileholds(held, r.asked), r.holds);
+  }
+  const std::string empty = write("empty.asm", "");
+  EXPECT_TRUE(heldfileholds(HeldRegularFile(empty), ""));
+  EXPECT_FALSE(heldfileholds(HeldRegularFile(dir + "missing.asm"), ""));
+}
+
 // Holding a file needs no read permission: a file its reader may not read
 // is found, and reading it is an error naming the file (never empty text),
 // as is reading what is not held as a regular file.

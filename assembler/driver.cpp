@@ -177,9 +177,11 @@ void include(const Text& operand, std::size_t index) {
     asm_ErrorMessage = refused;
     return;
   }
+  // The listing is what the person reads: it says why, and the path in
+  // full goes to standard output.
   if (held.Status == HeldRegularFile::kTooLarge) {
     printstring("INS-Path is too large (over 64 MiB): '" + *found + "'");
-    asm_ErrorMessage = refused;
+    asm_ErrorMessage = refused + " (over 64 MiB)";
     return;
   }
   std::error_code ec;
@@ -190,7 +192,15 @@ void include(const Text& operand, std::size_t index) {
     asm_ErrorMessage = refused;
     return;
   }
-  Text contents = stringtotext(getstringfromheldfile(held), false);
+  // A file found that cannot be read whole (one that may not be read, or
+  // that grew past the bound since its size was taken) is an error, never
+  // an empty include; the reader's line names it in full.
+  std::string read;
+  if (const int err = getstringfromheldfile(held, read); err != 0) {
+    asm_ErrorMessage = refused + " (" + std::strerror(err) + ")";
+    return;
+  }
+  Text contents = stringtotext(read, false);
   asm_SourceByteCount = addwrap(asm_SourceByteCount, contents.size());
   const int32_t id = static_cast<int32_t>(asm_SourceFiles.size());
   asm_SourceFiles.push_back(

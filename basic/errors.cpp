@@ -12,12 +12,13 @@ namespace tav {
 namespace {
 
 // The block of one error, as it stands behind its line: an empty line, the
-// message, the scanned text, the line, the caret (unless scanPos is 0) and
-// an empty line.
-std::vector<Text> errorBlock(int64_t code, const Text& scanText, int64_t scanPos, const Text& normalLine) {
-  Text message;
+// message (the code's, unless one is given), the scanned text, the line, the
+// caret (unless scanPos is 0) and an empty line.
+std::vector<Text> errorBlock(int64_t code, const Text& scanText, int64_t scanPos, const Text& normalLine,
+                             std::string_view given = {}) {
+  Text message(given);
   // Codes below 100 and unused slots have an empty message.
-  if (code >= 100 && code < 100 + static_cast<int64_t>(bas_ErrorMessages.size()))
+  if (given.empty() && code >= 100 && code < 100 + static_cast<int64_t>(bas_ErrorMessages.size()))
     message = bas_ErrorMessages[code - 100];
 
   std::vector<Text> lines;
@@ -38,9 +39,11 @@ std::vector<Text> errorBlock(int64_t code, const Text& scanText, int64_t scanPos
 
 }  // namespace
 
-void bas_Error(int64_t code) {
+void bas_Error(int64_t code) { bas_ErrorSaying(code, {}); }
+
+void bas_ErrorSaying(int64_t code, std::string_view message) {
   bas_ErrorCount += 1;
-  std::vector<Text> block = errorBlock(code, bas_ScanText, bas_ScanPos, bas_NormalLine);
+  std::vector<Text> block = errorBlock(code, bas_ScanText, bas_ScanPos, bas_NormalLine, message);
   bas_TextList& lines = bas_SourceLines.Done;
   lines.insert(lines.end(), std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
   bas_LineErrorCount += 1;

@@ -10,7 +10,8 @@
 //   "    Ausdr.: ", the normalised line behind "    Zeile : ", a caret under
 //   character bas_ScanPos of the scanned text (no caret line when
 //   bas_ScanPos is 0), and an empty line. It never stops the compilation and
-//   writes nothing else.
+//   writes nothing else. bas_ErrorSaying does the same with a message of its
+//   own in place of the table's, for a cause the table's text would hide.
 //
 // - bas_LateErrors counts each error and puts its block, made as bas_Error
 //   makes it from the line's texts kept in the record, behind the line it
@@ -188,6 +189,9 @@ inline constexpr std::array<std::string_view, 74> bas_ErrorMessageTable = {
 };
 
 void bas_Error(int64_t code);
+// bas_Error with `message` in place of the code's message ("*** Fehler 126
+// - USES Library File could not be read (Permission denied): LIB").
+void bas_ErrorSaying(int64_t code, std::string_view message);
 
 // An error of a line that was compiled before: its code, where its block
 // goes in the listing (bas_SourceLines.Done; the index the line's own error

@@ -2,6 +2,7 @@
 #include "basic/linecompiler.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -240,6 +241,13 @@ std::string identity(const std::string& path) {
   return ec ? path : p.string();
 }
 
+// Error 126 for a library that was found but cannot be read, with the
+// cause in place of "not found".
+void unreadable(const std::string& name, std::string_view cause) {
+  bas_ScanPos = 5;
+  bas_ErrorSaying(bas_ErrUsesNotFound, "USES Library File could not be read: " + name + " (" + std::string(cause) + ")");
+}
+
 void compileUses() {
   const std::string name = texttostring(from(5));
   HeldRegularFile held;
@@ -251,10 +259,9 @@ void compileUses() {
     return;
   }
   // Refused before any of it is read: the desktop runs the compiler in its
-  // own process.
+  // own process. The listing, which is what the desktop shows, says why.
   if (held.Status == HeldRegularFile::kTooLarge) {
-    bas_ScanPos = 5;
-    bas_Error(bas_ErrUsesNotFound);
+    unreadable(name, "over 64 MiB");
     printstring("USES-Path is too large (over 64 MiB): '" + path + "'.");
     return;
   }
@@ -267,7 +274,14 @@ void compileUses() {
     bas_Error(bas_ErrNestedUses);
     return;
   }
-  const Text text = gettextfromheldfile(held);
+  // A file that cannot be read whole (one that may not be read, or that
+  // grew past the bound since its size was taken) is no empty library; the
+  // reader's line names it in full.
+  Text text;
+  if (const int err = gettextfromheldfile(held, text); err != 0) {
+    unreadable(name, std::strerror(err));
+    return;
+  }
   (isRuntimeHeaderName(name) ? bas_StatHeader : bas_StatUnits) += text.size();
   if (isRuntimeHeaderName(pathtofilename(path))) bas_ReadRuntimeNames(path);
   std::vector<Text> lines = splitlines(text);

@@ -1,8 +1,7 @@
 // Corvanic's reserved names; see reserved.h.
 #include "basic/reserved.h"
 
-#include <sys/stat.h>
-
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
@@ -40,35 +39,31 @@ std::string_view definedName(std::string_view line) {
   return line.substr(0, end);
 }
 
-// The names of one runtime source as last read, and what the file was then:
-// a file written since has another size, modification or change time, or
-// (replaced by a new file) another inode.
+// The names of one runtime source and the bytes they were taken from. The
+// file's size and times cannot tell whether it changed: with timestamps of
+// one second (or of a clock tick) a rewrite within that time, a rename over
+// it or a delete and create (the inode number comes back) keeps them all.
+// So the names are used only for the very bytes they came from.
 struct RuntimeSource {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  off_t Size = 0;
-  timespec Modified{};
-  timespec Changed{};
+  std::shared_ptr<const std::string> Bytes;
   std::shared_ptr<const std::vector<std::string>> Names;  // as the assembler keeps them, each once
 };
 
-bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-// Reading and splitting the 65VU24 runtime took most of a small program's
-// compile, so each source is read once and kept until it changes. Compiles
-// may run on the program thread and elsewhere: the list is shared under its
-// mutex, the names themselves are never changed once kept.
+// Splitting the 65VU24 runtime into its names took most of a small
+// program's compile; comparing its bytes in pieces takes a small part of
+// that. So each source is split once and kept while its bytes stay the
+// same. Compiles may run on the program thread and elsewhere: the list is
+// shared under its mutex, the names and bytes are never changed once kept.
 std::mutex g_runtimeSourcesMutex;
 std::vector<RuntimeSource> g_runtimeSources;     // the most recently read last
 constexpr std::size_t kRuntimeSourcesKept = 8;  // a runtime's two sources for each of a few targets
 
 // The names the runtime source at the path defines; nullptr when it is
-// missing (silently) or is no regular file or is too large (with a line).
-// Read through the descriptor its kind and size were taken from: a pipe is
-// never opened and a device never read.
+// missing (silently) or is no regular file, is too large or cannot be read
+// (with a line). Read through the descriptor its kind and size were taken
+// from: a pipe is never opened and a device never read.
 std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::string& path) {
   const HeldRegularFile held(path, kSourceFileLimit);
-  struct stat st;
   if (held.Status == HeldRegularFile::kMissing) return nullptr;
   if (held.Status == HeldRegularFile::kNotAFile) {
     printstring("bas_ReadRuntimeNames: '" + path + "' is not a regular file.");
@@ -78,18 +73,24 @@ std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::st
     printstring("bas_ReadRuntimeNames: '" + path + "' is too large (over 64 MiB).");
     return nullptr;
   }
-  if (::fstat(held.Fd, &st) != 0) return nullptr;
-  auto matches = [&st](const RuntimeSource& r) { return r.Device == st.st_dev && r.Inode == st.st_ino; };
+  // Compared in pieces, outside the lock: the whole file is taken in only
+  // when it holds bytes not seen before.
+  std::vector<RuntimeSource> kept;
   {
     std::lock_guard<std::mutex> lock(g_runtimeSourcesMutex);
-    for (const RuntimeSource& r : g_runtimeSources)
-      if (matches(r) && r.Size == st.st_size && sameTime(r.Modified, st.st_mtim) && sameTime(r.Changed, st.st_ctim))
-        return r.Names;
+    kept = g_runtimeSources;
   }
+  for (const RuntimeSource& r : kept)
+    if (r.Bytes->size() == held.Size && heldfileholds(held, *r.Bytes)) return r.Names;
+  Text text;
+  if (const int err = gettextfromheldfile(held, text); err != 0) {
+    printstring("bas_ReadRuntimeNames: '" + path + "' could not be read (" + std::strerror(err) + ").");
+    return nullptr;
+  }
+  auto read = std::make_shared<const std::string>(std::move(text.Elements));
   // Lines as views of the text (CR or LF ends one): thousands of lines,
   // few of which define a name.
-  const Text text = gettextfromheldfile(held);
-  const std::string_view bytes = text.Elements;
+  const std::string_view bytes = *read;
   std::unordered_set<std::string> seen;
   auto names = std::make_shared<std::vector<std::string>>();
   for (std::size_t start = 0; start < bytes.size();) {
@@ -101,9 +102,8 @@ std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::st
     std::string n = bas_AssemblerName(name);
     if (seen.insert(n).second) names->push_back(std::move(n));
   }
-  RuntimeSource source{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, std::move(names)};
+  RuntimeSource source{std::move(read), std::move(names)};
   std::lock_guard<std::mutex> lock(g_runtimeSourcesMutex);
-  std::erase_if(g_runtimeSources, matches);
   if (g_runtimeSources.size() >= kRuntimeSourcesKept) g_runtimeSources.erase(g_runtimeSources.begin());
   g_runtimeSources.push_back(source);
   return source.Names;

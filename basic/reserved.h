@@ -8,10 +8,11 @@
 // - bas_ReadRuntimeNames reads the names that the runtime's sources beside a
 //   runtime header define (its ".asm" and ".sym.asm": every LBL, MDL and
 //   EQU) into bas_RuntimeNames; a source that is missing adds nothing, one
-//   that is no regular file or more than kSourceFileLimit bytes adds nothing
-//   and says so in a line. Each source is read once and its names kept
-//   until the file changes (another inode, size, modification or change
-//   time), so a compile after the first reads none of it.
+//   that is no regular file, more than kSourceFileLimit bytes or cannot be
+//   read adds nothing and says so in a line. Each source's names are kept
+//   with the bytes they came from and used again while the file holds those
+//   very bytes (its size and times cannot tell every change), so a compile
+//   after the first reads the sources but splits none of them.
 // - bas_NameReserved: the name is one of those, or one of the names the
 //   driver writes around the program (bas_GeneratedNames). Names are
 //   compared as the assembler keeps them (bas_AssemblerName).

@@ -1,19 +1,20 @@
 // Corvanic on a small program: a 7-line program compiled against the real
 // runtime library of each target, as the word processor's "B" compiles it
 // (its options, the optimizer on; no printer, no .asm file written). The
-// runtime's names are read once and kept until the runtime's sources
-// change, so only the first compile pays for reading them:
+// runtime's names are taken from its sources once and kept with their
+// bytes while the sources hold those bytes, so the later compiles read the
+// sources but only the first splits them into names:
 // - BM_CompileSmallProgram: the second and later compiles.
 // - BM_CompileSmallProgramFirst: each compile as the first, the runtime's
-//   sources touched before it (outside the timing).
+//   sources changed before it (outside the timing).
 // - BM_ReadRuntimeNames / ...First: what reading the runtime's names alone
 //   costs a compile, kept and read anew (goal: kept, under 0.3 ms).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "assembler/state.h"
@@ -54,14 +55,19 @@ void setUpCompiler(int64_t target, const std::filesystem::path& library) {
   tav::bas_OptAssemblySave = 0;
 }
 
-// A new modification time for the target's runtime sources, different at
-// each call: the kept names no longer match them.
+// New bytes for the target's runtime sources, different at each call: a
+// comment line at their end that counts the calls, so the kept names no
+// longer belong to them.
 void touchRuntime(const std::filesystem::path& library, int64_t target) {
-  static time_t stamp = 1000000000;
-  ++stamp;
-  const timespec times[2] = {{stamp, 0}, {stamp, 0}};
-  for (const char* suffix : {".asm", ".sym.asm"})
-    ::utimensat(AT_FDCWD, (library / (std::string(runtimeName(target)) + suffix)).c_str(), times, 0);
+  static uint64_t count = 0;
+  static std::map<std::string, std::uintmax_t> original;  // each source's size as copied
+  ++count;
+  for (const char* suffix : {".asm", ".sym.asm"}) {
+    const std::string path = (library / (std::string(runtimeName(target)) + suffix)).string();
+    const auto it = original.try_emplace(path, std::filesystem::file_size(path)).first;
+    std::filesystem::resize_file(path, it->second);
+    std::ofstream(path, std::ios::app | std::ios::binary) << "; " << count << "\r";
+  }
 }
 
 void BM_CompileSmallProgram(benchmark::State& state) {

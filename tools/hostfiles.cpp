@@ -14,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <random>
 
@@ -83,23 +84,37 @@ int readall(const std::string& path, std::string& out, std::uintmax_t limit = UI
   return 0;
 }
 
-std::string readstring(const std::string& path, const char* prefix, std::string (*fallback)(std::string_view),
-                       const char* fallbackname, std::uintmax_t limit = UINTMAX_MAX) {
-  std::string bytes;
-  int err = readall(path, bytes, limit);
-  if (err == 0 && isvalidutf8(bytes)) {
+using Fallback = std::string (*)(std::string_view);
+
+// The bytes of a file as a string: UTF-8, else UTF-16 after its byte-order
+// mark, else (with the routine's line saying they are no UTF-8, the file
+// shown as `shown`) the single-byte fallback.
+std::string decodestring(std::string bytes, const char* prefix, const std::string& shown, Fallback fallback,
+                         const char* fallbackname) {
+  if (isvalidutf8(bytes)) {
     setlastencoding("NSUTF8StringEncoding");
     return bytes;
   }
   // A file that announces UTF-16 with its byte-order mark is read so: as a
   // single-byte text it would be the mark's two characters and a NUL
   // beside every letter.
-  if (std::string text; err == 0 && utf16toutf8(bytes, text)) {
+  if (std::string text; utf16toutf8(bytes, text)) {
     setlastencoding("NSUTF16StringEncoding");
     return text;
   }
-  printparts(prefix, hosterrordescription(err != 0 ? err : EILSEQ, path));
-  if (err != 0) err = readall(path, bytes, limit);
+  printparts(prefix, hosterrordescription(EILSEQ, shown));
+  setlastencoding(fallbackname);
+  return fallback(bytes);
+}
+
+// A failed read is tried once more, as the single-byte encoding: a second
+// line when that fails too.
+std::string readstring(const std::string& path, const char* prefix, Fallback fallback, const char* fallbackname) {
+  std::string bytes;
+  int err = readall(path, bytes);
+  if (err == 0) return decodestring(std::move(bytes), prefix, path, fallback, fallbackname);
+  printparts(prefix, hosterrordescription(err, path));
+  err = readall(path, bytes);
   if (err != 0) {
     printparts(prefix, hosterrordescription(err, path));
     setlastencoding("Error: Unknown Encoding");
@@ -118,6 +133,10 @@ int writeall(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
   return 0;
+}
+
+FileIdentity identityof(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 thread_local WriteOutcome t_lastwrite;  // this thread's last setstringtofile/setbinarytofile
@@ -294,8 +313,9 @@ void removedeadtemporaries(const std::string& folder) {
 // room for one more file) or, with `needowner`, it cannot be given the old
 // owner. 0 or the system's error code; on failure the target is untouched.
 // The temporary files of saves that died in this folder go first.
+// `made`, when given, gets the new file's identity.
 int writebyrename(const std::string& target, const struct stat* old, const char* data, std::size_t size,
-                  bool& inplace, bool needowner = true) {
+                  bool& inplace, bool needowner = true, FileIdentity* made = nullptr) {
   inplace = true;
   if (!withinfilesizelimit(size)) {
     inplace = false;
@@ -327,6 +347,7 @@ int writebyrename(const std::string& target, const struct stat* old, const char*
   if (err == 0 && old != nullptr && ::fchmod(fd, old->st_mode & 07777) != 0) err = errno;
   if (err == 0) err = writeall(fd, data, size);
   if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (made != nullptr) *made = fileidentity(fd);
   // The lock stays on a descriptor of its own until the file is renamed or
   // removed: the writing one is closed first, since its close can still
   // fail.
@@ -387,13 +408,18 @@ WriteOutcome replacefollowing(const std::string& path, const char* data, std::si
 // receives the bytes. A node (pipe, socket, device) is written into, replaced
 // or refused as `mode` says. A program's save replaces a hard-linked file
 // too, so the other names keep their content; where no new file can be made
-// beside it that save fails and the file stays as it was.
-WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t size, WriteMode mode) {
+// beside it that save fails and the file stays as it was. Given `only`, a
+// regular file of another identity is refused (ESTALE), checked on the
+// descriptor that is then written through; `written` gets the identity of
+// the file that holds the bytes.
+WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t size, WriteMode mode,
+                         const FileIdentity* only = nullptr, FileIdentity* written = nullptr) {
   bool inplace = false;
   const int held = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   // A new file comes into being by the rename, which replaces whatever
   // stands there by then rather than following it.
-  if (held < 0) return {errno == ENOENT ? writebyrename(path, nullptr, data, size, inplace) : errno, false};
+  if (held < 0)
+    return {errno == ENOENT ? writebyrename(path, nullptr, data, size, inplace, true, written) : errno, false};
   struct stat st;
   int err = ::fstat(held, &st) == 0 ? 0 : errno;
   if (err == 0 && S_ISLNK(st.st_mode)) err = ELOOP;
@@ -406,14 +432,20 @@ WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t 
       default: return writeinplace(path, data, size, true);
     }
   }
+  // Another file than the one asked for is not written, whatever it is.
+  if (err == 0 && only != nullptr && identityof(st) != *only) err = ESTALE;
   // A locked file stays whole, also for root; a read-only one stays
   // read-only.
   if (err == 0 && islockedmode(st.st_mode)) err = EACCES;
   if (err == 0 && ::access(("/proc/self/fd/" + std::to_string(held)).c_str(), W_OK) != 0) err = errno;
   WriteOutcome out{err, false};
+  if (err == 0 && written != nullptr) *written = identityof(st);
   if (err == 0 && st.st_nlink == 1) {
-    out.Error = writebyrename(path, &st, data, size, inplace);
-    if (out.Error != 0 && inplace) out = writethrough(held, data, size);
+    out.Error = writebyrename(path, &st, data, size, inplace, true, written);
+    if (out.Error != 0 && inplace) {
+      if (written != nullptr) *written = identityof(st);
+      out = writethrough(held, data, size);
+    }
   } else if (err == 0 && mode == WriteMode::ReplaceNodes) {
     // The new file takes the old one's bits, and its owner where we may
     // give it; the other links keep the old file.
@@ -488,6 +520,21 @@ WriteOutcome lastwriteoutcome() { return t_lastwrite; }
 
 void clearlastwriteoutcome() { t_lastwrite = WriteOutcome{}; }
 
+FileIdentity fileidentity(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 ? identityof(st) : FileIdentity{};
+}
+
+int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened) {
+  const char* data = reinterpret_cast<const char*>(bytes.data());
+  FileIdentity written;
+  WriteOutcome out{ENOENT, false};
+  if (!path.empty() && path.find('\0') == std::string::npos)
+    out = replaceheld(path, data, bytes.size(), WriteMode::RegularOnly, &opened, &written);
+  if (out.Error == 0) opened = written;
+  return reportwrite("setbinarytoopenedfile: Error #", path, out);
+}
+
 int64_t createnewfile(const std::string& path) {
   int err = 0;
   if (path.empty() || path.find('\0') != std::string::npos) {
@@ -510,7 +557,7 @@ int64_t filesize(const std::string& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
-HeldRegularFile::HeldRegularFile(const std::string& path, std::uintmax_t limit) : Limit(limit) {
+HeldRegularFile::HeldRegularFile(const std::string& path, std::uintmax_t limit) : Limit(limit), Name(path) {
   Fd = path.find('\0') != std::string::npos ? (errno = ENOENT, -1) : ::open(path.c_str(), O_PATH | O_CLOEXEC);
   struct stat st;
   if (Fd < 0 || ::fstat(Fd, &st) != 0) {
@@ -536,7 +583,7 @@ HeldRegularFile::~HeldRegularFile() {
 
 HeldRegularFile::HeldRegularFile(HeldRegularFile&& other) noexcept
     : Status(other.Status), Error(other.Error), Size(other.Size), Limit(other.Limit), Path(std::move(other.Path)),
-      Fd(other.Fd) {
+      Name(std::move(other.Name)), Fd(other.Fd) {
   other.Fd = -1;
   other.Status = kMissing;
   other.Path.clear();
@@ -550,6 +597,7 @@ HeldRegularFile& HeldRegularFile::operator=(HeldRegularFile&& other) noexcept {
     Size = other.Size;
     Limit = other.Limit;
     Path = std::move(other.Path);
+    Name = std::move(other.Name);
     Fd = other.Fd;
     other.Fd = -1;
     other.Status = kMissing;
@@ -558,19 +606,65 @@ HeldRegularFile& HeldRegularFile::operator=(HeldRegularFile&& other) noexcept {
   return *this;
 }
 
-std::string getstringfromheldfile(const HeldRegularFile& file) {
-  // Path is empty unless the file is held as kRegular: nothing is read then.
-  return readstring(file.Path, "getstringfromheldfile: Error #", macromantoutf8, "NSMacOSRomanStringEncoding",
-                    file.Limit);
+namespace {
+
+// The held file's bytes, read once: 0, else the error and the routine's line
+// naming the file as it was held by. Path is empty unless the file is held
+// as kRegular: nothing is read then.
+int readheld(const HeldRegularFile& file, std::string& bytes, const char* prefix) {
+  const int err = file.Status == HeldRegularFile::kRegular ? readall(file.Path, bytes, file.Limit) : ENOENT;
+  if (err != 0) {
+    bytes.clear();
+    printparts(prefix, hosterrordescription(err, file.Name));
+  }
+  return err;
 }
 
-Text gettextfromheldfile(const HeldRegularFile& file) {
+}  // namespace
+
+int getstringfromheldfile(const HeldRegularFile& file, std::string& text) {
+  const char* prefix = "getstringfromheldfile: Error #";
   std::string bytes;
-  if (int err = readall(file.Path, bytes, file.Limit); err != 0) {
-    printparts("gettextfromheldfile: Error #", hosterrordescription(err, file.Path));
-    return Text();
+  const int err = readheld(file, bytes, prefix);
+  if (err != 0) {
+    setlastencoding("Error: Unknown Encoding");
+    text.clear();
+    return err;
   }
-  return Text(std::move(bytes));
+  text = decodestring(std::move(bytes), prefix, file.Name, macromantoutf8, "NSMacOSRomanStringEncoding");
+  return 0;
+}
+
+bool heldfileholds(const HeldRegularFile& file, std::string_view bytes) {
+  if (file.Status != HeldRegularFile::kRegular) return false;
+  const int fd = ::open(file.Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char piece[65536];
+  std::size_t at = 0;
+  bool same = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      same = n == 0 && at == bytes.size();
+      break;
+    }
+    const std::size_t got = static_cast<std::size_t>(n);
+    if (got > bytes.size() - at || std::memcmp(piece, bytes.data() + at, got) != 0) {
+      same = false;
+      break;
+    }
+    at += got;
+  }
+  ::close(fd);
+  return same;
+}
+
+int gettextfromheldfile(const HeldRegularFile& file, Text& text) {
+  std::string bytes;
+  const int err = readheld(file, bytes, "gettextfromheldfile: Error #");
+  text = Text(std::move(bytes));
+  return err;
 }
 
 }  // namespace tav

@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/text.h"
@@ -96,12 +97,31 @@ WriteOutcome lastwriteoutcome();
 // Forgets it, for a caller that asks afterwards whether a writer ran.
 void clearlastwriteoutcome();
 
+// Which file a descriptor reaches on this machine: the device it lies on
+// and its inode, the same under every name of a hard link.
+struct FileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the open (or O_PATH) descriptor; {} when it cannot be
+// taken.
+FileIdentity fileidentity(int fd);
+
 // Writes the string as UTF-8 (path first): 0, else the system's error code.
 int64_t setstringtofile(const std::string& path, const std::string& text,
                         WriteMode mode = WriteMode::FollowLinks);
 // Writes the bytes: 0, else the system's error code.
 int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes,
                         WriteMode mode = WriteMode::FollowLinks);
+// Writes a program's opened file back as RegularOnly does, but only into
+// the file `opened` names: when another file stands at the path by then
+// (one put at the name since the open, a hard link of some other file
+// included) nothing is written and the error is ESTALE; the identity is
+// checked on the very descriptor that is written through. Where nothing
+// stands at the path a new file is made. On success `opened` names the file
+// that now holds the bytes: a file written by rename is a new one.
+int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened);
 // Creates an empty file where nothing is, not even a link: 0, else the
 // system's error code (EEXIST when something is there) and a line.
 int64_t createnewfile(const std::string& path);
@@ -119,10 +139,12 @@ inline constexpr std::uintmax_t kSourceFileLimit = std::uintmax_t{64} << 20;
 // reader of Path reaches that very file whatever is put at the name since.
 // Given a limit, a larger file is kTooLarge, found before anything is read
 // or allocated, and the readers below never take more than the limit, not
-// even of a file that grew since it was held.
+// even of a file that grew since it was held. Holding needs no read
+// permission: whether the file can be read shows only when it is read.
 //
 //   HeldRegularFile file(path, kSourceFileLimit);
-//   if (file.Status == HeldRegularFile::kRegular) text = getstringfromheldfile(file);
+//   std::string text;
+//   if (file.Status == HeldRegularFile::kRegular && getstringfromheldfile(file, text) != 0) ...
 struct HeldRegularFile {
   enum Kind { kRegular, kMissing, kNotAFile, kTooLarge };
   Kind Status = kMissing;
@@ -130,6 +152,7 @@ struct HeldRegularFile {
   std::uintmax_t Size = 0;             // bytes (kRegular, kTooLarge)
   std::uintmax_t Limit = UINTMAX_MAX;  // the most bytes it is read with
   std::string Path;                    // the descriptor's name (kRegular)
+  std::string Name;                    // the path it was held by, as the caller wrote it
   int Fd = -1;
 
   HeldRegularFile() = default;  // holds nothing (kMissing)
@@ -142,9 +165,16 @@ struct HeldRegularFile {
 };
 
 // The held file as getstringfromfile and gettextfromfile read a path, at
-// most its Limit bytes: a file that grew past it since gives "" (EFBIG) and
-// the routine's line.
-std::string getstringfromheldfile(const HeldRegularFile& file);
-Text gettextfromheldfile(const HeldRegularFile& file);
+// most its Limit bytes, into `text`: 0, else the system's error code (EACCES
+// for a file that may not be read, EFBIG for one that grew past Limit since
+// it was held, ENOENT for a file not held as kRegular), an empty `text` and
+// one line naming the file by Name. A file that cannot be read whole is
+// never taken for an empty one.
+int getstringfromheldfile(const HeldRegularFile& file, std::string& text);
+int gettextfromheldfile(const HeldRegularFile& file, Text& text);
+// Whether the held file holds exactly `bytes`: read in pieces into room of a
+// fixed size, so asking costs no room of the file's size. False, without a
+// line, when it holds other bytes or cannot be read.
+bool heldfileholds(const HeldRegularFile& file, std::string_view bytes);
 
 }  // namespace tav

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "screen/catalog.h"
+#include "tools/hostfiles.h"
 #include "tools/text.h"
 
 namespace tav {
@@ -40,6 +41,8 @@ struct cpu_File {
   bool FileIsOpen = false;    // the slot holds an open file
   bool BufferModified = false;  // changed since read or last written back
   f_CatItem Info;             // the host file's catalog entry when it was opened
+  FileIdentity Opened;        // the host file read at the open (or put at its name by a write-back):
+                              // the only file the write-back writes
 
   static cpu_File init() { return cpu_File{}; }
 };

@@ -1,6 +1,7 @@
 // Files opened into the sixteen slots: create, open, write back, the
 // information types, and the byte and string services on the Buffer.
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -56,15 +57,18 @@ uint16_t fitsAndEnd(int64_t value, int64_t length) {
 
 int64_t bufferLength(const cpu_File& f) { return static_cast<int64_t>(f.Buffer.Elements.size()); }
 
-// Writes the Buffer back, byte for byte, where the file was opened; false
-// when it could not be written (the writer or this routine has said why).
-// The place is checked again and held: a link swapped in meanwhile must not
-// lead out, and only a regular file there is written, in place only through
-// the descriptor its kind was taken from; a pipe or device put in its place
-// is never opened for writing. A hard-linked file is written in place, so
-// the file that was opened is the one that changes; its old bytes stay
-// until the new content has room.
-bool writeBack(const cpu_File& f, const char* service) {
+// Writes the Buffer back, byte for byte, into the file that was opened;
+// false when it could not be written (the writer or this routine has said
+// why). The place is checked again and held: a link swapped in meanwhile
+// must not lead out, and only the very file that was opened is written,
+// checked on the descriptor the bytes then go through: another file put at
+// its name since (a hard link of a file elsewhere, say) is left as it is,
+// and a pipe or device put in its place is never opened for writing. A
+// hard-linked file is written in place, so the file that was opened is the
+// one that changes; its old bytes stay until the new content has room. A
+// file with one name is replaced by a new one: the slot, and any other slot
+// that had the file open, go on with that.
+bool writeBack(cpu_File& f, const char* service) {
   clearlastwriteoutcome();
   const std::string path = f.Info.Path + f.Info.Name;
   if (!FSPathInsideRoot(path)) {
@@ -75,15 +79,23 @@ bool writeBack(const cpu_File& f, const char* service) {
   const FSHeld place = FSHoldPlace(path, true);
   if (place.empty()) return false;
   const std::string& b = f.Buffer.Elements;
-  return setbinarytofile(place.Path(), std::vector<uint8_t>(b.begin(), b.end()), WriteMode::RegularOnly) == 0;
+  const FileIdentity before = f.Opened;
+  if (setbinarytoopenedfile(place.Path(), std::vector<uint8_t>(b.begin(), b.end()), f.Opened) != 0) return false;
+  for (cpu_File& other : FSFileTable)
+    if (other.FileIsOpen && other.Opened == before) other.Opened = f.Opened;
+  return true;
 }
 
 // The failure of a write-back: FSError 10 and the service's line, which
-// says so when the host file was left holding part of the new content.
+// says so when the host file was left holding part of the new content, or
+// when another file stood at its name.
 bool notWritten(const char* service, int64_t fileNumber) {
   FSError = 10;
+  const WriteOutcome out = lastwriteoutcome();
   printparts(service, ": File #", slotNumber(fileNumber), " could not be written",
-             lastwriteoutcome().Partial ? "; the host file holds part of it." : ".");
+             out.Error == ESTALE ? "; another file stands at its name."
+             : out.Partial       ? "; the host file holds part of it."
+                                 : ".");
   return false;
 }
 
@@ -148,6 +160,7 @@ bool FSOpen(int64_t fileNumber, int64_t mode, int64_t nameAddress) {
     return false;
   }
   slot.Buffer = gettextfromfile(file.Path());
+  slot.Opened = fileidentity(file.Descriptor());
   slot.Position = 0;
   // The facts of the file that was read, not of whatever stands at the name
   // by now; the name stays the one the write-back goes to.

@@ -3,9 +3,11 @@
 #include "assembler/driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,11 +18,13 @@
 #include "assembler/object.h"
 #include "assembler/symbols.h"
 #include "assembler_testing.h"
+#include "tests/asuser.h"
 #include "tests/fifo_guard.h"
 #include "tests/memory_limited_child.h"
 #include "tools/diag.h"
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
+#include "tools/numbers.h"
 #include "vm/filesystem.h"
 #include "tests/temp_folder.h"
 
@@ -371,7 +375,8 @@ TEST_F(Driver, IncludesLargerThanASourceAreRefusedBeforeTheyAreRead) {
       // The listing's line is cut to the report's width: the file's whole
       // path is in the line on standard output.
       const std::vector<std::string> e = errors();
-      if (e.size() != 1 || !e[0].starts_with("*** Error: Library could not be loaded: " + r.line.substr(4, 20)))
+      const std::string refused = "*** Error: Library could not be loaded: " + r.line.substr(4) + " (over 64 MiB): ";
+      if (e.size() != 1 || !e[0].starts_with(refused.substr(0, 139)))
         report += "errors: " + (e.empty() ? "none" : e[0].substr(0, 100)) + "; ";
       const std::vector<std::string> said = {"INS-Path is too large (over 64 MiB): '" + dir.path() + r.file + "'"};
       if (out.lines() != said) report += "said: " + (out.lines().empty() ? "nothing" : out.lines()[0]);
@@ -379,6 +384,33 @@ TEST_F(Driver, IncludesLargerThanASourceAreRefusedBeforeTheyAreRead) {
     });
     EXPECT_TRUE(outcome.Passed) << outcome.Report;
   }
+}
+
+// An include that is found but may not be read is an error naming it as
+// written and the cause, never an empty file: nothing of it is assembled,
+// the lines around it are, and the reader's line names the file in full.
+// Run as an ordinary user, whom the permission bits stop.
+TEST_F(Driver, AnIncludeThatMayNotBeReadIsAnError) {
+  TempDir dir;
+  const std::string main = dir.write("b.asm", "");
+  const std::string secret = dir.write("secret.asm", "LDA #$42\rSTA $2000\r");
+  ::chmod(secret.c_str(), 0);
+  EXPECT_EQ(testing::asOrdinaryUser(dir.path(), [&]() -> std::string {
+              out_.clear();
+              assemble({"CPU 6502", "ORG $1000", "ASM secret.asm", "NOP"}, main);
+              std::string bad;
+              if (asm_LocationCounter != 0x1001 || memory(0x1000, 1) != "EA")
+                bad += "assembled up to $" + hextext(asm_LocationCounter).Elements + "; ";
+              const std::vector<std::string> said = {
+                  "*** Error: Library could not be loaded: secret.asm (Permission denied): ASMsecret.asm"};
+              if (asm_ErrorCount != 1 || errors() != said)
+                bad += "errors: " + std::to_string(asm_ErrorCount) + (errors().empty() ? "" : " " + errors()[0]) + "; ";
+              const std::vector<std::string> lines = out_.lines();
+              const std::string line = "getstringfromheldfile: Error #" + hosterrordescription(EACCES, secret);
+              if (std::find(lines.begin(), lines.end(), line) == lines.end()) bad += "said: " + out_.text();
+              return bad;
+            }),
+            "");
 }
 
 // Includes by the thousand, each with its own include, are read in order

@@ -16,12 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -33,6 +35,7 @@
 #include "basic/state.h"
 #include "basic_fixture.h"
 #include "run_harness.h"
+#include "tests/asuser.h"
 #include "tests/memory_limited_child.h"
 #include "tools/hostfiles.h"
 
@@ -378,24 +381,74 @@ TEST_F(RuntimeSources, OnlyRegularFilesOfASourcesSizeAreRead) {
   }
 }
 
-// Names are kept from one compile to the next only while the source stays
-// as it was: a source written again, replaced or touched is read again.
+// A source that may not be read adds no name and says so in a line of its
+// own, while the other source's names still count. Run as an ordinary
+// user, whom the permission bits stop.
+TEST_F(RuntimeSources, ASourceThatMayNotBeReadSaysSo) {
+  writeFile("lib/Runtime65VU24.sym.asm", "EQU  SYMBOL,$10\r");
+  writeFile("lib/Runtime65VU24.asm", "LBL  HIDDEN\r");
+  const std::string source = path("lib/Runtime65VU24.asm");
+  ::chmod(source.c_str(), 0);
+  EXPECT_EQ(testing::asOrdinaryUser(folder(), [&]() -> std::string {
+              out_.clear();
+              std::string report;
+              if (labelErrors("SYMBOL") != std::vector<int64_t>{170}) report += "SYMBOL not reserved; ";
+              if (!labelErrors("HIDDEN").empty()) report += "HIDDEN reserved; ";
+              const std::string said = "bas_ReadRuntimeNames: '" + source + "' could not be read (Permission denied).";
+              const std::vector<std::string> lines = out_.lines();
+              if (std::find(lines.begin(), lines.end(), said) == lines.end()) report += "no line: " + said;
+              return report;
+            }),
+            "");
+}
+
+// Names are kept from one compile to the next only while the source holds
+// the bytes they came from: a source written again, replaced, touched, or
+// changed in a way its times and size do not show is read again.
 TEST_F(RuntimeSources, AChangedSourceIsReadAgain) {
   const std::string source = path("lib/Runtime65VU24.asm");
+  // A shared mapping of the source whose page has been written once: the
+  // filesystem stamps the file's times at that first write (tmpfs not even
+  // then), so a later write through it changes the bytes and leaves size,
+  // inode and times as they were. It stands for a rewrite within one
+  // timestamp on a filesystem with one-second times.
+  struct Mapping {
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    ~Mapping() {
+      if (bytes) ::munmap(bytes, size);
+    }
+  } mapping;
+  auto mapAndWriteOnce = [&] {
+    const int fd = ::open(source.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat st;
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    mapping.size = static_cast<std::size_t>(st.st_size);
+    void* m = ::mmap(nullptr, mapping.size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(m, MAP_FAILED);
+    mapping.bytes = static_cast<char*>(m);
+    mapping.bytes[0] = 'L';
+  };
   struct Row {
     std::string name;
-    std::string before;            // defines FIRST
-    std::function<void()> change;  // to define SECOND instead
+    std::string before;             // defines FIRST
+    std::function<void()> prepare;  // before the first compile, when given
+    std::function<void()> change;   // to define SECOND instead
   };
   const std::vector<Row> rows = {
-      {"written with another length", "LBL  FIRST\r", [&] { writeFile("lib/Runtime65VU24.asm", "LBL  SECOND\r"); }},
-      {"replaced by a new file", "LBL  FIRST\r", [&] {
+      {"written through a mapping, its times and size unchanged", "LBL  FIRST \r", mapAndWriteOnce,
+       [&] { std::memcpy(mapping.bytes, "LBL  SECOND\r", 12); }},
+      {"written with another length", "LBL  FIRST\r", nullptr,
+       [&] { writeFile("lib/Runtime65VU24.asm", "LBL  SECOND\r"); }},
+      {"replaced by a new file", "LBL  FIRST\r", nullptr, [&] {
          writeFile("lib/new.asm", "LBL  SECOND\r");
          std::filesystem::rename(path("lib/new.asm"), source);
        }},
       // Its times may not have moved on by the next clock tick: the
       // modification time is set back.
-      {"written at its length, touched back", "LBL  FIRST \r", [&] {
+      {"written at its length, touched back", "LBL  FIRST \r", nullptr, [&] {
          struct stat before;
          ::stat(source.c_str(), &before);
          writeFile("lib/Runtime65VU24.asm", "LBL  SECOND\r");
@@ -406,6 +459,7 @@ TEST_F(RuntimeSources, AChangedSourceIsReadAgain) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     writeFile("lib/Runtime65VU24.asm", r.before);
+    if (r.prepare) r.prepare();
     EXPECT_EQ(labelErrors("FIRST"), std::vector<int64_t>{170});
     EXPECT_EQ(labelErrors("FIRST"), std::vector<int64_t>{170});  // the kept names
     r.change();

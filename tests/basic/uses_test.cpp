@@ -1,13 +1,18 @@
 // USES: the library search, the inserted lines, the missing file, cycles
 // and depth, and the byte counts of the statistics.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include "assembler/state.h"
 #include "basic/state.h"
 #include "basic_fixture.h"
+#include "tests/asuser.h"
 #include "tests/fifo_guard.h"
 #include "tests/memory_limited_child.h"
 #include "tools/hostfiles.h"
+#include "tools/hostpaths.h"
 #include "vm/filesystem.h"
 
 namespace tav {
@@ -78,7 +83,9 @@ TEST_F(UsesTest, DevicesAndPipesAreNotFound) {
 }
 
 // A library larger than any source (64 MiB), the runtime header included,
-// is refused before any of it is read: error 126 and a line naming the file.
+// is refused before any of it is read: error 126 naming it as written and
+// the cause in the listing (what the desktop shows), and a line naming the
+// file in full.
 // Sparse files, so the sizes cost no disk; each compile runs in a child with
 // little memory, where a reader that took the file in would die of
 // std::bad_alloc.
@@ -87,11 +94,12 @@ TEST_F(UsesTest, LibrariesLargerThanASourceAreRefusedBeforeTheyAreRead) {
     std::string file;  // made sparse, of `size` bytes
     std::uintmax_t size;
     std::vector<std::string> program;
+    std::string written;  // the name as the USES line gives it
   };
   const std::vector<Row> rows = {
-      {"lib/OVER.bas", kSourceFileLimit + 1, {"USES OVER", "BEGIN", "END"}},
-      {"huge.bas", std::uintmax_t{3} << 30, {"USES " + path("huge.bas"), "BEGIN", "END"}},
-      {"lib/Runtime65VU24.hdr.bas", std::uintmax_t{3} << 30, {"PROGRAM P", "BEGIN", "END"}},
+      {"lib/OVER.bas", kSourceFileLimit + 1, {"USES OVER", "BEGIN", "END"}, "OVER"},
+      {"huge.bas", std::uintmax_t{3} << 30, {"USES " + path("huge.bas"), "BEGIN", "END"}, path("huge.bas")},
+      {"lib/Runtime65VU24.hdr.bas", std::uintmax_t{3} << 30, {"PROGRAM P", "BEGIN", "END"}, "Runtime65VU24.hdr.bas"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.file);
@@ -105,6 +113,8 @@ TEST_F(UsesTest, LibrariesLargerThanASourceAreRefusedBeforeTheyAreRead) {
       compileText(Text(source));
       std::string report;
       if (errors() != std::vector<int64_t>{126}) report += "errors other than one 126; ";
+      if (count("*** Fehler 126 - USES Library File could not be read: " + r.written + " (over 64 MiB)") != 1)
+        report += "the listing does not say why; ";
       const std::string said = "USES-Path is too large (over 64 MiB): '" + path(r.file) + "'.";
       const std::vector<std::string> lines = out_.lines();
       if (std::find(lines.begin(), lines.end(), said) == lines.end()) report += "no line: " + said;
@@ -113,6 +123,43 @@ TEST_F(UsesTest, LibrariesLargerThanASourceAreRefusedBeforeTheyAreRead) {
     EXPECT_TRUE(outcome.Passed) << outcome.Report;
     std::filesystem::remove(dir_ / r.file);
   }
+}
+
+// A library that is found but may not be read is error 126 naming it as
+// written and the cause, never an empty library; the reader's line names
+// the file in full. The runtime header likewise. Run as an ordinary user,
+// whom the permission bits stop.
+TEST_F(UsesTest, ALibraryThatMayNotBeReadIsError126SayingWhy) {
+  writeFile("lib/SECRET.bas", "PROCEDURE HIDDEN\r");
+  ::chmod(path("lib/SECRET.bas").c_str(), 0);
+  ::chmod(path("lib/Runtime68QZ64.hdr.bas").c_str(), 0);
+  EXPECT_EQ(testing::asOrdinaryUser(folder(), [&]() -> std::string {
+              std::string bad;
+              struct Case {
+                int64_t target;
+                std::vector<std::string> program;
+                std::string written;
+                std::string file;
+              };
+              for (const Case& c : {Case{2, {"USES SECRET", "BEGIN", "END"}, "SECRET", "lib/SECRET.bas"},
+                                    Case{3, {"PROGRAM P", "BEGIN", "END"}, "Runtime68QZ64.hdr.bas",
+                                         "lib/Runtime68QZ64.hdr.bas"}}) {
+                useTarget(c.target);
+                out_.clear();
+                std::string source;
+                for (const std::string& l : c.program) source += l + "\r";
+                compileText(Text(source));
+                if (errors() != std::vector<int64_t>{126}) bad += c.written + ": errors other than one 126; ";
+                if (count("*** Fehler 126 - USES Library File could not be read: " + c.written +
+                          " (Permission denied)") != 1)
+                  bad += c.written + ": the listing does not say why; ";
+                const std::vector<std::string> lines = out_.lines();
+                const std::string said = "gettextfromheldfile: Error #" + hosterrordescription(EACCES, path(c.file));
+                if (std::find(lines.begin(), lines.end(), said) == lines.end()) bad += "no line: " + said + "; ";
+              }
+              return bad;
+            }),
+            "");
 }
 
 TEST_F(UsesTest, AnAbsoluteNameIsTakenAsItIs) {

@@ -285,27 +285,99 @@ TEST_F(HostFiles, HeldFilesAreBoundedBeforeAndWhileTheyAreRead) {
   {
     const HeldRegularFile held(small, 16);
     ASSERT_EQ(held.Status, HeldRegularFile::kRegular);
-    EXPECT_EQ(gettextfromheldfile(held).Elements, "0123456789");
-    EXPECT_EQ(getstringfromheldfile(held), "0123456789");
+    Text text;
+    std::string string;
+    EXPECT_EQ(gettextfromheldfile(held, text), 0);
+    EXPECT_EQ(text.Elements, "0123456789");
+    EXPECT_EQ(getstringfromheldfile(held, string), 0);
+    EXPECT_EQ(string, "0123456789");
     std::ofstream(small, std::ios::app) << "ABCDEF";  // 16: still within
-    EXPECT_EQ(gettextfromheldfile(held).Elements, "0123456789ABCDEF");
+    EXPECT_EQ(gettextfromheldfile(held, text), 0);
+    EXPECT_EQ(text.Elements, "0123456789ABCDEF");
     std::ofstream(small, std::ios::app) << "G";       // 17: grew past it
     EXPECT_EQ(out.text(), "");
-    EXPECT_TRUE(gettextfromheldfile(held).empty());
-    EXPECT_EQ(getstringfromheldfile(held), "");
-    const std::vector<std::string> lines = out.lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(startswith(lines[0], "gettextfromheldfile: Error #" + std::to_string(EFBIG) + ": ")) << lines[0];
-    EXPECT_TRUE(startswith(lines.back(), "getstringfromheldfile: Error #" + std::to_string(EFBIG) + ": "))
-        << lines.back();
+    // An error, never the text of an empty file; one line each, naming the
+    // file as it was held by.
+    EXPECT_EQ(gettextfromheldfile(held, text), EFBIG);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(getstringfromheldfile(held, string), EFBIG);
+    EXPECT_EQ(string, "");
+    EXPECT_EQ(out.lines(), (std::vector<std::string>{"gettextfromheldfile: Error #" + hosterrordescription(EFBIG, small),
+                                                     "getstringfromheldfile: Error #" + hosterrordescription(EFBIG, small)}));
   }
   // The kernel's files say size 0 and are read in pieces, up to the limit.
   const HeldRegularFile status("/proc/self/status", 16);
   ASSERT_EQ(status.Status, HeldRegularFile::kRegular);
   ASSERT_EQ(status.Size, 0u);
-  EXPECT_TRUE(gettextfromheldfile(status).empty());
+  Text text;
+  EXPECT_EQ(gettextfromheldfile(status, text), EFBIG);
+  EXPECT_TRUE(text.empty());
   const HeldRegularFile whole("/proc/self/status", 65536);
-  EXPECT_TRUE(gettextfromheldfile(whole).Elements.starts_with("Name:"));
+  EXPECT_EQ(gettextfromheldfile(whole, text), 0);
+  EXPECT_TRUE(text.Elements.starts_with("Name:"));
+}
+
+// Whether a held file holds given bytes, asked in pieces: only the very
+// bytes, across the pieces' bounds, and never a file that cannot be read.
+TEST_F(HostFiles, AHeldFileHoldsOnlyItsVeryBytes) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 200000; ++i) bytes += std::to_string(i) + '\r';
+  const std::string path = write("source.asm", bytes);
+  const HeldRegularFile held(path, kSourceFileLimit);
+  ASSERT_EQ(held.Status, HeldRegularFile::kRegular);
+  std::string changedLate = bytes;
+  changedLate[150000] ^= 1;  // in the third piece
+  const struct {
+    const char* what;
+    std::string asked;
+    bool holds;
+  } rows[] = {
+      {"the same bytes", bytes, true},
+      {"one byte other in a later piece", changedLate, false},
+      {"one byte fewer", bytes.substr(0, bytes.size() - 1), false},
+      {"one byte more", bytes + "x", false},
+      {"nothing", "", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(heldfileholds(held, r.asked), r.holds);
+  }
+  const std::string empty = write("empty.asm", "");
+  EXPECT_TRUE(heldfileholds(HeldRegularFile(empty), ""));
+  EXPECT_FALSE(heldfileholds(HeldRegularFile(dir + "missing.asm"), ""));
+}
+
+// Holding a file needs no read permission: a file its reader may not read
+// is found, and reading it is an error naming the file (never empty text),
+// as is reading what is not held as a regular file.
+TEST_F(HostFiles, AHeldFileThatMayNotBeReadIsAnError) {
+  const std::string secret = write("secret.asm", "LDA #$42\r");
+  const std::string empty = write("empty.asm", "");
+  ::chmod(secret.c_str(), 0);
+  EXPECT_EQ(tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+              std::string bad;
+              CaptureOutput out;
+              const HeldRegularFile held(secret, kSourceFileLimit);
+              if (held.Status != HeldRegularFile::kRegular) return "not held";
+              Text text("old");
+              std::string string = "old";
+              if (gettextfromheldfile(held, text) != EACCES || !text.empty()) bad += "text read; ";
+              if (getstringfromheldfile(held, string) != EACCES || !string.empty()) bad += "string read; ";
+              const std::vector<std::string> said = {
+                  "gettextfromheldfile: Error #" + hosterrordescription(EACCES, secret),
+                  "getstringfromheldfile: Error #" + hosterrordescription(EACCES, secret)};
+              if (out.lines() != said) bad += "said: " + out.text();
+              // An empty file is read as empty, without a line.
+              out.clear();
+              const HeldRegularFile none(empty, kSourceFileLimit);
+              if (gettextfromheldfile(none, text) != 0 || getstringfromheldfile(none, string) != 0 || !out.text().empty())
+                bad += "the empty file: " + out.text();
+              // Not held as a regular file: nothing to read.
+              const HeldRegularFile missing(dir + "missing.asm", kSourceFileLimit);
+              if (gettextfromheldfile(missing, text) != ENOENT) bad += "the missing file was read; ";
+              return bad;
+            }),
+            "");
 }
 
 TEST_F(HostFiles, WritesReplaceTheFileAndKeepItsPermissionBits) {

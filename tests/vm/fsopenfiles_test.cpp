@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -245,7 +246,8 @@ TEST_F(OpenFiles, ReadOnlyChangesAreDroppedAndFlushWritesOnce) {
 // FSError 10 and keeps the Buffer modified, so the next FSFlush tries again;
 // FSClose fails the same way and frees the slot. Only a regular file is
 // written: a pipe, socket or device swapped in for the open file is never
-// opened for writing and stays as it is.
+// opened for writing and stays as it is. The mend puts the opened file
+// itself back.
 TEST_F(OpenFiles, AFailedWriteBackSaysSoAndKeepsTheChange) {
   namespace fs = std::filesystem;
   struct Row {
@@ -256,7 +258,7 @@ TEST_F(OpenFiles, AFailedWriteBackSaysSoAndKeepsTheChange) {
   std::unique_ptr<testing::SpecialNode> node;
   auto swapFor = [&](testing::SpecialNode::Kind kind) {
     return [&, kind] {
-      fs::remove(hostPath("sub/w.txt"));
+      fs::rename(hostPath("sub/w.txt"), hostPath("sub/w.kept"));
       node = std::make_unique<testing::SpecialNode>(hostPath("sub/w.txt"), kind);
       return node->Skip;
     };
@@ -264,7 +266,7 @@ TEST_F(OpenFiles, AFailedWriteBackSaysSoAndKeepsTheChange) {
   auto putBack = [&] {
     node.reset();
     fs::remove(hostPath("sub/w.txt"));
-    writeHost("sub/w.txt", "old");
+    fs::rename(hostPath("sub/w.kept"), hostPath("sub/w.txt"));
   };
   std::vector<Row> rows = {
       {"locked",
@@ -328,6 +330,78 @@ TEST_F(OpenFiles, AFailedWriteBackSaysSoAndKeepsTheChange) {
     EXPECT_TRUE(FSClose(1));
   }
   if (!skipped.empty()) GTEST_SKIP() << "rows left out: " << skipped;
+}
+
+// A write-back goes only into the file that was opened. Another file put at
+// its name since, here a hard link of a file outside the root (what a tool
+// that merges equal files does), is left as it is: FSFlush and FSClose fail
+// with FSError 10 and say why, and FSFlush keeps the change. With the opened
+// file back at its name the write-back goes through, also after a
+// write-back that replaced the file by a new one, for each slot that has
+// it open. The opened file with one name is written back by rename, with
+// two in place.
+TEST_F(OpenFiles, AWriteBackWritesOnlyTheFileItOpened) {
+  namespace fs = std::filesystem;
+  const fs::path outside = sandbox_ / "outside" / "x";
+  auto outsideText = [&] {
+    std::ifstream in(outside, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const bool twoNames : {false, true}) {
+    SCOPED_TRACE(twoNames ? "two names" : "one name");
+    writeHost("t", "OPENED-FILE");
+    std::ofstream(outside, std::ios::binary) << "OUTSIDE-X";
+    if (twoNames) fs::create_hard_link(hostPath("t"), hostPath("keep"));
+    // unlink root/t; ln outside/x root/t (the opened file kept aside)
+    auto swapIn = [&] {
+      if (twoNames) fs::remove(hostPath("t"));
+      else fs::rename(hostPath("t"), hostPath("keep"));
+      fs::create_hard_link(outside, hostPath("t"));
+    };
+    auto putBack = [&] {
+      fs::remove(hostPath("t"));
+      if (twoNames) fs::create_hard_link(hostPath("keep"), hostPath("t"));
+      else fs::rename(hostPath("keep"), hostPath("t"));
+    };
+    open(1, "t");
+    open(2, "t");
+    CaptureOutput out;
+    ASSERT_EQ(FSWriteStr(1, str(0x3100, "PROGRAM-WROTE")), 1);
+    swapIn();
+    FSError = 0;
+    EXPECT_FALSE(FSFlush(1));
+    EXPECT_EQ(FSError, 10);
+    EXPECT_EQ(out.lines().back(), "FSFlush: File #1 could not be written; another file stands at its name.");
+    EXPECT_EQ(FSGetInfo(1, 132, 0x200), 1);
+    EXPECT_EQ(mmu_GetByte(0x200, 1), 1) << "the change was dropped";
+    EXPECT_EQ(outsideText(), "OUTSIDE-X");
+    EXPECT_EQ(fs::hard_link_count(outside), 2u);
+
+    putBack();
+    EXPECT_TRUE(FSFlush(1));
+    EXPECT_EQ(readHost("t"), "PROGRAM-WROTE");
+    EXPECT_EQ(FSWriteByte(2, 'o'), 1);
+    EXPECT_TRUE(FSFlush(2));
+    EXPECT_EQ(readHost("t"), "oPENED-FILE");
+    EXPECT_EQ(FSSetInfo(1, 130, str(0x3100, "0")), 1);
+    EXPECT_EQ(FSWriteByte(1, 'p'), 1);
+    EXPECT_TRUE(FSFlush(1));
+    EXPECT_EQ(readHost("t"), "pROGRAM-WROTE");
+
+    EXPECT_EQ(FSWriteByte(1, 'r'), 1);
+    swapIn();
+    out.clear();
+    EXPECT_FALSE(FSClose(1));
+    EXPECT_EQ(FSError, 10);
+    EXPECT_EQ(out.lines().back(), "FSClose: File #1 could not be written; another file stands at its name.");
+    EXPECT_FALSE(FSSlot(1).FileIsOpen);
+    EXPECT_EQ(outsideText(), "OUTSIDE-X");
+    EXPECT_TRUE(FSClose(2));
+    putBack();
+    EXPECT_EQ(readHost("t"), "pROGRAM-WROTE");
+    fs::remove(hostPath("t"));
+    fs::remove(hostPath("keep"));
+  }
 }
 
 TEST_F(OpenFiles, FreeBuffers) {

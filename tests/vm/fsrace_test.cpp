@@ -1,7 +1,8 @@
 // A host process that swaps a folder inside the root for a link to an
 // outside folder while the services run: whatever the timing, no service
 // reads, writes, creates, renames, locks, deletes or lists anything outside, with
-// openat2 and with the component walk alike.
+// openat2 and with the component walk alike. Another puts a hard link of an
+// outside file at the name of an open file: the write-back never writes it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -235,6 +236,99 @@ TEST_F(HostFilesLinkInside, OpenThroughALinkReportsTheFileRead) {
   EXPECT_EQ(readHost("sub/f"), "N123456789");
   EXPECT_TRUE(std::filesystem::is_symlink(hostPath("to-f")));
 }
+
+// A host process that puts a hard link of a file outside the root at the
+// name of a file a program has open, and the opened file back, without
+// pause (`unlink root/t; ln outside/x root/t`, as a tool that merges equal
+// files does): whatever the timing, the write-back of FSFlush and FSClose
+// writes the file that was opened or nothing, never the outside file. The
+// opened file has a second name inside (written back in place) or only its
+// own, moved aside meanwhile (written back by rename).
+class HardLinkSwapRace : public FSServicesTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    // In memory, as for the link swaps above.
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string saved = tmpdir ? tmpdir : "";
+    if (::access("/dev/shm", W_OK | X_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
+    FSServicesTest::SetUp();
+    if (tmpdir) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    rootFd_ = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    outside_ = ::open((sandbox_ / "outside").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(rootFd_, 0);
+    ASSERT_GE(outside_, 0);
+    put(rootFd_, "t", "in");
+    if (GetParam()) {
+      ASSERT_EQ(::linkat(rootFd_, "t", rootFd_, "keep", 0), 0);
+    }
+    put(outside_, "x", "OUTSIDE");
+  }
+  void TearDown() override {
+    stop_ = true;
+    if (swapper_.joinable()) swapper_.join();
+    for (int fd : {rootFd_, outside_})
+      if (fd >= 0) ::close(fd);
+    FSServicesTest::TearDown();
+  }
+  void startSwapping() {
+    const bool twoNames = GetParam();
+    swapper_ = std::thread([this, twoNames] {
+      while (!stop_.load(std::memory_order_relaxed)) {
+        if (twoNames) ::unlinkat(rootFd_, "t", 0);
+        else ::renameat(rootFd_, "t", rootFd_, "keep");
+        ::linkat(outside_, "x", rootFd_, "t", 0);
+        ::unlinkat(rootFd_, "t", 0);
+        if (twoNames) ::linkat(rootFd_, "keep", rootFd_, "t", 0);
+        else ::renameat(rootFd_, "keep", rootFd_, "t");
+      }
+    });
+  }
+
+  int rootFd_ = -1;
+  int outside_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread swapper_;
+};
+
+TEST_P(HardLinkSwapRace, AWriteBackNeverReachesTheFileSwappedIn) {
+  CaptureOutput quiet;
+  // One round: the program writes only into the file it opened inside (it
+  // may open the outside file through the link at the name; that one it
+  // leaves alone), flushes and closes.
+  auto round = [&] {
+    if (!FSOpen(1, 1, str(0x3000, "t"))) return false;
+    const bool inside = FSSlot(1).Buffer.Elements != "OUTSIDE";
+    if (inside) {
+      FSWriteByte(1, 'Z');
+      FSFlush(1);
+      FSSetInfo(1, 130, str(0x3100, "0"));
+      FSWriteByte(1, 'Y');
+    }
+    FSClose(1);
+    const bool escaped = get(outside_, "x") != "OUTSIDE";
+    if (escaped) put(outside_, "x", "OUTSIDE");
+    return escaped;
+  };
+  // Without the race the round writes its file.
+  ASSERT_FALSE(round());
+  ASSERT_EQ(get(rootFd_, "t"), "Yn");
+  startSwapping();
+  int escapes = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    if (round()) ++escapes;
+    if (i % 256 == 0) quiet.clear();
+  }
+  stop_ = true;
+  swapper_.join();
+  EXPECT_EQ(escapes, 0);
+  EXPECT_EQ(get(outside_, "x"), "OUTSIDE");
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, HardLinkSwapRace, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "HardLinkedFile" : "FileWithOneName");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Services, LinkSwapRace,
                          ::testing::Values("FSOpen", "FSClose", "FSBinLoad", "FSBinSave", "FSCreate", "FSRename",

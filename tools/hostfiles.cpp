@@ -507,6 +507,13 @@ Text gettextfromfile(const std::string& path) {
   return Text(std::move(bytes));
 }
 
+int readtextfromfile(const std::string& path, Text& text) {
+  std::string bytes;
+  const int err = readall(path, bytes);
+  text = err == 0 ? Text(std::move(bytes)) : Text();
+  return err;
+}
+
 int64_t setstringtofile(const std::string& path, const std::string& text, WriteMode mode) {
   return reportwrite("setstringtofile: Error #", path, replacefile(path, text.data(), text.size(), mode));
 }

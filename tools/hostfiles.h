@@ -62,6 +62,9 @@ std::string getstringfromwindowsfile(const std::string& path);
 std::vector<uint8_t> getbinaryfromfile(const std::string& path);
 // The whole file byte for byte; empty on failure.
 Text gettextfromfile(const std::string& path);
+// The same into `text`: 0, else the system's error code and an empty
+// `text`, without a line (the caller names the file as its user wrote it).
+int readtextfromfile(const std::string& path, Text& text);
 // What a writer does with what stands at the path.
 enum class WriteMode {
   // A person's file: a link is followed to its file; pipes, devices and

@@ -2,6 +2,7 @@
 // information types, and the byte and string services on the Buffer.
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,15 @@ bool FSOpen(int64_t fileNumber, int64_t mode, int64_t nameAddress) {
       printparts("FSOpen: File ", kOpenQuote, name, kCloseQuote, " does not exist.");
     return false;
   }
-  slot.Buffer = gettextfromfile(file.Path());
+  // A file that may not be read is not opened as an empty one: its
+  // write-back would put the program's few bytes in place of its content.
+  Text content;
+  if (const int err = readtextfromfile(file.Path(), content); err != 0) {
+    FSError = 6;
+    printparts("FSOpen: File ", kOpenQuote, name, kCloseQuote, " could not be read (", std::strerror(err), ").");
+    return false;
+  }
+  slot.Buffer = std::move(content);
   slot.Opened = fileidentity(file.Descriptor());
   slot.Position = 0;
   // The facts of the file that was read, not of whatever stands at the name

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fs_fixture.h"
+#include "tests/asuser.h"
 #include "tests/special_nodes.h"
 #include "tools/qztools.h"
 
@@ -429,6 +430,28 @@ TEST_F(OpenFiles, StringEndOfFileLineOnlyWithDebugLevel) {
     EXPECT_EQ(out.lines().size(), level == 1 ? 1u : 0u);
   }
   debuglevel = saved;
+}
+
+
+// A file the user may not read is not opened: opened as an empty file, a
+// program's write-back would replace its content by the few bytes it wrote.
+TEST_F(OpenFiles, AFileThatMayNotBeReadIsNotOpened) {
+  writeHost("w", "WRITE-ONLY CONTENT");
+  const std::string result = testing::asOrdinaryUser(sandbox_.string(), [&]() -> std::string {
+    if (::chmod(hostPath("w").c_str(), 0200) != 0) return "chmod";
+    CaptureOutput out;
+    FSError = 0;
+    if (FSOpen(1, 1, str(0x3000, "w"))) return "opened:\n" + out.text();
+    if (FSError != 6) return "FSError " + std::to_string(FSError);
+    if (out.lines().empty() ||
+        out.lines().back() != "FSOpen: File \xE2\x80\x9Ew\xE2\x80\x9C could not be read (Permission denied).")
+      return out.text();
+    if (FSClose(1)) return "slot 1 is open";
+    return "";
+  });
+  ::chmod(hostPath("w").c_str(), 0644);
+  EXPECT_EQ(result, "");
+  EXPECT_EQ(readHost("w"), "WRITE-ONLY CONTENT");
 }
 
 }  // namespace

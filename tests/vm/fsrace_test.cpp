@@ -55,18 +55,23 @@ unsigned mode(int dir, const char* name) {
   return ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_mode & 07777 : 0;
 }
 
+// Makes the test's folders in memory where the machine has such a folder:
+// the rounds write and flush thousands of small files, which a disk would
+// make a matter of minutes.
+template <class SetUpFolders>
+void inMemory(SetUpFolders setUp) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved = tmpdir ? tmpdir : "";
+  if (::access("/dev/shm", W_OK | X_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
+  setUp();
+  if (tmpdir) ::setenv("TMPDIR", saved.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+}
+
 class LinkSwapRace : public FSServicesTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    // In memory where the machine has such a folder: the rounds write and
-    // flush thousands of small files, which a disk would make a matter of
-    // minutes.
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::string saved = tmpdir ? tmpdir : "";
-    if (::access("/dev/shm", W_OK | X_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
-    FSServicesTest::SetUp();
-    if (tmpdir) ::setenv("TMPDIR", saved.c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    inMemory([this] { FSServicesTest::SetUp(); });
     fs::create_directory(hostPath("d"));
     fs::create_directory_symlink(sandbox_ / "outside", hostPath("l"));
     inside_ = ::open(hostPath("d").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -247,13 +252,7 @@ TEST_F(HostFilesLinkInside, OpenThroughALinkReportsTheFileRead) {
 class HardLinkSwapRace : public FSServicesTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
-    // In memory, as for the link swaps above.
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::string saved = tmpdir ? tmpdir : "";
-    if (::access("/dev/shm", W_OK | X_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 1);
-    FSServicesTest::SetUp();
-    if (tmpdir) ::setenv("TMPDIR", saved.c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    inMemory([this] { FSServicesTest::SetUp(); });
     rootFd_ = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     outside_ = ::open((sandbox_ / "outside").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(rootFd_, 0);

@@ -13,6 +13,16 @@ namespace tav {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// The last paragraph filled with x to the end of its last row, and the
+// document ending there, without the empty row a full row leaves behind.
+Lines endingInAFullRow(std::vector<std::string>& paragraphs, int64_t width) {
+  std::string& last = paragraphs.back();
+  last.resize(last.size() + static_cast<size_t>(width) - last.size() % static_cast<size_t>(width), 'x');
+  Lines doc = wrapped(paragraphs, width);
+  doc.pop_back();
+  return doc;
+}
 using Pos = std::pair<int64_t, int64_t>;
 
 // --- find ---
@@ -348,12 +358,7 @@ TEST_F(ReplaceAllSameAsOneAtATime, GeneratedDocumentsWithCharactersAcrossRowEnds
                                                    filler + cut + text(static_cast<size_t>(width + next(width)))};
             if (next(2)) paragraphs.push_back(text(static_cast<size_t>(next(3 * width))));
             Lines doc = wrapped(paragraphs, width);
-            if (round % 3 == 0) {  // the last paragraph fills its last row, and the document ends there
-              std::string& last = paragraphs.back();
-              last.resize(last.size() + static_cast<size_t>(width) - last.size() % static_cast<size_t>(width), 'x');
-              doc = wrapped(paragraphs, width);
-              doc.pop_back();
-            }
+            if (round % 3 == 0) doc = endingInAFullRow(paragraphs, width);
             const int64_t line = round % 4 == 0 ? 1 + next(static_cast<uint32_t>(doc.size())) : 1;
             const int64_t column = line == 1 ? 1 : 1 + next(static_cast<uint32_t>(doc[line - 1].size() + 1));
             expectSame({"round " + std::to_string(round), doc, width, search.text, replacement, search.ignoreCase,
@@ -466,12 +471,7 @@ TEST_F(ReplaceAllSameAsOneAtATime, GeneratedLettersAgreeWithAPlainReplaceOfEachP
       if (plainReplace(paragraphs[at], search.text, "\x01", search.ignoreCase) != paragraphs[at])
         paragraphs.insert(paragraphs.begin() + static_cast<std::ptrdiff_t>(at), "");
       Lines doc = wrapped(paragraphs, width);
-      if (round % 5 == 0) {  // the last paragraph fills its last row, and the document ends there
-        std::string& last = paragraphs.back();
-        last.resize(last.size() + static_cast<size_t>(width) - last.size() % static_cast<size_t>(width), 'x');
-        doc = wrapped(paragraphs, width);
-        doc.pop_back();
-      }
+      if (round % 5 == 0) doc = endingInAFullRow(paragraphs, width);
       int64_t line = 1;
       for (size_t p = 0; p < at; ++p) line += static_cast<int64_t>(wrapped({paragraphs[p]}, width).size());
       const int64_t rowsOfIt = static_cast<int64_t>(wrapped({paragraphs[at]}, width).size());

@@ -86,6 +86,7 @@ void cpu65_COPInstall() {
   const auto& names = cpu65_COPNameTable();
   for (std::size_t i = 0; i < names.size(); ++i) cpu65_COPNames[i] = names[i];
   cpu65_PrefixCounters.fill(0);
+  cpu65_Clock = cpu65_HostClock;
   cpu65_InstallScreenCommands();
   cpu65_InstallSlotCommands();
   cpu65_InstallGraphicsCommands();

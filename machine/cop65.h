@@ -28,8 +28,15 @@ using cpu65_COPService = void (*)();
 // The service of each command number; null where none is served.
 inline std::array<cpu65_COPService, 256> cpu65_COPServices{};
 
-// Points the COP hook at the dispatcher, writes the names of $00-$9F and
-// clears the prefix counters.
+// Nanoseconds since 2001-01-01 00:00 UTC from the host's real-time clock.
+uint64_t cpu65_HostClock();
+
+// The one clock that the clock services and Random read, so that all of
+// them agree; cpu65_COPInstall sets it to the host's.
+inline uint64_t (*cpu65_Clock)() = cpu65_HostClock;
+
+// Points the COP hook at the dispatcher, writes the names of $00-$9F,
+// clears the prefix counters and sets the host's clock.
 void cpu65_COPInstall();
 
 // The groups of service rows that cpu65_COPInstall fills.

@@ -2,6 +2,7 @@
 // assembler and the monitor, the register display, clocks counted from
 // 2001-01-01, the time and date texts, the current folder, a hex byte,
 // free memory, random numbers and a bounded sleep.
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -41,19 +42,22 @@ void setValue32(uint64_t v) {
   cpu65_C = static_cast<int64_t>((v >> 16) & 0xFFFF);
 }
 
-// Nanoseconds of the host's real-time clock since 2001-01-01 00:00 UTC.
-uint64_t clockNanoseconds() {
-  constexpr int64_t kSince1970 = 978307200;  // seconds from 1970-01-01 to 2001-01-01
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-  return static_cast<uint64_t>(ns) - static_cast<uint64_t>(kSince1970) * 1000000000u;
+// The clock in sixtieths of a second. Nanoseconds times 60 are taken whole
+// before the division (in 128 bits, for they pass 64 bits within a decade):
+// a divisor of 10^9 / 60 cut to an integer gains a tick in 50,000,000,
+// some two thousand by now, and TickCount would no longer fit MilliSeconds.
+uint64_t clockTicks() {
+  return static_cast<uint64_t>(static_cast<unsigned __int128>(cpu65_Clock()) * 60 / 1000000000);
 }
 
 // A text into the result area DBR + [$9F]/[$9E], one byte per character.
+// The result ends with the memory: bytes past $FFFFFF are not written, for
+// wrapped into bank 0 they would overwrite the file services' cells there.
 void writeResult(const std::string& text, int64_t count) {
-  const int64_t base = cpu65_DBR + cpu65_GetDPByte(0x9F) * 256 + cpu65_GetDPByte(0x9E);
-  for (int64_t i = 0; i < count; ++i)
-    mmu_SetByte((base + i) & kMask, asc(charat(text, i + 1)) & 0xFF, 1);
+  const int64_t base = std::clamp<int64_t>(cpu65_DBR, 0, kMask) + cpu65_GetDPByte(0x9F) * 256 +
+                       cpu65_GetDPByte(0x9E);
+  const int64_t fits = std::clamp<int64_t>(count, 0, std::max<int64_t>(0, kMask + 1 - base));
+  for (int64_t i = 0; i < fits; ++i) mmu_SetByte(base + i, asc(charat(text, i + 1)) & 0xFF, 1);
 }
 
 void disassemble() {
@@ -117,7 +121,7 @@ int64_t randomByte() {
   uint64_t a = 0, t = 0;
   for (int draw = 0; draw < 100; ++draw) {
     a = source() % 0x10000;
-    t = clockNanoseconds() % 0x10000;
+    t = cpu65_Clock() % 0x10000;
     if (a != 0 && t != 0) break;
   }
   return static_cast<int64_t>(((a * t) >> 16) & 0xFF);
@@ -131,6 +135,13 @@ void suspend() {
 
 }  // namespace
 
+uint64_t cpu65_HostClock() {
+  constexpr int64_t kSince1970 = 978307200;  // seconds from 1970-01-01 to 2001-01-01
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+  return static_cast<uint64_t>(ns) - static_cast<uint64_t>(kSince1970) * 1000000000u;
+}
+
 void cpu65_InstallDevelopmentCommands() {
   auto& s = cpu65_COPServices;
   s[0x13] = disassemble;
@@ -138,9 +149,9 @@ void cpu65_InstallDevelopmentCommands() {
   s[0x17] = assemble;
   s[0x18] = [] { cpu_TextBufferReplace(cpu65_COP_18()); };
   s[0x1A] = cpu65_COP_1A;
-  s[0x48] = [] { setValue32(clockNanoseconds() / 1000000); };
+  s[0x48] = [] { setValue32(cpu65_Clock() / 1000000); };
   s[0x4F] = [] {
-    const uint64_t ticks = clockNanoseconds() / (1000000000 / 60) ;
+    const uint64_t ticks = clockTicks();
     cpu65_Y = static_cast<uint8_t>(ticks);
     cpu65_A = static_cast<uint8_t>(ticks >> 8);
   };
@@ -157,8 +168,8 @@ void cpu65_InstallDevelopmentCommands() {
     cpu65_C = high * 256 + randomByte();
   };
   s[0x57] = suspend;
-  s[0x59] = [] { setValue32(clockNanoseconds() / 1000); };
-  s[0x5A] = [] { setValue32(clockNanoseconds()); };
+  s[0x59] = [] { setValue32(cpu65_Clock() / 1000); };
+  s[0x5A] = [] { setValue32(cpu65_Clock()); };
 }
 
 }  // namespace tav

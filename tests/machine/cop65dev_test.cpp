@@ -138,6 +138,92 @@ TEST_F(Cop65Dev, ClocksCountFrom2001) {
   EXPECT_LE(cpu65_C, 0xFFFF);
 }
 
+// The clock the services read while a test sets it.
+uint64_t g_clock = 0;
+
+// Nanoseconds from 2001-01-01 00:00 UTC to midnight UTC of a day.
+uint64_t nanosecondsAt(int year, unsigned month, unsigned day) {
+  using namespace std::chrono;
+  const sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
+  const sys_days start{std::chrono::year{2001} / January / 1};
+  return static_cast<uint64_t>(duration_cast<nanoseconds>(date - start).count());
+}
+
+TEST_F(Cop65Dev, TickCountFitsMilliSecondsOnAnyDate) {
+  const uint64_t today = cpu65_HostClock();
+  const uint64_t clocks[] = {
+      today,
+      nanosecondsAt(2026, 12, 17) + 3599999999999,  // a hair before 01:00
+      nanosecondsAt(2026, 12, 17) + 16666667,       // just past the first tick of the day
+      nanosecondsAt(2060, 2, 29) + 43200000000000,
+      nanosecondsAt(2100, 1, 1) + 123456789,
+      nanosecondsAt(2500, 6, 30) + 987654321012,
+  };
+  for (const uint64_t clock : clocks) {
+    SCOPED_TRACE(clock);
+    g_clock = clock;
+    cpu65_Clock = [] { return g_clock; };
+    cop(0x48);
+    const uint64_t milliseconds = static_cast<uint64_t>(value32());
+    cop(0x4F);
+    const uint64_t ticks = cpu65_Y | (uint64_t{cpu65_A} << 8);
+    const uint64_t fullMilliseconds = clock / 1000000;
+    ASSERT_EQ(milliseconds, fullMilliseconds & 0xFFFFFFFF);
+    // One reading of the clock: the ticks are the milliseconds' ticks, or
+    // one more where the cut milliseconds lose the last part of a tick.
+    EXPECT_LE((ticks - fullMilliseconds * 60 / 1000) & 0xFFFF, 1u);
+    const uint64_t exact =
+        static_cast<uint64_t>(static_cast<unsigned __int128>(clock) * 60 / 1000000000) & 0xFFFF;
+    EXPECT_EQ(ticks, exact);
+  }
+}
+
+// A template character '9' stands for any digit.
+bool fitsTemplate(const std::string& bytes, const std::string& pattern) {
+  if (bytes.size() > pattern.size()) return false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const bool digit = bytes[i] >= '0' && bytes[i] <= '9';
+    if (pattern[i] == '9' ? !digit : bytes[i] != pattern[i]) return false;
+  }
+  return true;
+}
+
+TEST_F(Cop65Dev, AResultAreaAtTheTopOfMemoryEndsThere) {
+  FSPrefix = "/" + std::string(298, 'p') + "/";  // PREFIX$ writes 44 characters
+  struct Service {
+    int Command;
+    std::string Text;
+  };
+  const Service services[] = {
+      {0x50, "99:99:99"},
+      {0x51, "99.99.9999"},
+      {0x54, "3A"},
+      {0x53, "/" + std::string(43, 'p')},
+  };
+  // Areas past the end by one character and more, ending on the last
+  // cell, and one of bank 0 that goes on into bank 1.
+  const int64_t areas[] = {0xFFFFFF, 0xFFFFFE, 0xFFFFF8, 0xFFFFF6, 0xFFFFD4, 0x00FFFF};
+  for (const Service& service : services) {
+    for (const int64_t area : areas) {
+      SCOPED_TRACE(::testing::Message() << "COP $" << std::hex << service.Command << " at $" << area);
+      const int64_t length = static_cast<int64_t>(service.Text.size());
+      const int64_t end = std::min<int64_t>(area + length, 0x1000000);
+      for (int64_t a = 0; a < 12; ++a) mmu_SetByte(a, 0xA5, 1);
+      for (int64_t a = area; a < end; ++a) mmu_SetByte(a, 0xEE, 1);
+      cpu65_DBR = area & 0xFF0000;
+      cpu65_SetDPByte(0x9E, area & 0xFF);
+      cpu65_SetDPByte(0x9F, (area >> 8) & 0xFF);
+      cpu65_A = 0x3A;
+      cop(service.Command);
+      std::string written;
+      for (int64_t a = area; a < end; ++a) written.push_back(static_cast<char>(mmu_GetByte(a, 1)));
+      EXPECT_EQ(static_cast<int64_t>(written.size()), std::min<int64_t>(length, 0x1000000 - area));
+      EXPECT_TRUE(fitsTemplate(written, service.Text)) << written;
+      for (int64_t a = 0; a < 12; ++a) EXPECT_EQ(mmu_GetByte(a, 1), 0xA5) << "at $" << a;
+    }
+  }
+}
+
 TEST_F(Cop65Dev, TextServices) {
   resultArea();
   cop(0x50);

@@ -194,17 +194,7 @@ asm_Value asm_Evaluate(std::string_view text, bool quiet) {
   const std::size_t last = rest.size() - 1;
   // Works the term that ends before position end; false when it ends the expression.
   auto term = [&](std::size_t end, asm_Value& result) {
-    const std::string_view written = rest.substr(termstart, end - termstart);
-    asm_Value v = primary(written, quiet, Selector::None);
-    // A literal behind a leading "-" is a negative number written out: one
-    // below -2^63 would wrap to a positive one, as a 17-digit hex literal
-    // would to a smaller one.
-    if (termstart == 1 && rest[0] == '-' && !written.empty() && asm_ErrorMessage.empty() &&
-        static_cast<uint64_t>(v.Value) > uint64_t{1} << 63) {
-      if (written[0] == '$') asm_ErrorMessage = "*** Error: Hexadecimal value wider than 64 bits";
-      else if (isdigit10(static_cast<uint8_t>(written[0])))
-        asm_ErrorMessage = "*** Error: Decimal value wider than 64 bits";
-    }
+    asm_Value v = primary(rest.substr(termstart, end - termstart), quiet, Selector::None);
     if (v.Unresolved) {
       if (!quiet) asm_ErrorMessage = "*** Symbol could not be resolved";
       result = unresolved(selector);
@@ -226,6 +216,8 @@ asm_Value asm_Evaluate(std::string_view text, bool quiet) {
           operatorerror("prefix-symbol", c);
           return {asm_Placeholder(), true};
         }
+        // A leading sign works against 0: -L is 0 - L in 64 bits for every
+        // literal L that fits them, the width rule reading L's digits alone.
         previous = c;
         termstart = 1;
         sawoperator = true;

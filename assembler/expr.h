@@ -10,7 +10,8 @@
 // a low byte (a*256+b), "<" joins two words (a*65536+b).
 //
 // Contract
-// - A number written with more than 64 bits is an error. Values are
+// - A number written with more than 64 bits is an error; a leading "-" is
+//   the operator against 0, so -$FFFFFFFFFFFFFFFF is 1. Values are
 //   signed 64-bit numbers that wrap (computed unsigned); "/"
 //   truncates toward zero, "%" and "\" take the sign of the left value;
 //   a division by zero gives 0 and an error, INT64_MIN / -1 wraps.

@@ -65,11 +65,12 @@ void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
   // Bytes the value needs: its hex digits without leading zeros, halved up.
   const int digits = value == 0 ? 1 : (std::bit_width(static_cast<uint64_t>(value)) + 3) / 4;
   const int64_t width = (digits + 1) / 2;
-  // The data directives and the word macros test their values' ranges
-  // themselves when assembled again (a negative word is one of them).
+  // Data lines and the word macros test their values' ranges themselves
+  // when assembled again (a negative word is one of them).
   const Text upper = uppertext(statement.Mnemonic);
   const std::string_view m = upper.Elements;
-  const bool rangedItself = m.substr(0, 2) == "DC" || m.substr(0, 3) == "LDI" || m.substr(0, 3) == "STI";
+  const bool rangedItself =
+      u.Kind == asm_ReferenceKind::DataElement || m.substr(0, 3) == "LDI" || m.substr(0, 3) == "STI";
   if (u.ReservedSize < width && u.PCRelative != 1 && !rangedItself) {
     asm_InsertLinkerError("*** Linker Error: Symbol '" + u.Expression.Elements + "' size (" +
                               std::to_string(width) + " bytes) is greater than the reserved size (" +
@@ -107,12 +108,6 @@ void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
       line.resize(static_cast<std::size_t>(asm_ListingWidth));
     asm_ListingLines.set(static_cast<std::size_t>(x), line);
   }
-}
-
-// The 68QZ64 instruction text of a listing element: its disassembly column.
-std::string instructionText(std::string_view element) {
-  if (element.size() <= 50) return "";
-  return compacttext(Text(element.substr(50, 49))).Elements;
 }
 
 // The range a value must lie in to mean itself in a forward operand's
@@ -211,7 +206,9 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
   const int64_t address = dectext(Text(listed.substr(0, 10)));
   const std::string source = sourceOf(listed);
   asm_LinkerBranchSizeHint = u.ReservedSize;
-  if (u.PCRelative == 0 && !instructionText(listed).starts_with("DCD")) {
+  // An instruction's operand field is patched in place; a data line, and
+  // a branch whose displacement depends on its width, are assembled again.
+  if (u.PCRelative == 0 && u.Kind == asm_ReferenceKind::Operand) {
     // The placeholder stays in a refused field.
     if (u.ImmediateSize >= 0) {
       if (const std::string refused = immediateRefusal(u, value); !refused.empty()) {

@@ -79,9 +79,9 @@ Text storevalue(int64_t address, int64_t value, int size) {
 
 // ---- data: DCB, DCW, DCL, DCX ----------------------------------------------------
 
-// Whether an element may be stored, after its range and forward-reference
-// rules; reports why not.
-bool acceptelement(const Text& element, const Evaluated& e, int size) {
+// Whether an element may be stored at address, after its range and
+// forward-reference rules; reports why not.
+bool acceptelement(const Text& element, const Evaluated& e, int size, int64_t address) {
   const int64_t v = e.Value.Value;
   const bool forward = e.Value.Unresolved && !e.Failed;
   const uint64_t u = static_cast<uint64_t>(v);
@@ -94,7 +94,7 @@ bool acceptelement(const Text& element, const Evaluated& e, int size) {
               "*** Error: DCD.B parameter cannot be an unresolved symbol except with < or > prefix";
           return false;
         }
-        asm_RecordUnresolved(element, 1, 0, 0);
+        asm_RecordDataElement(element, 1, address);
         return true;
       }
       if (u >= 256) {
@@ -106,7 +106,7 @@ bool acceptelement(const Text& element, const Evaluated& e, int size) {
       const bool inrange = v >= -32768 && v <= 65535;
       if (forward) {
         if (asm_unresolvedBits == 16) {
-          asm_RecordUnresolved(element, 2, 0, 0);
+          asm_RecordDataElement(element, 2, address);
           return true;
         }
         asm_ErrorMessage = "*** Error: DCD.W parameter can be an unresolved symbol only in 16-bit-mode";
@@ -122,7 +122,7 @@ bool acceptelement(const Text& element, const Evaluated& e, int size) {
       const bool inrange = u < 0x100000000ULL;
       if (forward) {
         if (asm_unresolvedBits <= 32) {
-          asm_RecordUnresolved(element, 4, 0, 0);
+          asm_RecordDataElement(element, 4, address);
           return true;
         }
         asm_ErrorMessage =
@@ -136,7 +136,7 @@ bool acceptelement(const Text& element, const Evaluated& e, int size) {
       return true;
     }
     default:
-      if (forward) asm_RecordUnresolved(element, 8, 0, 0);
+      if (forward) asm_RecordDataElement(element, 8, address);
       return true;
   }
 }
@@ -177,7 +177,7 @@ asm_LineResult data(int64_t address, const Text& mnemonic, const Text& operand, 
       values = Text();
     }
     const Evaluated e = evaluateelement(element);
-    if (acceptelement(element, e, size)) {
+    if (acceptelement(element, e, size, addwrap(address, count))) {
       bytes.Elements += storevalue(addwrap(address, count), e.Value.Value, size).Elements;
       if (!values.empty()) values.Elements += ',';
       values.Elements += hextext(e.Value.Value).Elements;

@@ -127,4 +127,9 @@ void asm_RecordUnresolved(const Text& expression, int64_t reservedSize, int64_t 
   indexadd(asm_UnresolvedIndex, expression.Elements, asm_UnresolvedTable.size() - 1, expressionOf);
 }
 
+void asm_RecordDataElement(const Text& expression, int64_t size, int64_t address) {
+  asm_RecordUnresolved(expression, size, 0, address);
+  asm_UnresolvedTable.back().Kind = asm_ReferenceKind::DataElement;
+}
+
 }  // namespace tav

@@ -30,19 +30,26 @@ struct asm_Symbol {
   int64_t Value;  // signed 64 bits
 };
 
+// What a forward reference stands in, as its recorder knows it: an operand
+// of an instruction (the 65 family's word macros included), or one element
+// of a data line (DCB, DCW, DCL, DCX), which the linker assembles again
+// whole so that the line's own range rules judge the value.
+enum class asm_ReferenceKind : uint8_t { Operand, DataElement };
+
 // One forward reference.
 struct asm_Unresolved {
   Text Expression;         // the operand text as written in the cleaned line (LABEL+1)
   int64_t ListingLine;     // index of the statement's listing element when recorded
   int64_t ReservedSize;    // bytes (1, 2, 4, 8; 1-4 for the 65 encoder) or the 68QZ64 size code
   int64_t PCRelative;      // 1 for branch displacements
-  int64_t OperandAddress;  // 68QZ64: VM address of the operand field to patch
+  int64_t OperandAddress;  // 68QZ64: VM address of the operand field to patch; a data element's address
   // 68QZ64: for an immediate, the size code at which the processor reads it;
   // -1 otherwise. The linker takes only a value that the field and the size
   // both keep as it is.
   int64_t ImmediateSize = -1;
   int64_t Address = 0;         // location counter at the start of the statement
   std::size_t SourceLine = 0;  // the statement's index in asm_SourceLines
+  asm_ReferenceKind Kind = asm_ReferenceKind::Operand;
 };
 
 struct asm_SymbolLookup {
@@ -91,8 +98,11 @@ void asm_AddSymbol(const Text& name, int64_t value);
 asm_SymbolLookup asm_FindSymbol(std::string_view name);
 // Whether a forward reference was recorded with exactly this expression text.
 bool asm_IsReferenced(std::string_view expression);
-// Records a forward reference for the statement now being assembled.
+// Records a forward reference in an operand of the statement now being assembled.
 void asm_RecordUnresolved(const Text& expression, int64_t reservedSize, int64_t pcRelative,
                           int64_t operandAddress);
+// Records a forward reference in an element of the data statement now being
+// assembled: size bytes (1, 2, 4, 8) at address.
+void asm_RecordDataElement(const Text& expression, int64_t size, int64_t address);
 
 }  // namespace tav

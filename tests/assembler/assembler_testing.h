@@ -56,6 +56,30 @@ inline Assembled assemble(const std::vector<std::string>& lines) {
   return {asm_ErrorCount, r.Report.Elements};
 }
 
+// The two processor families as a source chooses them.
+struct Family {
+  const char* Name;
+  const char* Directive;
+  bool Is65;
+};
+inline constexpr Family kFamilies[] = {{"6502", "CPU 6502", true}, {"68QZ64", "CPU 68QZ64", false}};
+
+// The source's object text, assembled as the user's runs are (listing and
+// report made), nothing printed or saved; the run's error lines in errors.
+inline Text objectOf(const std::vector<std::string>& lines, std::string& errors) {
+  std::string source;
+  for (const std::string& l : lines) source += l + "\r";
+  CaptureOutput quiet;
+  asm_ResetDefaults();
+  asm_OptPrinter = 0;
+  asm_OptBinarySave = 0;
+  Text object = asm_Assemble(Text(source), "/nowhere/test.asm", 139).ObjectText;
+  errors.clear();
+  for (const std::string& e : asm_ListingLines)
+    if (e.starts_with("***")) errors += e + "\n";
+  return object;
+}
+
 // count bytes from address as "01 02 03".
 inline std::string memory(int64_t address, int64_t count) {
   std::string s;

@@ -45,15 +45,21 @@ const std::vector<Row> kRows = {
     {"99999999999999999999", 0x6BC75E2D630FFFFF, false, "*** Error: Decimal value wider than 64 bits"},
     {"100000000000000000000", 0x6BC75E2D63100000, false, "*** Error: Decimal value wider than 64 bits"},
     {"0000000000000000000000012", 12, false, ""},
-    // A negative literal ends at -2^63, where wrapping would make it
-    // positive; an expression that leaves the range still wraps.
+    // A leading "-" is 0 minus the literal in 64 bits, for every literal
+    // that fits them; only the digits decide whether it does.
     {"-$8000000000000000", kMin, false, ""},
     {"-$7FFFFFFFFFFFFFFF", kMin + 1, false, ""},
-    {"-$8000000000000001", INT64_MAX, false, "*** Error: Hexadecimal value wider than 64 bits"},
-    {"-$FFFFFFFFFFFFFFFF", 1, false, "*** Error: Hexadecimal value wider than 64 bits"},
+    {"-$8000000000000001", INT64_MAX, false, ""},
+    {"-$FFFFFFFFFFFFFFFF", 1, false, ""},
+    {"-$91F38EC35EBEC7ED", static_cast<int64_t>(0 - 0x91F38EC35EBEC7EDULL), false, ""},
+    {"-$10000000000000000", 0, false, "*** Error: Hexadecimal value wider than 64 bits"},
     {"-9223372036854775808", kMin, false, ""},
-    {"-9223372036854775809", INT64_MAX, false, "*** Error: Decimal value wider than 64 bits"},
-    {"-$8000000000000001+2", kMin + 1, false, "*** Error: Hexadecimal value wider than 64 bits"},
+    {"-9223372036854775809", INT64_MAX, false, ""},
+    {"-18446744073709551615", 1, false, ""},
+    {"-18446744073709551616", 0, false, "*** Error: Decimal value wider than 64 bits"},
+    {"-$8000000000000001+2", kMin + 1, false, ""},
+    {"<-$FFFFFFFFFFFFFFFE", 2, false, ""},
+    {">-$FFFFFFFFFFFFFF00", 1, false, ""},
     {"0-$8000000000000001", INT64_MAX, false, ""},
     {"-$8000000000000000-1", INT64_MAX, false, ""},
     {"-1*$8000000000000001", INT64_MAX, false, ""},

@@ -25,7 +25,8 @@ struct Row {
   std::string bytes;                 // memory from $1000, count bytes
   std::vector<std::string> listing;  // fields of each listing line
   std::string message = "";
-  std::string references = "";       // "expression:size" of each forward reference
+  // "expression:size" of each forward reference, a data element's with "@" and its address
+  std::string references = "";
   int64_t bits = 16;
 };
 
@@ -73,17 +74,18 @@ const std::vector<Row> kRows = {
     // forward references
     {true, "DCB", "LATER", 0, "", {"1000: | DCD.B"},
      "*** Error: DCD.B parameter cannot be an unresolved symbol except with < or > prefix"},
-    {true, "DCB", "<LATER,>LATER", 2, "FF FF", {"1000: FF FF | DCD.B FF,FF"}, "", "<LATER:1 >LATER:1"},
-    {true, "DCW", "LATER", 2, "FF FF", {"1000: FF FF | DCD.W FFFF"}, "", "LATER:2"},
+    {true, "DCB", "<LATER,>LATER", 2, "FF FF", {"1000: FF FF | DCD.B FF,FF"}, "", "<LATER:1@1000 >LATER:1@1001"},
+    {true, "DCW", "LATER", 2, "FF FF", {"1000: FF FF | DCD.W FFFF"}, "", "LATER:2@1000"},
+    {false, "DCW", "1,LATER", 4, "00 01 FF FF", {"1000: 0001 FFFF | DCD.W 1,FFFF"}, "", "LATER:2@1002"},
     {true, "DCW", "LATER", 0, "", {"1000: | DCD.W"},
      "*** Error: DCD.W parameter can be an unresolved symbol only in 16-bit-mode", "", 24},
     {true, "DCW", "<LATER", 2, "FF 00", {"1000: FF 00 | DCD.W FF"},
      "*** Error: DCD.W parameter can be an unresolved symbol only in 16-bit-mode", "", 24},
-    {false, "DCL", "LATER", 4, "FF FF FF FF", {"1000: FFFFFFFF | DCD.L FFFFFFFF"}, "", "LATER:4", 32},
+    {false, "DCL", "LATER", 4, "FF FF FF FF", {"1000: FFFFFFFF | DCD.L FFFFFFFF"}, "", "LATER:4@1000", 32},
     {false, "DCL", "LATER", 0, "", {"1000: | DCD.L"},
      "*** Error: DCD.L parameter can be an unresolved symbol only in 16, 24 or 32-bit-mode", "", 64},
     {false, "DCX", "LATER", 8, "00 00 00 FF FF FF FF FF", {"1000: 000000FFFFFFFFFF | DCD.X FFFFFFFFFF"},
-     "", "LATER:8", 64},
+     "", "LATER:8@1000", 64},
     // filled blocks
     {true, "DSB", "$00,$20", 32, kZeros32, {"1000: 00 (32 Bytes) | DSD.B 00,20"}},
     {true, "DSD.B", "$EA,3", 3, "EA EA EA", {"1000: EA EA EA | DSD.B EA,3"}},
@@ -172,7 +174,8 @@ TEST(AssembleLine, Table) {
     EXPECT_EQ(asm_ErrorMessage, r.message);
     std::string refs;
     for (const asm_Unresolved& u : asm_UnresolvedTable)
-      refs += (refs.empty() ? "" : " ") + u.Expression.Elements + ":" + std::to_string(u.ReservedSize);
+      refs += (refs.empty() ? "" : " ") + u.Expression.Elements + ":" + std::to_string(u.ReservedSize) +
+              (u.Kind == asm_ReferenceKind::DataElement ? "@" + hextext(u.OperandAddress).Elements : "");
     EXPECT_EQ(refs, r.references);
   }
 }

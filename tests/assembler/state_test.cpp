@@ -18,7 +18,8 @@ bool operator==(const asm_SourceFile& a, const asm_SourceFile& b) {
 bool operator==(const asm_Symbol& a, const asm_Symbol& b) { return a.Name == b.Name && a.Value == b.Value; }
 bool operator==(const asm_Unresolved& a, const asm_Unresolved& b) {
   return a.Expression == b.Expression && a.ListingLine == b.ListingLine && a.ReservedSize == b.ReservedSize &&
-         a.PCRelative == b.PCRelative && a.OperandAddress == b.OperandAddress && a.ImmediateSize == b.ImmediateSize;
+         a.PCRelative == b.PCRelative && a.OperandAddress == b.OperandAddress && a.ImmediateSize == b.ImmediateSize &&
+         a.Kind == b.Kind;
 }
 bool operator==(const asm_NameIndex& a, const asm_NameIndex& b) {
   if (a.Count != b.Count || a.Entries != b.Entries || a.Slots.size() != b.Slots.size()) return false;

@@ -61,6 +61,10 @@ const Case kCases[] = {
      "@LISTOFF\rCPU 65816\rORG $1000\rXYZ 1\rLDA F\rORG $10\r@NONSENSE\rLBL F\rLBL F\r@LISTON\r"},
     {"SixtyEightQZ64",
      "CPU 68QZ64\rORG $1000\rMOVE.L #F,R0\rBRA F\rDCD.L F\rLBL F\rNOP\rJMP NONE\r"},
+    // Data lines whose bytes fill the listing's byte field, forward at both ends.
+    {"LongDataLines68",
+     "CPU 68QZ64\r@UNRESOLVED16\rORG $1000\rDCB <F,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,>F\r"
+     "DCW F,2,3,4,5,6,7,8,9,F\rEQU F,$ABCD\r"},
     {"ModulesOnlyWhenCalled",
      "CPU 6502\rORG $1000\rJSR SUB\rMDL UNUSED\rNOP\rMDE\rMDL SUB\rRTS\rMDE\r"},
 };

@@ -930,41 +930,48 @@ TEST_F(HostFiles, ASaveLeavesAnotherUsersTemporaryFile) {
 
 // A save really killed part-way: SIGKILL while a child saves 16 MB over
 // and over, until a kill leaves the child's temporary file behind; the
-// next save in that folder removes it.
+// next save in that folder removes it. The temporary file has the
+// document's bits: a write-only document's may not be read by its owner.
 TEST_F(HostFiles, ASaveKilledPartWayLeavesNothingAfterTheNextSave) {
-  const std::string failures = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
-    const std::string doc = dir + "doc";
-    std::ofstream(doc) << "alt";
-    const std::string big(16 << 20, 'B');
-    auto temporaries = [&] {
-      std::size_t n = 0;
-      for (const std::string& name : namesIn(dir)) n += name.starts_with(".tavolia-save-");
-      return n;
-    };
-    // A kill can land between two saves; another try then follows. The
-    // deadline only guards against a hang.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    int tries = 0;
-    while (temporaries() == 0) {
-      if (++tries > 50 || std::chrono::steady_clock::now() > deadline) return std::string("no kill left a file");
-      const pid_t saver = ::fork();
-      if (saver == 0) {
-        CaptureOutput quiet;
-        for (;;) (void)setstringtofile(doc, big);
+  for (const mode_t mode : {0644, 0200}) {
+    SCOPED_TRACE(mode);
+    const std::string failures = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+      const std::string doc = dir + "doc";
+      std::ofstream(doc) << "alt";
+      ::chmod(doc.c_str(), mode);
+      const std::string big(16 << 20, 'B');
+      auto temporaries = [&] {
+        std::size_t n = 0;
+        for (const std::string& name : namesIn(dir)) n += name.starts_with(".tavolia-save-");
+        return n;
+      };
+      // A kill can land between two saves; another try then follows. The
+      // deadline only guards against a hang.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+      int tries = 0;
+      while (temporaries() == 0) {
+        if (++tries > 50 || std::chrono::steady_clock::now() > deadline) return std::string("no kill left a file");
+        const pid_t saver = ::fork();
+        if (saver == 0) {
+          CaptureOutput quiet;
+          for (;;) (void)setstringtofile(doc, big);
+        }
+        while (temporaries() == 0 && std::chrono::steady_clock::now() < deadline) {
+        }
+        ::kill(saver, SIGKILL);
+        while (::waitpid(saver, nullptr, 0) < 0 && errno == EINTR) {
+        }
       }
-      while (temporaries() == 0 && std::chrono::steady_clock::now() < deadline) {
-      }
-      ::kill(saver, SIGKILL);
-      while (::waitpid(saver, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }
-    std::string bad;
-    if (setstringtofile(doc, "nach dem Absturz") != 0) bad += "the next save failed\n";
-    if (fileContent(doc) != "nach dem Absturz") bad += "the next save wrote something else\n";
-    if (temporaries() != 0) bad += "the killed save's temporary file stayed\n";
-    return bad;
-  });
-  EXPECT_EQ(failures, "");
+      std::string bad;
+      if (setstringtofile(doc, "nach dem Absturz") != 0) bad += "the next save failed\n";
+      if (temporaries() != 0) bad += "the killed save's temporary file stayed\n";
+      ::chmod(doc.c_str(), 0644);
+      if (fileContent(doc) != "nach dem Absturz") bad += "the next save wrote something else\n";
+      ::unlink(doc.c_str());
+      return bad;
+    });
+    EXPECT_EQ(failures, "");
+  }
 }
 
 // Saves running side by side in one folder, in several processes and

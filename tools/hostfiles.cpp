@@ -614,14 +614,15 @@ FileIdentity fileidentity(int fd) {
   return ::fstat(fd, &st) == 0 ? identityof(st) : FileIdentity{};
 }
 
-int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened) {
+int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened,
+                              const std::string& shown) {
   const char* data = reinterpret_cast<const char*>(bytes.data());
   FileIdentity written;
   WriteOutcome out{ENOENT, false};
   if (!path.empty() && path.find('\0') == std::string::npos)
     out = replaceheld(path, data, bytes.size(), WriteMode::RegularOnly, &opened, &written);
   if (out.Error == 0) opened = written;
-  return reportwrite("setbinarytoopenedfile: Error #", path, out);
+  return reportwrite("setbinarytoopenedfile: Error #", shown.empty() ? path : shown, out);
 }
 
 int64_t createnewfile(const std::string& path) {

@@ -129,8 +129,11 @@ int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& byt
 // written in place through that descriptor. Where nothing stands at the
 // path a new file is made, and a file made there meanwhile is refused
 // (ESTALE), not replaced. On success `opened` names the file that now
-// holds the bytes: a file written by rename is a new one.
-int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened);
+// holds the bytes: a file written by rename is a new one. The failure's
+// line names the file as `shown` (path when empty), for a caller that
+// writes through a descriptor's name.
+int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened,
+                              const std::string& shown = "");
 // Creates an empty file where nothing is, not even a link: 0, else the
 // system's error code (EEXIST when something is there) and a line.
 int64_t createnewfile(const std::string& path);

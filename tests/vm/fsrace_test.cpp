@@ -24,6 +24,7 @@
 
 #include "fs_fixture.h"
 #include "screen/catalog.h"
+#include "tools/hostpaths.h"
 
 namespace tav {
 namespace {
@@ -451,6 +452,11 @@ TEST_P(WriteBackSwap, TheFilePutAtTheNameDuringTheWriteBackStays) {
   EXPECT_NE(out.text().find("FSFlush: File #1 could not be written; another file stands at its name."),
             std::string::npos)
       << out.text();
+  // The writer's line names the file by its path, not by a descriptor.
+  EXPECT_NE(out.text().find("setbinarytoopenedfile: Error #" + hosterrordescription(ESTALE, root_ + "t")),
+            std::string::npos)
+      << out.text();
+  EXPECT_EQ(out.text().find("/proc/"), std::string::npos) << out.text();
   if (std::string(GetParam()) == "rename" || std::string(GetParam()) == "create") {
     EXPECT_EQ(get(rootFd_, "t"), "ANOTHER-PROCESS-FILE");
   }

@@ -283,8 +283,9 @@ void removedeadtemporaries(const std::string& folder) {
   if (dir < 0) return;
   // While a write-back has exchanged its file with the file at the name,
   // the file at its temporary name is that other one, locked by no save:
-  // the sweep waits for no one and leaves it to the next save.
-  if (::flock(dir, LOCK_EX | LOCK_NB) != 0) {
+  // the sweep waits for no one and leaves it to the next save. (Where the
+  // filesystem has no such locks, no write-back there can take one either.)
+  if (::flock(dir, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(dir);
     return;
   }

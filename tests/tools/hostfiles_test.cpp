@@ -905,6 +905,29 @@ TEST_F(HostFiles, ASaveRemovesWhatKilledSavesLeftAndNothingElse) {
   EXPECT_EQ(failures, "");
 }
 
+// While a write-back has exchanged its new file with the file at the name,
+// that file stands at the write-back's temporary name, locked by no save:
+// the write-back holds the folder (a shared lock on it), and no sweep runs
+// there meanwhile. Once it lets go, the next save sweeps again.
+TEST_F(HostFiles, NoSweepRunsWhileAWriteBackHoldsTheFolder) {
+  const std::string doc = write("doc", "alt");
+  ASSERT_EQ(deadTemporary(dir, ".tavolia-save-77", "the file at the name"), "");
+  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_SH), 0);
+  // The sweep runs in another process, as another save's would.
+  const tav::testing::ChildOutcome held = tav::testing::inChild([&]() -> std::string {
+    CaptureOutput quiet;
+    if (setstringtofile(doc, "neu") != 0) return "the save failed";
+    return fs::exists(dir + ".tavolia-save-77") ? "" : "the sweep took the file at the temporary name";
+  });
+  ::close(folder);
+  EXPECT_TRUE(held.Finished && held.Report.empty()) << held.Report;
+  EXPECT_EQ(content(doc), "neu");
+  EXPECT_EQ(setstringtofile(doc, "neuer"), 0);
+  EXPECT_FALSE(fs::exists(dir + ".tavolia-save-77"));
+}
+
 // A file of the temporary pattern that another user made, in a folder of
 // the user who saves, is not one of this user's saves' files: it stays,
 // though the user could remove it. Making it needs root.

@@ -339,7 +339,8 @@ TEST_P(HardLinkSwapRace, AWriteBackNeverReachesTheFileSwappedIn) {
 // moment the write-back's temporary file appears (and, in the raced rounds,
 // a little later still): another file renamed over it, a hard link of a
 // file outside the root, a symbolic link, a new file made after the old one
-// was removed. The write-back must either leave that at the name and fail
+// was removed, a new file where the opened one was removed before the flush
+// (the write-back then makes a new file, and replaces none). The write-back must either leave that at the name and fail
 // (FSError 10), or have taken the opened file's place before it came, so
 // that it stands there after: a success while the file put at the name is
 // gone replaced a file that was not the opened one.
@@ -375,8 +376,10 @@ class WriteBackSwap : public FSServicesTest, public ::testing::WithParamInterfac
     } else if (kind == "symlink") {
       ::unlinkat(rootFd_, "t", 0);
       ::symlinkat("../outside/x", rootFd_, "t");
-    } else {
+    } else if (kind == "create") {
       ::unlinkat(rootFd_, "t", 0);
+      put(rootFd_, "t", "ANOTHER-PROCESS-FILE");
+    } else {  // made where the opened file was removed before the flush
       put(rootFd_, "t", "ANOTHER-PROCESS-FILE");
     }
     return at("t");
@@ -410,6 +413,7 @@ class WriteBackSwap : public FSServicesTest, public ::testing::WithParamInterfac
     if (!FSOpen(1, 1, str(0x3000, "t"))) return "not opened";
     FSSlot(1).Buffer = Text(bytes);
     FSSlot(1).BufferModified = true;
+    if (std::string(GetParam()) == "vanished") ::unlinkat(rootFd_, "t", 0);
     temporaryAppeared();  // what earlier rounds left
     std::atomic<bool> flushed{false};
     FileIdentity swapped;
@@ -420,10 +424,11 @@ class WriteBackSwap : public FSServicesTest, public ::testing::WithParamInterfac
       }
       for (std::atomic<int> i = 0; i < delay; i.fetch_add(1, std::memory_order_relaxed)) {
       }
+      late_ = flushed.load();
       swapped = swapIn();
     });
     const bool ok = FSFlush(1);
-    const int64_t error = FSError;
+    const int64_t error = flushError_ = FSError;
     flushed = true;
     other.join();
     FSClose(1);
@@ -441,14 +446,25 @@ class WriteBackSwap : public FSServicesTest, public ::testing::WithParamInterfac
   int rootFd_ = -1;
   int outside_ = -1;
   int watch_ = -1;
+  bool late_ = false;        // the last round's swap came only after its flush
+  int64_t flushError_ = 0;  // the last round's FSError after its flush
 };
 
 // The swap the moment the temporary file appears, while 16 MiB are still
 // being written: the file put at the name stays, and the flush fails.
 TEST_P(WriteBackSwap, TheFilePutAtTheNameDuringTheWriteBackStays) {
   CaptureOutput out;
-  EXPECT_EQ(round(std::string(16 << 20, 'B'), 0), "");
-  EXPECT_EQ(FSError, 10);
+  // A machine too busy to let the other thread in while 16 MiB are written
+  // gets another round.
+  std::string bad;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    out.clear();
+    bad = round(std::string(16 << 20, 'B'), 0);
+    if (!bad.empty() || !late_) break;
+  }
+  ASSERT_FALSE(late_) << "no swap came during the write-back";
+  EXPECT_EQ(bad, "");
+  EXPECT_EQ(flushError_, 10);
   EXPECT_NE(out.text().find("FSFlush: File #1 could not be written; another file stands at its name."),
             std::string::npos)
       << out.text();
@@ -457,7 +473,7 @@ TEST_P(WriteBackSwap, TheFilePutAtTheNameDuringTheWriteBackStays) {
             std::string::npos)
       << out.text();
   EXPECT_EQ(out.text().find("/proc/"), std::string::npos) << out.text();
-  if (std::string(GetParam()) == "rename" || std::string(GetParam()) == "create") {
+  if (std::string(GetParam()) != "hardlink" && std::string(GetParam()) != "symlink") {
     EXPECT_EQ(get(rootFd_, "t"), "ANOTHER-PROCESS-FILE");
   }
   EXPECT_EQ(namesIn(root_), std::vector<std::string>({"sub", "t"}));
@@ -480,7 +496,7 @@ TEST_P(WriteBackSwap, NoRoundReplacesAFilePutAtTheName) {
   EXPECT_EQ(get(outside_, "x"), "OUTSIDE");
 }
 
-INSTANTIATE_TEST_SUITE_P(Services, WriteBackSwap, ::testing::Values("rename", "hardlink", "symlink", "create"),
+INSTANTIATE_TEST_SUITE_P(Services, WriteBackSwap, ::testing::Values("rename", "hardlink", "symlink", "create", "vanished"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Services, HardLinkSwapRace, ::testing::Bool(),

@@ -309,15 +309,17 @@ TEST_F(HostFiles, BinRunRefusesTheOtherProcessor) {
 // A program file the user may not read is not an empty one: every service
 // that reads it, and the loader the monitors, the runner and the ROM loads
 // use, fails with a line naming the file as it was written, and stores
-// nothing. A raw file and a BinHex file, each write-only.
+// nothing. Raw files (one of a Cyrillic name, as a person picks it in the
+// monitor's dialog) and a BinHex file, each write-only.
 TEST_F(HostFiles, AProgramFileThatMayNotBeReadIsAnError) {
   writeHost("f200", "RAW-BYTES");
+  writeHost("данные.bin", "RAW-BYTES");
   {
     CaptureOutput quiet;
     ASSERT_FALSE(cpu_SaveBinHex(hostPath("p200.obj"), 0x1000, 4, "68QZ64", 6).empty());
   }
   const std::string result = testing::asOrdinaryUser(sandbox_.string(), [&]() -> std::string {
-    for (const char* file : {"f200", "p200.obj"})
+    for (const char* file : {"f200", "p200.obj", "данные.bin"})
       if (::chmod(hostPath(file).c_str(), 0200) != 0) return "chmod";
     struct Row {
       const char* file;
@@ -331,6 +333,7 @@ TEST_F(HostFiles, AProgramFileThatMayNotBeReadIsAnError) {
         {"p200.obj", [&] { return FSBinRun(str(0x3000, "p200.obj"), -1, "68QZ64", 6); }, "FSBinRun: File %"},
         {"p200.obj", [&] { return !cpu_LoadBinary(hostPath("p200.obj"), -1, 6).FileName.empty(); }, nullptr},
         {"f200", [&] { return !cpu_LoadBinary(hostPath("f200"), 0x2000, 6).FileName.empty(); }, nullptr},
+        {"данные.bin", [&] { return !cpu_LoadBinary(hostPath("данные.bin"), -1, 6).FileName.empty(); }, nullptr},
     };
     std::string bad;
     for (const Row& r : rows) {

@@ -319,9 +319,9 @@ void removedeadtemporaries(const std::string& folder) {
 }
 
 // Puts the written temporary file `temp` at `target` only where nothing
-// stands there: a file made there meanwhile is refused
-// (ESTALE), never replaced. A filesystem without the no-replace rename
-// makes a second name, which no existing file lets come into being either.
+// stands there: a file made there meanwhile is refused (ESTALE), never
+// replaced. A filesystem without the no-replace rename makes a second
+// name, which no existing file lets come into being either.
 int putwherenothingis(const std::string& temp, const std::string& target) {
   if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
   int err = errno;

@@ -1,7 +1,10 @@
 // Pelzar's driver; see driver.h.
 #include "assembler/driver.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -162,7 +165,12 @@ void include(const Text& operand, std::size_t index) {
   // file is read through the descriptor its kind and size were taken from.
   // A file too large to be a source is found, and refused before any of it
   // is read: the desktop runs the assembler in its own process.
+  // The first place where something stands that cannot be held (a link to
+  // nothing, a folder on the way that may not be searched) is the cause
+  // named when nothing is found.
   const std::string* found = nullptr;
+  const std::string* unreachable = nullptr;
+  int cause = 0;
   HeldRegularFile held;
   for (const std::string& c : candidates) {
     held = HeldRegularFile(c, kSourceFileLimit);
@@ -170,8 +178,20 @@ void include(const Text& operand, std::size_t index) {
       found = &c;
       break;
     }
+    struct stat st;
+    if (held.Status == HeldRegularFile::kMissing && !unreachable &&
+        (held.Error == EACCES || held.Error == ELOOP || (held.Error == ENOENT && ::lstat(c.c_str(), &st) == 0))) {
+      unreachable = &c;
+      cause = held.Error;
+    }
   }
   const std::string refused = "*** Error: Library could not be loaded: " + name.Elements;
+  if (!found && unreachable) {
+    printparts("INS-Path could not be reached: ", hosterrordescription(cause, *unreachable));
+    asm_ErrorMessage =
+        refused + " (" + (cause == ENOENT ? std::string("link to a missing file") : std::strerror(cause)) + ")";
+    return;
+  }
   if (!found) {
     printstring("INS-Path not found: '" + candidates.back() + "'");
     asm_ErrorMessage = refused;

@@ -95,7 +95,7 @@ cpu_LoadedBinary load(const std::string& path, int64_t pointer) {
   // since the name was checked leads nowhere else.
   const FSHeld file = FSHoldFile(path);
   cpu_LoadedBinary r;
-  if (!file.empty()) r = cpu_LoadBinary(file.Path(), pointer != 0 ? pointer + cpu65_DBR : -1, 5);
+  if (!file.empty()) r = cpu_LoadBinary(file.Path(), pointer != 0 ? pointer + cpu65_DBR : -1, 5, path);
   if (!r.FileName.empty()) r.FileName = pathtofilename(path);
   printstring("cpu65_COP_4B: Start = " + textstring(hextext(r.Start)) + ", Ende = " +
               textstring(hextext(r.End)) + ", Filename = '" + r.FileName + "'.");

@@ -24,6 +24,25 @@ constexpr const char* kEndBeforeStart = "\r*** End address must be greater than 
 
 int64_t textRows() { return t_WindowPos(t_DefaultWindow, 7); }
 
+// Whether a byte of memory stands at the typed address: within the address
+// space and on a page that is mapped to memory. A number of 2^63 or more
+// is a typed address too, never the "no number" of a negative value.
+bool memoryAt(int64_t address) {
+  if (static_cast<uint64_t>(address) > static_cast<uint64_t>(mmu_topVM)) return false;
+  const uint32_t entry = mmu_GetEntry(address >> mmu_PageBits);
+  const uint64_t size = mmu_KindSize[entry & 7];
+  const uint64_t offset = (static_cast<uint64_t>(entry >> 8) << mmu_PageBits) |
+                          (static_cast<uint64_t>(address) & static_cast<uint64_t>(mmu_PageMask));
+  return (entry & 7) != 0 && (size == 0 || offset < size);
+}
+
+// The refusal of a typed address where no memory is, the address shown
+// whole.
+std::string noMemoryAt(int64_t address) {
+  return "\r*** No memory at address " +
+         (static_cast<uint64_t>(address) > 0xFFFFFFFFu ? hex16(address) : hex8(address)) + "\x07";
+}
+
 // The ranged writes of the 68QZ64 monitor: start.end typed before the key,
 // a name asked for, save(path, start, end, count) gives the written name.
 template <typename Save>
@@ -32,8 +51,11 @@ void rangedWrite(const char* title, int64_t rows, bool keepObj, Save save) {
     const int64_t start = cpu_MonitorDumpAdr = *cpu_MonitorParam2;
     const int64_t end = cpu_MonitorParam1.value_or(-1);
     cpu_MonitorParam2 = end;
-    if (end < start) {
+    // Addresses compare as the unsigned numbers typed.
+    if (!cpu_MonitorParam1 || static_cast<uint64_t>(end) < static_cast<uint64_t>(start)) {
       cpu_TextBufferAppend(kEndBeforeStart);
+    } else if (!memoryAt(start) || !memoryAt(end)) {
+      cpu_TextBufferAppend(noMemoryAt(memoryAt(start) ? end : start));
     } else {
       const std::string path = cpu_MonitorBinaryName(cpu_MonitorSaveDialog(title, rows), keepObj);
       if (path.empty()) {
@@ -81,6 +103,13 @@ std::string cpu_MonitorSaveDialog(const std::string& title, int64_t rows) {
 }
 
 void cpu_Monitor_52(int64_t cpuType) {
+  // Only "no number" means the file's own address; a typed one where no
+  // memory is would reach the loader as that, or as no place at all.
+  if (cpu_MonitorParam1 && !memoryAt(*cpu_MonitorParam1)) {
+    cpu_TextBufferAppend(noMemoryAt(*cpu_MonitorParam1));
+    cpu_MonitorCommandReset();
+    return;
+  }
   cpu_MonitorDumpAdr = cpu_MonitorParam1.value_or(-1);
   const std::string path =
       cpu_MonitorOpenDialog("BinHex- oder Binärdatei laden", "DIR,BIN,OBJ,ROM", textRows() - 4);

@@ -281,6 +281,14 @@ bool locktemporary(int fd, const std::string& temp) {
 void removedeadtemporaries(const std::string& folder) {
   const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
+  // While a write-back has exchanged its file with the file at the name,
+  // the file at its temporary name is that other one, locked by no save:
+  // the sweep waits for no one and leaves it to the next save. (Where the
+  // filesystem has no such locks, no write-back there can take one either.)
+  if (::flock(dir, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(dir);
+    return;
+  }
   std::vector<std::string> names;
   if (DIR* listing = ::fdopendir(::fcntl(dir, F_DUPFD_CLOEXEC, 0))) {
     while (const dirent* entry = ::readdir(listing))
@@ -296,8 +304,12 @@ void removedeadtemporaries(const std::string& folder) {
     struct stat st;
     const bool candidate = ::fstat(held, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
                            (st.st_uid == user || user == 0);
-    const int fd =
-        candidate ? ::open(("/proc/self/fd/" + std::to_string(held)).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    // A temporary file takes its document's bits, so a write-only
+    // document's may not be read: it is opened for writing then, never
+    // truncated, only to take the lock.
+    const std::string through = "/proc/self/fd/" + std::to_string(held);
+    int fd = candidate ? ::open(through.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (candidate && fd < 0 && errno == EACCES) fd = ::open(through.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     ::close(held);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isnameof(dir, name.c_str(), fd)) ::unlinkat(dir, name.c_str(), 0);
@@ -306,16 +318,77 @@ void removedeadtemporaries(const std::string& folder) {
   ::close(dir);
 }
 
+// Puts the written temporary file `temp` at `target` only where nothing
+// stands there: a file made there meanwhile is refused (ESTALE), never
+// replaced. A filesystem without the no-replace rename makes a second
+// name, which no existing file lets come into being either.
+int putwherenothingis(const std::string& temp, const std::string& target) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int err = errno;
+  if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
+    if (::link(temp.c_str(), target.c_str()) == 0) {
+      ::unlink(temp.c_str());
+      return 0;
+    }
+    err = errno;
+  }
+  return err == EEXIST ? ESTALE : err;
+}
+
+// Whether the name `name` holds the file of identity `id`, not a link.
+bool nameholds(const std::string& name, const FileIdentity& id) {
+  struct stat st;
+  return ::lstat(name.c_str(), &st) == 0 && identityof(st) == id;
+}
+
+// Puts the written temporary file `temp` (of identity `mine`) at `target`
+// in place of the file `only` names, and of no other: the two are
+// exchanged in one step, and what came out is then looked at. The file
+// that was meant goes; any other (one put at the name since the last look)
+// is exchanged back, and the save fails (ESTALE). Nothing at either name
+// that is not the save's own is ever removed: while the exchange stands,
+// the folder is held against the sweep of dead saves' files, which would
+// take the file at the temporary name. `cannot` says the filesystem cannot
+// exchange: the caller writes in place through what it holds instead.
+int putinplaceof(const std::string& temp, const std::string& target, const FileIdentity& only,
+                 const FileIdentity& mine, bool& cannot) {
+  cannot = false;
+  const std::string folder = pathtofolderpath(target);
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0)
+    while (::flock(dir, LOCK_SH) != 0 && errno == EINTR) {
+    }
+  int err = 0;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+    err = errno;
+    if (err == ENOENT) err = putwherenothingis(temp, target);  // the file went since the look
+    cannot = err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+  } else if (nameholds(temp, only)) {
+    ::unlink(temp.c_str());
+  } else {
+    err = ESTALE;
+    // Only the save's own file, back at its temporary name, is removed.
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0 && nameholds(temp, mine))
+      ::unlink(temp.c_str());
+  }
+  if (dir >= 0) ::close(dir);
+  return err;
+}
+
 // Writes `size` bytes into a new temporary file beside `target`, with the
 // old file's permission bits and owner when `old` is given, and renames it
 // over the target. `inplace` says the file should be written in place
 // instead: no temporary file can be made (a folder we may not write, no
-// room for one more file) or, with `needowner`, it cannot be given the old
-// owner. 0 or the system's error code; on failure the target is untouched.
-// The temporary files of saves that died in this folder go first.
-// `made`, when given, gets the new file's identity.
+// room for one more file), with `needowner` it cannot be given the old
+// owner, or, with `only`, the filesystem cannot exchange two names. 0 or
+// the system's error code; on failure the target is untouched. The
+// temporary files of saves that died in this folder go first. `made`, when
+// given, gets the new file's identity. Given `only`, the new file takes the
+// place of that file alone (putinplaceof), or, without `old` (nothing stood
+// at the name), only of nothing (putwherenothingis).
 int writebyrename(const std::string& target, const struct stat* old, const char* data, std::size_t size,
-                  bool& inplace, bool needowner = true, FileIdentity* made = nullptr) {
+                  bool& inplace, bool needowner = true, FileIdentity* made = nullptr,
+                  const FileIdentity* only = nullptr) {
   inplace = true;
   if (!withinfilesizelimit(size)) {
     inplace = false;
@@ -347,7 +420,8 @@ int writebyrename(const std::string& target, const struct stat* old, const char*
   if (err == 0 && old != nullptr && ::fchmod(fd, old->st_mode & 07777) != 0) err = errno;
   if (err == 0) err = writeall(fd, data, size);
   if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (made != nullptr) *made = fileidentity(fd);
+  const FileIdentity mine = fileidentity(fd);
+  if (made != nullptr) *made = mine;
   // The lock stays on a descriptor of its own until the file is renamed or
   // removed: the writing one is closed first, since its close can still
   // fail.
@@ -358,7 +432,13 @@ int writebyrename(const std::string& target, const struct stat* old, const char*
     err = errno;
     ::unlink(temp.c_str());
   }
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (err == 0 && only != nullptr) {
+    bool cannot = false;
+    err = old != nullptr ? putinplaceof(temp, target, *only, mine, cannot) : putwherenothingis(temp, target);
+    inplace = cannot;
+    // Still at its temporary name only where nothing was exchanged.
+    if (err != 0 && nameholds(temp, mine)) ::unlink(temp.c_str());
+  } else if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
     err = errno;
     ::unlink(temp.c_str());
   }
@@ -410,16 +490,19 @@ WriteOutcome replacefollowing(const std::string& path, const char* data, std::si
 // too, so the other names keep their content; where no new file can be made
 // beside it that save fails and the file stays as it was. Given `only`, a
 // regular file of another identity is refused (ESTALE), checked on the
-// descriptor that is then written through; `written` gets the identity of
-// the file that holds the bytes.
+// descriptor that is then written through, and again in the one step that
+// puts the new file in its place (an exchange of the two names), so no
+// file put at the name after the first look is replaced either; `written`
+// gets the identity of the file that holds the bytes.
 WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t size, WriteMode mode,
                          const FileIdentity* only = nullptr, FileIdentity* written = nullptr) {
   bool inplace = false;
   const int held = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   // A new file comes into being by the rename, which replaces whatever
-  // stands there by then rather than following it.
+  // stands there by then rather than following it; a write-back's new file
+  // replaces nothing.
   if (held < 0)
-    return {errno == ENOENT ? writebyrename(path, nullptr, data, size, inplace, true, written) : errno, false};
+    return {errno == ENOENT ? writebyrename(path, nullptr, data, size, inplace, true, written, only) : errno, false};
   struct stat st;
   int err = ::fstat(held, &st) == 0 ? 0 : errno;
   if (err == 0 && S_ISLNK(st.st_mode)) err = ELOOP;
@@ -441,7 +524,7 @@ WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t 
   WriteOutcome out{err, false};
   if (err == 0 && written != nullptr) *written = identityof(st);
   if (err == 0 && st.st_nlink == 1) {
-    out.Error = writebyrename(path, &st, data, size, inplace, true, written);
+    out.Error = writebyrename(path, &st, data, size, inplace, true, written, only);
     if (out.Error != 0 && inplace) {
       if (written != nullptr) *written = identityof(st);
       out = writethrough(held, data, size);
@@ -532,14 +615,15 @@ FileIdentity fileidentity(int fd) {
   return ::fstat(fd, &st) == 0 ? identityof(st) : FileIdentity{};
 }
 
-int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened) {
+int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened,
+                              const std::string& shown) {
   const char* data = reinterpret_cast<const char*>(bytes.data());
   FileIdentity written;
   WriteOutcome out{ENOENT, false};
   if (!path.empty() && path.find('\0') == std::string::npos)
     out = replaceheld(path, data, bytes.size(), WriteMode::RegularOnly, &opened, &written);
   if (out.Error == 0) opened = written;
-  return reportwrite("setbinarytoopenedfile: Error #", path, out);
+  return reportwrite("setbinarytoopenedfile: Error #", shown.empty() ? path : shown, out);
 }
 
 int64_t createnewfile(const std::string& path) {

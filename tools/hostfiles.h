@@ -10,7 +10,8 @@
 // written, flushed and renamed over the target, which keeps its owner and
 // permission bits. The save holds a lock on its temporary file until the
 // rename, and each such save first removes the temporary files in its
-// folder that no running save holds: what a crashed or killed save left.
+// folder that no running save holds: what a crashed or killed save left
+// (also one of a write-only document, opened for writing to take its lock).
 // Pipes, devices, hard-linked files (for a person's file or a write-back)
 // and files in a folder where no temporary file can be made are written in
 // place, and a regular file so written is never truncated first: a new
@@ -121,10 +122,18 @@ int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& byt
 // the file `opened` names: when another file stands at the path by then
 // (one put at the name since the open, a hard link of some other file
 // included) nothing is written and the error is ESTALE; the identity is
-// checked on the very descriptor that is written through. Where nothing
-// stands at the path a new file is made. On success `opened` names the file
-// that now holds the bytes: a file written by rename is a new one.
-int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened);
+// checked on the very descriptor that is written through, and a new file
+// takes the place of the opened one only by exchanging the two names in one
+// step: what came out is the opened file, or it is put back and the error
+// is ESTALE. Where the filesystem cannot exchange names, the opened file is
+// written in place through that descriptor. Where nothing stands at the
+// path a new file is made, and a file made there meanwhile is refused
+// (ESTALE), not replaced. On success `opened` names the file that now
+// holds the bytes: a file written by rename is a new one. The failure's
+// line names the file as `shown` (path when empty), for a caller that
+// writes through a descriptor's name.
+int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened,
+                              const std::string& shown = "");
 // Creates an empty file where nothing is, not even a link: 0, else the
 // system's error code (EEXIST when something is there) and a line.
 int64_t createnewfile(const std::string& path);

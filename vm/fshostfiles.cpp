@@ -100,6 +100,27 @@ FSHeld heldFile(const char* service, const std::string& name, const std::string&
   return file;
 }
 
+// A held file that cannot be read whole: FSError 6 and the service's line
+// naming it as the program wrote it, never as an empty file.
+bool notRead(const char* service, const std::string& name, int err) {
+  FSError = 6;
+  printparts(service, ": File ", kOpenQuote, name, kCloseQuote, " could not be read (", std::strerror(err), ").");
+  return false;
+}
+
+// The held file as text (decoded as getstringfromfile does) or as bytes,
+// with the reader's line naming it as the program wrote it: 0, else the
+// system's error code.
+int readHeld(const FSHeld& file, const std::string& name, std::string& text, bool decode) {
+  HeldRegularFile held(file.Path());
+  held.Name = name;
+  if (decode) return getstringfromheldfile(held, text);
+  Text bytes;
+  const int err = gettextfromheldfile(held, bytes);
+  text = std::move(bytes.Elements);
+  return err;
+}
+
 }  // namespace
 
 bool FSDelete(int64_t nameAddress) {
@@ -177,7 +198,9 @@ bool FSBinInfo(int64_t nameAddress, int64_t infoType, int64_t resultAddress) {
     printparts("FSBinInfo: File ", kOpenQuote, name, kCloseQuote, why);
     return false;
   };
-  const std::u32string text = scalars(getstringfromfile(file.Path()));
+  std::string read;
+  if (const int err = readHeld(file, name, read, true); err != 0) return notRead("FSBinInfo", name, err);
+  const std::u32string text = scalars(read);
   if (text.empty()) return notAProgram(" is empty.");
   const std::size_t start = text.find(U"Start   :");
   const std::size_t end = start == std::u32string::npos ? start : text.find(U"End     :", start);
@@ -229,7 +252,8 @@ bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType) {
                wide ? hex16(start) : hex8(start), ".");
     return false;
   };
-  const cpu_LoadedBinary loaded = cpu_LoadBinary(file.Path(), start, cpuType);
+  const cpu_LoadedBinary loaded = cpu_LoadBinary(file.Path(), start, cpuType, name);
+  if (loaded.ReadError != 0) return notRead("FSBinLoad", name, loaded.ReadError);
   if (!loaded.FileName.empty()) {
     if (loaded.Stopped && static_cast<uint64_t>(loaded.End) + 1 == static_cast<uint64_t>(loaded.Start)) {
       start = loaded.Start;
@@ -243,8 +267,9 @@ bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType) {
     printparts("FSBinLoad: File ", kOpenQuote, name, kCloseQuote, " has no default start-address.");
     return false;
   }
+  std::string bytes;
+  if (const int err = readHeld(file, name, bytes, false); err != 0) return notRead("FSBinLoad", name, err);
   FSError = 0;
-  const std::vector<uint8_t> bytes = getbinaryfromfile(file.Path());
   if (bytes.empty()) {
     printparts("FSBinLoad: Generic binary file ", kOpenQuote, name, kCloseQuote, " is empty.");
     return false;
@@ -253,9 +278,10 @@ bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType) {
   // into a refused address, not into undefined behaviour.
   const int64_t high = t_param_highmemory.load();
   uint64_t address = static_cast<uint64_t>(start);
-  for (uint8_t b : bytes) {
+  for (const char b : bytes) {
     const auto signedAddress = static_cast<int64_t>(address);
-    if (signedAddress >= high || signedAddress < start || mmu_SetByte(signedAddress, b, 1) != 0) break;
+    if (signedAddress >= high || signedAddress < start || mmu_SetByte(signedAddress, static_cast<uint8_t>(b), 1) != 0)
+      break;
     ++address;
   }
   if (address == static_cast<uint64_t>(start)) return nothingStored();
@@ -334,7 +360,8 @@ bool FSBinRun(int64_t nameAddress, int64_t start, const std::string& cpuName, in
   if (!path) return false;
   const FSHeld file = heldFile("FSBinRun", name, *path);
   if (file.empty()) return false;
-  const cpu_LoadedBinary loaded = cpu_LoadBinary(file.Path(), start, cpuType);
+  const cpu_LoadedBinary loaded = cpu_LoadBinary(file.Path(), start, cpuType, name);
+  if (loaded.ReadError != 0) return notRead("FSBinRun", name, loaded.ReadError);
   if (loaded.FileName.empty()) {
     FSError = 13;
     printparts("FSBinRun: Binary file ", kOpenQuote, name, kCloseQuote, " could not be loaded.");

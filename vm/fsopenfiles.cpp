@@ -81,7 +81,8 @@ bool writeBack(cpu_File& f, const char* service) {
   if (place.empty()) return false;
   const std::string& b = f.Buffer.Elements;
   const FileIdentity before = f.Opened;
-  if (setbinarytoopenedfile(place.Path(), std::vector<uint8_t>(b.begin(), b.end()), f.Opened) != 0) return false;
+  if (setbinarytoopenedfile(place.Path(), std::vector<uint8_t>(b.begin(), b.end()), f.Opened, path) != 0)
+    return false;
   for (cpu_File& other : FSFileTable)
     if (other.FileIsOpen && other.Opened == before) other.Opened = f.Opened;
   return true;

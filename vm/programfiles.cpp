@@ -200,23 +200,33 @@ std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t count
   return name;
 }
 
-cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t /*cpuType*/) {
+cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t /*cpuType*/,
+                                const std::string& shown) {
   const std::string name = pathtofilename(path);
   if (name.empty()) return failure("cpu_LoadBinary: FileName is an empty string.");
   // Only a regular file is read, and it is read through the descriptor whose
   // kind was checked: a pipe or a device put in its place would hold the
   // reader until some other process writes.
-  const HeldRegularFile file(path);
+  HeldRegularFile file(path, kMaxLoadFile);
+  file.Name = shown.empty() ? path : shown;
   if (file.Status == HeldRegularFile::kMissing) {
-    printparts("cpu_LoadBinary: Error #", hosterrordescription(file.Error, path));
+    printparts("cpu_LoadBinary: Error #", hosterrordescription(file.Error, file.Name));
     return failure("cpu_LoadBinary: File is empty.");
   }
   if (file.Status == HeldRegularFile::kNotAFile) return failure("cpu_LoadBinary: File is not a regular file.");
-  if (file.Size > kMaxLoadFile) {
+  if (file.Status == HeldRegularFile::kTooLarge) {
     printparts("cpu_LoadBinary: File too large (", static_cast<int64_t>(file.Size), " Bytes).");
     return {"", -1, -1, ""};
   }
-  const std::string text = getstringfromfile(file.Path);
+  // The reader's line names the file; one that may not be read is not
+  // taken for an empty one.
+  auto unreadable = [](int err) {
+    cpu_LoadedBinary r = failure("cpu_LoadBinary: File could not be read.");
+    r.ReadError = err;
+    return r;
+  };
+  std::string text;
+  if (const int err = getstringfromheldfile(file, text); err != 0) return unreadable(err);
   if (text.empty()) return failure("cpu_LoadBinary: File is empty.");
 
   // Addresses wrap as 64-bit numbers: starts from files and programs may lie
@@ -228,8 +238,9 @@ cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t 
   if (!binHex) {
     if (start < 0) start = 0x1000;
     store.Next = tounsigned(start);
-    const std::vector<uint8_t> bytes = getbinaryfromfile(file.Path);
-    for (uint8_t b : bytes) store.put(b);
+    Text bytes;
+    if (const int err = gettextfromheldfile(file, bytes); err != 0) return unreadable(err);
+    for (char b : bytes.Elements) store.put(static_cast<uint8_t>(b));
     const int64_t end = tosigned(store.Next - 1);
     printparts("cpu_LoadBinary: Start = $", textstring(hextext(start)), ", End = $", textstring(hextext(end)));
     return {name, start, end, "", store.Stopped};

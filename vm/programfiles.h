@@ -41,6 +41,7 @@ struct cpu_LoadedBinary {
   int64_t End = -1;      // last byte stored (Start - 1 when none); -1 on failure
   std::string CPUName;   // the header's CPU line; empty for raw files
   bool Stopped = false;  // a byte could not be stored: it and the rest were dropped
+  int ReadError = 0;     // the system's error code when the file could not be read
 
   bool operator==(const cpu_LoadedBinary&) const = default;
 };
@@ -70,7 +71,11 @@ std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t count
 std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t count,
                            uint8_t cpuType);
 // Recognises the format, stores the bytes at start (negative: the file's
-// own start, $1000 for raw files) and says where they went.
-cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t cpuType);
+// own start, $1000 for raw files) and says where they went. A file that
+// cannot be read whole is no empty one: a failure with ReadError set and a
+// line naming the file as `shown` (the name the program or person wrote;
+// path when empty, for a caller that reads a descriptor's name).
+cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t cpuType,
+                                const std::string& shown = "");
 
 }  // namespace tav

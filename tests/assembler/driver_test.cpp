@@ -413,6 +413,23 @@ TEST_F(Driver, AnIncludeThatMayNotBeReadIsAnError) {
             "");
 }
 
+// An include through a link to a file that is gone names that cause, and
+// the line on standard output names the link, not the last folder searched.
+TEST_F(Driver, AnIncludeThroughALinkToNothingSaysSo) {
+  TempDir dir;
+  const std::string main = dir.write("b.asm", "");
+  const std::string link = dir.path() + "vanished.asm";
+  ASSERT_EQ(::symlink((dir.path() + "gone.asm").c_str(), link.c_str()), 0);
+  assemble({"CPU 6502", "ORG $1000", "ASM vanished.asm", "NOP"}, main);
+  EXPECT_EQ(errors(), std::vector<std::string>{
+                          "*** Error: Library could not be loaded: vanished.asm (link to a missing file): ASMvanished.asm"});
+  const std::vector<std::string> lines = out_.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "INS-Path could not be reached: " + hosterrordescription(ENOENT, link)),
+            lines.end())
+      << out_.text();
+}
+
 // Includes by the thousand, each with its own include, are read in order
 // behind their lines.
 TEST_F(Driver, ManyIncludesKeepTheirOrder) {

@@ -3,7 +3,9 @@
 // error; and the memory map of a machine with window 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 
@@ -24,6 +26,15 @@ namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+constexpr std::optional<int64_t> kNoNumber;
 
 class MonitorFiles : public TextWindowTest {
  protected:
@@ -55,9 +66,10 @@ class MonitorFiles : public TextWindowTest {
     });
     return finish(done);
   }
-  // A routine of the core with the range start.end typed before its key.
+  // A routine of the core with the range start.end typed before its key
+  // (kNoNumber where nothing was typed).
   template <typename F>
-  std::string command(int64_t first, int64_t last, F routine) {
+  std::string command(std::optional<int64_t> first, std::optional<int64_t> last, F routine) {
     cpu_MonitorParam2 = first;
     cpu_MonitorParam1 = last;
     auto done = start([&] {
@@ -109,7 +121,7 @@ TEST_F(MonitorFiles, RawWriteNamesAndRange) {
   ret();
   EXPECT_EQ(command(0x1000, 0x10FF, [] { cpu_Monitor_17(6); }), "\rCancel");
   // Only a start typed: the error, no dialog.
-  EXPECT_EQ(command(0x1000, -1, [] { cpu_Monitor_17(6); }),
+  EXPECT_EQ(command(0x1000, kNoNumber, [] { cpu_Monitor_17(6); }),
             "\r*** End address must be greater than start address\x07");
   EXPECT_FALSE(cpu_MonitorParam2);
 }
@@ -129,7 +141,7 @@ TEST_F(MonitorFiles, ReadRawAtItsDefaultAndEsc) {
     std::ofstream(root_ / "raw.bin", std::ios::binary) << "ABCD";
   }
   ret();
-  EXPECT_EQ(command(-1, -1, [] { cpu_Monitor_52(6); }), "\rRead 00001000.00001003: raw.bin");
+  EXPECT_EQ(command(kNoNumber, kNoNumber, [] { cpu_Monitor_52(6); }), "\rRead 00001000.00001003: raw.bin");
   EXPECT_EQ(cpu_MonitorDumpAdr, 0x1000);
   EXPECT_EQ(mmu_GetByte(0x1000, 1), 'A');
   cpu_TextBufferAppend("earlier answer");
@@ -161,8 +173,54 @@ TEST_F(MonitorFiles, ReadAcrossTheTopOfMemoryEndsAtTheLastByteStored) {
     ASSERT_TRUE(mmu_Init(6, 16));
   }
   ret();
-  EXPECT_EQ(command(-1, 0x3FFFFF0, [] { cpu_Monitor_52(6); }), "\rRead 03FFFFF0.03FFFFFF: top.bin");
+  EXPECT_EQ(command(kNoNumber, 0x3FFFFF0, [] { cpu_Monitor_52(6); }), "\rRead 03FFFFF0.03FFFFFF: top.bin");
   EXPECT_EQ(mmu_GetByte(0x3FFFFFF, 1), 'T');
+}
+
+// Only "no number" means the file's own address: a typed address is used
+// as typed, and one where no memory is, 2^63 or more included, is refused
+// by R and W with its number, before any dialog, and changes nothing.
+TEST_F(MonitorFiles, TypedAddressesWithoutMemoryAreRefused) {
+  {
+    std::ofstream(root_ / "raw.bin", std::ios::binary) << "ABCD";
+    // The 68QZ64's memory: 64 MiB from 0, nothing mapped above.
+    CaptureOutput quiet;
+    mmu_ResetMap();
+    ASSERT_TRUE(mmu_Init(6, 16));
+  }
+  struct Row {
+    std::optional<int64_t> first, last;  // typed before the key
+    bool read;                           // R, else W
+    const char* answer;
+  };
+  const int64_t high = static_cast<int64_t>(0xFFFFFFFFFFFFFFFEull);
+  const Row rows[] = {
+      {kNoNumber, high, true, "\r*** No memory at address FFFFFFFFFFFFFFFE\x07"},
+      {kNoNumber, 0x100000000, true, "\r*** No memory at address 0000000100000000\x07"},
+      {kNoNumber, 0x4000000, true, "\r*** No memory at address 04000000\x07"},
+      {static_cast<int64_t>(0xFFFFFFFFFFFFFFF0ull), static_cast<int64_t>(0xFFFFFFFFFFFFFFFFull), false,
+       "\r*** No memory at address FFFFFFFFFFFFFFF0\x07"},
+      {0x3FFFFF0, 0x4000001, false, "\r*** No memory at address 04000001\x07"},
+      {0x1000, high, false, "\r*** No memory at address FFFFFFFFFFFFFFFE\x07"},
+      {high, kNoNumber, false, "\r*** End address must be greater than start address\x07"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.answer);
+    mmu_SetByte(0x1000, 0x55, 1);
+    mmu_SetByte(0x3FFFFFF, 0x66, 1);
+    const std::string answer = r.read ? command(r.first, r.last, [] { cpu_Monitor_52(6); })
+                                      : command(r.first, r.last, [] { cpu_Monitor_17(6); });
+    EXPECT_EQ(answer, r.answer);
+    EXPECT_EQ(mmu_GetByte(0x1000, 1), 0x55);
+    EXPECT_EQ(mmu_GetByte(0x3FFFFFF, 1), 0x66);
+    EXPECT_EQ(namesIn(root_), std::vector<std::string>{"raw.bin"});
+  }
+  // No number still reads at the file's own address, a typed one as typed.
+  ret();
+  EXPECT_EQ(command(kNoNumber, kNoNumber, [] { cpu_Monitor_52(6); }), "\rRead 00001000.00001003: raw.bin");
+  ret();
+  EXPECT_EQ(command(kNoNumber, 0, [] { cpu_Monitor_52(6); }), "\rRead 00000000.00000003: raw.bin");
+  EXPECT_EQ(mmu_GetByte(0, 1), 'A');
 }
 
 TEST_F(MonitorFiles, MemoryMapListsWindowZeroFirstByAddress) {

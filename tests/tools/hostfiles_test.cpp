@@ -905,6 +905,29 @@ TEST_F(HostFiles, ASaveRemovesWhatKilledSavesLeftAndNothingElse) {
   EXPECT_EQ(failures, "");
 }
 
+// While a write-back has exchanged its new file with the file at the name,
+// that file stands at the write-back's temporary name, locked by no save:
+// the write-back holds the folder (a shared lock on it), and no sweep runs
+// there meanwhile. Once it lets go, the next save sweeps again.
+TEST_F(HostFiles, NoSweepRunsWhileAWriteBackHoldsTheFolder) {
+  const std::string doc = write("doc", "alt");
+  ASSERT_EQ(deadTemporary(dir, ".tavolia-save-77", "the file at the name"), "");
+  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_SH), 0);
+  // The sweep runs in another process, as another save's would.
+  const tav::testing::ChildOutcome held = tav::testing::inChild([&]() -> std::string {
+    CaptureOutput quiet;
+    if (setstringtofile(doc, "neu") != 0) return "the save failed";
+    return fs::exists(dir + ".tavolia-save-77") ? "" : "the sweep took the file at the temporary name";
+  });
+  ::close(folder);
+  EXPECT_TRUE(held.Finished && held.Report.empty()) << held.Report;
+  EXPECT_EQ(content(doc), "neu");
+  EXPECT_EQ(setstringtofile(doc, "neuer"), 0);
+  EXPECT_FALSE(fs::exists(dir + ".tavolia-save-77"));
+}
+
 // A file of the temporary pattern that another user made, in a folder of
 // the user who saves, is not one of this user's saves' files: it stays,
 // though the user could remove it. Making it needs root.
@@ -930,41 +953,48 @@ TEST_F(HostFiles, ASaveLeavesAnotherUsersTemporaryFile) {
 
 // A save really killed part-way: SIGKILL while a child saves 16 MB over
 // and over, until a kill leaves the child's temporary file behind; the
-// next save in that folder removes it.
+// next save in that folder removes it. The temporary file has the
+// document's bits: a write-only document's may not be read by its owner.
 TEST_F(HostFiles, ASaveKilledPartWayLeavesNothingAfterTheNextSave) {
-  const std::string failures = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
-    const std::string doc = dir + "doc";
-    std::ofstream(doc) << "alt";
-    const std::string big(16 << 20, 'B');
-    auto temporaries = [&] {
-      std::size_t n = 0;
-      for (const std::string& name : namesIn(dir)) n += name.starts_with(".tavolia-save-");
-      return n;
-    };
-    // A kill can land between two saves; another try then follows. The
-    // deadline only guards against a hang.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    int tries = 0;
-    while (temporaries() == 0) {
-      if (++tries > 50 || std::chrono::steady_clock::now() > deadline) return std::string("no kill left a file");
-      const pid_t saver = ::fork();
-      if (saver == 0) {
-        CaptureOutput quiet;
-        for (;;) (void)setstringtofile(doc, big);
+  for (const mode_t mode : {0644, 0200}) {
+    SCOPED_TRACE(mode);
+    const std::string failures = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+      const std::string doc = dir + "doc";
+      std::ofstream(doc) << "alt";
+      ::chmod(doc.c_str(), mode);
+      const std::string big(16 << 20, 'B');
+      auto temporaries = [&] {
+        std::size_t n = 0;
+        for (const std::string& name : namesIn(dir)) n += name.starts_with(".tavolia-save-");
+        return n;
+      };
+      // A kill can land between two saves; another try then follows. The
+      // deadline only guards against a hang.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+      int tries = 0;
+      while (temporaries() == 0) {
+        if (++tries > 50 || std::chrono::steady_clock::now() > deadline) return std::string("no kill left a file");
+        const pid_t saver = ::fork();
+        if (saver == 0) {
+          CaptureOutput quiet;
+          for (;;) (void)setstringtofile(doc, big);
+        }
+        while (temporaries() == 0 && std::chrono::steady_clock::now() < deadline) {
+        }
+        ::kill(saver, SIGKILL);
+        while (::waitpid(saver, nullptr, 0) < 0 && errno == EINTR) {
+        }
       }
-      while (temporaries() == 0 && std::chrono::steady_clock::now() < deadline) {
-      }
-      ::kill(saver, SIGKILL);
-      while (::waitpid(saver, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }
-    std::string bad;
-    if (setstringtofile(doc, "nach dem Absturz") != 0) bad += "the next save failed\n";
-    if (fileContent(doc) != "nach dem Absturz") bad += "the next save wrote something else\n";
-    if (temporaries() != 0) bad += "the killed save's temporary file stayed\n";
-    return bad;
-  });
-  EXPECT_EQ(failures, "");
+      std::string bad;
+      if (setstringtofile(doc, "nach dem Absturz") != 0) bad += "the next save failed\n";
+      if (temporaries() != 0) bad += "the killed save's temporary file stayed\n";
+      ::chmod(doc.c_str(), 0644);
+      if (fileContent(doc) != "nach dem Absturz") bad += "the next save wrote something else\n";
+      ::unlink(doc.c_str());
+      return bad;
+    });
+    EXPECT_EQ(failures, "");
+  }
 }
 
 // Saves running side by side in one folder, in several processes and

@@ -18,6 +18,7 @@
 #include "tests/fifo_guard.h"
 #include "tests/file_size_limit.h"
 #include "tests/special_nodes.h"
+#include "tools/hostpaths.h"
 #include "tools/numbers.h"
 #include "vm/programfiles.h"
 
@@ -303,6 +304,62 @@ TEST_F(HostFiles, BinRunRefusesTheOtherProcessor) {
   writeHost("raw", "xyz");
   EXPECT_FALSE(FSBinRun(str(0x3000, "raw"), 0x1000, "65x", 5));
   EXPECT_EQ(out.lines().back(), "FSBinRun: Binary file has the wrong cpu-type.");
+}
+
+// A program file the user may not read is not an empty one: every service
+// that reads it, and the loader the monitors, the runner and the ROM loads
+// use, fails with a line naming the file as it was written, and stores
+// nothing. Raw files (one of a Cyrillic name, as a person picks it in the
+// monitor's dialog) and a BinHex file, each write-only.
+TEST_F(HostFiles, AProgramFileThatMayNotBeReadIsAnError) {
+  writeHost("f200", "RAW-BYTES");
+  writeHost("данные.bin", "RAW-BYTES");
+  {
+    CaptureOutput quiet;
+    ASSERT_FALSE(cpu_SaveBinHex(hostPath("p200.obj"), 0x1000, 4, "68QZ64", 6).empty());
+  }
+  const std::string result = testing::asOrdinaryUser(sandbox_.string(), [&]() -> std::string {
+    for (const char* file : {"f200", "p200.obj", "данные.bin"})
+      if (::chmod(hostPath(file).c_str(), 0200) != 0) return "chmod";
+    struct Row {
+      const char* file;
+      std::function<bool()> service;
+      const char* line;  // the service's last line, the file's name at %
+    };
+    const std::vector<Row> rows = {
+        {"f200", [&] { return FSBinLoad(str(0x3000, "f200"), 0x2000, 6); }, "FSBinLoad: File %"},
+        {"p200.obj", [&] { return FSBinLoad(str(0x3000, "p200.obj"), -1, 6); }, "FSBinLoad: File %"},
+        {"f200", [&] { return FSBinInfo(str(0x3000, "f200"), 3, 0x3100); }, "FSBinInfo: File %"},
+        {"p200.obj", [&] { return FSBinRun(str(0x3000, "p200.obj"), -1, "68QZ64", 6); }, "FSBinRun: File %"},
+        {"p200.obj", [&] { return !cpu_LoadBinary(hostPath("p200.obj"), -1, 6).FileName.empty(); }, nullptr},
+        {"f200", [&] { return !cpu_LoadBinary(hostPath("f200"), 0x2000, 6).FileName.empty(); }, nullptr},
+        {"данные.bin", [&] { return !cpu_LoadBinary(hostPath("данные.bin"), -1, 6).FileName.empty(); }, nullptr},
+    };
+    std::string bad;
+    for (const Row& r : rows) {
+      mmu_SetByte(0x1000, 0xEE, 1);
+      mmu_SetByte(0x2000, 0xEE, 1);
+      CaptureOutput out;
+      FSError = 0;
+      const bool done = r.service();
+      const std::string what = std::string(r.line ? r.line : "cpu_LoadBinary") + " of " + r.file + ": ";
+      const std::string shown = r.line ? r.file : hostPath(r.file);
+      if (done) bad += what + "succeeded\n";
+      if (r.line && FSError != 6) bad += what + "FSError " + std::to_string(FSError) + "\n";
+      if (mmu_GetByte(0x1000, 1) != 0xEE || mmu_GetByte(0x2000, 1) != 0xEE) bad += what + "stored bytes\n";
+      std::string expected = r.line ? r.line : "";
+      if (const std::size_t at = expected.find('%'); at != std::string::npos)
+        expected.replace(at, 1, "\xE2\x80\x9E" + shown + "\xE2\x80\x9C could not be read (Permission denied).");
+      const std::string reader = "Error #" + hosterrordescription(EACCES, shown);
+      const std::vector<std::string> lines = out.lines();
+      if (lines.empty() || lines.front().find(reader) == std::string::npos ||
+          (r.line && lines.back() != expected) || out.text().find("/proc/") != std::string::npos ||
+          out.text().find("empty") != std::string::npos)
+        bad += what + "said\n" + out.text();
+    }
+    return bad;
+  });
+  EXPECT_EQ(result, "");
 }
 
 TEST_F(HostFiles, NamesThatLeadOutsideAreRefused) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,12 +17,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "fs_fixture.h"
 #include "screen/catalog.h"
+#include "tools/hostpaths.h"
 
 namespace tav {
 namespace {
@@ -45,6 +49,13 @@ std::string get(int dir, const char* name) {
   const ssize_t n = ::read(fd, buf, sizeof buf);
   ::close(fd);
   return std::string(buf, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+}
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 bool exists(int dir, const char* name) {
   struct stat st;
@@ -323,6 +334,170 @@ TEST_P(HardLinkSwapRace, AWriteBackNeverReachesTheFileSwappedIn) {
   EXPECT_EQ(escapes, 0);
   EXPECT_EQ(get(outside_, "x"), "OUTSIDE");
 }
+
+// What another process puts at the name of a file a program has open, the
+// moment the write-back's temporary file appears (and, in the raced rounds,
+// a little later still): another file renamed over it, a hard link of a
+// file outside the root, a symbolic link, a new file made after the old one
+// was removed, a new file where the opened one was removed before the flush
+// (the write-back then makes a new file, and replaces none). The write-back must either leave that at the name and fail
+// (FSError 10), or have taken the opened file's place before it came, so
+// that it stands there after: a success while the file put at the name is
+// gone replaced a file that was not the opened one.
+class WriteBackSwap : public FSServicesTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    inMemory([this] { FSServicesTest::SetUp(); });
+    rootFd_ = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    outside_ = ::open((sandbox_ / "outside").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(rootFd_, 0);
+    ASSERT_GE(outside_, 0);
+    ASSERT_GE(watch_, 0);
+    ASSERT_GE(::inotify_add_watch(watch_, root_.c_str(), IN_CREATE), 0);
+    put(outside_, "x", "OUTSIDE");
+  }
+  void TearDown() override {
+    for (int fd : {rootFd_, outside_, watch_})
+      if (fd >= 0) ::close(fd);
+    FSServicesTest::TearDown();
+  }
+
+  // Puts another file at "t" as GetParam() says; the identity of what now
+  // stands there (a link itself, not its file).
+  FileIdentity swapIn() {
+    const std::string kind = GetParam();
+    if (kind == "rename") {
+      put(rootFd_, "o", "ANOTHER-PROCESS-FILE");
+      ::renameat(rootFd_, "o", rootFd_, "t");
+    } else if (kind == "hardlink") {
+      ::unlinkat(rootFd_, "t", 0);
+      ::linkat(outside_, "x", rootFd_, "t", 0);
+    } else if (kind == "symlink") {
+      ::unlinkat(rootFd_, "t", 0);
+      ::symlinkat("../outside/x", rootFd_, "t");
+    } else if (kind == "create") {
+      ::unlinkat(rootFd_, "t", 0);
+      put(rootFd_, "t", "ANOTHER-PROCESS-FILE");
+    } else {  // made where the opened file was removed before the flush
+      put(rootFd_, "t", "ANOTHER-PROCESS-FILE");
+    }
+    return at("t");
+  }
+  FileIdentity at(const char* name) const {
+    struct stat st;
+    if (::fstatat(rootFd_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  }
+
+  // Whether a save's temporary file has appeared since the last look.
+  bool temporaryAppeared() {
+    alignas(inotify_event) char events[4096];
+    bool seen = false;
+    for (ssize_t n; (n = ::read(watch_, events, sizeof events)) > 0;)
+      for (char* p = events; p < events + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        if (e->len > 0 && std::string_view(e->name).starts_with(".tavolia-save-")) seen = true;
+        p += sizeof(inotify_event) + e->len;
+      }
+    return seen;
+  }
+
+  // One round: "t" is a fresh file the program opens and fills with
+  // `bytes`; another thread swaps a file in as soon as the write-back's
+  // temporary file appears, `delay` spins later (or after the flush, when
+  // none appears). "" when it went right, else what went wrong.
+  std::string round(const std::string& bytes, int delay) {
+    ::unlinkat(rootFd_, "t", 0);
+    put(rootFd_, "t", "OPENED-FILE");
+    if (!FSOpen(1, 1, str(0x3000, "t"))) return "not opened";
+    FSSlot(1).Buffer = Text(bytes);
+    FSSlot(1).BufferModified = true;
+    if (std::string(GetParam()) == "vanished") ::unlinkat(rootFd_, "t", 0);
+    temporaryAppeared();  // what earlier rounds left
+    std::atomic<bool> flushed{false};
+    FileIdentity swapped;
+    std::thread other([&] {
+      while (!temporaryAppeared() && !flushed.load()) {
+        pollfd p{watch_, POLLIN, 0};
+        ::poll(&p, 1, 1);
+      }
+      for (std::atomic<int> i = 0; i < delay; i.fetch_add(1, std::memory_order_relaxed)) {
+      }
+      late_ = flushed.load();
+      swapped = swapIn();
+    });
+    const bool ok = FSFlush(1);
+    const int64_t error = flushError_ = FSError;
+    flushed = true;
+    other.join();
+    FSClose(1);
+    std::string bad;
+    if (ok != (error == 0)) bad += "FSFlush answered " + std::to_string(ok) + " with FSError " + std::to_string(error);
+    if (!ok && error != 10) bad += "refused with FSError " + std::to_string(error);
+    if (ok && at("t") != swapped) bad += "success reported while the file put at the name is gone";
+    if (get(outside_, "x") != "OUTSIDE") {
+      bad += "a byte outside the root";
+      put(outside_, "x", "OUTSIDE");
+    }
+    return bad;
+  }
+
+  int rootFd_ = -1;
+  int outside_ = -1;
+  int watch_ = -1;
+  bool late_ = false;        // the last round's swap came only after its flush
+  int64_t flushError_ = 0;  // the last round's FSError after its flush
+};
+
+// The swap the moment the temporary file appears, while 16 MiB are still
+// being written: the file put at the name stays, and the flush fails.
+TEST_P(WriteBackSwap, TheFilePutAtTheNameDuringTheWriteBackStays) {
+  CaptureOutput out;
+  // A machine too busy to let the other thread in while 16 MiB are written
+  // gets another round.
+  std::string bad;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    out.clear();
+    bad = round(std::string(16 << 20, 'B'), 0);
+    if (!bad.empty() || !late_) break;
+  }
+  ASSERT_FALSE(late_) << "no swap came during the write-back";
+  EXPECT_EQ(bad, "");
+  EXPECT_EQ(flushError_, 10);
+  EXPECT_NE(out.text().find("FSFlush: File #1 could not be written; another file stands at its name."),
+            std::string::npos)
+      << out.text();
+  // The writer's line names the file by its path, not by a descriptor.
+  EXPECT_NE(out.text().find("setbinarytoopenedfile: Error #" + hosterrordescription(ESTALE, root_ + "t")),
+            std::string::npos)
+      << out.text();
+  EXPECT_EQ(out.text().find("/proc/"), std::string::npos) << out.text();
+  if (std::string(GetParam()) != "hardlink" && std::string(GetParam()) != "symlink") {
+    EXPECT_EQ(get(rootFd_, "t"), "ANOTHER-PROCESS-FILE");
+  }
+  EXPECT_EQ(namesIn(root_), std::vector<std::string>({"sub", "t"}));
+}
+
+// Raced: the swap at any moment of the write-back, from the temporary
+// file's appearance to past the end of the flush.
+TEST_P(WriteBackSwap, NoRoundReplacesAFilePutAtTheName) {
+  CaptureOutput quiet;
+  std::mt19937 random(12345);
+  const std::string bytes(64 << 10, 'B');
+  int wrong = 0;
+  std::string first;
+  for (int i = 0; i < kRounds / 10; ++i) {
+    const std::string bad = round(bytes, static_cast<int>(random() % 20000));
+    if (!bad.empty() && wrong++ == 0) first = bad;
+    if (i % 256 == 0) quiet.clear();
+  }
+  EXPECT_EQ(wrong, 0) << first;
+  EXPECT_EQ(get(outside_, "x"), "OUTSIDE");
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, WriteBackSwap, ::testing::Values("rename", "hardlink", "symlink", "create", "vanished"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Services, HardLinkSwapRace, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {

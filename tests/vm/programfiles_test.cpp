@@ -275,7 +275,7 @@ TEST_F(ProgramFileTest, RawFilesLoadAtTheGivenStartOrAt1000) {
   // Bytes that are no UTF-8 make the text reader say so before it falls back.
   std::vector<std::string> own;
   for (const std::string& l : cap.lines())
-    if (!l.starts_with("getstringfromfile: Error #")) own.push_back(l);
+    if (!l.starts_with("getstringfromheldfile: Error #")) own.push_back(l);
   EXPECT_EQ(own, (std::vector<std::string>{"cpu_LoadBinary: Start = $2000, End = $2003",
                                            "cpu_LoadBinary: Start = $1000, End = $1003"}));
 

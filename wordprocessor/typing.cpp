@@ -173,12 +173,13 @@ void TavoliaDeleteChars(int64_t count, bool redraw) {
   while (end < TavoliaLineCount && TavoliaLineLength(end) >= TavoliaTextWidth) ++end;
   // Bytes beyond a full row's end are the next row's first ones: pulled up
   // behind the cursor and deleted there, so a character (or a match) that
-  // wraps goes whole.
+  // wraps goes whole. The deletion ends with the paragraph's bytes: a count
+  // beyond them takes fewer, and the paragraph end stays.
   for (;;) {
     const size_t here = std::min(left, bytes.size() - at);
     bytes.erase(at, here);
     left -= here;
-    if (left == 0 || !wasFull || here == 0) break;
+    if (left == 0 || !wasFull || line >= end) break;
     const size_t before = bytes.size();
     const int64_t rows = TavoliaLineCount;
     TavoliaPullUp(line, false);

@@ -31,7 +31,8 @@ void TavoliaSplitLine(bool redraw);
 // Refills line `line` from the rest of its paragraph.
 void TavoliaPullUp(int64_t line, bool redraw);
 // Deletes `count` bytes at the cursor, on into the next rows of the
-// paragraph; at a paragraph end joins the next line.
+// paragraph but never past its end (fewer bytes when it ends sooner); at a
+// paragraph end joins the next line.
 void TavoliaDeleteChars(int64_t count, bool redraw);
 // The delete key: the character at the cursor, or the paragraph end.
 void TavoliaDeleteCharacter(bool redraw);

@@ -76,7 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"LeftPartAtColumnOneJoins", {"ab", "cd"}, 2, 1, true, [] { TavoliaDeleteLeftPart(); }, {"abcd"}, 1, 3},
         EditCase{"OverwriteReplacesTheByte", {"abc"}, 1, 2, false, type('x'), {"axc"}, 1, 3},
         EditCase{"OverwriteAppendsAtTheLineEnd", {"abc"}, 1, 4, false, type('x'), {"abcx"}, 1, 5},
-        EditCase{"OverwriteNeverWraps", {"abcdefghi", "k"}, 1, 10, false, type('x'), {"abcdefghix", "k"}, 2, 1},
+        // At a paragraph's end overwrite types as insert mode does: a row it
+        // fills gets the empty row that keeps the paragraph's end.
+        EditCase{"OverwriteFillingARowKeepsTheParagraphEnd",
+                 {"abcdefghi", "xyz"}, 1, 10, false, type('j'), {"abcdefghij", "", "xyz"}, 2, 1},
+        EditCase{"OverwriteGoesOnInTheParagraphsNewRow",
+                 {"abcdefghij", "", "xyz"}, 2, 1, false, type('k'), {"abcdefghij", "k", "xyz"}, 2, 2},
+        EditCase{"OverwriteAnEscapeAtTheParagraphEnd",
+                 {"abcdefgh", "xyz"}, 1, 9, false, [] { TavoliaTypeCharacter(Text("\x1B" "20AC\x1D")); },
+                 {"abcdefgh\x1B" "2", "0AC\x1D", "xyz"}, 2, 5},
+        EditCase{"OverwriteInsideAFullRowNeverWraps",
+                 {"abcdefghij", "xyz"}, 1, 10, false, type('J'), {"abcdefghiJ", "xyz"}, 2, 1},
         EditCase{"OverwriteDeleteKeyOnlyMoves", {"abc"}, 1, 3, false, [] { TavoliaBackspace(); }, {"abc"}, 1, 2},
         EditCase{"OverwriteReturnMovesDown", {"abc", "def"}, 1, 2, false, [] { TavoliaReturn(); }, {"abc", "def"}, 2, 1},
         EditCase{"OverwriteReturnOnTheLastLineAppends",

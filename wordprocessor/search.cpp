@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "screen/dialogs.h"
@@ -92,6 +93,25 @@ bool matchAt(const std::vector<Text>& lines, int64_t count, int64_t line, int64_
   return TavoliaCharacterBoundary(lines, count, endLine, endColumn);
 }
 
+// Where `wanted` (not empty) first stands wholly in `row` from
+// index `from` on, or the row's size. A first byte that the text has often
+// (an "S" in a German text) is passed by its last byte before the rest is
+// compared.
+int64_t firstIn(std::string_view row, int64_t from, std::string_view wanted) {
+  const size_t n = wanted.size();
+  if (n > row.size()) return static_cast<int64_t>(row.size());
+  const char* p = row.data() + from;
+  const char* const last = row.data() + (row.size() - n);  // the last place a match can begin
+  const char first = wanted[0], end = wanted[n - 1];
+  while (p <= last) {
+    p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(last - p) + 1));
+    if (p == nullptr) break;
+    if (p[n - 1] == end && std::memcmp(p + 1, wanted.data() + 1, n - 1) == 0) return p - row.data();
+    ++p;
+  }
+  return static_cast<int64_t>(row.size());
+}
+
 // The search text as the search compares it.
 std::string wantedText(const std::array<char, 256>& fold) {
   std::string wanted;
@@ -142,8 +162,7 @@ Match nextMatch(const std::vector<Text>& lines, int64_t count, int64_t line, int
     const bool over = n > 1 && continues(lines, count, line);
     const int64_t tail = size - (n - 1);
     for (int64_t from = column - 1;;) {
-      const size_t inRow = row.find(wanted, static_cast<size_t>(from));
-      int64_t k = inRow == std::string::npos ? size : static_cast<int64_t>(inRow);
+      int64_t k = firstIn(row, from, wanted);
       if (over) {
         for (int64_t p = std::max(from, tail); p < k; ++p) {
           const size_t here = static_cast<size_t>(size - p);

@@ -93,9 +93,9 @@ bool matchAt(const std::vector<Text>& lines, int64_t count, int64_t line, int64_
   return TavoliaCharacterBoundary(lines, count, endLine, endColumn);
 }
 
-// Where `wanted` (not empty) first stands wholly in `row` from
-// index `from` on, or the row's size. A first byte that the text has often
-// (an "S" in a German text) is passed by its last byte before the rest is
+// Where `wanted` (not empty) first stands wholly in `row` from index
+// `from` on, or the row's size. A first byte that the text has often (an
+// "S" in a German text) is passed by its last byte before the rest is
 // compared.
 int64_t firstIn(std::string_view row, int64_t from, std::string_view wanted) {
   const size_t n = wanted.size();
@@ -166,8 +166,10 @@ Match nextMatch(const std::vector<Text>& lines, int64_t count, int64_t line, int
       if (over) {
         for (int64_t p = std::max(from, tail); p < k; ++p) {
           const size_t here = static_cast<size_t>(size - p);
-          if (row[static_cast<size_t>(p)] == wanted[0] && row.substr(static_cast<size_t>(p)) == wanted.substr(0, here) &&
-              readsOn(lines, count, line + 1, 1, std::string_view(wanted).substr(here), fold)) {
+          const std::string_view rest = std::string_view(wanted).substr(here);
+          if (row[static_cast<size_t>(p)] == wanted[0] &&
+              row.substr(static_cast<size_t>(p)) == wanted.substr(0, here) &&
+              readsOn(lines, count, line + 1, 1, rest, fold)) {
             k = p;
             break;
           }
@@ -215,7 +217,8 @@ bool matchStands() {
 // right behind the replacement, where the next search of "Ändern & Suchen"
 // and "Alles ändern" begins; the cursor is placed there (or, when that lies
 // inside a character, as TavoliaPlaceCursor moves it). {0, 0}, with
-// nothing changed, when the cursor is not on the match.
+// nothing changed, when the cursor is not on the match or the search text
+// no longer stands there.
 Match replaceMatch() {
   if (!onMatch() || !matchStands()) return {0, 0};
   TavoliaDeleteChars(TavoliaSearchText.size(), false);

@@ -534,7 +534,8 @@ TEST_F(EditorTest, FindStepsThroughTheMatchesAPlainSearchFinds) {
         for (size_t p = 0; p < paragraphs.size(); ++p) {
           const std::string folded = search.ignoreCase ? lowertext(Text(paragraphs[p])).Elements : paragraphs[p];
           const std::vector<bool> starts = characterStarts(paragraphs[p]);
-          for (size_t at = folded.find(wanted, p == 0 ? 1 : 0); at != std::string::npos; at = folded.find(wanted, at + 1))
+          for (size_t at = folded.find(wanted, p == 0 ? 1 : 0); at != std::string::npos;
+               at = folded.find(wanted, at + 1))
             if (starts[at] && starts[at + wanted.size()]) expected.emplace_back(p, at);
         }
         std::vector<Pos> found;

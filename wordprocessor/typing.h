@@ -19,7 +19,8 @@ namespace tav {
 // One byte (the code's low 8 bits) typed at the cursor.
 void TavoliaTypeChar(int64_t code);
 // One character typed at the cursor: its bytes (one, or an escape) are
-// inserted, or in overwrite mode replace the whole character under the cursor.
+// inserted, or in overwrite mode replace the whole character under the
+// cursor (at a paragraph's end, where there is none, they are inserted).
 void TavoliaTypeCharacter(const Text& bytes);
 // A paragraph's bytes appended to `lines` as the line model keeps them:
 // full lines, then one shorter line (possibly empty) that ends it.

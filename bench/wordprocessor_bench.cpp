@@ -5,7 +5,9 @@
 // match of a word in documents of up to 10 MB (linear in their size), and
 // of "Straße" in 10 and 50 MB at a flat cost per match, inside one
 // paragraph of 1 to 20 MB at a flat cost per MB and in a document whose
-// last row is full as in one a byte longer; pasting many paragraphs into long documents and paragraphs.
+// last row is full as in one a byte longer; pasting many paragraphs into
+// long documents and paragraphs; one search and one "Ändern & Suchen"
+// through 10 MB of a letter and of one paragraph.
 #include <benchmark/benchmark.h>
 
 #include "screen/dialogs.h"
@@ -15,6 +17,7 @@
 #include "tools/diag.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/document.h"
+#include "wordprocessor/menus.h"
 #include "wordprocessor/ruler.h"
 #include "wordprocessor/search.h"
 #include "wordprocessor/state.h"
@@ -300,5 +303,55 @@ BENCHMARK(BM_ReplaceAllWithAFullLastRow)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+namespace {
+
+// One search through 10 MB to a match at the document's end, from its
+// start: through a letter (paragraphs of 20 to 119 words, range 0 = 0) and
+// through one paragraph (a file without line ends, range 0 = 1), with the
+// case ignored (range 1 = 1) and not. With range 2 = 1 "Ä" stands on the
+// same word at the start, replaces it by itself and searches on; else ^N's
+// TavoliaFind alone.
+void BM_FindThroughTenMegabytes(benchmark::State& state) {
+  if (!wordProcessorWindow()) {
+    state.SkipWithError("window 0 could not be initialised");
+    return;
+  }
+  const bool letter = state.range(0) == 0;
+  TavoliaLines.assign(1, Text());
+  TavoliaLineCount = TavoliaCursorLine = 0;
+  TavoliaLoadText(Text("Schluss " + (letter ? proseText(10 << 20, "Stuhl") : streetParagraph(10 << 20)) + " Schluss"),
+                  false);
+  TavoliaIgnoreCase = state.range(1) == 1;
+  TavoliaMenuState = 3;
+  TavoliaSearchText = Text(TavoliaIgnoreCase ? "schluss" : "Schluss");
+  TavoliaReplaceText = Text("Schluss");
+  const bool change = state.range(2) == 1;
+  int64_t line = 0;
+  for (auto _ : state) {
+    TavoliaCursorLine = TavoliaCursorColumn = TavoliaTopLine = 1;
+    if (change) {
+      TavoliaFoundLine = TavoliaFoundColumn = 1;
+      TavoliaSearchMenu(196);  // Ä
+    } else {
+      benchmark::DoNotOptimize(TavoliaFind());
+    }
+    line = TavoliaCursorLine;
+  }
+  state.counters["line"] = static_cast<double>(line);
+  state.counters["lines"] = static_cast<double>(TavoliaLineCount);
+  state.SetBytesProcessed(state.iterations() * (10 << 20));
+}
+BENCHMARK(BM_FindThroughTenMegabytes)
+    ->ArgNames({"paragraph", "nocase", "change"})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,6 +44,17 @@ void namecursor(uint8_t window) {
   t_InputEdit(window, 0);
 }
 
+// The field's text for a name, as t_InputEscapeText makes it but with a
+// line feed held as its escape: the field would show it as a carriage
+// return and give that back, so that an edited name would lose its byte.
+std::string namefield(const std::string& name) {
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t lf; (lf = name.find('\n', from)) != std::string::npos; from = lf + 1)
+    out += t_InputEscapeText(name.substr(from, lf - from)) + "\x1b" "000A" "\x1d";
+  return out + t_InputEscapeText(name.substr(from));
+}
+
 // The field is set to `name`, cut to its length where it must be. The
 // field's text then stands for the whole name until it is edited.
 void presetname(uint8_t window, const std::string& name) {
@@ -73,7 +84,7 @@ void editname(uint8_t window, int64_t code) {
 std::string fieldname(uint8_t window) {
   const std::string field = t_InputGetString(window);
   if (field == f_CatNamePreset) return f_CatNameWhole;
-  if (field.empty() || f_CatNamePreset == t_InputEscapeText(f_CatNameWhole)) return t_InputUnescapeText(field);
+  if (field.empty() || f_CatNamePreset == namefield(f_CatNameWhole)) return t_InputUnescapeText(field);
   t_DialogMessage(window, "Name zu lang", "Der Name war länger als das Feld und wurde gekürzt.",
                   "Bitte unverändert lassen oder ganz neu schreiben.", "Bitte irgendeine Taste drücken",
                   "!");
@@ -122,7 +133,7 @@ std::string f_NameDialog(uint8_t window, const std::string& label, const std::st
   t_Htab(window, left + 1);
   t_Print(window, cut + " " + spacestring(W - n - 3));
   t_Htab(window, left + n + 3);
-  t_InputForm(window, "", t_InputEscapeText(name), true, 0, W - n - 5);
+  t_InputForm(window, "", namefield(name), true, 0, W - n - 5);
   presetname(window, name);
   if (noWait) return "";
 
@@ -154,7 +165,7 @@ int64_t f_SaveDialogKey(uint8_t window, int64_t code) {
       const int64_t max = t_InputGetMaxCharacters(window);
       // The name exactly as the folder holds it, so that saving replaces that entry.
       const std::string selected = f_CatSelectedName();
-      t_InputSetString(window, t_InputLeft(t_InputEscapeText(selected), max));
+      t_InputSetString(window, t_InputLeft(namefield(selected), max));
       presetname(window, selected);
       t_InputEdit(window, 6);
       listarea(window);

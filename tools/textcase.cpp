@@ -119,10 +119,18 @@ Text capitalizetext(const Text& t) {
   bool wordstart = true;
   for (std::size_t i = 0; i < bytes.size();) {
     // A character beyond the 8-bit set is a letter when Unicode says so
-    // (general category L): "ł" in "wrocław" is inside the word.
+    // (general category L): "ł" in "wrocław" is inside the word. A
+    // combining mark (M) belongs to the character before it, so it leaves
+    // the word as it was: the accent of a decomposed "ü" in "müller" ends
+    // nothing.
     char32_t c;
     if (const std::size_t n = textescapeat(bytes, i, c); n != 0) {
-      const bool letter = (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
+      const uint32_t category = U_GET_GC_MASK(static_cast<UChar32>(c));
+      if ((category & U_GC_M_MASK) != 0) {
+        i += n;
+        continue;
+      }
+      const bool letter = (category & U_GC_L_MASK) != 0;
       if (wordstart && letter) capitalizeescape(bytes, i, n, c);
       wordstart = !letter;
       i += n;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "screen/dialogs.h"
@@ -57,6 +58,67 @@ struct Match {
   int64_t Column;
 };
 
+// Whether the paragraph's bytes from (line, column) on, over its row ends
+// and as the search compares them, begin with `want`.
+bool readsOn(const std::vector<Text>& lines, int64_t count, int64_t line, int64_t column, std::string_view want,
+             const std::array<char, 256>& fold) {
+  for (; line <= count; ++line, column = 1) {
+    const std::string_view row = lines[static_cast<size_t>(line)].Elements;
+    if (column <= static_cast<int64_t>(row.size())) {
+      const std::string_view piece = row.substr(static_cast<size_t>(column - 1), want.size());
+      for (size_t i = 0; i < piece.size(); ++i)
+        if (fold[static_cast<uint8_t>(piece[i])] != want[i]) return false;
+      want.remove_prefix(piece.size());
+    }
+    if (want.empty()) return true;
+    if (!continues(lines, count, line)) return false;
+  }
+  return false;
+}
+
+// Whether the search text (`wanted`, folded) stands at (line, column) of
+// `lines` as a match: its bytes there, over row ends, beginning and ending
+// between characters.
+bool matchAt(const std::vector<Text>& lines, int64_t count, int64_t line, int64_t column, const std::string& wanted,
+             const std::array<char, 256>& fold) {
+  if (wanted.empty() || line < 1 || line > count || column < 1) return false;
+  if (!readsOn(lines, count, line, column, wanted, fold)) return false;
+  if (!TavoliaCharacterBoundary(lines, count, line, column)) return false;
+  // The position right behind the match, a row on where it runs over a row end.
+  int64_t endLine = line, endColumn = column + static_cast<int64_t>(wanted.size());
+  while (endColumn > lines[static_cast<size_t>(endLine)].size() && continues(lines, count, endLine)) {
+    endColumn -= lines[static_cast<size_t>(endLine)].size();
+    ++endLine;
+  }
+  return TavoliaCharacterBoundary(lines, count, endLine, endColumn);
+}
+
+// Where `wanted` (not empty) first stands wholly in `row` from index
+// `from` on, or the row's size. A first byte that the text has often (an
+// "S" in a German text) is passed by its last byte before the rest is
+// compared.
+int64_t firstIn(std::string_view row, int64_t from, std::string_view wanted) {
+  const size_t n = wanted.size();
+  if (n > row.size()) return static_cast<int64_t>(row.size());
+  const char* p = row.data() + from;
+  const char* const last = row.data() + (row.size() - n);  // the last place a match can begin
+  const char first = wanted[0], end = wanted[n - 1];
+  while (p <= last) {
+    p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(last - p) + 1));
+    if (p == nullptr) break;
+    if (p[n - 1] == end && std::memcmp(p + 1, wanted.data() + 1, n - 1) == 0) return p - row.data();
+    ++p;
+  }
+  return static_cast<int64_t>(row.size());
+}
+
+// The search text as the search compares it.
+std::string wantedText(const std::array<char, 256>& fold) {
+  std::string wanted;
+  appendFolded(wanted, TavoliaSearchText.Elements, fold);
+  return wanted;
+}
+
 // The first match in lines[1..count] whose first byte lies at or after
 // (line, column), or {0, 0}. A column beyond a row that goes on counts on
 // in the next row; one beyond a paragraph's last row starts the next
@@ -65,22 +127,22 @@ struct Match {
 // characters: the digits of an escape (ESC 2013 GS, the dash) are no year,
 // and an escape in the search text finds only a whole escape.
 //
-// The rows are read one at a time as the search needs them, so a search
-// costs the bytes up to its match, however long the paragraph.
+// Each row is searched where it lies (folded into one reused buffer only
+// while the case is ignored); a match over its end begins in its last bytes
+// and is read on into the next rows where it does: a search costs the
+// bytes up to its match and copies none of them when the case counts.
 Match nextMatch(const std::vector<Text>& lines, int64_t count, int64_t line, int64_t column) {
   if (TavoliaSearchText.empty()) return {0, 0};
   const std::array<char, 256>& fold = foldTable();
-  std::string wanted;
-  appendFolded(wanted, TavoliaSearchText.Elements, fold);
+  const bool folding = TavoliaIgnoreCase;
+  const std::string wanted = wantedText(fold);
   const int64_t n = static_cast<int64_t>(wanted.size());
-  const int64_t reach = TavoliaCharacterReach;
   line = std::max<int64_t>(line, 1);
   column = std::max<int64_t>(column, 1);
-  // Offsets count from the first byte of the row the search starts in.
-  std::string bytes;  // the paragraph's bytes from offset `base` on, folded
-  std::vector<std::pair<int64_t, int64_t>> rows;  // each row read: (offset of its first byte, line)
+  std::string folded;  // the row as the search compares it, while the case is ignored
   while (line <= count) {
-    const int64_t size = lines[static_cast<size_t>(line)].size();
+    const std::string& text = lines[static_cast<size_t>(line)].Elements;
+    const int64_t size = static_cast<int64_t>(text.size());
     if (column > size) {
       if (continues(lines, count, line)) {
         column -= size;
@@ -90,52 +152,34 @@ Match nextMatch(const std::vector<Text>& lines, int64_t count, int64_t line, int
       ++line;
       continue;
     }
-    // The bytes before the start that a character over it may begin in.
-    std::string before = lines[static_cast<size_t>(line)].Elements.substr(0, static_cast<size_t>(column - 1));
-    if (static_cast<int64_t>(before.size()) > reach) before.erase(0, before.size() - static_cast<size_t>(reach));
-    for (int64_t l = line - 1; static_cast<int64_t>(before.size()) < reach && l >= 1 && continues(lines, count, l);
-         --l) {
-      const std::string& row = lines[static_cast<size_t>(l)].Elements;
-      const size_t take = std::min(row.size(), static_cast<size_t>(reach) - before.size());
-      before.insert(0, row, row.size() - take, take);
+    std::string_view row = text;
+    if (folding) {
+      folded.clear();
+      appendFolded(folded, text, fold);
+      row = folded;
     }
-    const std::string_view first = lines[static_cast<size_t>(line)].Elements;
-    bytes.clear();
-    appendFolded(bytes, before, fold);
-    appendFolded(bytes, first.substr(static_cast<size_t>(column - 1)), fold);
-    const int64_t base = column - 1 - static_cast<int64_t>(before.size());
-    rows.assign(1, {0, line});
-    int64_t last = line;  // the last row read
-    const auto end = [&] { return base + static_cast<int64_t>(bytes.size()); };
-    const auto readRow = [&] {
-      rows.emplace_back(end(), ++last);
-      appendFolded(bytes, lines[static_cast<size_t>(last)].Elements, fold);
-    };
-    const auto boundary = [&](int64_t k) {
-      return TavoliaBoundaryInBytes(bytes, static_cast<size_t>(k - base));
-    };
+    // Matches over the row's end begin in its last n - 1 bytes.
+    const bool over = n > 1 && continues(lines, count, line);
+    const int64_t tail = size - (n - 1);
     for (int64_t from = column - 1;;) {
-      const size_t at = bytes.find(wanted, static_cast<size_t>(from - base));
-      if (at == std::string::npos) {
-        if (!continues(lines, count, last)) break;
-        // A match not found yet begins in the last n - 1 bytes or later.
-        from = std::max(from, end() - (n - 1));
-        readRow();
-        continue;
+      int64_t k = firstIn(row, from, wanted);
+      if (over) {
+        for (int64_t p = std::max(from, tail); p < k; ++p) {
+          const size_t here = static_cast<size_t>(size - p);
+          const std::string_view rest = std::string_view(wanted).substr(here);
+          if (row[static_cast<size_t>(p)] == wanted[0] &&
+              row.substr(static_cast<size_t>(p)) == wanted.substr(0, here) &&
+              readsOn(lines, count, line + 1, 1, rest, fold)) {
+            k = p;
+            break;
+          }
+        }
       }
-      const int64_t k = base + static_cast<int64_t>(at);
-      // Whether a character goes on behind the match is decided by the
-      // bytes up to `reach` behind it.
-      while (end() < k + n + reach && continues(lines, count, last)) readRow();
-      if (boundary(k) && boundary(k + n)) {
-        // The last row read that begins at or before byte k holds it.
-        const auto row = std::prev(std::upper_bound(rows.begin(), rows.end(), k,
-                                                    [](int64_t at, const auto& r) { return at < r.first; }));
-        return {row->second, k - row->first + 1};
-      }
+      if (k == size) break;
+      if (matchAt(lines, count, line, k + 1, wanted, fold)) return {line, k + 1};
       from = k + 1;
     }
-    line = last + 1;
+    ++line;
     column = 1;
   }
   return {0, 0};
@@ -161,13 +205,22 @@ bool onMatch() {
   return TavoliaFoundLine != 0 && TavoliaFoundLine == TavoliaCursorLine && TavoliaFoundColumn == TavoliaCursorColumn;
 }
 
+// Whether the search text still stands where it was found: an edit since
+// the search may have changed it, cut it short at its paragraph's end or
+// made it part of a character.
+bool matchStands() {
+  const std::array<char, 256>& fold = foldTable();
+  return matchAt(TavoliaLines, TavoliaLineCount, TavoliaFoundLine, TavoliaFoundColumn, wantedText(fold), fold);
+}
+
 // Replaces the match under the cursor (without redraw) and gives the place
 // right behind the replacement, where the next search of "Ändern & Suchen"
 // and "Alles ändern" begins; the cursor is placed there (or, when that lies
 // inside a character, as TavoliaPlaceCursor moves it). {0, 0}, with
-// nothing changed, when the cursor is not on the match.
+// nothing changed, when the cursor is not on the match or the search text
+// no longer stands there.
 Match replaceMatch() {
-  if (!onMatch()) return {0, 0};
+  if (!onMatch() || !matchStands()) return {0, 0};
   TavoliaDeleteChars(TavoliaSearchText.size(), false);
   if (!TavoliaReplaceText.empty()) TavoliaInsertWrapped(TavoliaReplaceText, false);
   // The column counts on from the match's row, over the rows the
@@ -349,8 +402,16 @@ void TavoliaFindNext() {
 bool TavoliaReplaceFound() { return replaceMatch().Line != 0; }
 
 void TavoliaReplaceAtCursor() {
-  if (TavoliaReplaceFound()) TavoliaRedraw();
-  else failure("Ändern", "Cursor nicht auf Suchposition");
+  if (TavoliaReplaceFound()) {
+    TavoliaRedraw();
+  } else if (onMatch()) {
+    // The cursor is where the text was found, but an edit since has
+    // changed it: nothing is replaced, and the match is gone.
+    TavoliaFoundLine = TavoliaFoundColumn = 0;
+    failure("Ändern", "Text nicht gefunden.");
+  } else {
+    failure("Ändern", "Cursor nicht auf Suchposition");
+  }
 }
 
 bool TavoliaReplaceAndFind() {
@@ -360,14 +421,15 @@ bool TavoliaReplaceAndFind() {
 }
 
 void TavoliaReplaceAndFindNext() {
-  const bool replacing = onMatch();
-  if (!TavoliaReplaceAndFind()) {
-    failure("Suchen", "Text nicht gefunden.");
-  } else if (replacing) {
-    // The replacement shows, also when the next match needs no scrolling.
+  const bool replacing = onMatch() && matchStands();
+  const bool found = TavoliaReplaceAndFind();
+  if (replacing) {
+    // The replacement shows, also when the next match needs no scrolling,
+    // and before the message that no match is left.
     TavoliaDrawTextRows();
     TavoliaPlaceWindowCursor(false);
   }
+  if (!found) failure("Suchen", "Text nicht gefunden.");
 }
 
 // Replace-all one paragraph at a time: a replacement rewraps only the rest

@@ -92,11 +92,16 @@ void TavoliaTypeCharacter(const Text& bytes) {
     return;
   }
   const TavoliaSpan over = TavoliaCharacterAt(TavoliaCursorLine, TavoliaCursorColumn);
-  if (bytes.size() == 1 && over.Length <= 1) {
-    std::string& line = lineBytes(TavoliaCursorLine);
-    const size_t at = cursorIndex();
-    if (at < line.size()) line[at] = bytes.Elements[0];
-    else line.push_back(bytes.Elements[0]);
+  if (over.Length == 0) {
+    // At a paragraph's end there is nothing to type over: the bytes go in
+    // as in insert mode, and a row they fill is followed by the empty row
+    // that keeps the paragraph's end, never joined to the next paragraph.
+    TavoliaInsertWrapped(bytes, true);
+    TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
+    return;
+  }
+  if (bytes.size() == 1 && over.Length == 1) {
+    lineBytes(TavoliaCursorLine)[cursorIndex()] = bytes.Elements[0];
     TavoliaModified = true;
     TavoliaDrawLine(TavoliaCursorLine);
     TavoliaPlaceCursor(TavoliaCursorColumn + 1, TavoliaCursorLine, true);
@@ -104,11 +109,9 @@ void TavoliaTypeCharacter(const Text& bytes) {
   }
   // A character of several bytes goes in, or one goes out: the whole
   // character under the cursor is replaced and the paragraph rewrapped.
-  if (over.Length > 0) {
-    TavoliaCursorLine = over.Line;
-    TavoliaCursorColumn = over.Column;
-    TavoliaDeleteChars(over.Length, false);
-  }
+  TavoliaCursorLine = over.Line;
+  TavoliaCursorColumn = over.Column;
+  TavoliaDeleteChars(over.Length, false);
   TavoliaInsertWrapped(bytes, false);
   TavoliaDrawTextRows();
   TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
@@ -173,12 +176,13 @@ void TavoliaDeleteChars(int64_t count, bool redraw) {
   while (end < TavoliaLineCount && TavoliaLineLength(end) >= TavoliaTextWidth) ++end;
   // Bytes beyond a full row's end are the next row's first ones: pulled up
   // behind the cursor and deleted there, so a character (or a match) that
-  // wraps goes whole.
+  // wraps goes whole. The deletion ends with the paragraph's bytes: a count
+  // beyond them takes fewer, and the paragraph end stays.
   for (;;) {
     const size_t here = std::min(left, bytes.size() - at);
     bytes.erase(at, here);
     left -= here;
-    if (left == 0 || !wasFull || here == 0) break;
+    if (left == 0 || !wasFull || line >= end) break;
     const size_t before = bytes.size();
     const int64_t rows = TavoliaLineCount;
     TavoliaPullUp(line, false);

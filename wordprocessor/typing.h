@@ -19,7 +19,8 @@ namespace tav {
 // One byte (the code's low 8 bits) typed at the cursor.
 void TavoliaTypeChar(int64_t code);
 // One character typed at the cursor: its bytes (one, or an escape) are
-// inserted, or in overwrite mode replace the whole character under the cursor.
+// inserted, or in overwrite mode replace the whole character under the
+// cursor (at a paragraph's end, where there is none, they are inserted).
 void TavoliaTypeCharacter(const Text& bytes);
 // A paragraph's bytes appended to `lines` as the line model keeps them:
 // full lines, then one shorter line (possibly empty) that ends it.
@@ -31,7 +32,8 @@ void TavoliaSplitLine(bool redraw);
 // Refills line `line` from the rest of its paragraph.
 void TavoliaPullUp(int64_t line, bool redraw);
 // Deletes `count` bytes at the cursor, on into the next rows of the
-// paragraph; at a paragraph end joins the next line.
+// paragraph but never past its end (fewer bytes when it ends sooner); at a
+// paragraph end joins the next line.
 void TavoliaDeleteChars(int64_t count, bool redraw);
 // The delete key: the character at the cursor, or the paragraph end.
 void TavoliaDeleteCharacter(bool redraw);

@@ -100,6 +100,11 @@ TEST_F(SaveDialogTest, NamesComeBackAsGiven) {
     auto done = start([&] { return f_NameDialog(0, "Name:", name, 20, 60, false); });
     EXPECT_EQ(finish(done), name);
   }
+  // A line feed stays a line feed, also in a name that was edited.
+  type("s");
+  ret();
+  auto edited = start([] { return f_NameDialog(0, "Name:", "zeile\nzwei.txt", 20, 60, false); });
+  EXPECT_EQ(finish(edited), "zeile\nzwei.txts");
   // a decomposed letter keeps its two characters: the letter, then the
   // escape of the combining ring
   f_NameDialog(0, "Name:", "A\xCC\x8A", 20, 60, true);

@@ -54,6 +54,14 @@ TEST(TextCase, CapitalizeReadsEscapedLettersAsLetters) {
       {"\U00010428\U00010429 x", "\U00010400\U00010429 X"},  // Deseret letters above U+FFFF
       {"ıi ſo", "ıi ſo"},  // title cases inside the 8-bit set (I, S): left as they are
       {"„wort“ –wort 😀wort", "„Wort“ –Wort 😀Wort"},  // quotes, dashes and emoji are no letters
+      // A combining mark (Mn, Mc, Me) belongs to the word before it; after
+      // no word it starts none.
+      {"cafe\u0301s noir", "Cafe\u0301s Noir"},                   // Mn, an accent
+      {"mu\u0308ller und mu\u0308\u0301ller", "Mu\u0308ller Und Mu\u0308\u0301ller"},  // Mn, two stacked
+      {"ka\u0903ra ba", "Ka\u0903ra Ba"},                           // Mc, a spacing mark
+      {"o\u20DDk zu", "O\u20DDk Zu"},                               // Me, an enclosing circle
+      {"x\U0001D167y z", "X\U0001D167y Z"},                         // Mn above U+FFFF
+      {"\u0301ab \u20DDcd", "\u0301Ab \u20DDCd"},                  // at a word's start
   };
   for (const Row& r : rows)
     EXPECT_EQ(texttostring(capitalizetext(stringtotext(r.text, true))), r.want) << r.text;

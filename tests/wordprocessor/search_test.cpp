@@ -1,6 +1,8 @@
 // Search and replace: finding from the cursor, replacing at the cursor and
 // everywhere, tab conversion, the markers and jumps of the Suchen menu, and
 // the search and replacement texts typed in the menu on the running program.
+#include <functional>
+
 #include "editor_fixture.h"
 #include "program_fixture.h"
 #include "screen/lineinput.h"
@@ -8,6 +10,7 @@
 #include "wordprocessor/document.h"
 #include "wordprocessor/menus.h"
 #include "wordprocessor/search.h"
+#include "wordprocessor/typing.h"
 
 namespace tav {
 namespace {
@@ -488,6 +491,71 @@ TEST_F(ReplaceAllSameAsOneAtATime, GeneratedLettersAgreeWithAPlainReplaceOfEachP
   }
 }
 
+// Every match TavoliaFind steps through, from the document's start to its
+// end, against a plain search of each paragraph's bytes: generated
+// paragraphs of words, letters held as escapes and an emoji's pair, each
+// behind a run of blanks of every length, so that every character is cut
+// by a row end at every place; at narrow widths, where a search text runs
+// over several rows, and the usual one; the case ignored and not.
+TEST_F(EditorTest, FindStepsThroughTheMatchesAPlainSearchFinds) {
+  const auto esc = [](const char* hex) { return "\x1B" + std::string(hex) + "\x1D"; };
+  const std::vector<std::string> words = {"Wort", "WORT", "wort", "2013", "de", "DE", "\xC4rger", "\xE4rger", "ab",
+                                          "aab", esc("2013"), esc("20AC"), esc("D83D") + esc("DE00"), esc("00E4"),
+                                          "20", "a"};
+  struct Search {
+    std::string text;
+    bool ignoreCase;
+  };
+  const std::vector<Search> searches = {
+      {"wort", true},   {"Wort", false},  {"2013", true},  {"de", true},         {"\xE4rger", true},
+      {"ab", false},    {"a", true},      {"aab aab", true}, {esc("2013"), true}, {esc("DE00"), true},
+      {"wort wort", true}, {"rt" + esc("20AC") + "w", true}, {"d", true}, {"E", false}};
+  SeededNumbers next{98};
+  int round = 0;
+  for (const int64_t width : {3, 4, 5, 7, 10, 120}) {
+    for (size_t blanks = 0; blanks < 14; ++blanks) {
+      for (int i = 0; i < 4; ++i, ++round) {
+        const Search& search = searches[next(static_cast<uint32_t>(searches.size()))];
+        Lines paragraphs;
+        for (uint32_t p = 0, n = 1 + next(4); p < n; ++p) {
+          std::string text(blanks + p, ' ');
+          for (uint32_t w = 0, count = next(12); w < count; ++w)
+            text += words[next(static_cast<uint32_t>(words.size()))] + (next(3) ? " " : "");
+          paragraphs.push_back(text);
+        }
+        Lines doc = round % 5 == 0 ? endingInAFullRow(paragraphs, width) : wrapped(paragraphs, width);
+        setLines(doc, width);
+        TavoliaSearchText = Text(search.text);
+        TavoliaIgnoreCase = search.ignoreCase;
+        // Each paragraph's matches as (paragraph, offset): the search starts
+        // one byte behind the cursor at the document's start.
+        std::vector<Pos> expected;
+        const std::string wanted = search.ignoreCase ? lowertext(Text(search.text)).Elements : search.text;
+        for (size_t p = 0; p < paragraphs.size(); ++p) {
+          const std::string folded = search.ignoreCase ? lowertext(Text(paragraphs[p])).Elements : paragraphs[p];
+          const std::vector<bool> starts = characterStarts(paragraphs[p]);
+          for (size_t at = folded.find(wanted, p == 0 ? 1 : 0); at != std::string::npos;
+               at = folded.find(wanted, at + 1))
+            if (starts[at] && starts[at + wanted.size()]) expected.emplace_back(p, at);
+        }
+        std::vector<Pos> found;
+        while (TavoliaFind() && found.size() <= expected.size()) {
+          ASSERT_EQ(cursor(), pos(TavoliaFoundLine, TavoliaFoundColumn));
+          // The cursor's row as (paragraph, offset).
+          int64_t paragraph = 0, offset = TavoliaCursorColumn - 1;
+          for (int64_t l = 1; l < TavoliaCursorLine; ++l) {
+            if (TavoliaLineLength(l) < width) ++paragraph, offset = TavoliaCursorColumn - 1;
+            else offset += width;
+          }
+          found.emplace_back(paragraph, offset);
+        }
+        EXPECT_EQ(found, expected) << "round " << round << ", width " << width << ", search " << search.text;
+        EXPECT_EQ(lines(), doc);
+      }
+    }
+  }
+}
+
 // The letter whose last paragraph has "wort" in every case between quotes
 // and dashes, at width 13, where one "wort" runs over a row end.
 class LetterTest : public EditorTest {
@@ -568,6 +636,68 @@ TEST_F(EditorTest, ReplaceFoundOverARowEnd) {
     EXPECT_EQ(lines(), wrapped({"Dankde " + replacement + " ", "2013"}, 10));
   }
 }
+
+// A match found, then changed by an edit while the cursor is back on it:
+// "E" and "Ä" replace only where the search text still stands. Here its
+// last byte was deleted, so that what is left of it ends its paragraph.
+struct StaleCase {
+  const char* name;
+  int64_t key;
+  bool ignoreCase;
+  std::function<void()> edit;  // with the cursor on the match
+  Lines after;
+  Pos found;     // the found position afterwards
+  bool message;  // a message took the key
+};
+void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
+
+class StaleMatchTest : public EditorTest, public ::testing::WithParamInterface<StaleCase> {};
+
+TEST_P(StaleMatchTest, ReplacesOnlyWhereTheTextStillStands) {
+  const StaleCase& c = GetParam();
+  setLines({"012345wort", "XY", "Zweiter", "wortXY"}, 10);
+  TavoliaSearchText = Text("wortXY");
+  TavoliaReplaceText = Text("Satz");
+  TavoliaIgnoreCase = c.ignoreCase;
+  ASSERT_TRUE(TavoliaFind());
+  ASSERT_EQ(cursor(), pos(1, 7));
+  c.edit();
+  TavoliaPlaceCursor(7, 1, true);
+  TavoliaEnterMenu(kTavoliaSuchen);
+  t_KeyEventPostString("x");  // for a message
+  TavoliaSearchMenu(c.key);
+  EXPECT_EQ(lines(), c.after);
+  EXPECT_EQ(Pos(TavoliaFoundLine, TavoliaFoundColumn), c.found);
+  EXPECT_EQ(t_KeyEventPending, !c.message);
+}
+
+// The Y at row 2, column 2 deleted.
+void deleteTheY() {
+  TavoliaPlaceCursor(2, 2, true);
+  TavoliaDeleteCharacter(true);
+}
+// The Y typed over as a small y.
+void smallY() {
+  TavoliaPlaceCursor(2, 2, true);
+  TavoliaInsertMode = false;
+  TavoliaTypeChar('y');
+  TavoliaInsertMode = true;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleMatchTest,
+    ::testing::Values(
+        // "E" says "Text nicht gefunden." and forgets the match.
+        StaleCase{"ChangeCutShort", 'E', true, deleteTheY, {"012345wort", "X", "Zweiter", "wortXY"}, {0, 0}, true},
+        // "Ä" searches on and finds the next match, which it does not replace.
+        StaleCase{"ChangeAndFindCutShort", 196, true, deleteTheY, {"012345wort", "X", "Zweiter", "wortXY"}, {4, 1}, false},
+        StaleCase{"ChangeInAnotherCaseWhileCaseCounts", 'E', false, smallY, {"012345wort", "Xy", "Zweiter", "wortXY"},
+                  {0, 0}, true},
+        // With the case ignored, the text in another case still stands.
+        StaleCase{"ChangeInAnotherCaseIgnored", 'E', true, smallY, {"012345Satz", "", "Zweiter", "wortXY"}, {0, 0}, false},
+        StaleCase{"ChangeAndFindInAnotherCaseIgnored", 196, true, smallY, {"012345Satz", "", "Zweiter", "wortXY"},
+                  {4, 1}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, ReplaceAtCursorOffTheMatchShowsAMessageAndChangesNothing) {
   setLines({"Tisch"}, 120);
@@ -755,6 +885,51 @@ TEST_F(ProgramTest, ChangeAndFindShowsTheReplacement) {
   EXPECT_EQ(TavoliaDocumentString(), "ab xy ab");
   EXPECT_EQ(screenRows(10, 10).substr(0, 8), "ab xy ab");
   EXPECT_EQ(std::make_pair(TavoliaCursorLine, TavoliaCursorColumn), std::make_pair(int64_t{1}, int64_t{7}));
+}
+
+// The dialog of a message with this line, drawn whole (its prompt comes last).
+bool messageShown(const std::string& line) {
+  const std::string box = screenRows(12, 16);
+  return box.find(line) != std::string::npos && box.find("Bitte irgendeine Taste drücken") != std::string::npos;
+}
+
+// The last "Ändern & Suchen" of a run: the replacement shows while the
+// message says that nothing more is found.
+TEST_F(ProgramTest, ChangeAndFindShowsTheLastReplacementBeforeItsMessage) {
+  start();
+  ASSERT_TRUE(keys("in Köln"));
+  TavoliaSearchText = Text("k\xF6ln");
+  TavoliaReplaceText = Text("KOELN");
+  ASSERT_TRUE(keys({ctrl('b'), ctrl('z'), key("?"), key("S")}));  // the cursor to the match
+  ASSERT_TRUE(hb_->runKeyScript(0, {key("Ä")}, [] { return messageShown("Text nicht gefunden."); }))
+      << screenRows(10, 16);
+  EXPECT_EQ(screenRows(10, 10).substr(0, 8), "in KOELN");
+  ASSERT_TRUE(keys({key(" ")}));
+  EXPECT_EQ(TavoliaDocumentString(), "in KOELN");
+}
+
+// "E" on a match that an edit has cut short says that the text is not
+// found, and changes nothing; nor does the next paragraph move.
+TEST_F(ProgramTest, ChangeOnAMatchCutShortSaysTextNotFound) {
+  start();
+  ASSERT_TRUE(keys(text("012345wortXY")));
+  ASSERT_TRUE(keys({ret()}));
+  ASSERT_TRUE(keys("Zweiter"));
+  TavoliaSearchText = Text("wortXY");
+  TavoliaReplaceText = Text("Satz");
+  ASSERT_TRUE(keys({ctrl('b'), ctrl('z'), key("?"), key("S"), ret()}));
+  ASSERT_EQ(std::make_pair(TavoliaFoundLine, TavoliaFoundColumn), std::make_pair(int64_t{1}, int64_t{7}));
+  // The Y deleted, the cursor back on the match.
+  ASSERT_TRUE(keys({code(21), code(21), code(21), code(21), code(21), code(7), code(8), code(8), code(8), code(8),
+                    code(8)}));
+  ASSERT_EQ(std::make_pair(TavoliaCursorLine, TavoliaCursorColumn), std::make_pair(int64_t{1}, int64_t{7}));
+  // A replacement would come back to the key wait without a message.
+  ASSERT_TRUE(hb_->runKeyScript(0, {ctrl('z'), key("E")},
+                                [] { return messageShown("Text nicht gefunden.") || caughtUp(); }));
+  ASSERT_TRUE(messageShown("Text nicht gefunden.")) << screenRows(10, 16);
+  ASSERT_TRUE(keys({key(" ")}));
+  EXPECT_EQ(TavoliaDocumentString(), "012345wortX\rZweiter");
+  EXPECT_EQ(TavoliaFoundLine, 0);
 }
 
 TEST_F(ProgramTest, FindNextNotFoundShowsItsMessageUntilAKey) {

@@ -236,6 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ab wroc\x1b" "01", "42\x1d" "aw \x1b" "014", "2\x1d\xF3" "d\x1b" "017A\x1d", ""}, 10,
                  {1, 1, 3, 10}, {"Ab Wroc\x1b" "01", "42\x1d" "aw \x1b" "014", "1\x1d\xF3" "d\x1b" "017A\x1d", ""},
                  {1, 1, 3, 10}},
+        // A combining mark (the accent of a decomposed "ü", the acute of
+        // "café") is part of its word, also standing over a row's end.
+        CaseCase{"CapitalizeKeepsCombiningMarksInTheWord", TavoliaCapitalizeSelection,
+                 {"mu\x1b" "03", "08\x1d" "ll", "er ca", "fe\x1b" "03", "01\x1d" "s", ""}, 5, {1, 1, 5, 4},
+                 {"Mu\x1b" "03", "08\x1d" "ll", "er Ca", "fe\x1b" "03", "01\x1d" "s", ""}, {1, 1, 5, 4}},
         // The selection's first letter begins a word, though the row above ends in one.
         CaseCase{"CapitalizeFromARowStart", TavoliaCapitalizeSelection, {"abcdefghij", "kl mnop"}, 10,
                  {2, 1, 2, 7}, {"abcdefghij", "Kl Mnop"}, {2, 1, 2, 7}},

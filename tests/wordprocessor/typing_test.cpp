@@ -76,7 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"LeftPartAtColumnOneJoins", {"ab", "cd"}, 2, 1, true, [] { TavoliaDeleteLeftPart(); }, {"abcd"}, 1, 3},
         EditCase{"OverwriteReplacesTheByte", {"abc"}, 1, 2, false, type('x'), {"axc"}, 1, 3},
         EditCase{"OverwriteAppendsAtTheLineEnd", {"abc"}, 1, 4, false, type('x'), {"abcx"}, 1, 5},
-        EditCase{"OverwriteNeverWraps", {"abcdefghi", "k"}, 1, 10, false, type('x'), {"abcdefghix", "k"}, 2, 1},
+        // At a paragraph's end overwrite types as insert mode does: a row it
+        // fills gets the empty row that keeps the paragraph's end.
+        EditCase{"OverwriteFillingARowKeepsTheParagraphEnd",
+                 {"abcdefghi", "xyz"}, 1, 10, false, type('j'), {"abcdefghij", "", "xyz"}, 2, 1},
+        EditCase{"OverwriteGoesOnInTheParagraphsNewRow",
+                 {"abcdefghij", "", "xyz"}, 2, 1, false, type('k'), {"abcdefghij", "k", "xyz"}, 2, 2},
+        EditCase{"OverwriteAnEscapeAtTheParagraphEnd",
+                 {"abcdefgh", "xyz"}, 1, 9, false, [] { TavoliaTypeCharacter(Text("\x1B" "20AC\x1D")); },
+                 {"abcdefgh\x1B" "2", "0AC\x1D", "xyz"}, 2, 5},
+        EditCase{"OverwriteInsideAFullRowNeverWraps",
+                 {"abcdefghij", "xyz"}, 1, 10, false, type('J'), {"abcdefghiJ", "xyz"}, 2, 1},
         EditCase{"OverwriteDeleteKeyOnlyMoves", {"abc"}, 1, 3, false, [] { TavoliaBackspace(); }, {"abc"}, 1, 2},
         EditCase{"OverwriteReturnMovesDown", {"abc", "def"}, 1, 2, false, [] { TavoliaReturn(); }, {"abc", "def"}, 2, 1},
         EditCase{"OverwriteReturnOnTheLastLineAppends",
@@ -100,6 +110,64 @@ TEST_F(EditorTest, TypingMarksTheDocumentModifiedButDeletingNothingDoesNot) {
   TavoliaTypeChar('d');
   EXPECT_TRUE(TavoliaModified);
   EXPECT_EQ(lines(), std::vector<std::string>{"abcd"});
+}
+
+// A document's rows joined into its paragraphs: a full row goes on in the next.
+std::vector<std::string> paragraphsOf(const std::vector<std::string>& rows, size_t width) {
+  std::vector<std::string> out(1);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    out.back() += rows[r];
+    if (rows[r].size() < width && r + 1 < rows.size()) out.emplace_back();
+  }
+  return out;
+}
+
+// Deleting a count of bytes at every place of generated documents, against
+// the paragraphs as plain strings: the bytes from the cursor on go, no more
+// than its paragraph holds, and every other paragraph and its end stay; at a
+// paragraph's end the next one is joined. Some documents end in a full row.
+TEST_F(EditorTest, DeleteCharsStaysInsideItsParagraph) {
+  SeededNumbers random{98};
+  for (int round = 0; round < 20000; ++round) {
+    const int64_t width = 3 + random(10);
+    std::vector<std::string> model;
+    for (uint32_t p = 1 + random(4); p > 0; --p) {
+      std::string text(random(3) == 0 ? random(3) * width : random(static_cast<uint32_t>(3 * width)), ' ');
+      for (char& c : text) c = static_cast<char>('a' + random(26));
+      model.push_back(text);
+    }
+    std::vector<std::string> rows = wrapped(model, width);
+    if (model.back().size() % static_cast<size_t>(width) == 0 && !model.back().empty() && random(2) == 0)
+      rows.pop_back();  // a file without a last line end: no empty row
+    setLines(rows, width);
+    // The cursor on a byte, or at a short row's end (a paragraph end).
+    const int64_t line = 1 + random(static_cast<uint32_t>(rows.size()));
+    const int64_t length = TavoliaLineLength(line);
+    const int64_t column = 1 + random(static_cast<uint32_t>(std::min(length + 1, width)));
+    const int64_t count = random(static_cast<uint32_t>(4 * width));
+    // The cursor's paragraph and its offset there.
+    size_t p = 0;
+    int64_t offset = column - 1;
+    for (int64_t l = 1; l < line; ++l) {
+      if (TavoliaLineLength(l) < width) ++p, offset = column - 1;
+      else offset += width;
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", width " << width << ", line " << line << ", column "
+                                      << column << ", count " << count);
+    const bool atEnd = offset == static_cast<int64_t>(model[p].size());
+    if (atEnd && p + 1 < model.size()) {
+      model[p] += model[p + 1];
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(p) + 1);
+    } else if (!atEnd) {
+      model[p].erase(static_cast<size_t>(offset), static_cast<size_t>(count));
+    }
+    TavoliaCursorLine = line;
+    TavoliaCursorColumn = column;
+    TavoliaDeleteChars(count, round % 8 == 0);
+    const std::vector<std::string> after = lines();
+    ASSERT_EQ(paragraphsOf(after, static_cast<size_t>(width)), model);
+    for (size_t r = 0; r < after.size(); ++r) ASSERT_LE(static_cast<int64_t>(after[r].size()), width) << "row " << r;
+  }
 }
 
 struct LoadCase {

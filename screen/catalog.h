@@ -74,9 +74,7 @@ struct f_CatItem {
   X(int64_t, f_CatWidth, (0), reset)                /* the selector's width in columns: 40, 60 or 80 */                 \
   X(int64_t, f_CatLeftColumn, (0), reset)           /* column of the frame's left edge */                               \
   X(int64_t, f_CatLastClickItem, (0), reset)        /* entry of the last single click, -1 after the selector starts */  \
-  X(int64_t, f_CatLastClickTime, (0), reset)        /* time of that click in ms, -1 after the selector starts */     \
-  X(std::string, f_CatNameWhole, (), reset)         /* the whole name the name field's preset stands for */             \
-  X(std::string, f_CatNamePreset, (), reset)        /* the field text it was set to, cut when the field is shorter */
+  X(int64_t, f_CatLastClickTime, (0), reset)        /* time of that click in ms, -1 after the selector starts */
 F_CAT_STATE(TAV_STATE_DECLARE)
 
 // Every global of the list back to its start value (tests).

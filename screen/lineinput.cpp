@@ -274,6 +274,9 @@ std::string t_InputForm(uint8_t window, const std::string& prompt, const std::st
     w.InputMode = inputMode;
     w.InputMaxCharacters = maxCharacters;
     w.InputString = s;
+    w.InputWhole = initial;
+    w.InputPreset = s;
+    w.InputPresetCut = s != initial;
     w.InputFinished = false;
     w.InputCursorPos = charcount(s);
   }
@@ -306,6 +309,7 @@ std::string t_InputForm(uint8_t window, const std::string& prompt, const std::st
         break;
       }
     }
+    return t_InputValue(window, "Eingabe zu lang", "Der Text war länger als das Feld und wurde gekürzt.");
   }
   return readfield(window).InputString;
 }
@@ -409,6 +413,52 @@ void t_InputEdit(uint8_t window, int64_t code) {
   int64_t count = charcount(w.InputString);
   if (w.InputCursorPos < 0) w.InputCursorPos = 0;
   if (w.InputCursorPos > count) w.InputCursorPos = count;
+  // Once the field is empty nothing of a cut preset is left in it: what is
+  // typed afterwards is a new value.
+  if (w.InputString.empty()) {
+    w.InputWhole.clear();
+    w.InputPreset.clear();
+    w.InputPresetCut = false;
+  }
+}
+
+void t_InputPresetWhole(uint8_t window, const std::string& whole, bool cut) {
+  if (!t_CheckWindow("t_InputPresetWhole", window, false)) return;
+  std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
+  t_Window& w = t_WindowTable[window];
+  w.InputWhole = whole;
+  w.InputPreset = w.InputString;
+  w.InputPresetCut = cut;
+}
+
+std::string t_InputValue(uint8_t window, const std::string& title, const std::string& line, bool* whole) {
+  if (whole != nullptr) *whole = false;
+  if (!t_CheckWindow("t_InputValue", window, true)) return "";
+  std::string field, preset, value;
+  bool cut = false;
+  {
+    std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
+    const t_Window& w = t_WindowTable[window];
+    field = w.InputString;
+    preset = w.InputPreset;
+    value = w.InputWhole;
+    cut = w.InputPresetCut;
+  }
+  if (field == preset) {
+    if (whole != nullptr) *whole = true;
+    return value;
+  }
+  if (field.empty() || !cut) return field;
+  // An edited piece of a longer value would be another value (another
+  // file, a macro with its end lost).
+  t_DialogMessage(window, title, line, "Bitte unverändert lassen oder ganz neu schreiben.",
+                  "Bitte irgendeine Taste drücken", "!");
+  t_GetKey(window);
+  // The box of the message, as t_DialogMessage places it.
+  const int64_t leftcol = (t_WindowPos(window, 4) - 60) / 2;
+  t_ClearRect(window, leftcol, 12, t_WindowPos(window, 4) - leftcol, 16);
+  t_FullArea(window);
+  return "";
 }
 
 void t_InputInsert(uint8_t window, int64_t code) {

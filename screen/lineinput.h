@@ -28,7 +28,9 @@
 namespace tav {
 
 // Sets the field up after the prompt and, unless noWait, edits it until
-// Return or Esc; returns the field's text (empty after Esc or on failure).
+// Return or Esc; returns the field's value as t_InputValue gives it (with
+// the message "Eingabe zu lang"), empty after Esc or on failure. With
+// noWait: the field's text.
 std::string t_InputForm(uint8_t window, const std::string& prompt, const std::string& initial,
                         bool noWait, int64_t inputMode, int64_t maxCharacters);
 
@@ -43,6 +45,25 @@ void t_InputInsert(uint8_t window, int64_t code);
 // The first maxCharacters characters of a field text, less an escape that
 // would be cut apart.
 std::string t_InputLeft(const std::string& text, int64_t maxCharacters);
+
+// A preset longer than its field. The field shows it cut (t_InputLeft);
+// until the field is edited its text stands for the whole preset, so that
+// Return on it gives back the value as it was handed in, never the piece.
+// Once the field is empty (Esc, deleting, Ctrl-X) the preset is forgotten
+// and what is typed is a new value. An edited piece of a cut preset would
+// be another value: it is refused. t_InputForm presets the field with its
+// initial text; t_InputPresetWhole makes the field's text as it now stands
+// the preset for `whole` (in the caller's form; `cut` when the text is only
+// a piece of it).
+void t_InputPresetWhole(uint8_t window, const std::string& whole, bool cut);
+
+// The field's value once it is finished: the whole preset while the field
+// holds its preset unedited (`*whole` set, when given); else the field's
+// text, unless that is an edited piece of a cut preset: then a message box
+// (`title`, `line`) says so and waits for a key, and "" comes back, as
+// after Esc.
+std::string t_InputValue(uint8_t window, const std::string& title, const std::string& line,
+                         bool* whole = nullptr);
 
 std::string t_InputGetString(uint8_t window);
 // Sets the text; nothing is redrawn and the cursor position is kept.

@@ -56,23 +56,15 @@ std::string namefield(const std::string& name) {
 }
 
 // The field is set to `name`, cut to its length where it must be. The
-// field's text then stands for the whole name until it is edited.
+// field's text then stands for the whole name, as it came, until it is edited.
 void presetname(uint8_t window, const std::string& name) {
-  f_CatNameWhole = name;
-  f_CatNamePreset = t_InputGetString(window);
-}
-
-// One key that edits the field. Once the field is empty nothing of a cut
-// name is left in it: what is typed afterwards is a new name.
-void editfield(uint8_t window, int64_t code) {
-  t_InputEdit(window, code);
-  if (t_InputGetString(window).empty()) presetname(window, "");
+  t_InputPresetWhole(window, name, t_InputGetString(window) != namefield(name));
 }
 
 // A key that edits the name: in the whole window, the list area again after.
 void editname(uint8_t window, int64_t code) {
   t_FullArea(window);
-  editfield(window, code);
+  t_InputEdit(window, code);
   listarea(window);
 }
 
@@ -82,18 +74,10 @@ void editname(uint8_t window, int64_t code) {
 // another one (or one that exists), so it is refused with a message and ""
 // comes back, as after Esc.
 std::string fieldname(uint8_t window) {
-  const std::string field = t_InputGetString(window);
-  if (field == f_CatNamePreset) return f_CatNameWhole;
-  if (field.empty() || f_CatNamePreset == namefield(f_CatNameWhole)) return t_InputUnescapeText(field);
-  t_DialogMessage(window, "Name zu lang", "Der Name war länger als das Feld und wurde gekürzt.",
-                  "Bitte unverändert lassen oder ganz neu schreiben.", "Bitte irgendeine Taste drücken",
-                  "!");
-  t_GetKey(window);
-  // The box of the message, as t_DialogMessage places it.
-  const int64_t leftcol = (t_WindowPos(window, 4) - 60) / 2;
-  t_ClearRect(window, leftcol, 12, t_WindowPos(window, 4) - leftcol, 16);
-  t_FullArea(window);
-  return "";
+  bool whole = false;
+  const std::string value =
+      t_InputValue(window, "Name zu lang", "Der Name war länger als das Feld und wurde gekürzt.", &whole);
+  return whole ? value : t_InputUnescapeText(value);
 }
 
 }  // namespace
@@ -143,7 +127,7 @@ std::string f_NameDialog(uint8_t window, const std::string& label, const std::st
     if (k.empty()) continue;
     const int64_t c = asc(k);
     if (c == 13) break;
-    editfield(window, c);  // Esc (27) empties the field
+    t_InputEdit(window, c);  // Esc (27) empties the field
     if (c == 27) break;
   }
   t_ClearRect(window, left, f_CatFrameTop, right, f_CatFrameBottom);

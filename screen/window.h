@@ -135,6 +135,9 @@ struct t_Window {
   int64_t InputVpos = 0;
   int64_t InputCursorPos = 0;
   int64_t InputMaxCharacters = 0;
+  std::string InputWhole;       // the value the field's preset stands for until the field is edited
+  std::string InputPreset;      // the field's text as it was preset
+  bool InputPresetCut = false;  // the preset is a piece of InputWhole (the field is shorter)
   int64_t LoResOffsetX = 0;
   int64_t LoResOffsetY = 0;
   int64_t LoResMode = 0;

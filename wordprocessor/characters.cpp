@@ -159,6 +159,12 @@ int64_t TavoliaBytesBetween(int64_t fromLine, int64_t fromColumn, int64_t toLine
   return std::max<int64_t>(bytes + toColumn - fromColumn, 0);
 }
 
+int64_t TavoliaTailBytes(int64_t line) {
+  const TavoliaSpan c = TavoliaCharacterAt(line, 1);
+  if (c.Length <= 0 || c.Line >= line) return 0;
+  return std::min(c.Length - TavoliaBytesBetween(c.Line, c.Column, line, 1), TavoliaLineLength(line));
+}
+
 TavoliaSpan TavoliaCursorPlace(int64_t line, int64_t column) {
   const TavoliaSpan c = TavoliaCharacterAt(line, column);
   if (c.Length == 0 || (c.Line == line && c.Column == column)) return {line, column, 0};

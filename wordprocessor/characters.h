@@ -73,6 +73,11 @@ TavoliaSpan TavoliaAdvance(int64_t line, int64_t column, int64_t bytes);
 // not after it).
 int64_t TavoliaBytesBetween(int64_t fromLine, int64_t fromColumn, int64_t toLine, int64_t toColumn);
 
+// The bytes at the start of `line` that belong to a character begun on a
+// row above (0 when a character begins there): a walk that starts at this
+// row, or adds bytes in front of it, begins behind them.
+int64_t TavoliaTailBytes(int64_t line);
+
 // Where the cursor goes for a placement at (line, column): there, unless it
 // lies inside a character; then the character's start when that is on the
 // same row, else just after the character.

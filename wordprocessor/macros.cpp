@@ -130,9 +130,12 @@ void TavoliaMacroEdit() {
   t_Vtab(0, TavoliaMacroCurrent + TavoliaMacroFirstRow - TavoliaMacroTop);
   t_Htab(0, 8);
   // The field carries characters above U+00FF as ESC hhhh GS, as the macro
-  // does: its bytes go in one character each and come back escaped.
-  const std::string result = t_InputForm(0, "", latin1toutf8(entry.Elements), false, 0, kShownBytes);
-  if (!result.empty()) entry = stringtotext(result, true);
+  // does: its bytes go in one character each and come back escaped. A macro
+  // longer than the field comes back whole when it is left as it was (and
+  // an edited piece of it is refused): an unchanged result leaves the entry.
+  const std::string preset = latin1toutf8(entry.Elements);
+  const std::string result = t_InputForm(0, "", preset, false, 0, kShownBytes);
+  if (!result.empty() && result != preset) entry = stringtotext(result, true);
 }
 
 }  // namespace tav

@@ -197,11 +197,9 @@ void TavoliaPrint() {
     if (!bytes.empty()) {
       leftMargin();
       int64_t column = 0;
-      // A character that began on the row above was printed there.
-      std::size_t i = 0;
-      if (const TavoliaSpan c = TavoliaCharacterAt(line, 1); c.Line < line && c.Line >= first)
-        i = static_cast<size_t>(c.Length - TavoliaBytesBetween(c.Line, c.Column, line, 1));
-      for (; i < bytes.size(); ++i) {
+      // A character that began on the row above was printed there; a range
+      // that begins inside one begins behind it.
+      for (auto i = static_cast<size_t>(TavoliaTailBytes(line)); i < bytes.size(); ++i) {
         const uint8_t byte = static_cast<uint8_t>(bytes[i]);
         const TavoliaSpan c = byte == 27 ? TavoliaCharacterAt(line, static_cast<int64_t>(i) + 1) : TavoliaSpan{0, 0, 1};
         if (c.Length > 1 && c.Line == line && c.Column == static_cast<int64_t>(i) + 1) {
@@ -245,7 +243,9 @@ void TavoliaPrintPreview() {
     const std::string_view bytes = TavoliaLines[static_cast<size_t>(line)].Elements;
     if (!bytes.empty()) {
       int64_t column = TavoliaPrintLeftMargin, characters = 0;
-      for (std::size_t i = 0; i < bytes.size(); ++i) {
+      // A range that begins inside a character begins behind it.
+      const auto start = static_cast<size_t>(line == first ? TavoliaTailBytes(line) : 0);
+      for (std::size_t i = start; i < bytes.size(); ++i) {
         drawGlyph(static_cast<uint8_t>(bytes[i]), column, pen.row);
         ++characters;
         if (i + 1 < bytes.size() && characters > TavoliaPrintWidth) {

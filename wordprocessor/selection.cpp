@@ -185,29 +185,39 @@ void convertSelection(const Conversion& convert) {
   TavoliaModified = true;
 }
 
-// The aligned form of one short line.
-using Aligner = Text (*)(const Text& trimmed);
+// The aligned form of one short line, trimmed. `tail` bytes at its start
+// belong to a character that began on the row above: R and Z put their
+// blanks behind them, in front of the first character of the row's own, so
+// that no blank lands inside an escape. Trimming never takes a tail's byte
+// (an escape holds no blank).
+using Aligner = Text (*)(const Text& trimmed, size_t tail);
 
-Text alignRight(const Text& t) {
-  const int64_t target = TavoliaTextWidth - 1;
-  if (t.size() >= target) return t;
-  return Text(std::string(static_cast<size_t>(target - t.size()), ' ') + t.Elements);
+Text blanksBehind(const Text& t, size_t tail, int64_t blanks) {
+  std::string out = t.Elements;
+  out.insert(std::min(tail, out.size()), static_cast<size_t>(blanks), ' ');
+  return Text(std::move(out));
 }
 
-Text alignCenter(const Text& t) {
+Text alignRight(const Text& t, size_t tail) {
   const int64_t target = TavoliaTextWidth - 1;
   if (t.size() >= target) return t;
-  return Text(std::string(static_cast<size_t>((target - t.size()) / 2), ' ') + t.Elements);
+  return blanksBehind(t, tail, target - t.size());
 }
 
-Text alignLeft(const Text& t) { return t; }
+Text alignCenter(const Text& t, size_t tail) {
+  const int64_t target = TavoliaTextWidth - 1;
+  if (t.size() >= target) return t;
+  return blanksBehind(t, tail, (target - t.size()) / 2);
+}
 
-Text alignNormal(const Text& t) { return compacttext(t); }
+Text alignLeft(const Text& t, size_t) { return t; }
+
+Text alignNormal(const Text& t, size_t) { return compacttext(t); }
 
 void align(Aligner form) {
   auto alignLine = [form](int64_t line) {
     Text& text = TavoliaLines[static_cast<size_t>(line)];
-    if (text.size() < TavoliaTextWidth) text = form(trimtext(text));
+    if (text.size() < TavoliaTextWidth) text = form(trimtext(text), static_cast<size_t>(TavoliaTailBytes(line)));
   };
   if (TavoliaHasSelection()) {
     const int64_t last = std::min(TavoliaSelEndLine, TavoliaLineCount);

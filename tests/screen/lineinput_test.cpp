@@ -65,10 +65,74 @@ TEST_F(LineInputTest, FieldNeverReachesTheLastColumn) {
 TEST_F(LineInputTest, MaxCharactersBoundsTypingAndTheInitialText) {
   type("xyz");
   ret();
-  EXPECT_EQ(program([] { return t_InputForm(0, "", "abcdef", false, 0, 4); }), "abcd");
+  // The full field takes no key; left as it was, it stands for its whole preset.
+  EXPECT_EQ(program([] { return t_InputForm(0, "", "abcdef", false, 0, 4); }), "abcdef");
+  EXPECT_EQ(record().InputString, "abcd");
+  EXPECT_EQ(cells(1, 1, 5), "abcd ");
+  t_Cr(0);
   type("xyz");
   ret();
   EXPECT_EQ(program([] { return t_InputForm(0, "", "ab", false, 0, 4); }), "abxy");
+}
+
+// A preset longer than its field shows cut. Return on it unedited gives
+// the whole preset back, as it was handed in; an edited piece of it is
+// refused with a message (which takes a key) and the result is empty, as
+// after Esc. A value typed into the emptied field, and an edited preset
+// that fits, are taken as they are.
+TEST_F(LineInputTest, APresetLongerThanTheFieldComesBackWholeOrNotAtAll) {
+  const std::string longer = std::string(67, 'x') + "\x1b" "0416" "\x1d";  // 67 x and Ж: 73 > 70
+  std::string cyrillic;
+  for (int i = 0; i < 20; ++i) cyrillic += "\x1b" "0416" "\x1d";  // 20 x Ж, 11 of them fit
+  const std::string fits(70, 'a'), past(71, 'a');
+  struct Row {
+    const char* what;
+    std::string preset;
+    std::function<void()> keys;  // before Return
+    std::string result;          // "" and refused: the message comes first
+    bool refused;
+  };
+  const auto backspaces = [this](int n) {
+    return [this, n] {
+      for (int i = 0; i < n; ++i) key("\x7f", 51);
+    };
+  };
+  const auto none = [] {};
+  const std::vector<Row> rows = {
+      {"escape past the end unedited", longer, none, longer, false},
+      {"escapes unedited", cyrillic, none, cyrillic, false},
+      {"one past the field unedited", past, none, past, false},
+      {"cursor moved only", cyrillic, [this] { key("", 123), key("", 115); }, cyrillic, false},
+      {"escape past the end edited", longer, backspaces(1), "", true},
+      {"escapes edited", cyrillic, [this] { key("", 115), type("y"); }, "", true},
+      {"one past the field edited", past, backspaces(1), "", true},
+      {"at the field's length edited", fits, backspaces(1), std::string(69, 'a'), false},
+      {"emptied and typed anew", cyrillic, [this] { ctrl('z'), type("neu"); }, "neu", false},
+      {"emptied by backspaces and typed anew", past, [this, backspaces] { backspaces(70)(), type("neu"); }, "neu",
+       false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    t_Vtab(0, 1);
+    t_Htab(0, 1);
+    r.keys();
+    ret();
+    auto done = start([&] { return t_InputForm(0, "", r.preset, false, 0, 70); });
+    if (r.refused) {
+      // The message's first line, or the field's end without it; the key
+      // goes in either way, so that no wait is left behind.
+      const auto shown = [this] { return rowText(13).find("als das Feld") != std::string::npos; };
+      ASSERT_TRUE(waitFor([&] { return shown() || done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+      EXPECT_TRUE(shown()) << "the field ended without the message";
+      EXPECT_NE(t_GetScreen(0, "\n").find("Eingabe zu lang"), std::string::npos);
+      type(" ");
+    }
+    EXPECT_EQ(finish(done), r.result);
+    for (int64_t row = 12; row <= 16; ++row) EXPECT_EQ(rowText(row), "") << "the message's box is gone";
+  }
+  // Esc still cancels.
+  esc();
+  EXPECT_EQ(program([&] { return t_InputForm(0, "", past, false, 0, 70); }), "");
 }
 
 // ---- moves and clearing ----------------------------------------------------------------

@@ -232,6 +232,19 @@ TEST_F(MacroTest, DeleteOneAndAll) {
   EXPECT_EQ(TavoliaMacros, std::vector<Text>(96, Text()));
 }
 
+std::string repeated(const std::string& piece, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+// Every byte value, from 255 down, so that the line's first 70 are printable.
+std::string everyByte() {
+  std::string out;
+  for (int b = 255; b >= 0; --b) out.push_back(static_cast<char>(b));
+  return out;
+}
+
 // Return opens the selected macro's input line; the keys are queued first.
 struct EditCase {
   const char* name;
@@ -263,7 +276,18 @@ INSTANTIATE_TEST_SUITE_P(
                       // Typed as the document holds them: € is code 164, – and … escapes.
                       EditCase{"TypedEuroIsItsCode", "", "€\r", "\xA4"},
                       EditCase{"TypedDashAndEllipsisEscaped", "", "–…\r", "\x1B" "2013\x1D\x1B" "2026\x1D"},
-                      EditCase{"BackspaceTakesAWholeEscape", "a\x1B" "2013\x1D", "\x7F" "b\r", "ab"}),
+                      EditCase{"BackspaceTakesAWholeEscape", "a\x1B" "2013\x1D", "\x7F" "b\r", "ab"},
+                      // Longer than the line's 70 characters: unedited, the macro stays whole;
+                      // an edited piece is refused (the message takes the blank); emptied, the
+                      // line takes a new macro.
+                      EditCase{"LongMacroUnedited", std::string(153, 'x'), "\r", std::string(153, 'x')},
+                      EditCase{"EscapeOverTheLinesEndUnedited", std::string(67, 'x') + "\x1B" "0416\x1D", "\r",
+                               std::string(67, 'x') + "\x1B" "0416\x1D"},
+                      EditCase{"TwentyEscapesUnedited", repeated("\x1B" "0416\x1D", 20), "\r",
+                               repeated("\x1B" "0416\x1D", 20)},
+                      EditCase{"EveryByteUnedited", everyByte(), "\r", everyByte()},
+                      EditCase{"LongMacroEditedIsRefused", std::string(153, 'x'), "\x7F\r ", std::string(153, 'x')},
+                      EditCase{"LongMacroEmptiedTakesANewOne", std::string(153, 'x'), "\x1A" "neu\r", "neu"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The whole program: a Macro.txt from an earlier run is read at start-up.
@@ -279,6 +303,26 @@ TEST_F(MacroRestartTest, CommandATypesTheMacroFromTheFile) {
   start();
   ASSERT_TRUE(keys({key("a", 0, kModCommand)}));
   EXPECT_EQ(screenRows(10, 10).substr(0, 6), "Hallo ");
+}
+
+// A macro longer than the input line, from the file of an earlier run:
+// Return, and Return with no change, keep it whole in the table and in the
+// file that the quit writes.
+class LongMacroTest : public ProgramTest {
+ protected:
+  static std::string hex() { return repeated("78", 153); }
+  void prepareHome() override {
+    ASSERT_TRUE(createpreferencesfolder("Tavolia"));
+    writeFile(preferencesfolder() + "Macro.txt", fileWith(1, hex()));
+  }
+};
+
+TEST_F(LongMacroTest, ReturnWithNoChangeKeepsItWholeInTheFile) {
+  start();
+  ASSERT_TRUE(keys({code(28), ret(), ret(), esc()}));
+  EXPECT_EQ(TavoliaMacros[1], Text(std::string(153, 'x')));
+  ASSERT_TRUE(endProgramThread(hb_));
+  EXPECT_EQ(readFile(preferencesfolder() + "Macro.txt"), fileWith(1, hex()));
 }
 
 }  // namespace

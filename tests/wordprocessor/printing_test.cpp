@@ -140,6 +140,21 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"AWrappedEscapePrintsOnTheRowWhereItBegins",
                   {"abcdefgh\x1B" "2", "013\x1D" "ij", "x\x1B" "D83D\x1D\x1B" "DE", "00\x1D" "y"},
                   [] { TavoliaTextWidth = 10; }, "abcdefgh–\rij\rx😀\ry"},
+        // A range that begins inside a character begins behind it: the euro
+        // sign over rows 1 and 2, the emoji over rows 2, 3 and 4.
+        PrintCase{"ARangeBeginningOnATailBeginsBehindIt", {"abcdefgh\x1B" "2", "0AC\x1D" "x"},
+                  [] {
+                    TavoliaTextWidth = 10;
+                    TavoliaPrintFromLine = TavoliaPrintToLine = 2;
+                  },
+                  "x"},
+        PrintCase{"ARangeBeginningOnATailOfThreeRows",
+                  {"abcdefghi\x1B", "D83D\x1D\x1B" "DE00", "\x1D" "y"},
+                  [] {
+                    TavoliaTextWidth = 10;
+                    TavoliaPrintFromLine = 2;
+                  },
+                  "\ry"},
         PrintCase{"ReversedRange", {"1", "2", "3"},
                   [] {
                     TavoliaPrintFromLine = 3;
@@ -262,6 +277,17 @@ TEST_F(PrintTest, PreviewAsksForEachNewSheetWhateverThePaper) {
     EXPECT_EQ(cell(0, 1), "");
   });
   EXPECT_EQ(sheetDialogs_, 1);
+}
+
+// Width 10, the euro sign over rows 1 and 2: the preview of row 2 alone
+// begins behind it, with the x.
+TEST_F(PrintTest, PreviewOfARangeBeginningOnATailBeginsBehindIt) {
+  setLines({"abcdefgh\x1B" "2", "0AC\x1D" "x"}, 10);
+  TavoliaPrintFromLine = TavoliaPrintToLine = 2;
+  preview([&] {
+    EXPECT_EQ(cell(0, 0), "a0 a1 a2 a3 b0 b1 b2 b3");
+    EXPECT_EQ(cell(1, 0) + cell(2, 0) + cell(3, 0) + cell(4, 0) + cell(0, 1), "");
+  });
 }
 
 // --- the menu ---

@@ -841,6 +841,22 @@ TEST_F(EditorTest, SheetInputPresetIsTheLineOverTheSheetLengthPlusOne) {
   EXPECT_EQ(cursor(), pos(81, 1));
 }
 
+// Column 105 does not fit the column field's two characters: left as it
+// is, the cut preset stands for 105 and the cursor stays; edited, it is
+// refused with a message (which takes the blank), and the cursor stays too.
+TEST_F(EditorTest, AColumnLongerThanItsFieldIsNeverCut) {
+  for (const std::string typed : {"\r", "\x7f" "7\r "}) {
+    SCOPED_TRACE(typed);
+    setLines({std::string(110, 'x')}, 120);
+    TavoliaCursorColumn = 105;
+    TavoliaEnterMenu(kTavoliaSuchen);
+    t_KeyEventPostString(typed);
+    TavoliaSearchMenu('P');
+    EXPECT_EQ(cursor(), pos(1, 105));
+    EXPECT_FALSE(t_KeyEventPending);
+  }
+}
+
 // --- the texts typed in the menu, on the running program ---
 
 TEST_F(ProgramTest, ReplaceAllWithTextsBeyondLatin1TypedInTheMenu) {

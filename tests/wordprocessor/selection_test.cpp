@@ -325,5 +325,151 @@ TEST_F(EditorTest, AligningAFullLineChangesNothing) {
   EXPECT_FALSE(TavoliaModified);
 }
 
+// Width 10: the euro sign stands over the row end, ESC and "2" on the full
+// first row, "0AC" and GS on the short second. R and Z put their blanks
+// behind that tail, so the character stays whole; N and L leave both rows.
+struct SplitAlignCase {
+  const char* name;
+  void (*align)();
+  std::string secondRow;
+  std::string file;
+};
+void PrintTo(const SplitAlignCase& c, std::ostream* os) { *os << c.name; }
+
+class SplitAlignTest : public EditorTest, public ::testing::WithParamInterface<SplitAlignCase> {};
+
+TEST_P(SplitAlignTest, KeepsACharacterOverTheRowEndWhole) {
+  const SplitAlignCase& c = GetParam();
+  for (const bool withSelection : {true, false}) {
+    SCOPED_TRACE(withSelection ? "selection over both rows" : "cursor on the second row");
+    setLines({"abcdefgh\x1B" "2", "0AC\x1D" "x"}, 10);
+    TavoliaClearSelection();
+    if (withSelection) select({1, 1, 2, 5});
+    else TavoliaPlaceCursor(5, 2, false);
+    c.align();
+    EXPECT_EQ(lines(), (Lines{"abcdefgh\x1B" "2", c.secondRow}));
+    EXPECT_EQ(TavoliaDocumentString(), c.file);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitAlignTest,
+                         ::testing::Values(SplitAlignCase{"Right", TavoliaAlignRight, "0AC\x1D    x", "abcdefgh€    x"},
+                                           SplitAlignCase{"Center", TavoliaAlignCenter, "0AC\x1D  x", "abcdefgh€  x"},
+                                           SplitAlignCase{"Normal", TavoliaAlignNormal, "0AC\x1Dx", "abcdefgh€x"},
+                                           SplitAlignCase{"Left", TavoliaAlignLeft, "0AC\x1Dx", "abcdefgh€x"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Generated documents: each paragraph puts an escape (or a surrogate pair of
+// two) over its first row end with every split the character allows, then
+// goes on with random letters, blanks and escapes, so that short rows begin
+// with every kind of tail. Each alignment over a random selection must give
+// what a model built from the characters' own boundaries gives: the Part's
+// rule, with R's and Z's blanks behind the tail of a character begun above.
+struct ModelParagraph {
+  std::string bytes;
+  std::vector<size_t> starts;  // where each character begins
+};
+
+class AlignModelTest : public EditorTest {
+ protected:
+  static std::string trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+  }
+
+  // The short row `row` of a paragraph, beginning at byte `from`, aligned.
+  static std::string modelRow(char form, const ModelParagraph& p, size_t from, const std::string& row,
+                              int64_t width) {
+    const size_t next = *std::lower_bound(p.starts.begin(), p.starts.end(), from);
+    const size_t tail = std::min(next, p.bytes.size()) - from;
+    std::string t = trim(row);
+    const auto target = static_cast<size_t>(width - 1);
+    if (form == 'N') {
+      std::string out;
+      for (char ch : t)
+        if (!(ch == ' ' && !out.empty() && out.back() == ' ')) out.push_back(ch);
+      return out;
+    }
+    if (form == 'L' || t.size() >= target) return t;
+    const size_t blanks = form == 'R' ? target - t.size() : (target - t.size()) / 2;
+    return t.insert(tail, blanks, ' ');
+  }
+
+  static ModelParagraph paragraph(SeededNumbers& rnd, int64_t width, size_t escapeLength, size_t split) {
+    static const char* const kSingles[] = {"\x1B" "20AC\x1D", "\x1B" "0416\x1D", "\x1B" "2013\x1D"};
+    ModelParagraph p;
+    auto add = [&p](const std::string& c) {
+      p.starts.push_back(p.bytes.size());
+      p.bytes += c;
+    };
+    auto letter = [&rnd] { return std::string(1, static_cast<char>('a' + rnd(26))); };
+    auto escape = [&](size_t length) {
+      add(length == 6 ? kSingles[rnd(3)] : "\x1B" "D83D\x1D\x1B" "DE00\x1D");
+    };
+    while (p.bytes.size() + split < static_cast<size_t>(width)) add(rnd(3) == 0 ? " " : letter());
+    escape(escapeLength);
+    const uint32_t more = rnd(static_cast<uint32_t>(2 * width));
+    for (uint32_t k = 0; k < more; ++k) {
+      const uint32_t pick = rnd(10);
+      if (pick < 3) add(" ");
+      else if (pick == 3) escape(6);
+      else if (pick == 4) escape(12);
+      else if (pick == 5) add("\xA4");
+      else add(letter());
+    }
+    p.starts.push_back(p.bytes.size());
+    return p;
+  }
+};
+
+TEST_F(AlignModelTest, RandomDocumentsWithEscapesOverEveryRowEnd) {
+  struct Form {
+    char letter;
+    void (*align)();
+  };
+  const Form forms[] = {{'R', TavoliaAlignRight}, {'Z', TavoliaAlignCenter}, {'N', TavoliaAlignNormal},
+                        {'L', TavoliaAlignLeft}};
+  SeededNumbers rnd{101};
+  int64_t tailRows = 0;  // short rows that begin inside a character
+  for (const int64_t width : {10, 11, 17, 40}) {
+    for (const size_t escapeLength : {size_t{6}, size_t{12}}) {
+      for (size_t split = 1; split < escapeLength; ++split) {
+        for (const Form& form : forms) {
+          SCOPED_TRACE(::testing::Message() << form.letter << " width " << width << ", " << escapeLength
+                                            << "-byte character split after " << split);
+          std::vector<ModelParagraph> paragraphs;
+          std::vector<std::string> rows, expected;
+          for (int k = 0; k < 3; ++k) {
+            paragraphs.push_back(paragraph(rnd, width, escapeLength, split));
+            const ModelParagraph& p = paragraphs.back();
+            for (size_t from = 0;; from += static_cast<size_t>(width)) {
+              rows.push_back(p.bytes.substr(from, static_cast<size_t>(width)));
+              const bool isShort = static_cast<int64_t>(rows.back().size()) < width;
+              if (isShort && std::find(p.starts.begin(), p.starts.end(), from) == p.starts.end()) ++tailRows;
+              expected.push_back(isShort ? modelRow(form.letter, p, from, rows.back(), width) : rows.back());
+              if (isShort) break;
+            }
+          }
+          setLines(rows, width);
+          const auto count = static_cast<int64_t>(rows.size());
+          const int64_t first = 1 + rnd(static_cast<uint32_t>(count));
+          const int64_t last = first + rnd(static_cast<uint32_t>(count - first + 1));
+          const int64_t lastLength = static_cast<int64_t>(rows[static_cast<size_t>(last - 1)].size());
+          const int64_t beginColumn = first == last ? 1 : 1 + rnd(static_cast<uint32_t>(width));
+          select({first, beginColumn, last, 1 + rnd(static_cast<uint32_t>(lastLength + 1))});
+          for (int64_t l = 1; l <= count; ++l)
+            if (l < first || l > last) expected[static_cast<size_t>(l - 1)] = rows[static_cast<size_t>(l - 1)];
+          form.align();
+          ASSERT_EQ(lines(), expected);
+          EXPECT_EQ(selection(), (Selection{first, 1, last, lastLength}));
+        }
+      }
+    }
+  }
+  // The documents did put short rows behind split characters.
+  EXPECT_GT(tailRows, 100);
+}
+
 }  // namespace
 }  // namespace tav

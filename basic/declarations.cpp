@@ -177,10 +177,11 @@ void bas_CompileARRAY() {
         bas_Error(bas_ErrMissing);
         return false;
       }
+      // The name is declared whole, operator words inside it or not.
       bas_ScanText = item;
       bas_ScanPos = 1;
       bas_LoadScanChar();
-      bas_ScanIdentifier();
+      while (bas_ScanChar != 0 && bas_IsNameByte(bas_ScanChar)) bas_NextChar();
       const std::size_t end = static_cast<std::size_t>(bas_ScanPos - 1);
       name = Text(item.Elements.substr(0, end));
       if (textbyte(item, bas_ScanPos) != '(') {

@@ -21,7 +21,10 @@
 //   bas_CompileLine(bas_NormalizeLine(bas_SourceLine));   // LBLLINE.10, ...
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "tools/text.h"
 
@@ -38,6 +41,23 @@ void bas_CompileLine(const Text& line);
 // anything there is error 119, as the statement may be another one that
 // merely begins with the name.
 void bas_CompileSimpleStatement();
+
+// The statement's leading name: its longest run of routine-name bytes.
+std::size_t bas_LeadingNameLength(const std::string& statement);
+// Of the routines whose names begin the statement within its leading name,
+// the one with the longest name, or -1: AB is AB's call beside an A.
+int64_t bas_LongestRoutineBeginning(const std::string& statement, std::size_t run);
+// The leading name is a variable or array in scope and "=" follows it, or
+// its index in parentheses and "=": the statement assigns it.
+bool bas_AssignsVariable(const std::string& statement, std::size_t run);
+
+// The keyword or type name that the line compiler tests the statement's
+// first bytes for and that begins it ("BYTE" for BYTES=5, "FOR" for
+// FORM=1TO12), or "".
+std::string_view bas_KeywordBeginning(std::string_view statement);
+// The keyword row or type name that would take the statement, prefix or
+// whole ("REPEAT", "FOR", "BYTE"), or "".
+std::string_view bas_KeywordStatement(std::string_view statement);
 
 // Whether the line being compiled comes from a runtime header
 // ("Runtime....hdr.bas"), directly or through a library it uses: the

@@ -1,6 +1,10 @@
 // Corvanic's normaliser and scanner; see scanner.h.
 #include "basic/scanner.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "basic/declarations.h"
 #include "basic/errors.h"
 #include "basic/state.h"
 
@@ -75,10 +79,109 @@ void bas_ScanIdentifier() {
   for (;;) {
     bas_NextChar();
     if (bas_ScanChar == 0 || !bas_IsNameByte(bas_ScanChar)) return;
-    if (textAtCursor("OR") || textAtCursor("AND") || textAtCursor("NOT") || textAtCursor("MOD") ||
-        textAtCursor("DIV"))
-      return;
+    for (const std::string_view word : bas_OperatorWords)
+      if (textAtCursor(word)) return;
   }
+}
+
+namespace {
+
+bool declaredName(std::string_view name, bool anyRoutine) {
+  const Text n{std::string(name)};
+  if (bas_FindLocal(n) < static_cast<int64_t>(bas_LocalTable.size())) return true;
+  if (bas_GlobalIndex.find(n) != bas_GlobalIndex.end()) return true;
+  if (anyRoutine) return bas_ProcIndexByName.find(n) != bas_ProcIndexByName.end();
+  return bas_FindFunction(n) < static_cast<int64_t>(bas_ProcTable.size());
+}
+
+// The operator word or the word of `words` that begins at byte p, or "".
+std::string_view wordAt(std::string_view s, std::size_t p, std::span<const std::string_view> words) {
+  for (const std::span<const std::string_view> list : {std::span<const std::string_view>(bas_OperatorWords), words})
+    for (const std::string_view w : list)
+      if (s.compare(p, w.size(), w) == 0 && s.size() - p >= w.size()) return w;
+  return {};
+}
+
+bool beginsName(uint8_t c) { return bas_IsWideNameByte(c) && !(c >= '0' && c <= '9'); }
+
+// An operand of an expression can begin at byte q: a number, a string, a
+// parenthesis, a sign, NOT or a declared name.
+bool operandAt(std::string_view s, std::size_t q, bool anyRoutine) {
+  if (q >= s.size()) return false;
+  const uint8_t c = static_cast<uint8_t>(s[q]);
+  if ((c >= '0' && c <= '9') || c == '$' || c == '(' || c == '"' || c == '-' || c == '~') return true;
+  if (!beginsName(c)) return false;
+  if (s.compare(q, voc::NOT.size(), voc::NOT) == 0) return true;
+  for (std::size_t end = q + 1; end <= s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[end - 1])); ++end)
+    if (declaredName(s.substr(q, end - q), anyRoutine)) return true;
+  return false;
+}
+
+}  // namespace
+
+bas_NameReading bas_ReadDeclaredName(std::string_view s, std::size_t at, std::span<const std::string_view> words,
+                                     bool anyRoutine) {
+  bas_NameReading r;
+  if (at >= s.size() || !beginsName(static_cast<uint8_t>(s[at]))) return r;
+  std::size_t narrow = at;
+  while (narrow < s.size() && bas_IsNameByte(static_cast<uint8_t>(s[narrow]))) ++narrow;
+  std::size_t wide = narrow;
+  while (wide < s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[wide]))) ++wide;
+  // The candidates' ends, shortest first, each with the word behind it.
+  struct Cut {
+    std::size_t End;
+    std::string_view Word;
+  };
+  std::vector<Cut> cuts;
+  for (std::size_t p = at + 1; p < narrow; ++p)
+    if (const std::string_view w = wordAt(s, p, words); !w.empty()) cuts.push_back({p, w});
+  if (narrow > at) cuts.push_back({narrow, {}});
+  if (wide > narrow) cuts.push_back({wide, {}});
+  std::size_t k = cuts.size();
+  while (k > 0 && !declaredName(s.substr(at, cuts[k - 1].End - at), anyRoutine)) --k;
+  if (k == 0) return r;
+  r.Length = cuts[k - 1].End - at;
+  for (std::size_t j = k - 1; j-- > 0;) {
+    const Cut& c = cuts[j];
+    if (declaredName(s.substr(at, c.End - at), anyRoutine) && operandAt(s, c.End + c.Word.size(), anyRoutine)) {
+      r.Shorter = c.End - at;
+      r.Word = c.Word;
+      break;
+    }
+  }
+  return r;
+}
+
+std::string bas_TwoNameReadings(std::string_view s, std::size_t at, const bas_NameReading& r) {
+  const std::string name(s.substr(at, r.Length));
+  const std::string shorter(s.substr(at, r.Shorter));
+  const std::size_t restAt = r.Shorter + r.Word.size();
+  const std::string rest = restAt < r.Length ? name.substr(restAt) : std::string();
+  const std::string word(r.Word);
+  if (shorter.empty()) return name + " or " + word + " " + rest + ", written " + word + " (" + rest + ")";
+  return name + " or " + shorter + " " + word + " " + rest + ", written (" + shorter + ") " + word + " " + rest;
+}
+
+std::pair<std::size_t, std::size_t> bas_FindWordOutsideNames(const std::string& s,
+                                                             std::span<const std::string_view> words,
+                                                             std::size_t end) {
+  for (std::size_t p = 0; p < end && p < s.size();) {
+    if (beginsName(static_cast<uint8_t>(s[p])) && (p == 0 || !bas_IsWideNameByte(static_cast<uint8_t>(s[p - 1])))) {
+      const bas_NameReading r = bas_ReadDeclaredName(s, p, words, true);
+      if (r.Shorter > 0 && std::find(words.begin(), words.end(), r.Word) != words.end()) {
+        bas_RefuseTwoReadings(bas_TwoNameReadings(s, p, r));
+        return {std::string::npos, 0};
+      }
+      if (r.Length > 0) {
+        p += r.Length;
+        continue;
+      }
+    }
+    for (std::size_t k = 0; k < words.size(); ++k)
+      if (s.compare(p, words[k].size(), words[k]) == 0) return {p, k};
+    ++p;
+  }
+  return {std::string::npos, 0};
 }
 
 void bas_SkipDigits() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "assembler/operands68.h"
 #include "assembler/state.h"
@@ -461,6 +462,12 @@ bool bas_InRuntimeHeader() {
 int64_t bas_AddressValue(const Text& text) {
   if (textbyte(text, 1) == '$') return dectext(midtextfrom(text, 2));
   return texttoint(text);
+}
+
+std::vector<std::string_view> bas_StatementKeywords() {
+  std::vector<std::string_view> words;
+  for (const StatementRow& row : kStatementRows) words.push_back(row.Word);
+  return words;
 }
 
 std::string_view bas_KeywordBeginning(std::string_view statement) {

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/text.h"
 
@@ -55,6 +56,8 @@ bool bas_AssignsVariable(const std::string& statement, std::size_t run);
 // first bytes for and that begins it ("BYTE" for BYTES=5, "FOR" for
 // FORM=1TO12), or "".
 std::string_view bas_KeywordBeginning(std::string_view statement);
+// The words of the line compiler's statements, in the order it tries them.
+std::vector<std::string_view> bas_StatementKeywords();
 // The keyword row or type name that would take the statement, prefix or
 // whole ("REPEAT", "FOR", "BYTE"), or "".
 std::string_view bas_KeywordStatement(std::string_view statement);

@@ -1,6 +1,7 @@
 // Corvanic's declarations and variable layout; see declarations.h.
 #include "basic/declarations.h"
 
+#include <algorithm>
 #include <string>
 
 #include "basic/emit.h"
@@ -94,6 +95,7 @@ bool bas_AddGlobal(bas_GlobalVariable g) {
     bas_Error(bas_ErrNoMoreVariables);
     return false;
   }
+  bas_LongestDeclaredName = std::max(bas_LongestDeclaredName, g.Name.size());
   bas_GlobalIndex.emplace(g.Name, static_cast<int64_t>(bas_GlobalTable.size()));
   bas_GlobalTable.push_back(std::move(g));
   return true;
@@ -157,6 +159,7 @@ void bas_CompileLocalDecl(int64_t kind) {
       bas_NextRegister += size;
       if (bas_NextRegister > 64) bas_Error(bas_ErrNoMoreRegisters);
     }
+    bas_LongestDeclaredName = std::max(bas_LongestDeclaredName, v.Name.size());
     bas_LocalTable.push_back(std::move(v));
     bas_FrameKind = 1;
     return true;

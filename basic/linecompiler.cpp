@@ -419,17 +419,23 @@ bool takes(const StatementRow& row, std::string_view statement) {
 }
 
 // The statement reads as the assignment of a variable in scope or the call
-// of a routine whose name is longer than the keyword it begins with: that
-// reading comes first. Where the keyword's reading would find a declared
-// name behind the keyword too (BYTES beside a variable S, RESULTAT beside
-// AT), the statement is refused naming both; true when it is taken either way.
+// of a routine whose name is longer than the keyword it begins with (the
+// whole leading name, or one with parameters and an operand behind it:
+// DATALOAD 3): that reading comes first. Where the keyword's reading would
+// find a declared name behind the keyword too (BYTES beside a variable S,
+// RESULTAT beside AT), the statement is refused naming both; true when it
+// is taken either way.
 bool nameTakesStatement(const std::string& s, std::string_view keyword) {
   const std::size_t run = bas_LeadingNameLength(s);
   const int64_t call = bas_LongestRoutineBeginning(s, run);
   const bool assigns = bas_AssignsVariable(s, run);
-  if (!assigns && (call < 0 || bas_ProcTable[static_cast<std::size_t>(call)].Name.size() <=
-                                   static_cast<int64_t>(keyword.size())))
-    return false;
+  bool calls = false;
+  if (call >= 0) {
+    const bas_Procedure& routine = bas_ProcTable[static_cast<std::size_t>(call)];
+    const auto name = static_cast<std::size_t>(routine.Name.size());
+    calls = name > keyword.size() && (name == run || (routine.ParamCount > 0 && bas_OperandAt(s, name, true)));
+  }
+  if (!assigns && !calls) return false;
   if (bas_ReadDeclaredName(s, keyword.size(), {}, true).Length > 0) {
     bas_RefuseTwoReadings((assigns ? "assignment to " + s.substr(0, run)
                                    : "call of " + bas_ProcTable[static_cast<std::size_t>(call)].Name.Elements) +

@@ -323,6 +323,7 @@ void bas_CompileProcHeader(int64_t kind) {
     }
     bas_ProcIndex = found->second;
   } else {
+    bas_LongestDeclaredName = std::max(bas_LongestDeclaredName, name.size());
     bas_ProcIndexByName.emplace(name, bas_ProcIndex);
     bas_ProcIndexByAssemblerName.emplace(bas_AssemblerName(n.Name), bas_ProcIndex);
     bas_ProcTable.emplace_back();

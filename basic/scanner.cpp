@@ -87,6 +87,7 @@ void bas_ScanIdentifier() {
 namespace {
 
 bool declaredName(std::string_view name, bool anyRoutine) {
+  if (static_cast<int64_t>(name.size()) > bas_LongestDeclaredName) return false;
   const Text n{std::string(name)};
   if (bas_FindLocal(n) < static_cast<int64_t>(bas_LocalTable.size())) return true;
   if (bas_GlobalIndex.find(n) != bas_GlobalIndex.end()) return true;
@@ -104,20 +105,20 @@ std::string_view wordAt(std::string_view s, std::size_t p, std::span<const std::
 
 bool beginsName(uint8_t c) { return bas_IsWideNameByte(c) && !(c >= '0' && c <= '9'); }
 
-// An operand of an expression can begin at byte q: a number, a string, a
-// parenthesis, a sign, NOT or a declared name.
-bool operandAt(std::string_view s, std::size_t q, bool anyRoutine) {
+}  // namespace
+
+bool bas_OperandAt(std::string_view s, std::size_t q, bool anyRoutine) {
   if (q >= s.size()) return false;
   const uint8_t c = static_cast<uint8_t>(s[q]);
   if ((c >= '0' && c <= '9') || c == '$' || c == '(' || c == '"' || c == '-' || c == '~') return true;
   if (!beginsName(c)) return false;
   if (s.compare(q, voc::NOT.size(), voc::NOT) == 0) return true;
-  for (std::size_t end = q + 1; end <= s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[end - 1])); ++end)
+  const std::size_t longest = static_cast<std::size_t>(std::max<int64_t>(bas_LongestDeclaredName, 0));
+  for (std::size_t end = q + 1;
+       end <= s.size() && end - q <= longest && bas_IsWideNameByte(static_cast<uint8_t>(s[end - 1])); ++end)
     if (declaredName(s.substr(q, end - q), anyRoutine)) return true;
   return false;
 }
-
-}  // namespace
 
 bas_NameReading bas_ReadDeclaredName(std::string_view s, std::size_t at, std::span<const std::string_view> words,
                                      bool anyRoutine) {
@@ -143,7 +144,7 @@ bas_NameReading bas_ReadDeclaredName(std::string_view s, std::size_t at, std::sp
   r.Length = cuts[k - 1].End - at;
   for (std::size_t j = k - 1; j-- > 0;) {
     const Cut& c = cuts[j];
-    if (declaredName(s.substr(at, c.End - at), anyRoutine) && operandAt(s, c.End + c.Word.size(), anyRoutine)) {
+    if (declaredName(s.substr(at, c.End - at), anyRoutine) && bas_OperandAt(s, c.End + c.Word.size(), anyRoutine)) {
       r.Shorter = c.End - at;
       r.Word = c.Word;
       break;

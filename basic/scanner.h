@@ -64,6 +64,9 @@ struct bas_NameReading {
 };
 // Declared are the variables and arrays in scope and the functions, or with
 // anyRoutine every routine.
+// An operand of an expression can begin at byte q (0-based) of s: a number,
+// a string, a parenthesis, a sign, NOT or a declared name.
+bool bas_OperandAt(std::string_view s, std::size_t q, bool anyRoutine);
 bas_NameReading bas_ReadDeclaredName(std::string_view s, std::size_t at, std::span<const std::string_view> words,
                                      bool anyRoutine);
 // The two readings as error 172 shows them: "WORT or W OR T, written (W) OR T";

@@ -193,8 +193,11 @@ class GeneratedDeclaredNames : public DeclaredNames,
 // (WORDQ, QWORDQ, QWORD); a second program declares their piece Q as well,
 // whose value 3 no reading of a name as Q, the word and Q gives. Each name
 // is assigned, printed alone and in a sum, compared in an IF with THEN and
-// ELSE and counted by a FOR from its value to its value. The program prints
-// every name's value, or its first error is 172 or 170 and names the word.
+// ELSE and counted by a FOR from its value to its value; a procedure named
+// after it with a P behind, whose parameter is named after it with an L
+// before (a parameter list reads its own words VAR, PTR, REGISTER and
+// PRIVATE at a parameter's start), is called with a value and prints it plus one. The program prints
+// every value, or its first error is 172 or 170 and names the word.
 TEST_P(GeneratedDeclaredNames, PrintTheirValuesOrAreRefusedNamingTheWord) {
   const auto& [index, run] = GetParam();
   const std::string& word = words()[index];
@@ -203,6 +206,8 @@ TEST_P(GeneratedDeclaredNames, PrintTheirValuesOrAreRefusedNamingTheWord) {
     SCOPED_TRACE(pieces ? "pieces declared" : "no pieces");
     std::vector<std::string> lines = {"INTEGER " + names[0] + "," + names[1] + "," + names[2]};
     if (pieces) lines.push_back("INTEGER Q");
+    for (const std::string& n : names)
+      lines.insert(lines.end(), {"PROCEDURE " + n + "P(L" + n + ":INTEGER)", "BEGIN", "PRINT L" + n + "+1", "END"});
     lines.push_back("BEGIN");
     if (pieces) lines.push_back("Q=3");
     std::vector<std::string> shown;
@@ -213,6 +218,11 @@ TEST_P(GeneratedDeclaredNames, PrintTheirValuesOrAreRefusedNamingTheWord) {
                                  "IF " + n + "=" + v + " THEN PRINT \"J\" ELSE PRINT \"N\"",
                                  "FOR " + n + "=" + v + " TO " + v, "PRINT " + n, "NEXT"});
       shown.insert(shown.end(), {v, std::to_string(value + 1), "J", v});
+      value += 11;
+    }
+    for (const std::string& n : names) {
+      lines.push_back(n + "P " + std::to_string(value));
+      shown.push_back(std::to_string(value + 1));
       value += 11;
     }
     SCOPED_TRACE(rows(lines));

@@ -438,20 +438,24 @@ void compileName() {
     return;
   }
   const std::size_t from = static_cast<std::size_t>(start - 1);
-  // A declared name is read whole, operator words inside it or not; where
-  // its bytes also read as a shorter declared name, an operator word and an
-  // operand, neither reading is taken.
-  const bas_NameReading declared = bas_ReadDeclaredName(bas_ScanText.Elements, from, {}, false);
-  if (declared.Shorter > 0) {
-    bas_RefuseTwoReadings(bas_TwoNameReadings(bas_ScanText.Elements, from, declared));
-    bas_ExprAbandoned = true;
-    return;
-  }
-  if (declared.Length > 0) {
-    bas_ScanPos = start + static_cast<int64_t>(declared.Length);
-    bas_LoadScanChar();
-  } else {
-    bas_ScanIdentifier();
+  bas_ScanIdentifier();
+  // Where an operator word or a routine's name byte ends the run, a
+  // declared name may go on: it is read whole, operator words inside it or
+  // not, and where its bytes also read as a shorter declared name, an
+  // operator word and an operand, neither reading is taken. A run that ends
+  // otherwise is the name either way.
+  bas_NameReading declared;
+  if (bas_ScanChar != 0 && bas_IsWideNameByte(bas_ScanChar)) {
+    declared = bas_ReadDeclaredName(bas_ScanText.Elements, from, {}, false);
+    if (declared.Shorter > 0) {
+      bas_RefuseTwoReadings(bas_TwoNameReadings(bas_ScanText.Elements, from, declared));
+      bas_ExprAbandoned = true;
+      return;
+    }
+    if (declared.Length > 0) {
+      bas_ScanPos = start + static_cast<int64_t>(declared.Length);
+      bas_LoadScanChar();
+    }
   }
   const Text name(bas_ScanText.Elements.substr(from, static_cast<std::size_t>(bas_ScanPos - start)));
   const int64_t local = bas_FindLocal(name);

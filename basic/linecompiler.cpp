@@ -414,8 +414,13 @@ constexpr std::array<StatementRow, 41> kStatementRows = {{
     {voc::DEBUGOFF, false, [] { bas_DebugLevel -= 1; }},
 }};
 
+// Most words asked for differ in the first byte; it is looked at alone first.
+bool beginsWith(std::string_view statement, std::string_view word) {
+  return !statement.empty() && statement[0] == word[0] && statement.starts_with(word);
+}
+
 bool takes(const StatementRow& row, std::string_view statement) {
-  return row.Prefix ? statement.starts_with(row.Word) : statement == row.Word;
+  return row.Prefix ? beginsWith(statement, row.Word) : statement == row.Word;
 }
 
 // The statement reads as the assignment of a variable in scope or the call
@@ -446,13 +451,21 @@ bool nameTakesStatement(const std::string& s, std::string_view keyword) {
   return true;
 }
 
+// The type name the statement begins with, or "".
+std::string_view typeNameBeginning(std::string_view statement) {
+  for (int64_t code = 1; code < bas_TypeCount; ++code)
+    if (beginsWith(statement, bas_TypeNames[code].Elements)) return bas_TypeNames[code].Elements;
+  return {};
+}
+
 void compileStatement() {
-  const std::string s = bas_ScanText.Elements;
-  if (const std::string_view keyword = bas_KeywordBeginning(s); !keyword.empty() && nameTakesStatement(s, keyword))
-    return;
+  // Read before any row changes the scanned text; a row that is taken
+  // returns at once.
+  const std::string& s = bas_ScanText.Elements;
   for (const StatementRow& row : kStatementRows)
-    if (takes(row, s)) return row.Compile();
+    if (takes(row, s)) return row.Prefix && nameTakesStatement(s, row.Word) ? void() : row.Compile();
   // A declaration, else a simple statement.
+  if (const std::string_view type = typeNameBeginning(s); !type.empty() && nameTakesStatement(s, type)) return;
   bas_CompileVAR();
   if (bas_CurrentType == 0) bas_CompileSimpleStatement();
 }
@@ -476,20 +489,10 @@ std::vector<std::string_view> bas_StatementKeywords() {
   return words;
 }
 
-std::string_view bas_KeywordBeginning(std::string_view statement) {
-  for (const StatementRow& row : kStatementRows)
-    if (row.Prefix && takes(row, statement)) return row.Word;
-  for (int64_t code = 1; code < bas_TypeCount; ++code)
-    if (statement.starts_with(bas_TypeNames[code].Elements)) return bas_TypeNames[code].Elements;
-  return {};
-}
-
 std::string_view bas_KeywordStatement(std::string_view statement) {
   for (const StatementRow& row : kStatementRows)
     if (takes(row, statement)) return row.Word;
-  for (int64_t code = 1; code < bas_TypeCount; ++code)
-    if (statement.starts_with(bas_TypeNames[code].Elements)) return bas_TypeNames[code].Elements;
-  return {};
+  return typeNameBeginning(statement);
 }
 
 Text bas_ParseTypeName(const Text& text) {

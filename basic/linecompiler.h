@@ -52,10 +52,6 @@ int64_t bas_LongestRoutineBeginning(const std::string& statement, std::size_t ru
 // its index in parentheses and "=": the statement assigns it.
 bool bas_AssignsVariable(const std::string& statement, std::size_t run);
 
-// The keyword or type name that the line compiler tests the statement's
-// first bytes for and that begins it ("BYTE" for BYTES=5, "FOR" for
-// FORM=1TO12), or "".
-std::string_view bas_KeywordBeginning(std::string_view statement);
 // The words of the line compiler's statements, in the order it tries them.
 std::vector<std::string_view> bas_StatementKeywords();
 // The keyword row or type name that would take the statement, prefix or

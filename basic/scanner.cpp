@@ -2,7 +2,6 @@
 #include "basic/scanner.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "basic/declarations.h"
 #include "basic/errors.h"
@@ -99,7 +98,7 @@ bool declaredName(std::string_view name, bool anyRoutine) {
 std::string_view wordAt(std::string_view s, std::size_t p, std::span<const std::string_view> words) {
   for (const std::span<const std::string_view> list : {std::span<const std::string_view>(bas_OperatorWords), words})
     for (const std::string_view w : list)
-      if (s.compare(p, w.size(), w) == 0 && s.size() - p >= w.size()) return w;
+      if (s[p] == w[0] && s.compare(p, w.size(), w) == 0 && s.size() - p >= w.size()) return w;
   return {};
 }
 
@@ -128,25 +127,25 @@ bas_NameReading bas_ReadDeclaredName(std::string_view s, std::size_t at, std::sp
   while (narrow < s.size() && bas_IsNameByte(static_cast<uint8_t>(s[narrow]))) ++narrow;
   std::size_t wide = narrow;
   while (wide < s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[wide]))) ++wide;
-  // The candidates' ends, shortest first, each with the word behind it.
-  struct Cut {
-    std::size_t End;
-    std::string_view Word;
-  };
-  std::vector<Cut> cuts;
-  for (std::size_t p = at + 1; p < narrow; ++p)
-    if (const std::string_view w = wordAt(s, p, words); !w.empty()) cuts.push_back({p, w});
-  if (narrow > at) cuts.push_back({narrow, {}});
-  if (wide > narrow) cuts.push_back({wide, {}});
-  std::size_t k = cuts.size();
-  while (k > 0 && !declaredName(s.substr(at, cuts[k - 1].End - at), anyRoutine)) --k;
-  if (k == 0) return r;
-  r.Length = cuts[k - 1].End - at;
-  for (std::size_t j = k - 1; j-- > 0;) {
-    const Cut& c = cuts[j];
-    if (declaredName(s.substr(at, c.End - at), anyRoutine) && bas_OperandAt(s, c.End + c.Word.size(), anyRoutine)) {
-      r.Shorter = c.End - at;
-      r.Word = c.Word;
+  const auto declared = [&](std::size_t end) { return declaredName(s.substr(at, end - at), anyRoutine); };
+  // The candidates, longest first: the wide run, the narrow run, then each
+  // beginning of it that a word follows.
+  std::size_t found = 0;
+  if (wide > narrow && declared(wide)) found = wide;
+  else if (narrow > at && declared(narrow)) found = narrow;
+  else
+    for (std::size_t p = narrow; p-- > at + 1;)
+      if (!wordAt(s, p, words).empty() && declared(p)) {
+        found = p;
+        break;
+      }
+  if (found == 0) return r;
+  r.Length = found - at;
+  for (std::size_t p = std::min(found, narrow); p-- > at + 1;) {
+    const std::string_view w = wordAt(s, p, words);
+    if (!w.empty() && declared(p) && bas_OperandAt(s, p + w.size(), anyRoutine)) {
+      r.Shorter = p - at;
+      r.Word = w;
       break;
     }
   }
@@ -179,7 +178,7 @@ std::pair<std::size_t, std::size_t> bas_FindWordOutsideNames(const std::string& 
       }
     }
     for (std::size_t k = 0; k < words.size(); ++k)
-      if (s.compare(p, words[k].size(), words[k]) == 0) return {p, k};
+      if (s[p] == words[k][0] && s.compare(p, words[k].size(), words[k]) == 0) return {p, k};
     ++p;
   }
   return {std::string::npos, 0};

@@ -9,6 +9,10 @@
 //   once. Errors go through bas_Error; the line always runs to its end.
 // - Keywords are compared byte for byte in upper case, most of them as
 //   prefixes, in one fixed order (FORWARD before FOR, DATAMEM before DATA).
+//   A statement that a prefix keyword or type name begins but that assigns
+//   a variable in scope or calls a routine whose name is longer (BYTES=5,
+//   BYTESWAP) is that assignment or call; where the bytes behind the
+//   keyword begin a declared name as well it is error 172.
 // - A label that the assembler would take for another label or routine
 //   (upper-cased, cut to 31 characters) is error 171, one spelt as the
 //   labels the compiler numbers for itself error 170; its definition is

@@ -1,6 +1,7 @@
 // Corvanic's declarations and variable layout; see declarations.h.
 #include "basic/declarations.h"
 
+#include <algorithm>
 #include <string>
 
 #include "basic/emit.h"
@@ -94,6 +95,7 @@ bool bas_AddGlobal(bas_GlobalVariable g) {
     bas_Error(bas_ErrNoMoreVariables);
     return false;
   }
+  bas_LongestDeclaredName = std::max(bas_LongestDeclaredName, g.Name.size());
   bas_GlobalIndex.emplace(g.Name, static_cast<int64_t>(bas_GlobalTable.size()));
   bas_GlobalTable.push_back(std::move(g));
   return true;
@@ -157,6 +159,7 @@ void bas_CompileLocalDecl(int64_t kind) {
       bas_NextRegister += size;
       if (bas_NextRegister > 64) bas_Error(bas_ErrNoMoreRegisters);
     }
+    bas_LongestDeclaredName = std::max(bas_LongestDeclaredName, v.Name.size());
     bas_LocalTable.push_back(std::move(v));
     bas_FrameKind = 1;
     return true;
@@ -177,10 +180,11 @@ void bas_CompileARRAY() {
         bas_Error(bas_ErrMissing);
         return false;
       }
+      // The name is declared whole, operator words inside it or not.
       bas_ScanText = item;
       bas_ScanPos = 1;
       bas_LoadScanChar();
-      bas_ScanIdentifier();
+      while (bas_ScanChar != 0 && bas_IsNameByte(bas_ScanChar)) bas_NextChar();
       const std::size_t end = static_cast<std::size_t>(bas_ScanPos - 1);
       name = Text(item.Elements.substr(0, end));
       if (textbyte(item, bas_ScanPos) != '(') {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "basic/state.h"
 #include "tools/text.h"
@@ -49,6 +50,14 @@ void bas_ErrorSaying(int64_t code, std::string_view message) {
   bas_LineErrorCount += 1;
 }
 
+void bas_RefuseTwoReadings(const std::string& readings) {
+  const Text text = std::exchange(bas_ScanText, Text(readings));
+  const int64_t pos = std::exchange(bas_ScanPos, 0);
+  bas_Error(bas_ErrTwoReadings);
+  bas_ScanText = text;
+  bas_ScanPos = pos;
+}
+
 void bas_LateErrors(std::vector<bas_LateError> errors) {
   if (errors.empty()) return;
   bas_TextList& lines = bas_SourceLines.Done;
@@ -59,7 +68,7 @@ void bas_LateErrors(std::vector<bas_LateError> errors) {
   std::size_t added = 0;
   for (const bas_LateError& e : errors) {
     bas_ErrorCount += 1;
-    blocks.push_back(errorBlock(e.Code, e.ScanText, e.ScanPos, e.NormalLine));
+    blocks.push_back(errorBlock(e.Code, e.ScanText, e.ScanPos, e.NormalLine, e.Message));
     added += blocks.back().size();
   }
   // The listing may hold millions of lines: it grows once, and each line

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -192,6 +193,9 @@ void bas_Error(int64_t code);
 // bas_Error with `message` in place of the code's message ("*** Fehler 126
 // - USES Library File could not be read (Permission denied): LIB").
 void bas_ErrorSaying(int64_t code, std::string_view message);
+// Error 172 with the two readings in place of the scanned text; the scan
+// state stays as it was.
+void bas_RefuseTwoReadings(const std::string& readings);
 
 // An error of a line that was compiled before: its code, where its block
 // goes in the listing (bas_SourceLines.Done; the index the line's own error
@@ -203,6 +207,7 @@ struct bas_LateError {
   Text ScanText;
   int64_t ScanPos = 0;
   Text NormalLine;
+  std::string Message;  // in place of the code's, when not empty
 };
 // Reports the errors; those of one position keep their order.
 void bas_LateErrors(std::vector<bas_LateError> errors);

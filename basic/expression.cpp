@@ -319,7 +319,25 @@ void bas_CompileExpression() {
 
 void bas_CompileUnary() {
   if (bas_ExprAbandoned) return;
-  const bool isNot = wordAtCursor(voc::NOT);
+  bool isNot = wordAtCursor(voc::NOT);
+  if (isNot) {
+    // NOTE declared is the name NOTE; with E declared too it is also NOT E.
+    const std::size_t at = static_cast<std::size_t>(bas_ScanPos - 1);
+    const bas_NameReading declared = bas_ReadDeclaredName(bas_ScanText.Elements, at, {}, false);
+    if (declared.Length > 0) {
+      bas_NameReading notReading = declared;
+      notReading.Shorter = 0;
+      notReading.Word = voc::NOT;
+      const std::size_t restAt = at + voc::NOT.size();
+      if (bas_ReadDeclaredName(bas_ScanText.Elements, restAt, {}, false).Length > 0 ||
+          (restAt < bas_ScanText.Elements.size() && !bas_IsNameByte(bas_ScanText.at0(restAt)))) {
+        bas_RefuseTwoReadings(bas_TwoNameReadings(bas_ScanText.Elements, at, notReading));
+        bas_ExprAbandoned = true;
+        return;
+      }
+      isNot = false;
+    }
+  }
   if (bas_ScanChar == '-' || bas_ScanChar == '~' || isNot) {
     if (bas_OpTop < 0 || bas_OpTop >= bas_ExprSlots) return bas_AbandonExpression();
     if (isNot) bas_ScanPos += 2;

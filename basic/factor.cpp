@@ -437,8 +437,26 @@ void compileName() {
     bas_Error(bas_ErrMissing);
     return;
   }
-  bas_ScanIdentifier();
   const std::size_t from = static_cast<std::size_t>(start - 1);
+  bas_ScanIdentifier();
+  // Where an operator word or a routine's name byte ends the run, a
+  // declared name may go on: it is read whole, operator words inside it or
+  // not, and where its bytes also read as a shorter declared name, an
+  // operator word and an operand, neither reading is taken. A run that ends
+  // otherwise is the name either way.
+  bas_NameReading declared;
+  if (bas_ScanChar != 0 && bas_IsWideNameByte(bas_ScanChar)) {
+    declared = bas_ReadDeclaredName(bas_ScanText.Elements, from, {}, false);
+    if (declared.Shorter > 0) {
+      bas_RefuseTwoReadings(bas_TwoNameReadings(bas_ScanText.Elements, from, declared));
+      bas_ExprAbandoned = true;
+      return;
+    }
+    if (declared.Length > 0) {
+      bas_ScanPos = start + static_cast<int64_t>(declared.Length);
+      bas_LoadScanChar();
+    }
+  }
   const Text name(bas_ScanText.Elements.substr(from, static_cast<std::size_t>(bas_ScanPos - start)));
   const int64_t local = bas_FindLocal(name);
   if (local < static_cast<int64_t>(bas_LocalTable.size()))
@@ -447,9 +465,11 @@ void compileName() {
   if (global < static_cast<int64_t>(bas_GlobalTable.size())) return compileGlobal(global);
 
   // Procedure names are read wider: lower case and "@", operator words inside.
-  bas_ScanPos = start;
-  bas_LoadScanChar();
-  while (bas_ScanChar != 0 && bas_IsWideNameByte(bas_ScanChar)) bas_NextChar();
+  if (declared.Length == 0) {
+    bas_ScanPos = start;
+    bas_LoadScanChar();
+    while (bas_ScanChar != 0 && bas_IsWideNameByte(bas_ScanChar)) bas_NextChar();
+  }
   const Text wide(bas_ScanText.Elements.substr(from, static_cast<std::size_t>(bas_ScanPos - start)));
   if (wide.Elements == voc::SIZEOF) return compileSizeof();
   const int64_t function = bas_FindFunction(wide);

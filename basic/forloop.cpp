@@ -2,6 +2,7 @@
 #include "basic/forloop.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -114,35 +115,27 @@ void bas_CompileFORHead() {
   std::string assignment = t;
   std::string limit;
   std::string step;
-  bool found = false;
-  for (std::size_t p = 0; t.size() > 2 && p < t.size() - 2 && !found; ++p) {
-    if (t.compare(p, 2, voc::TO) == 0) {
-      entry.Down = 0;
-      step = "1";
-      assignment = t.substr(0, p);
-      limit = t.substr(p + 2);
-      found = true;
-    } else if (t.compare(p, 6, voc::DOWNTO) == 0) {
-      entry.Down = 1;
-      step = "-1";
-      assignment = t.substr(0, p);
-      limit = t.substr(p + 6);
-      found = true;
-    }
+  // TO and DOWNTO outside the names the program declares: FOR TOTAL=1 TO 3.
+  constexpr std::array<std::string_view, 2> kLimitWords = {voc::TO, voc::DOWNTO};
+  const auto [at, which] = bas_FindWordOutsideNames(t, kLimitWords, t.size() > 2 ? t.size() - 2 : 0);
+  if (which == kLimitWords.size()) return;  // refused: two readings
+  const bool found = at != std::string::npos;
+  if (found) {
+    entry.Down = which == 1 ? 1 : 0;
+    step = which == 1 ? "-1" : "1";
+    assignment = t.substr(0, at);
+    limit = t.substr(at + kLimitWords[which].size());
   }
   if (!found) bas_Error(bas_ErrToExpected);
   bas_ScanText = Text(assignment);
   bas_CompileAssignment();
   const std::string v = bas_AssignName.Elements;
-  if (limit.size() > 4) {
-    const std::size_t last = limit.size() - 4;
-    for (std::size_t p = 0; p < last; ++p) {
-      if (limit.compare(p, 4, voc::STEP) == 0) {
-        step = limit.substr(p + 4);
-        limit.resize(p);
-        break;
-      }
-    }
+  constexpr std::array<std::string_view, 1> kStepWord = {voc::STEP};
+  const auto [stepAt, stepWhich] = bas_FindWordOutsideNames(limit, kStepWord, limit.size() > 4 ? limit.size() - 4 : 0);
+  if (stepWhich == kStepWord.size()) return;
+  if (stepAt != std::string::npos) {
+    step = limit.substr(stepAt + voc::STEP.size());
+    limit.resize(stepAt);
   }
   bas_EmitLine(Text(std::string(voc::LBL) + bas_Label(lbl::For, n)));
   // DOWNTO counts down whatever sign its STEP is written with.

@@ -2,10 +2,12 @@
 #include "basic/linecompiler.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "assembler/operands68.h"
 #include "assembler/state.h"
@@ -42,8 +44,6 @@ bool begins(std::string_view keyword) {
   return s.size() >= keyword.size() && (keyword.empty() || s[0] == keyword[0]) &&
          s.compare(0, keyword.size(), keyword) == 0;
 }
-
-bool is(std::string_view keyword) { return bas_ScanText.Elements == keyword; }
 
 // The scanned text from byte k on (1-based).
 Text from(int64_t k) { return midtextfrom(bas_ScanText, k); }
@@ -335,96 +335,137 @@ void placeMainLabel() {
   bas_LeadingJump = 2;
 }
 
+// The statements the line compiler knows by their first bytes (Prefix) or
+// by their whole text, in the order they are tried: FORWARD before FOR,
+// DATAMEM before DATA. A statement that none takes is a declaration (a type
+// name first) or a simple statement.
+struct StatementRow {
+  std::string_view Word;
+  bool Prefix;
+  void (*Compile)();
+};
+
+void after(std::size_t word) { bas_ScanText = from(static_cast<int64_t>(word) + 1); }
+
+constexpr std::array<StatementRow, 41> kStatementRows = {{
+    {voc::PROCEDURE, true, [] { after(voc::PROCEDURE.size()); bas_CompileProcHeader(bas_HeaderProcedure); }},
+    {voc::FUNCTION, true, [] { after(voc::FUNCTION.size()); bas_CompileProcHeader(bas_HeaderFunction); }},
+    {voc::DATAMEM, false, compileDatamem},
+    {voc::REGISTER, true, [] {
+       if (bas_BlockKind != 1 && bas_BlockKind != 2) bas_Error(bas_ErrRegisterPlace);
+       after(voc::REGISTER.size());
+       bas_CompileLocalDecl(2);
+     }},
+    {voc::PROGRAM, true, [] { compileProgramHeader(false); }},
+    {voc::COMMAND, true, [] { compileProgramHeader(true); }},
+    {voc::PRIVATE, true, [] {
+       if (bas_BlockKind != 1 && bas_BlockKind != 2) bas_Error(bas_ErrPrivatePlace);
+       after(voc::PRIVATE.size());
+       bas_CompileLocalDecl(1);
+     }},
+    {voc::VARMEM, true, [] {
+       const Text address = from(7);
+       emit("EQUVAR,", address);
+       bas_VarMemory = bas_AddressValue(address);
+     }},
+    {voc::ARRMEM, true, compileArrmem},
+    {voc::PROMEM, true, [] {
+       const Text address = from(7);
+       emit(voc::JMP, address);
+       emit(voc::ORG, address);
+     }},
+    {voc::RESULT, true, compileResult},
+    {voc::WHILE, true, [] { after(voc::WHILE.size()); bas_CompileWHILE(); }},
+    {voc::UNTIL, true, [] { after(voc::UNTIL.size()); bas_CompileUNTIL(); }},
+    {voc::ARRAY, true, [] {
+       after(voc::ARRAY.size());
+       bas_ArrayAux = 0;
+       bas_CompileARRAY();
+     }},
+    {voc::DATA, true, compileData},
+    {voc::UNIT, true, [] {
+       if (bas_BlockKind != 0) bas_Error(bas_ErrUnitInBlock);
+     }},
+    {voc::USES, true, compileUses},
+    {voc::EXTERNAL, false, [] { compileBodyless(bas_CallExternal); }},
+    {voc::FORWARD, false, [] { compileBodyless(bas_CallForward); }},
+    {voc::ROMCALL, true, [] { compileBodyless(bas_AddressValue(from(8))); }},
+    {voc::FOR, true, [] { after(voc::FOR.size()); bas_CompileFORHead(); }},
+    {voc::ENDFOR, false, bas_CompileFOR},
+    {voc::AUX, true, [] {
+       after(voc::AUX.size());
+       bas_ArrayAux = 1;
+       bas_CompileARRAY();
+     }},
+    {voc::IF, true, [] { after(voc::IF.size()); bas_CompileIF(); }},
+    {voc::CASEOF, false, bas_CompileCASEOF},
+    {":", true, [] { after(1); bas_CompileCaseBranch(); }},
+    {voc::OTHERWISE, false, bas_CompileOTHERWISE},
+    {voc::ENDCASE, false, bas_CompileENDCASE},
+    {voc::BEGIN, false, compileBegin},
+    {voc::END, false, compileEnd},
+    {voc::ELSE, false, bas_CompileELSE},
+    {voc::ENDIF, false, bas_CompileENDIF},
+    {voc::ENDWHILE, false, bas_CompileENDWHILE},
+    {voc::REPEAT, false, bas_CompileREPEAT},
+    {voc::LISTON, false, [] { bas_ListLevel += 1; }},
+    {voc::LISTOFF, false, [] { bas_ListLevel -= 1; }},
+    {voc::DEBUGON, false, [] { bas_DebugLevel += 1; }},
+    {voc::DEBUGOFF, false, [] { bas_DebugLevel -= 1; }},
+}};
+
+// Most words asked for differ in the first byte; it is looked at alone first.
+bool beginsWith(std::string_view statement, std::string_view word) {
+  return !statement.empty() && statement[0] == word[0] && statement.starts_with(word);
+}
+
+bool takes(const StatementRow& row, std::string_view statement) {
+  return row.Prefix ? beginsWith(statement, row.Word) : statement == row.Word;
+}
+
+// The statement reads as the assignment of a variable in scope or the call
+// of a routine whose name is longer than the keyword it begins with (the
+// whole leading name, or one with parameters and an operand behind it:
+// DATALOAD 3): that reading comes first. Where the keyword's reading would
+// find a declared name behind the keyword too (BYTES beside a variable S,
+// RESULTAT beside AT), the statement is refused naming both; true when it
+// is taken either way.
+bool nameTakesStatement(const std::string& s, std::string_view keyword) {
+  const std::size_t run = bas_LeadingNameLength(s);
+  const int64_t call = bas_LongestRoutineBeginning(s, run);
+  const bool assigns = bas_AssignsVariable(s, run);
+  bool calls = false;
+  if (call >= 0) {
+    const bas_Procedure& routine = bas_ProcTable[static_cast<std::size_t>(call)];
+    const auto name = static_cast<std::size_t>(routine.Name.size());
+    calls = name > keyword.size() && (name == run || (routine.ParamCount > 0 && bas_OperandAt(s, name, true)));
+  }
+  if (!assigns && !calls) return false;
+  if (bas_ReadDeclaredName(s, keyword.size(), {}, true).Length > 0) {
+    bas_RefuseTwoReadings((assigns ? "assignment to " + s.substr(0, run)
+                                   : "call of " + bas_ProcTable[static_cast<std::size_t>(call)].Name.Elements) +
+                          " or " + std::string(keyword) + " statement");
+    return true;
+  }
+  bas_CompileSimpleStatement();
+  return true;
+}
+
+// The type name the statement begins with, or "".
+std::string_view typeNameBeginning(std::string_view statement) {
+  for (int64_t code = 1; code < bas_TypeCount; ++code)
+    if (beginsWith(statement, bas_TypeNames[code].Elements)) return bas_TypeNames[code].Elements;
+  return {};
+}
+
 void compileStatement() {
-  if (begins(voc::PROCEDURE)) {
-    bas_ScanText = from(10);
-    return bas_CompileProcHeader(bas_HeaderProcedure);
-  }
-  if (begins(voc::FUNCTION)) {
-    bas_ScanText = from(9);
-    return bas_CompileProcHeader(bas_HeaderFunction);
-  }
-  if (is(voc::DATAMEM)) return compileDatamem();
-  if (begins(voc::REGISTER)) {
-    if (bas_BlockKind != 1 && bas_BlockKind != 2) bas_Error(bas_ErrRegisterPlace);
-    bas_ScanText = from(9);
-    return bas_CompileLocalDecl(2);
-  }
-  if (begins(voc::PROGRAM)) return compileProgramHeader(false);
-  if (begins(voc::COMMAND)) return compileProgramHeader(true);
-  if (begins(voc::PRIVATE)) {
-    if (bas_BlockKind != 1 && bas_BlockKind != 2) bas_Error(bas_ErrPrivatePlace);
-    bas_ScanText = from(8);
-    return bas_CompileLocalDecl(1);
-  }
-  if (begins(voc::VARMEM)) {
-    const Text address = from(7);
-    emit("EQUVAR,", address);
-    bas_VarMemory = bas_AddressValue(address);
-    return;
-  }
-  if (begins(voc::ARRMEM)) return compileArrmem();
-  if (begins(voc::PROMEM)) {
-    const Text address = from(7);
-    emit(voc::JMP, address);
-    emit(voc::ORG, address);
-    return;
-  }
-  if (begins(voc::RESULT)) return compileResult();
-  if (begins(voc::WHILE)) {
-    bas_ScanText = from(6);
-    return bas_CompileWHILE();
-  }
-  if (begins(voc::UNTIL)) {
-    bas_ScanText = from(6);
-    return bas_CompileUNTIL();
-  }
-  if (begins(voc::ARRAY)) {
-    bas_ScanText = from(6);
-    bas_ArrayAux = 0;
-    return bas_CompileARRAY();
-  }
-  if (begins(voc::DATA)) return compileData();
-  if (begins(voc::UNIT)) {
-    if (bas_BlockKind != 0) bas_Error(bas_ErrUnitInBlock);
-    return;
-  }
-  if (begins(voc::USES)) return compileUses();
-  if (is(voc::EXTERNAL)) return compileBodyless(bas_CallExternal);
-  if (is(voc::FORWARD)) return compileBodyless(bas_CallForward);
-  if (begins(voc::ROMCALL)) return compileBodyless(bas_AddressValue(from(8)));
-  if (begins(voc::FOR)) {
-    bas_ScanText = from(4);
-    return bas_CompileFORHead();
-  }
-  if (is(voc::ENDFOR)) return bas_CompileFOR();
-  if (begins(voc::AUX)) {
-    bas_ScanText = from(4);
-    bas_ArrayAux = 1;
-    return bas_CompileARRAY();
-  }
-  if (begins(voc::IF)) {
-    bas_ScanText = from(3);
-    return bas_CompileIF();
-  }
-  if (is(voc::CASEOF)) return bas_CompileCASEOF();
-  if (begins(":")) {
-    bas_ScanText = from(2);
-    return bas_CompileCaseBranch();
-  }
-  if (is(voc::OTHERWISE)) return bas_CompileOTHERWISE();
-  if (is(voc::ENDCASE)) return bas_CompileENDCASE();
-  if (is(voc::BEGIN)) return compileBegin();
-  if (is(voc::END)) return compileEnd();
-  if (is(voc::ELSE)) return bas_CompileELSE();
-  if (is(voc::ENDIF)) return bas_CompileENDIF();
-  if (is(voc::ENDWHILE)) return bas_CompileENDWHILE();
-  if (is(voc::REPEAT)) return bas_CompileREPEAT();
-  if (is(voc::LISTON)) { bas_ListLevel += 1; return; }
-  if (is(voc::LISTOFF)) { bas_ListLevel -= 1; return; }
-  if (is(voc::DEBUGON)) { bas_DebugLevel += 1; return; }
-  if (is(voc::DEBUGOFF)) { bas_DebugLevel -= 1; return; }
+  // Read before any row changes the scanned text; a row that is taken
+  // returns at once.
+  const std::string& s = bas_ScanText.Elements;
+  for (const StatementRow& row : kStatementRows)
+    if (takes(row, s)) return row.Prefix && nameTakesStatement(s, row.Word) ? void() : row.Compile();
   // A declaration, else a simple statement.
+  if (const std::string_view type = typeNameBeginning(s); !type.empty() && nameTakesStatement(s, type)) return;
   bas_CompileVAR();
   if (bas_CurrentType == 0) bas_CompileSimpleStatement();
 }
@@ -440,6 +481,18 @@ bool bas_InRuntimeHeader() {
 int64_t bas_AddressValue(const Text& text) {
   if (textbyte(text, 1) == '$') return dectext(midtextfrom(text, 2));
   return texttoint(text);
+}
+
+std::vector<std::string_view> bas_StatementKeywords() {
+  std::vector<std::string_view> words;
+  for (const StatementRow& row : kStatementRows) words.push_back(row.Word);
+  return words;
+}
+
+std::string_view bas_KeywordStatement(std::string_view statement) {
+  for (const StatementRow& row : kStatementRows)
+    if (takes(row, statement)) return row.Word;
+  return typeNameBeginning(statement);
 }
 
 Text bas_ParseTypeName(const Text& text) {
@@ -496,8 +549,8 @@ void bas_CompileLine(const Text& line) {
       bas_Error(bas_ErrNameCharacter);
       bas_ScanPos = 1;
     }
-    const bool generated = bas_GeneratedLabelShape(label.Elements);
-    if (!bas_InRuntimeHeader() && (generated || bas_NameReserved(label.Elements))) bas_Error(bas_ErrReservedName);
+    if (const std::string reason = bas_ReservedReason(label.Elements); !bas_InRuntimeHeader() && !reason.empty())
+      bas_ErrorSaying(bas_ErrReservedName, reason);
     else if (!fresh || bas_ProcIndexByAssemblerName.contains(bas_AssemblerName(label.Elements)))
       bas_Error(bas_ErrDuplicateLabel);
     emit(voc::LBL, Text(bas_WrittenName(label.Elements)));

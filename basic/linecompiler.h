@@ -9,6 +9,10 @@
 //   once. Errors go through bas_Error; the line always runs to its end.
 // - Keywords are compared byte for byte in upper case, most of them as
 //   prefixes, in one fixed order (FORWARD before FOR, DATAMEM before DATA).
+//   A statement that a prefix keyword or type name begins but that assigns
+//   a variable in scope or calls a routine whose name is longer (BYTES=5,
+//   BYTESWAP) is that assignment or call; where the bytes behind the
+//   keyword begin a declared name as well it is error 172.
 // - A label that the assembler would take for another label or routine
 //   (upper-cased, cut to 31 characters) is error 171, one spelt as the
 //   labels the compiler numbers for itself error 170; its definition is
@@ -21,7 +25,11 @@
 //   bas_CompileLine(bas_NormalizeLine(bas_SourceLine));   // LBLLINE.10, ...
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "tools/text.h"
 
@@ -38,6 +46,21 @@ void bas_CompileLine(const Text& line);
 // anything there is error 119, as the statement may be another one that
 // merely begins with the name.
 void bas_CompileSimpleStatement();
+
+// The statement's leading name: its longest run of routine-name bytes.
+std::size_t bas_LeadingNameLength(const std::string& statement);
+// Of the routines whose names begin the statement within its leading name,
+// the one with the longest name, or -1: AB is AB's call beside an A.
+int64_t bas_LongestRoutineBeginning(const std::string& statement, std::size_t run);
+// The leading name is a variable or array in scope and "=" follows it, or
+// its index in parentheses and "=": the statement assigns it.
+bool bas_AssignsVariable(const std::string& statement, std::size_t run);
+
+// The words of the line compiler's statements, in the order it tries them.
+std::vector<std::string_view> bas_StatementKeywords();
+// The keyword row or type name that would take the statement, prefix or
+// whole ("REPEAT", "FOR", "BYTE"), or "".
+std::string_view bas_KeywordStatement(std::string_view statement);
 
 // Whether the line being compiled comes from a runtime header
 // ("Runtime....hdr.bas"), directly or through a library it uses: the

@@ -300,9 +300,10 @@ void bas_CompileProcHeader(int64_t kind) {
       // header may name the runtime's routine. The error waits for BEGIN
       // and goes under the header.
       if (reserved && !takesOver)
-        bas_ReservedHeader = {{bas_ErrReservedName, bas_SourceLines.Done.size(), bas_ScanText, bas_ScanPos, bas_NormalLine}};
+        bas_ReservedHeader = {{bas_ErrReservedName, bas_SourceLines.Done.size(), bas_ScanText, bas_ScanPos,
+                               bas_NormalLine, bas_ReservedReason(n.Name)}};
       if (labelled || spelledTwice) bas_Error(bas_ErrDuplicateLabel);
-      if (takesOver) bas_Error(bas_ErrReservedName);
+      if (takesOver) bas_ErrorSaying(bas_ErrReservedName, bas_TakeOverReason(n.Name));
       if (unreadable != 0) {
         bas_ScanPos = unreadable;
         bas_Error(bas_ErrNameCharacter);
@@ -322,6 +323,7 @@ void bas_CompileProcHeader(int64_t kind) {
     }
     bas_ProcIndex = found->second;
   } else {
+    bas_LongestDeclaredName = std::max(bas_LongestDeclaredName, name.size());
     bas_ProcIndexByName.emplace(name, bas_ProcIndex);
     bas_ProcIndexByAssemblerName.emplace(bas_AssemblerName(n.Name), bas_ProcIndex);
     bas_ProcTable.emplace_back();

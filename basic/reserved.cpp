@@ -10,6 +10,7 @@
 #include "assembler/expr.h"
 #include "basic/driver.h"
 #include "basic/labels.h"
+#include "basic/linecompiler.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
 #include "tools/diag.h"
@@ -142,6 +143,15 @@ void bas_ReadRuntimeNames(const std::string& headerPath) {
     }
 }
 
+std::string bas_ReservedReason(std::string_view name) {
+  const std::string n = bas_AssemblerName(name);
+  if (bas_RuntimeNames.contains(n)) return "Name is a routine or label of the runtime";
+  for (const std::string_view g : bas_GeneratedNames())
+    if (n == g) return "Name is a label of the generated program";
+  if (bas_GeneratedLabelShape(name)) return "Name is spelt as the labels the compiler numbers (FOR.3, LINE.10)";
+  return {};
+}
+
 bool bas_NameReserved(std::string_view name) {
   const std::string n = bas_AssemblerName(name);
   if (bas_RuntimeNames.contains(n)) return true;
@@ -157,12 +167,20 @@ bool bas_GeneratedLabelShape(std::string_view name) {
   return false;
 }
 
-bool bas_TakesOverStatement(std::string_view name) {
-  if (name.empty()) return false;
+std::string bas_TakeOverReason(std::string_view name) {
+  if (name.empty()) return {};
+  std::string begun;
   for (const bas_StatementWord& w : bas_WordsAfterCalls)
-    if (w.Word.starts_with(name)) return true;
-  return !bas_LeadingWordOf(name).empty();
+    if (w.Word.starts_with(name)) begun.append(begun.empty() ? "" : ", ").append(w.Word);
+  if (!begun.empty()) return "Name begins like the statement " + begun + ", which would be read as its call";
+  if (const std::string_view word = bas_LeadingWordOf(name); !word.empty())
+    return "Name begins with the statement " + std::string(word) + ": its calls would be read as " + std::string(word);
+  if (const std::string_view word = bas_KeywordStatement(name); word == name)
+    return "Name is the statement " + std::string(word) + ": its calls would be read as it";
+  return {};
 }
+
+bool bas_TakesOverStatement(std::string_view name) { return !bas_TakeOverReason(name).empty(); }
 
 int64_t bas_UnreadableNameAt(std::string_view name) {
   if (name.empty() || asm_IsSymbolName(name)) return 0;

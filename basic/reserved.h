@@ -26,9 +26,10 @@
 //   REMARK a comment); the others must stand alone.
 // - bas_LeadingWordOf: the Leading word the statement begins with, or "".
 // - bas_TakesOverStatement: a procedure of that name would begin a
-//   statement word (every PRINT would be read as its call), or begins with
+//   statement word (every PRINT would be read as its call), begins with
 //   a Leading word (its call would be read as that statement once the
-//   blanks are gone: PRINTLINE is PRINT LINE). Compared exactly, as the
+//   blanks are gone: PRINTLINE is PRINT LINE), or is a statement word of
+//   the line compiler (FOR, REPEAT, BYTE). Compared exactly, as the
 //   statement is.
 // - bas_UnreadableNameAt: where a procedure's or label's name stops being a
 //   symbol that the assembler reads back (A@B at 2, its "@"; 1X at 1, a
@@ -63,6 +64,14 @@ struct bas_StatementWord {
 extern const std::array<bas_StatementWord, 17> bas_WordsAfterCalls;
 std::string_view bas_LeadingWordOf(std::string_view statement);
 bool bas_TakesOverStatement(std::string_view name);
+// Error 170's text for a routine of that name, "" when its calls are read
+// as calls: the statement words it begins ("begins like the statement
+// GOSUB, GOTO"), the word it begins with ("begins with the statement
+// PRINT"), or the line compiler's statement it is ("is the statement FOR").
+std::string bas_TakeOverReason(std::string_view name);
+// Error 170's text for a name the runtime or the generated program defines,
+// or one spelt as the compiler's numbered labels; "" for any other name.
+std::string bas_ReservedReason(std::string_view name);
 int64_t bas_UnreadableNameAt(std::string_view name);
 std::string bas_WrittenName(std::string_view name);
 

@@ -16,9 +16,14 @@
 //   bas_ScanPos = 1; bas_LoadScanChar(); bas_ScanIdentifier();
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "basic/vocabulary.h"
 #include "tools/text.h"
 
 namespace tav {
@@ -37,9 +42,43 @@ Text bas_NormalizeLine(const Text& line);
 // bas_ScanChar = the byte at bas_ScanPos, 0 outside the text.
 void bas_LoadScanChar();
 void bas_NextChar();
+// The words an expression reads as operators wherever they stand: a name
+// that no declaration takes whole ends where one of them begins.
+inline constexpr std::array<std::string_view, 5> bas_OperatorWords = {voc::OR, voc::AND, voc::NOT, voc::MOD,
+                                                                        voc::DIV};
 // Over the rest of a name whose first byte is the current one; a name ends
-// where "OR", "AND", "NOT", "MOD" or "DIV" begins.
+// where an operator word begins.
 void bas_ScanIdentifier();
+
+// How the name that begins at byte `at` (0-based) of s reads with the names
+// the program declares. Its candidates are the run of name bytes from `at`
+// (and the wider run of a routine's name) and each beginning of it that an
+// operator word or one of `words` follows; the longest candidate that is a
+// declared name is the name. A shorter declared candidate that such a word
+// follows, with an operand behind the word, is a second reading of the same
+// bytes: W, T and WORT declared, WORT is also W OR T.
+struct bas_NameReading {
+  std::size_t Length = 0;   // the declared name's bytes, 0 when no candidate is declared
+  std::size_t Shorter = 0;  // the second reading's name, 0 when there is none
+  std::string_view Word;    // the word behind the second reading's name
+};
+// Declared are the variables and arrays in scope and the functions, or with
+// anyRoutine every routine.
+// An operand of an expression can begin at byte q (0-based) of s: a number,
+// a string, a parenthesis, a sign, NOT or a declared name.
+bool bas_OperandAt(std::string_view s, std::size_t q, bool anyRoutine);
+bas_NameReading bas_ReadDeclaredName(std::string_view s, std::size_t at, std::span<const std::string_view> words,
+                                     bool anyRoutine);
+// The two readings as error 172 shows them: "WORT or W OR T, written (W) OR T";
+// with no shorter name the word begins the bytes: "NOTE or NOT E, written NOT (E)".
+std::string bas_TwoNameReadings(std::string_view s, std::size_t at, const bas_NameReading& r);
+// The first place (0-based, below `end`) where one of the words begins in s
+// outside the names the program declares, and which word; npos when none.
+// A declared name that spans a word which a shorter declared name and an
+// operand around it would make the word's is error 172 (npos then).
+std::pair<std::size_t, std::size_t> bas_FindWordOutsideNames(const std::string& s,
+                                                             std::span<const std::string_view> words,
+                                                             std::size_t end);
 void bas_SkipDigits();
 // The bytes of variable names: "0"-"9", "A"-"Z", "_".
 inline bool bas_IsNameByte(int64_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_'; }

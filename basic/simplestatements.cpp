@@ -146,22 +146,21 @@ void leave(const Nesting& n, int64_t index, std::string_view label, int64_t erro
   bas_Emit(std::string("JMP").append(label) + std::to_string(n.Stack[static_cast<std::size_t>(index)].Number));
 }
 
-// The statement's leading name: its longest run of name bytes from the start.
-std::size_t leadingNameLength(const std::string& s) {
+}  // namespace
+
+std::size_t bas_LeadingNameLength(const std::string& s) {
   std::size_t run = 0;
   while (run < s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[run]))) ++run;
   return run;
 }
 
-// Of the procedures whose names begin the statement, the one with the
-// longest name, or -1: AB is AB's call beside an A, whichever was declared
-// first. A name is made of name bytes only, so only the prefixes within the
-// statement's leading name can be one. A name of usual length is looked up
+// Whichever was declared first. A name is made of name bytes only, so only
+// the prefixes within the statement's leading name can be one. A name of usual length is looked up
 // prefix by prefix instead of comparing the statement with every
 // procedure; a long one (a megabyte) would hash each of its prefixes whole,
 // so there the table's names are laid on it, which costs no more than
 // their bytes.
-int64_t longestProcedureBeginning(const std::string& s, std::size_t run) {
+int64_t bas_LongestRoutineBeginning(const std::string& s, std::size_t run) {
   constexpr std::size_t kLongRun = 64;
   int64_t longest = -1;
   std::size_t longestSize = 0;
@@ -184,9 +183,7 @@ int64_t longestProcedureBeginning(const std::string& s, std::size_t run) {
   return longest;
 }
 
-// The leading name is a variable or array in scope and "=" follows it, or
-// its index in parentheses and "=": the statement assigns it.
-bool assignsVariable(const std::string& s, std::size_t run) {
+bool bas_AssignsVariable(const std::string& s, std::size_t run) {
   if (run == 0 || run >= s.size()) return false;
   const Text name(s.substr(0, run));
   if (bas_FindLocal(name) >= static_cast<int64_t>(bas_LocalTable.size()) &&
@@ -208,12 +205,12 @@ bool assignsVariable(const std::string& s, std::size_t run) {
   return at < s.size() && s[at] == '=';
 }
 
+namespace {
+
 // A statement that reads as the assignment and as another statement: the
 // error names both.
 void refuseTwoReadings(const std::string& s, std::size_t run, std::string_view other) {
-  bas_ScanText = Text("assignment to " + s.substr(0, run) + " or " + std::string(other));
-  bas_ScanPos = 0;
-  bas_Error(bas_ErrTwoReadings);
+  bas_RefuseTwoReadings("assignment to " + s.substr(0, run) + " or " + std::string(other));
 }
 
 }  // namespace
@@ -221,9 +218,9 @@ void refuseTwoReadings(const std::string& s, std::size_t run, std::string_view o
 void bas_CompileSimpleStatement() {
   const Text statement = bas_ScanText;
   const std::string& s = statement.Elements;
-  const std::size_t run = leadingNameLength(s);
-  const int64_t call = longestProcedureBeginning(s, run);
-  if (assignsVariable(s, run)) {
+  const std::size_t run = bas_LeadingNameLength(s);
+  const int64_t call = bas_LongestRoutineBeginning(s, run);
+  if (bas_AssignsVariable(s, run)) {
     // A procedure of the variable's very name, or a statement word the
     // blanks no longer set apart (PRINTX=1 is PRINT X=1), reads it too.
     if (call >= 0 && bas_ProcTable[static_cast<std::size_t>(call)].Name.Elements.size() == run)

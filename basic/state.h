@@ -293,7 +293,10 @@ BAS_EXPRESSION_STATE(TAV_STATE_DECLARE)
 #define BAS_SCANNER_STATE(X) \
   X(Text, bas_ScanText, (), reset)      /* the text being scanned */             \
   X(int64_t, bas_ScanPos, (0), reset)   /* 1-based position in it */             \
-  X(int64_t, bas_ScanChar, (0), reset)  /* the byte there, 0 outside the text */
+  X(int64_t, bas_ScanChar, (0), reset)  /* the byte there, 0 outside the text */ \
+  /* The bytes of the longest name declared so far (variable, local, routine): */ \
+  /* no longer beginning of a text is looked up as a declared name. */ \
+  X(int64_t, bas_LongestDeclaredName, (0), reset)
 BAS_SCANNER_STATE(TAV_STATE_DECLARE)
 
 

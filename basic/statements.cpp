@@ -2,6 +2,7 @@
 #include "basic/statements.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "basic/expression.h"
 #include "basic/linecompiler.h"
 #include "basic/reserved.h"
+#include "basic/scanner.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
 
@@ -24,13 +26,14 @@ void emit(std::string_view a, int64_t c, int64_t i) {
 }
 
 // The first position (0-based) of word in s at 1-based positions 1 to
-// length - 4; npos when none. A word that ends the text is not seen.
-std::size_t findInside(const std::string& s, std::string_view word) {
-  if (s.size() <= 4) return std::string::npos;
-  const std::size_t last = s.size() - 4;  // 1-based positions up to length - 4
-  for (std::size_t p = 0; p < last; ++p)
-    if (s.compare(p, word.size(), word) == 0) return p;
-  return std::string::npos;
+// length - 4, outside the names the program declares (IF X=1 THEN KELSEY=7);
+// npos when none. A word that ends the text is not seen. Refused (two
+// readings) is npos too, with `refused` set.
+std::size_t findInside(const std::string& s, std::string_view word, bool& refused) {
+  const std::array<std::string_view, 1> words = {word};
+  const auto [at, which] = bas_FindWordOutsideNames(s, words, s.size() > 4 ? s.size() - 4 : 0);
+  refused = which == words.size();
+  return at;
 }
 
 void compilePart(const std::string& part) {
@@ -81,7 +84,7 @@ void addOpenBlocks(const bas_Nesting<bas_NestEntry>& n, int64_t code, std::vecto
                    int64_t first = 0) {
   for (int64_t d = first; d < std::min(n.Depth + first, bas_NestSlots); ++d) {
     const bas_NestEntry& e = n.Stack[static_cast<std::size_t>(d)];
-    errors.push_back({code, e.Position, e.Line, 0, e.Line});
+    errors.push_back({code, e.Position, e.Line, 0, e.Line, {}});
   }
 }
 
@@ -99,7 +102,7 @@ bool bas_LabelDefined(std::string_view name) { return bas_LabelHashes.contains(a
 
 void bas_RecordJump(std::string_view name, int64_t at) {
   bas_Jumps.push_back(
-      {assemblerNameHash(name), {bas_ErrJumpTargetMissing, bas_SourceLines.Done.size(), bas_ScanText, at, bas_NormalLine}});
+      {assemblerNameHash(name), {bas_ErrJumpTargetMissing, bas_SourceLines.Done.size(), bas_ScanText, at, bas_NormalLine, {}}});
 }
 
 void bas_CompileSourceEnd() {
@@ -141,7 +144,9 @@ void bas_CompileCondition() {
 void bas_CompileIF() {
   const std::string t = bas_ScanText.Elements;
   const int64_t n = bas_If.Count;
-  const std::size_t then = findInside(t, voc::THEN);
+  bool refused = false;
+  const std::size_t then = findInside(t, voc::THEN, refused);
+  if (refused) return;
   if (then == std::string::npos) {
     bas_CompileCondition();
     emit("BNETHEN.", n);
@@ -152,7 +157,9 @@ void bas_CompileIF() {
   }
   std::string thenPart = t.substr(then + 4);
   std::string elsePart;
-  if (const std::size_t e = findInside(thenPart, voc::ELSE); e != std::string::npos) {
+  const std::size_t e = findInside(thenPart, voc::ELSE, refused);
+  if (refused) return;
+  if (e != std::string::npos) {
     elsePart = thenPart.substr(e + 4);
     thenPart.resize(e);
   }

@@ -75,10 +75,10 @@ TEST_F(BasicErrors, CodesOutsideTheTableHaveAnEmptyMessage) {
 // end; the lines between keep their order and every error counts.
 TEST_F(BasicErrors, LateErrorsStandBehindTheirOwnLines) {
   bas_SourceLines.Done = {Text("L0"), Text("L1"), Text("L2")};
-  bas_LateErrors({{168, 2, Text("GOTOX"), 5, Text("GOTOX")},
-                  {166, 1, Text("IFA"), 0, Text("IFA")},
-                  {167, 2, Text("WHILEB"), 0, Text("WHILEB")},
-                  {166, 99, Text("IFC"), 0, Text("IFC")}});
+  bas_LateErrors({{168, 2, Text("GOTOX"), 5, Text("GOTOX"), {}},
+                  {166, 1, Text("IFA"), 0, Text("IFA"), {}},
+                  {167, 2, Text("WHILEB"), 0, Text("WHILEB"), {}},
+                  {166, 99, Text("IFC"), 0, Text("IFC"), {}}});
   const std::vector<std::string> block166 = {"", "*** Fehler 166 - IF without ENDIF", "    Ausdr.: IFA",
                                              "    Zeile : IFA", ""};
   std::vector<std::string> expected = {"L0"};

@@ -297,16 +297,17 @@ TEST_F(Cpu68Machine, StopsContinuesAndRestartsBesideRunningCoresAreNeverLost) {
       setoutputsink(previous);
     }
   } restore{previous_};
+  // Every line wakes the waits: a lost stop shows as R set while the core's
+  // thread prints on.
   setoutputsink([&](std::string_view s) {
-    for (int core = 1; core <= 3; ++core) {
-      const std::string name = "cpu68_Core0" + std::to_string(core);
-      if (!s.starts_with(name + ": Core st")) continue;
-      {
-        std::lock_guard guard(lock);
-        ++(s.starts_with(name + ": Core started") ? started : stopped)[core];
+    {
+      std::lock_guard guard(lock);
+      for (int core = 1; core <= 3; ++core) {
+        const std::string name = "cpu68_Core0" + std::to_string(core);
+        if (s.starts_with(name + ": Core st")) ++(s.starts_with(name + ": Core started") ? started : stopped)[core];
       }
-      counted.notify_all();
     }
+    counted.notify_all();
   });
   // Every instruction raises a masked Illegal Instruction: the PC walks on
   // by two from where the core was started.
@@ -346,9 +347,9 @@ TEST_F(Cpu68Machine, StopsContinuesAndRestartsBesideRunningCoresAreNeverLost) {
       ASSERT_TRUE(until([&] { return started[core] > before; })) << "round " << round;
     }
     cpu68_CORESTOP(static_cast<uint64_t>(core));
-    ASSERT_TRUE(until([&] { return stopped[core] == started[core]; }))
-        << "round " << round << ": the stop of core " << core << " was lost";
-    EXPECT_FALSE(cpu68_Word(core, cpu68_RegSR) & cpu68_SR_R) << "round " << round;
+    const auto runs = [core] { return (cpu68_Word(core, cpu68_RegSR) & cpu68_SR_R) != 0; };
+    ASSERT_TRUE(until([&] { return stopped[core] == started[core] || runs(); }));
+    ASSERT_FALSE(runs()) << "round " << round << ": the stop of core " << core << " was lost";
     ASSERT_TRUE(cpu68_Word(3, cpu68_RegSR) & cpu68_SR_R) << "round " << round;
   }
   EXPECT_EQ(count(stopped, 3), 0);

@@ -206,8 +206,8 @@ TEST_F(FileSystemTest, SetPrefixAcceptsOnlyPlacesInsideTheRoot) {
 }
 
 TEST_F(FileSystemTest, APickedFolderIsAllowedToo) {
-  const fs::path picked = root_.parent_path() / ("tavolia_picked_" + std::to_string(::getpid()));
-  fs::create_directories(picked);
+  const fs::path picked = tav::testing::testFolder("tavolia_picked");
+  ASSERT_FALSE(picked.empty());
   mmu_SetString(0x3000, picked.string() + "/");
   CaptureOutput out;
   EXPECT_FALSE(FSSetPrefix(0x3000));

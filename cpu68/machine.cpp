@@ -72,10 +72,9 @@ CoreSignal& coreSignal() {
 enum class Leave { Left, Interrupted, Held };
 
 // Waits (the signal's lock held) until no thread is in core's loop, the run
-// is stopped, reset or interrupted from the menu, the machine goes down, or
-// the guard has passed.
-Leave waitForLeave(int core, std::unique_lock<std::mutex>& lock) {
-  const uint64_t seen = interruptions.load();
+// is stopped or reset (interruptions has moved on from `seen`) or
+// interrupted from the menu, the machine goes down, or the guard has passed.
+Leave waitForLeave(int core, std::unique_lock<std::mutex>& lock, uint64_t seen) {
   const auto deadline = std::chrono::steady_clock::now() + guard();
   for (;;) {
     if (inLoop[core].load() == 0) return Leave::Left;
@@ -230,6 +229,8 @@ void cpu68_Reset() {
 void cpu68_CORERUN(uint64_t core, int64_t address) {
   if (core > 3) return;
   const int c = static_cast<int>(core);
+  // A stop from here on ends the wait below, even one before it begins.
+  const uint64_t seen = interruptions.load();
   const int64_t s = cpu68_Word(c, cpu68_RegSR);
   if (s & cpu68_SR_R) printparts("cpu68_CORERUN: Suspending _Core0", c);
   if (c == 0) {
@@ -243,7 +244,7 @@ void cpu68_CORERUN(uint64_t core, int64_t address) {
     {
       std::unique_lock lock(coreSignal().lock);
       cpu68_ClearSRBits(c, cpu68_SR_R);
-      leave = waitForLeave(c, lock);
+      leave = waitForLeave(c, lock, seen);
     }
     // A start that the old run could undo is not made.
     if (leave == Leave::Held) {

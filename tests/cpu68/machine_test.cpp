@@ -584,11 +584,22 @@ TEST_F(Cpu68Machine, AHeldCoreThreadNeitherFreezesNorTakesUpTheNextMachine) {
   // restarted beside it.
   cpu68_CORERUN(1, 0x30000);
   EXPECT_EQ(out.lines().back(), "cpu68_CORERUN: _Core01 not started, its thread did not leave its last run");
-  // Let go, the old thread leaves after its instruction and says so; then
-  // core 1 runs on the new machine's thread, from the new address only.
+  // A continue starts core 1 on the new machine's thread, which is held in
+  // the same read. Let go, the old thread leaves after its instruction and
+  // says so, while core 1 runs on: the old thread never takes it up again.
   const size_t released = lines.count();
+  cpu68_CORECONT(1);
+  ASSERT_GE(lines.waitFor(released, "Core started"), 0);
   held.release();
-  ASSERT_GE(lines.waitFor(released, "Core stopped on Running-Flag cleared"), 0);
+  ASSERT_GE(lines.waitFor(released, "Core stopped on Running-Flag cleared", std::chrono::milliseconds(5000)), 0)
+      << "the old thread runs core 1 beside the new one";
+  cpu68_CORESTOP(1);
+  ASSERT_TRUE(lines.waitUntil([&](const std::vector<std::string>& all) {
+    return std::count_if(all.begin() + static_cast<std::ptrdiff_t>(released), all.end(), [](const std::string& l) {
+             return l.find("Core stopped on Running-Flag cleared") != std::string::npos;
+           }) == 2;
+  }));
+  // Then core 1 runs on the new machine's thread from the new address only.
   cpu68_CORERUN(1, 0x30000);
   EXPECT_EQ(out.lines().back(), "cpu68_CORERUN: Starting _Core01 with address $30000");
   const size_t later = lines.count();

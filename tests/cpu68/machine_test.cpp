@@ -575,8 +575,23 @@ TEST_F(Cpu68Machine, AHeldCoreThreadNeitherFreezesNorTakesUpTheNextMachine) {
   EXPECT_NE(cpu68_Word(1, cpu68_RegPC), 0x20000);
 
   // The next start gives up on the thread and runs core 1 on a new one.
+  // A start that waited for the held thread for ever lets it go after a
+  // while, so that the test fails instead of hanging.
+  std::mutex initLock;
+  std::condition_variable initDone;
+  bool initReturned = false;
+  std::thread rescue([&] {
+    std::unique_lock lock(initLock);
+    if (!initDone.wait_for(lock, std::chrono::seconds(8), [&] { return initReturned; })) held.release();
+  });
   start = std::chrono::steady_clock::now();
   EXPECT_FALSE(cpu68_Init(false));
+  {
+    std::lock_guard lock(initLock);
+    initReturned = true;
+  }
+  initDone.notify_all();
+  rescue.join();
   EXPECT_LT(since(start), 5000);
   EXPECT_EQ(linesWith("left behind"),
             std::vector<std::string>{"cpu68_JoinCoreThreads: The thread of _Core01 did not end and is left behind"});

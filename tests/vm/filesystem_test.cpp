@@ -28,7 +28,8 @@ class FileSystemTest : public ::testing::Test {
     CaptureOutput quiet;
     mmu_ResetMap();
     ASSERT_TRUE(mmu_Init(6, 16));
-    root_ = tav::testing::testFolder("tavolia_fs");
+    // Its prefixes must fit the file system's 255 bytes under a long TMPDIR.
+    root_ = tav::testing::shortTestFolder("tavolia_fs");
     fs::create_directories(root_ / "sub");
     FSRootFolder = root_.string() + "/";
     FSPrefix = FSRootFolder;

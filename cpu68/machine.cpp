@@ -1,6 +1,7 @@
 // 68QZ64 machine start-up, reset, core control and core threads (machine.h).
 #include "cpu68/machine.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "cpu68/run.h"
 #include "cpu68/state.h"
 #include "platform/platform.h"
+#include "screen/events.h"
 #include "screen/printer.h"
 #include "tools/diag.h"
 #include "tools/hostpaths.h"
@@ -36,14 +38,24 @@ void clearRunning(int core) { cpu68_ClearSRBits(core, cpu68_SR_R | cpu68_SR_Bit6
 
 bool isRunning(int core) { return cpu68_Word(core, cpu68_RegSR) & cpu68_SR_R; }
 
-// Whether each of cores 1-3 is inside its thread's loop: set when its thread
-// has seen R and takes up the core, cleared once the loop has left, so a
-// restart knows when no instruction of the old run can still write the PC.
-std::array<std::atomic<bool>, 4> inLoop{};
+// How many threads are inside the run loop of each of cores 1-3: counted
+// when a thread has seen R and takes up the core, and again once its loop
+// has left, so that a restart knows when no instruction of an old run can
+// still write the PC or clear R. A thread that a machine start gave up on
+// counts until it has left, so the new machine does not restart that core
+// beside it.
+std::array<std::atomic<int>, 4> inLoop{};
 
-// A core ends its run after the instruction it is in; the guard only keeps
-// a restart from waiting for ever for a core that is blocked elsewhere.
-constexpr auto kLeaveGuard = std::chrono::seconds(10);
+// Counts the stops of all cores and the resets of core 0: a restart that
+// waits for a core's thread ends its wait for them.
+std::atomic<uint64_t> interruptions{0};
+
+// The choices of the menu "Ausführung" reach a run as events that the
+// waiting thread itself would take after its instruction; the wait looks
+// for them this often.
+constexpr auto kChoiceLook = std::chrono::milliseconds(10);
+
+std::chrono::milliseconds guard() { return std::chrono::milliseconds(std::max<int64_t>(cpu68_CoreThreadGuardMs.load(), 0)); }
 
 // The core threads' sleep: a core waits for its Running bit or the end of
 // the machine instead of looking every millisecond. Made once and never
@@ -57,41 +69,53 @@ CoreSignal& coreSignal() {
   return *signal;
 }
 
-void waitForStart(int core) {
-  CoreSignal& s = coreSignal();
-  std::unique_lock lock(s.lock);
-  s.changed.wait(lock, [core] { return isRunning(core) || !cpu68_CoresRunning.load(std::memory_order_acquire); });
-}
+enum class Leave { Left, Interrupted, Held };
 
-// Waits until core's thread has left its loop, or the guard has passed.
-void waitForLeave(int core) {
-  CoreSignal& s = coreSignal();
-  std::unique_lock lock(s.lock);
-  s.changed.wait_for(lock, kLeaveGuard, [core] { return !inLoop[core].load(); });
+// Waits (the signal's lock held) until no thread is in core's loop, the run
+// is stopped or reset (interruptions has moved on from `seen`) or
+// interrupted from the menu, the machine goes down, or the guard has passed.
+Leave waitForLeave(int core, std::unique_lock<std::mutex>& lock, uint64_t seen) {
+  const auto deadline = std::chrono::steady_clock::now() + guard();
+  for (;;) {
+    if (inLoop[core].load() == 0) return Leave::Left;
+    if (!cpu68_CoresRunning.load(std::memory_order_acquire) || interruptions.load() != seen ||
+        t_ExecutionChoiceWaiting())
+      return Leave::Interrupted;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return Leave::Held;
+    coreSignal().changed.wait_until(lock, std::min(now + kChoiceLook, deadline));
+  }
 }
 
 // The core's R is set by whoever starts it, never here: a stop that comes
-// while the thread takes the core up must not be undone by it.
-void coreThread(int core) {
+// while the thread takes the core up must not be undone by it. The thread
+// serves the machine start that made it and ends with it.
+void coreThread(int core, uint64_t machine) {
   const std::string name = "cpu68_Core0" + std::to_string(core);
   if (threadnumber() > 2) setthreadname(name);
-  while (cpu68_CoresRunning.load(std::memory_order_acquire)) {
-    if (!isRunning(core)) {
-      waitForStart(core);
-      continue;
+  const auto current = [machine] {
+    return cpu68_CoresRunning.load(std::memory_order_acquire) && cpu68_MachineNumber.load() == machine;
+  };
+  CoreSignal& s = coreSignal();
+  for (;;) {
+    {
+      // A restart clears R under this lock: the thread is either in its
+      // loop already, so that the restart waits, or sees R clear.
+      std::unique_lock lock(s.lock);
+      s.changed.wait(lock, [&] { return isRunning(core) || !current(); });
+      if (!current()) return;
+      inLoop[core].fetch_add(1);
     }
-    inLoop[core].store(true);
     printparts(name, ": Core started");
     cpu68_SetWord(core, cpu68_RegLevel, 1);
     cpu68_SetWord(core, cpu68_RegLastException, 0);
-    cpu68_RunCoreThreadLoop(core);
+    cpu68_RunCoreThreadLoop(core, machine);
     printparts(name, ": Core stopped on Running-Flag cleared");
     {
-      CoreSignal& s = coreSignal();
       std::lock_guard lock(s.lock);
-      inLoop[core].store(false);
+      inLoop[core].fetch_sub(1);
     }
-    coreSignal().changed.notify_all();
+    s.changed.notify_all();
   }
 }
 
@@ -103,8 +127,8 @@ void stopCores() {
   cpu68_SignalCores();
 }
 
-void startCoreThread(int core, void (*body)()) {
-  const int64_t task = startbackgroundprocess(body, stopCores);
+void startCoreThread(int core, uint64_t machine) {
+  const int64_t task = startbackgroundprocess([core, machine] { coreThread(core, machine); }, stopCores);
   std::lock_guard lock(coreTasksLock);
   coreTasks[static_cast<std::size_t>(core - 1)] = task;
 }
@@ -120,11 +144,14 @@ void cpu68_SignalCores() {
   s.changed.notify_all();
 }
 
-void cpu68_Core01() { coreThread(1); }
-void cpu68_Core02() { coreThread(2); }
-void cpu68_Core03() { coreThread(3); }
+void cpu68_Core01() { coreThread(1, cpu68_MachineNumber.load()); }
+void cpu68_Core02() { coreThread(2, cpu68_MachineNumber.load()); }
+void cpu68_Core03() { coreThread(3, cpu68_MachineNumber.load()); }
 
 void cpu68_JoinCoreThreads() {
+  // From here on no thread of the earlier start takes up a core again, even
+  // one that is given up on below and goes on later.
+  cpu68_MachineNumber.fetch_add(1);
   stopCores();
   std::array<int64_t, 3> tasks;
   {
@@ -132,8 +159,14 @@ void cpu68_JoinCoreThreads() {
     tasks = coreTasks;
     coreTasks.fill(0);
   }
-  for (int64_t task : tasks)
-    if (task != 0) joinbackgroundprocess(task);
+  const auto deadline = std::chrono::steady_clock::now() + guard();
+  for (int core = 1; core <= 3; ++core) {
+    const int64_t task = tasks[static_cast<std::size_t>(core - 1)];
+    if (task == 0) continue;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!joinbackgroundprocess(task, std::max<int64_t>(left.count(), 0)))
+      printparts("cpu68_JoinCoreThreads: The thread of _Core0", core, " did not end and is left behind");
+  }
 }
 
 bool cpu68_Init(bool loadROM) {
@@ -167,9 +200,8 @@ bool cpu68_Init(bool loadROM) {
   cpu68_SetReg(cpu68_RegPC, resetVector());
   printstring("cpu65_Init: Resetting CPU Core 0cpu65_Init: Starting core processes");
   cpu68_CoresRunning.store(true, std::memory_order_release);
-  startCoreThread(1, &cpu68_Core01);
-  startCoreThread(2, &cpu68_Core02);
-  startCoreThread(3, &cpu68_Core03);
+  const uint64_t machine = cpu68_MachineNumber.load();
+  for (int core = 1; core <= 3; ++core) startCoreThread(core, machine);
   return loaded;
 }
 
@@ -182,23 +214,47 @@ void cpu68_Shutdown() {
 
 void cpu68_StopAllCores() {
   for (int core = 0; core < 4; ++core) clearRunning(core);
+  interruptions.fetch_add(1);
+  cpu68_SignalCores();
 }
 
 void cpu68_Reset() {
   const bool wasRunning = isRunning(0);
   cpu68_SetReg(cpu68_RegSR, cpu68_SR_S | (wasRunning ? cpu68_SR_R : 0));
   cpu68_SetReg(cpu68_RegPC, resetVector());
+  interruptions.fetch_add(1);
+  cpu68_SignalCores();
 }
 
 void cpu68_CORERUN(uint64_t core, int64_t address) {
   if (core > 3) return;
   const int c = static_cast<int>(core);
+  // A stop from here on ends the wait below, even one before it begins.
+  const uint64_t seen = interruptions.load();
   const int64_t s = cpu68_Word(c, cpu68_RegSR);
-  if (s & cpu68_SR_R) {
-    printparts("cpu68_CORERUN: Suspending _Core0", c);
-    cpu68_ClearSRBits(c, cpu68_SR_R);
+  if (s & cpu68_SR_R) printparts("cpu68_CORERUN: Suspending _Core0", c);
+  if (c == 0) {
     // Core 0 runs in the caller's thread, between two of its instructions.
-    if (c != 0) waitForLeave(c);
+    cpu68_ClearSRBits(c, cpu68_SR_R);
+  } else {
+    // A core stopped just before may still be inside its last instruction,
+    // whose PC, exception or own stop would undo this start: the wait is
+    // for its thread, whatever R says.
+    Leave leave;
+    {
+      std::unique_lock lock(coreSignal().lock);
+      cpu68_ClearSRBits(c, cpu68_SR_R);
+      leave = waitForLeave(c, lock, seen);
+    }
+    // A start that the old run could undo is not made.
+    if (leave == Leave::Held) {
+      printparts("cpu68_CORERUN: _Core0", c, " not started, its thread did not leave its last run");
+      return;
+    }
+    if (leave == Leave::Interrupted) {
+      printparts("cpu68_CORERUN: _Core0", c, " not started, the run was stopped");
+      return;
+    }
   }
   cpu68_SetWord(c, cpu68_RegPC, address);
   cpu68_SetWord(c, cpu68_RegSR, s | cpu68_SR_R);

@@ -10,10 +10,19 @@
 //   starts the threads of cores 1-3. True only when the ROM file was found
 //   and loaded.
 // - A core thread sleeps while its R is clear and runs its core while R is
-//   set; it ends once cpu68_CoresRunning is cleared and its core stopped. It
-//   never sets R itself: CORERUN and CORECONT do, and a stop is never undone.
-// - CORERUN on a running core 1-3 clears R and waits until the core's thread
-//   has left its loop (10 s at most) before it sets the PC and starts it.
+//   set; it ends once cpu68_CoresRunning is cleared and its core stopped, or
+//   once a later start has begun. It never sets R itself: CORERUN and
+//   CORECONT do, and a stop is never undone.
+// - CORERUN of core 1-3 clears R and, while the core's thread is in its loop
+//   (running, or stopped but still inside its last instruction), waits until
+//   it has left before it sets the PC and starts the core. The wait ends
+//   without a start, R clear and a line naming the core, when the run is
+//   stopped (cpu68_StopAllCores, the machine going down), reset, or a choice
+//   of the menu "Ausführung" waits, and after cpu68_CoreThreadGuardMs when
+//   the thread is held outside the machine.
+// - The join of the core threads (machine start, the program thread's end)
+//   waits cpu68_CoreThreadGuardMs at most; a thread still running then is
+//   named in a line and left behind, and never takes up a core again.
 // - Core numbers above 3 make the CORE routines do nothing.
 //
 //   cpu68_Init(false);                 // the word processor's start-up

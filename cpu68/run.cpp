@@ -149,9 +149,12 @@ int64_t loop(int64_t limit) {
   return count;
 }
 
+// A thread that a later start gave up on leaves after the instruction it
+// was held in, even when the new machine has started its core again.
 template <int Core>
-void threadLoop() {
-  while (running<Core>()) dispatch<Core, false>(fetch<Core>());
+void threadLoop(uint64_t machine) {
+  while (running<Core>() && cpu68_MachineNumber.load(std::memory_order_relaxed) == machine)
+    dispatch<Core, false>(fetch<Core>());
 }
 
 }  // namespace
@@ -190,11 +193,11 @@ int64_t cpu68_RunCore(uint64_t core) {
 int64_t cpu68_TraceCore(uint64_t core) { return core > 3 ? -1 : cpu68_Trace(); }
 int64_t cpu68_CallCore(uint64_t core) { return core > 3 ? -1 : cpu68_Call(); }
 
-void cpu68_RunCoreThreadLoop(int core) {
+void cpu68_RunCoreThreadLoop(int core, uint64_t machine) {
   switch (core) {
-    case 1: threadLoop<1>(); break;
-    case 2: threadLoop<2>(); break;
-    case 3: threadLoop<3>(); break;
+    case 1: threadLoop<1>(machine); break;
+    case 2: threadLoop<2>(machine); break;
+    case 3: threadLoop<3>(machine); break;
     default: break;
   }
 }

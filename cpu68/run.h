@@ -36,8 +36,9 @@ int64_t cpu68_RunCore(uint64_t core);
 int64_t cpu68_TraceCore(uint64_t core);
 int64_t cpu68_CallCore(uint64_t core);
 
-// The loop of a core thread: instructions of core 1-3 until its R is clear,
-// without counting or events.
-void cpu68_RunCoreThreadLoop(int core);
+// The loop of a core thread: instructions of core 1-3 until its R is clear
+// or the machine of start `machine` (cpu68_MachineNumber) is no longer the
+// current one, without counting or events.
+void cpu68_RunCoreThreadLoop(int core, uint64_t machine);
 
 }  // namespace tav

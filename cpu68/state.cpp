@@ -17,6 +17,7 @@ void cpu68_ResetState() {
   for (int core = 0; core < 4; ++core)
     for (int i = 0; i < cpu68_RegisterWords; ++i) cpu68_SetWord(core, i, 0);
   cpu68_CoresRunning.store(false);
+  cpu68_CoreThreadGuardMs.store(10000);
   cpu68_OpcodeCounters.fill(0);
   cpu68_OperandKindNames.fill("");
   cpu68_COPHook = [](int64_t) {};

@@ -65,6 +65,13 @@ inline int64_t (&cpu68_Registers_Core02)[cpu68_RegisterWords] = cpu68_Registers[
 inline int64_t (&cpu68_Registers_Core03)[cpu68_RegisterWords] = cpu68_Registers[3];
 // Set by machine start before the threads of cores 1-3 start; they run while it is set.
 inline std::atomic<bool> cpu68_CoresRunning{false};
+// Counts the machine's starts: a core thread serves the start that made it
+// and ends once a later start has begun, even one that stopped waiting for it.
+inline std::atomic<uint64_t> cpu68_MachineNumber{0};
+// How long a restart (CORERUN) waits for a core's thread to leave its old
+// run, and a machine start for the threads of the start before, until it
+// gives up on a thread held outside the machine (a blocked standard output).
+inline std::atomic<int64_t> cpu68_CoreThreadGuardMs{10000};
 // Executions per primary opcode counted by the run, trace and call loops (program thread).
 inline std::array<int64_t, 512> cpu68_OpcodeCounters{};
 // Names of the operand kinds for the assembler's messages: entries 1-4 set by machine start.

@@ -3,6 +3,7 @@
 // a hook or anything on another thread runs.
 #include "screen/events.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
@@ -170,6 +171,13 @@ bool t_AppendExecutionEvent(t_MenuEvent event) {
   }
   signalInput();
   return true;
+}
+
+bool t_ExecutionChoiceWaiting() {
+  if (!t_MenuEventPending.load(std::memory_order_acquire)) return false;
+  std::lock_guard lock(t_MenuEventLock);
+  return std::any_of(t_MenuEventQueue.begin(), t_MenuEventQueue.end(),
+                     [](const t_MenuEvent& e) { return e.MenuTitle == t_ExecutionMenuTitle; });
 }
 
 void t_AppendEventFile(t_Event event) {

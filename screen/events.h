@@ -185,6 +185,9 @@ void t_ExecutionMenuClose();
 // Queues a choice of the menu while a run is under way; false (and nothing
 // queued) when none is.
 bool t_AppendExecutionEvent(t_MenuEvent event);
+// True while a choice of the menu waits to be taken: a wait inside one
+// instruction (a core's restart) ends for it, so that it is taken at once.
+bool t_ExecutionChoiceWaiting();
 
 // --- consumers (the take rule: oldest event into the current record) -------
 // True when an event was taken; `taken` receives a copy when given.

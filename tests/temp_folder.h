@@ -36,6 +36,15 @@ inline std::filesystem::path testFolder(const std::string& tag) {
   return pattern;
 }
 
+// The same without the test's name, "<tag>-XXXXXX": for tests whose paths
+// must stay short under a long temporary folder (the file system's prefix
+// keeps 255 bytes).
+inline std::filesystem::path shortTestFolder(const std::string& tag) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (tag + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
 class TempFolder {
  public:
   explicit TempFolder(const std::string& prefix) {

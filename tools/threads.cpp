@@ -221,19 +221,25 @@ int64_t startbackgroundprocess(std::function<void()> closure, std::function<void
   return number;
 }
 
-void joinbackgroundprocess(int64_t number) {
+bool joinbackgroundprocess(int64_t number, int64_t limitms) {
   BackgroundTable& table = backgroundtable();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int64_t>(limitms, 0));
   std::unique_lock<std::mutex> lock(table.lock);
   for (;;) {
     auto it = table.tasks.begin();
     while (it != table.tasks.end() && it->number != number) ++it;
-    if (it == table.tasks.end() || isself(*it)) return;
+    if (it == table.tasks.end() || isself(*it)) return true;
     if (it->ended) {
       const pthread_t thread = it->thread;
       table.tasks.erase(it);
       lock.unlock();
       ::pthread_join(thread, nullptr);
-      return;
+      return true;
+    }
+    if (limitms >= 0 && std::chrono::steady_clock::now() >= deadline) {
+      ::pthread_detach(it->thread);
+      table.tasks.erase(it);
+      return false;
     }
     std::function<void()> stop = it->stop;
     lock.unlock();

@@ -48,8 +48,10 @@ int64_t startbackgroundprocess(std::function<void()> closure, std::function<void
 
 // Asks the task to end (through its stop, again every few milliseconds) and
 // waits until its thread is gone. A task that is already gone, unknown, or
-// the calling thread itself returns at once.
-void joinbackgroundprocess(int64_t task);
+// the calling thread itself returns at once. With a limit (milliseconds, 0
+// or more) a task still running then is left to itself and forgotten, and
+// the result is false; true otherwise.
+bool joinbackgroundprocess(int64_t task, int64_t limitms = -1);
 
 // Asks every background task to end and waits for their threads, at most
 // `limitms` milliseconds in all; a task still running then is named in a

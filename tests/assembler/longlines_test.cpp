@@ -13,6 +13,7 @@
 #include "assembler/pseudoops.h"
 #include "assembler_testing.h"
 #include "tests/allocationmeter.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -63,9 +64,9 @@ TEST(LongLines, AllocateInProportionToTheirLength) {
 // times the bytes. Copying the whole line table for each include would
 // allocate some sixty times as much.
 TEST(ManyIncludes, AllocateInProportionToTheirNumber) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("tav-includes-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const tav::testing::TempFolder folder("tav-includes");
+  ASSERT_FALSE(folder.path().empty());
+  const std::filesystem::path& dir = folder.path();
   const std::string part = (dir / "part.asm").string();
   std::ofstream(part, std::ios::binary) << "DCB 1";
   for (const bool report : {true, false}) {

@@ -20,6 +20,7 @@
 #include "tools/diag.h"
 #include "vm/filesystem.h"
 #include "vm/mmu.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -70,9 +71,8 @@ int64_t symbol(const std::string& name) {
 }
 
 TEST(Cop65Program, CreatesWritesReadsRenamesAndDeletesAFile) {
-  const fs::path root = fs::temp_directory_path() / ("tav_cop65prog_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const fs::path root = tav::testing::testFolder("tav_cop65prog");
+  ASSERT_FALSE(root.empty());
   CaptureOutput out;
   asm_ResetDefaults();
   asm_OptPrinter = 0;

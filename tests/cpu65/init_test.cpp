@@ -13,6 +13,7 @@
 #include "screen/menuitems.h"
 #include "vm/filesystem.h"
 #include "vm/vmstrings.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -78,8 +79,8 @@ TEST(Cpu65Init, MissingRomPrintsItsLineAfterInitialisingEverything) {
 TEST(Cpu65Init, RomResultSaysWhetherTheImageWasLoaded) {
   namespace fs = std::filesystem;
   cpu65_TestInit(5);
-  const fs::path dir = fs::temp_directory_path() / ("tav_cpu65rom_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = tav::testing::testFolder("tav_cpu65rom");
+  ASSERT_FALSE(dir.empty());
   const std::string good = (dir / "good.obj").string();
   const std::string empty = (dir / "empty.obj").string();
   // The image lands at its object's own start (the product ROM's $D000).

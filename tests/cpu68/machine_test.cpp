@@ -7,9 +7,14 @@
 #include <atomic>
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <linux/futex.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <thread>
 
@@ -22,6 +27,10 @@
 namespace tav {
 namespace {
 
+// A hang, not a slow pass: every wait below ends as soon as what it waits
+// for is printed.
+constexpr auto kHang = std::chrono::minutes(1);
+
 class Cpu68Machine : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -32,8 +41,11 @@ class Cpu68Machine : public ::testing::Test {
     // The cores 1-3 print a line per instruction; those are not kept.
     previous_ = setoutputsink([this](std::string_view s) {
       if (s.find("cpu68_Exception") != std::string_view::npos) return;
-      std::lock_guard lock(mutex_);
-      kept_.append(s);
+      {
+        std::lock_guard lock(mutex_);
+        kept_.append(s);
+      }
+      printed_.notify_all();
     });
   }
   void TearDown() override {
@@ -41,15 +53,10 @@ class Cpu68Machine : public ::testing::Test {
     setoutputsink(previous_);
     std::filesystem::remove_all(folder_);
   }
-  // Waits until the captured output holds the line; the minute is only a
-  // guard against a hang.
+  // Waits until the captured output holds the line.
   bool waitForLine(const std::string& line) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::chrono::steady_clock::now() < end) {
-      if (out.text().find(line + "\n") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    std::unique_lock lock(mutex_);
+    return printed_.wait_for(lock, kHang, [&] { return kept_.find(line + "\n") != std::string::npos; });
   }
   std::vector<std::string> linesWith(const std::string& part) {
     std::vector<std::string> found;
@@ -83,6 +90,7 @@ class Cpu68Machine : public ::testing::Test {
 
   std::filesystem::path folder_;
   std::mutex mutex_;
+  std::condition_variable printed_;
   std::string kept_;
   OutputSink previous_;
   Kept out{this};
@@ -278,7 +286,9 @@ TEST_F(Cpu68Machine, StopsContinuesAndRestartsBesideRunningCoresAreNeverLost) {
   mmu_ClearCpuMemory();
   EXPECT_FALSE(cpu68_Init(false));
   // The lines of the core threads, counted per core.
-  std::array<std::atomic<int64_t>, 4> started{}, stopped{};
+  std::mutex lock;
+  std::condition_variable counted;
+  std::array<int64_t, 4> started{}, stopped{};
   // The cores end and the fixture's sink is back before the counters go.
   struct Restore {
     OutputSink previous;
@@ -287,12 +297,17 @@ TEST_F(Cpu68Machine, StopsContinuesAndRestartsBesideRunningCoresAreNeverLost) {
       setoutputsink(previous);
     }
   } restore{previous_};
+  // Every line wakes the waits: a lost stop shows as R set while the core's
+  // thread prints on.
   setoutputsink([&](std::string_view s) {
-    for (int core = 1; core <= 3; ++core) {
-      const std::string name = "cpu68_Core0" + std::to_string(core);
-      if (s.starts_with(name + ": Core started")) ++started[core];
-      if (s.starts_with(name + ": Core stopped")) ++stopped[core];
+    {
+      std::lock_guard guard(lock);
+      for (int core = 1; core <= 3; ++core) {
+        const std::string name = "cpu68_Core0" + std::to_string(core);
+        if (s.starts_with(name + ": Core st")) ++(s.starts_with(name + ": Core started") ? started : stopped)[core];
+      }
     }
+    counted.notify_all();
   });
   // Every instruction raises a masked Illegal Instruction: the PC walks on
   // by two from where the core was started.
@@ -300,27 +315,27 @@ TEST_F(Cpu68Machine, StopsContinuesAndRestartsBesideRunningCoresAreNeverLost) {
     cpu68_SetWord(core, cpu68_RegSP, 0x10000 * (core + 1));
     cpu68_SetWord(core, cpu68_RegSR, cpu68_SR_S | cpu68_SR_E);
   }
-  const auto until = [](const auto& reached) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!reached()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::yield();
-    }
-    return true;
+  const auto until = [&](const auto& reached) {
+    std::unique_lock guard(lock);
+    return counted.wait_for(guard, kHang, reached);
+  };
+  const auto count = [&](std::array<int64_t, 4>& counts, int core) {
+    std::lock_guard guard(lock);
+    return counts[core];
   };
   cpu68_CORERUN(3, 0x8000);  // runs throughout
   constexpr int kRounds = 2000;
   for (int round = 0; round < kRounds; ++round) {
     const int core = 1 + round % 2;
-    const int64_t before = started[core].load();
+    const int64_t before = count(started, core);
     // Every fourth round restarts the running core at another address.
     const bool restart = round % 4 == 3;
     constexpr int64_t base = 0x1000000;
     if (restart) {
       cpu68_CORERUN(static_cast<uint64_t>(core), 0x100);
-      ASSERT_TRUE(until([&] { return started[core].load() > before; })) << "round " << round;
+      ASSERT_TRUE(until([&] { return started[core] > before; })) << "round " << round;
       cpu68_CORERUN(static_cast<uint64_t>(core), base);
-      ASSERT_TRUE(until([&] { return started[core].load() > before + 1; })) << "round " << round;
+      ASSERT_TRUE(until([&] { return started[core] > before + 1; })) << "round " << round;
       const uint64_t pc = static_cast<uint64_t>(cpu68_Word(core, cpu68_RegPC));
       // The old run was near $100: a write of its PC would fall below base.
       EXPECT_GE(pc, static_cast<uint64_t>(base))
@@ -329,15 +344,285 @@ TEST_F(Cpu68Machine, StopsContinuesAndRestartsBesideRunningCoresAreNeverLost) {
     } else {
       cpu68_CORECONT(static_cast<uint64_t>(core));
       // The stop comes as soon as the thread has said it took the core up.
-      ASSERT_TRUE(until([&] { return started[core].load() > before; })) << "round " << round;
+      ASSERT_TRUE(until([&] { return started[core] > before; })) << "round " << round;
     }
     cpu68_CORESTOP(static_cast<uint64_t>(core));
-    ASSERT_TRUE(until([&] { return stopped[core].load() == started[core].load(); }))
-        << "round " << round << ": the stop of core " << core << " was lost";
-    EXPECT_FALSE(cpu68_Word(core, cpu68_RegSR) & cpu68_SR_R) << "round " << round;
+    const auto runs = [core] { return (cpu68_Word(core, cpu68_RegSR) & cpu68_SR_R) != 0; };
+    ASSERT_TRUE(until([&] { return stopped[core] == started[core] || runs(); }));
+    ASSERT_FALSE(runs()) << "round " << round << ": the stop of core " << core << " was lost";
     ASSERT_TRUE(cpu68_Word(3, cpu68_RegSR) & cpu68_SR_R) << "round " << round;
   }
-  EXPECT_EQ(stopped[3].load(), 0);
+  EXPECT_EQ(count(stopped, 3), 0);
+}
+
+// The lines printed by the threads named cpu68_Core01, in order, and a wait
+// for the next of them; the other lines go to the fixture's sink.
+class CoreOneLines {
+ public:
+  CoreOneLines() {
+    OutputSink fixture = setoutputsink([this](std::string_view s) {
+      std::unique_lock lock(mutex_);
+      if (threadname() != "cpu68_Core01") {
+        const OutputSink forward = previous_;
+        lock.unlock();
+        if (forward) forward(s);
+        return;
+      }
+      lines_.emplace_back(s);
+      if (!s.ends_with("\n")) lines_.back() += "\n";
+      changed_.notify_all();
+    });
+    std::lock_guard lock(mutex_);
+    previous_ = std::move(fixture);
+  }
+  ~CoreOneLines() {
+    cpu68_JoinCoreThreads();
+    setoutputsink(previous_);
+  }
+  size_t count() {
+    std::lock_guard lock(mutex_);
+    return lines_.size();
+  }
+  std::vector<std::string> from(size_t first) {
+    std::lock_guard lock(mutex_);
+    return {lines_.begin() + static_cast<std::ptrdiff_t>(std::min(first, lines_.size())), lines_.end()};
+  }
+  // Waits until `reached` holds for the lines; false after the guard.
+  template <typename Reached>
+  bool waitUntil(const Reached& reached) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, kHang, [&] { return reached(lines_); });
+  }
+  // Waits until a line from `first` on holds `part`; its index, or -1.
+  int64_t waitFor(size_t first, const std::string& part, std::chrono::milliseconds limit = kHang) {
+    std::unique_lock lock(mutex_);
+    int64_t found = -1;
+    changed_.wait_for(lock, limit, [&] {
+      for (size_t i = first; i < lines_.size(); ++i)
+        if (lines_[i].find(part) != std::string::npos) return found = static_cast<int64_t>(i), true;
+      return false;
+    });
+    return found;
+  }
+ private:
+  OutputSink previous_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> lines_;
+};
+
+// Holds the thread that next reads one host page of core memory inside
+// that read, as a device that does not answer would: the page is made
+// unreadable, and the fault waits until it is let go. Nothing is printed
+// meanwhile, so the other threads' lines pass.
+class HeldRead {
+ public:
+  explicit HeldRead(int64_t address) {
+    const auto* byte = mmu_detail::Locate<1, false>(address, 1, "HeldRead").Bytes;
+    page_ = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(byte) & ~uintptr_t{4095});
+    struct sigaction act {};
+    act.sa_sigaction = &HeldRead::onFault;
+    act.sa_flags = SA_SIGINFO;
+    sigemptyset(&act.sa_mask);
+    sigaction(SIGSEGV, &act, &previous_);
+    state_.store(kWaiting);
+    EXPECT_EQ(mprotect(page_, 4096, PROT_NONE), 0);
+  }
+  ~HeldRead() {
+    release();
+    mprotect(page_, 4096, PROT_READ | PROT_WRITE);
+    sigaction(SIGSEGV, &previous_, nullptr);
+  }
+  bool waitUntilHeld() {
+    const auto end = std::chrono::steady_clock::now() + kHang;
+    while (state_.load() == kWaiting && std::chrono::steady_clock::now() < end) {
+      const timespec slice{0, 100'000'000};
+      syscall(SYS_futex, &state_, FUTEX_WAIT, kWaiting, &slice, nullptr, 0);
+    }
+    return state_.load() == kHeld;
+  }
+  void release() {
+    state_.store(kReleased);
+    syscall(SYS_futex, &state_, FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+  }
+
+ private:
+  static constexpr int kWaiting = 0, kHeld = 1, kReleased = 2;
+  static void onFault(int, siginfo_t* info, void*) {
+    char* at = static_cast<char*>(info->si_addr);
+    if (at >= page_ && at < page_ + 4096) {
+      int expected = kWaiting;
+      if (state_.compare_exchange_strong(expected, kHeld))
+        syscall(SYS_futex, &state_, FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+      while (state_.load() == kHeld) syscall(SYS_futex, &state_, FUTEX_WAIT, kHeld, nullptr, nullptr, 0);
+      mprotect(page_, 4096, PROT_READ | PROT_WRITE);
+      return;
+    }
+    sigaction(SIGSEGV, &previous_, nullptr);  // a real fault: crash as it would
+  }
+  static inline char* page_ = nullptr;
+  static inline std::atomic<int> state_{kWaiting};
+  static inline struct sigaction previous_ {};
+};
+
+// The instruction address of a line "... at $<16 hex digits>...", or -1.
+int64_t addressIn(const std::string& line) {
+  const size_t at = line.find(" at $");
+  if (at == std::string::npos) return -1;
+  return static_cast<int64_t>(std::stoull(line.substr(at + 5, 16), nullptr, 16));
+}
+
+// CORERUN right after CORESTOP, before the core's thread has left its last
+// instruction: that instruction's PC, its exception or its core's own stop
+// must not undo the restart. Masked, each instruction only prints its line:
+// every line after the restart comes from the new address on. Unmasked,
+// each run takes one exception to its vector and stops itself on the
+// handler's first instruction: the new run's exception comes before the
+// next stop.
+TEST_F(Cpu68Machine, ARestartRightAfterAStopIsNeverLost) {
+  mmu_Init(6, 16);
+  mmu_ClearCpuMemory();
+  cpu68_TestPoke64(0xFF90, 0x3000000);  // Illegal Instruction's vector
+  EXPECT_FALSE(cpu68_Init(false));
+  CoreOneLines lines;
+  cpu68_SetWord(1, cpu68_RegSP, 0x20000);
+  constexpr int kRounds = 2000;
+  for (const bool masked : {true, false}) {
+    SCOPED_TRACE(masked ? "exceptions masked" : "exceptions taken");
+    for (int round = 0; round < kRounds; ++round) {
+      const int64_t base = round % 2 == 0 ? 0x1000000 : 0x2000000;
+      cpu68_SetWord(1, cpu68_RegSP, 0x20000);
+      if (!masked) cpu68_ClearSRBits(1, cpu68_SR_E);
+      else cpu68_SetSRBits(1, cpu68_SR_S | cpu68_SR_E);
+      cpu68_CORESTOP(1);
+      const size_t before = lines.count();
+      cpu68_CORERUN(1, base);
+      const size_t first = lines.count();
+      if (masked) {
+        const int64_t next = lines.waitFor(first, "(masked) at $");
+        ASSERT_GE(next, 0) << "round " << round << ": core 1 never ran";
+        const std::string line = lines.from(static_cast<size_t>(next)).front();
+        const int64_t at = addressIn(line);
+        ASSERT_TRUE(at >= base && at < base + 0x1000000)
+            << "round " << round << ": restarted at $" << std::hex << base << ", runs on with " << line;
+      } else {
+        // The old run's lines all come before the restart returns: a stop
+        // after that without the new run's exception at its start address
+        // is the old run going on under the new start.
+        bool taken = false;
+        ASSERT_TRUE(lines.waitUntil([&](const std::vector<std::string>& all) {
+          for (size_t i = before; i < all.size(); ++i) {
+            if (all[i].find("Illegal Instruction at $") != std::string::npos && addressIn(all[i]) == base)
+              return taken = true;
+            if (i >= first && all[i].find("Core stopped on Running-Flag cleared") != std::string::npos) return true;
+          }
+          return false;
+        })) << "round " << round;
+        ASSERT_TRUE(taken) << "round " << round << ": restarted at $" << std::hex << base << ", the run was\n"
+                           << [&] {
+                                std::string run;
+                                for (const std::string& line : lines.from(before)) run += line;
+                                return run;
+                              }();
+      }
+    }
+  }
+}
+
+// A core thread held inside an instruction (its standard output blocked)
+// while a restart waits for it: a stop ends the wait at once, and no start
+// is made that the old loop would carry on; past the guard the restart gives
+// up with a line; the next machine start gives up on the thread after the
+// guard and names its core, and the thread, once let go, never runs a core
+// of the new machine.
+TEST_F(Cpu68Machine, AHeldCoreThreadNeitherFreezesNorTakesUpTheNextMachine) {
+  mmu_Init(6, 16);
+  mmu_ClearCpuMemory();
+  EXPECT_FALSE(cpu68_Init(false));
+  CoreOneLines lines;
+  constexpr int64_t kHeldAt = 0x3800000;
+  HeldRead held(kHeldAt);
+  cpu68_SetWord(1, cpu68_RegSP, 0x20000);
+  cpu68_SetWord(1, cpu68_RegSR, cpu68_SR_S | cpu68_SR_E);
+  cpu68_CORERUN(1, kHeldAt);
+  ASSERT_TRUE(held.waitUntilHeld());
+  const auto since = [](auto start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  };
+
+  // The run is stopped while the restart waits: the wait ends for it, not
+  // for the guard.
+  cpu68_CoreThreadGuardMs = 5000;
+  out.clear();
+  std::thread stopper([&] {
+    ASSERT_TRUE(waitForLine("cpu68_CORERUN: Suspending _Core01"));
+    cpu68_StopAllCores();
+  });
+  auto start = std::chrono::steady_clock::now();
+  cpu68_CORERUN(1, 0x20000);
+  const int64_t stoppedAfter = since(start);
+  stopper.join();
+  EXPECT_LT(stoppedAfter, 5000) << "the stop did not end the restart's wait";
+  EXPECT_EQ(out.lines().back(), "cpu68_CORERUN: _Core01 not started, the run was stopped");
+  EXPECT_FALSE(cpu68_Word(1, cpu68_RegSR) & cpu68_SR_R);
+  EXPECT_NE(cpu68_Word(1, cpu68_RegPC), 0x20000);
+
+  // Without a stop the restart gives up after the guard.
+  cpu68_CoreThreadGuardMs = 200;
+  cpu68_CORERUN(1, 0x20000);
+  EXPECT_EQ(out.lines().back(), "cpu68_CORERUN: _Core01 not started, its thread did not leave its last run");
+  EXPECT_FALSE(cpu68_Word(1, cpu68_RegSR) & cpu68_SR_R);
+  EXPECT_NE(cpu68_Word(1, cpu68_RegPC), 0x20000);
+
+  // The next start gives up on the thread and runs core 1 on a new one.
+  // A start that waited for the held thread for ever lets it go after a
+  // while, so that the test fails instead of hanging.
+  std::mutex initLock;
+  std::condition_variable initDone;
+  bool initReturned = false;
+  std::thread rescue([&] {
+    std::unique_lock lock(initLock);
+    if (!initDone.wait_for(lock, std::chrono::seconds(8), [&] { return initReturned; })) held.release();
+  });
+  start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(cpu68_Init(false));
+  {
+    std::lock_guard lock(initLock);
+    initReturned = true;
+  }
+  initDone.notify_all();
+  rescue.join();
+  EXPECT_LT(since(start), 5000);
+  EXPECT_EQ(linesWith("left behind"),
+            std::vector<std::string>{"cpu68_JoinCoreThreads: The thread of _Core01 did not end and is left behind"});
+  // Until the held thread has left its instruction, core 1 is not
+  // restarted beside it.
+  cpu68_CORERUN(1, 0x30000);
+  EXPECT_EQ(out.lines().back(), "cpu68_CORERUN: _Core01 not started, its thread did not leave its last run");
+  // A continue starts core 1 on the new machine's thread, which is held in
+  // the same read. Let go, the old thread leaves after its instruction and
+  // says so, while core 1 runs on: the old thread never takes it up again.
+  const size_t released = lines.count();
+  cpu68_CORECONT(1);
+  ASSERT_GE(lines.waitFor(released, "Core started"), 0);
+  held.release();
+  ASSERT_GE(lines.waitFor(released, "Core stopped on Running-Flag cleared", std::chrono::milliseconds(5000)), 0)
+      << "the old thread runs core 1 beside the new one";
+  cpu68_CORESTOP(1);
+  ASSERT_TRUE(lines.waitUntil([&](const std::vector<std::string>& all) {
+    return std::count_if(all.begin() + static_cast<std::ptrdiff_t>(released), all.end(), [](const std::string& l) {
+             return l.find("Core stopped on Running-Flag cleared") != std::string::npos;
+           }) == 2;
+  }));
+  // Then core 1 runs on the new machine's thread from the new address only.
+  cpu68_CORERUN(1, 0x30000);
+  EXPECT_EQ(out.lines().back(), "cpu68_CORERUN: Starting _Core01 with address $30000");
+  const size_t later = lines.count();
+  ASSERT_GE(lines.waitFor(later, "(masked) at $"), 0);
+  for (const std::string& line : lines.from(later))
+    if (addressIn(line) >= 0) {
+      EXPECT_TRUE(addressIn(line) >= 0x30000 && addressIn(line) < kHeldAt) << line;
+    }
 }
 
 // The ways out of the machine: its own join (the program thread's last step)

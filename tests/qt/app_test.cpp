@@ -14,6 +14,7 @@
 #include "platform/qt/qt_single.h"
 #include "qt_fixture.h"
 #include "screen/dialogs.h"
+#include "tests/temp_folder.h"
 
 using namespace tav::testing;
 
@@ -89,8 +90,9 @@ int waitForExit(pid_t pid, int timeoutMs) {
 
 TEST(Application, WithoutADisplayItSaysSoInOneLine) {
   if (!std::filesystem::exists(applicationPath())) GTEST_SKIP() << "tavolia is not built";
-  std::string out =
-      std::filesystem::temp_directory_path() / ("tavolia-nodisplay-" + std::to_string(::getpid()));
+  const tav::testing::TempFolder folder("tavolia-nodisplay");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string out = folder.path() / "out";
   pid_t pid = startApplication("", out);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -105,8 +107,9 @@ TEST(Application, StartsOnADisplayRunsTheProgramAndQuitsWithAltQ) {
   if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
   XServer x;
   if (!x.start()) GTEST_SKIP() << x.problem;
-  std::string base =
-      std::filesystem::temp_directory_path() / ("tavolia-app-" + std::to_string(::getpid()));
+  const tav::testing::TempFolder folder("tavolia-app");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string base = folder.path() / "app";
   pid_t pid = startApplication(x.display, base + ".out");
   // Window 0 comes up, titled by the program.
   std::string ids;
@@ -140,8 +143,9 @@ TEST(Application, ASecondStartHandsItsFileToTheRunningCopyWhoseClosedWindowComes
   XServer x;
   if (!x.start()) GTEST_SKIP() << x.problem;
   x.startWindowManager();  // where one is installed
-  std::string base =
-      std::filesystem::temp_directory_path() / ("tavolia-second-" + std::to_string(::getpid()));
+  const tav::testing::TempFolder folder("tavolia-second");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string base = folder.path() / "app";
   pid_t first = startApplication(x.display, base + ".out");
   std::string ids;
   ASSERT_TRUE(waitFor([&] { return !(ids = windowZero(x.display, base + ".ids")).empty(); }))
@@ -174,8 +178,9 @@ TEST(Application, ACopyThatTakesTheConnectionButNeverAnswersEndsTheSecondStartWi
   int stuck = bindLocalSocket(path);
   ASSERT_GE(stuck, 0);
   ASSERT_EQ(::listen(stuck, 4), 0);
-  std::string out =
-      std::filesystem::temp_directory_path() / ("tavolia-stuck-" + std::to_string(::getpid()));
+  const tav::testing::TempFolder folder("tavolia-stuck");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string out = folder.path() / "out";
   pid_t pid = startApplication(x.display, out, {"Brief an Oma.txt"});
   int status = waitForExit(pid, 60000);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;

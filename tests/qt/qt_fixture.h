@@ -38,6 +38,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_backend.h"
 #include "tests/local_socket.h"
+#include "tests/temp_folder.h"
 
 namespace tav::testing {
 
@@ -237,8 +238,11 @@ class XServer {
       problem = "no keyboard description for layout " + layout + "; test skipped";
       return false;
     }
-    xkbdir_ = fs::temp_directory_path() / ("tavolia-xkb-" + std::to_string(::getpid()));
-    fs::remove_all(xkbdir_, ec);
+    xkbdir_ = tav::testing::testFolder("tavolia-xkb");
+    if (xkbdir_.empty()) {
+      problem = "cannot make a folder for the keyboard description; test skipped";
+      return false;
+    }
     fs::create_directories(xkbdir_ / "symbols");
     for (const fs::directory_entry& e : fs::directory_iterator(system))
       if (e.path().filename() != "symbols")

@@ -244,6 +244,16 @@ TEST(Startbackgroundprocess, ATaskThatDoesNotEndIsNamedAndLeftAfterTheLimit) {
   EXPECT_FALSE(stopbackgroundprocesses(20));
   EXPECT_EQ(out.lines(), std::vector<std::string>{"stopbackgroundprocesses: Task #" + std::to_string(task) + " did not end."});
   EXPECT_EQ(backgroundprocesscount(), 0);
+  // One task's join with a limit leaves it the same way, without a line.
+  const int64_t second = startbackgroundprocess([gate] {
+    std::unique_lock<std::mutex> lock(gate->mutex);
+    gate->opened.wait_for(lock, kHangGuard, [&] { return gate->open; });
+  });
+  ASSERT_GT(second, 0);
+  EXPECT_FALSE(joinbackgroundprocess(second, 20));
+  EXPECT_EQ(backgroundprocesscount(), 0);
+  EXPECT_TRUE(joinbackgroundprocess(second, 20));  // forgotten: returns at once
+  EXPECT_EQ(out.lines().size(), 1u);
   {
     std::lock_guard<std::mutex> lock(gate->mutex);
     gate->open = true;

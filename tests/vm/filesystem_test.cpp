@@ -28,7 +28,8 @@ class FileSystemTest : public ::testing::Test {
     CaptureOutput quiet;
     mmu_ResetMap();
     ASSERT_TRUE(mmu_Init(6, 16));
-    root_ = tav::testing::testFolder("tavolia_fs");
+    // Its prefixes must fit the file system's 255 bytes under a long TMPDIR.
+    root_ = tav::testing::shortTestFolder("tavolia_fs");
     fs::create_directories(root_ / "sub");
     FSRootFolder = root_.string() + "/";
     FSPrefix = FSRootFolder;
@@ -206,8 +207,8 @@ TEST_F(FileSystemTest, SetPrefixAcceptsOnlyPlacesInsideTheRoot) {
 }
 
 TEST_F(FileSystemTest, APickedFolderIsAllowedToo) {
-  const fs::path picked = root_.parent_path() / ("tavolia_picked_" + std::to_string(::getpid()));
-  fs::create_directories(picked);
+  const fs::path picked = tav::testing::testFolder("tavolia_picked");
+  ASSERT_FALSE(picked.empty());
   mmu_SetString(0x3000, picked.string() + "/");
   CaptureOutput out;
   EXPECT_FALSE(FSSetPrefix(0x3000));

@@ -28,7 +28,8 @@ class FSServicesTest : public ::testing::Test {
     mmu_ResetMap();
     ASSERT_TRUE(mmu_Init(6, 16));
     namespace fs = std::filesystem;
-    sandbox_ = tav::testing::testFolder("tav_fs");
+    // Its prefixes must fit the file system's 255 bytes under a long TMPDIR.
+    sandbox_ = tav::testing::shortTestFolder("tav_fs");
     fs::create_directories(sandbox_ / "root" / "sub");
     fs::create_directories(sandbox_ / "outside");
     std::ofstream(sandbox_ / "outside" / "secret.txt") << "secret";

@@ -159,7 +159,12 @@ TEST_F(CompileFromTheDocument, NeinCompilesForThe65VU24AndJRunsTheProgram) {
   typeAndSave(kSum, "x.bas");
   ASSERT_TRUE(compileAnswering(key("n"))) << screenRows(1, 50);
   ASSERT_TRUE(shows(kCompiledRunQuestion)) << screenRows(1, 50) << p_GetPrinter();
-  const std::string rows = screenRows(1, 50);
+  // A long folder's path runs on over full rows: read as the text it is.
+  std::string rows;
+  for (const std::string& row : rowsShown()) {
+    const size_t width = static_cast<size_t>(std::count_if(row.begin(), row.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    rows += width < 120 ? row + "\n" : row;
+  }
   const std::vector<std::string> lines = {"Verzeichnis      = " + dir_, "Corvanic Datei   = x.bas",
                                           "Corvanic Fehler  = 0", "Corvanic Dauer   = ",
                                           "Corvanic Header  = $0000", "Corvanic UNITs   = $00000000 = 0 Bytes",

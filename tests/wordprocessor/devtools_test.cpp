@@ -330,6 +330,19 @@ class Compile : public DevTools {
       key(answer);
     return running;
   }
+  // The screen's rows with a folder line that runs on over the full width
+  // joined to the rows it runs on to: a long path is one line again.
+  std::vector<std::string> screenLines() {
+    std::vector<std::string> joined;
+    bool runsOn = false;
+    for (int64_t r = 1; r <= kRows; ++r) {
+      const std::string row = rowText(r);
+      if (runsOn) joined.back() += row;
+      else joined.push_back(row);
+      runsOn = joined.back().starts_with("Verzeichnis      = ") && t_ScrnAsc(0, kColumns, r) > 32;
+    }
+    return joined;
+  }
   // The row that reads exactly so; rows.size() when none does.
   static size_t rowOf(const std::vector<std::string>& rows, const std::string& text) {
     size_t i = 0;
@@ -347,7 +360,7 @@ TEST_F(Compile, NeinCompilesForThe65VU24ShowsTheStatisticsAndRunsOnJ) {
   auto running = compileAnswering("n");
   ASSERT_TRUE(waitFor([&] { return shows(kCompiledRunQuestion); })) << ::testing::PrintToString(screen());
 
-  const std::vector<std::string> rows = screen();
+  const std::vector<std::string> rows = screenLines();
   const size_t first = rowOf(rows, "Verzeichnis      = " + dir_);
   ASSERT_LT(first + 8, rows.size()) << ::testing::PrintToString(rows);
   EXPECT_EQ(rows[first - 1], "");

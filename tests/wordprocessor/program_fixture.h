@@ -20,6 +20,7 @@
 #include "platform/headless/headless.h"
 #include "screen/appdelegate.h"
 #include "screen/events.h"
+#include "screen/menuitems.h"
 #include "screen/output.h"
 #include "screen/window.h"
 #include "tests/home_override.h"
@@ -95,6 +96,10 @@ class ProgramTest : public ::testing::Test {
       if (!home_.empty()) std::filesystem::remove_all(home_, ec);
       return;
     }
+    // A test that failed may leave its program in a question or a running
+    // program: it is led back to its key loop, so that the failure stays
+    // this test's own and the next tests run.
+    if (HasFailure()) leadBackToTheKeyLoop();
     // The process must not end under a program thread that is still drawing:
     // static objects it uses go away at exit.
     if (!hb_->waitUntil([] { return t_ProgramEnded || caughtUp(); }, 60000)) {
@@ -145,6 +150,22 @@ class ProgramTest : public ::testing::Test {
 
   // The program has taken every key and waits for the next in its key loop.
   static bool caughtUp() { return TavoliaWaitingForInput && !t_KeyEventPending && !t_MouseEventPending; }
+
+  // Stops a running program (the menu "Ausführung") and answers what asks
+  // with Escape or "N", until the program waits in its key loop; each
+  // answer is given time to be taken.
+  void leadBackToTheKeyLoop() {
+    const auto back = [] { return t_ProgramEnded || caughtUp(); };
+    for (int round = 0; round < 6 && !back(); ++round) {
+      t_MenuEvent stop;
+      stop.MenuTitle = t_ExecutionMenuTitle;
+      stop.ItemTitle = "Stop";
+      t_AppendExecutionEvent(stop);
+      if (hb_->waitUntil(back, 2000)) return;
+      hb_->injectKey(0, round % 2 == 0 ? key("\x1b", 53) : key("n"));
+      if (hb_->waitUntil(back, 2000)) return;
+    }
+  }
 
   // Runs a key script; false when the program does not catch up.
   [[nodiscard]] bool keys(const Keys& script, int timeoutMs = HeadlessBackend::kHangGuardMs) {

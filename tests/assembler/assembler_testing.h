@@ -45,15 +45,28 @@ struct Assembled {
   std::string Report;
 };
 
-inline Assembled assemble(const std::vector<std::string>& lines) {
+// The lines as one source, assembled as the user's runs are (listing and
+// report made) with the default options, nothing printed or saved.
+inline asm_AssembleResult assembleQuietly(const std::vector<std::string>& lines) {
   std::string source;
   for (const std::string& l : lines) source += l + "\r";
   CaptureOutput quiet;
   asm_ResetDefaults();
   asm_OptPrinter = 0;
   asm_OptBinarySave = 0;
-  const asm_AssembleResult r = asm_Assemble(Text(source), "/nowhere/test.asm", 139);
+  return asm_Assemble(Text(source), "/nowhere/test.asm", 139);
+}
+
+inline Assembled assemble(const std::vector<std::string>& lines) {
+  const asm_AssembleResult r = assembleQuietly(lines);
   return {asm_ErrorCount, r.Report.Elements};
+}
+
+// count bytes of memory from address, as the assembler left them there.
+inline std::vector<int64_t> bytesAt(int64_t address, int64_t count) {
+  std::vector<int64_t> bytes;
+  for (int64_t i = 0; i < count; ++i) bytes.push_back(mmu_GetByte(address + i, 1));
+  return bytes;
 }
 
 // The two processor families as a source chooses them.
@@ -67,13 +80,7 @@ inline constexpr Family kFamilies[] = {{"6502", "CPU 6502", true}, {"68QZ64", "C
 // The source's object text, assembled as the user's runs are (listing and
 // report made), nothing printed or saved; the run's error lines in errors.
 inline Text objectOf(const std::vector<std::string>& lines, std::string& errors) {
-  std::string source;
-  for (const std::string& l : lines) source += l + "\r";
-  CaptureOutput quiet;
-  asm_ResetDefaults();
-  asm_OptPrinter = 0;
-  asm_OptBinarySave = 0;
-  Text object = asm_Assemble(Text(source), "/nowhere/test.asm", 139).ObjectText;
+  Text object = assembleQuietly(lines).ObjectText;
   errors.clear();
   for (const std::string& e : asm_ListingLines)
     if (e.starts_with("***")) errors += e + "\n";

@@ -19,12 +19,7 @@ namespace {
 
 using asmtest::assemble;
 using asmtest::Assembled;
-
-std::vector<int64_t> bytesAt(int64_t address, int count) {
-  std::vector<int64_t> v;
-  for (int i = 0; i < count; ++i) v.push_back(mmu_GetByte(address + i, 1));
-  return v;
-}
+using asmtest::bytesAt;
 
 // Each line after ORG $1000 once with its symbol defined before and once
 // after: the same bytes.

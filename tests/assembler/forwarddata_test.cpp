@@ -14,15 +14,9 @@
 namespace tav {
 namespace {
 
+using asmtest::bytesAt;
 using asmtest::kFamilies;
 using asmtest::Family;
-
-// count bytes of memory from address.
-std::vector<int64_t> bytesAt(int64_t address, int64_t count) {
-  std::vector<int64_t> bytes;
-  for (int64_t i = 0; i < count; ++i) bytes.push_back(mmu_GetByte(address + i, 1));
-  return bytes;
-}
 
 // Every data statement, each of 1 to 40 elements with the symbol FW at every
 // place among them, alone or behind a byte selector where the statement takes

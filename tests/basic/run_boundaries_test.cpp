@@ -239,6 +239,9 @@ TEST_P(RunsAtTheEdges, StatementsAssignTheirVariableOrCallTheLongestRoutine) {
        {"SETX", "SET 9", "SETX"}},
       {{"ARRAY BYTE A(0)", "BEGIN", "PRINT A(0)", "A(0)=5", "PRINT A(0);\" \";A"}, {"0", "5 5"}},
   };
+  // Each row ends within about 20,000 steps; one that reads a statement the
+  // wrong way may loop, and is stopped a hundred times past that.
+  stepBound_ = 2'000'000;
   for (const Row& row : table) {
     SCOPED_TRACE(rows(row.Lines));
     std::string source = std::string(std::get<1>(GetParam())) + "\rPROGRAM P\r";

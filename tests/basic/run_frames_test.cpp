@@ -82,6 +82,9 @@ TEST_P(FrameWidths, EveryParameterWidthBesideEveryFrameSize) {
   const auto [index, optimize, target] = GetParam();
   std::vector<std::string> expected;
   const std::vector<std::string> source = widthsProgram(kClasses[index], expected);
+  // The program ends within about a million steps; a frame that loses its
+  // caller's return may loop, and is stopped a hundred times past that.
+  stepBound_ = 100'000'000;
   expectRunShows(optimize, source, target, expected);
 }
 
@@ -107,6 +110,9 @@ TEST_P(FrameReferences, PrivateReferenceParameterBesideEveryFrameSize) {
                                  std::string(f.Type) + " J", "BEGIN", "J=X+3", "X=X+1", "PRINT J;\" \";", "END"});
   }
   source.insert(source.end(), {"BEGIN", "N=5", "VB N", "VI N", "VL N", "VE N", "PRINT N", "END"});
+  // The program ends within a few thousand steps; a frame that loses its
+  // caller's return may loop, and is stopped far past that.
+  stepBound_ = 10'000'000;
   expectRunShows(optimize, source, target, {"8 9 10 11 9"});
 }
 

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,7 @@
 #include "cpu68/state.h"
 #include "machine/runner.h"
 #include "screen/events.h"
+#include "screen/keywait.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "tests/temp_folder.h"
 #include "tools/diag.h"
@@ -216,7 +218,24 @@ class BasicRunTest : public TextWindowTest {
     ret();  // the key that the program's end waits for
     settle();
     const std::string object = (dir_ / "prog.obj").string();
-    r.Ran = runWatched([object] { run(object, runExecutionMenuHandler); }, timeoutMs);
+    // The step counters start from nought for the bound; no run is going on.
+    cpu65_Cycles = 0;
+    __atomic_store_n(&cpu68_Fetched[0], 0, __ATOMIC_RELAXED);
+    stepBoundPassed_ = false;
+    // Under a bound a wait for a key spins instead of sleeping, so a wrong
+    // program that waits for a key it was never meant to (the monitor's
+    // prompt after a jump astray) counts steps too and meets the bound.
+    const bool keyWaitsSleep = t_KeyWaitSleeps.load();
+    if (stepBound_ > 0) t_KeyWaitSleeps.store(false);
+    r.Ran = runWatched(
+        [this, object, target] {
+          run(object, [this, target] {
+            boundSteps(target);
+            runExecutionMenuHandler();
+          });
+        },
+        timeoutMs);
+    t_KeyWaitSleeps.store(keyWaitsSleep);
     r.Output = out.text();
     r.Instructions = instructionCount(r.Output);
     for (int64_t row = 1; row <= kRows; ++row) r.Screen.push_back(shownRow(row));
@@ -226,14 +245,53 @@ class BasicRunTest : public TextWindowTest {
     return r;
   }
 
-  // Runs body as the program thread; after timeoutMs the menu's "Stop" is
-  // chosen, and false is returned.
+  // The menu title of the probe that runWatched posts while a step bound is
+  // set: the run loop takes it between two instructions and hands it to the
+  // menu handler on the program thread, where the step counters are read.
+  static constexpr const char* kStepProbe = "Schrittzahl";
+
+  // On the program thread, for every menu event the run takes: a run past
+  // stepBound_ is stopped as the menu's "Stop" stops it.
+  void boundSteps(int64_t target) {
+    if (t_MenuEventCurrentCopy().MenuTitle == kStepProbe) stepProbeTaken_.store(true);
+    if (stepBound_ <= 0) return;
+    const int64_t steps = target == 3 ? __atomic_load_n(&cpu68_Fetched[0], __ATOMIC_RELAXED) : cpu65_Cycles;
+    if (steps <= stepBound_) return;
+    stepBoundPassed_ = true;
+    cpu65_Running = false;
+    cpu68_StopAllCores();
+  }
+
+  // Runs body as the program thread; false when it was stopped: by the step
+  // bound (the test fails at once), or after timeoutMs by the menu's "Stop"
+  // (a real hang).
   template <typename F>
   bool runWatched(F body, int timeoutMs) {
     auto future = std::async(std::launch::async, body);
-    if (future.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready) {
+    bool ended = false;
+    if (stepBound_ > 0) {
+      // A probe at a time: the next is posted once the run took the last,
+      // so a run that takes no menu events gathers none.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+      stepProbeTaken_.store(true);
+      while (!ended && std::chrono::steady_clock::now() < deadline) {
+        if (stepProbeTaken_.exchange(false)) {
+          t_MenuEvent probe;
+          probe.Kind = 3;
+          probe.MenuTitle = kStepProbe;
+          probe.ItemTitle = kStepProbe;
+          t_AppendMenuEvent(probe);
+        }
+        ended = future.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready;
+      }
+    } else {
+      ended = future.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
+    }
+    if (ended) {
       future.get();
-      return true;
+      if (!stepBoundPassed_) return true;
+      ADD_FAILURE() << "the program ran past " << stepBound_ << " steps: stopped";
+      return false;
     }
     ADD_FAILURE() << "the program did not end within " << timeoutMs << " ms: stopped";
     // The menu's choice, which the run loop takes between two instructions
@@ -287,6 +345,16 @@ class BasicRunTest : public TextWindowTest {
     s << f.rdbuf();
     return s.str();
   }
+
+  // A bound on a run's steps for a test whose programs are short: a run past
+  // it (65VU24: cycles, 68QZ64: the instructions core 0 fetched) is stopped
+  // and fails the test at once with what it printed, where a wrong program
+  // that loops would otherwise wait for the watchdog. 0: no bound.
+  int64_t stepBound_ = 0;
+  // Written on the program thread while it runs, read after it ended.
+  bool stepBoundPassed_ = false;
+  // The run took the last probe (set by the program thread).
+  std::atomic<bool> stepProbeTaken_{false};
 
   // Made for this test alone and removed with the fixture.
   testing::TempFolder folder_{"tavolia-run"};

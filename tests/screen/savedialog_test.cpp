@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <limits>
 
 #include "platform/platform.h"
@@ -29,6 +31,16 @@ class SaveDialogTest : public TextWindowTest {
   void TearDown() override {
     home_.reset();
     TextWindowTest::TearDown();
+  }
+  // Waits until the message of a refused cut name stands in its box, or
+  // the dialog has ended without it, whichever comes first: a dialog that
+  // takes the edited name fails at once instead of after the guard. True
+  // for the message.
+  template <typename T>
+  bool refusalShown(std::future<T>& dialog) {
+    const auto shown = [this] { return rowText(13).find("als das Feld") != std::string::npos; };
+    waitFor([&] { return shown() || dialog.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    return shown();
   }
   // Keys with Option (AltGr) held.
   void optionKey(uint16_t keyCode) { key("", keyCode, kModOption); }
@@ -148,16 +160,13 @@ TEST_F(SaveDialogTest, ANameLongerThanTheFieldIsNeverCut) {
       {"emptied by backspaces and typed anew", past,
        [this, backspaces] { backspaces(50)(), type("neu.txt"); }, "neu.txt", false},
   };
-  auto messageShown = [this] {
-    return waitFor([this] { return rowText(13).find("als das Feld") != std::string::npos; });
-  };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     r.keys();
     ret();
     auto done = start([&] { return f_NameDialog(0, "Name:", r.name, 20, 60, false); });
     if (r.refused) {
-      ASSERT_TRUE(messageShown());
+      ASSERT_TRUE(refusalShown(done));
       type(" ");
     }
     EXPECT_EQ(finish(done), r.result);
@@ -167,7 +176,7 @@ TEST_F(SaveDialogTest, ANameLongerThanTheFieldIsNeverCut) {
     ret();
     auto saved = start([&] { return f_SaveDialog(0, home_->folder(), "Sichern", "Name:", r.name, 5, 13, 60, false); });
     if (r.refused) {
-      ASSERT_TRUE(messageShown());
+      ASSERT_TRUE(refusalShown(saved));
       type(" ");
     }
     EXPECT_EQ(finish(saved), r.result.empty() ? "" : home_->folder() + r.result);
@@ -196,7 +205,7 @@ TEST_F(SaveDialogTest, ACopiedEntryNameLongerThanTheFieldIsNeverCut) {
   key("\x7f", 51);
   ret();
   auto edited = save();
-  ASSERT_TRUE(waitFor([this] { return rowText(13).find("als das Feld") != std::string::npos; }));
+  ASSERT_TRUE(refusalShown(edited));
   type(" ");
   EXPECT_EQ(finish(edited), "");
 }

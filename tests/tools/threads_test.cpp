@@ -294,9 +294,21 @@ TEST(Startbackgroundprocess, AnEndMarksOnlyItsOwnTaskWhenTwoShareANumber) {
   joinbackgroundprocess(first);  // the earlier task: it is first in the table
   EXPECT_TRUE(earlier->openedInTime);
   EXPECT_EQ(backgroundprocesscount(), 1);
-  // The later task is asked to end before its thread is joined.
-  EXPECT_TRUE(stopbackgroundprocesses());
-  EXPECT_TRUE(later->openedInTime) << "the later task was joined without being asked to end";
+  // The later task is asked to end before its thread is joined. The ask is
+  // awaited beside the call, which asks at once: a join that never asks
+  // would wait for the task's own guard, so the gate is opened here then.
+  bool stopped = false;
+  std::thread stopping([&] { stopped = stopbackgroundprocesses(); });
+  bool asked = false;
+  {
+    std::unique_lock<std::mutex> lock(later->mutex);
+    asked = later->opened.wait_for(lock, 5s, [&] { return later->open; });
+  }
+  if (!asked) later->openIt();
+  stopping.join();
+  EXPECT_TRUE(asked) << "the later task was joined without being asked to end";
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(later->openedInTime);
 }
 
 TEST(Threadnumber, MainThreadIsOneAndForeignThreadsAreZero) {

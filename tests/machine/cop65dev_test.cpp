@@ -141,12 +141,13 @@ TEST_F(Cop65Dev, ClocksCountFrom2001) {
 // The clock the services read while a test sets it.
 uint64_t g_clock = 0;
 
-// Nanoseconds from 2001-01-01 00:00 UTC to midnight UTC of a day.
+// Nanoseconds from 2001-01-01 00:00 UTC to midnight UTC of a day, counted
+// unsigned: past about 2293 they no longer fit a signed 64-bit count.
 uint64_t nanosecondsAt(int year, unsigned month, unsigned day) {
   using namespace std::chrono;
   const sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
   const sys_days start{std::chrono::year{2001} / January / 1};
-  return static_cast<uint64_t>(duration_cast<nanoseconds>(date - start).count());
+  return static_cast<uint64_t>((date - start).count()) * 86400 * 1000000000;
 }
 
 TEST_F(Cop65Dev, TickCountFitsMilliSecondsOnAnyDate) {

@@ -17,12 +17,6 @@
 namespace tav {
 namespace {
 
-std::string rows(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\n";
-  return s;
-}
-
 // Target and optimizer line.
 class RunsAtTheEdges : public BasicRunTest, public ::testing::WithParamInterface<std::tuple<int64_t, const char*>> {
  protected:

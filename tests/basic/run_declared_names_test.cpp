@@ -29,12 +29,6 @@
 namespace tav {
 namespace {
 
-std::string rows(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\n";
-  return s;
-}
-
 // The first error's block of a listing: its message and scanned text.
 std::string firstError(const std::string& listing) {
   const std::size_t at = listing.find("*** Fehler ");

@@ -66,6 +66,13 @@ namespace tav {
 // before they wait for a key.
 inline constexpr const char* kRunEndPrompt = "*** Programmende";
 
+// Lines as one text, each ended by LF: for comparing and showing rows.
+inline std::string rows(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
 struct BasicRun {
   bool Compiled = false;   // no compile error and the .asm was written
   bool Assembled = false;  // no assembler error and the object was written
@@ -159,11 +166,6 @@ class BasicRunTest : public TextWindowTest {
   // prompt and prints exactly `expected`.
   void expectRunShows(const char* optimize, const std::vector<std::string>& lines, int64_t target,
                       const std::vector<std::string>& expected) {
-    const auto rows = [](const std::vector<std::string>& v) {
-      std::string s;
-      for (const std::string& l : v) s += l + "\n";
-      return s;
-    };
     std::string source = std::string(optimize) + "\r";
     for (const std::string& l : lines) source += l + "\r";
     const BasicRun r = compileAndRunText(source, target);

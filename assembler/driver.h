@@ -23,7 +23,9 @@
 //   and Report stays empty; the listing's elements hold only what the linker
 //   pass reads back. Object, statistics and asm_ErrorCount are unchanged.
 // - No line does unbounded work: an ORG gap is at most 64 MiB inside the
-//   address space; a data or string line costs time linear in its length.
+//   address space; a data or string line costs time linear in its length,
+//   its forward references included (the linker pass assembles a statement
+//   again once, however many it holds, so each of its errors shows once).
 //
 //   asm_ResetDefaults();
 //   asm_AssembleResult r = asm_Assemble(source, "/home/a/prog.asm", 139);

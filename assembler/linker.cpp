@@ -28,6 +28,20 @@ namespace tav {
 
 namespace {
 
+// Whether an entry's statement is assembled again whole, so that its own
+// rules judge all its values at once (a data line its ranges, a branch its
+// displacement's width): every 65-family statement, and a 68QZ64 data line
+// or PC-relative operand. A plain 68QZ64 operand is patched in its field.
+bool assembledWhole(const asm_Unresolved& u) {
+  return asm_Family65 || u.Kind == asm_ReferenceKind::DataElement || u.PCRelative != 0;
+}
+
+// The statement assembled again at its old address, now that every symbol is known.
+asm_LineResult assembleAgain(int64_t address, const Text& mnemonic, const Text& operand) {
+  ++asm_LinkerAssemblies;
+  return asm_AssembleLine(address, mnemonic, operand);
+}
+
 // The statement's source text, behind the "// " of the comment column.
 std::string sourceOf(std::string_view element) {
   const std::size_t from = static_cast<std::size_t>(std::max<int64_t>(asm_ListingCommentColumn + 3, 0));
@@ -79,7 +93,7 @@ void link65(const asm_Unresolved& u, int64_t x, int64_t value) {
     return;
   }
   asm_LinkerReservedSize = u.ReservedSize;
-  const asm_LineResult r = asm_AssembleLine(address, statement.Mnemonic, statement.Operand);
+  const asm_LineResult r = assembleAgain(address, statement.Mnemonic, statement.Operand);
   asm_LinkerReservedSize = -1;
   if (!asm_ErrorMessage.empty()) {
     std::string message = asm_ErrorMessage;
@@ -208,7 +222,7 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
   asm_LinkerBranchSizeHint = u.ReservedSize;
   // An instruction's operand field is patched in place; a data line, and
   // a branch whose displacement depends on its width, are assembled again.
-  if (u.PCRelative == 0 && u.Kind == asm_ReferenceKind::Operand) {
+  if (!assembledWhole(u)) {
     // The placeholder stays in a refused field.
     if (u.ImmediateSize >= 0) {
       if (const std::string refused = immediateRefusal(u, value); !refused.empty()) {
@@ -233,7 +247,7 @@ void link68(const asm_Unresolved& u, int64_t x, int64_t value) {
   const std::size_t cut = source.size() > 3 && source[3] == '.' ? 5 : 3;
   const std::string mnemonic = source.substr(0, std::min(cut, source.size()));
   const std::string operand = source.size() > cut ? source.substr(cut) : "";
-  const asm_LineResult r = asm_AssembleLine(address, Text(mnemonic), Text(operand));
+  const asm_LineResult r = assembleAgain(address, Text(mnemonic), Text(operand));
   if (!asm_ErrorMessage.empty()) {
     std::string message = asm_ErrorMessage;
     if (const std::size_t at = message.find("Error"); at != std::string::npos) message.replace(at, 5, "Linker Error");
@@ -267,7 +281,7 @@ void asm_Linker() {
   asm_ListingLines.reserve(pending.capacity());
   std::size_t taken = 0;
   int64_t statementElement = -1;  // the element of the entry before
-  bool statementLinked = false;   // its 65-family statement was assembled again
+  bool statementLinked = false;   // its statement was assembled again whole
   auto bring = [&](int64_t upto) {
     while (static_cast<int64_t>(asm_ListingLines.size()) <= upto && taken < pending.size())
       asm_ListingLines.appendpiece(pending[taken++]);
@@ -293,15 +307,15 @@ void asm_Linker() {
       asm_InsertLinkerError("*** Linker Error: Symbol could not be resolved", u.Expression, x);
       continue;
     }
-    if (asm_Family65) {
-      // The statement is assembled again whole, with all its values, by
-      // its first reference that resolves.
-      if (statementLinked) continue;
-      link65(u, x, v.Value);
-      statementLinked = true;
-    } else {
-      link68(u, x, v.Value);
-    }
+    // A statement assembled again whole takes all its values at once, by
+    // its first reference that resolves: once per statement on both
+    // families, so a line of many forward references costs time linear in
+    // its length and reports each of its errors once.
+    const bool whole = assembledWhole(u);
+    if (whole && statementLinked) continue;
+    if (asm_Family65) link65(u, x, v.Value);
+    else link68(u, x, v.Value);
+    if (whole) statementLinked = true;
   }
   bring(INT64_MAX - 1);
 }

@@ -77,7 +77,8 @@ using asm_SourceFileList = std::vector<asm_SourceFile>;
   X(std::string, asm_ObjectName, (), reset)          /* object file name; starts as the source's file name */       \
   X(int64_t, asm_SourceByteCount, (0), reset)        /* bytes of the source and of every included file */ \
   X(int64_t, asm_StatementAddress, (0), reset)       /* location counter at the start of the current statement */ \
-  X(std::size_t, asm_StatementLine, (0), reset)      /* the current statement's index in asm_SourceLines */
+  X(std::size_t, asm_StatementLine, (0), reset)      /* the current statement's index in asm_SourceLines */ \
+  X(int64_t, asm_LinkerAssemblies, (0), reset)       /* statements the linker pass assembled again */
 ASM_RUN_STATE(TAV_STATE_DECLARE)
 
 // The most include levels below the source.

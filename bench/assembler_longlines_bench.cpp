@@ -9,6 +9,7 @@
 #include <string>
 
 #include "assemble_run.h"
+#include "assembler/runstate.h"
 
 namespace {
 
@@ -42,6 +43,31 @@ void BM_AssembleOneLongLine(benchmark::State& state) {
 BENCHMARK(BM_AssembleOneLongLine)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {5, 6}, {1, 10}})
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// One data line of forward references, the symbol defined behind it, so
+// the linker pass settles every element: range(0) 0 for `DCB <FW,<FW,...`,
+// 1 for `DCL FW,FW,...`; range(1) the family (5 the 65VU24, 6 the 68QZ64);
+// range(2) the references. The line is assembled again once, so the growth
+// between the counts shows whether it costs time linear in its length.
+void BM_AssembleForwardDataLine(benchmark::State& state) {
+  const bool longs = state.range(0) != 0;
+  const int64_t references = state.range(2);
+  const std::string element = longs ? "FW" : "<FW";
+  std::string source = "@UNRESOLVED16\rORG $1000\r";
+  source += longs ? "DCL " : "DCB ";
+  source.reserve(source.size() + static_cast<std::size_t>(references) * (element.size() + 1) + 32);
+  for (int64_t i = 0; i < references; ++i) source += (i > 0 ? "," : "") + element;
+  source += "\rEQU FW,$41\r";
+  benchAssemble(state, Text(source), state.range(1), "/tmp/bench_forwardline.asm");
+  state.SetItemsProcessed(state.iterations() * references);
+  // What the last run did: no errors, and the line assembled again once.
+  state.counters["errors"] = static_cast<double>(asm_ErrorCount);
+  state.counters["relinked"] = static_cast<double>(asm_LinkerAssemblies);
+  state.SetLabel(longs ? "DCL references" : "DCB references");
+}
+BENCHMARK(BM_AssembleForwardDataLine)
+    ->ArgsProduct({{0, 1}, {5, 6}, {2000, 16000}})
     ->Unit(benchmark::kMillisecond);
 
 // range(0): includes of a one-line file, each on its own line, so the growth

@@ -92,5 +92,107 @@ TEST(ForwardData, EveryStatementLengthAndPlaceLinksLikeABackwardReference) {
   }
 }
 
+// The error lines of a run, each with the word "Linker" dropped, so that a
+// linker's error reads as the same line's first-pass one.
+std::vector<std::string> errorLines() {
+  std::vector<std::string> lines;
+  for (const std::string& e : asm_ListingLines) {
+    if (!e.starts_with("***")) continue;
+    std::string line = e;
+    if (const std::size_t at = line.find("Linker "); at != std::string::npos) line.erase(at, 7);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// However many forward references a data line holds, the linker assembles
+// it again once, with all its values: its work grows with the line, not
+// with the line times its references. Counted on both families, for each
+// data statement, with one to three references and with many, and over two
+// lines; the object is the one of the symbol defined first.
+TEST(ForwardData, ALineIsAssembledAgainOncePerStatement) {
+  std::string many = "DCB <FW";
+  for (int i = 1; i < 300; ++i) many += i % 2 ? ",>FW" : ",<FW";
+  struct Row {
+    std::vector<std::string> Lines;
+    int64_t Statements;  // data statements holding a forward reference
+  };
+  const Row rows[] = {
+      {{"DCB <FW"}, 1},
+      {{"DCB <FW,>FW"}, 1},
+      {{"DCD.B 1,<FW,2,>FW,<FW"}, 1},
+      {{"DCW FW,1,FW"}, 1},
+      {{"DCD.W FW,FW,<FW"}, 1},
+      {{"DCL FW,FW"}, 1},
+      {{"DCD.L 1,FW,FW,FW"}, 1},
+      {{"DCX FW,2,FW,>FW"}, 1},
+      {{"DCD.X FW,FW"}, 1},
+      {{many}, 1},
+      {{"DCW FW,FW", "DCB 1,2", "DCL FW,3,FW,FW"}, 2},
+  };
+  for (const Family& family : kFamilies) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(family.Name) + ", " + row.Lines[0].substr(0, 40));
+      std::vector<std::string> before = {family.Directive, "@UNRESOLVED16", "ORG $1000", "EQU FW,$1234"};
+      before.insert(before.end(), row.Lines.begin(), row.Lines.end());
+      std::vector<std::string> after = {family.Directive, "@UNRESOLVED16", "ORG $1000"};
+      after.insert(after.end(), row.Lines.begin(), row.Lines.end());
+      after.push_back("EQU FW,$1234");
+      std::string errorsBefore, errorsAfter;
+      const Text expected = asmtest::objectOf(before, errorsBefore);
+      EXPECT_EQ(asm_LinkerAssemblies, 0);
+      const Text linked = asmtest::objectOf(after, errorsAfter);
+      EXPECT_EQ(asm_LinkerAssemblies, row.Statements);
+      EXPECT_EQ(errorsBefore, "");
+      EXPECT_EQ(errorsAfter, "");
+      EXPECT_FALSE(expected.empty());
+      EXPECT_EQ(linked, expected);
+    }
+  }
+}
+
+// A data line with two or three forward references and one value out of its
+// range reports that error once, as it does with the symbol defined first;
+// an error the first pass already reported in such a line is reported once
+// more by the linker, which assembles the line again, and only once.
+TEST(ForwardData, EachErrorOfALineIsReportedOnceAsWithTheSymbolDefinedFirst) {
+  struct Row {
+    const char* Line;
+    const char* Value;    // of FW
+    bool FirstPassError;  // the line's error lies in a value written out
+  };
+  const Row rows[] = {
+      {"DCW 1,FW,2,FW,3", "$12345", false},
+      {"DCW FW,FW,FW", "-$8001", false},
+      {"DCD.W FW,7,FW", "$10000", false},
+      {"DCL FW,FW,FW", "$123456789A", false},
+      {"DCL FW,FW", "-1", false},
+      {"DCD.L 1,FW,FW,FW", "$100000000", false},
+      {"DCB <FW,<FW,300", "$41", true},
+      {"DCD.B >FW,300,>FW,<FW", "$4142", true},
+      {"DCW FW,FW,$10000", "$1234", true},
+      {"DCL FW,-1,FW", "$1234", true},
+      {"DCX FW,FW,$10000000000000000", "$1234", true},
+  };
+  for (const Family& family : kFamilies) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(family.Name) + ", " + row.Line + " with FW " + row.Value);
+      const std::string definition = std::string("EQU FW,") + row.Value;
+      asmtest::assemble({family.Directive, "@UNRESOLVED16", "ORG $1000", definition, row.Line});
+      const std::vector<std::string> before = errorLines();
+      ASSERT_EQ(before.size(), 1u);
+      EXPECT_EQ(asm_ErrorCount, 1);
+      asmtest::assemble({family.Directive, "@UNRESOLVED16", "ORG $1000", row.Line, definition});
+      const std::vector<std::string> after = errorLines();
+      const std::size_t expected = row.FirstPassError ? 2 : 1;
+      EXPECT_EQ(after.size(), expected);
+      EXPECT_EQ(asm_ErrorCount, static_cast<int64_t>(expected));
+      // The same message, whichever pass reports it.
+      const std::string message = before[0].substr(0, before[0].find(':'));
+      for (const std::string& e : after) EXPECT_EQ(e.substr(0, e.find(':')), message) << e;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tav

@@ -106,8 +106,26 @@ std::pair<std::string, std::string> listed(int64_t start) {
   return {answer.substr(1, second - 1), answer.substr(second + 1, third - second - 1)};
 }
 
+// The registers and flags an instruction's operand reaches, as text.
+std::string registers() {
+  return "A=" + hex2(cpu65_A) + " B=" + hex2(cpu65_B) + " C=" + hex(cpu65_C) + " X=" + hex2(cpu65_X) +
+         " Y=" + hex2(cpu65_Y) + " Z=" + hex(cpu65_Z) + " P=" + hex2(cpu65_PackStatus());
+}
+
+// The registers every run starts with.
+void startRegisters() {
+  cpu65_A = 0x45;
+  cpu65_B = 0x67;
+  cpu65_C = 0x89;
+  cpu65_X = 0x02;
+  cpu65_Y = 0x03;
+  cpu65_Z = 0;
+  cpu65_UnpackStatus(0x01);  // carry set
+}
+
 // Runs one instruction at start; PC afterwards.
 int64_t runOne(int64_t start) {
+  startRegisters();
   cpu65_PC = start;
   CaptureOutput quiet;
   cpu65_RunFor(1);
@@ -140,6 +158,15 @@ TEST(Memorytop65, EveryDataInstructionIsListedAssembledAndRunAlike) {
       const std::string refEcho = assemble(typed, kReference);
       ASSERT_EQ(cpu65_X, n) << typed;  // every listed text assembles again
       const std::vector<int> refBytes = bytesAt(kReference, n);
+      // An immediate operand goes straight into the registers: where the
+      // processor took it from shows in them.
+      const bool immediate =
+          row.Mode == cpu65_Mode::Imm8 || row.Mode == cpu65_Mode::Imm16 || row.Mode == cpu65_Mode::Imm32;
+      place(kReference, bytes);
+      startRegisters();
+      cpu65_PC = kReference;
+      cpu65_Step();
+      const std::string refRegisters = registers();
 
       for (int64_t start : kStarts) {
         SCOPED_TRACE("type " + std::to_string(type) + " " + hex6(start) + ": " + typed);
@@ -166,11 +193,18 @@ TEST(Memorytop65, EveryDataInstructionIsListedAssembledAndRunAlike) {
         // The processor runs exactly these bytes.
         if (bytes[0] != 0xDB) {  // a run steps over a $DB it starts on (the STP it stopped on)
           EXPECT_EQ(runOne(start), next);
+          if (immediate) {
+            EXPECT_EQ(registers(), refRegisters);
+          }
         }
         place(start, bytes);
+        startRegisters();
         cpu65_PC = start;
         cpu65_Step();
         EXPECT_EQ(cpu65_PC, next);
+        if (immediate) {
+          EXPECT_EQ(registers(), refRegisters);
+        }
 
         // COP $17 of the listed text stores what it stores where nothing
         // wraps, echoes the same text, and the processor then runs it.
@@ -183,6 +217,7 @@ TEST(Memorytop65, EveryDataInstructionIsListedAssembledAndRunAlike) {
         cpu65_Step();
         EXPECT_EQ(cpu65_PC, next);
         ++cases;
+        if (HasFailure()) return;  // one row's failures, not a thousand rows'
       }
     }
     EXPECT_GT(cases, 3 * 100) << "type " << type;
@@ -229,7 +264,7 @@ TEST(Memorytop65, ListedInstructionIsTheOneThatRuns) {
     mmu_SetByte(0x1234, 0x5A, 1);
     mmu_SetByte(0x1235, 0x5B, 1);
     mmu_SetByte(0x123456, 0x66, 1);
-    mmu_SetByte(0x1234AD, 0x44, 1);
+    mmu_SetByte(0x1234AF, 0x44, 1);  // SBC at X = 2, carry set: $45 - $44 = $01
     mmu_SetByte(0x3000, 0, 1);
     const auto n = static_cast<int64_t>(r.Bytes.size());
     std::string line = hex6(r.Start) + ": ";
@@ -251,9 +286,6 @@ TEST(Memorytop65, ListedInstructionIsTheOneThatRuns) {
       EXPECT_EQ(cba(), wrapped(r.Start + n));
       EXPECT_EQ(listed(r.Start).second.substr(0, 8), hex6(wrapped(r.Start + n)) + ": ");
 
-      cpu65_A = 0x45;  // SBC with carry set: $45 - $44 = $01
-      cpu65_FlagC = true;
-      cpu65_X = 0;
       EXPECT_EQ(runOne(r.Start), r.Next);
       if (r.A >= 0) {
         EXPECT_EQ(cpu65_A, r.A);

@@ -123,12 +123,15 @@ void startRegisters() {
   cpu65_UnpackStatus(0x01);  // carry set
 }
 
-// Runs one instruction at start; PC afterwards.
+// Runs the instruction at start in the run loop; PC afterwards. A NOP just
+// before it runs first, so that the loop has met the page and takes the
+// instruction its own way (a run's first instruction goes to its handler).
 int64_t runOne(int64_t start) {
+  mmu_SetByte(wrapped(start - 1), 0xEA, 1);
   startRegisters();
-  cpu65_PC = start;
+  cpu65_PC = wrapped(start - 1);
   CaptureOutput quiet;
-  cpu65_RunFor(1);
+  EXPECT_EQ(cpu65_RunFor(2), 2);
   return cpu65_PC;
 }
 

@@ -6,7 +6,8 @@
 // Contract
 // - A failed read counts as 0 (a failed 16/32-bit read as 0 as a whole);
 //   results of writes are not looked at.
-// - PC = (PC + 1) & $FFFFFF after every operand byte.
+// - PC = (PC + 1) & $FFFFFF after the opcode (run.cpp) and after every
+//   operand byte (cpu65_InstructionByte).
 // - Direct-page pointers wrap inside the 256 bytes after D; bank-0 pointers
 //   inside 16 bits; long indexed forms and 24-bit pointers plus index are
 //   not masked (beyond $FFFFFF they read 0 and write nothing).
@@ -136,14 +137,14 @@ template <int Bytes>
     int64_t v = mmu_detail::LoadByte(p);
     if constexpr (Bytes >= 2) v |= int64_t{mmu_detail::LoadByte(p + 1)} << 8;
     if constexpr (Bytes >= 3) v |= int64_t{mmu_detail::LoadByte(p + 2)} << 16;
-    cpu65_PC = (pc + Bytes) & 0xFFFFFF;
+    cpu65_PC = cpu65_InstructionByte(pc, Bytes);
     return v;
   }
   int64_t v = 0;
   int64_t at = pc;
   for (int i = 0; i < Bytes; ++i) {
     v |= int64_t{cpu65_ReadByte(at)} << (8 * i);
-    at = (at + 1) & 0xFFFFFF;
+    at = cpu65_InstructionByte(at, 1);
   }
   cpu65_PC = at;
   return v;

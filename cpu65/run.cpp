@@ -27,10 +27,13 @@ int64_t nowMicroseconds() {
       .count();
 }
 
-// One instruction at pc, leaving PC as the handler left it (unmasked).
+// One instruction at pc, leaving PC as the handler left it (unmasked). PC
+// passes the opcode by the rule of the operand bytes, so an opcode at
+// $FFFFFF has its first operand byte at $000000, where the disassembler and
+// the line assembler put it.
 [[gnu::always_inline]] inline void stepAt(int64_t pc) {
   const int64_t opcode = cpu65_ReadByte(pc);
-  cpu65_PC = pc + 1;
+  cpu65_PC = cpu65_InstructionByte(pc, 1);
   cpu65_CurrentOpcode = opcode;
   cpu65_HandlerTable[opcode]();
 }
@@ -122,8 +125,9 @@ template <int Type, int Opcode>
   using O = cpu65_Op;
   if constexpr (E.Op == O::Prefix1 || E.Op == O::Prefix2 || E.Op == O::Prefix3) {
     // The 65VU24's prefixes run their page's handler here, with PC in
-    // memory as the handlers take it, without the way through stepAt.
-    cpu65_PC = r.PC + 1;
+    // memory as the handlers take it (past the prefix as stepAt moves it),
+    // without the way through stepAt.
+    cpu65_PC = cpu65_InstructionByte(r.PC, 1);
     cpu65_CurrentOpcode = Opcode;
     cpu65_Execute<E>();
     r.PC = cpu65_PC & r.Mask;

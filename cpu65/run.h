@@ -1,8 +1,9 @@
 // The 65-family run loop and its interrupt entries. One instruction is one
 // step: fetch the opcode at PC (unreadable memory gives $00, BRK), advance
-// PC, run the row's body, mask PC. After each step the loop tests the
-// pending state (stop, IRQ request, breakpoints, menu and mouse events) once
-// and only then takes the slow path that serves them.
+// PC past it (from $FFFFFF to $000000, as every operand byte), run the
+// row's body, mask PC. After each step the loop tests the pending state
+// (stop, IRQ request, breakpoints, menu and mouse events) once and only then
+// takes the slow path that serves them.
 //
 // The loop is built once per processor type and runs most page-0 rows
 // itself (their bodies inlined, PC and the cycles kept in locals) when the

@@ -75,6 +75,15 @@ inline constexpr uint32_t cpu65_RunningOnly =
     std::bit_cast<uint32_t>(cpu65_RunState{.Running = true});
 inline uint8_t cpu65_CPUType = 0;           // processor type 0-5 of the last cpu65_Init
 inline int64_t cpu65_AddressMask = 0xFFFF;  // the run loop ANDs PC with it after each instruction
+// Where byte i of an instruction that starts at `start` lies: the bytes run
+// on through $FFFFFF to $000000. The processor moves PC by this rule after
+// the opcode and after every operand byte, and the disassembler and the line
+// assembler place an instruction's bytes by it, so that the three agree at
+// the top of memory. (On the 16-bit types PC stays within $FFFF, so no
+// instruction of theirs reaches the wrap.)
+constexpr int64_t cpu65_InstructionByte(int64_t start, int64_t i) {
+  return static_cast<int64_t>((static_cast<uint64_t>(start) + static_cast<uint64_t>(i)) & 0xFFFFFF);
+}
 // Grows by every instruction's cycles; never reset. During a run the loop
 // adds them up in a local and brings PC and this up to date before anything
 // else can look (a handler, a hook, the slow path, the run's end).

@@ -51,9 +51,19 @@ std::vector<int64_t> opcodeBytes(int64_t row) {
   return {kPagePrefix[row >> 8], row & 0xFF};
 }
 
+// The bytes where the processor reads them: past $FFFFFF from $000000 on.
 void write(int64_t address, const std::vector<int64_t>& bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i)
-    mmu_SetByte(static_cast<int64_t>((static_cast<uint64_t>(address) + i) & kAddressMask), bytes[i] & 0xFF, 1);
+    mmu_SetByte(cpu65_InstructionByte(address, static_cast<int64_t>(i)), bytes[i] & 0xFF, 1);
+}
+
+// The signed distance from `from` to `to` in the 24-bit memory that PC runs
+// through: past $FFFFFF it goes on at $000000, so a branch near the top of
+// memory reaches its bottom and the other way round, as the processor takes
+// the branch.
+int64_t distance24(int64_t to, int64_t from) {
+  const uint64_t d = (tounsigned(to) - tounsigned(from)) & 0xFFFFFF;
+  return d >= 0x800000 ? tosigned(d) - 0x1000000 : tosigned(d);
 }
 
 // Each field of a block or vector operand is a byte: a bank, or an offset
@@ -169,7 +179,7 @@ Outcome tryRow(int64_t row, int64_t kind, const std::string& argument, int64_t w
   };
   const auto target = [&] { return value(argument); };
   if ((kind == 11 || kind == 12) && width <= 3) {
-    const int64_t distance = tosigned(tounsigned(target()) - tounsigned(address));
+    const int64_t distance = distance24(target(), address);
     if (kind == 11) {
       if (distance < -126 || distance > 129) return fail(kTooFar);
       return encode({(distance - 2) & 0xFF});
@@ -205,8 +215,7 @@ Outcome tryRow(int64_t row, int64_t kind, const std::string& argument, int64_t w
       return o;
     }
     printstring("cpu65_BranchBit Komma");
-    const int64_t offset =
-        tosigned(tounsigned(value(argument.substr(comma2 + 1))) - (tounsigned(address) + 3));
+    const int64_t offset = distance24(value(argument.substr(comma2 + 1)), address) - 3;
     if (offset < -128 || offset > 127) return fail(kTooFar);
     printstring("cpu65_BranchBit finish");
     if (bit > 7) return fail(kBadBit);

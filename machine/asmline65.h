@@ -9,6 +9,9 @@
 //   "ADC.V12:34>56>78" keeps its mnemonic.
 // - The width of a value is the number of typed digits (leading zeros count)
 //   until the widening passes, which drop them.
+// - The bytes past $FFFFFF go on at $000000, where the processor reads them,
+//   and a branch's distance is counted through that wrap as the processor
+//   takes it.
 // - On failure nothing is written; the message is one of "*** Empty line",
 //   "*** Unknown mnemonic", "*** Addressing mode not possible for this
 //   mnemonic", "*** Address too far away for branch", "*** Illegal bit number".

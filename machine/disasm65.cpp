@@ -26,10 +26,14 @@ int64_t byteAt(int64_t address) {
   return b < 0 ? 0 : b;
 }
 
+// Byte i of the instruction at a, where the processor reads it: past
+// $FFFFFF the bytes go on at $000000.
+int64_t instructionByte(int64_t a, int64_t i) { return byteAt(cpu65_InstructionByte(a, i)); }
+
 // n operand bytes after a, low byte first.
 uint64_t operandBytes(int64_t a, int n) {
   uint64_t v = 0;
-  for (int i = n; i >= 1; --i) v = (v << 8) | static_cast<uint64_t>(byteAt(a + i));
+  for (int i = n; i >= 1; --i) v = (v << 8) | static_cast<uint64_t>(instructionByte(a, i));
   return v;
 }
 
@@ -64,9 +68,9 @@ std::pair<int64_t, Text> cpu65_DisAsmInstruction(int64_t address, int64_t opcode
   int64_t a = address;
   if (cpu65_CPUType == 5 && operand < 0 && (row == 0x42 || row == 0xCB || row == 0xDB)) {
     const int64_t page = row == 0x42 ? 0x100 : (row == 0xCB ? 0x200 : 0x300);
-    row = page + byteAt(address + 1);
+    row = page + instructionByte(address, 1);
     h = 2;
-    a = address + 1;
+    a = cpu65_InstructionByte(address, 1);
   }
   const auto r = static_cast<std::size_t>(row);
   std::string text = (style == 1 ? cpu65_DescSizedMnemonic[r] : cpu65_DescMnemonic[r]) + " " +
@@ -85,22 +89,22 @@ std::pair<int64_t, Text> cpu65_DisAsmInstruction(int64_t address, int64_t opcode
     case 5: text += bit + "," + hexDigits(value(1), 2); length += 1; break;
     case 11: {
       const auto d = static_cast<int8_t>(value(1) & 0xFF);
-      text += relativeText(a + 2 + d, d, 2, flags, wide);
+      text += relativeText(cpu65_InstructionByte(a, 2 + d), d, 2, flags, wide);
       length += 1;
       break;
     }
     case 12: {
       const auto d = static_cast<int16_t>(value(2) & 0xFFFF);
-      text += relativeText(a + 3 + d, d, 4, flags, wide);
+      text += relativeText(cpu65_InstructionByte(a, 3 + d), d, 4, flags, wide);
       length += 2;
       break;
     }
     case 13: {
       // A given operand holds the direct-page byte in bits 8-15.
       const uint64_t v = operand >= 0 ? static_cast<uint64_t>(operand)
-                                      : (operandBytes(a, 1) << 8) | static_cast<uint64_t>(byteAt(a + 2));
+                                      : (operandBytes(a, 1) << 8) | static_cast<uint64_t>(instructionByte(a, 2));
       const auto d = static_cast<int8_t>(v & 0xFF);
-      text += bit + "," + hexDigits(v >> 8, 2) + "," + relativeText(a + 3 + d, d, 2, flags, wide);
+      text += bit + "," + hexDigits(v >> 8, 2) + "," + relativeText(cpu65_InstructionByte(a, 3 + d), d, 2, flags, wide);
       length += 2;
       break;
     }
@@ -110,7 +114,8 @@ std::pair<int64_t, Text> cpu65_DisAsmInstruction(int64_t address, int64_t opcode
     default: break;
   }
   text += cpu65_DescSuffix[r];
-  if (row == 0x02 && operand < 0) text += " (" + cpu65_COPNames[static_cast<std::size_t>(byteAt(a + 1))] + ")";
+  if (row == 0x02 && operand < 0)
+    text += " (" + cpu65_COPNames[static_cast<std::size_t>(instructionByte(a, 1))] + ")";
   return {length, Text(std::move(text))};
 }
 
@@ -120,7 +125,9 @@ std::pair<int64_t, Text> cpu65_DisAsmLine(int64_t address, bool wide) {
   auto [length, text] = cpu65_DisAsmInstruction(p, -1, -1, 0, cpu65_SizedMnemonics ? 1 : 0, wide);
   line += cpu65_Breakpoint(p) ? "*" : ":";
   line += ' ';
-  for (int64_t i = 0; i < length && p + i <= kAddressMask; ++i) line += hexDigits(static_cast<uint64_t>(byteAt(p + i)), 2) + " ";
+  // All the instruction's bytes, those after $FFFFFF from $000000 on, as the
+  // processor runs them.
+  for (int64_t i = 0; i < length; ++i) line += hexDigits(static_cast<uint64_t>(instructionByte(p, i)), 2) + " ";
   line.resize(wide ? 25 : 23, ' ');
   line += ' ';
   line += text.Elements;

@@ -1,7 +1,9 @@
 // The 65-family disassembler: one instruction at a VM address as text, read
 // from the processor's description table alone (it knows no mnemonic of its
 // own), and the monitor's listing line with address, breakpoint mark and
-// bytes. Nothing in memory changes; unreadable bytes count as 0.
+// bytes. Nothing in memory changes; unreadable bytes count as 0. An
+// instruction's bytes are read where the processor reads them: past $FFFFFF
+// they go on at $000000, and the listing line shows them all.
 //
 //   auto [length, text] = cpu65_DisAsmInstruction(0xC000, -1, -1, 0, 1, false);
 //   // A9 00 at $C000: (2, "LDA.B #00")

@@ -97,6 +97,13 @@ TEST(Cpu65Addressing, OperandFetchWrapsAt24Bits) {
   mmu_SetByte(0x000000, 0x12, 1);
   EXPECT_EQ(cpu65_FetchWord(), 0x1234);
   EXPECT_EQ(cpu65_PC, 1);
+  // The opcode at $FFFFFF itself: PC passes it to $000000 like an operand
+  // byte, so LDA takes its address from $000000-$000001.
+  for (int type : {4, 5}) {
+    cpu65_TestInit(type);
+    cpu65_CheckCase({"LDA abs at the top", type, {0xAD}, "PC=FFFFFF", {{0x0000, 0x34}, {0x0001, 0x12}, {0x1234, 0x5A}},
+                     "A=5A PC=2", {}, 4});
+  }
 }
 
 TEST(Cpu65Addressing, UnreachableMemoryReadsZeroAndIsNotWritten) {

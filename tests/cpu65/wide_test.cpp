@@ -534,8 +534,9 @@ TEST_F(Cpu65Wide, PrefixesCountAndStopStaysOnItsPrefix) {
   cpu65_CheckCase({"LDA.L #32", 5, {0x42, 0xA1, 0x78, 0x56, 0x34, 0x12}, "", {}, "A=78 B=56 C=1234", {}, 6});
   EXPECT_EQ(cpu65_PrefixCounters[0x1A1], count + 1);
 
-  // $42 as the last byte of memory: the second byte at $1000000 reads 0 (WAI).
-  cpu65_CheckCase({"prefix then unreadable", 5, {0x42}, "PC=FFFFFF", {}, "PC=FFFFFF", {}, 1});
+  // $42 as the last byte of memory: the second byte is the one at $000000
+  // (0 here: WAI, which stays on its prefix).
+  cpu65_CheckCase({"prefix at the top", 5, {0x42}, "PC=FFFFFF", {{0x000000, 0x00}}, "PC=FFFFFF", {}, 1});
 
   cpu65_TestPoke(0x1000, {0xEA, 0x42, 0x40, 0xEA});
   cpu65_PC = 0x1000;

@@ -81,11 +81,11 @@ bool writeBack(cpu_File& f, const char* service) {
   const FSHeld place = FSHoldPlace(path, true);
   if (place.empty()) return false;
   const std::string& b = f.Buffer.Elements;
-  // Held, the old file keeps its identity until every slot has let it go.
-  const OpenedFile before = f.Opened.duplicate();
+  // The other slots that hold the old file keep it, and so its number,
+  // until they are moved on below.
+  const FileIdentity was = fileidentity(f.Opened.Descriptor());
   if (setbinarytoopenedfile(place.Path(), std::vector<uint8_t>(b.begin(), b.end()), f.Opened, path) != 0)
     return false;
-  const FileIdentity was = fileidentity(before.Descriptor());
   if (was == fileidentity(f.Opened.Descriptor())) return true;  // written in place
   for (cpu_File& other : FSFileTable)
     if (&other != &f && other.FileIsOpen && fileidentity(other.Opened.Descriptor()) == was)

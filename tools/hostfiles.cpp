@@ -12,10 +12,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <random>
 
 #include "tools/diag.h"
@@ -36,13 +38,11 @@ void setlastencoding(const char* name) {
   g_lastencoding = name;
 }
 
-// Reads the whole file into `out`; 0 or the system's error code (EFBIG
-// for a file of more than `limit` bytes, found before room for it is taken).
-int readall(const std::string& path, std::string& out, std::uintmax_t limit = UINTMAX_MAX) {
+// Reads the whole file open as `fd` into `out`; 0 or the system's error
+// code (EFBIG for a file of more than `limit` bytes, found before room for
+// it is taken).
+int readallfrom(int fd, std::string& out, std::uintmax_t limit) {
   out.clear();
-  if (path.find('\0') != std::string::npos) return ENOENT;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
   // A regular file is read straight into room of its size (one byte more,
   // so a file that grew meanwhile is seen to go on); anything else, and
   // whatever lies beyond, in pieces, never more than one byte past the
@@ -50,10 +50,7 @@ int readall(const std::string& path, std::string& out, std::uintmax_t limit = UI
   struct stat st;
   std::size_t have = 0;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    if (static_cast<std::uintmax_t>(st.st_size) > limit) {
-      ::close(fd);
-      return EFBIG;
-    }
+    if (static_cast<std::uintmax_t>(st.st_size) > limit) return EFBIG;
     out.reserve(static_cast<std::size_t>(st.st_size) + 1);
     preferlargepages(out.data(), out.capacity());
     out.resize(static_cast<std::size_t>(st.st_size) + 1);
@@ -61,7 +58,6 @@ int readall(const std::string& path, std::string& out, std::uintmax_t limit = UI
   for (;;) {
     if (have == out.size()) {
       if (have > limit) {
-        ::close(fd);
         out.clear();
         return EFBIG;
       }
@@ -71,17 +67,27 @@ int readall(const std::string& path, std::string& out, std::uintmax_t limit = UI
     ssize_t n = ::read(fd, out.data() + have, out.size() - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      int err = errno;
-      ::close(fd);
+      const int err = errno;
       out.clear();
       return err;
     }
     if (n == 0) break;
     have += static_cast<std::size_t>(n);
   }
-  ::close(fd);
   out.resize(have);
   return 0;
+}
+
+// Reads the whole file into `out`; 0 or the system's error code (EFBIG
+// for a file of more than `limit` bytes, found before room for it is taken).
+int readall(const std::string& path, std::string& out, std::uintmax_t limit = UINTMAX_MAX) {
+  out.clear();
+  if (path.find('\0') != std::string::npos) return ENOENT;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int err = readallfrom(fd, out, limit);
+  ::close(fd);
+  return err;
 }
 
 using Fallback = std::string (*)(std::string_view);
@@ -138,6 +144,21 @@ int writeall(int fd, const char* data, std::size_t size) {
 FileIdentity identityof(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
+
+// The identity of a file found at a name (through the test seam).
+FileIdentity nameidentity(const struct stat& st) {
+  const FileIdentity id = identityof(st);
+  return writebackseams.NameIdentity ? writebackseams.NameIdentity(id) : id;
+}
+
+// renameat2 between two names (through the test seam): 0, else errno.
+int renamenames(const std::string& from, const std::string& to, unsigned flags) {
+  const int result = writebackseams.Rename ? writebackseams.Rename(from, to, flags)
+                                           : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+  return result == 0 ? 0 : errno;
+}
+
+bool cannotexchange(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
 
 thread_local WriteOutcome t_lastwrite;  // this thread's last setstringtofile/setbinarytofile
 
@@ -242,12 +263,32 @@ WriteOutcome writethrough(int held, const char* data, std::size_t size) {
 // The temporary files of saves by rename: the prefix and up to 12 digits.
 constexpr std::string_view kTemporaryPrefix = ".tavolia-save-";
 constexpr uint64_t kTemporaryNames = 1000000000000ull;  // the digits' range
+// A write-back's exchange name: the prefix, the inode number of the
+// write-back's new file, "-" and the digits of its temporary name (so two
+// new files that had one number at different times never meet at one
+// name).
+constexpr std::string_view kExchangePrefix = ".tavolia-swap-";
+
+// Whether `digits` is 1 to `most` decimal digits.
+bool isdigits(std::string_view digits, std::size_t most) {
+  return !digits.empty() && digits.size() <= most &&
+         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 bool istemporaryname(std::string_view name) {
-  if (!name.starts_with(kTemporaryPrefix)) return false;
-  const std::string_view digits = name.substr(kTemporaryPrefix.size());
-  return !digits.empty() && digits.size() <= 12 &&
-         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return name.starts_with(kTemporaryPrefix) && isdigits(name.substr(kTemporaryPrefix.size()), 12);
+}
+
+// Whether `name` is a write-back's exchange name; `inode` gets the number
+// it carries.
+bool isexchangename(std::string_view name, uint64_t& inode) {
+  if (!name.starts_with(kExchangePrefix)) return false;
+  const std::string_view rest = name.substr(kExchangePrefix.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || !isdigits(rest.substr(0, dash), 20) || !isdigits(rest.substr(dash + 1), 12))
+    return false;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, inode);
+  return error == std::errc() && end == rest.data() + dash;
 }
 
 // Whether `name` in the folder `dir` (a descriptor, or AT_FDCWD) is the
@@ -275,35 +316,40 @@ bool locktemporary(int fd, const std::string& temp) {
 // Removes from `folder` the temporary files that saves which died left
 // behind, each up to a whole document in size: only regular files with
 // one link and a name of the temporary pattern, made by this user (root
-// makes them for any owner), whose lock no running save holds. Anything
-// else (another name, a link, a folder, a file another user made, one we
-// may not open) stays.
+// removes them for any owner, since root's saves give their temporary
+// files the document's owner), whose lock no running save holds. At a
+// write-back's exchange name only the file whose inode number the name
+// carries is one: the write-back's own new file. Whatever came out of an
+// exchange and stands there (another's file put back in vain, or the
+// opened file of a write-back killed before it looked) has another number
+// and stays. Anything else (another name, a link, a folder, a file another
+// user made, one we may not open) stays. A folder that may not be read
+// (one that may only be written and entered) cannot be listed, so no
+// sweep runs there. Nothing waits: a lock held elsewhere leaves the file.
 void removedeadtemporaries(const std::string& folder) {
   const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return;
-  // While a write-back has exchanged its file with the file at the name,
-  // the file at its temporary name is that other one, locked by no save:
-  // the sweep waits for no one and leaves it to the next save. (Where the
-  // filesystem has no such locks, no write-back there can take one either.)
-  if (::flock(dir, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    ::close(dir);
-    return;
-  }
-  std::vector<std::string> names;
+  // Each name with the inode number it must carry (none for a plain
+  // temporary name).
+  std::vector<std::pair<std::string, std::optional<uint64_t>>> names;
   if (DIR* listing = ::fdopendir(::fcntl(dir, F_DUPFD_CLOEXEC, 0))) {
-    while (const dirent* entry = ::readdir(listing))
-      if (istemporaryname(entry->d_name)) names.emplace_back(entry->d_name);
+    while (const dirent* entry = ::readdir(listing)) {
+      uint64_t inode = 0;
+      if (istemporaryname(entry->d_name)) names.emplace_back(entry->d_name, std::nullopt);
+      else if (isexchangename(entry->d_name, inode)) names.emplace_back(entry->d_name, inode);
+    }
     ::closedir(listing);
   }
   const uid_t user = ::geteuid();
-  for (const std::string& name : names) {
+  for (const auto& [name, inode] : names) {
     // Looked at without opening what stands there (a pipe, a device), and
     // opened for the lock through that look.
     const int held = ::openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (held < 0) continue;
     struct stat st;
     const bool candidate = ::fstat(held, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-                           (st.st_uid == user || user == 0);
+                           (st.st_uid == user || user == 0) &&
+                           (!inode || static_cast<uint64_t>(st.st_ino) == *inode);
     // A temporary file takes its document's bits, so a write-only
     // document's may not be read: it is opened for writing then, never
     // truncated, only to take the lock.
@@ -323,9 +369,9 @@ void removedeadtemporaries(const std::string& folder) {
 // replaced. A filesystem without the no-replace rename makes a second
 // name, which no existing file lets come into being either.
 int putwherenothingis(const std::string& temp, const std::string& target) {
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  int err = errno;
-  if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
+  int err = renamenames(temp, target, RENAME_NOREPLACE);
+  if (err == 0) return 0;
+  if (cannotexchange(err)) {
     if (::link(temp.c_str(), target.c_str()) == 0) {
       ::unlink(temp.c_str());
       return 0;
@@ -338,57 +384,90 @@ int putwherenothingis(const std::string& temp, const std::string& target) {
 // Whether the name `name` holds the file of identity `id`, not a link.
 bool nameholds(const std::string& name, const FileIdentity& id) {
   struct stat st;
-  return ::lstat(name.c_str(), &st) == 0 && identityof(st) == id;
+  return ::lstat(name.c_str(), &st) == 0 && nameidentity(st) == id;
+}
+
+// Whether the file found at a name (`named`) is the opened file, held open
+// as `opened`: no other file can have its number while it is held, and a
+// held file that has no name left stands at no name, whatever number a
+// filesystem shows there.
+bool isopened(const struct stat& named, int opened) {
+  struct stat held;
+  return ::fstat(opened, &held) == 0 && held.st_nlink > 0 && nameidentity(named) == identityof(held);
+}
+
+// Whether the name `name` holds the opened file, held open as `opened`.
+bool holdsopened(const std::string& name, int opened) {
+  struct stat st;
+  return ::lstat(name.c_str(), &st) == 0 && isopened(st, opened);
 }
 
 // Puts the written temporary file `temp` (of identity `mine`) at `target`
-// in place of the file `only` names, and of no other: the two are
-// exchanged in one step, and what came out is then looked at. The file
-// that was meant goes; any other (one put at the name since the last look)
-// is exchanged back, and the save fails (ESTALE). Nothing at either name
-// that is not the save's own is ever removed: while the exchange stands,
-// the folder is held against the sweep of dead saves' files, which would
-// take the file at the temporary name. `cannot` says the filesystem cannot
+// in place of the opened file (held open as `opened`) and of no other: it
+// goes to its exchange name first, the two names are exchanged in one
+// step, and what came out is then looked at. The opened file goes; any
+// other (one put at the name since the last look) is exchanged back, and
+// the save fails (ESTALE). Nothing at any name that is not the save's own
+// is ever removed, and no lock is taken or waited for: what came out stands
+// at the exchange name, which carries the new file's inode number, and the
+// sweep takes a file there only when it has that number. When what came out
+// cannot be put back (the name changed a third time in between), it stays
+// at the exchange name and `kept` names it; so does whatever came out of
+// the exchange of a save killed before it looked. On failure the new file
+// is gone from the save's names. `cannot` says the filesystem cannot
 // exchange: the caller writes in place through what it holds instead.
-int putinplaceof(const std::string& temp, const std::string& target, const FileIdentity& only,
-                 const FileIdentity& mine, bool& cannot) {
+int putinplaceof(const std::string& temp, const std::string& target, int opened, const FileIdentity& mine,
+                 bool& cannot, std::string& kept) {
   cannot = false;
-  const std::string folder = pathtofolderpath(target);
-  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0)
-    while (::flock(dir, LOCK_SH) != 0 && errno == EINTR) {
-    }
-  int err = 0;
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
-    err = errno;
-    if (err == ENOENT) err = putwherenothingis(temp, target);  // the file went since the look
-    cannot = err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
-  } else if (nameholds(temp, only)) {
-    ::unlink(temp.c_str());
-  } else {
-    err = ESTALE;
-    // Only the save's own file, back at its temporary name, is removed.
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0 && nameholds(temp, mine))
-      ::unlink(temp.c_str());
+  const std::string swap = pathtofolderpath(target) + std::string(kExchangePrefix) + std::to_string(mine.Inode) +
+                           "-" + pathtofilename(temp).substr(kTemporaryPrefix.size());
+  int err = renamenames(temp, swap, RENAME_NOREPLACE);
+  if (err != 0) {
+    cannot = cannotexchange(err);
+    return err;  // still at its temporary name, which the caller clears
   }
-  if (dir >= 0) ::close(dir);
-  return err;
+  err = renamenames(swap, target, RENAME_EXCHANGE);
+  if (err != 0) {
+    // The opened file went since the look: the new file goes where nothing
+    // is.
+    if (err == ENOENT) err = putwherenothingis(swap, target);
+    cannot = cannotexchange(err);
+    if (err != 0 && nameholds(swap, mine)) ::unlink(swap.c_str());
+    return err;
+  }
+  if (holdsopened(swap, opened)) {
+    ::unlink(swap.c_str());
+    return 0;
+  }
+  // Another file came out: back to the name with it, or, where the name
+  // was emptied meanwhile, to the empty name.
+  if (renamenames(swap, target, RENAME_EXCHANGE) == ENOENT) (void)putwherenothingis(swap, target);
+  // Only the save's own file, back at its exchange name, is removed.
+  struct stat st;
+  if (nameholds(swap, mine)) ::unlink(swap.c_str());
+  else if (::lstat(swap.c_str(), &st) == 0) kept = swap;
+  return ESTALE;
 }
+
+// What a write-back asks of writebyrename, and what it gets back.
+struct WriteBackPlace {
+  int Opened = -1;     // the opened file's descriptor, whose place the new file takes; -1: that of nothing
+  OpenedFile Made;     // the new file held for reading, once it stands at the name
+  std::string Kept;    // where a file that came out of the exchange was left
+};
 
 // Writes `size` bytes into a new temporary file beside `target`, with the
 // old file's permission bits and owner when `old` is given, and renames it
 // over the target. `inplace` says the file should be written in place
 // instead: no temporary file can be made (a folder we may not write, no
 // room for one more file), with `needowner` it cannot be given the old
-// owner, or, with `only`, the filesystem cannot exchange two names. 0 or
-// the system's error code; on failure the target is untouched. The
-// temporary files of saves that died in this folder go first. `made`, when
-// given, gets the new file's identity. Given `only`, the new file takes the
-// place of that file alone (putinplaceof), or, without `old` (nothing stood
-// at the name), only of nothing (putwherenothingis).
+// owner, or, for a write-back, the filesystem cannot exchange two names. 0
+// or the system's error code; on failure the target is untouched. The
+// temporary files of saves that died in this folder go first. Given `back`,
+// the new file takes the place of the opened file alone (putinplaceof),
+// or, where nothing stood at the name, only of nothing (putwherenothingis).
 int writebyrename(const std::string& target, const struct stat* old, const char* data, std::size_t size,
-                  bool& inplace, bool needowner = true, FileIdentity* made = nullptr,
-                  const FileIdentity* only = nullptr) {
+                  bool& inplace, bool needowner = true, WriteBackPlace* back = nullptr) {
   inplace = true;
   if (!withinfilesizelimit(size)) {
     inplace = false;
@@ -417,11 +496,19 @@ int writebyrename(const std::string& target, const struct stat* old, const char*
       ::fchown(fd, old->st_uid, old->st_gid) != 0 && needowner)
     err = errno;
   inplace = err != 0;
+  // A write-back goes on holding its new file for reading: opened so while
+  // the file still has the bits it was made with, which a write-only
+  // document's file loses.
+  OpenedFile reader;
+  if (err == 0 && back != nullptr) {
+    const int r = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (r < 0) err = errno;
+    reader = OpenedFile(r);
+  }
   if (err == 0 && old != nullptr && ::fchmod(fd, old->st_mode & 07777) != 0) err = errno;
   if (err == 0) err = writeall(fd, data, size);
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   const FileIdentity mine = fileidentity(fd);
-  if (made != nullptr) *made = mine;
   // The lock stays on a descriptor of its own until the file is renamed or
   // removed: the writing one is closed first, since its close can still
   // fail.
@@ -432,11 +519,13 @@ int writebyrename(const std::string& target, const struct stat* old, const char*
     err = errno;
     ::unlink(temp.c_str());
   }
-  if (err == 0 && only != nullptr) {
+  if (err == 0 && back != nullptr) {
     bool cannot = false;
-    err = old != nullptr ? putinplaceof(temp, target, *only, mine, cannot) : putwherenothingis(temp, target);
+    err = back->Opened >= 0 ? putinplaceof(temp, target, back->Opened, mine, cannot, back->Kept)
+                            : putwherenothingis(temp, target);
     inplace = cannot;
-    // Still at its temporary name only where nothing was exchanged.
+    if (err == 0) back->Made = std::move(reader);
+    // Still at its temporary name only where it went nowhere.
     if (err != 0 && nameholds(temp, mine)) ::unlink(temp.c_str());
   } else if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
     err = errno;
@@ -488,21 +577,13 @@ WriteOutcome replacefollowing(const std::string& path, const char* data, std::si
 // receives the bytes. A node (pipe, socket, device) is written into, replaced
 // or refused as `mode` says. A program's save replaces a hard-linked file
 // too, so the other names keep their content; where no new file can be made
-// beside it that save fails and the file stays as it was. Given `only`, a
-// regular file of another identity is refused (ESTALE), checked on the
-// descriptor that is then written through, and again in the one step that
-// puts the new file in its place (an exchange of the two names), so no
-// file put at the name after the first look is replaced either; `written`
-// gets the identity of the file that holds the bytes.
-WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t size, WriteMode mode,
-                         const FileIdentity* only = nullptr, FileIdentity* written = nullptr) {
+// beside it that save fails and the file stays as it was.
+WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t size, WriteMode mode) {
   bool inplace = false;
   const int held = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   // A new file comes into being by the rename, which replaces whatever
-  // stands there by then rather than following it; a write-back's new file
-  // replaces nothing.
-  if (held < 0)
-    return {errno == ENOENT ? writebyrename(path, nullptr, data, size, inplace, true, written, only) : errno, false};
+  // stands there by then rather than following it.
+  if (held < 0) return {errno == ENOENT ? writebyrename(path, nullptr, data, size, inplace) : errno, false};
   struct stat st;
   int err = ::fstat(held, &st) == 0 ? 0 : errno;
   if (err == 0 && S_ISLNK(st.st_mode)) err = ELOOP;
@@ -515,26 +596,69 @@ WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t 
       default: return writeinplace(path, data, size, true);
     }
   }
-  // Another file than the one asked for is not written, whatever it is.
-  if (err == 0 && only != nullptr && identityof(st) != *only) err = ESTALE;
   // A locked file stays whole, also for root; a read-only one stays
   // read-only.
   if (err == 0 && islockedmode(st.st_mode)) err = EACCES;
   if (err == 0 && ::access(("/proc/self/fd/" + std::to_string(held)).c_str(), W_OK) != 0) err = errno;
   WriteOutcome out{err, false};
-  if (err == 0 && written != nullptr) *written = identityof(st);
   if (err == 0 && st.st_nlink == 1) {
-    out.Error = writebyrename(path, &st, data, size, inplace, true, written, only);
-    if (out.Error != 0 && inplace) {
-      if (written != nullptr) *written = identityof(st);
-      out = writethrough(held, data, size);
-    }
+    out.Error = writebyrename(path, &st, data, size, inplace);
+    if (out.Error != 0 && inplace) out = writethrough(held, data, size);
   } else if (err == 0 && mode == WriteMode::ReplaceNodes) {
     // The new file takes the old one's bits, and its owner where we may
     // give it; the other links keep the old file.
     out.Error = writebyrename(path, &st, data, size, inplace, false);
   } else if (err == 0) {
     out = writethrough(held, data, size);  // hard links stay shared
+  }
+  ::close(held);
+  return out;
+}
+
+// Writes a program's opened file, held open as `opened`, back at `path`
+// (setbinarytoopenedfile): as replaceheld does for RegularOnly, but only
+// into the held file. Another file at the name is refused (ESTALE) on the
+// descriptor that is then written through, and again in the one step that
+// puts the new file in its place (putinplaceof), so no file put at the name
+// after the look is replaced either. A file written in place (a hard link,
+// a filesystem that cannot exchange names) is written through that
+// descriptor, and the write-back has failed unless the name still holds it
+// afterwards. On success `opened` holds the file that holds the bytes.
+WriteOutcome writeback(const std::string& path, const char* data, std::size_t size, OpenedFile& opened) {
+  bool inplace = false;
+  WriteBackPlace back;
+  const int held = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  // Nothing stands at the name (the opened file was removed): the new file
+  // replaces nothing, not even a file made there meanwhile.
+  if (held < 0) {
+    const int err = errno == ENOENT ? writebyrename(path, nullptr, data, size, inplace, true, &back) : errno;
+    if (err == 0) opened = std::move(back.Made);
+    return {err, false};
+  }
+  struct stat st;
+  int err = ::fstat(held, &st) == 0 ? 0 : errno;
+  if (err == 0 && S_ISLNK(st.st_mode)) err = ELOOP;
+  if (err == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
+  if (err == 0 && !S_ISREG(st.st_mode)) err = EINVAL;
+  // Another file than the opened one is not written, whatever it is.
+  if (err == 0 && !isopened(st, opened.Descriptor())) err = ESTALE;
+  if (err == 0 && islockedmode(st.st_mode)) err = EACCES;
+  if (err == 0 && ::access(("/proc/self/fd/" + std::to_string(held)).c_str(), W_OK) != 0) err = errno;
+  WriteOutcome out{err, false};
+  if (err == 0 && st.st_nlink == 1) {
+    back.Opened = opened.Descriptor();
+    out.Error = writebyrename(path, &st, data, size, inplace, true, &back);
+    out.Kept = std::move(back.Kept);
+    if (out.Error == 0) opened = std::move(back.Made);
+    inplace = out.Error != 0 && inplace;
+  } else {
+    inplace = err == 0;  // hard links stay shared
+  }
+  if (inplace) {
+    out = writethrough(held, data, size);
+    // A file that took the name meanwhile stands there untouched, and the
+    // bytes went to a file no longer at the name.
+    if (!holdsopened(path, opened.Descriptor())) out = WriteOutcome{ESTALE, false};
   }
   ::close(held);
   return out;
@@ -551,7 +675,8 @@ int64_t reportwrite(const char* prefix, const std::string& path, WriteOutcome ou
   t_lastwrite = out;
   if (out.Error != 0)
     printparts(prefix, hosterrordescription(out.Error, path),
-               out.Partial ? " - the file was written only in part, its old content is lost." : "");
+               out.Partial ? " - the file was written only in part, its old content is lost." : "",
+               out.Kept.empty() ? "" : " - the file put at its name meanwhile is kept as \"" + out.Kept + "\".");
   return out.Error;
 }
 
@@ -562,7 +687,10 @@ std::string lastencoding() {
   return g_lastencoding;
 }
 
-void resethostfiles() { setlastencoding(""); }
+void resethostfiles() {
+  setlastencoding("");
+  writebackseams = WriteBackSeams{};
+}
 
 std::string getstringfromfile(const std::string& path) {
   return readstring(path, "getstringfromfile: Error #", macromantoutf8, "NSMacOSRomanStringEncoding");
@@ -615,15 +743,45 @@ FileIdentity fileidentity(int fd) {
   return ::fstat(fd, &st) == 0 ? identityof(st) : FileIdentity{};
 }
 
-int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened,
+int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, OpenedFile& opened,
                               const std::string& shown) {
   const char* data = reinterpret_cast<const char*>(bytes.data());
-  FileIdentity written;
   WriteOutcome out{ENOENT, false};
-  if (!path.empty() && path.find('\0') == std::string::npos)
-    out = replaceheld(path, data, bytes.size(), WriteMode::RegularOnly, &opened, &written);
-  if (out.Error == 0) opened = written;
-  return reportwrite("setbinarytoopenedfile: Error #", shown.empty() ? path : shown, out);
+  if (opened.empty()) out.Error = EBADF;
+  else if (!path.empty() && path.find('\0') == std::string::npos) out = writeback(path, data, bytes.size(), opened);
+  const std::string& named = shown.empty() ? path : shown;
+  if (!out.Kept.empty()) out.Kept = pathtofolderpath(named) + pathtofilename(out.Kept);
+  return reportwrite("setbinarytoopenedfile: Error #", named, out);
+}
+
+OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+OpenedFile::~OpenedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+OpenedFile OpenedFile::duplicate() const {
+  return OpenedFile(fd_ >= 0 ? ::fcntl(fd_, F_DUPFD_CLOEXEC, 0) : -1);
+}
+
+int readandholdfile(const std::string& path, Text& text, OpenedFile& held) {
+  text = Text();
+  held = OpenedFile();
+  if (path.find('\0') != std::string::npos) return ENOENT;
+  OpenedFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.empty()) return errno;
+  std::string bytes;
+  if (const int err = readallfrom(file.Descriptor(), bytes, UINTMAX_MAX); err != 0) return err;
+  text = Text(std::move(bytes));
+  held = std::move(file);
+  return 0;
 }
 
 int64_t createnewfile(const std::string& path) {

@@ -11,7 +11,12 @@
 // permission bits. The save holds a lock on its temporary file until the
 // rename, and each such save first removes the temporary files in its
 // folder that no running save holds: what a crashed or killed save left
-// (also one of a write-only document, opened for writing to take its lock).
+// (also one of a write-only document, opened for writing to take its lock;
+// as root, of any owner, since root's saves give their temporary files the
+// document's owner). A write-back's exchange name (".tavolia-swap-", the
+// new file's inode number, "-" and digits) is removed only when the file
+// there is that very new file, never a file that came out of an exchange.
+// A folder that may not be listed is not swept. No lock is waited for.
 // Pipes, devices, hard-linked files (for a person's file or a write-back)
 // and files in a folder where no temporary file can be made are written in
 // place, and a regular file so written is never truncated first: a new
@@ -37,6 +42,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +56,8 @@ namespace tav {
 // "NSMacOSRomanStringEncoding", "NSWindowsCP1252StringEncoding", or
 // "Error: Unknown Encoding"; "" before any.
 std::string lastencoding();
-// Module reset: lastencoding() is "" again.
+// Module reset: lastencoding() is "" again, and the test seams are the
+// system's own.
 void resethostfiles();
 
 // A text file in UTF-8, else in UTF-16 when it begins with a byte-order
@@ -96,6 +103,9 @@ enum class WriteMode {
 struct WriteOutcome {
   int Error = 0;
   bool Partial = false;
+  std::string Kept;  // a write-back's: where a file that came out of its exchange was left, as shown
+
+  WriteOutcome(int error = 0, bool partial = false) : Error(error), Partial(partial) {}
 };
 WriteOutcome lastwriteoutcome();
 // Forgets it, for a caller that asks afterwards whether a writer ran.
@@ -112,6 +122,37 @@ struct FileIdentity {
 // taken.
 FileIdentity fileidentity(int fd);
 
+// A file a program opened, held for as long as the program has it open by
+// a descriptor that opened it for reading (closed on exec, and with its
+// holder). Held, the file keeps its inode number even once every name of it
+// is removed (a filesystem hands a freed number to its next new file, but
+// never the number of a file still open; through FUSE an O_PATH descriptor
+// would not keep it), so the identity of what stands at the name proves
+// whether it is this very file. Moved, never copied: a copy would close the
+// descriptor twice.
+class OpenedFile {
+ public:
+  OpenedFile() = default;
+  explicit OpenedFile(int fd) : fd_(fd) {}  // takes the descriptor over
+  OpenedFile(OpenedFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  OpenedFile& operator=(OpenedFile&& other) noexcept;
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+  ~OpenedFile();
+  int Descriptor() const { return fd_; }
+  bool empty() const { return fd_ < 0; }
+  // Another descriptor of the same open file (empty when none can be had).
+  OpenedFile duplicate() const;
+
+ private:
+  int fd_ = -1;
+};
+
+// Reads the whole regular file at `path` into `text` and holds it in
+// `held`, through the one descriptor that read it: 0, else the system's
+// error code, an empty `text` and nothing held, without a line.
+int readandholdfile(const std::string& path, Text& text, OpenedFile& held);
+
 // Writes the string as UTF-8 (path first): 0, else the system's error code.
 int64_t setstringtofile(const std::string& path, const std::string& text,
                         WriteMode mode = WriteMode::FollowLinks);
@@ -119,21 +160,42 @@ int64_t setstringtofile(const std::string& path, const std::string& text,
 int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes,
                         WriteMode mode = WriteMode::FollowLinks);
 // Writes a program's opened file back as RegularOnly does, but only into
-// the file `opened` names: when another file stands at the path by then
+// the file `opened` holds: when another file stands at the path by then
 // (one put at the name since the open, a hard link of some other file
-// included) nothing is written and the error is ESTALE; the identity is
-// checked on the very descriptor that is written through, and a new file
-// takes the place of the opened one only by exchanging the two names in one
-// step: what came out is the opened file, or it is put back and the error
-// is ESTALE. Where the filesystem cannot exchange names, the opened file is
-// written in place through that descriptor. Where nothing stands at the
-// path a new file is made, and a file made there meanwhile is refused
-// (ESTALE), not replaced. On success `opened` names the file that now
-// holds the bytes: a file written by rename is a new one. The failure's
-// line names the file as `shown` (path when empty), for a caller that
-// writes through a descriptor's name.
-int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, FileIdentity& opened,
+// included, a new file made after the opened one was removed) nothing is
+// written and the error is ESTALE. The identity is checked against the
+// held file on the very descriptor that is written through, and a new
+// file takes the place of the opened one only by exchanging the two names
+// in one step: what came out is the opened file, or it is put back and
+// the error is ESTALE. Nothing that came out is ever left where a sweep
+// of dead saves' files takes it: when it cannot be put back (the name
+// changed a third time meanwhile), it stays at the exchange's own name,
+// and lastwriteoutcome().Kept and the line say where. Where the filesystem
+// cannot exchange names, the opened file is written in place through that
+// descriptor, and the write fails (ESTALE) unless the name still holds it
+// afterwards. Where nothing stands at the path a new file is made, and a
+// file made there meanwhile is refused (ESTALE), not replaced. No lock is
+// waited for. On success `opened` holds the file that now holds the bytes:
+// a file written by rename is a new one. The failure's line names the file
+// as `shown` (path when empty), for a caller that writes through a
+// descriptor's name.
+int64_t setbinarytoopenedfile(const std::string& path, const std::vector<uint8_t>& bytes, OpenedFile& opened,
                               const std::string& shown = "");
+
+// Test seams of the write-back, empty for the system's own behaviour. A test
+// puts them in place before the write-back runs and clears them after.
+struct WriteBackSeams {
+  // Stands in for renameat2(AT_FDCWD, from, AT_FDCWD, to, flags): 0, else
+  // -1 with errno set. A test changes the name in between, or answers as a
+  // filesystem that cannot exchange names does.
+  std::function<int(const std::string& from, const std::string& to, unsigned flags)> Rename;
+  // The identity of the file found at a name, from the one the system
+  // gives: a test answers as a filesystem that hands a removed file's
+  // number to the next new file would.
+  std::function<FileIdentity(const FileIdentity&)> NameIdentity;
+};
+inline WriteBackSeams writebackseams;
+
 // Creates an empty file where nothing is, not even a link: 0, else the
 // system's error code (EEXIST when something is there) and a line.
 int64_t createnewfile(const std::string& path);

@@ -361,7 +361,8 @@ FSHeld FSHoldPlace(const std::string& path, bool followLast) {
 }
 
 void FSResetFileTable() {
-  FSFileTable.assign(FSSlotCount, cpu_File::init());
+  FSFileTable.clear();
+  FSFileTable.resize(FSSlotCount);
 }
 
 cpu_File& FSSlot(int64_t fileNumber) {

@@ -41,9 +41,11 @@ struct cpu_File {
   bool FileIsOpen = false;    // the slot holds an open file
   bool BufferModified = false;  // changed since read or last written back
   f_CatItem Info;             // the host file's catalog entry when it was opened
-  FileIdentity Opened;        // the host file read at the open (or put at its name by a write-back):
-                              // the only file the write-back writes
+  OpenedFile Opened;          // the host file read at the open (or put at its name by a write-back),
+                              // held open for reading until the slot is closed or reset: the only
+                              // file the write-back writes
 
+  // A fresh slot. A slot is moved, never copied: it owns its held file.
   static cpu_File init() { return cpu_File{}; }
 };
 
@@ -54,7 +56,8 @@ inline constexpr int64_t FSSlotCount = 16;
 inline constexpr int64_t FSErrorNotStored = 77;
 
 // --- module state -----------------------------------------------------------------
-inline std::vector<cpu_File> FSFileTable;  // empty until the first machine initialisation, then 16 slots
+inline std::vector<cpu_File> FSFileTable;  // empty until the first machine initialisation, then 16 slots,
+                                           // each holding at most one descriptor
 inline int64_t FSError = 0;                // last error of the file system, 0 for none
 inline std::string FSPrefix;               // current folder, a host path ending in "/"
 inline std::string FSRootFolder;           // the root chosen by FSInitPrefix
@@ -62,7 +65,8 @@ inline std::vector<std::string> FSPickedFolders;  // folders the user picked in 
 inline bool FSResolveByWalk = false;        // resolve beneath the root by the component walk even where
                                             // the kernel has openat2 (tests of the walk)
 
-// Replaces the file table by sixteen fresh slots.
+// Replaces the file table by sixteen fresh slots; the files the old slots
+// held are let go.
 void FSResetFileTable();
 // The slot a program's file number names (number AND 15); the table must exist.
 cpu_File& FSSlot(int64_t fileNumber);

@@ -61,14 +61,15 @@ int64_t bufferLength(const cpu_File& f) { return static_cast<int64_t>(f.Buffer.E
 // Writes the Buffer back, byte for byte, into the file that was opened;
 // false when it could not be written (the writer or this routine has said
 // why). The place is checked again and held: a link swapped in meanwhile
-// must not lead out, and only the very file that was opened is written,
-// checked on the descriptor the bytes then go through: another file put at
-// its name since (a hard link of a file elsewhere, say) is left as it is,
+// must not lead out, and only the very file that was opened, which the slot
+// holds, is written, checked on the descriptor the bytes then go through:
+// another file put at its name since (a hard link of a file elsewhere, a
+// new file made after the opened one was removed, say) is left as it is,
 // and a pipe or device put in its place is never opened for writing. A
 // hard-linked file is written in place, so the file that was opened is the
 // one that changes; its old bytes stay until the new content has room. A
 // file with one name is replaced by a new one: the slot, and any other slot
-// that had the file open, go on with that.
+// that had the file open, go on holding that.
 bool writeBack(cpu_File& f, const char* service) {
   clearlastwriteoutcome();
   const std::string path = f.Info.Path + f.Info.Name;
@@ -80,11 +81,15 @@ bool writeBack(cpu_File& f, const char* service) {
   const FSHeld place = FSHoldPlace(path, true);
   if (place.empty()) return false;
   const std::string& b = f.Buffer.Elements;
-  const FileIdentity before = f.Opened;
+  // The other slots that hold the old file keep it, and so its number,
+  // until they are moved on below.
+  const FileIdentity was = fileidentity(f.Opened.Descriptor());
   if (setbinarytoopenedfile(place.Path(), std::vector<uint8_t>(b.begin(), b.end()), f.Opened, path) != 0)
     return false;
+  if (was == fileidentity(f.Opened.Descriptor())) return true;  // written in place
   for (cpu_File& other : FSFileTable)
-    if (other.FileIsOpen && other.Opened == before) other.Opened = f.Opened;
+    if (&other != &f && other.FileIsOpen && fileidentity(other.Opened.Descriptor()) == was)
+      other.Opened = f.Opened.duplicate();
   return true;
 }
 
@@ -95,9 +100,12 @@ bool notWritten(const char* service, int64_t fileNumber) {
   FSError = 10;
   const WriteOutcome out = lastwriteoutcome();
   printparts(service, ": File #", slotNumber(fileNumber), " could not be written",
-             out.Error == ESTALE ? "; another file stands at its name."
-             : out.Partial       ? "; the host file holds part of it."
-                                 : ".");
+             out.Error == ESTALE ? "; another file stands at its name"
+             : out.Partial       ? "; the host file holds part of it"
+                                 : "",
+             out.Kept.empty() ? "" : std::string(", and the file put there meanwhile is kept as ") + kOpenQuote +
+                                         out.Kept + kCloseQuote,
+             ".");
   return false;
 }
 
@@ -163,14 +171,18 @@ bool FSOpen(int64_t fileNumber, int64_t mode, int64_t nameAddress) {
   }
   // A file that may not be read is not opened as an empty one: its
   // write-back would put the program's few bytes in place of its content.
+  // Read through the descriptor the slot then holds until the file is
+  // closed: a file the slot holds cannot lend its inode number to a file
+  // made at its name meanwhile, so the write-back knows it from any other.
   Text content;
-  if (const int err = readtextfromfile(file.Path(), content); err != 0) {
+  OpenedFile opened;
+  if (const int err = readandholdfile(file.Path(), content, opened); err != 0) {
     FSError = 6;
     printparts("FSOpen: File ", kOpenQuote, name, kCloseQuote, " could not be read (", std::strerror(err), ").");
     return false;
   }
   slot.Buffer = std::move(content);
-  slot.Opened = fileidentity(file.Descriptor());
+  slot.Opened = std::move(opened);
   slot.Position = 0;
   // The facts of the file that was read, not of whatever stands at the name
   // by now; the name stays the one the write-back goes to.

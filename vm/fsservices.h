@@ -25,7 +25,10 @@
 // - An open file is its whole content in memory, and its catalog entry
 //   (size, dates, kind, lock) is that of the file read, taken from the
 //   descriptor it was read through; Name and Path are those of the name,
-//   where the write-back goes.
+//   where the write-back goes. The slot holds the file it read open for
+//   reading until FSClose or the file table's reset (one descriptor per
+//   open slot), so no file made at the name after it was removed can take
+//   its inode number and pass for it.
 // - Write-back: the host file is written back byte for byte (what was read
 //   raw is written raw) by FSFlush and FSClose only, and only into a
 //   regular file: the name is held beneath the root's held folder without
@@ -36,9 +39,12 @@
 //   first: its room is reserved before an old byte is overwritten, so a
 //   full disk leaves it as it was (where a filesystem takes room away
 //   part-way, the line says the file holds part of the Buffer). Anything
-//   else there (a pipe, socket or device), a locked file, a folder gone
-//   from its place or no room fails the write-back: FSError 10 and a line
-//   "... could not be written.". FSFlush then returns
+//   else there (a pipe, socket or device), another file than the one the
+//   slot holds, a locked file, a folder gone from its place or no room
+//   fails the write-back: FSError 10 and a line "... could not be
+//   written." (saying so where another file stands at the name, and where
+//   a file that came out of the exchange was left). No write-back waits
+//   for a lock. FSFlush then returns
 //   false and keeps the Buffer marked modified, so a later FSFlush or
 //   FSClose tries again; FSClose returns false and frees the slot all the
 //   same (the program has been told).

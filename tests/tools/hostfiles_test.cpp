@@ -782,10 +782,11 @@ std::string deadTemporary(const std::string& folder, const std::string& name, co
 }
 
 // A process that holds the lock on a temporary file, as a running save
-// does, until it is let go.
+// does, until it is let go; or, given a folder's flags and a kind, a lock
+// of that kind on the folder (`flock -x` or `flock -s` around a backup).
 class LockHolder {
  public:
-  explicit LockHolder(const std::string& path) {
+  explicit LockHolder(const std::string& path, int flags = O_WRONLY | O_CREAT | O_EXCL, int kind = LOCK_EX) {
     int ready[2], release[2];
     if (::pipe(ready) != 0) return;
     if (::pipe(release) != 0) {
@@ -797,8 +798,8 @@ class LockHolder {
     if (pid_ == 0) {
       ::close(ready[0]);
       ::close(release[1]);
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-      const char state = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'L' : 'F';
+      const int fd = ::open(path.c_str(), flags, 0600);
+      const char state = fd >= 0 && ::flock(fd, kind | LOCK_NB) == 0 ? 'L' : 'F';
       (void)!::write(ready[1], &state, 1);
       char c;
       while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
@@ -905,27 +906,107 @@ TEST_F(HostFiles, ASaveRemovesWhatKilledSavesLeftAndNothingElse) {
   EXPECT_EQ(failures, "");
 }
 
-// While a write-back has exchanged its new file with the file at the name,
-// that file stands at the write-back's temporary name, locked by no save:
-// the write-back holds the folder (a shared lock on it), and no sweep runs
-// there meanwhile. Once it lets go, the next save sweeps again.
-TEST_F(HostFiles, NoSweepRunsWhileAWriteBackHoldsTheFolder) {
+namespace {
+
+// Whether another process's lock is still on the folder: no exclusive lock
+// can be had beside it.
+bool lockedElsewhere(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  if (fd >= 0) ::close(fd);
+  return held;
+}
+
+}  // namespace
+
+// Saves take no lock on their folder and wait for none: while another
+// process holds the folder, shared or exclusive, for as long as it likes,
+// a save and a write-back are done at once, the save's sweep still removes
+// what a killed save left, and the other lock stays as it was. Each save
+// runs in a child whose deadline only guards against a hang (a save that
+// waited would wait for as long as the lock is held, here for ever).
+TEST_F(HostFiles, ALockOnTheFolderNeitherStopsNorDelaysASave) {
   const std::string doc = write("doc", "alt");
-  ASSERT_EQ(deadTemporary(dir, ".tavolia-save-77", "the file at the name"), "");
-  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(folder, 0);
-  ASSERT_EQ(::flock(folder, LOCK_SH), 0);
-  // The sweep runs in another process, as another save's would.
-  const tav::testing::ChildOutcome held = tav::testing::inChild([&]() -> std::string {
-    CaptureOutput quiet;
-    if (setstringtofile(doc, "neu") != 0) return "the save failed";
-    return fs::exists(dir + ".tavolia-save-77") ? "" : "the sweep took the file at the temporary name";
+  for (const int kind : {LOCK_EX, LOCK_SH})
+    for (const bool writeBack : {false, true}) {
+      SCOPED_TRACE(std::string(kind == LOCK_EX ? "exclusive" : "shared") + (writeBack ? ", write-back" : ", save"));
+      ASSERT_EQ(deadTemporary(dir, ".tavolia-save-77", "a killed save's"), "");
+      LockHolder other(dir, O_RDONLY | O_DIRECTORY, kind);
+      ASSERT_TRUE(other.locked());
+      const tav::testing::ChildOutcome saved = tav::testing::inChild(
+          [&]() -> std::string {
+            CaptureOutput quiet;
+            if (!writeBack) return setstringtofile(doc, "neu") == 0 ? "" : "the save failed";
+            Text text;
+            OpenedFile opened;
+            if (readandholdfile(doc, text, opened) != 0) return "not read";
+            const std::vector<uint8_t> bytes = {'n', 'e', 'u'};
+            return setbinarytoopenedfile(doc, bytes, opened) == 0 ? "" : "the write-back failed";
+          },
+          std::chrono::seconds(20));
+      EXPECT_TRUE(saved.Finished && saved.Report.empty()) << saved.Report;
+      EXPECT_EQ(content(doc), "neu");
+      EXPECT_EQ(namesIn(dir), std::vector<std::string>({"doc"}));
+      EXPECT_TRUE(lockedElsewhere(dir)) << "the other process's lock is gone";
+      std::ofstream(doc) << "alt";
+    }
+}
+
+// A write-back's new file waits at its exchange name, ".tavolia-swap-" with
+// its own inode number, for the exchange that puts it at the name; what
+// comes out of the exchange stands there then, with another number. The
+// sweep removes a file there only when the number is its own and no
+// running save holds it: a killed write-back's new file, never a file that
+// came out of an exchange, however unlocked and whoever's. Names near the
+// pattern stay. Run as an ordinary user.
+TEST_F(HostFiles, AtAnExchangeNameTheSweepTakesOnlyAWriteBacksOwnFile) {
+  const std::string failures = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+    std::string bad;
+    std::ofstream(dir + "doc") << "alt";
+    // Made by a process that dies, then given the name its number says.
+    auto deadAt = [&](const std::string& made, const std::function<std::string(ino_t)>& name) {
+      if (std::string e = deadTemporary(dir, made, "x"); !e.empty()) return e;
+      struct stat st;
+      if (::stat((dir + made).c_str(), &st) != 0) return std::string("no ") + made;
+      const std::string to = name(st.st_ino);
+      return ::rename((dir + made).c_str(), (dir + to).c_str()) == 0 ? to : "no " + to;
+    };
+    auto digits = [](ino_t n) { return std::to_string(static_cast<unsigned long long>(n)); };
+    const std::string own = deadAt(".tavolia-save-1", [&](ino_t n) { return ".tavolia-swap-" + digits(n) + "-1"; });
+    const std::string cameOut =
+        deadAt(".tavolia-save-2", [&](ino_t n) { return ".tavolia-swap-" + digits(n + 1) + "-2"; });
+    const std::vector<std::string> near = {
+        deadAt(".tavolia-save-3", [&](ino_t n) { return ".tavolia-swap-" + digits(n); }),
+        deadAt(".tavolia-save-4", [&](ino_t n) { return ".tavolia-swap-" + digits(n) + "-"; }),
+        deadAt(".tavolia-save-5", [&](ino_t n) { return ".tavolia-swap-" + digits(n) + "-1x"; }),
+        deadAt(".tavolia-save-6", [&](ino_t n) { return "tavolia-swap-" + digits(n) + "-1"; })};
+    for (const std::string& name : near)
+      if (!fs::exists(dir + name)) return "not made: " + name;
+    if (!fs::exists(dir + own) || !fs::exists(dir + cameOut)) return "not made: " + own + ", " + cameOut;
+    // A running write-back's new file at its exchange name.
+    LockHolder running(dir + ".tavolia-save-7");
+    struct stat st;
+    const std::string waiting =
+        ::stat((dir + ".tavolia-save-7").c_str(), &st) == 0 ? ".tavolia-swap-" + digits(st.st_ino) + "-7" : "";
+    if (waiting.empty() || ::rename((dir + ".tavolia-save-7").c_str(), (dir + waiting).c_str()) != 0)
+      return "no running write-back's file";
+    if (setstringtofile(dir + "doc", "neu") != 0) bad += "the save failed\n";
+    std::vector<std::string> expected = near;
+    expected.insert(expected.end(), {cameOut, waiting, "doc"});
+    std::sort(expected.begin(), expected.end());
+    if (namesIn(dir) != expected) {
+      bad += "the folder holds";
+      for (const std::string& n : namesIn(dir)) bad += " " + n;
+      bad += "\n";
+    }
+    // Once that write-back is gone too, its file goes with the next save.
+    running.letGo();
+    if (setstringtofile(dir + "doc", "neuer") != 0) bad += "the second save failed\n";
+    if (fs::exists(dir + waiting)) bad += "the released file stayed\n";
+    if (!fs::exists(dir + cameOut)) bad += "the second save removed a file that came out of an exchange\n";
+    return bad;
   });
-  ::close(folder);
-  EXPECT_TRUE(held.Finished && held.Report.empty()) << held.Report;
-  EXPECT_EQ(content(doc), "neu");
-  EXPECT_EQ(setstringtofile(doc, "neuer"), 0);
-  EXPECT_FALSE(fs::exists(dir + ".tavolia-save-77"));
+  EXPECT_EQ(failures, "");
 }
 
 // A file of the temporary pattern that another user made, in a folder of

@@ -1,0 +1,494 @@
+// The write-back beside other processes that change the opened file's name
+// or its folder: a file removed and made again at the name (on filesystems
+// that hand the removed file's inode number to the new one), a lock held on
+// the folder, a name changed a third time between the exchange and the
+// exchange back, a filesystem that cannot exchange names; and the
+// descriptors the slots hold.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/loop.h>
+#include <poll.h>
+#include <sched.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fs_fixture.h"
+#include "tests/asuser.h"
+#include "tests/child_check.h"
+#include "tools/hostfiles.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "(none)";
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void putFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+std::string joined(const std::vector<std::string>& names) {
+  std::string all;
+  for (const std::string& n : names) all += " " + n;
+  return all;
+}
+FileIdentity identityAt(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+int64_t vmString(int64_t address, const std::string& text) {
+  mmu_SetString(address, text);
+  return address;
+}
+bool runService(const std::string& service, int64_t slot) { return service == "FSFlush" ? FSFlush(slot) : FSClose(slot); }
+
+// One round in the file system's root `root` (the prefix): the program
+// opens "t" and changes it; another hand removes "t" and makes a new file
+// at its name, and `remade` is told the old and the new file's identity;
+// then `service` writes back. "" when the new file stands untouched, the
+// service failed with FSError 10 and said why, and nothing else is in the
+// folder; else what went wrong.
+std::string madeAgainRound(const std::string& root, const std::string& service,
+                           const std::function<void(const FileIdentity&, const FileIdentity&)>& remade) {
+  const std::string t = root + "t";
+  putFile(t, "OPENED-FILE");
+  const std::vector<std::string> before = namesIn(root);
+  CaptureOutput out;
+  if (!FSOpen(1, 1, vmString(0x3000, "t"))) return service + ": not opened";
+  FSWriteStr(1, vmString(0x3100, "PROGRAM-WROTE"));
+  const FileIdentity old = identityAt(t);
+  ::unlink(t.c_str());
+  putFile(t, "ANOTHER-PROGRAMS-NEW-FILE");
+  remade(old, identityAt(t));
+  out.clear();
+  FSError = 0;
+  const bool written = runService(service, 1);
+  const int64_t error = FSError;
+  const std::vector<std::string> lines = out.lines();
+  if (FSSlot(1).FileIsOpen) FSClose(1);
+  std::string bad;
+  if (written || error != 10) bad += service + ": answered " + std::to_string(written) + ", FSError " + std::to_string(error) + "\n";
+  const std::string line = service + ": File #1 could not be written; another file stands at its name.";
+  if (lines.empty() || lines.back() != line) bad += service + ": the last line is not \"" + line + "\"\n";
+  if (contentOf(t) != "ANOTHER-PROGRAMS-NEW-FILE") bad += service + ": the new file holds " + contentOf(t) + "\n";
+  if (namesIn(root) != before) bad += service + ": the folder holds" + joined(namesIn(root)) + "\n";
+  ::unlink(t.c_str());
+  return bad;
+}
+
+// Whether the filesystem of `folder` gives a removed file's inode number to
+// the next new file, as ext2 and ext4 do: where it does not, a round shows
+// nothing.
+bool handsNumbersOn(const std::string& folder) {
+  putFile(folder + "probe", "1");
+  const FileIdentity removed = identityAt(folder + "probe");
+  ::unlink((folder + "probe").c_str());
+  putFile(folder + "probe", "2");
+  const bool same = identityAt(folder + "probe") == removed;
+  ::unlink((folder + "probe").c_str());
+  return same;
+}
+
+// Runs a program with its output dropped: its exit status, 127 when it is
+// not installed. mkfs lives in the system's own folders, which an ordinary
+// user's PATH may leave out.
+int runProgram(const std::vector<std::string>& args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    const char* path = std::getenv("PATH");
+    ::setenv("PATH", ((path ? std::string(path) + ":" : "") + "/usr/sbin:/sbin").c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// Mounts the filesystem image `image` of type `type` at `folder` through a
+// free loop device, which lets go of the image once it is unmounted (at
+// the latest when the mount namespace of the process that mounted it
+// ends): "" when mounted, else "skip: " and why.
+std::string mountImage(const std::string& image, const std::string& type, const std::string& folder) {
+  const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+  if (control < 0) return "skip: no loop devices here (/dev/loop-control)";
+  const int backing = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+  std::string result = "skip: no free loop device";
+  // Another test may take the free device first: then the next one.
+  for (int attempt = 0; backing >= 0 && attempt < 20; ++attempt) {
+    const int n = ::ioctl(control, LOOP_CTL_GET_FREE);
+    if (n < 0) break;
+    const std::string device = "/dev/loop" + std::to_string(n);
+    const int loop = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+    if (loop < 0) {
+      result = "skip: no device node " + device;
+      break;
+    }
+    loop_config config{};
+    config.fd = static_cast<uint32_t>(backing);
+    config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+    if (::ioctl(loop, LOOP_CONFIGURE, &config) != 0) {
+      ::close(loop);
+      if (errno == EBUSY) continue;
+      break;
+    }
+    // The device stays attached while the loop descriptor is open, and
+    // then while it is mounted.
+    result = ::mount(device.c_str(), folder.c_str(), type.c_str(), 0, nullptr) == 0
+                 ? ""
+                 : "skip: this kernel does not mount " + type + " (" + std::strerror(errno) + ")";
+    ::close(loop);
+    break;
+  }
+  if (backing >= 0) ::close(backing);
+  ::close(control);
+  return result;
+}
+
+class WriteBackBeside : public FSServicesTest {
+ protected:
+  void TearDown() override {
+    writebackseams = WriteBackSeams{};
+    FSServicesTest::TearDown();
+  }
+};
+
+// The opened file removed and a new one made at its name between FSOpen
+// and the write-back, on ext2 and ext4, which give the new file the
+// removed one's inode number unless something holds the removed file: the
+// slot holds it, so FSFlush and FSClose fail with FSError 10 and the new
+// file stays. Run on a loop image in the test's own folder, as an ordinary
+// user; loop mounts need root (WriteBackBeside.AFileMadeAgainWithTheOldNumber
+// shows the same for every user).
+class FileMadeAgainOnDisk : public FSServicesTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FileMadeAgainOnDisk, IsNeverOverwritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a loop image needs root";
+  const std::string type = GetParam();
+  const std::string image = (sandbox_ / "disk.img").string();
+  const std::string disk = (sandbox_ / "disk").string();
+  fs::create_directory(disk);
+  {
+    const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 16 << 20), 0);
+    ::close(fd);
+  }
+  const int made = runProgram({"mkfs." + type, "-q", "-F", image});
+  if (made == 127) GTEST_SKIP() << "mkfs." << type << " is not installed (e2fsprogs)";
+  ASSERT_EQ(made, 0) << "mkfs." << type << " failed";
+  // The ordinary user must get through the test's folder to the disk.
+  ASSERT_EQ(::chmod(sandbox_.c_str(), 0755), 0);
+  const testing::ChildOutcome outcome = testing::inChild([&]() -> std::string {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return "skip: no mount namespace of our own";
+    if (std::string mounted = mountImage(image, type, disk); !mounted.empty()) return mounted;
+    const std::string root = disk + "/root/";
+    std::string bad;
+    if (!fs::create_directory(root)) bad = "no root folder on the disk";
+    FSRootFolder = FSPrefix = root;
+    if (bad.empty())
+      bad = testing::asOrdinaryUser(root, [&]() -> std::string {
+        if (!handsNumbersOn(root)) return type + " did not hand a removed file's number on: the rounds show nothing";
+        std::string wrong;
+        for (const char* service : {"FSFlush", "FSClose"})
+          wrong += madeAgainRound(root, service, [](const FileIdentity&, const FileIdentity&) {});
+        return wrong;
+      });
+    ::umount2(disk.c_str(), MNT_DETACH);
+    return bad;
+  });
+  if (outcome.Report.starts_with("skip: ")) GTEST_SKIP() << outcome.Report.substr(6);
+  EXPECT_TRUE(outcome.Finished && outcome.Report.empty()) << outcome.Report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, FileMadeAgainOnDisk, ::testing::Values("ext4", "ext2"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The same on any filesystem, as an ordinary user: the seam gives the new
+// file the removed one's identity, as ext2 and ext4 would if nothing held
+// the removed file. The held file has no name left, so it stands at none.
+TEST_F(WriteBackBeside, AFileMadeAgainWithTheOldNumberIsNeverOverwritten) {
+  const std::string failures = testing::asOrdinaryUser(sandbox_.string(), [&]() -> std::string {
+    std::string bad;
+    for (const char* service : {"FSFlush", "FSClose"})
+      bad += madeAgainRound(root_, service, [](const FileIdentity& old, const FileIdentity& now) {
+        writebackseams.NameIdentity = [old, now](const FileIdentity& id) { return id == now ? old : id; };
+      });
+    writebackseams = WriteBackSeams{};
+    return bad;
+  });
+  EXPECT_EQ(failures, "");
+}
+
+// A process that can open the folder for reading, one of another user
+// included, holds a lock on it (`flock -x` or `flock -s` around a backup,
+// for as long as it likes) until it is let go.
+class FolderLock {
+ public:
+  FolderLock(const std::string& folder, int kind) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0) return;
+    if (::pipe(release) != 0) {
+      ::close(ready[0]);
+      ::close(ready[1]);
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+      const char state = fd >= 0 && ::flock(fd, kind | LOCK_NB) == 0 ? 'L' : 'F';
+      (void)!::write(ready[1], &state, 1);
+      char c;
+      while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    // The guard only stops a hang; the child answers at once.
+    pollfd pfd{ready[0], POLLIN, 0};
+    char state = 0;
+    if (pid_ > 0 && ::poll(&pfd, 1, 300000) == 1 && ::read(ready[0], &state, 1) == 1) locked_ = state == 'L';
+    ::close(ready[0]);
+  }
+  ~FolderLock() {
+    if (release_ >= 0) ::close(release_);
+    if (pid_ > 0)
+      while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+      }
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool locked() const { return locked_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
+};
+
+// Whether another process's lock is still on the folder: no exclusive lock
+// can be had beside it.
+bool folderLockedElsewhere(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  if (fd >= 0) ::close(fd);
+  return held;
+}
+
+// A write-back takes no lock on its folder and waits for none: with
+// another process holding the folder, shared or exclusive, for longer than
+// the write-back may take, FSFlush and FSClose write the file at once,
+// leave no temporary file and leave the other lock as it was. The write-back
+// runs in a child whose deadline only guards against a hang (a write-back
+// that waited would wait for as long as the lock is held, here for ever).
+TEST_F(WriteBackBeside, ALockOnTheFolderNeitherStopsNorDelaysIt) {
+  for (const int kind : {LOCK_EX, LOCK_SH}) {
+    SCOPED_TRACE(kind == LOCK_EX ? "exclusive" : "shared");
+    writeHost("t", "OPENED-FILE");
+    FolderLock other(root_, kind);
+    ASSERT_TRUE(other.locked());
+    const testing::ChildOutcome outcome = testing::inChild(
+        [&]() -> std::string {
+          CaptureOutput quiet;
+          std::string bad;
+          if (!FSOpen(1, 1, str(0x3000, "t"))) return "not opened";
+          FSWriteStr(1, str(0x3100, "FLUSHED"));
+          if (!FSFlush(1) || FSError != 0) bad += "FSFlush failed\n";
+          if (readHost("t") != "FLUSHEDFILE") bad += "FSFlush wrote " + readHost("t") + "\n";
+          FSWriteStr(1, str(0x3100, "-CLOSED"));
+          if (!FSClose(1) || FSError != 0) bad += "FSClose failed\n";
+          if (readHost("t") != "FLUSHED-CLOSED") bad += "FSClose wrote " + readHost("t") + "\n";
+          return bad;
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(outcome.Finished && outcome.Report.empty()) << outcome.Report;
+    EXPECT_EQ(namesIn(root_), std::vector<std::string>({"sub", "t"}));
+    EXPECT_TRUE(folderLockedElsewhere(root_)) << "the other process's lock is gone";
+  }
+}
+
+// The name changed a third time between the write-back's exchange and its
+// exchange back: another file renamed over it during the write-back (it
+// comes out of the exchange and is put back), and then the third change.
+// Where a third file was renamed over the name, that file comes out of the
+// exchange back and cannot be put anywhere: it stays at the exchange's own
+// name, the line says where, and the next save's sweep leaves it. Where
+// the name was emptied, the file that came out goes back to it.
+TEST_F(WriteBackBeside, AFileThatCannotBePutBackIsKeptWhereNoSweepTakesIt) {
+  struct Row {
+    const char* what;
+    std::function<void(const std::string& root)> third;
+    bool kept;  // the third file kept at the exchange's name
+  };
+  const std::vector<Row> rows = {
+      {"a third file renamed over the name",
+       [](const std::string& root) { ::rename((root + "y").c_str(), (root + "t").c_str()); }, true},
+      {"the name emptied", [](const std::string& root) { ::unlink((root + "t").c_str()); }, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    writeHost("t", "OPENED-FILE");
+    writeHost("x", "SECOND-FILE");
+    writeHost("y", "THIRD-FILE");
+    CaptureOutput out;
+    ASSERT_TRUE(FSOpen(1, 1, str(0x3000, "t")));
+    FSWriteStr(1, str(0x3100, "PROGRAM-WROTE"));
+    int exchanges = 0;
+    writebackseams.Rename = [&](const std::string& from, const std::string& to, unsigned flags) {
+      if (flags & RENAME_EXCHANGE) {
+        if (++exchanges == 1) ::rename(hostPath("x").c_str(), hostPath("t").c_str());
+        else if (exchanges == 2) row.third(root_);
+      }
+      return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+    };
+    out.clear();
+    EXPECT_FALSE(FSFlush(1));
+    writebackseams = WriteBackSeams{};
+    EXPECT_EQ(exchanges, 2);
+    EXPECT_EQ(FSError, 10);
+    EXPECT_EQ(readHost("t"), "SECOND-FILE");
+    std::vector<std::string> others;
+    for (const std::string& name : namesIn(root_))
+      if (name != "sub" && name != "t" && name != "y") others.push_back(name);
+    if (!row.kept) {
+      EXPECT_EQ(others, std::vector<std::string>()) << joined(others);
+      EXPECT_EQ(out.lines().back(), "FSFlush: File #1 could not be written; another file stands at its name.");
+      FSClose(1);
+      fs::remove(hostPath("t"));
+      fs::remove(hostPath("y"));
+      continue;
+    }
+    ASSERT_EQ(others.size(), 1u) << joined(others);
+    const std::string kept = others[0];
+    EXPECT_TRUE(kept.starts_with(".tavolia-swap-")) << kept;
+    EXPECT_EQ(readHost(kept), "THIRD-FILE");
+    EXPECT_EQ(out.lines().back(), "FSFlush: File #1 could not be written; another file stands at its name, and the "
+                                  "file put there meanwhile is kept as \xE2\x80\x9E" + root_ + kept + "\xE2\x80\x9C.");
+    // The next saves in the folder, a program's and the write-back tried
+    // again, sweep it and leave the file.
+    EXPECT_TRUE(FSBinSave(str(0x3000, "p.obj"), 0x1000, 0x1003, 6));
+    EXPECT_FALSE(FSClose(1));
+    EXPECT_EQ(readHost(kept), "THIRD-FILE");
+    EXPECT_EQ(readHost("t"), "SECOND-FILE");
+    fs::remove(hostPath(kept));
+    fs::remove(hostPath("p.obj"));
+    fs::remove(hostPath("t"));
+  }
+}
+
+// On a filesystem that cannot exchange two names (FUSE, say) the opened
+// file is written in place. Undisturbed, that writes it; with another file
+// renamed over the name meanwhile, the bytes reach no file at the name, and
+// the write-back says so as the exchange does: another file stands at its
+// name (FSError 10), and that file is untouched.
+TEST_F(WriteBackBeside, WithoutAnExchangeAFileRenamedOverTheNameIsSaidToStandThere) {
+  for (const bool disturbed : {false, true}) {
+    SCOPED_TRACE(disturbed ? "disturbed" : "undisturbed");
+    writeHost("t", "OPENED-FILE");
+    writeHost("x", "SECOND-FILE");
+    CaptureOutput out;
+    ASSERT_TRUE(FSOpen(1, 1, str(0x3000, "t")));
+    FSWriteStr(1, str(0x3100, "PROGRAM-WROTE"));
+    bool renamed = false;
+    writebackseams.Rename = [&](const std::string&, const std::string&, unsigned) {
+      if (disturbed && !renamed) ::rename(hostPath("x").c_str(), hostPath("t").c_str());
+      renamed = true;
+      errno = EINVAL;
+      return -1;
+    };
+    out.clear();
+    EXPECT_EQ(FSFlush(1), !disturbed);
+    writebackseams = WriteBackSeams{};
+    EXPECT_TRUE(renamed) << "no exchange was tried";
+    if (disturbed) {
+      EXPECT_EQ(FSError, 10);
+      EXPECT_EQ(out.lines().back(), "FSFlush: File #1 could not be written; another file stands at its name.");
+      EXPECT_EQ(readHost("t"), "SECOND-FILE");
+      EXPECT_EQ(namesIn(root_), std::vector<std::string>({"sub", "t"}));
+    } else {
+      EXPECT_EQ(FSError, 0);
+      EXPECT_EQ(readHost("t"), "PROGRAM-WROTE");
+      EXPECT_EQ(namesIn(root_), std::vector<std::string>({"sub", "t", "x"}));
+    }
+    FSClose(1);
+    fs::remove(hostPath("t"));
+    fs::remove(hostPath("x"));
+  }
+}
+
+// The descriptors this process has open.
+std::size_t openDescriptors() {
+  std::size_t n = 0;
+  for (auto it = fs::directory_iterator("/proc/self/fd"); it != fs::directory_iterator(); ++it) ++n;
+  return n;
+}
+
+// Every slot holds one descriptor for its open file and no more, however
+// often it is written back: a program with all sixteen slots open uses
+// sixteen. Two slots that opened one file go on with the new file that the
+// other's write-back put in its place. Closing a slot lets its file go, and
+// so does a machine's start (the file table's reset) for all of them.
+TEST_F(WriteBackBeside, EachOpenSlotHoldsOneDescriptor) {
+  CaptureOutput quiet;
+  const std::size_t before = openDescriptors();
+  for (int64_t n = 0; n < 16; ++n) {
+    const std::string name = "f" + std::to_string(std::min<int64_t>(n, 14));
+    if (n < 15) writeHost(name, "OPENED");
+    ASSERT_TRUE(FSOpen(n, 1, str(0x3000, name))) << n;
+  }
+  EXPECT_EQ(openDescriptors(), before + 16);
+  for (int round = 0; round < 3; ++round)
+    for (int64_t n = 0; n < 16; ++n) {
+      EXPECT_EQ(FSWriteByte(n, 'A' + round), 1);
+      EXPECT_TRUE(FSFlush(n)) << "slot " << n << ", round " << round;
+    }
+  EXPECT_EQ(openDescriptors(), before + 16);
+  EXPECT_EQ(readHost("f0"), "ABCNED");
+  EXPECT_EQ(readHost("f14"), "ABCNED");
+  for (int64_t n = 0; n < 8; ++n) EXPECT_TRUE(FSClose(n));
+  EXPECT_EQ(openDescriptors(), before + 8);
+  FSResetFileTable();
+  EXPECT_EQ(openDescriptors(), before);
+}
+
+}  // namespace
+}  // namespace tav

@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                                true, {1, 5}},
                       FindCase{"PassesOverAMatchAtTheCursorAcrossARowEnd", {"xxa", "bab"}, 3, "ab", true, {1, 3}, true,
                                {2, 2}},
+                      // Both "a" of the row's last two bytes could begin it; the first does not.
+                      FindCase{"FromTheSecondPlaceInARowsLastBytes", {"xaa", "ab"}, 3, "aab", false, {1, 1}, true,
+                               {1, 3}},
                       FindCase{"AcrossARowLongerThanTheWidth", {"xxab", "c"}, 3, "abc", true, {1, 1}, true, {1, 3}},
                       FindCase{"NotAcrossAShortRow", {"xa", "bc"}, 3, "abc", true, {1, 1}, false, {1, 1}},
                       FindCase{"NotAcrossTheDocumentsEnd", {"xxa"}, 3, "ab", true, {1, 1}, false, {1, 1}},

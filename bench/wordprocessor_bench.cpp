@@ -7,7 +7,8 @@
 // paragraph of 1 to 20 MB at a flat cost per MB and in a document whose
 // last row is full as in one a byte longer; pasting many paragraphs into
 // long documents and paragraphs; one search and one "Ändern & Suchen"
-// through 10 MB of a letter and of one paragraph.
+// through 10 MB of a letter and of one paragraph, for a word whose first
+// letter is frequent and for one whose first letter is rare.
 #include <benchmark/benchmark.h>
 
 #include "screen/dialogs.h"
@@ -15,6 +16,7 @@
 #include "screen/output.h"
 #include "screen/window.h"
 #include "tools/diag.h"
+#include "tools/textcase.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/document.h"
 #include "wordprocessor/menus.h"
@@ -313,21 +315,25 @@ namespace {
 // through one paragraph (a file without line ends, range 0 = 1), with the
 // case ignored (range 1 = 1) and not. With range 2 = 1 "Ä" stands on the
 // same word at the start, replaces it by itself and searches on; else ^N's
-// TavoliaFind alone.
+// TavoliaFind alone. The word is "Schluss" (range 3 = 0), whose first
+// letter the text has in every few words, or "Zuletzt" (range 3 = 1),
+// whose first letter it never has: then nearly all the time goes into
+// looking for that letter, and what the search costs per row shows.
 void BM_FindThroughTenMegabytes(benchmark::State& state) {
   if (!wordProcessorWindow()) {
     state.SkipWithError("window 0 could not be initialised");
     return;
   }
   const bool letter = state.range(0) == 0;
+  const std::string word = state.range(3) == 1 ? "Zuletzt" : "Schluss";
   TavoliaLines.assign(1, Text());
   TavoliaLineCount = TavoliaCursorLine = 0;
-  TavoliaLoadText(Text("Schluss " + (letter ? proseText(10 << 20, "Stuhl") : streetParagraph(10 << 20)) + " Schluss"),
+  TavoliaLoadText(Text(word + " " + (letter ? proseText(10 << 20, "Stuhl") : streetParagraph(10 << 20)) + " " + word),
                   false);
   TavoliaIgnoreCase = state.range(1) == 1;
   TavoliaMenuState = 3;
-  TavoliaSearchText = Text(TavoliaIgnoreCase ? "schluss" : "Schluss");
-  TavoliaReplaceText = Text("Schluss");
+  TavoliaSearchText = TavoliaIgnoreCase ? lowertext(Text(word)) : Text(word);
+  TavoliaReplaceText = Text(word);
   const bool change = state.range(2) == 1;
   int64_t line = 0;
   for (auto _ : state) {
@@ -345,13 +351,8 @@ void BM_FindThroughTenMegabytes(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * (10 << 20));
 }
 BENCHMARK(BM_FindThroughTenMegabytes)
-    ->ArgNames({"paragraph", "nocase", "change"})
-    ->Args({0, 0, 0})
-    ->Args({0, 1, 0})
-    ->Args({1, 0, 0})
-    ->Args({1, 1, 0})
-    ->Args({0, 1, 1})
-    ->Args({1, 1, 1})
+    ->ArgNames({"paragraph", "nocase", "change", "rare"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -144,10 +144,6 @@ void cpu68_SignalCores() {
   s.changed.notify_all();
 }
 
-void cpu68_Core01() { coreThread(1, cpu68_MachineNumber.load()); }
-void cpu68_Core02() { coreThread(2, cpu68_MachineNumber.load()); }
-void cpu68_Core03() { coreThread(3, cpu68_MachineNumber.load()); }
-
 void cpu68_JoinCoreThreads() {
   // From here on no thread of the earlier start takes up a core again, even
   // one that is given up on below and goes on later.

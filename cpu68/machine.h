@@ -46,11 +46,6 @@ void cpu68_CORECONT(uint64_t core);
 // Builds core 0's handler table from the entry table.
 void cpu68_BuildHandlers_Core00();
 
-// The thread bodies of cores 1-3.
-void cpu68_Core01();
-void cpu68_Core02();
-void cpu68_Core03();
-
 // Clears cpu68_CoresRunning and every core's R, then waits until every core
 // thread has ended and is gone. Machine start calls it, and so does the word
 // processor's program thread on its way out; at the process's end the core

@@ -43,7 +43,11 @@ const std::array<char, 256>& foldTable() {
 void appendFolded(std::string& to, std::string_view bytes, const std::array<char, 256>& fold) {
   const size_t at = to.size();
   to.resize(at + bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i) to[at + i] = fold[static_cast<uint8_t>(bytes[i])];
+  // Through local pointers: a byte stored through the string itself could
+  // be its own data pointer to the compiler, loaded again for every byte.
+  char* out = to.data() + at;
+  const char* const table = fold.data();
+  for (const char c : bytes) *out++ = table[static_cast<uint8_t>(c)];
 }
 
 // Whether row `line` of `lines` goes on in the next row: it is full (a row
@@ -93,25 +97,6 @@ bool matchAt(const std::vector<Text>& lines, int64_t count, int64_t line, int64_
   return TavoliaCharacterBoundary(lines, count, endLine, endColumn);
 }
 
-// Where `wanted` (not empty) first stands wholly in `row` from index
-// `from` on, or the row's size. A first byte that the text has often (an
-// "S" in a German text) is passed by its last byte before the rest is
-// compared.
-int64_t firstIn(std::string_view row, int64_t from, std::string_view wanted) {
-  const size_t n = wanted.size();
-  if (n > row.size()) return static_cast<int64_t>(row.size());
-  const char* p = row.data() + from;
-  const char* const last = row.data() + (row.size() - n);  // the last place a match can begin
-  const char first = wanted[0], end = wanted[n - 1];
-  while (p <= last) {
-    p = static_cast<const char*>(std::memchr(p, first, static_cast<size_t>(last - p) + 1));
-    if (p == nullptr) break;
-    if (p[n - 1] == end && std::memcmp(p + 1, wanted.data() + 1, n - 1) == 0) return p - row.data();
-    ++p;
-  }
-  return static_cast<int64_t>(row.size());
-}
-
 // The search text as the search compares it.
 std::string wantedText(const std::array<char, 256>& fold) {
   std::string wanted;
@@ -128,56 +113,57 @@ std::string wantedText(const std::array<char, 256>& fold) {
 // and an escape in the search text finds only a whole escape.
 //
 // Each row is searched where it lies (folded into one reused buffer only
-// while the case is ignored); a match over its end begins in its last bytes
-// and is read on into the next rows where it does: a search costs the
-// bytes up to its match and copies none of them when the case counts.
+// while the case is ignored), in one pass for the search text's first
+// byte: a place where the whole text fits in the row is compared there
+// (its last byte before the rest, so that a first letter the text has
+// often costs no compare call), one in the row's last n - 1 bytes is read
+// on into the next rows when the row goes on. A row without the first
+// byte costs one scan, nothing more: a search costs the bytes up to its
+// match and copies none of them when the case counts.
 Match nextMatch(const std::vector<Text>& lines, int64_t count, int64_t line, int64_t column) {
   if (TavoliaSearchText.empty()) return {0, 0};
   const std::array<char, 256>& fold = foldTable();
   const bool folding = TavoliaIgnoreCase;
   const std::string wanted = wantedText(fold);
   const int64_t n = static_cast<int64_t>(wanted.size());
+  const char first = wanted[0], end = wanted[static_cast<size_t>(n - 1)];
   line = std::max<int64_t>(line, 1);
   column = std::max<int64_t>(column, 1);
   std::string folded;  // the row as the search compares it, while the case is ignored
   while (line <= count) {
     const std::string& text = lines[static_cast<size_t>(line)].Elements;
     const int64_t size = static_cast<int64_t>(text.size());
+    const bool goesOn = continues(lines, count, line);
     if (column > size) {
-      if (continues(lines, count, line)) {
-        column -= size;
-      } else {
-        column = 1;
-      }
+      column = goesOn ? column - size : 1;
       ++line;
       continue;
     }
-    std::string_view row = text;
-    if (folding) {
-      folded.clear();
-      appendFolded(folded, text, fold);
-      row = folded;
-    }
-    // Matches over the row's end begin in its last n - 1 bytes.
-    const bool over = n > 1 && continues(lines, count, line);
-    const int64_t tail = size - (n - 1);
-    for (int64_t from = column - 1;;) {
-      int64_t k = firstIn(row, from, wanted);
-      if (over) {
-        for (int64_t p = std::max(from, tail); p < k; ++p) {
-          const size_t here = static_cast<size_t>(size - p);
-          const std::string_view rest = std::string_view(wanted).substr(here);
-          if (row[static_cast<size_t>(p)] == wanted[0] &&
-              row.substr(static_cast<size_t>(p)) == wanted.substr(0, here) &&
-              readsOn(lines, count, line + 1, 1, rest, fold)) {
-            k = p;
-            break;
-          }
-        }
+    // The last place where a match can begin: where the whole text still
+    // fits, or the row's last byte when the row goes on.
+    const int64_t last = goesOn ? size - 1 : size - n;
+    if (column - 1 <= last) {
+      const char* row = text.data();
+      if (folding) {
+        folded.clear();
+        appendFolded(folded, text, fold);
+        row = folded.data();
       }
-      if (k == size) break;
-      if (matchAt(lines, count, line, k + 1, wanted, fold)) return {line, k + 1};
-      from = k + 1;
+      for (int64_t k = column - 1; k <= last; ++k) {
+        const void* at = std::memchr(row + k, first, static_cast<size_t>(last - k) + 1);
+        if (at == nullptr) break;
+        k = static_cast<const char*>(at) - row;
+        const int64_t here = size - k;  // the row's bytes from k on
+        bool reads = false;
+        if (here >= n) {
+          reads = row[k + n - 1] == end && std::memcmp(row + k + 1, wanted.data() + 1, static_cast<size_t>(n - 1)) == 0;
+        } else {
+          const std::string_view rest = std::string_view(wanted).substr(static_cast<size_t>(here));
+          reads = std::memcmp(row + k, wanted.data(), static_cast<size_t>(here)) == 0 &&
+                  readsOn(lines, count, line + 1, 1, rest, fold);
+        }
+        if (reads && matchAt(lines, count, line, k + 1, wanted, fold)) return {line, k + 1};
+      }
     }
     ++line;
     column = 1;

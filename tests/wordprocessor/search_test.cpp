@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                                true, {1, 5}},
                       FindCase{"PassesOverAMatchAtTheCursorAcrossARowEnd", {"xxa", "bab"}, 3, "ab", true, {1, 3}, true,
                                {2, 2}},
+                      // Both "a" of the row's last two bytes could begin it; the first does not.
+                      FindCase{"FromTheSecondPlaceInARowsLastBytes", {"xaa", "ab"}, 3, "aab", false, {1, 1}, true,
+                               {1, 3}},
                       FindCase{"AcrossARowLongerThanTheWidth", {"xxab", "c"}, 3, "abc", true, {1, 1}, true, {1, 3}},
                       FindCase{"NotAcrossAShortRow", {"xa", "bc"}, 3, "abc", true, {1, 1}, false, {1, 1}},
                       FindCase{"NotAcrossTheDocumentsEnd", {"xxa"}, 3, "ab", true, {1, 1}, false, {1, 1}},
@@ -496,7 +499,9 @@ TEST_F(ReplaceAllSameAsOneAtATime, GeneratedLettersAgreeWithAPlainReplaceOfEachP
 // paragraphs of words, letters held as escapes and an emoji's pair, each
 // behind a run of blanks of every length, so that every character is cut
 // by a row end at every place; at narrow widths, where a search text runs
-// over several rows, and the usual one; the case ignored and not.
+// over several rows, and the usual one; the case ignored and not; search
+// texts whose first letter the words have often and one whose first letter
+// they have rarely.
 TEST_F(EditorTest, FindStepsThroughTheMatchesAPlainSearchFinds) {
   const auto esc = [](const char* hex) { return "\x1B" + std::string(hex) + "\x1D"; };
   const std::vector<std::string> words = {"Wort", "WORT", "wort", "2013", "de", "DE", "\xC4rger", "\xE4rger", "ab",
@@ -509,7 +514,8 @@ TEST_F(EditorTest, FindStepsThroughTheMatchesAPlainSearchFinds) {
   const std::vector<Search> searches = {
       {"wort", true},   {"Wort", false},  {"2013", true},  {"de", true},         {"\xE4rger", true},
       {"ab", false},    {"a", true},      {"aab aab", true}, {esc("2013"), true}, {esc("DE00"), true},
-      {"wort wort", true}, {"rt" + esc("20AC") + "w", true}, {"d", true}, {"E", false}};
+      {"wort wort", true}, {"rt" + esc("20AC") + "w", true}, {"d", true}, {"E", false},
+      {"\xC4rger", false}};  // a first letter that most rows lack: some have it only in their last bytes
   SeededNumbers next{98};
   int round = 0;
   for (const int64_t width : {3, 4, 5, 7, 10, 120}) {

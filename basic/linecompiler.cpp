@@ -347,7 +347,8 @@ struct StatementRow {
 
 void after(std::size_t word) { bas_ScanText = from(static_cast<int64_t>(word) + 1); }
 
-constexpr std::array<StatementRow, 41> kStatementRows = {{
+// The compiler counts the rows, so no empty row can stand in the table.
+constexpr auto kStatementRows = std::to_array<StatementRow>({
     {voc::PROCEDURE, true, [] { after(voc::PROCEDURE.size()); bas_CompileProcHeader(bas_HeaderProcedure); }},
     {voc::FUNCTION, true, [] { after(voc::FUNCTION.size()); bas_CompileProcHeader(bas_HeaderFunction); }},
     {voc::DATAMEM, false, compileDatamem},
@@ -412,7 +413,9 @@ constexpr std::array<StatementRow, 41> kStatementRows = {{
     {voc::LISTOFF, false, [] { bas_ListLevel -= 1; }},
     {voc::DEBUGON, false, [] { bas_DebugLevel += 1; }},
     {voc::DEBUGOFF, false, [] { bas_DebugLevel -= 1; }},
-}};
+});
+static_assert(std::ranges::none_of(kStatementRows, [](const StatementRow& r) { return r.Word.empty() || r.Compile == nullptr; }),
+              "every statement row has a word and a compiler");
 
 // Most words asked for differ in the first byte; it is looked at alone first.
 bool beginsWith(std::string_view statement, std::string_view word) {

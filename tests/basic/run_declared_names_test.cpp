@@ -248,8 +248,11 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
       expectHintCompiles(*this, GetParam(), row.Lines, error);
       continue;
     }
-    ASSERT_TRUE(r.Compiled) << r.Listing;
-    ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+    // A row that fails does not hide the rows behind it.
+    EXPECT_TRUE(r.Compiled) << r.Listing;
+    if (!r.Compiled) continue;
+    EXPECT_TRUE(r.Assembled) << r.AssemblyReport;
+    if (!r.Assembled) continue;
     EXPECT_TRUE(r.Ran) << rows(r.Screen);
     EXPECT_EQ(rows(r.Lines), rows(row.Shown)) << r.Assembly;
   }

@@ -45,6 +45,17 @@ bool itemSize(Text& item, int64_t& size) {
   return true;
 }
 
+// An item that holds a byte no name holds is refused, naming it: S=5 would
+// otherwise be entered as a name no statement can reach, and MAX stay
+// undeclared until its first use.
+bool itemIsName(const Text& item) {
+  const std::string& s = item.Elements;
+  if (std::all_of(s.begin(), s.end(), [](char c) { return bas_IsWideNameByte(static_cast<uint8_t>(c)); })) return true;
+  const std::string why = s.find('=') != std::string::npos ? "declarations take no value" : "a declaration lists names";
+  bas_ErrorSaying(bas_ErrNameExpected, s + ": " + why);
+  return false;
+}
+
 // Walks the items of a declaration: fn(item, size) returns false to end it.
 template <typename Fn>
 void forEachItem(Fn fn) {
@@ -120,6 +131,7 @@ void bas_CompileVAR() {
   bas_RefuseFloatingType(type);
   bas_ScanText = items;
   forEachItem([type](Text name, int64_t size) {
+    if (!itemIsName(name)) return false;
     // A second entry of a name takes its space but is never found.
     if (bas_FindGlobal(name) < static_cast<int64_t>(bas_GlobalTable.size())) bas_Error(bas_ErrRedefined);
     if (bas_AddGlobal({std::move(name), type, bas_VarOffset, size, 0, 0})) bas_VarOffset += size;
@@ -134,6 +146,7 @@ void bas_CompileLocalDecl(int64_t kind) {
   bas_RefuseFloatingType(type);
   bas_ScanText = std::move(items);
   forEachItem([type, kind](Text name, int64_t size) {
+    if (!itemIsName(name)) return false;
     if (bas_FindLocal(name) < static_cast<int64_t>(bas_LocalTable.size())) {
       bas_Error(bas_ErrRedefined);
       return false;

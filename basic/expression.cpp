@@ -328,9 +328,12 @@ void bas_CompileUnary() {
       bas_NameReading notReading = declared;
       notReading.Shorter = 0;
       notReading.Word = voc::NOT;
+      // NOT reads the rest of the name as its operand where that rest is
+      // operands (NOT1, NOTA beside A), or the operand behind the name NOT.
       const std::size_t restAt = at + voc::NOT.size();
-      if (bas_ReadDeclaredName(bas_ScanText.Elements, restAt, {}, false).Length > 0 ||
-          (restAt < bas_ScanText.Elements.size() && !bas_IsNameByte(bas_ScanText.at0(restAt)))) {
+      const std::size_t end = at + declared.Length;
+      if (bas_OperandsFill(bas_ScanText.Elements, restAt, end, false) ||
+          (restAt == end && restAt < bas_ScanText.Elements.size() && !bas_IsNameByte(bas_ScanText.at0(restAt)))) {
         bas_RefuseTwoReadings(bas_TwoNameReadings(bas_ScanText.Elements, at, notReading));
         bas_ExprAbandoned = true;
         return;

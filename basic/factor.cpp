@@ -11,6 +11,7 @@
 #include "basic/labels.h"
 #include "basic/reference.h"
 #include "basic/reserved.h"
+#include "basic/procedures.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
@@ -477,7 +478,7 @@ void compileName() {
   bas_ScanText = wide.empty() ? name : wide;
   bas_ScanPos = 1;
   bas_LoadScanChar();
-  bas_Error(bas_ErrNotDefined);
+  bas_UndefinedName(bas_ScanText);
 }
 
 }  // namespace

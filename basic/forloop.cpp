@@ -105,6 +105,13 @@ void storeStep(const bas_ForEntry& e) {
   bas_CompileStore(Text(), e.StepTemp);
 }
 
+// A loop whose head was refused (error 172) is still opened, without code,
+// so that its NEXT adds no error of its own.
+void refusedLoop(bas_ForEntry entry) {
+  entry.Refused = true;
+  bas_OpenConstruct(bas_For, std::move(entry));
+}
+
 }  // namespace
 
 void bas_CompileFORHead() {
@@ -117,8 +124,10 @@ void bas_CompileFORHead() {
   std::string step;
   // TO and DOWNTO outside the names the program declares: FOR TOTAL=1 TO 3.
   constexpr std::array<std::string_view, 2> kLimitWords = {voc::TO, voc::DOWNTO};
-  const auto [at, which] = bas_FindWordOutsideNames(t, kLimitWords, t.size() > 2 ? t.size() - 2 : 0);
-  if (which == kLimitWords.size()) return;  // refused: two readings
+  const bas_WordFound limitWord = bas_FindWordOutsideNames(t, {kLimitWords, true, bas_WordSide::Assignment}, t.size() > 2 ? t.size() - 2 : 0);
+  if (limitWord.Refused) return refusedLoop(std::move(entry));
+  const std::size_t at = limitWord.At;
+  const std::size_t which = limitWord.Which;
   const bool found = at != std::string::npos;
   if (found) {
     entry.Down = which == 1 ? 1 : 0;
@@ -131,8 +140,9 @@ void bas_CompileFORHead() {
   bas_CompileAssignment();
   const std::string v = bas_AssignName.Elements;
   constexpr std::array<std::string_view, 1> kStepWord = {voc::STEP};
-  const auto [stepAt, stepWhich] = bas_FindWordOutsideNames(limit, kStepWord, limit.size() > 4 ? limit.size() - 4 : 0);
-  if (stepWhich == kStepWord.size()) return;
+  const bas_WordFound stepWord = bas_FindWordOutsideNames(limit, {kStepWord}, limit.size() > 4 ? limit.size() - 4 : 0);
+  if (stepWord.Refused) return refusedLoop(std::move(entry));
+  const std::size_t stepAt = stepWord.At;
   if (stepAt != std::string::npos) {
     step = limit.substr(stepAt + voc::STEP.size());
     limit.resize(stepAt);
@@ -178,6 +188,7 @@ void bas_CompileFOR() {
   if (bas_For.Depth <= 0) return bas_Error(bas_ErrNextWithoutFor);
   bas_For.Depth -= 1;
   const bas_ForEntry e = bas_For.Stack[static_cast<std::size_t>(bas_For.Depth)];
+  if (e.Refused) return;
   std::size_t first = 0;
   if (e.Down == 1 && !e.LimitTest.empty()) {
     if (e.StepTemp >= 0) storeStep(e);

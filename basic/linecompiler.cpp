@@ -61,6 +61,7 @@ void emit(std::string_view a, const Text& b = Text()) { bas_EmitLine(concat(a, b
 void resetProcedureState() {
   bas_FrameKind = 0;
   bas_LocalTable.clear();
+  bas_KindParameters.clear();
   bas_LocalSize = 0;
   bas_NextRegister = bas_Target68() ? 3 : 0;
   bas_SavedRegisters = 0;
@@ -347,7 +348,8 @@ struct StatementRow {
 
 void after(std::size_t word) { bas_ScanText = from(static_cast<int64_t>(word) + 1); }
 
-constexpr std::array<StatementRow, 41> kStatementRows = {{
+// The compiler counts the rows, so no empty row can stand in the table.
+constexpr auto kStatementRows = std::to_array<StatementRow>({
     {voc::PROCEDURE, true, [] { after(voc::PROCEDURE.size()); bas_CompileProcHeader(bas_HeaderProcedure); }},
     {voc::FUNCTION, true, [] { after(voc::FUNCTION.size()); bas_CompileProcHeader(bas_HeaderFunction); }},
     {voc::DATAMEM, false, compileDatamem},
@@ -412,7 +414,9 @@ constexpr std::array<StatementRow, 41> kStatementRows = {{
     {voc::LISTOFF, false, [] { bas_ListLevel -= 1; }},
     {voc::DEBUGON, false, [] { bas_DebugLevel += 1; }},
     {voc::DEBUGOFF, false, [] { bas_DebugLevel -= 1; }},
-}};
+});
+static_assert(std::ranges::none_of(kStatementRows, [](const StatementRow& r) { return r.Word.empty() || r.Compile == nullptr; }),
+              "every statement row has a word and a compiler");
 
 // Most words asked for differ in the first byte; it is looked at alone first.
 bool beginsWith(std::string_view statement, std::string_view word) {
@@ -423,13 +427,62 @@ bool takes(const StatementRow& row, std::string_view statement) {
   return row.Prefix ? beginsWith(statement, row.Word) : statement == row.Word;
 }
 
+// The words of a FOR's limit (TO, DOWNTO) outside the names in s, or a
+// name they split: the FOR reading of the text holds one.
+bool holdsLimitWord(const std::string& s) {
+  constexpr std::array<std::string_view, 2> kLimitWords = {voc::TO, voc::DOWNTO};
+  const bas_WordFound w = bas_FindWordOutsideNames(s, {kLimitWords, true, bas_WordSide::Assignment,
+                                                       bas_WordSide::Expression, true}, s.size());
+  return w.At != std::string::npos || w.Refused;
+}
+
+bool holdsThen(const std::string& s) {
+  constexpr std::array<std::string_view, 1> kThen = {voc::THEN};
+  const bas_WordFound w =
+      bas_FindWordOutsideNames(s, {kThen, false, bas_WordSide::Expression, bas_WordSide::Statement, true}, s.size());
+  return w.At != std::string::npos || w.Refused;
+}
+
+// The text behind a type name is a list of names, after a STRING's length.
+bool namesOnly(std::string_view rest) {
+  if (rest.starts_with('(')) {
+    const std::size_t close = rest.find(')');
+    if (close == std::string_view::npos) return false;
+    rest.remove_prefix(close + 1);
+  }
+  return std::all_of(rest.begin(), rest.end(), [](char c) { return c == ',' || bas_IsWideNameByte(static_cast<uint8_t>(c)); });
+}
+
+// The keyword's own reading compiles: FOR only with TO or DOWNTO, PROGRAM
+// and COMMAND only as the program's first statement, a declaration only of
+// names.
+bool keywordReadingCompiles(const std::string& s, std::string_view keyword) {
+  const std::string rest = s.substr(keyword.size());
+  if (keyword == voc::FOR) return holdsLimitWord(rest);
+  if (keyword == voc::PROGRAM || keyword == voc::COMMAND) return bas_ProgramState == 0 && bas_CodeEmitted != 1;
+  for (int64_t code = 1; code < bas_TypeCount; ++code)
+    if (keyword == bas_TypeNames[code].Elements) return namesOnly(rest);
+  return true;
+}
+
+// The assignment's reading compiles where the text behind "=" is an
+// expression: it holds none of the words the keyword's statement looks for.
+bool assignmentReadingCompiles(const std::string& s, std::string_view keyword) {
+  const std::size_t equals = s.find('=');
+  const std::string value = equals == std::string::npos ? std::string() : s.substr(equals + 1);
+  if (keyword == voc::FOR) return !holdsLimitWord(value);
+  if (keyword == voc::IF) return !holdsThen(value);
+  return true;
+}
+
 // The statement reads as the assignment of a variable in scope or the call
 // of a routine whose name is longer than the keyword it begins with (the
 // whole leading name, or one with parameters and an operand behind it:
-// DATALOAD 3): that reading comes first. Where the keyword's reading would
-// find a declared name behind the keyword too (BYTES beside a variable S,
-// RESULTAT beside AT), the statement is refused naming both; true when it
-// is taken either way.
+// DATALOAD 3). Where only one of that reading and the keyword's compiles,
+// it is taken; where both do and the keyword's reading finds a declared
+// name behind the keyword (BYTESWAP beside a variable SWAP, RESULTAT beside
+// AT), the statement is refused naming both. True when the name's reading
+// or the refusal took the statement.
 bool nameTakesStatement(const std::string& s, std::string_view keyword) {
   const std::size_t run = bas_LeadingNameLength(s);
   const int64_t call = bas_LongestRoutineBeginning(s, run);
@@ -438,10 +491,15 @@ bool nameTakesStatement(const std::string& s, std::string_view keyword) {
   if (call >= 0) {
     const bas_Procedure& routine = bas_ProcTable[static_cast<std::size_t>(call)];
     const auto name = static_cast<std::size_t>(routine.Name.size());
-    calls = name > keyword.size() && (name == run || (routine.ParamCount > 0 && bas_OperandAt(s, name, true)));
+    // FORI=1TO3 is no call of a procedure FORI: an assignment's "=" follows.
+    calls = name > keyword.size() && ((name == run && (run == s.size() || s[run] != '=')) ||
+                                      (routine.ParamCount > 0 && bas_OperandAt(s, name, true)));
   }
   if (!assigns && !calls) return false;
-  if (bas_ReadDeclaredName(s, keyword.size(), {}, true).Length > 0) {
+  const bool keywordCompiles =
+      bas_ReadDeclaredName(s, keyword.size(), {}, true).Length > 0 && keywordReadingCompiles(s, keyword);
+  if (keywordCompiles && !calls && !assignmentReadingCompiles(s, keyword)) return false;
+  if (keywordCompiles) {
     bas_RefuseTwoReadings((assigns ? "assignment to " + s.substr(0, run)
                                    : "call of " + bas_ProcTable[static_cast<std::size_t>(call)].Name.Elements) +
                           " or " + std::string(keyword) + " statement");

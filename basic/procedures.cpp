@@ -109,16 +109,36 @@ bool readParameters(bas_Procedure& proc, int64_t& count) {
     for (;;) {
       NameRead n = readName();
       if (n.Name.empty()) bas_Error(bas_ErrParameterDefinition);
-      if (cut(n.Name, voc::PRIVATE)) {
-        bas_FrameKind = 2;
-      } else if (cut(n.Name, voc::REGISTER)) {
-        bas_FrameKind = 3;
-      } else if (bas_FrameKind == 0) {
-        bas_FrameKind = 1;
+      const Text whole(n.Name);
+      // Blanks are gone, so VAR IANTE and VARIANTE are one text: the kind
+      // words are read off its start. Where the whole text is a name the
+      // routine can see, an untyped parameter (bound to a global) is that
+      // name; a typed one reads both ways and is refused.
+      const bool visible = bas_FindGlobal(whole) < static_cast<int64_t>(bas_GlobalTable.size()) ||
+                           bas_ProcIndexByName.contains(whole);
+      const bool untyped = n.Stop == ')' || n.Stop == ';';
+      std::string kind;
+      if (!(visible && untyped)) {
+        if (cut(n.Name, voc::PRIVATE)) {
+          bas_FrameKind = 2;
+          kind = voc::PRIVATE;
+        } else if (cut(n.Name, voc::REGISTER)) {
+          bas_FrameKind = 3;
+          kind = voc::REGISTER;
+        }
+        if (reference == 0) {
+          const std::string before = n.Name;
+          if (cut(n.Name, "PTR")) reference = 100;
+          else if (cut(n.Name, "VAR")) reference = 200;
+          if (before != n.Name) kind += (kind.empty() ? "" : " ") + before.substr(0, 3);
+        }
       }
-      if (reference == 0) {
-        if (cut(n.Name, "PTR")) reference = 100;
-        else if (cut(n.Name, "VAR")) reference = 200;
+      if (bas_FrameKind == 0) bas_FrameKind = 1;
+      if (!kind.empty() && !n.Name.empty()) {
+        if (visible)
+          bas_RefuseTwoReadings("parameter " + whole.Elements + " or " + kind + " parameter " + n.Name +
+                                ": rename the parameter");
+        bas_KindParameters.push_back({whole, Text(n.Name), kind});
       }
       const int64_t slot = p + g - 1;
       if (slot > bas_MaxParams) {
@@ -265,9 +285,18 @@ void emitRegisterSave() {
 
 }  // namespace
 
+void bas_UndefinedName(const Text& name) {
+  for (const bas_KindParameter& p : bas_KindParameters)
+    if (p.Whole == name)
+      return bas_ErrorSaying(bas_ErrNotDefined,
+                             name.Elements + ": the parameter is " + p.Name.Elements + " (" + p.Kind + ")");
+  bas_Error(bas_ErrNotDefined);
+}
+
 void bas_CompileProcHeader(int64_t kind) {
   if (static_cast<int64_t>(bas_ProcTable.size()) >= bas_MaxProcs) return bas_Error(kErrNoMoreProcs);
   if (bas_BlockKind != 0) return bas_Error(kErrNested);
+  bas_KindParameters.clear();
   const Text header = bas_ScanText;
   NameRead n = readName();
   Text name(n.Name);

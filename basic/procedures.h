@@ -32,12 +32,18 @@
 
 #include <cstdint>
 
+#include "tools/text.h"
+
 namespace tav {
 
 inline constexpr int64_t bas_HeaderProcedure = 0;
 inline constexpr int64_t bas_HeaderFunction = 255;
 
 void bas_CompileProcHeader(int64_t kind);
+// Error 111 for a name no declaration takes; where it is the written name of
+// a parameter read behind its kind words, the error says so
+// ("VARMEMQL: the parameter is MEMQL (VAR)").
+void bas_UndefinedName(const Text& name);
 void bas_CompileBEGIN();
 // The lines that give a procedure's saved REGISTER variables back, placed
 // before each of its returns; none when it saved nothing.

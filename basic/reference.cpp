@@ -7,6 +7,7 @@
 #include "basic/declarations.h"
 #include "basic/emit.h"
 #include "basic/errors.h"
+#include "basic/procedures.h"
 #include "basic/reserved.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
@@ -174,7 +175,7 @@ void bas_CompileVARPTR() {
   if (global < static_cast<int64_t>(bas_GlobalTable.size()))
     return compileGlobal(bas_GlobalTable[static_cast<std::size_t>(global)], kind);
 
-  if (kind >= 200) return bas_Error(isDecimalNumber(argument) ? bas_ErrNumberForVar : bas_ErrNotDefined);
+  if (kind >= 200) return isDecimalNumber(argument) ? bas_Error(bas_ErrNumberForVar) : bas_UndefinedName(argument);
 
   note("Looking for PROC/FUNC");
   if (!argument.empty()) {
@@ -186,7 +187,8 @@ void bas_CompileVARPTR() {
   }
   note("Variable not found: '" + argument.Elements + "'");
   if (isDecimalNumber(argument)) return emitPointer({argument.Elements, 0, 0, 0, 0}, kind);
-  bas_Error(argument.Elements.find('(') != std::string::npos ? bas_ErrElementReference : bas_ErrNotDefined);
+  if (argument.Elements.find('(') != std::string::npos) return bas_Error(bas_ErrElementReference);
+  bas_UndefinedName(argument);
 }
 
 void bas_CompileReferenceLoad(const bas_LocalVariable& l) {

@@ -113,12 +113,18 @@ std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::st
 }  // namespace
 
 const std::array<bas_StatementWord, 17> bas_WordsAfterCalls = {{
-    {voc::INLINE, true},        {voc::PRINT, true},        {voc::GOSUB, true},        {voc::GOTO, true},
+    {voc::INLINE, true},        {voc::PRINT, true},        {voc::GOSUB, true, true},  {voc::GOTO, true, true},
     {voc::NEXT, false},         {voc::RETURN, false},      {voc::EXITFUNCTION, false}, {voc::EXITPROCEDURE, false},
     {voc::EXITPROGRAM, false},  {voc::EXITCOMMAND, false}, {voc::EXITCASE, false},    {voc::EXITIF, false},
     {voc::EXITFOR, false},      {voc::EXITWHILE, false},   {voc::EXITREPEAT, false},  {voc::POP, false},
     {voc::REM, true},
 }};
+
+bool bas_StatementWordAlone(std::string_view word) {
+  for (const bas_StatementWord& w : bas_WordsAfterCalls)
+    if (w.Word == word) return !w.NeedsOperand;
+  return false;
+}
 
 std::string_view bas_LeadingWordOf(std::string_view statement) {
   for (const bas_StatementWord& w : bas_WordsAfterCalls)

@@ -60,9 +60,12 @@ bool bas_GeneratedLabelShape(std::string_view name);
 struct bas_StatementWord {
   std::string_view Word;
   bool Leading;
+  bool NeedsOperand = false;  // the word alone is no statement (GOTO, GOSUB)
 };
 extern const std::array<bas_StatementWord, 17> bas_WordsAfterCalls;
 std::string_view bas_LeadingWordOf(std::string_view statement);
+// The word alone is a whole statement: a statement word that needs no operand.
+bool bas_StatementWordAlone(std::string_view word);
 bool bas_TakesOverStatement(std::string_view name);
 // Error 170's text for a routine of that name, "" when its calls are read
 // as calls: the statement words it begins ("begins like the statement

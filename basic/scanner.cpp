@@ -5,7 +5,9 @@
 
 #include "basic/declarations.h"
 #include "basic/errors.h"
+#include "basic/reserved.h"
 #include "basic/state.h"
+#include "basic/statements.h"
 
 namespace tav {
 
@@ -85,13 +87,55 @@ void bas_ScanIdentifier() {
 
 namespace {
 
+// With anyRoutine (statement level) every routine and label counts, else
+// the functions.
 bool declaredName(std::string_view name, bool anyRoutine) {
+  if (name.empty()) return false;
+  if (anyRoutine && bas_LabelDefined(name)) return true;
   if (static_cast<int64_t>(name.size()) > bas_LongestDeclaredName) return false;
   const Text n{std::string(name)};
   if (bas_FindLocal(n) < static_cast<int64_t>(bas_LocalTable.size())) return true;
   if (bas_GlobalIndex.find(n) != bas_GlobalIndex.end()) return true;
   if (anyRoutine) return bas_ProcIndexByName.find(n) != bas_ProcIndexByName.end();
   return bas_FindFunction(n) < static_cast<int64_t>(bas_ProcTable.size());
+}
+
+bool routineName(std::string_view name) {
+  return !name.empty() && bas_ProcIndexByName.find(Text(std::string(name))) != bas_ProcIndexByName.end();
+}
+
+bool variableName(std::string_view name) {
+  if (name.empty() || static_cast<int64_t>(name.size()) > bas_LongestDeclaredName) return false;
+  const Text n{std::string(name)};
+  return bas_FindLocal(n) < static_cast<int64_t>(bas_LocalTable.size()) || bas_GlobalIndex.find(n) != bas_GlobalIndex.end();
+}
+
+// The operator word between two operands that begins at byte p, or "": NOT
+// is never one, it only stands before an operand.
+std::string_view binaryWordAt(std::string_view s, std::size_t p) {
+  for (const std::string_view w : bas_OperatorWords)
+    if (w != voc::NOT && p < s.size() && s[p] == w[0] && s.compare(p, w.size(), w) == 0 && s.size() - p >= w.size())
+      return w;
+  return {};
+}
+
+bool digitsOnly(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Bytes [q, end) of s read as one operand, or operands joined by operator
+// words: each a declared name exactly or a number, with NOT before any.
+bool operandsFill(std::string_view s, std::size_t q, std::size_t end, bool anyRoutine) {
+  if (q >= end) return false;
+  for (std::size_t e = q + 1; e <= end; ++e) {
+    const std::string_view w = e == end ? std::string_view() : binaryWordAt(s.substr(0, end), e);
+    if (e != end && w.empty()) continue;
+    const std::string_view piece = s.substr(q, e - q);
+    if (!digitsOnly(piece) && !declaredName(piece, anyRoutine)) continue;
+    if (e == end || operandsFill(s, e + w.size(), end, anyRoutine)) return true;
+  }
+  return s.compare(q, voc::NOT.size(), voc::NOT) == 0 && end - q > voc::NOT.size() &&
+         operandsFill(s, q + voc::NOT.size(), end, anyRoutine);
 }
 
 // The operator word or the word of `words` that begins at byte p, or "".
@@ -141,9 +185,11 @@ bas_NameReading bas_ReadDeclaredName(std::string_view s, std::size_t at, std::sp
       }
   if (found == 0) return r;
   r.Length = found - at;
+  // The second reading: a shorter declared name, an operator word between
+  // operands and the rest of the name as operands, which compiles as well.
   for (std::size_t p = std::min(found, narrow); p-- > at + 1;) {
-    const std::string_view w = wordAt(s, p, words);
-    if (!w.empty() && declared(p) && bas_OperandAt(s, p + w.size(), anyRoutine)) {
+    const std::string_view w = binaryWordAt(s.substr(0, found), p);
+    if (!w.empty() && declared(p) && operandsFill(s, p + w.size(), found, anyRoutine)) {
       r.Shorter = p - at;
       r.Word = w;
       break;
@@ -152,36 +198,119 @@ bas_NameReading bas_ReadDeclaredName(std::string_view s, std::size_t at, std::sp
   return r;
 }
 
-std::string bas_TwoNameReadings(std::string_view s, std::size_t at, const bas_NameReading& r) {
+bool bas_OperandsFill(std::string_view s, std::size_t q, std::size_t end, bool anyRoutine) {
+  return operandsFill(s, q, std::min(end, s.size()), anyRoutine);
+}
+
+std::string bas_TwoNameReadings(std::string_view s, std::size_t at, const bas_NameReading& r, bool spelling) {
   const std::string name(s.substr(at, r.Length));
   const std::string shorter(s.substr(at, r.Shorter));
   const std::size_t restAt = r.Shorter + r.Word.size();
   const std::string rest = restAt < r.Length ? name.substr(restAt) : std::string();
   const std::string word(r.Word);
-  if (shorter.empty()) return name + " or " + word + " " + rest + ", written " + word + " (" + rest + ")";
-  return name + " or " + shorter + " " + word + " " + rest + ", written (" + shorter + ") " + word + " " + rest;
+  if (shorter.empty())
+    return name + " or " + word + " " + rest + (spelling ? ", written " + word + " (" + rest + ")" : std::string());
+  return name + " or " + shorter + " " + word + " " + rest +
+         (spelling ? ", written (" + shorter + ") " + word + " " + rest : std::string());
 }
 
-std::pair<std::size_t, std::size_t> bas_FindWordOutsideNames(const std::string& s,
-                                                             std::span<const std::string_view> words,
-                                                             std::size_t end) {
+namespace {
+
+// A word of the search splits the declared name at [n, n + length) at byte
+// p: the text before p and the name's rest behind the word each read as
+// their side of the statement. An expression's side ends or begins with
+// operands; a statement's side before the word is the whole part (a routine,
+// a statement word that stands alone, nothing), behind it the part's
+// beginning (a routine, a variable assigned, a statement word).
+bool splitCompiles(std::string_view s, std::size_t n, std::size_t length, std::size_t p, std::string_view word,
+                   const bas_WordSearch& search) {
+  const std::size_t end = n + length;
+  bool before = false;
+  if (search.Before != bas_WordSide::Statement) {
+    before = p > n ? operandsFill(s, n, p, true) : n > 0 && (s[n - 1] == ')' || s[n - 1] == '"');
+    // An assignment's expression stands behind its "=".
+    if (search.Before == bas_WordSide::Assignment) before = before && s.substr(0, n).find('=') != std::string::npos;
+  } else if (p > n) {
+    before = n == 0 ? routineName(s.substr(0, p)) : declaredName(s.substr(n, p - n), true);
+  } else {
+    before = n == 0 || bas_StatementWordAlone(s.substr(0, n));
+  }
+  if (!before) return false;
+  // A statement holds each of its words once: where one stands behind the
+  // name as well, the split reads it twice.
+  bas_WordSearch again = search;
+  again.Quiet = true;
+  const std::string behind(s.substr(end));
+  const bas_WordFound second = bas_FindWordOutsideNames(behind, again, behind.size());
+  if (second.At != std::string::npos || second.Refused) return false;
+  const std::size_t restAt = p + word.size();
+  if (restAt >= end) {
+    // The rest begins behind the name.
+    if (search.After == bas_WordSide::Statement || end >= s.size()) return false;
+    const char c = s[end];
+    return c == '(' || c == '"' || c == '$' || c == '-' || c == '~';
+  }
+  if (search.After == bas_WordSide::Expression) return operandsFill(s, restAt, end, true);
+  const std::string_view rest = s.substr(restAt, end - restAt);
+  if (routineName(rest) || !bas_LeadingWordOf(rest).empty()) return true;
+  return variableName(rest) && end < s.size() && (s[end] == '=' || s[end] == '(');
+}
+
+}  // namespace
+
+bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearch& search, std::size_t end) {
+  const std::span<const std::string_view> words = search.Words;
+  // The first word that splits a declared name where both sides read: its
+  // place, the word, the name.
+  bas_WordFound split;
+  std::size_t splitName = 0;
+  bas_NameReading splitReading;
+  const auto refuse = [&] {
+    const bool spelling = splitReading.Shorter > 0 ? search.Before != bas_WordSide::Statement
+                                                   : search.After == bas_WordSide::Expression;
+    if (!search.Quiet) bas_RefuseTwoReadings(bas_TwoNameReadings(s, splitName, splitReading, spelling));
+    return bas_WordFound{std::string::npos, 0, true};
+  };
   for (std::size_t p = 0; p < end && p < s.size();) {
     if (beginsName(static_cast<uint8_t>(s[p])) && (p == 0 || !bas_IsWideNameByte(static_cast<uint8_t>(s[p - 1])))) {
-      const bas_NameReading r = bas_ReadDeclaredName(s, p, words, true);
-      if (r.Shorter > 0 && std::find(words.begin(), words.end(), r.Word) != words.end()) {
-        bas_RefuseTwoReadings(bas_TwoNameReadings(s, p, r));
-        return {std::string::npos, 0};
+      std::size_t n = p;
+      bas_NameReading r = bas_ReadDeclaredName(s, n, words, true);
+      if (r.Length == 0) {
+        // A declared name glued to the statement word before it: PRINTELSEQQ.
+        const std::string_view leading = bas_LeadingWordOf(std::string_view(s).substr(p));
+        if (!leading.empty() && p + leading.size() < s.size()) {
+          n = p + leading.size();
+          r = bas_ReadDeclaredName(s, n, words, true);
+        }
       }
       if (r.Length > 0) {
-        p += r.Length;
+        for (std::size_t q = n; split.At == std::string::npos && q < n + r.Length && q < end; ++q)
+          for (std::size_t k = 0; k < words.size(); ++k)
+            if (s.compare(q, words[k].size(), words[k]) == 0 && q + words[k].size() <= n + r.Length &&
+                splitCompiles(s, n, r.Length, q, words[k], search)) {
+              split = {q, k, false};
+              splitName = n;
+              splitReading = {r.Length, q - n, words[k]};
+              break;
+            }
+        p = n + r.Length;
         continue;
       }
     }
-    for (std::size_t k = 0; k < words.size(); ++k)
-      if (s[p] == words[k][0] && s.compare(p, words[k].size(), words[k]) == 0) return {p, k};
+    // A part that is a statement word needing an operand does not end
+    // before a word: GOTOELSEWHERE jumps to ELSEWHERE.
+    const bool needsMore = search.Before == bas_WordSide::Statement && p > 0 &&
+                           bas_LeadingWordOf(s) == std::string_view(s).substr(0, p) &&
+                           !bas_StatementWordAlone(std::string_view(s).substr(0, p));
+    for (std::size_t k = 0; k < words.size() && !needsMore; ++k)
+      if (s[p] == words[k][0] && s.compare(p, words[k].size(), words[k]) == 0)
+        return split.At == std::string::npos ? bas_WordFound{p, k, false} : refuse();
     ++p;
   }
-  return {std::string::npos, 0};
+  // Without the word in it the whole reading compiles only where the word
+  // may be left out.
+  if (split.At == std::string::npos) return {};
+  return search.Required ? split : refuse();
 }
 
 void bas_SkipDigits() {

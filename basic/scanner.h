@@ -69,16 +69,39 @@ struct bas_NameReading {
 bool bas_OperandAt(std::string_view s, std::size_t q, bool anyRoutine);
 bas_NameReading bas_ReadDeclaredName(std::string_view s, std::size_t at, std::span<const std::string_view> words,
                                      bool anyRoutine);
+// Bytes [q, end) of s read as one operand of an expression, or as operands
+// joined by the operator words between operands (OR, AND, MOD, DIV): each a
+// declared name exactly or a number, NOT before any. The second reading of
+// a name counts only where its rest reads so.
+bool bas_OperandsFill(std::string_view s, std::size_t q, std::size_t end, bool anyRoutine);
 // The two readings as error 172 shows them: "WORT or W OR T, written (W) OR T";
 // with no shorter name the word begins the bytes: "NOTE or NOT E, written NOT (E)".
-std::string bas_TwoNameReadings(std::string_view s, std::size_t at, const bas_NameReading& r);
-// The first place (0-based, below `end`) where one of the words begins in s
-// outside the names the program declares, and which word; npos when none.
-// A declared name that spans a word which a shorter declared name and an
-// operand around it would make the word's is error 172 (npos then).
-std::pair<std::size_t, std::size_t> bas_FindWordOutsideNames(const std::string& s,
-                                                             std::span<const std::string_view> words,
-                                                             std::size_t end);
+// Without `spelling` the hint is left out (no spelling reads the other way).
+std::string bas_TwoNameReadings(std::string_view s, std::size_t at, const bas_NameReading& r, bool spelling = true);
+// What stands on a side of a word a statement looks for: an expression, the
+// expression of an assignment (FOR I=A TO ...), a statement part.
+enum class bas_WordSide { Expression, Assignment, Statement };
+// The words a statement looks for in its text: TO/DOWNTO (required: FOR has
+// no reading without one), STEP, THEN, ELSE.
+struct bas_WordSearch {
+  std::span<const std::string_view> Words;
+  bool Required = false;
+  bas_WordSide Before = bas_WordSide::Expression;
+  bas_WordSide After = bas_WordSide::Expression;
+  bool Quiet = false;  // a refusal gives no error: the search only asks
+};
+struct bas_WordFound {
+  std::size_t At = std::string::npos;  // 0-based; npos when not found or refused
+  std::size_t Which = 0;               // the word's index in the search
+  bool Refused = false;                // error 172 was given
+};
+// The first place (below `end`) where one of the words begins in s outside
+// the names, routines and labels the program declares, also those glued to
+// the statement word before them (PRINTELSEQQ). Where a word also splits a
+// declared name so that both sides read (ATOTAL beside A and TAL) and the
+// statement reads either way, it is error 172 (Refused); where only the
+// split reads (no TO outside names in FOR I=ATOTAL), the word is there.
+bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearch& search, std::size_t end);
 void bas_SkipDigits();
 // The bytes of variable names: "0"-"9", "A"-"Z", "_".
 inline bool bas_IsNameByte(int64_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_'; }

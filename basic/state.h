@@ -135,8 +135,18 @@ struct bas_LocalVariable {
   int64_t Refers = 0;
 };
 using bas_LocalList = std::vector<bas_LocalVariable>;
+// A parameter whose written name began with its kind words (VARMEMQL: the
+// VAR parameter MEMQL): the whole text, the parameter and the kind words.
+struct bas_KindParameter {
+  Text Whole;
+  Text Name;
+  std::string Kind;
+  bool operator==(const bas_KindParameter&) const = default;
+};
+using bas_KindParameterList = std::vector<bas_KindParameter>;
 #define BAS_LOCAL_STATE(X) \
   X(bas_LocalList, bas_LocalTable, (), reset)  /* at most bas_MaxLocals; emptied at each body's END */                     \
+  X(bas_KindParameterList, bas_KindParameters, (), reset) /* the routine's parameters named behind kind words */        \
   X(int64_t, bas_LocalSize, (0), reset)        /* frame bytes used so far */                                               \
   X(int64_t, bas_FrameKind, (0), reset)        /* stack-frame kind, 0 none */                                              \
   X(int64_t, bas_NextRegister, (0), reset)     /* next REGISTER: register from 3 (68QZ64), zero-page offset from 0 (65) */ \
@@ -184,6 +194,7 @@ struct bas_NestEntry {
   // at the end.
   std::size_t Position = 0;
   Text Line;
+  bool Refused = false;  // IF: its head was error 172; it closes without code or error
 };
 struct bas_ForEntry {
   int64_t Number = 0;
@@ -197,6 +208,7 @@ struct bas_ForEntry {
   // assignment read that global.
   int64_t StepTemp = -1;
   Text StepValue;
+  bool Refused = false;  // its head was error 172: NEXT closes it without code
 };
 template <typename Entry>
 struct bas_Nesting {

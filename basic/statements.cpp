@@ -27,13 +27,10 @@ void emit(std::string_view a, int64_t c, int64_t i) {
 
 // The first position (0-based) of word in s at 1-based positions 1 to
 // length - 4, outside the names the program declares (IF X=1 THEN KELSEY=7);
-// npos when none. A word that ends the text is not seen. Refused (two
-// readings) is npos too, with `refused` set.
-std::size_t findInside(const std::string& s, std::string_view word, bool& refused) {
+// npos when none. A word that ends the text is not seen.
+bas_WordFound findInside(const std::string& s, std::string_view word, bas_WordSide before) {
   const std::array<std::string_view, 1> words = {word};
-  const auto [at, which] = bas_FindWordOutsideNames(s, words, s.size() > 4 ? s.size() - 4 : 0);
-  refused = which == words.size();
-  return at;
+  return bas_FindWordOutsideNames(s, {words, false, before, bas_WordSide::Statement}, s.size() > 4 ? s.size() - 4 : 0);
 }
 
 void compilePart(const std::string& part) {
@@ -84,6 +81,7 @@ void addOpenBlocks(const bas_Nesting<bas_NestEntry>& n, int64_t code, std::vecto
                    int64_t first = 0) {
   for (int64_t d = first; d < std::min(n.Depth + first, bas_NestSlots); ++d) {
     const bas_NestEntry& e = n.Stack[static_cast<std::size_t>(d)];
+    if (e.Refused) continue;
     errors.push_back({code, e.Position, e.Line, 0, e.Line, {}});
   }
 }
@@ -144,9 +142,16 @@ void bas_CompileCondition() {
 void bas_CompileIF() {
   const std::string t = bas_ScanText.Elements;
   const int64_t n = bas_If.Count;
-  bool refused = false;
-  const std::size_t then = findInside(t, voc::THEN, refused);
-  if (refused) return;
+  const bas_WordFound thenWord = findInside(t, voc::THEN, bas_WordSide::Expression);
+  const std::size_t then = thenWord.At;
+  if (thenWord.Refused) {
+    // One reading opens a block, the other does not: the block is opened
+    // without code and closes quietly, at its ENDIF or at the end.
+    bas_NestEntry entry = opening(n);
+    entry.Refused = true;
+    bas_OpenConstruct(bas_If, std::move(entry));
+    return;
+  }
   if (then == std::string::npos) {
     bas_CompileCondition();
     emit("BNETHEN.", n);
@@ -157,8 +162,9 @@ void bas_CompileIF() {
   }
   std::string thenPart = t.substr(then + 4);
   std::string elsePart;
-  const std::size_t e = findInside(thenPart, voc::ELSE, refused);
-  if (refused) return;
+  const bas_WordFound elseWord = findInside(thenPart, voc::ELSE, bas_WordSide::Statement);
+  if (elseWord.Refused) return;
+  const std::size_t e = elseWord.At;
   if (e != std::string::npos) {
     elsePart = thenPart.substr(e + 4);
     thenPart.resize(e);
@@ -192,6 +198,7 @@ void bas_CompileIF() {
 void bas_CompileELSE() {
   if (bas_If.Depth <= 0) return bas_Error(bas_ErrElseWithoutIf);
   bas_NestEntry& e = innermost(bas_If);
+  if (e.Refused) return;
   if (e.Flag == 1) bas_Error(bas_ErrDuplicateElse);
   emit("JMPENDIF.", e.Number);
   emit("LBLELSE.", e.Number);
@@ -202,6 +209,7 @@ void bas_CompileENDIF() {
   if (bas_If.Depth <= 0) return bas_Error(bas_ErrEndifWithoutIf);
   bas_If.Depth -= 1;
   const bas_NestEntry& e = bas_If.Stack[static_cast<std::size_t>(bas_If.Depth)];
+  if (e.Refused) return;
   if (e.Flag == 0) emit("LBLELSE.", e.Number);
   emit("LBLENDIF.", e.Number);
 }

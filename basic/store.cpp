@@ -9,6 +9,7 @@
 #include "basic/errors.h"
 #include "basic/expression.h"
 #include "basic/factor.h"
+#include "basic/procedures.h"
 #include "basic/reference.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
@@ -258,7 +259,7 @@ void bas_CompileAssignment() {
     return bas_CompileStore(index, global);
   }
   bas_ScanText = name;
-  bas_Error(bas_ErrNotDefined);
+  bas_UndefinedName(name);
 }
 
 }  // namespace tav

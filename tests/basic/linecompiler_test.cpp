@@ -32,6 +32,14 @@ TEST_F(LineCompilerTest, LineNumbersAndLabels) {
   EXPECT_TRUE(errors().empty());
 }
 
+// The statement words come from the line compiler's one table; each one
+// is a word (an empty one would begin every statement).
+TEST(StatementKeywords, EveryRowHoldsAWord) {
+  const std::vector<std::string_view> words = bas_StatementKeywords();
+  EXPECT_FALSE(words.empty());
+  for (const std::string_view w : words) EXPECT_FALSE(w.empty()) << words.size() << " rows";
+}
+
 TEST_F(LineCompilerTest, ProgramHeaders) {
   struct Case {
     std::string source;

@@ -37,11 +37,56 @@ std::string firstError(const std::string& listing) {
   return listing.substr(at, line == std::string::npos ? std::string::npos : line - at);
 }
 
+// The text of a line of the first error's block ("Ausdr.", "Zeile").
+std::string errorField(const std::string& error, std::string_view field) {
+  const std::size_t at = error.find(std::string("    ") + std::string(field));
+  if (at == std::string::npos) return {};
+  const std::size_t from = error.find(": ", at) + 2;
+  const std::size_t end = error.find('\n', from);
+  return error.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+int errorCount(const std::string& listing) {
+  int n = 0;
+  for (std::size_t at = listing.find("*** Fehler "); at != std::string::npos; at = listing.find("*** Fehler ", at + 1)) ++n;
+  return n;
+}
+
+// Error 172's hint ("WORT or W OR T, written (W) OR T") put into the
+// refused line in place of the name: the lines then, with the respelt line's
+// normalised text; empty when the error gives no spelling.
+std::pair<std::vector<std::string>, std::string> respelt(const std::vector<std::string>& lines, const std::string& error) {
+  const std::string readings = errorField(error, "Ausdr.");
+  const std::size_t written = readings.find(", written ");
+  const std::size_t orAt = readings.find(" or ");
+  if (written == std::string::npos || orAt == std::string::npos) return {};
+  const std::string name = readings.substr(0, orAt);
+  const std::string spelling = readings.substr(written + 10);
+  const std::string line = errorField(error, "Zeile");
+  std::vector<std::string> out = lines;
+  for (std::string& l : out) {
+    std::string normal = bas_NormalizeLine(Text(l)).Elements;
+    if (normal != line) continue;
+    // The name where it stands whole, else its first place.
+    std::size_t at = std::string::npos;
+    for (std::size_t p = normal.find(name); p != std::string::npos && at == std::string::npos; p = normal.find(name, p + 1))
+      if ((p == 0 || !bas_IsWideNameByte(static_cast<uint8_t>(normal[p - 1]))) &&
+          (p + name.size() == normal.size() || !bas_IsWideNameByte(static_cast<uint8_t>(normal[p + name.size()]))))
+        at = p;
+    if (at == std::string::npos) at = normal.find(name);
+    if (at == std::string::npos) return {};
+    normal.replace(at, name.size(), spelling);
+    l = normal;
+    return {out, bas_NormalizeLine(Text(normal)).Elements};
+  }
+  return {};
+}
+
 // Target and optimizer line.
 using TargetRun = std::tuple<int64_t, const char*>;
 
 class DeclaredNames : public BasicRunTest {
- protected:
+ public:
   BasicRun runProgram(const TargetRun& run, const std::vector<std::string>& lines) {
     std::string source = std::string(std::get<1>(run)) + "\rPROGRAM P\r";
     for (const std::string& l : lines) source += l + "\r";
@@ -51,6 +96,18 @@ class DeclaredNames : public BasicRunTest {
 
 class DeclaredNamesRun : public DeclaredNames, public ::testing::WithParamInterface<TargetRun> {};
 
+// Where error 172 gives a spelling of the other reading, the program with
+// that spelling no longer fails at that line.
+void expectHintCompiles(DeclaredNames& test, const TargetRun& run, const std::vector<std::string>& lines,
+                        const std::string& error) {
+  const auto [hinted, line] = respelt(lines, error);
+  if (hinted.empty()) return;
+  SCOPED_TRACE("respelt: " + line);
+  const BasicRun r = test.runProgram(run, hinted);
+  if (r.Compiled) return;
+  EXPECT_NE(errorField(firstError(r.Listing), "Zeile"), line) << r.Listing;
+}
+
 // A row prints its lines, or is refused at compile time with the first
 // error's code and a text that holds `names` (the word that takes the name).
 struct Row {
@@ -58,6 +115,7 @@ struct Row {
   std::vector<std::string> Shown;  // empty: refused
   int64_t Code = 0;
   std::string Names;
+  bool Alone = false;  // the refusal is the listing's only error
 };
 
 // The programs of the report, as a person writes them.
@@ -87,7 +145,8 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
         "ARRMEMX=8", "VARMEMX=9", "PROMEMX=10", "PRINT BYTES+1", "PRINT UNITS;STRINGLEN;INTEGERWERT;LONGINTX",
         "PRINT BOOLEANFLAG;EXTENDEDX;ARRMEMX;VARMEMX;PROMEMX"},
        {"6", "1234", "678910"}, 0, {}},
-      {{"INTEGER BYTES,S", "BEGIN", "BYTES=5", "PRINT BYTES"}, {}, 172, "assignment to BYTES or BYTE statement"},
+      // BYTE S=5 is no declaration: BYTES=5 reads only as the assignment.
+      {{"INTEGER BYTES,S", "BEGIN", "BYTES=5", "PRINT BYTES"}, {"5"}, 0, {}},
       {{"FUNCTION F(N:INTEGER):INTEGER", "INTEGER RESULTAT", "BEGIN", "RESULTAT=N*2", "RESULT RESULTAT", "END",
         "BEGIN", "PRINT F(4)"},
        {"8"}, 0, {}},
@@ -100,16 +159,72 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
         "PRINT \"LOAD \";N", "END", "PROCEDURE FORMAT", "BEGIN", "PRINT \"FORMAT\"", "END", "BEGIN", "BYTESWAP",
         "DATALOAD 3", "FORMAT"},
        {"SWAP", "LOAD 3", "FORMAT"}, 0, {}},
-      {{"INTEGER FORM,M", "BEGIN", "FORM=1TO12"}, {}, 172, "assignment to FORM or FOR statement"},
+      // FORM=1 TO 3 is no assignment, FOR M=1 no loop: each reads one way.
+      {{"INTEGER FORM,M", "BEGIN", "FORM=1", "PRINT FORM", "FOR M=1 TO 3", "PRINT M", "NEXT", "FORM=2", "PRINT FORM"},
+       {"1", "1", "2", "3", "2"}, 0, {}},
+      {{"INTEGER PROGRAMM,M", "BEGIN", "PROGRAMM=5", "PRINT PROGRAMM"}, {"5"}, 0, {}},
+      {{"INTEGER WHILEX,X", "BEGIN", "WHILEX=1"}, {}, 172, "assignment to WHILEX or WHILE statement", true},
       // The words FOR and IF look for, inside names.
       {{"INTEGER TOTAL,I,STEPS,KONTO,X,KELSEY,TOWER", "BEGIN", "STEPS=2", "FOR TOTAL=1 TO 3", "PRINT TOTAL",
         "NEXT", "FOR I=1 TO STEPS", "PRINT I", "NEXT", "FOR KONTO=STEPS DOWNTO 1 STEP 1", "PRINT KONTO", "NEXT",
         "X=1", "IF X=1 THEN KELSEY=7", "PRINT KELSEY", "TOWER=5", "FOR I=TOWER TO 6 STEP STEPS", "PRINT I", "NEXT"},
        {"1", "2", "3", "1", "2", "2", "1", "7", "5"}, 0, {}},
-      {{"INTEGER I,A,TAL,ATOTAL", "BEGIN", "A=1", "TAL=2", "FOR I=A TO TAL", "PRINT I", "NEXT"},
-       {},
-       172,
-       "ATOTAL or A TO TAL"},
+      // FOR I=ATOTAL has no TO: only A TO TAL reads.
+      {{"INTEGER I,A,TAL,ATOTAL", "BEGIN", "A=1", "TAL=2", "FOR I=A TO TAL", "PRINT I", "NEXT"}, {"1", "2"}, 0, {}},
+      // Both readings hold one STEP, or one THEN: refused alone, its NEXT
+      // or its missing ENDIF quiet.
+      {{"INTEGER I,A,B,ASTEPB", "BEGIN", "FOR I=1 TO ASTEPB", "PRINT I", "NEXT"},
+       {}, 172, "ASTEPB or A STEP B, written (A) STEP B", true},
+      {{"INTEGER X,A,B,ATHENB", "BEGIN", "IF X=A THEN B=1"}, {}, 172, "ATHENB or A THEN B, written (A) THEN B", true},
+      {{"INTEGER X,A,B,ATHENB", "BEGIN", "IF X=A THEN B=1", "PRINT 1", "ENDIF"}, {}, 172, "ATHENB or A THEN B", true},
+      // A declared name glued to the statement word before it is read whole.
+      {{"INTEGER X,ELSEQQ,ELSEWHERE", "BEGIN", "ELSEQQ=5", "ELSEWHERE=3", "X=1", "IF X=1 THEN PRINT ELSEQQ",
+        "IF X=1 THEN PRINT ELSEWHERE ELSE PRINT 0", "X=2", "IF X=1 THEN PRINT ELSEQQ"},
+       {"5", "3"}, 0, {}},
+      {{"INTEGER X,ELSEQQ", "PROCEDURE QQ", "BEGIN", "PRINT \"P CALLED\"", "END", "BEGIN", "ELSEQQ=5", "X=1",
+        "IF X=1 THEN PRINT ELSEQQ"},
+       {}, 172, "ELSEQQ or ELSE QQ", true},
+      // Labels are declared names: the jump takes the whole name.
+      {{"INTEGER X", "BEGIN", "X=1", "IF X=1 THEN GOTO ELSEWHERE", "PRINT \"NO\"", "ELSEWHERE:", "PRINT \"YES\"",
+        "IF X=1 THEN GOSUB ELSEUP", "PRINT \"BACK\"", "GOTO FIN", "ELSEUP:", "PRINT \"UP\"", "RETURN", "FIN:",
+        "ELSEHIN:", "X=X+1", "IF X=3 THEN GOTO ELSEFIN", "IF X<5 THEN GOTO ELSEHIN", "ELSEFIN:", "PRINT X"},
+       {"YES", "UP", "BACK", "3"}, 0, {}},
+      // The rest behind an operator word reads as operands, or there is no
+      // second reading: T beside SORTE, whose rest is TE, makes none.
+      {{"INTEGER SORTE,S,T,KORREKT,K,R,NORMAL,N,M,MORGEN,G,TORTE,WORTE,WORTZAHL,W,KNOTEN,E", "BEGIN", "SORTE=1",
+        "KORREKT=2", "NORMAL=3", "MORGEN=4", "TORTE=5", "WORTE=6", "WORTZAHL=7", "KNOTEN=8",
+        "PRINT SORTE+1;KORREKT;NORMAL;MORGEN;TORTE;WORTE;WORTZAHL;KNOTEN"},
+       {"22345678"}, 0, {}},
+      // NOT before a number.
+      {{"INTEGER NOT1", "BEGIN", "NOT1=5", "PRINT NOT 1"}, {}, 172, "NOT1 or NOT 1, written NOT (1)", true},
+      {{"INTEGER X,XOR1", "BEGIN", "X=0", "XOR1=7", "PRINT X OR 1"}, {}, 172, "XOR1 or X OR 1", true},
+      // Parameters named behind their kind words: beside a visible name of
+      // the whole text refused at the header, else the use of the whole text
+      // says what the parameter is.
+      {{"INTEGER VARIANTE,Y", "PROCEDURE ZEIGE(VARIANTE:INTEGER)", "BEGIN", "PRINT VARIANTE", "END", "BEGIN",
+        "VARIANTE=1", "Y=7", "ZEIGE Y"},
+       {}, 172, "parameter VARIANTE or VAR parameter IANTE: rename the parameter"},
+      {{"INTEGER REGISTERNR", "FUNCTION DOPPELT(REGISTERNR:INTEGER):INTEGER", "BEGIN", "RESULT REGISTERNR*2", "END",
+        "BEGIN", "REGISTERNR=1", "PRINT DOPPELT(21)"},
+       {}, 172, "parameter REGISTERNR or REGISTER parameter NR"},
+      {{"INTEGER VARX", "PROCEDURE SHOW(VARX:INTEGER)", "BEGIN", "VARX=VARX+1", "PRINT VARX", "END", "BEGIN",
+        "VARX=1", "SHOW 5", "PRINT VARX"},
+       {}, 172, "parameter VARX or VAR parameter X"},
+      {{"INTEGER PTRX", "PROCEDURE SHOW(PTRX:INTEGER)", "BEGIN", "PRINT PTRX", "END", "BEGIN", "PTRX=1", "SHOW 5"},
+       {}, 172, "parameter PTRX or PTR parameter X"},
+      {{"INTEGER PRIVATEX", "PROCEDURE SHOW(PRIVATEX:INTEGER)", "BEGIN", "PRINT PRIVATEX", "END", "BEGIN",
+        "PRIVATEX=1", "SHOW 5"},
+       {}, 172, "parameter PRIVATEX or PRIVATE parameter X"},
+      {{"PROCEDURE SHOW(VARMEMQL:INTEGER)", "BEGIN", "PRINT VARMEMQL", "END", "BEGIN"},
+       {}, 111, "VARMEMQL: the parameter is MEMQL (VAR)"},
+      {{"PROCEDURE SHOW(PRIVATEVARQ:INTEGER)", "BEGIN", "PRINT PRIVATEVARQ", "END", "BEGIN"},
+       {}, 111, "PRIVATEVARQ: the parameter is Q (PRIVATE VAR)"},
+      {{"INTEGER N", "PROCEDURE INC(VAR X:INTEGER)", "BEGIN", "X=X+1", "END", "BEGIN", "N=4", "INC N", "PRINT N"},
+       {"5"}, 0, {}},
+      // A declaration lists names.
+      {{"INTEGER S", "BEGIN", "BYTE S=5"}, {}, 135, "S=5: declarations take no value", true},
+      {{"INTEGER MAX=100", "BEGIN", "PRINT 1"}, {}, 135, "MAX=100: declarations take no value", true},
+      {{"INTEGER Summe,i,A@B", "BEGIN", "Summe=3", "i=4", "PRINT Summe+i"}, {"7"}, 0, {}},
       // Routine names that no statement can call.
       {{"PROCEDURE G", "BEGIN", "END", "BEGIN"}, {}, 170, "begins like the statement GOSUB, GOTO"},
       {{"PROCEDURE PRINTREPORT", "BEGIN", "END", "BEGIN"}, {}, 170, "begins with the statement PRINT"},
@@ -127,10 +242,17 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
       const std::string error = firstError(r.Listing);
       EXPECT_NE(error.find("*** Fehler " + std::to_string(row.Code) + " "), std::string::npos) << r.Listing;
       EXPECT_NE(error.find(row.Names), std::string::npos) << r.Listing;
+      if (row.Alone) {
+        EXPECT_EQ(errorCount(r.Listing), 1) << r.Listing;
+      }
+      expectHintCompiles(*this, GetParam(), row.Lines, error);
       continue;
     }
-    ASSERT_TRUE(r.Compiled) << r.Listing;
-    ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+    // A row that fails does not hide the rows behind it.
+    EXPECT_TRUE(r.Compiled) << r.Listing;
+    if (!r.Compiled) continue;
+    EXPECT_TRUE(r.Assembled) << r.AssemblyReport;
+    if (!r.Assembled) continue;
     EXPECT_TRUE(r.Ran) << rows(r.Screen);
     EXPECT_EQ(rows(r.Lines), rows(row.Shown)) << r.Assembly;
   }
@@ -185,25 +307,31 @@ class GeneratedDeclaredNames : public DeclaredNames,
 
 // Three INTEGER names hold the word at their start, inside and at the end
 // (WORDQ, QWORDQ, QWORD); a second program declares their piece Q as well,
-// whose value 3 no reading of a name as Q, the word and Q gives. Each name
+// whose value 3 no reading of a name as Q, the word and Q gives; a third
+// declares Q beside names whose rest behind the word only begins with Q
+// (WORDQZ, QWORDQZ: T beside SORTE), which make no second reading. Each name
 // is assigned, printed alone and in a sum, compared in an IF with THEN and
 // ELSE and counted by a FOR from its value to its value; a procedure named
 // after it with a P behind, whose parameter is named after it with an L
 // before (a parameter list reads its own words VAR, PTR, REGISTER and
-// PRIVATE at a parameter's start), is called with a value and prints it plus one. The program prints
-// every value, or its first error is 172 or 170 and names the word.
+// PRIVATE at a parameter's start), is called with a value and prints it
+// plus one. The program prints every value, or its first error is 170 or
+// (not in the third) 172 and names the word; where 172 gives a spelling of
+// the other reading, that spelling compiles.
 TEST_P(GeneratedDeclaredNames, PrintTheirValuesOrAreRefusedNamingTheWord) {
   const auto& [index, run] = GetParam();
   const std::string& word = words()[index];
-  const std::vector<std::string> names = {word + "Q", "Q" + word + "Q", "Q" + word};
-  for (const bool pieces : {false, true}) {
-    SCOPED_TRACE(pieces ? "pieces declared" : "no pieces");
+  enum Pieces { kNone, kWhole, kBeginning };
+  for (const Pieces pieces : {kNone, kWhole, kBeginning}) {
+    SCOPED_TRACE(pieces == kNone ? "no pieces" : pieces == kWhole ? "pieces declared" : "beginnings of the rest declared");
+    const std::string tail = pieces == kBeginning ? "QZ" : "Q";
+    const std::vector<std::string> names = {word + tail, "Q" + word + tail, "Q" + word};
     std::vector<std::string> lines = {"INTEGER " + names[0] + "," + names[1] + "," + names[2]};
-    if (pieces) lines.push_back("INTEGER Q");
+    if (pieces != kNone) lines.push_back("INTEGER Q");
     for (const std::string& n : names)
       lines.insert(lines.end(), {"PROCEDURE " + n + "P(L" + n + ":INTEGER)", "BEGIN", "PRINT L" + n + "+1", "END"});
     lines.push_back("BEGIN");
-    if (pieces) lines.push_back("Q=3");
+    if (pieces != kNone) lines.push_back("Q=3");
     std::vector<std::string> shown;
     int value = 11;
     for (const std::string& n : names) {
@@ -223,8 +351,10 @@ TEST_P(GeneratedDeclaredNames, PrintTheirValuesOrAreRefusedNamingTheWord) {
     const BasicRun r = runProgram(run, lines);
     if (!r.Compiled) {
       const std::string error = firstError(r.Listing);
-      EXPECT_TRUE(error.starts_with("*** Fehler 172 ") || error.starts_with("*** Fehler 170 ")) << r.Listing;
+      const bool twoReadings = error.starts_with("*** Fehler 172 ");
+      EXPECT_TRUE((twoReadings && pieces != kBeginning) || error.starts_with("*** Fehler 170 ")) << r.Listing;
       EXPECT_NE(error.find(word), std::string::npos) << r.Listing;
+      if (twoReadings) expectHintCompiles(*this, run, lines, error);
       continue;
     }
     ASSERT_TRUE(r.Assembled) << r.AssemblyReport;

@@ -4,6 +4,7 @@
 // messages; and the product ROM's fixed entry points and monitor loop.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -489,7 +490,22 @@ TEST_F(Runner68, FilesThatDidNotLoadWholeAreRefusedWithTheirCause) {
     std::ofstream(dir_ + row.file, std::ios::binary) << row.text;
     t_Print(0, std::string("\x0C"));
     CaptureOutput out;
-    program([&] { run(dir_ + row.file, runExecutionMenuHandler); });
+    // A file let through would run on (NOPs, or the ROM's monitor after an
+    // exception): the menu stops such a run, so the row fails, and at once.
+    auto running = start([&] { run(dir_ + row.file, runExecutionMenuHandler); });
+    const auto ended = [&running] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    ASSERT_TRUE(waitFor([&] {
+      if (ended()) return true;
+      if (out.text().find("starting at address") != std::string::npos && t_MenuQueueLength() == 0) {
+        t_MenuEvent stop;
+        stop.Kind = 3;
+        stop.MenuTitle = "Ausführung";
+        stop.ItemTitle = "Stop";
+        t_AppendMenuEvent(stop);
+      }
+      return false;
+    })) << row.file;
+    finish(running);
     fs::remove(dir_ + row.file);
     EXPECT_EQ(shown(1), row.message) << row.file;
     EXPECT_EQ(shown(2), "") << row.file;  // nothing the loader stored shows

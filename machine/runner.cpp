@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "cpu65/run.h"
@@ -32,6 +33,9 @@ namespace {
 
 // The memory both machines' windows live in: the 65's whole address space.
 constexpr int64_t kTerminalBytes = 0x1000000;
+
+// The 65VU24's addresses have 24 bits.
+constexpr uint64_t k65LastAddress = 0xFFFFFF;
 
 // The ROM's reset path that a 65 run patches.
 constexpr int64_t k65RomStart = 0xF800;
@@ -183,7 +187,8 @@ void runAndReport(Loop loop, RunTitle& title, const char* cpuName) {
 // it loaded whole and holds at least one byte. Only a file that loaded whole
 // is a program of any processor: its bytes are all in place, and there is
 // at least one to start at.
-std::string refusal(const cpu_LoadedBinary& program, const std::string& name, const char* cpuName) {
+std::string refusal(const cpu_LoadedBinary& program, const std::string& name, const char* cpuName,
+                    uint64_t lastAddress) {
   if (program.CPUName != cpuName) return "program has wrong cpu-type";
   const std::string file = pathtofilename(name);
   // The loader's failures that still name the processor: data that are no
@@ -191,6 +196,9 @@ std::string refusal(const cpu_LoadedBinary& program, const std::string& name, co
   if (program.FileName.empty()) return file + (program.Start >= 0 ? " has invalid binary data" : " holds no data");
   if (program.Stopped) return file + " could not be stored whole";
   if (tounsigned(program.End) + 1 == tounsigned(program.Start)) return file + " holds no data";
+  // Bytes past the processor's last address are no part of its memory,
+  // whatever the memory map let the loader store there.
+  if (tounsigned(program.End) > lastAddress) return file + " could not be stored whole";
   return "";
 }
 
@@ -253,7 +261,7 @@ void run65x(const std::string& objectName, const run_MenuHandler& menuHandler) {
   }
   cpu65_COPInstall();
   const cpu_LoadedBinary program = cpu_LoadBinary(name, -1, 5);
-  if (const std::string cause = refusal(program, name, "65x"); !cause.empty()) {
+  if (const std::string cause = refusal(program, name, "65x", k65LastAddress); !cause.empty()) {
     refuse(cause, "65x", false);
     return;
   }
@@ -287,7 +295,7 @@ void run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler
   }
   cpu68_COPInstall();
   const cpu_LoadedBinary program = cpu_LoadBinary(name, -1, 6);
-  if (const std::string cause = refusal(program, name, "68QZ64"); !cause.empty()) {
+  if (const std::string cause = refusal(program, name, "68QZ64", UINT64_MAX); !cause.empty()) {
     refuse(cause, "68QZ64", true);
     return;
   }

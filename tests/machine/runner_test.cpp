@@ -468,8 +468,11 @@ TEST_F(Runner68, FilesThatDidNotLoadWholeAreRefusedWithTheirCause) {
     const char* file;
     std::string text;
     std::string message;
+    bool smallPages = false;  // the 68QZ64's map of 256-byte pages before, which the 65's keeps above 16 MiB
   };
   const std::vector<Row> rows = {
+      {"top.obj", binHex("top.obj", "65x", 0xFFFF00, dataLines(0xFFFF00, 512, "EA")),
+       "*** Could not run 65x program, top.obj could not be stored whole", true},
       {"none.obj", binHex("none.obj", "68QZ64", 0xFFFFFFFF, "\rFFFFFFFF: 01 07 "),
        "*** Could not run 68QZ64 program, none.obj could not be stored whole"},
       {"cut.obj", binHex("cut.obj", "65x", 0x1000, dataLines(0x1000, 17 << 20, "EA")),
@@ -489,6 +492,10 @@ TEST_F(Runner68, FilesThatDidNotLoadWholeAreRefusedWithTheirCause) {
   for (const Row& row : rows) {
     std::ofstream(dir_ + row.file, std::ios::binary) << row.text;
     t_Print(0, std::string("\x0C"));
+    if (row.smallPages) {
+      CaptureOutput quiet;
+      ASSERT_TRUE(mmu_Init(6, 8));
+    }
     CaptureOutput out;
     // A file let through would run on (NOPs, or the ROM's monitor after an
     // exception): the menu stops such a run, so the row fails, and at once.

@@ -135,13 +135,13 @@ void cpu68_CMD00_132() {
   const int64_t access = cpu68_AccessMode();
   cpu68_Operands o;
   if (!operands(access, cpu68_DecodeSourceSourceSource<cpu68_SizeB>, o)) return;
-  const int64_t column = t_Hpos(0), row = t_Vpos(0);
-  t_Htab(0, o.Value[1]);
-  t_Vtab(0, o.Value[2]);
-  t_PrintSymbol(0, static_cast<uint8_t>(o.Value[0]));
+  // The cell the cursor would be moved to; a place outside the window
+  // draws nothing, where moving there and back would draw at the cursor.
+  // The cursor itself never moves.
+  int64_t column = 0, row = 0;
+  if (t_TabCell(0, o.Value[1], o.Value[2], column, row))
+    t_PrintSymbol(0, static_cast<uint8_t>(o.Value[0]), column, row);
   cpu68_SetResultByteNZ(o.Value[0], cpu68_LocScratch, access);
-  t_Htab(0, column);
-  t_Vtab(0, row);
 }
 
 void cpu68_CMD00_133() {

@@ -26,10 +26,17 @@ void flagsFromA() {
   cpu65_FlagN = (cpu65_A & 0x80) != 0;
 }
 
-// The toolkit cursor onto the 65 cursor's cell.
-void moveToCursor(uint8_t window) {
-  t_Htab(window, cpu65_GetDPByte(kLeft) + cpu65_GetDPByte(kColumn) + 1);
-  t_Vtab(window, cpu65_GetDPByte(kRow) + 1);
+// The toolkit cursor onto the 65 cursor's cell; false, and the cursor left
+// where it stands, when that cell lies outside the window (the services
+// then draw nothing rather than at the toolkit cursor).
+bool moveToCursor(uint8_t window) {
+  const int64_t column = cpu65_GetDPByte(kLeft) + cpu65_GetDPByte(kColumn) + 1;
+  const int64_t row = cpu65_GetDPByte(kRow) + 1;
+  int64_t cellColumn = 0, cellRow = 0;
+  if (!t_TabCell(window, column, row, cellColumn, cellRow)) return false;
+  t_Htab(window, column);
+  t_Vtab(window, row);
+  return true;
 }
 
 // The next key's low byte, or $FF when none waits; never waits.
@@ -127,8 +134,7 @@ void cpu65_InstallScreenCommands() {
   };
   s[0x05] = [] {
     const uint8_t window = defaultWindow();
-    moveToCursor(window);
-    t_CursorDraw(window);
+    if (moveToCursor(window)) t_CursorDraw(window);
   };
   s[0x06] = cpu65_COP_06;
   s[0x07] = [] {
@@ -139,8 +145,7 @@ void cpu65_InstallScreenCommands() {
   };
   s[0x08] = [] {
     const uint8_t window = defaultWindow();
-    moveToCursor(window);
-    t_PrintSymbol(window, cpu65_A);
+    if (moveToCursor(window)) t_PrintSymbol(window, cpu65_A);
   };
   s[0x09] = [] {
     const int64_t b = cpu_TextBufferTake();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/diag.h"
+#include "tools/numbers.h"
 #include "vm/mmu.h"
 
 namespace tav {
@@ -356,7 +357,8 @@ uint64_t cpu68_DisAsmFetch(int count) {
   uint64_t v = 0;
   for (int i = 0; i < count; ++i) {
     const int64_t b = mmu_GetByte(cpu68_DisAsmAddress, 1);
-    cpu68_DisAsmAddress += 1;
+    // The address is a program's value: it wraps past $7FFFFFFFFFFFFFFF.
+    cpu68_DisAsmAddress = tosigned(tounsigned(cpu68_DisAsmAddress) + 1);
     if (b < 0) {
       cpu68_DisAsmHexText += "--";
       v = (v << 8) | 0xFF;
@@ -510,6 +512,8 @@ void cpu68_DisAsmInstruction() {
 }
 
 std::pair<int64_t, Text> cpu68_DisAsmLine(int64_t address, int64_t w) {
+  // Every width below 0 gives the line of width 0 (both fields empty).
+  w = std::max<int64_t>(w, 0);
   int64_t h = 52, t = 56;
   if (w < 110) {
     const int64_t c = (110 - w) / 2;
@@ -525,7 +529,8 @@ std::pair<int64_t, Text> cpu68_DisAsmLine(int64_t address, int64_t w) {
   }
   line += ' ';
   if (t > 0) line += cpu68_DisAsmText.substr(0, static_cast<std::size_t>(t));
-  return {cpu68_DisAsmAddress - address, Text(std::move(line))};
+  // Counted unsigned: an instruction may run past the top of the address space.
+  return {tosigned(tounsigned(cpu68_DisAsmAddress) - tounsigned(address)), Text(std::move(line))};
 }
 
 }  // namespace tav

@@ -12,7 +12,8 @@
 //
 // Contract
 // - The caller sets cpu68_DisAsmAddress; afterwards it points behind the
-//   instruction, so the length is the difference.
+//   instruction, so the length is the difference (taken unsigned: the
+//   address wraps from $7FFFFFFFFFFFFFFF on, as every program value does).
 // - Two decodes must not overlap: they share the strings.
 //
 //   cpu68_DisAsmAddress = 0x1000;        // 93 11 12 at $1000

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "cpu65/run.h"
@@ -32,6 +33,9 @@ namespace {
 
 // The memory both machines' windows live in: the 65's whole address space.
 constexpr int64_t kTerminalBytes = 0x1000000;
+
+// The 65VU24's addresses have 24 bits.
+constexpr uint64_t k65LastAddress = 0xFFFFFF;
 
 // The ROM's reset path that a 65 run patches.
 constexpr int64_t k65RomStart = 0xF800;
@@ -179,6 +183,35 @@ void runAndReport(Loop loop, RunTitle& title, const char* cpuName) {
   printstring(std::string("CPU ") + cpuName + ": " + run_SpeedFigures(n, us));
 }
 
+// Why a loaded program cannot run, as the tail of the failure line; "" when
+// it loaded whole and holds at least one byte. Only a file that loaded whole
+// is a program of any processor: its bytes are all in place, and there is
+// at least one to start at.
+std::string refusal(const cpu_LoadedBinary& program, const std::string& name, const char* cpuName,
+                    uint64_t lastAddress) {
+  if (program.CPUName != cpuName) return "program has wrong cpu-type";
+  const std::string file = pathtofilename(name);
+  // The loader's failures that still name the processor: data that are no
+  // hex digits (with the start), or no data section at all.
+  if (program.FileName.empty()) return file + (program.Start >= 0 ? " has invalid binary data" : " holds no data");
+  if (program.Stopped) return file + " could not be stored whole";
+  if (tounsigned(program.End) + 1 == tounsigned(program.Start)) return file + " holds no data";
+  // Bytes past the processor's last address are no part of its memory,
+  // whatever the memory map let the loader store there.
+  if (tounsigned(program.End) > lastAddress) return file + " could not be stored whole";
+  return "";
+}
+
+// A refused program leaves the memory as the run's start cleared it: what
+// the loader stored before it gave up must not show in a window or be
+// taken for a program by the next look at the memory.
+void refuse(const std::string& cause, const char* machine, bool cpuMemoryToo) {
+  clearTerminalMemory();
+  if (cpuMemoryToo) mmu_ClearCpuMemory();
+  else blankDefaultWindowText();
+  failure((std::string("*** Could not run ") + machine + " program, " + cause).c_str());
+}
+
 void printStartLine(const std::string& baseName, int64_t start, HexFormatter digits) {
   printparts(baseName, " starting at address $", hexstring(digits, start),
              ", end of corvanic-memory = $", hexstring(digits, t_param_highmemory.load()));
@@ -201,7 +234,9 @@ void run(const std::string& objectName, const run_MenuHandler& menuHandler) {
     failure("*** run: Object file does not exist");
     return;
   }
-  const std::string cpu = cpu_LoadBinary(name, -1, 6).CPUName;
+  // The header alone says which machine: the program is stored only once
+  // that machine has been prepared, and a file no machine takes stores nothing.
+  const std::string cpu = cpu_ProgramFileCPU(name);
   if (cpu == "65x") {
     run65x(name, menuHandler);
   } else if (cpu == "68QZ64") {
@@ -226,14 +261,13 @@ void run65x(const std::string& objectName, const run_MenuHandler& menuHandler) {
   }
   cpu65_COPInstall();
   const cpu_LoadedBinary program = cpu_LoadBinary(name, -1, 5);
-  // A file that does not load whole is no program of any processor.
-  if (program.CPUName != "65x" || program.End < 0) {
-    failure("*** Could not run 65x program, program has wrong cpu-type");
+  if (const std::string cause = refusal(program, name, "65x", k65LastAddress); !cause.empty()) {
+    refuse(cause, "65x", false);
     return;
   }
   // The ROM calls the program with a 16-bit JSR.
   if (program.Start > 0xFFFF) {
-    failure("*** Could not run 65x program, start address above $FFFF");
+    refuse("start address above $FFFF", "65x", false);
     return;
   }
   printStartLine(pathtobasename(name), program.Start, hex6text);
@@ -261,8 +295,8 @@ void run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler
   }
   cpu68_COPInstall();
   const cpu_LoadedBinary program = cpu_LoadBinary(name, -1, 6);
-  if (program.CPUName != "68QZ64" || program.End < 0) {
-    failure("*** Could not run 68QZ64 program, program has wrong cpu-type");
+  if (const std::string cause = refusal(program, name, "68QZ64", UINT64_MAX); !cause.empty()) {
+    refuse(cause, "68QZ64", true);
     return;
   }
   printStartLine(pathtobasename(name), program.Start, hex8text);

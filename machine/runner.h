@@ -8,6 +8,12 @@
 // Contract
 // - Failures are one line in the default window (t_Print, then t_Cr); the
 //   window title is restored on every path that changed it.
+// - run() learns the processor from the file's header alone and stores
+//   nothing; a file no machine takes leaves every memory as it was.
+// - Only a file that loaded whole and holds at least one byte runs: one that
+//   could not be stored whole, holds no data or has invalid data is refused
+//   with a line naming the file and the cause, and the memory is left as
+//   the run cleared it, without the bytes stored before the refusal.
 // - The menu handler becomes the running processor's menu hook; the run loops
 //   call it between two instructions, so Stop, Reset and NMI always reach a
 //   running program.

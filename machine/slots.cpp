@@ -59,6 +59,8 @@ void slot_PutPrinter(int64_t value, int64_t mask) {
       if (b.empty() || b.back() != '\r') b.push_back('\r');
       b += kPageBreakPrinter;
     }
+    // Under the lock, so that GetSlot#1 sees these bytes as not yet shown.
+    p_PrinterModified.store(true, std::memory_order_release);
   }
   p_PrinterChanged();
 }
@@ -99,16 +101,38 @@ int64_t takePasteboard(int64_t mask) {
 int64_t slot_GetPasteboard() { return takePasteboard(0x7F); }
 int64_t slot_GetPasteboardByte() { return takePasteboard(0xFF); }
 
-// A whole character is taken, so the rest stays valid UTF-8 for the view.
+// The printer's text is what its view will show: the buffer while it holds
+// bytes the view does not show yet, else the view's own text (a report
+// joined to it included). The choice, the take and the new text of both are
+// one step on the main thread under the buffer's lock, where the update
+// task shows the buffer too; so nothing printed is lost however far the
+// view lags. A whole character is taken, so the rest stays valid UTF-8.
 int64_t slot_TakePrinterText() {
-  const std::string text = p_GetPrinter();
-  const auto [c, rest] = firstCharacter(text, 0xFF);
-  if (text.empty()) return c;
-  {
-    std::lock_guard<std::mutex> guard(p_PrinterMutex);
-    p_PrinterBuffer.Elements = rest;
-  }
-  p_SetPrinter(rest);
+  constexpr int kPrinterWindow = 9;
+  int64_t c = 0xFF;
+  bool viewExists = true;
+  plat_runOnMainSync([&c, &viewExists] {
+    PlatformBackend* backend = platform_backend();
+    viewExists = p_PrinterViewExists();
+    std::string rest;
+    {
+      std::lock_guard<std::mutex> guard(p_PrinterMutex);
+      std::string& buffer = p_PrinterBuffer.Elements;
+      if (viewExists && !p_PrinterModified.load(std::memory_order_acquire))
+        buffer = backend->textViewText(kPrinterWindow);
+      if (buffer.empty()) return;
+      auto [first, after] = firstCharacter(buffer, 0xFF);
+      c = first;
+      buffer = std::move(after);
+      if (!viewExists) return;
+      // The view gets the buffer's text below: nothing is unshown then.
+      p_PrinterModified.store(false, std::memory_order_release);
+      rest = buffer;
+    }
+    backend->textViewTakeText(kPrinterWindow, std::move(rest));
+    backend->textViewSetNeedsDisplay(kPrinterWindow);
+  });
+  if (!viewExists) printstring("p_GetPrinter: Virtual printer window is nil, resource undefined.");
   return c;
 }
 

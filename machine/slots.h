@@ -30,9 +30,11 @@ int64_t slot_GetPrinter();
 int64_t slot_GetPasteboard();
 // The same with the character's code AND $FF.
 int64_t slot_GetPasteboardByte();
-// The printer window's text, which the buffer is made to hold first: its
-// first character AND $FF (10 becomes 13), removed from both; $FF when the
-// text is empty.
+// The printer's text, which the buffer is made to hold first: the buffer
+// itself while the view has not shown all of it yet, else the view's text.
+// Its first character AND $FF (10 becomes 13), removed from buffer and view
+// alike; $FF when the text is empty. Nothing printed is lost, however far
+// the view lags behind the buffer.
 int64_t slot_TakePrinterText();
 
 }  // namespace tav

@@ -5,6 +5,7 @@
 //   t_Color(0, 0, 15);        // black on white
 //   t_Area(0, 10, 1, 60, 20); t_Htab(0, 1);   // column 10, the area's first
 #include <algorithm>
+#include <optional>
 
 #include "screen/output.h"
 
@@ -103,19 +104,47 @@ void t_MixedArea(uint8_t window) {
   w->TextLastLine = w->TextHeight;
 }
 
+namespace {
+
+// The cursor column that t_Htab(column) sets; none when it refuses the
+// column. Compared before adding, so that no column from a program can wrap.
+std::optional<int64_t> tabColumn(const t_Window& w, int64_t column) {
+  if (column >= 1 && column - 1 <= w.TextWidth - w.TextFirstColumn) return w.TextFirstColumn + column - 1;
+  return std::nullopt;
+}
+
+// The cursor row that t_Vtab(row) sets; none when it refuses the row.
+std::optional<int64_t> tabRow(const t_Window& w, int64_t row) {
+  if (row >= 1 && row <= w.TextHeight) return row;
+  return std::nullopt;
+}
+
+}  // namespace
+
 void t_Htab(uint8_t window, int64_t column) {
   t_VideoGuard g(t_VideoLock);
   t_Window* w = checked("t_Htab", window, true);
   if (!w) return;
-  // Compared before adding, so that no column from a program can wrap.
-  if (column >= 1 && column - 1 <= w->TextWidth - w->TextFirstColumn) w->TextHpos = w->TextFirstColumn + column - 1;
+  if (const auto h = tabColumn(*w, column)) w->TextHpos = *h;
 }
 
 void t_Vtab(uint8_t window, int64_t row) {
   t_VideoGuard g(t_VideoLock);
   t_Window* w = checked("t_Vtab", window, true);
   if (!w) return;
-  if (row >= 1 && row <= w->TextHeight) w->TextVpos = row;
+  if (const auto v = tabRow(*w, row)) w->TextVpos = *v;
+}
+
+bool t_TabCell(uint8_t window, int64_t column, int64_t row, int64_t& cellColumn, int64_t& cellRow) {
+  t_VideoGuard g(t_VideoLock);
+  t_Window* w = checked("t_TabCell", window, true);
+  if (!w) return false;
+  const auto h = tabColumn(*w, column);
+  const auto v = tabRow(*w, row);
+  if (!h || !v) return false;
+  cellColumn = *h;
+  cellRow = *v;
+  return true;
 }
 
 int64_t t_Hpos(uint8_t window) {

@@ -76,6 +76,12 @@ void t_FullArea(uint8_t window);
 void t_MixedArea(uint8_t window);
 void t_Htab(uint8_t window, int64_t column);
 void t_Vtab(uint8_t window, int64_t row);
+// The cell that t_Htab(column) and t_Vtab(row) together move the cursor to,
+// in absolute columns and rows; false, and nothing set, when either of them
+// would refuse its value (the cell lies outside the window). A drawing at a
+// cell given by a program asks this first, so that a place outside draws
+// nothing instead of drawing where the cursor happened to stand.
+bool t_TabCell(uint8_t window, int64_t column, int64_t row, int64_t& cellColumn, int64_t& cellRow);
 int64_t t_Hpos(uint8_t window);
 int64_t t_Vpos(uint8_t window);
 int64_t t_ScrnAsc(uint8_t window, int64_t column, int64_t row);

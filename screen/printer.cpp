@@ -103,6 +103,8 @@ void p_PrinterAppend(std::string_view bytes) {
   {
     std::lock_guard<std::mutex> lock(p_PrinterMutex);
     p_PrinterBuffer.Elements.append(bytes);
+    // Marked under the lock too: whoever holds it sees new bytes as unshown.
+    p_PrinterModified.store(true, std::memory_order_release);
   }
   p_PrinterChanged();
 }
@@ -183,6 +185,16 @@ void p_RefreshConsoleView() {
     return;
   }
   backend->textViewSetNeedsDisplay(kConsoleWindow);
+}
+
+void p_RefreshPrinterView() {
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(p_PrinterMutex);
+    p_PrinterModified.store(false, std::memory_order_release);
+    text = textstring(p_PrinterBuffer);
+  }
+  p_SetPrinter(std::move(text));
 }
 
 Text p_PrinterBufferCopy() {
@@ -318,12 +330,10 @@ void p_PrinterAutoUpdateProcess(std::latch* started) {
       std::this_thread::sleep_for(std::chrono::milliseconds(kRefreshIntervalMs + 1 - since));
       continue;
     }
-    if (p_PrinterModified.load(std::memory_order_acquire)) {
-      // Cleared before the read: bytes appended meanwhile mark it again.
-      p_PrinterModified.store(false, std::memory_order_release);
-      Text snapshot = p_PrinterBufferCopy();
-      p_SetPrinter(textstring(snapshot));
-    }
+    // The mark, the copy and the view's new text are one step on the main
+    // thread, so a reader of the printer there (GetSlot#1) never finds the
+    // mark cleared while the view still lacks the bytes.
+    if (p_PrinterModified.load(std::memory_order_acquire)) onmainandwait([] { p_RefreshPrinterView(); });
     // On the main thread, where the menu's clearing of the console runs too.
     if (p_ConsoleModified.load(std::memory_order_acquire)) onmainandwait([] { p_RefreshConsoleView(); });
     p_PrinterLastUpdate = monotonicms();

@@ -107,6 +107,12 @@ void p_ConsoleAppend(std::string_view bytes);
 // buffer after the front was dropped. Main thread; nothing without a view.
 void p_RefreshConsoleView();
 
+// Shows the buffer in the printer's view: the modified mark is cleared and
+// the buffer copied under the buffer's mutex, then the view set. Main
+// thread (the update task runs it there), so that it and a reader of the
+// view and the buffer on that thread never interleave.
+void p_RefreshPrinterView();
+
 // A copy of the buffer, taken under its mutex.
 Text p_PrinterBufferCopy();
 

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <vector>
 
 #include "tools/diag.h"
+#include "tools/encodings.h"
 #include "tools/hostfiles.h"
 #include "tools/hostmemory.h"
 #include "tools/hostpaths.h"
@@ -285,6 +287,76 @@ cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t 
   printparts("cpu_LoadBinary: Start = $", textstring(hextext(start)), " (File-Default = $",
              textstring(hextext(fileStart)), "), End = $", textstring(hextext(end)));
   return {name, start, end, cpuName, store.Stopped};
+}
+
+namespace {
+
+// The first bytes of a held file: at least `least` of them (all of a
+// shorter file) and on until the `crs`th CR, at most the file's limit; 0, or
+// the system's error code.
+int readHeldHead(const HeldRegularFile& file, std::size_t least, int crs, std::string& bytes) {
+  bytes.clear();
+  if (file.Status != HeldRegularFile::kRegular) return ENOENT;
+  const int fd = ::open(file.Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char piece[4096];
+  int seen = 0;
+  int err = 0;
+  while (bytes.size() < least || seen < crs) {
+    const std::uintmax_t room = file.Limit - std::min<std::uintmax_t>(file.Limit, bytes.size());
+    if (room == 0) break;
+    const ssize_t n = ::read(fd, piece, static_cast<std::size_t>(std::min<std::uintmax_t>(sizeof piece, room)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    const std::string_view got(piece, static_cast<std::size_t>(n));
+    seen += static_cast<int>(std::count(got.begin(), got.end(), CR));
+    bytes.append(got);
+  }
+  ::close(fd);
+  if (err != 0) bytes.clear();
+  return err;
+}
+
+}  // namespace
+
+std::string cpu_ProgramFileCPU(const std::string& path) {
+  HeldRegularFile file(path, kMaxLoadFile);
+  file.Name = path;
+  if (file.Status == HeldRegularFile::kMissing) {
+    printparts("cpu_ProgramFileCPU: Error #", hosterrordescription(file.Error, file.Name));
+    return "";
+  }
+  if (file.Status == HeldRegularFile::kNotAFile) {
+    printstring("cpu_ProgramFileCPU: File is not a regular file.");
+    return "";
+  }
+  if (file.Status == HeldRegularFile::kTooLarge) {
+    printparts("cpu_ProgramFileCPU: File too large (", static_cast<int64_t>(file.Size), " Bytes).");
+    return "";
+  }
+  // The loader looks for the start label in the first 511 characters (at
+  // most four bytes each) and takes the CPU from the fifth of six lines.
+  std::string head;
+  if (const int err = readHeldHead(file, 511 * 4, 5, head); err != 0) {
+    printparts("cpu_ProgramFileCPU: Error #", hosterrordescription(err, file.Name));
+    return "";
+  }
+  // Counted as the loader's reading of the whole file counts them: a head
+  // that is no UTF-8 (a character cut at its end aside) is the single-byte
+  // encoding.
+  bool utf8 = false;
+  for (std::size_t cut = 0; cut <= 3 && cut < head.size() && !utf8; ++cut) {
+    utf8 = isvalidutf8(std::string_view(head).substr(0, head.size() - cut));
+    if (utf8) head.resize(head.size() - cut);
+  }
+  if (!utf8) head = macromantoutf8(head);
+  if (!(head.size() > 9 && head.starts_with("Filename:") && startLabelNearTop(head))) return "";
+  LineReader reader(head);
+  std::string_view header[6];
+  for (std::string_view& line : header)
+    if (!reader.next(line)) return "";
+  return header[4].starts_with("CPU     :") ? mid(header[4], 11) : std::string();
 }
 
 }  // namespace tav

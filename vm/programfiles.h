@@ -77,5 +77,11 @@ std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t count
 // path when empty, for a caller that reads a descriptor's name).
 cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t cpuType,
                                 const std::string& shown = "");
+// The processor name cpu_LoadBinary would report for the file, read from
+// its header alone: nothing is stored, and only the head of the file is
+// read. "" for a raw file, a header without six lines, and a file the
+// loader would refuse before its header (missing, no regular file, too
+// large, unreadable; one line each). A UTF-16 text is taken for a raw file.
+std::string cpu_ProgramFileCPU(const std::string& path);
 
 }  // namespace tav

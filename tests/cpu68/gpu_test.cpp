@@ -84,6 +84,37 @@ TEST_F(Cpu68GPU, CellsAndCursor) {
   EXPECT_EQ(reg(cpu68_RegLastException), 0);
 }
 
+// GPUCSET at a column or row the cursor cannot be moved to draws nothing
+// (not at the cursor's column or row instead) and leaves the cursor; the
+// window's edges themselves draw. GPUCGET answers 255 for the same places.
+TEST_F(Cpu68GPU, CellSetOutsideTheWindowDrawsNothing) {
+  struct Row {
+    int column, row;
+    bool inside;
+  };
+  const Row rows[] = {{0, 2, false},  {21, 2, false}, {5, 0, false},  {5, 11, false}, {21, 11, false},
+                      {0, 0, false},  {255, 255, false}, {1, 1, true}, {20, 10, true}, {20, 1, true}};
+  for (const Row& r : rows) {
+    window();  // 20 x 10
+    t_Htab(0, 3);
+    t_Vtab(0, 4);
+    const std::string before = t_GetScreen(0, "|");
+    const uint8_t column = static_cast<uint8_t>(r.column), row = static_cast<uint8_t>(r.row);
+    exec({0x01, 0x32, 0x1F, 0x58, 0x1F, column, 0x1F, row});  // GPUCSET 'X',column,row
+    EXPECT_EQ(reg(cpu68_RegLastException), 0) << r.column << "," << r.row;
+    EXPECT_EQ(reg(cpu68_RegScratch) & 0xFF, 0x58) << r.column << "," << r.row;
+    EXPECT_EQ(t_Hpos(0), 3) << r.column << "," << r.row;
+    EXPECT_EQ(t_Vpos(0), 4) << r.column << "," << r.row;
+    exec({0x01, 0x33, 0x1F, column, 0x1F, row, 0x11});  // GPUCGET column,row,R1
+    if (r.inside) {
+      EXPECT_EQ(reg(1), 0x58) << r.column << "," << r.row;
+    } else {
+      EXPECT_EQ(t_GetScreen(0, "|"), before) << r.column << "," << r.row;
+      EXPECT_EQ(reg(1), 0xFF) << r.column << "," << r.row;
+    }
+  }
+}
+
 TEST_F(Cpu68GPU, LoResRunsRiseOrDrawNothing) {
   window();
   const std::string before = t_GetScreen(0, "|");

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cpu65/state.h"
 #include "machine/cop65.h"
 #include "machine_testing.h"
 #include "screen/events.h"
 #include "screen/printer.h"
+#include "screen/window.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
@@ -86,6 +88,53 @@ TEST_F(Cop65Screen, ReadAndWriteTheCursorCell) {
   cpu65_SetDPByte(0x25, 200);  // below the window
   cop(0x07);
   EXPECT_EQ(cpu65_A, 0xFF);
+}
+
+// Window 0's picture and its text block, byte for byte.
+std::vector<uint8_t> windowBytes() {
+  std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
+  const t_Window& w = t_WindowTable[0];
+  std::vector<uint8_t> bytes(t_memory.begin() + w.MemoryStart, t_memory.begin() + w.MemoryEnd + 1);
+  bytes.insert(bytes.end(), t_memory.begin() + w.TextMemoryStart, t_memory.begin() + w.TextMemoryEnd + 1);
+  return bytes;
+}
+
+// WriteScrn and InvCursor at a cursor cell outside the window change no
+// cell or pixel and leave the toolkit's cursor; at the window's last column
+// and row they act.
+TEST_F(Cop65Screen, CursorCellOutsideTheWindowDrawsNothing) {
+  struct Row {
+    int left, column, row;
+    bool inside;
+  };
+  // The window is 120 columns wide and 50 rows high.
+  const Row rows[] = {{2, 117, 1, true},  {2, 118, 1, false}, {0, 200, 3, false},
+                      {2, 0, 49, true},   {2, 0, 50, false},  {255, 255, 255, false}};
+  for (const Row& r : rows) {
+    t_Print(0, std::string("\x0C"));
+    t_Htab(0, 7);
+    t_Vtab(0, 5);
+    cpu65_SetDPByte(0x20, r.left);
+    cpu65_SetDPByte(0x24, r.column);
+    cpu65_SetDPByte(0x25, r.row);
+    const std::string what = std::to_string(r.left) + "+" + std::to_string(r.column) + "," + std::to_string(r.row);
+    const std::vector<uint8_t> before = windowBytes();
+    cpu65_A = 'Z';
+    cop(0x08);  // WriteScrn
+    const std::vector<uint8_t> written = windowBytes();
+    cop(0x05);  // InvCursor
+    if (!r.inside) {
+      EXPECT_TRUE(written == before) << "WriteScrn " << what;
+      EXPECT_TRUE(windowBytes() == before) << "InvCursor " << what;
+    }
+    if (r.inside) {
+      EXPECT_EQ(cell(r.left + r.column + 1, r.row + 1), 'Z') << what;
+      EXPECT_EQ(t_Vpos(0), r.row + 1) << what;
+    } else {
+      EXPECT_EQ(t_Hpos(0), 7) << what;
+      EXPECT_EQ(t_Vpos(0), 5) << what;
+    }
+  }
 }
 
 TEST_F(Cop65Screen, KeysNeverWait) {

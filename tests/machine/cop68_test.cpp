@@ -5,6 +5,7 @@
 // that round-trips a file in a temporary root.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -248,6 +249,28 @@ TEST_F(Cop68, DisAsmReplacesTheBufferWithOneLine) {
   EXPECT_EQ(flags(), V);  // N and Z cleared, V kept
 }
 
+// DisAsm at the top of the signed and the unsigned address range: the
+// address after the instruction wraps as an unsigned number (the sanitizer
+// build checks that nothing overflows on the way).
+TEST_F(Cop68, DisAsmAtTheTopOfTheAddressSpaceWraps) {
+  struct Row {
+    uint64_t address, next;
+    const char* shown;
+  };
+  const Row rows[] = {{0x7FFFFFFFFFFFFFFE, 0x7FFFFFFFFFFFFFFF, "FFFFFFFFFE: --"},
+                      {0x7FFFFFFFFFFFFFFF, 0x8000000000000000, "FFFFFFFFFF: --"},
+                      {0xFFFFFFFFFFFFFFFF, 0, "FFFFFFFFFF: --"}};
+  cpu68_TestPoke(0x1100, {0x01, 0x01, 0x04});
+  for (const Row& r : rows) {
+    setReg(0, tosigned(r.address));
+    setReg(cpu68_RegPC, 0x1102);
+    cpu68_COPHook(0);
+    EXPECT_EQ(tounsigned(reg(0)), r.next) << r.shown;
+    EXPECT_EQ(reg(1), 1) << r.shown;
+    EXPECT_TRUE(takeTextBuffer().starts_with(r.shown)) << r.shown;
+  }
+}
+
 TEST_F(Cop68, MonitorHandsOverTheLineAt0200) {
   struct Row {
     std::string memory;
@@ -381,6 +404,68 @@ TEST_F(Cop68, InputSlotsKeysFirstThenTheirSource) {
   settle();
   cop(0x32);
   EXPECT_EQ(reg(0), 'm');
+}
+
+// GetSlot#1 reads what was printed, whether the printer's view shows it yet
+// or not, a character at a time; nothing goes missing. The update task does
+// not run in the table, so the view lags exactly as the row says.
+TEST_F(Cop68, PrinterSlotReadsWhatWasPrintedBeforeTheViewShowsIt) {
+  struct Row {
+    const char* what;
+    std::string shown;    // the view's text
+    std::string buffer;   // the buffer as the view last showed it
+    std::string printed;  // PutSlot#1 since (codes AND $FF)
+    std::vector<int64_t> read;
+  };
+  const std::vector<Row> rows = {
+      {"behind a view showing X", "X", "X", "YZ", {'X', 'Y', 'Z', 0xFF}},
+      {"nothing printed since", "X", "X", "", {'X', 0xFF}},
+      {"a report joined to the view", "RX", "X", "", {'R', 'X', 0xFF}},
+      {"an empty view", "", "", "Q\xE4\r", {'Q', 0xE4, 13, 0xFF}},
+      {"two behind", "AB", "AB", "CD", {'A', 'B', 'C', 'D', 0xFF}},
+  };
+  p_StopPrinterUpdate();
+  for (const Row& r : rows) {
+    p_SetPrinter(r.shown);
+    {
+      std::lock_guard<std::mutex> lock(p_PrinterMutex);
+      p_PrinterBuffer.Elements = r.buffer;
+    }
+    p_PrinterModified = false;
+    for (char c : r.printed) {
+      setReg(0, static_cast<uint8_t>(c));
+      cop(0x21);
+    }
+    for (std::size_t i = 0; i < r.read.size(); ++i) {
+      cop(0x31);
+      EXPECT_EQ(reg(0), r.read[i]) << r.what << " #" << i;
+    }
+    EXPECT_EQ(p_GetPrinter(), "") << r.what;
+    EXPECT_EQ(p_PrinterBufferCopy().Elements, "") << r.what;
+  }
+}
+
+// With the update task running, what is printed is read back in order and
+// whole, however the task's refreshes fall between the calls.
+TEST_F(Cop68, PrinterSlotLosesNothingWhileTheViewUpdates) {
+  p_InitPrinter();
+  std::deque<int64_t> waiting;
+  for (int i = 0; i < 300; ++i) {
+    const int64_t c = 'a' + i % 26;
+    setReg(0, c);
+    cop(0x21);
+    waiting.push_back(c);
+    if (i % 3 == 0) continue;  // now and then a character stays behind
+    cop(0x31);
+    ASSERT_EQ(reg(0), waiting.front()) << i;
+    waiting.pop_front();
+  }
+  for (; !waiting.empty(); waiting.pop_front()) {
+    cop(0x31);
+    ASSERT_EQ(reg(0), waiting.front()) << waiting.size() << " left";
+  }
+  cop(0x31);
+  EXPECT_EQ(reg(0), 0xFF);
 }
 
 class Cop68Files : public Cop68 {

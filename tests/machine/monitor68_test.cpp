@@ -5,6 +5,7 @@
 // address space.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "tests/machine/machine_testing.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "tools/diag.h"
+#include "tools/numbers.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
 
@@ -100,6 +102,16 @@ TEST_F(Monitor68, ListShowsARangeOrTwentyInstructions) {
   EXPECT_EQ(cpu_MonitorDumpAdr, 0x2014);
   // Without a number the listing goes on where it stopped.
   EXPECT_TRUE(type("L").starts_with("\r" + listed("0000002014: 00", "NOP")));
+}
+
+// L from the top of the signed range lists on across $8000000000000000,
+// the addresses counted unsigned (the sanitizer build checks the way).
+TEST_F(Monitor68, ListRunsOnPastTheTopOfTheSignedRange) {
+  const std::string listing = type("7FFFFFFFFFFFFFFEL");
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), '\r'), 20);
+  EXPECT_TRUE(listing.starts_with("\r" + listed("FFFFFFFFFE: --", "???"))) << listing.substr(0, 80);
+  EXPECT_NE(listing.find("\r" + listed("0000000000: --", "???")), std::string::npos);
+  EXPECT_EQ(tounsigned(cpu_MonitorDumpAdr), uint64_t{0x8000000000000012});
 }
 
 TEST_F(Monitor68, RegisterDisplayIsByteExact) {

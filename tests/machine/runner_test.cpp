@@ -4,6 +4,7 @@
 // messages; and the product ROM's fixed entry points and monitor loop.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -383,6 +384,63 @@ TEST_F(Runner, ProductRomMonitorPromptLoop) {
   EXPECT_EQ(cpu65_PC, 0x302);
 }
 
+// A BinHex object's text with any data section (the lines after the header).
+std::string binHex(const std::string& name, const std::string& cpu, int64_t start, const std::string& data) {
+  return "Filename: " + name + "\rStart   : " + hex8text(start).Elements + "\rEnd     : " +
+         hex8text(start).Elements + "\rLength  : 00000001\rCPU     : " + cpu + "\r" + data;
+}
+
+// `count` bytes `byte` from `start` as BinHex data lines, 16 to a line.
+std::string dataLines(int64_t start, int64_t count, const std::string& byte) {
+  std::string text = "\r";
+  text.reserve(static_cast<std::size_t>(count) * 3 + static_cast<std::size_t>(count / 16 + 1) * 11);
+  for (int64_t i = 0; i < count; i += 16) {
+    text += hex8text(start + i).Elements + ":";
+    for (int64_t k = i; k < std::min(count, i + 16); ++k) text += " " + byte;
+    text += "\r";
+  }
+  return text;
+}
+
+// `run` reads the processor from the header alone: a 16 MiB file no machine
+// takes (raw bytes, or an object of another processor over window 0's
+// text) stores nothing, so window 0 keeps its text, after a 65 run too,
+// which leaves the 65's memory map (window memory one to one) in place.
+TEST_F(Runner, UnknownProcessorLeavesWindowZerosTextAsItWas) {
+  const std::string hello = assemble("hello", kHello);
+  {
+    CaptureOutput quiet;
+    program([&] { run(hello, runExecutionMenuHandler); });
+  }
+  int64_t text = 0;
+  {
+    std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
+    text = t_WindowTable[0].TextMemoryStart;
+  }
+  struct Row {
+    const char* file;
+    std::string bytes;
+  };
+  const std::vector<Row> rows = {
+      {"raw.obj", std::string(16 << 20, 'E')},
+      {"z80.obj", binHex("z80.obj", "Z80", text, dataLines(text, 16 << 20, "45"))},
+  };
+  for (const Row& row : rows) {
+    std::ofstream(dir_ + row.file, std::ios::binary) << row.bytes;
+    t_Print(0, std::string("\x0C"));
+    t_Print(0, std::string("Erste Zeile\rZweite Zeile\r"));
+    const std::string before = t_GetScreen(0, "|");
+    CaptureOutput out;
+    program([&] { run(dir_ + row.file, runExecutionMenuHandler); });
+    fs::remove(dir_ + row.file);
+    EXPECT_EQ(shown(1), "Erste Zeile") << row.file;
+    EXPECT_EQ(shown(2), "Zweite Zeile") << row.file;
+    EXPECT_EQ(shown(3), "*** run: Object file with unknown cpu-type") << row.file;
+    for (int64_t r = 4; r <= kRows; ++r) EXPECT_EQ(rowText(r), "") << row.file << " row " << r;
+    EXPECT_EQ(out.text().find("cpu_LoadBinary"), std::string::npos) << row.file;
+  }
+}
+
 // The 68QZ64 road: the product ROM's start-up calls the program through
 // the patched $C03B and stops the core when it returns; the BIOS is
 // installed; every core is stopped when the run ends.
@@ -402,6 +460,68 @@ class Runner68 : public Runner {
     return false;
   }
 };
+
+// Only a file that loaded whole and holds a byte runs; each other one is
+// refused by the machine its header names, with the file and the cause.
+TEST_F(Runner68, FilesThatDidNotLoadWholeAreRefusedWithTheirCause) {
+  struct Row {
+    const char* file;
+    std::string text;
+    std::string message;
+    bool smallPages = false;  // the 68QZ64's map of 256-byte pages before, which the 65's keeps above 16 MiB
+  };
+  const std::vector<Row> rows = {
+      {"top.obj", binHex("top.obj", "65x", 0xFFFF00, dataLines(0xFFFF00, 512, "EA")),
+       "*** Could not run 65x program, top.obj could not be stored whole", true},
+      {"none.obj", binHex("none.obj", "68QZ64", 0xFFFFFFFF, "\rFFFFFFFF: 01 07 "),
+       "*** Could not run 68QZ64 program, none.obj could not be stored whole"},
+      {"cut.obj", binHex("cut.obj", "65x", 0x1000, dataLines(0x1000, 17 << 20, "EA")),
+       "*** Could not run 65x program, cut.obj could not be stored whole"},
+      {"empty.obj", binHex("empty.obj", "65x", 0x1000, "\r"),
+       "*** Could not run 65x program, empty.obj holds no data"},
+      {"empty68.obj", binHex("empty68.obj", "68QZ64", 0x1000, "\r"),
+       "*** Could not run 68QZ64 program, empty68.obj holds no data"},
+      {"zero.obj", binHex("zero.obj", "65x", 0, "\r"), "*** Could not run 65x program, zero.obj holds no data"},
+      {"nodata.obj", binHex("nodata.obj", "68QZ64", 0x1000, ""),
+       "*** Could not run 68QZ64 program, nodata.obj holds no data"},
+      {"bad.obj", binHex("bad.obj", "65x", 0x1000, "\r00001000: EA 6G "),
+       "*** Could not run 65x program, bad.obj has invalid binary data"},
+      {"bad68.obj", binHex("bad68.obj", "68QZ64", 0, "\r00000000: 00 X0 "),
+       "*** Could not run 68QZ64 program, bad68.obj has invalid binary data"},
+  };
+  for (const Row& row : rows) {
+    std::ofstream(dir_ + row.file, std::ios::binary) << row.text;
+    t_Print(0, std::string("\x0C"));
+    if (row.smallPages) {
+      CaptureOutput quiet;
+      ASSERT_TRUE(mmu_Init(6, 8));
+    }
+    CaptureOutput out;
+    // A file let through would run on (NOPs, or the ROM's monitor after an
+    // exception): the menu stops such a run, so the row fails, and at once.
+    auto running = start([&] { run(dir_ + row.file, runExecutionMenuHandler); });
+    const auto ended = [&running] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    ASSERT_TRUE(waitFor([&] {
+      if (ended()) return true;
+      if (out.text().find("starting at address") != std::string::npos && t_MenuQueueLength() == 0) {
+        t_MenuEvent stop;
+        stop.Kind = 3;
+        stop.MenuTitle = "Ausführung";
+        stop.ItemTitle = "Stop";
+        t_AppendMenuEvent(stop);
+      }
+      return false;
+    })) << row.file;
+    finish(running);
+    fs::remove(dir_ + row.file);
+    EXPECT_EQ(shown(1), row.message) << row.file;
+    EXPECT_EQ(shown(2), "") << row.file;  // nothing the loader stored shows
+    EXPECT_EQ(title(), "Dokument") << row.file;
+    EXPECT_EQ(out.text().find("starting at address"), std::string::npos) << row.file;
+    EXPECT_EQ(out.text().find(" MIPS, "), std::string::npos) << row.file;
+    EXPECT_FALSE(anyCoreRunning()) << row.file;
+  }
+}
 
 TEST_F(Runner68, HelloPrintsItsOutputAndTheSpeedLine) {
   const std::string obj = assemble("hello", kHello68);

@@ -316,3 +316,48 @@ TEST_F(ProgramFileTest, AFailedWriteIsNoResult) {
   EXPECT_EQ(cpu_SaveBinHex(path("missing/demo.obj"), 0x1000, 2, "65x", 5), "");
   EXPECT_EQ(cpu_SaveBinary(path("missing/demo.bin"), 0x1000, 2, 5), "");
 }
+
+// The processor read from the header alone is the one the loader reports,
+// for every kind of head: BinHex of either machine, raw bytes, a header cut
+// short, a line that is no CPU line, the start label late or past its
+// 511 characters, a head that is no UTF-8, and a file larger than any piece
+// the header is read in. Nothing is stored by the header's reading.
+TEST_F(ProgramFileTest, HeaderAloneNamesTheLoadersProcessor) {
+  const std::string longName(500, 'n');
+  const std::string rows[] = {
+      kHeader18 + "00001000: 01 02 ",
+      "Filename: q.obj\rStart   : 00002000\rEnd     : 00002000\rLength  : 00000001\rCPU     : 68QZ64\r\r"
+      "00002000: 07 ",
+      "Filename: z.obj\rStart   : 00001000\rEnd     : 00001000\rLength  : 00000001\rCPU     : Z80\r\r",
+      "Filename: s.obj\rStart   : 00001000\rEnd     : 00001000\rLength  : 00000001\rCPU     : 65x",
+      "Filename: s.obj\rStart   : 00001000\rEnd     : 00001000\rLength  : 00000001\rCPU     : 65x\r",
+      "Filename: c.obj\rStart   : 00001000\rEnd     : 00001000\rLength  : 00000001\rCPUs    : 65x\r\r",
+      "Filename: " + longName + "\rStart   : 00001000\rEnd     : 0\rLength  : 0\rCPU     : 65x\r\r00001000: 01 ",
+      "Filename: " + longName + "xxxxxxxxxx\rStart   : 00001000\rEnd     : 0\rLength  : 0\rCPU     : 65x\r\r",
+      "Filename: \xE4\xF6\xFC.obj\rStart   : 00001000\rEnd     : 0\rLength  : 0\rCPU     : 65x\r\r00001000: 01 ",
+      "Filename: " + std::string(400, '\xE4') + "\rStart   : 00001000\rEnd     : 0\rLength  : 0\rCPU     : 65x\r\r",
+      "Filename: " + std::string(200, 'a') + "\xC3\xA4" + "\rStart   : 00001000\rEnd     : " +
+          std::string(5000, '0') + "\rLength  : 0\rCPU     : 68QZ64\r\r00001000: 01 ",
+      "Filename: x\rStart   : 00001000\r" + std::string(10000, 'E') + "\rLength  : 0\rCPU     : 65x\r\r",
+      "\x01\x02\x03 raw bytes, no header",
+      "Filename",
+      kHeader18 + "00001000: " + std::string(300000, 'A'),
+  };
+  int n = 0;
+  for (const std::string& text : rows) {
+    const std::string file = write("h" + std::to_string(n++) + ".obj", text);
+    std::string fromHeader;
+    {
+      CaptureOutput quiet;
+      mmu_ClearCpuMemory();
+      fromHeader = cpu_ProgramFileCPU(file);
+      EXPECT_EQ(bytesAt(0x1000, 2), (std::vector<int64_t>{0, 0})) << n;
+    }
+    CaptureOutput quiet;
+    EXPECT_EQ(fromHeader, cpu_LoadBinary(file, -1, 6).CPUName) << "row " << n - 1;
+  }
+  CaptureOutput out;
+  EXPECT_EQ(cpu_ProgramFileCPU(path("missing.obj")), "");
+  EXPECT_EQ(cpu_ProgramFileCPU(dir_.string()), "");
+  EXPECT_EQ(out.lines().size(), 2u);
+}

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <utility>
@@ -143,10 +144,12 @@ class ProgramThread {
   // The body's result, waited for at most timeoutMs: a thread still running
   // then fails the test and is ended as a person would end it (its result
   // is what it returns then).
-  T get(int timeoutMs = HeadlessBackend::kHangGuardMs) {
+  // The failure names the caller's line (`where`).
+  T get(int timeoutMs = HeadlessBackend::kHangGuardMs, std::source_location where = std::source_location::current()) {
     if (result_.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
-      ADD_FAILURE() << "the program thread did not end within " << timeoutMs
-                    << " ms: it hangs or waits for a key the test never typed";
+      ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+          << "the program thread did not end within " << timeoutMs
+          << " ms: it hangs or waits for a key the test never typed";
       end();
     }
     if (thread_.joinable()) thread_.join();

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -95,9 +96,10 @@ class TextWindowTest : public ::testing::Test {
   // so a program starting while only part of them had arrived could take
   // them otherwise.
   template <typename F>
-  auto program(F body, int timeoutMs = HeadlessBackend::kHangGuardMs) -> decltype(body()) {
+  auto program(F body, int timeoutMs = HeadlessBackend::kHangGuardMs,
+               std::source_location where = std::source_location::current()) -> decltype(body()) {
     auto running = start(std::move(body));
-    return running.get(timeoutMs);
+    return running.get(timeoutMs, where);
   }
 
   // Runs body as the program thread in the background (a dialog that
@@ -110,8 +112,9 @@ class TextWindowTest : public ::testing::Test {
   }
   // Its result; a hang fails the test (see program).
   template <typename T>
-  T finish(testing::ProgramThread<T>& running, int timeoutMs = HeadlessBackend::kHangGuardMs) {
-    return running.get(timeoutMs);
+  T finish(testing::ProgramThread<T>& running, int timeoutMs = HeadlessBackend::kHangGuardMs,
+           std::source_location where = std::source_location::current()) {
+    return running.get(timeoutMs, where);
   }
 
   bool waitFor(const std::function<bool()>& pred, int timeoutMs = HeadlessBackend::kHangGuardMs) {

@@ -19,10 +19,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <source_location>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -68,6 +70,12 @@ namespace tav::testing {
   for (const std::string& f : failed) std::printf("[  FAILED  ] %s\n", f.c_str());
   std::fflush(stdout);
   std::fflush(stderr);
+  // The binary's own home (tests/testhome.cpp) goes too: its remover is a
+  // static object, which _Exit skips.
+  if (const char* home = std::getenv("TAVOLIA_TEST_HOME"); home && *home) {
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+  }
   std::_Exit(1);
 }
 

@@ -19,6 +19,8 @@
 #include <thread>
 
 #include "cpu68_fixture.h"
+#include "screen/menuevents.h"
+#include "screen/menuitems.h"
 #include "screen/printer.h"
 #include "tools/threads.h"
 #include "vm/programfiles.h"
@@ -623,6 +625,68 @@ TEST_F(Cpu68Machine, AHeldCoreThreadNeitherFreezesNorTakesUpTheNextMachine) {
     if (addressIn(line) >= 0) {
       EXPECT_TRUE(addressIn(line) >= 0x30000 && addressIn(line) < kHeldAt) << line;
     }
+}
+
+// Stop chosen from the menu "Ausführung" while the run's CORERUN waits for
+// core 1's held thread: the wait ends for the choice, and the run takes it
+// and ends at once, not after the restart's guard. The guard is made as
+// long as a hang, and the run must end within 3 s of the choice: the wait
+// looks for the choice every 10 ms, the rest is room for a loaded machine.
+TEST_F(Cpu68Machine, StopFromTheMenuEndsARunWhoseCorerunWaitsForAHeldThread) {
+  mmu_Init(6, 16);
+  mmu_ClearCpuMemory();
+  EXPECT_FALSE(cpu68_Init(false));
+  CoreOneLines lines;
+  constexpr int64_t kHeldAt = 0x3800000;
+  HeldRead held(kHeldAt);
+  cpu68_SetWord(1, cpu68_RegSP, 0x20000);
+  cpu68_SetWord(1, cpu68_RegSR, cpu68_SR_S | cpu68_SR_E);
+  cpu68_CORERUN(1, kHeldAt);
+  ASSERT_TRUE(held.waitUntilHeld());
+
+  // CORERUN #1,$2000, then a jump to itself: only a stop ends the run.
+  cpu68_TestPoke(0x1000, {0x01, 0x60, 0x01, 0xBE, 0x20, 0x00, 0xC0, 0xBE, 0x10, 0x06});
+  cpu68_SetReg(cpu68_RegPC, 0x1000);
+  cpu68_SetReg(cpu68_RegSR, cpu68_SR_S);
+  cpu68_CoreThreadGuardMs = 60000;
+  // What the runner does with the menu's choices: Stop stops every core.
+  cpu68_MenuEventHook = [] {
+    const t_MenuEvent e = t_MenuEventCurrentCopy();
+    if (e.MenuTitle == t_ExecutionMenuTitle && e.ItemTitle == "Stop") cpu68_StopAllCores();
+  };
+  out.clear();
+  t_ExecutionMenuOpen();
+  std::mutex endLock;
+  std::condition_variable endSignal;
+  bool ended = false;
+  std::thread program([&] {
+    cpu68_Run();
+    {
+      std::lock_guard lock(endLock);
+      ended = true;
+    }
+    endSignal.notify_all();
+  });
+  EXPECT_TRUE(waitForLine("cpu68_CORERUN: Suspending _Core01"));
+  t_MenuEventHandler({t_ExecutionMenuTitle, "Stop"}, 0);
+  const auto chosen = std::chrono::steady_clock::now();
+  bool endedInTime = false;
+  {
+    std::unique_lock lock(endLock);
+    endedInTime = endSignal.wait_for(lock, std::chrono::seconds(3), [&] { return ended; });
+  }
+  const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - chosen);
+  // A run that missed the choice is let out by a stop of its own, so that
+  // the test fails instead of waiting for the guard.
+  if (!endedInTime) cpu68_StopAllCores();
+  program.join();
+  t_ExecutionMenuClose();
+  EXPECT_TRUE(endedInTime) << "the run went on " << after.count() << " ms after Stop";
+  EXPECT_EQ(out.lines().back(), "cpu68_Run: _Core00 stopped on Running-Flag cleared");
+  EXPECT_EQ(linesWith("_Core01 not started"),
+            std::vector<std::string>{"cpu68_CORERUN: _Core01 not started, the run was stopped"});
+  EXPECT_FALSE(cpu68_Word(1, cpu68_RegSR) & cpu68_SR_R);
+  EXPECT_NE(cpu68_Word(1, cpu68_RegPC), 0x2000);
 }
 
 // The ways out of the machine: its own join (the program thread's last step)

@@ -208,9 +208,14 @@ TEST_F(MonitorFiles, TypedAddressesWithoutMemoryAreRefused) {
     SCOPED_TRACE(r.answer);
     mmu_SetByte(0x1000, 0x55, 1);
     mmu_SetByte(0x3FFFFFF, 0x66, 1);
+    // An Escape typed ahead: a dialog would take it and answer "Cancel";
+    // the refusal comes before any dialog and leaves it unread.
+    esc();
     const std::string answer = r.read ? command(r.first, r.last, [] { cpu_Monitor_52(6); })
                                       : command(r.first, r.last, [] { cpu_Monitor_17(6); });
     EXPECT_EQ(answer, r.answer);
+    EXPECT_EQ(t_KeyQueueLength(), 1) << "a dialog took the key typed ahead";
+    t_TakeKeyEvent();
     EXPECT_EQ(mmu_GetByte(0x1000, 1), 0x55);
     EXPECT_EQ(mmu_GetByte(0x3FFFFFF, 1), 0x66);
     EXPECT_EQ(namesIn(root_), std::vector<std::string>{"raw.bin"});

@@ -37,7 +37,7 @@ class SaveDialogTest : public TextWindowTest {
   // takes the edited name fails at once instead of after the guard. True
   // for the message.
   template <typename T>
-  bool refusalShown(std::future<T>& dialog) {
+  bool refusalShown(testing::ProgramThread<T>& dialog) {
     const auto shown = [this] { return rowText(13).find("als das Feld") != std::string::npos; };
     waitFor([&] { return shown() || dialog.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     return shown();

@@ -3,16 +3,17 @@
 // fixture of the dialog, line editor and menu tests.
 //
 //   TEST_F(TextWindowTest, X) { type("j"); auto a = program([] { return t_DialogYesNoCancel(0, ...); }); }
+//   auto dialog = start([] { return t_DialogYesNoCancel(0, ...); });  ...  EXPECT_EQ(finish(dialog), 2);
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <functional>
 #include <future>
+#include <source_location>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -20,6 +21,7 @@
 #include "screen/output.h"
 #include "screen/printer.h"
 #include "screen/window.h"
+#include "tests/program_thread.h"
 #include "tests/screen/screen_reset.h"
 #include "tests/text_window.h"
 #include "tools/diag.h"
@@ -86,36 +88,33 @@ class TextWindowTest : public ::testing::Test {
     hb_->runOnMainSync([] {});
   }
 
-  // Runs body as the program thread; a hang fails the test instead of blocking the suite.
+  // Runs body as the program thread and waits for its result; a hang
+  // fails the test, and the thread is ended as a person would end it
+  // (Escape, the menu's Stop, "N") instead of blocking the binary.
   // The keys typed before are all queued first, as keys typed ahead are:
   // printing stops at a Ctrl-S that is the last key waiting (the pause key),
   // so a program starting while only part of them had arrived could take
   // them otherwise.
   template <typename F>
-  auto program(F body, int timeoutMs = HeadlessBackend::kHangGuardMs) -> decltype(body()) {
-    settle();
-    auto future = std::async(std::launch::async, body);
-    if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
-      ADD_FAILURE() << "program thread hangs";
-      std::fprintf(stderr, "watchdog: program thread hangs\n");
-      std::_Exit(1);
-    }
-    return future.get();
+  auto program(F body, int timeoutMs = HeadlessBackend::kHangGuardMs,
+               std::source_location where = std::source_location::current()) -> decltype(body()) {
+    auto running = start(std::move(body));
+    return running.get(timeoutMs, where);
   }
 
-  // Runs body as the program thread in the background (a dialog that waits).
+  // Runs body as the program thread in the background (a dialog that
+  // waits), the keys typed before queued first. A test that fails or
+  // leaves while it runs ends it as a person would, and the next test runs.
   template <typename F>
   auto start(F body) {
-    return std::async(std::launch::async, body);
+    settle();
+    return testing::ProgramThread<decltype(body())>(hb_, std::move(body));
   }
+  // Its result; a hang fails the test (see program).
   template <typename T>
-  T finish(std::future<T>& future, int timeoutMs = HeadlessBackend::kHangGuardMs) {
-    if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
-      ADD_FAILURE() << "program thread hangs";
-      std::fprintf(stderr, "watchdog: program thread hangs\n");
-      std::_Exit(1);
-    }
-    return future.get();
+  T finish(testing::ProgramThread<T>& running, int timeoutMs = HeadlessBackend::kHangGuardMs,
+           std::source_location where = std::source_location::current()) {
+    return running.get(timeoutMs, where);
   }
 
   bool waitFor(const std::function<bool()>& pred, int timeoutMs = HeadlessBackend::kHangGuardMs) {

@@ -317,7 +317,7 @@ class Compile : public DevTools {
   }
 
   // Ctrl-Q B up to the runtime question, answered with the key.
-  std::future<void> compileAnswering(const std::string& answer) {
+  testing::ProgramThread<void> compileAnswering(const std::string& answer) {
     auto running = start([] { TavoliaCompile(); });
     // The whole box, its key line drawn last.
     EXPECT_TRUE(waitFor([&] {

@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +22,7 @@
 #include "screen/output.h"
 #include "screen/window.h"
 #include "tests/home_override.h"
+#include "tests/program_thread.h"
 #include "tools/threads.h"
 #include "wordprocessor/input.h"
 #include "wordprocessor/mainprogram.h"
@@ -98,22 +97,20 @@ class ProgramTest : public ::testing::Test {
     }
     // A test that failed may leave its program in a question or a running
     // program: it is led back to its key loop, so that the failure stays
-    // this test's own and the next tests run.
-    if (HasFailure()) leadBackToTheKeyLoop();
-    // The process must not end under a program thread that is still drawing:
-    // static objects it uses go away at exit.
-    if (!hb_->waitUntil([] { return t_ProgramEnded || caughtUp(); }, 60000)) {
+    // this test's own and the next tests run. A test that passed is given
+    // the hang guard to get there on its own first.
+    if (HasFailure()) {
+      leadBackToTheKeyLoop();
+    } else if (!hb_->waitUntil(backInTheKeyLoop)) {
       ADD_FAILURE() << "the program thread did not come back to its key wait";
-      std::fprintf(stderr, "watchdog: program thread busy at the end of the test\n");
-      std::fflush(stdout);
-      std::_Exit(1);
+      leadBackToTheKeyLoop();
     }
-    if (!endProgramThread(hb_)) {
-      ADD_FAILURE() << "the program thread did not end";
-      std::fprintf(stderr, "watchdog: program thread still running at the end of the test\n");
-      std::fflush(stdout);
-      std::_Exit(1);
-    }
+    // The process must not end under a program thread that is still drawing
+    // (static objects it uses go away at exit), nor may the next test's
+    // desktop replace the one it draws through: only the end of the process
+    // is left for a thread that nothing brings back.
+    if (!backInTheKeyLoop()) leaveTheBinary("the program thread did not come back to its key wait");
+    if (!endProgramThread(hb_)) leaveTheBinary("the program thread did not end after the quit");
     // What the program started and left running (the window and printer
     // updates) ends with the test, before the next test's backend replaces
     // the one it draws through.
@@ -151,20 +148,21 @@ class ProgramTest : public ::testing::Test {
   // The program has taken every key and waits for the next in its key loop.
   static bool caughtUp() { return TavoliaWaitingForInput && !t_KeyEventPending && !t_MouseEventPending; }
 
-  // Stops a running program (the menu "Ausführung") and answers what asks
-  // with Escape or "N", until the program waits in its key loop; each
-  // answer is given time to be taken.
-  void leadBackToTheKeyLoop() {
-    const auto back = [] { return t_ProgramEnded || caughtUp(); };
-    for (int round = 0; round < 6 && !back(); ++round) {
-      t_MenuEvent stop;
-      stop.MenuTitle = t_ExecutionMenuTitle;
-      stop.ItemTitle = "Stop";
-      t_AppendExecutionEvent(stop);
-      if (hb_->waitUntil(back, 2000)) return;
-      hb_->injectKey(0, round % 2 == 0 ? key("\x1b", 53) : key("n"));
-      if (hb_->waitUntil(back, 2000)) return;
-    }
+  // The program waits in its key loop for the next key, or has ended.
+  static bool backInTheKeyLoop() { return t_ProgramEnded || caughtUp(); }
+
+  // Leads the program back to its key loop as a person would: Escape, the
+  // menu "Ausführung"'s Stop, "N", each given time to be taken, and the
+  // hang guard for a busy machine after them.
+  void leadBackToTheKeyLoop() { testing::leadToTheEnd(hb_, backInTheKeyLoop); }
+
+  // The test's home goes before the process ends for a program thread that
+  // nothing ends, with the test's name and the tally so far.
+  [[noreturn]] void leaveTheBinary(const std::string& why) {
+    homeOverride_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+    testing::endTheBinary(why);
   }
 
   // Runs a key script; false when the program does not catch up.

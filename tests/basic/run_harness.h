@@ -303,10 +303,8 @@ class BasicRunTest : public TextWindowTest {
     stop.MenuTitle = "Ausf\xC3\xBChrung";
     stop.ItemTitle = "Stop";
     t_AppendMenuEvent(stop);
-    if (future.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
-      std::fprintf(stderr, "watchdog: the stopped program thread hangs\n");
-      std::_Exit(1);
-    }
+    if (future.wait_for(std::chrono::minutes(1)) != std::future_status::ready)
+      testing::endTheBinary("the stopped program thread hangs");
     future.get();
     return false;
   }

@@ -22,6 +22,7 @@
 
 #include "tests/asuser.h"
 #include "tests/file_size_limit.h"
+#include "tests/lock_holder.h"
 
 #include "tools/diag.h"
 #include "tools/encodings.h"
@@ -30,6 +31,7 @@
 #include "tests/temp_folder.h"
 
 using namespace tav;
+using tav::testing::LockHolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -780,61 +782,6 @@ std::string deadTemporary(const std::string& folder, const std::string& name, co
   });
   return made.Finished ? made.Report : "the child that makes " + path + " failed: " + made.Report;
 }
-
-// A process that holds the lock on a temporary file, as a running save
-// does, until it is let go; or, given a folder's flags and a kind, a lock
-// of that kind on the folder (`flock -x` or `flock -s` around a backup).
-class LockHolder {
- public:
-  explicit LockHolder(const std::string& path, int flags = O_WRONLY | O_CREAT | O_EXCL, int kind = LOCK_EX) {
-    int ready[2], release[2];
-    if (::pipe(ready) != 0) return;
-    if (::pipe(release) != 0) {
-      ::close(ready[0]);
-      ::close(ready[1]);
-      return;
-    }
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      const int fd = ::open(path.c_str(), flags, 0600);
-      const char state = fd >= 0 && ::flock(fd, kind | LOCK_NB) == 0 ? 'L' : 'F';
-      (void)!::write(ready[1], &state, 1);
-      char c;
-      while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    // The guard only stops a hang; the child answers at once.
-    pollfd pfd{ready[0], POLLIN, 0};
-    char state = 0;
-    if (pid_ > 0 && ::poll(&pfd, 1, 300000) == 1 && ::read(ready[0], &state, 1) == 1) locked_ = state == 'L';
-    ::close(ready[0]);
-  }
-  ~LockHolder() { letGo(); }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-
-  bool locked() const { return locked_; }
-  // Ends the process, and with it the lock.
-  void letGo() {
-    if (release_ >= 0) ::close(release_);
-    release_ = -1;
-    if (pid_ > 0)
-      while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
 
 // The names in a folder, sorted.
 std::vector<std::string> namesIn(const std::string& folder) {

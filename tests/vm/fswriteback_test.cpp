@@ -31,12 +31,14 @@
 #include "fs_fixture.h"
 #include "tests/asuser.h"
 #include "tests/child_check.h"
+#include "tests/lock_holder.h"
 #include "tools/hostfiles.h"
 
 namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::LockHolder;
 
 std::string contentOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -255,56 +257,6 @@ TEST_F(WriteBackBeside, AFileMadeAgainWithTheOldNumberIsNeverOverwritten) {
   EXPECT_EQ(failures, "");
 }
 
-// A process that can open the folder for reading, one of another user
-// included, holds a lock on it (`flock -x` or `flock -s` around a backup,
-// for as long as it likes) until it is let go.
-class FolderLock {
- public:
-  FolderLock(const std::string& folder, int kind) {
-    int ready[2], release[2];
-    if (::pipe(ready) != 0) return;
-    if (::pipe(release) != 0) {
-      ::close(ready[0]);
-      ::close(ready[1]);
-      return;
-    }
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-      const char state = fd >= 0 && ::flock(fd, kind | LOCK_NB) == 0 ? 'L' : 'F';
-      (void)!::write(ready[1], &state, 1);
-      char c;
-      while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    // The guard only stops a hang; the child answers at once.
-    pollfd pfd{ready[0], POLLIN, 0};
-    char state = 0;
-    if (pid_ > 0 && ::poll(&pfd, 1, 300000) == 1 && ::read(ready[0], &state, 1) == 1) locked_ = state == 'L';
-    ::close(ready[0]);
-  }
-  ~FolderLock() {
-    if (release_ >= 0) ::close(release_);
-    if (pid_ > 0)
-      while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-      }
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  bool locked() const { return locked_; }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
-
 // Whether another process's lock is still on the folder: no exclusive lock
 // can be had beside it.
 bool folderLockedElsewhere(const std::string& folder) {
@@ -324,7 +276,7 @@ TEST_F(WriteBackBeside, ALockOnTheFolderNeitherStopsNorDelaysIt) {
   for (const int kind : {LOCK_EX, LOCK_SH}) {
     SCOPED_TRACE(kind == LOCK_EX ? "exclusive" : "shared");
     writeHost("t", "OPENED-FILE");
-    FolderLock other(root_, kind);
+    LockHolder other(root_, O_RDONLY | O_DIRECTORY, kind);
     ASSERT_TRUE(other.locked());
     const testing::ChildOutcome outcome = testing::inChild(
         [&]() -> std::string {

@@ -467,6 +467,14 @@ class HeldRead {
   static inline struct sigaction previous_ {};
 };
 
+// Core 1 started in supervisor mode at `at`, where a HeldRead holds its
+// thread in the first fetch.
+void runCoreOneInto(int64_t at) {
+  cpu68_SetWord(1, cpu68_RegSP, 0x20000);
+  cpu68_SetWord(1, cpu68_RegSR, cpu68_SR_S | cpu68_SR_E);
+  cpu68_CORERUN(1, at);
+}
+
 // The instruction address of a line "... at $<16 hex digits>...", or -1.
 int64_t addressIn(const std::string& line) {
   const size_t at = line.find(" at $");
@@ -544,9 +552,7 @@ TEST_F(Cpu68Machine, AHeldCoreThreadNeitherFreezesNorTakesUpTheNextMachine) {
   CoreOneLines lines;
   constexpr int64_t kHeldAt = 0x3800000;
   HeldRead held(kHeldAt);
-  cpu68_SetWord(1, cpu68_RegSP, 0x20000);
-  cpu68_SetWord(1, cpu68_RegSR, cpu68_SR_S | cpu68_SR_E);
-  cpu68_CORERUN(1, kHeldAt);
+  runCoreOneInto(kHeldAt);
   ASSERT_TRUE(held.waitUntilHeld());
   const auto since = [](auto start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
@@ -639,9 +645,7 @@ TEST_F(Cpu68Machine, StopFromTheMenuEndsARunWhoseCorerunWaitsForAHeldThread) {
   CoreOneLines lines;
   constexpr int64_t kHeldAt = 0x3800000;
   HeldRead held(kHeldAt);
-  cpu68_SetWord(1, cpu68_RegSP, 0x20000);
-  cpu68_SetWord(1, cpu68_RegSR, cpu68_SR_S | cpu68_SR_E);
-  cpu68_CORERUN(1, kHeldAt);
+  runCoreOneInto(kHeldAt);
   ASSERT_TRUE(held.waitUntilHeld());
 
   // CORERUN #1,$2000, then a jump to itself: only a stop ends the run.

@@ -296,19 +296,24 @@ void compileUses() {
 // runtime buffer.
 constexpr std::string_view kJSRResultString = "JSRRESULT.STRING";
 
-// RESULT expression: the function's value into the accumulator. A STRING
-// result is copied into a runtime buffer (RESULT.STRING): in the accumulator
-// a STRING is an address, and the parameter or frame variable it may name
-// lies in the frame that the function's end gives back.
+// RESULT expression: the function's value into the accumulator, converted
+// to the function's type as an assignment to a variable of that type
+// converts it (a comparison in an INTEGER function is 0 or 1, a number in a
+// STRING function its digits): the caller takes the accumulator as that
+// type. A POINTER converts to nothing, so its value goes as it is. A STRING
+// result is copied into a runtime buffer (RESULT.STRING): in the
+// accumulator a STRING is an address, and the parameter or frame variable
+// it may name lies in the frame that the function's end gives back.
 void compileResult() {
   bas_ScanText = from(7);
   const bool known = bas_ProcIndex >= 0 && bas_ProcIndex < static_cast<int64_t>(bas_ProcTable.size());
   const int64_t type = known ? bas_ProcTable[static_cast<std::size_t>(bas_ProcIndex)].ParamTypes[0] : 0;
   bas_CurrentType = bas_ExpectedType(type);
   bas_CompileExpression();
-  if (type == bas_Boolean && bas_CurrentType != bas_Boolean) {
-    bas_EmitConversion(bas_CurrentType, bas_Boolean);
-    bas_CurrentType = bas_Boolean;
+  const int64_t valueType = (bas_CurrentType & 0xFF) % 100;
+  if (type != 0 && valueType != 0 && valueType != type && type != bas_Pointer && valueType != bas_Pointer) {
+    bas_EmitConversion(valueType, type);
+    bas_CurrentType = type;
   }
   bas_EmitTypedPlain(bas_PopText(), bas_CurrentType);
   if (bas_CurrentType == bas_String) bas_EmitLine(Text(kJSRResultString));

@@ -116,6 +116,20 @@ void passReference(const bas_LocalVariable& l) {
   bas_Emit("JSRPUSH.POINTER");
 }
 
+// A VAR parameter is read and written at its declared type's width through
+// the POINTER: a variable of another type would be read wrong and its
+// neighbour overwritten. So the variable's type (a VAR parameter's: the
+// type it refers to; an array's: its elements') must be the parameter's.
+// Type codes decide, not sizes: a STRING(10) serves a VAR STRING, whose
+// stores are cut to the caller's size. A PTR parameter takes any variable.
+bool refusedType(const Text& argument, int64_t variableType, int64_t kind, int64_t parameterType) {
+  if (kind < 200 || parameterType == 0 || variableType == parameterType) return false;
+  bas_ErrorSaying(bas_ErrVarArgumentType, "VAR parameter of type " + std::string(bas_TypeName(parameterType)) +
+                                              " given the " + std::string(bas_TypeName(variableType)) + " variable " +
+                                              argument.Elements);
+  return true;
+}
+
 void compileLocal(const bas_LocalVariable& l, int64_t kind) {
   if (l.Refers != 0) return passReference(l);
   switch (l.Class) {
@@ -168,14 +182,29 @@ void bas_CompileVARPTR() {
   bas_ScanPos = 1;
   bas_ScanChar = argument.empty() ? 0 : static_cast<uint8_t>(argument.Elements[0]);
 
-  const int64_t local = bas_FindLocal(argument);
-  if (local < static_cast<int64_t>(bas_LocalTable.size()))
-    return compileLocal(bas_LocalTable[static_cast<std::size_t>(local)], kind);
-  const int64_t global = bas_FindGlobal(argument);
-  if (global < static_cast<int64_t>(bas_GlobalTable.size()))
-    return compileGlobal(bas_GlobalTable[static_cast<std::size_t>(global)], kind);
+  const int64_t parameterType = bas_CurrentType % 100;
 
-  if (kind >= 200) return isDecimalNumber(argument) ? bas_Error(bas_ErrNumberForVar) : bas_UndefinedName(argument);
+  const int64_t local = bas_FindLocal(argument);
+  if (local < static_cast<int64_t>(bas_LocalTable.size())) {
+    const bas_LocalVariable& l = bas_LocalTable[static_cast<std::size_t>(local)];
+    if (refusedType(argument, l.Refers != 0 ? l.Refers : l.Type, kind, parameterType)) return;
+    return compileLocal(l, kind);
+  }
+  const int64_t global = bas_FindGlobal(argument);
+  if (global < static_cast<int64_t>(bas_GlobalTable.size())) {
+    const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(global)];
+    if (refusedType(argument, g.Type, kind, parameterType)) return;
+    return compileGlobal(g, kind);
+  }
+
+  if (kind >= 200) {
+    if (isDecimalNumber(argument)) return bas_Error(bas_ErrNumberForVar);
+    // An element (a sort's TAUSCH A(1),A(2)) has no POINTER of its own to
+    // pass: said as for a PTR parameter, not as an undefined name.
+    if (argument.Elements.find('(') != std::string::npos)
+      return bas_ErrorSaying(bas_ErrElementReference, "VAR parameter is not possible for elements, only for variables");
+    return bas_UndefinedName(argument);
+  }
 
   note("Looking for PROC/FUNC");
   if (!argument.empty()) {

@@ -10,6 +10,7 @@
 #include "assembler/hooks.h"
 #include "assembler/runstate.h"
 #include "assembler/state.h"
+#include "basic/build.h"
 #include "basic/driver.h"
 #include "basic/memoryfit.h"
 #include "basic/state.h"
@@ -138,9 +139,6 @@ void showFirstError(std::size_t reportStart) {
   p_ShowPrinterLine(line);
 }
 
-// The generated file read back, one byte per character (above 255: 127).
-Text generatedSource(const std::string& path) { return stringtotext(getstringfromfile(path), false); }
-
 // A number of bytes as the statistics write it: "47.104 Bytes".
 std::string bytes(int64_t n) { return formatnumber(n, ' ', 1, true) + " Bytes"; }
 
@@ -228,19 +226,18 @@ void TavoliaCompile() {
   (void)asm_SetCPU(qz ? "68QZ64" : "65VU24");
   bas_Target = qz ? bas_Target68QZ64 : bas_Target65VU24;
   const std::size_t reportStart = printerEnd();
-  bas_Compile(TavoliaDocumentText(), TavoliaFolder + TavoliaFileName, kReportWidth);
-  // A file that could not be written leaves an older one of that name, which
-  // must not be assembled and run as this program.
-  if (bas_ErrorCount != 0 || bas_AssemblySaveFailed) {
+  std::size_t assemblyStart = 0;
+  const bas_Build build =
+      bas_CompileAndAssemble(TavoliaDocumentText(), TavoliaFolder + TavoliaFileName, kReportWidth, [&assemblyStart] {
+        assemblerTitle();
+        assemblyStart = printerEnd();
+      });
+  if (!build.Compiled) {
     endSteps();
     showFirstError(reportStart);
     return;
   }
-
-  assemblerTitle();
-  const std::string generated = TavoliaFolder + bas_OutputFileName(TavoliaFileName);
-  const std::size_t assemblyStart = printerEnd();
-  const asm_AssembleResult result = asm_Assemble(generatedSource(generated), generated, kReportWidth);
+  const asm_AssembleResult& result = build.Assembly;
   const bas_MemoryFit fit = qz ? bas_MemoryFit{} : bas_MemoryFit65VU24();
   const bool tooLarge = fit.Known && !fit.Fits;
   if (tooLarge) tellTooLarge(fit, assemblyStart);

@@ -33,19 +33,6 @@ bool pushPopPair() {
   return false;
 }
 
-// JSRSTRING2INTEGER, JSRINTEGER2STRING  ->  (nothing), wherever the pair stands.
-bool stringThereAndBack() {
-  for (int i = 1; i <= 9; ++i) {
-    if (pat::head(i) != 'J' || pat::head(i + 1) != 'J') continue;
-    const std::string& first = pat::line(i);
-    if (pat::begins(first, "JSRSTRING2") && pat::isJoined(pat::line(i + 1), voc::JSR, tail(first, 11), "2STRING")) {
-      bas_OptimizerDeleteLines(i, i + 1);
-      return true;
-    }
-  }
-  return false;
-}
-
 // What may follow an unconditional jump and still be reached or be needed:
 // labels, definitions, listing lines, and the placement and data lines that
 // PROMEM and DATA put behind a jump.
@@ -108,7 +95,7 @@ bool targetRules() {
 
 void bas_OptimizerOptimizeBlock() {
   bas_OptimizerChanged = 1;
-  if (pushPopPair() || stringThereAndBack() || targetRules() || bas_OptimizerStrings() || tailRules()) return;
+  if (pushPopPair() || targetRules() || bas_OptimizerStrings() || tailRules()) return;
   if (!bas_Target68() && bas_OptimizerLoadZero()) return;
   bas_OptimizerChanged = 0;
 }

@@ -111,7 +111,12 @@ TEST_F(OptimizerCoreWindowTest, BlockPassRules) {
       {"push and pop of one kind", bas_Target65VU24, {"JSRPUSH.INTEGER", "JSRPOP.INTEGER"}, {}},
       {"push and pop of two kinds", bas_Target65VU24, {"JSRPUSH.BYTE", "JSRPOP.INTEGER", "NOPX"},
        {"JSRPUSH.BYTE", "JSRPOP.INTEGER", "NOPX"}},
-      {"string there and back", bas_Target65VU24, {"JSRSTRING2INTEGER", "JSRINTEGER2STRING", "NOPX"}, {"NOPX"}},
+      // A string's round trip through a number is no identity ("12X3" comes
+      // back as "12", " 12" as "0"): the pair stays, on both targets.
+      {"string there and back", bas_Target65VU24, {"JSRSTRING2INTEGER", "JSRINTEGER2STRING", "NOPX"},
+       {"JSRSTRING2INTEGER", "JSRINTEGER2STRING", "NOPX"}},
+      {"string there and back, 68QZ64", bas_Target68QZ64, {"JSRSTRING2BYTE", "JSRBYTE2STRING", "NOPX"},
+       {"JSRSTRING2BYTE", "JSRBYTE2STRING", "NOPX"}},
       {"string there and elsewhere", bas_Target65VU24, {"JSRSTRING2INTEGER", "JSRBYTE2STRING", "NOPX"},
        {"JSRSTRING2INTEGER", "JSRBYTE2STRING", "NOPX"}},
       {"jump to the next line", bas_Target65VU24, {"JMPENDIF.4", "LBLENDIF.4"}, {"LBLENDIF.4"}},

@@ -138,7 +138,7 @@ TEST_F(ReferenceTest, ProceduresNumbersAndErrors) {
       {"NOPE", 202, 111},   //
       {"NOPE", 102, 111},   // neither variable, procedure nor number
       {"T(3)", 102, 163},   // an element has no POINTER of its own
-      {"T(3)", 202, 111},   //
+      {"T(3)", 202, 163},   // nor for a VAR parameter
       {"", 102, 111},       //
       {"1E3", 102, 111},    // not a decimal number
   };
@@ -164,15 +164,16 @@ TEST_F(ReferenceTest, LargeArraysOnA65TargetStillGetTheirPointer) {
 
 TEST_F(ReferenceTest, CallsPassTheirReferences) {
   fresh(2);
+  line("INTEGER D");
   line("PROCEDURE SWAP(VAR X,Y:INTEGER)");
   line("EXTERNAL");
   line("FUNCTION LEN(PTR P:BYTE):INTEGER");
   line("EXTERNAL");
   Lines expected = pointer65("VAR+12", 0, 202, 2, 1);
-  const Lines second = pointer65("VAR+14", 0, 201, 1, 1);
+  const Lines second = pointer65("VAR+15", 0, 202, 2, 1);
   expected.insert(expected.end(), second.begin(), second.end());
   expected.insert(expected.end(), {"JSRPOP.POINTER", "JSRSWAP"});
-  EXPECT_EQ(line("SWAP A,C"), expected);
+  EXPECT_EQ(line("SWAP A,D"), expected);
 
   Lines call = pointer65("VAR+14", 0, 101, 1, 1);
   call.insert(call.end(), {"JSRPOP.POINTER", "JSRLEN", "JSRPUSH.INTEGER", "JSRPOP.INTEGER", "STIVAR+12"});
@@ -184,6 +185,76 @@ TEST_F(ReferenceTest, CallsPassTheirReferences) {
   line("EXTERNAL");
   const Lines l = line("SWAP A,5");
   EXPECT_EQ(errors(), std::vector<int64_t>{154});
+}
+
+// A VAR argument must be a variable of the parameter's own type: the callee
+// reads and writes it at the parameter's width. Type codes decide, not
+// sizes; a VAR parameter given on counts by the type it refers to, an array
+// by its elements'; a PTR parameter takes any variable. An element has no
+// POINTER of its own.
+TEST_F(ReferenceTest, VarArgumentsOfAnotherTypeAreRefused) {
+  struct Row {
+    const char* argument;
+    int64_t code;     // the parameter's low code byte
+    int64_t error;    // 0: accepted
+    const char* says;  // the error's message
+  };
+  const std::vector<Row> rows = {
+      {"C", 202, 174, "VAR parameter of type INTEGER given the BYTE variable C"},
+      {"A", 204, 174, "VAR parameter of type LONGINT given the INTEGER variable A"},
+      {"L1", 202, 174, "VAR parameter of type INTEGER given the LONGINT variable L1"},
+      {"A", 201, 174, "VAR parameter of type BYTE given the INTEGER variable A"},
+      {"FLAGS", 202, 174, "VAR parameter of type INTEGER given the BOOLEAN variable FLAGS"},
+      {"S", 202, 174, "VAR parameter of type INTEGER given the STRING variable S"},
+      {"T", 202, 0, ""},
+      {"A", 202, 0, ""},
+      {"S", 206, 0, ""},  // a STRING(10) into a VAR STRING: cut to its size
+      {"C", 102, 0, ""},  // PTR: unchanged
+      {"L1", 101, 0, ""},
+      {"T(1)", 202, 163, "VAR parameter is not possible for elements, only for variables"},
+      {"T(1)", 102, 163, "PTR parameter is not possible for elements, only for variables"},
+      {"NIX", 202, 111, ""},
+  };
+  const auto joined = [](const Lines& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+  };
+  for (int64_t target : {2, 3}) {
+    for (const Row& r : rows) {
+      fresh(target);
+      line("STRING(10) S");
+      const Lines code = ref(r.argument, r.code);
+      const std::string context = std::string(r.argument) + " " + std::to_string(r.code) + " on " + std::to_string(target);
+      if (r.error == 0) {
+        EXPECT_TRUE(errors().empty()) << context;
+        EXPECT_FALSE(code.empty()) << context;
+        continue;
+      }
+      EXPECT_EQ(errors(), std::vector<int64_t>{r.error}) << context;
+      EXPECT_TRUE(code.empty()) << context;
+      if (*r.says != 0) {
+        EXPECT_NE(joined(listing()).find("*** Fehler " + std::to_string(r.error) + " - " + r.says), std::string::npos)
+            << context << joined(listing());
+      }
+    }
+  }
+
+  // Given on, a VAR parameter counts by the type it refers to.
+  for (int64_t target : {2, 3}) {
+    fresh(target);
+    line("PROCEDURE PI(VAR X:INTEGER)");
+    line("EXTERNAL");
+    line("PROCEDURE PB(VAR X:BYTE)");
+    line("EXTERNAL");
+    line("PROCEDURE Q(VAR X:INTEGER)");
+    line("BEGIN");
+    EXPECT_FALSE(line("PI X").empty());
+    EXPECT_TRUE(errors().empty());
+    line("PB X");
+    EXPECT_EQ(errors(), std::vector<int64_t>{174});
+    EXPECT_NE(joined(listing()).find("VAR parameter of type BYTE given the INTEGER variable X"), std::string::npos);
+  }
 }
 
 // Inside its procedure a VAR parameter is a POINTER through which its loads

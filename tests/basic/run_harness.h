@@ -1,8 +1,10 @@
 // Compile → assemble → run for tests, on the headless backend: a BASIC text
-// is compiled for a target against the runtime library of the source tree
-// (resources/CorvanicLibrary), the written .asm is assembled, the object
-// runs through the program runner on the committed product ROM, and window 0
-// is read back. A watchdog stops a program that does not end (the menu's
+// (UTF-8, as the test is written) becomes the document that opening it
+// gives and takes the word processor's road (bas_CompileAndAssemble: the
+// document's Latin-1 bytes compiled, the generated .asm read back as the
+// word processor reads it and assembled) against the runtime library of the
+// source tree (resources/CorvanicLibrary); the object runs through the
+// program runner on the committed product ROM, and window 0 is read back. A watchdog stops a program that does not end (the menu's
 // "Stop" does the same) and fails the test: a hang never blocks ctest.
 //
 //   class MyRuns : public BasicRunTest {};
@@ -47,6 +49,7 @@
 #include "assembler/hooks.h"
 #include "assembler/runstate.h"
 #include "assembler/state.h"
+#include "basic/build.h"
 #include "basic/driver.h"
 #include "basic/state.h"
 #include "cpu65/state.h"
@@ -59,6 +62,7 @@
 #include "tests/temp_folder.h"
 #include "tools/diag.h"
 #include "tools/text.h"
+#include "wordprocessor/documentfiles.h"
 
 namespace tav {
 
@@ -193,21 +197,23 @@ class BasicRunTest : public TextWindowTest {
     asm_LibraryPath68x = libraryFolder();
     bas_OptPrinter = 0;
     const std::string basPath = (dir_ / "prog.bas").string();
-    bas_Compile(Text(source), basPath, 139);
+    // The word processor's own road, from the document that opening the
+    // test's UTF-8 text gives (an umlaut is one Latin-1 byte).
+    const bas_Build build = bas_CompileAndAssemble(TavoliaFileText(source), basPath, 139, [] {
+      asm_OptPrinter = 0;
+      asm_OptBinarySave = 1;
+    });
     for (const Text& t : bas_SourceLines.Done) r.Listing += t.Elements + "\n";
     r.CompileErrors = bas_ErrorCount;
-    r.Compiled = bas_ErrorCount == 0 && !bas_AssemblySaveFailed && std::filesystem::exists(dir_ / "prog.asm");
+    r.Compiled = build.Compiled && std::filesystem::exists(dir_ / "prog.asm");
     if (!r.Compiled) {
       r.Output = out.text();
       return r;
     }
     r.Assembly = readFile(dir_ / "prog.asm");
-    std::string asmText = r.Assembly;
     for (char& c : r.Assembly)
       if (c == '\r') c = '\n';
-    asm_OptPrinter = 0;
-    asm_OptBinarySave = 1;
-    const asm_AssembleResult a = asm_Assemble(Text(asmText), (dir_ / "prog.asm").string(), 139);
+    const asm_AssembleResult& a = build.Assembly;
     r.AssemblyReport = a.Report.Elements;
     r.AssemblyErrors = asm_ErrorCount;
     r.Assembled = asm_ErrorCount == 0 && std::filesystem::exists(dir_ / "prog.obj");

@@ -87,6 +87,10 @@ const std::vector<TypeRow>& typeRows() {
        "VAR parameter of type INTEGER given the LONGINT variable ALTER"},
       {"VarIntegerIntoByte", plus("INTEGER", "BYTE", "1"), {}, 174,
        "VAR parameter of type BYTE given the INTEGER variable ALTER"},
+      {"VarFunctionArgument",
+       {"PROGRAM F", "BYTE B", "INTEGER I", "FUNCTION DOPPELT(VAR K:INTEGER):INTEGER", "BEGIN", "K=K+K", "RESULT K",
+        "END", "BEGIN", "B=5", "I=DOPPELT(B)", "PRINT I", "END"},
+       {}, 174, "VAR parameter of type INTEGER given the BYTE variable B"},
       {"VarElements",
        {"PROGRAM SORT", "ARRAY INTEGER A(5)", "PROCEDURE TAUSCH(VAR X,Y:INTEGER)", "INTEGER T", "BEGIN", "T=X",
         "X=Y", "Y=T", "END", "BEGIN", "TAUSCH A(1),A(2)", "END"},
@@ -173,10 +177,27 @@ std::string randomString(std::mt19937& rng) {
   return strings[std::uniform_int_distribution<std::size_t>(0, strings.size() - 1)(rng)];
 }
 
+// Generated programs, each printing `count` lines that fit the window.
+class RandomRuns : public BasicRunTest {
+ protected:
+  void runLines(const std::vector<std::string>& lines, const char* optimize, int64_t target, std::size_t count,
+                std::vector<std::string>& printed) {
+    std::string source = std::string(optimize) + "\r";
+    for (const std::string& l : lines) source += l + "\r";
+    stepBound_ = 50'000'000;
+    const BasicRun r = compileAndRunText(source, target);
+    ASSERT_TRUE(r.Compiled) << r.Listing;
+    ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+    EXPECT_TRUE(r.Ran) << rows(r.Screen);
+    ASSERT_EQ(r.Lines.size(), count) << optimize << " on " << target << "\n" << rows(r.Screen) << source;
+    printed = r.Lines;
+  }
+};
+
 // Random functions of every result type with a RESULT of every type: each
 // prints what assigning the same expression to a variable of that type
 // prints.
-class RandomResults : public BasicRunTest {};
+class RandomResults : public RandomRuns {};
 
 TEST_F(RandomResults, PrintWhatAnAssignmentPrints) {
   const unsigned seed = 114;
@@ -225,16 +246,11 @@ TEST_F(RandomResults, PrintWhatAnAssignmentPrints) {
       lines.push_back("END");
       for (const char* optimize : {"@OPTIMIZEOFF", "@OPTIMIZEON"}) {
         for (int64_t target : {2, 3}) {
-          std::string source = std::string(optimize) + "\r";
-          for (const std::string& l : lines) source += l + "\r";
-          stepBound_ = 50'000'000;
-          const BasicRun r = compileAndRunText(source, target);
-          ASSERT_TRUE(r.Compiled) << r.Listing;
-          ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
-          EXPECT_TRUE(r.Ran) << rows(r.Screen);
-          ASSERT_EQ(r.Lines.size(), calls.size() / 2) << rows(r.Screen) << source;
-          for (std::size_t k = 0; k < r.Lines.size(); ++k) {
-            const std::string& line = r.Lines[k];
+          std::vector<std::string> printed;
+          runLines(lines, optimize, target, calls.size() / 2, printed);
+          if (HasFatalFailure()) return;
+          for (std::size_t k = 0; k < printed.size(); ++k) {
+            const std::string& line = printed[k];
             const std::size_t bar = line.find('|');
             ASSERT_NE(bar, std::string::npos) << line;
             EXPECT_EQ(line.substr(0, bar), line.substr(bar + 1))
@@ -250,7 +266,7 @@ TEST_F(RandomResults, PrintWhatAnAssignmentPrints) {
 
 // Random mixes of strings and numbers assigned to every type print the same
 // with the optimizer off and on, on both targets.
-class RandomMixes : public BasicRunTest {};
+class RandomMixes : public RandomRuns {};
 
 TEST_F(RandomMixes, PrintTheSameWithTheOptimizerOn) {
   const unsigned seed = 1140;
@@ -280,24 +296,12 @@ TEST_F(RandomMixes, PrintTheSameWithTheOptimizerOn) {
     }
     lines.push_back("END");
     for (int64_t target : {2, 3}) {
-      std::vector<std::string> off;
-      for (const char* optimize : {"@OPTIMIZEOFF", "@OPTIMIZEON"}) {
-        std::string source = std::string(optimize) + "\r";
-        for (const std::string& l : lines) source += l + "\r";
-        stepBound_ = 50'000'000;
-        const BasicRun r = compileAndRunText(source, target);
-        ASSERT_TRUE(r.Compiled) << r.Listing;
-        ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
-        EXPECT_TRUE(r.Ran) << rows(r.Screen);
-        if (off.empty()) {
-          off = r.Lines;
-          ASSERT_EQ(off.size(), 20u) << rows(r.Screen) << source;
-          continue;
-        }
-        ASSERT_EQ(r.Lines.size(), off.size()) << rows(r.Screen);
-        for (std::size_t k = 0; k < off.size(); ++k)
-          EXPECT_EQ(r.Lines[k], off[k]) << "on " << target << ", seed " << seed << ": " << lines[firstMix + k * 2];
-      }
+      std::vector<std::string> off, on;
+      runLines(lines, "@OPTIMIZEOFF", target, 20, off);
+      runLines(lines, "@OPTIMIZEON", target, 20, on);
+      if (HasFatalFailure()) return;
+      for (std::size_t k = 0; k < off.size(); ++k)
+        EXPECT_EQ(on[k], off[k]) << "on " << target << ", seed " << seed << ": " << lines[firstMix + k * 2];
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +82,9 @@ const std::vector<Row> kRows = {
     {"OrgGapPastTheTop", {}, {"CPU 65VU24", "ORG $FFFFF0", "NOP", "ORG $1000001"}, 0, "",
      {"*** Error: ORG gap lies beyond the address space ($FFFFFF): ORG$1000001"}},
 };
+
+// A row is named by its name alone in a failure.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.Name; }
 
 class WholeProgram : public ::testing::TestWithParam<Row> {};
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -95,17 +96,16 @@ void org(const Text& operand, Text& listing) {
     return;
   }
   const uint64_t gap = static_cast<uint64_t>(v) - static_cast<uint64_t>(asm_LocationCounter);
+  const int64_t count = static_cast<int64_t>(gap);
   if (gap > static_cast<uint64_t>(asm_MaxBlockBytes)) {
     asm_ErrorMessage = "*** Error: ORG gap of $" + hextext(static_cast<int64_t>(gap)).Elements +
                        " bytes exceeds the memory ($4000000 bytes)";
     return;
   }
-  if (gap > 0 && (asm_LocationCounter < 0 || v - 1 > mmu_topVM)) {
-    asm_ErrorMessage = "*** Error: ORG gap lies beyond the address space ($" +
-                       hextext(mmu_topVM).Elements + ")";
+  if (gap > 0 && !asm_InsideAddressSpace(asm_LocationCounter, count)) {
+    asm_ErrorMessage = asm_OutsideAddressSpaceMessage("ORG gap");
     return;
   }
-  const int64_t count = static_cast<int64_t>(gap);
   // Plain memory is cleared a page's run at a time; any other byte goes
   // through the accessor, which reports what it refuses.
   for (int64_t a = asm_LocationCounter; a < v;) {
@@ -135,13 +135,18 @@ bool onchain(const std::string& path, int32_t file) {
   return false;
 }
 
+// A file name as ASM, INS and OBJ take it: between double quotes when it
+// begins with one (the closing quote at its end may be missing), so that it
+// may hold blanks; else as written.
+Text filename(const Text& operand) {
+  if (textbyte(operand, 1) != '"') return operand;
+  const int64_t n = operand.size();
+  return n >= 2 && textbyte(operand, n) == '"' ? midtext(operand, 2, n - 2) : midtextfrom(operand, 2);
+}
+
 // ASM/INS name: the file's lines are read next, behind line index.
 void include(const Text& operand, std::size_t index) {
-  Text name = operand;
-  if (textbyte(operand, 1) == '"') {
-    const int64_t n = operand.size();
-    name = n >= 2 && textbyte(operand, n) == '"' ? midtext(operand, 2, n - 2) : midtextfrom(operand, 2);
-  }
+  const Text name = filename(operand);
   const std::string file = texttostring(name);
   const int32_t parent = asm_SourceLineFile(index);
   const int32_t depth = asm_SourceFiles[static_cast<std::size_t>(parent)].Depth + 1;
@@ -231,14 +236,18 @@ void include(const Text& operand, std::size_t index) {
   asm_Reading.push_back({first, asm_SourceLines.size()});
 }
 
+// A module's name as its MDL line gives it.
+Text modulename(const Text& operand) { return lefttext(uppertext(operand), 31); }
+
 // MDL name: assembled when modules are not automatic, or when the name is
 // referenced and still undefined; otherwise skipped up to its MDE.
-void module(const Text& operand, const Text& listing) {
-  const Text name = lefttext(uppertext(operand), 31);
+void module(const Text& operand, std::size_t index, const Text& listing) {
+  const Text name = modulename(operand);
   const bool wanted = !asm_OptModulesAuto ||
                       (asm_IsReferenced(name.Elements) && asm_FindSymbol(name.Elements).Index < 0);
   if (!wanted) {
     asm_ModuleSkip = true;
+    asm_ModuleSkipLine = index;
     return;
   }
   asm_AddSymbol(name, asm_LocationCounter);
@@ -282,19 +291,24 @@ bool statement(const asm_Statement& s, std::size_t index, Text& listing) {
     return true;
   }
   if (is(name, "MDL")) {
-    module(s.Operand, listing);
+    module(s.Operand, index, listing);
     return false;
   }
   if (is(name, "OBJ")) {
     if (s.Operand.empty()) asm_ErrorMessage = "*** Error: OBJ filename empty";
-    else asm_ObjectName = texttostring(s.Operand);
+    else asm_ObjectName = texttostring(filename(s.Operand));
     return true;
   }
   if (is(name, "ORG")) {
     org(s.Operand, listing);
     return true;
   }
-  const asm_LineResult r = asm_AssembleLine(asm_LocationCounter, s.Mnemonic, s.Operand);
+  const int64_t address = asm_LocationCounter;
+  const asm_LineResult r = asm_AssembleLine(address, s.Mnemonic, s.Operand);
+  // A 65-family processor wraps at its 24th address bit: a byte beyond
+  // would stand in the object where the processor never reads it.
+  if (asm_Family65 && r.Count > 0 && asm_ErrorMessage.empty() && !asm_InsideAddressSpace(address, r.Count))
+    asm_ErrorMessage = asm_OutsideAddressSpaceMessage("Statement");
   asm_LocationCounter = addwrap(asm_LocationCounter, r.Count);
   if (!r.Listing.empty()) {
     if (!r.MultiLine) {
@@ -317,16 +331,70 @@ bool statement(const asm_Statement& s, std::size_t index, Text& listing) {
   return false;
 }
 
-// One source line: steps from cleaning to the error block.
-void assembleline(std::size_t index) {
-  // Blanks outside quotes are gone already: only an unclosed quote can leave
-  // one at the end, so the line is trimmed where it lies.
+// The error block of a line: the line as the listing text L leaves it, the
+// message and the cleaned line k; counted.
+void errorblock(const Text& listing, const Text& k, const std::string& message) {
+  asm_ListingLines.push_back(asm_ListingLayout(listing, k, Text()));
+  asm_ListingLines.push_back();
+  asm_ListingLines.push_back(message + ": " + k.Elements);
+  asm_ListingLines.push_back();
+  asm_ErrorCount += 1;
+}
+
+// The cleaned text of a source line, trimmed. Blanks outside quotes are
+// gone already: only an unclosed quote can leave one at the end, so the
+// line is trimmed where it lies.
+Text cleanedline(std::size_t index) {
   Text k = asm_CleanLine(asm_SourceLineText(index), true);
   std::string& kb = k.Elements;
   while (!kb.empty() && kb.back() == ' ') kb.pop_back();
   if (const std::size_t lead = kb.find_first_not_of(' '); lead != 0) kb.erase(0, lead);
-  if (k.empty() || asm_ModuleSkip) {
-    if (asm_ModuleSkip && uppertext(k).Elements == "MDE") asm_ModuleSkip = false;
+  return k;
+}
+
+// Whether the cleaned line's mnemonic is the directive (three upper-case
+// letters), in any case.
+bool mnemonicis(const Text& k, const char (&directive)[4]) {
+  const std::string_view m = asm_StatementMnemonic(k.Elements);
+  if (m.size() != 3) return false;
+  for (std::size_t i = 0; i < 3; ++i)
+    if (std::toupper(static_cast<unsigned char>(m[i])) != directive[i]) return false;
+  return true;
+}
+
+// A line of a skipped module: its MDE ends the skip, whatever follows the
+// mnemonic; an MDL there is an error, since modules do not nest.
+void skippedline(const Text& k) {
+  if (mnemonicis(k, "MDE")) {
+    asm_ModuleSkip = false;
+    return;
+  }
+  if (!mnemonicis(k, "MDL")) return;
+  const Text outer = modulename(asm_SplitStatement(cleanedline(asm_ModuleSkipLine)).Operand);
+  errorblock(asm_ListingAddress(asm_LocationCounter), k,
+             "*** Error: MDL " + modulename(asm_SplitStatement(k).Operand).Elements + " inside module " +
+                 outer.Elements + ", which has no MDE before it (modules do not nest)");
+}
+
+// The end of a file with a module still skipped: the rest of the program
+// would vanish with it. The error stands at the module's MDL line, and the
+// skip ends with the file that began it (an include cannot begin while a
+// module is skipped).
+void unendedmodule() {
+  const Text k = cleanedline(asm_ModuleSkipLine);
+  asm_ModuleSkip = false;
+  errorblock(asm_ListingAddress(asm_LocationCounter), k,
+             "*** Error: Module " + modulename(asm_SplitStatement(k).Operand).Elements +
+                 " has no MDE before the end of its file");
+}
+
+// One source line: steps from cleaning to the error block.
+void assembleline(std::size_t index) {
+  const Text k = cleanedline(index);
+  const std::string& kb = k.Elements;
+  if (k.empty()) return;
+  if (asm_ModuleSkip) {
+    skippedline(k);
     return;
   }
   asm_ErrorMessage.clear();
@@ -359,13 +427,7 @@ void assembleline(std::size_t index) {
     // statement's line and count as no error.
     if (!asm_WarningMessage.empty()) asm_ListingLines.push_back(asm_WarningMessage);
   }
-  if (!asm_ErrorMessage.empty()) {
-    asm_ListingLines.push_back(asm_ListingLayout(listing, k, Text()));
-    asm_ListingLines.push_back();
-    asm_ListingLines.push_back(asm_ErrorMessage + ": " + k.Elements);
-    asm_ListingLines.push_back();
-    asm_ErrorCount += 1;
-  }
+  if (!asm_ErrorMessage.empty()) errorblock(listing, k, asm_ErrorMessage);
   // The 65 family's linker pass finds the statement through its references.
   if (!asm_ReportWanted && (asm_Family65 || asm_UnresolvedTable.size() == references))
     asm_ListingLines.resize(elements);
@@ -390,6 +452,7 @@ asm_AssembleResult assemble(std::shared_ptr<const std::string> shared, const std
   while (!asm_Reading.empty()) {
     asm_SourceStretch& stretch = asm_Reading.back();
     if (stretch.Next == stretch.End) {
+      if (asm_ModuleSkip) unendedmodule();
       asm_Reading.pop_back();
       continue;
     }

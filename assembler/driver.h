@@ -10,6 +10,11 @@
 //              | LBL name | MDL name | MDE | OBJ file | ORG value
 // Anything else goes to asm_AssembleLine (pseudoops.h). A line's error is
 // listed behind it with the message and counted in asm_ErrorCount.
+// A module that is not wanted is skipped up to the next line whose mnemonic
+// is MDE (whatever follows it); an MDL inside the skip, and a skip still
+// open at the end of its file, are errors at their lines, and the skip ends
+// with its file. On the 65 family a statement whose bytes would lie outside
+// $000000-$FFFFFF is an error.
 //
 // Contract
 // - The caller calls asm_ResetDefaults before a run; the run resets only its
@@ -19,6 +24,8 @@
 //   the 68QZ64 library folders (each also with "CorvanicLibrary/"); a file
 //   already on the include chain, or a 33rd level, is refused with the
 //   line's error. An include costs its own lines, however many came before.
+//   An object file's folder (OBJ) is taken as named, from the working
+//   folder; an object that cannot be written is an error of the run.
 // - With asm_ReportWanted clear (state.h) no report is composed or printed
 //   and Report stays empty; the listing's elements hold only what the linker
 //   pass reads back. Object, statistics and asm_ErrorCount are unchanged.

@@ -2,6 +2,7 @@
 #include "assembler/object.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "assembler/listing.h"
 #include "assembler/runstate.h"
@@ -37,24 +38,28 @@ asm_ObjectFile asm_WriteObjectFile(const std::string& sourcePath) {
   printparts("Save ObjectFile 1: '", folder, "', #", testpath(folder), "'");
   if (folder.empty()) folder = pathtofolderpath(sourcePath);
   printparts("Save ObjectFile 2: '", folder, "', #", testpath(folder), "'");
-  const char* problem = nullptr;
+  // An object that was not written is an error of the run: the word
+  // processor then offers no run, and shows this line as it shows every
+  // error, instead of nothing.
+  std::string problem;
   if (folder.empty()) {
     problem = "*** Error: Objectfile could not be saved in empty path";
   } else if (testpath(folder) == 2) {
     const std::string path = folder + pathtofilename(name);
-    // setstringtofile has said why when it fails; then no path is reported.
     // Plain ASCII, as object texts nearly always are, is written as it
     // lies: a converted copy of megabytes would be held for the write alone.
     const int64_t written = isplainasciitext(result.Contents) ? setstringtofile(path, result.Contents.Elements)
                                                               : setstringtofile(path, texttostring(result.Contents));
     if (written == 0) result.Path = path;
+    else problem = "*** Error: Objectfile could not be saved: " + path + " (" + std::strerror(static_cast<int>(written)) + ")";
   } else {
-    problem = "*** Error: Objectfile could not be saved in non existing path";
+    problem = "*** Error: Objectfile could not be saved in non existing path: " + folder;
   }
-  if (problem) {
+  if (!problem.empty()) {
     asm_ListingBlankLine();
     asm_ListingLines.push_back(problem);
     asm_ListingLines.push_back();
+    asm_ErrorCount += 1;
   }
   return result;
 }

@@ -9,8 +9,9 @@
 // - The text covers asm_StartAddress to asm_LocationCounter - 1 ("65x" for
 //   the 65 family, "68QZ64" otherwise); empty when nothing was assembled.
 // - The file is written only by an error-free run while asm_OptBinarySave is
-//   set, into the name's folder, else the source's; a missing folder is
-//   reported in the listing (not counted as an error of the run).
+//   set, into the name's folder, else the source's (a relative folder is
+//   taken from the working folder); a file that cannot be written there (no
+//   folder, a failed write) is an error of the run, listed at the end.
 //
 //   asm_ObjectFileName("test.ASM");   // "test.obj"
 #pragma once

@@ -11,6 +11,7 @@
 #include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "assembler/symbols.h"
+#include "cpu65/table_rows.h"
 #include "tools/numbers.h"
 #include "tools/textcase.h"
 #include "tools/textsearch.h"
@@ -214,9 +215,8 @@ asm_LineResult block(int64_t address, const Text& operand) {
     asm_ErrorMessage = "*** Error: DSD.B count must be in range (0...67108864)";
     return {};
   }
-  if (n > 0 && (address < 0 || address > mmu_topVM || n - 1 > mmu_topVM - address)) {
-    asm_ErrorMessage = "*** Error: DSD.B block lies beyond the address space ($" +
-                       hextext(mmu_topVM).Elements + ")";
+  if (n > 0 && !asm_InsideAddressSpace(address, n)) {
+    asm_ErrorMessage = asm_OutsideAddressSpaceMessage("DSD.B block");
     return {};
   }
   if (static_cast<uint64_t>(value.Value) >= 256) {
@@ -311,6 +311,14 @@ struct MacroInstruction {
   std::string Text;  // mnemonic padded to 9, operand
 };
 
+// A macro statement's instructions and the forward reference its operand
+// holds (Size 0: none), recorded only once the statement is assembled.
+struct MacroExpansion {
+  std::vector<MacroInstruction> Instructions;
+  Text Forward;
+  int64_t Size = 0;
+};
+
 std::string zp(int64_t v) { return hex2text(v).Elements; }
 std::string abs4(int64_t v) { return hex4text(v).Elements; }
 
@@ -346,13 +354,13 @@ std::vector<MacroInstruction> wordaccess(bool load, int64_t v, bool indexed, boo
 
 bool wordrange(int64_t v) { return v >= -32768 && v <= 65535; }
 
-// Evaluates a macro operand and records a forward reference whatever the message.
+// Evaluates a macro operand.
 asm_Value macrovalue(const Text& text) { return asm_Evaluate(text, true); }
 
 // The instructions of a macro statement; empty with asm_ErrorMessage set on failure.
-std::vector<MacroInstruction> expandmacro(const std::string& name, const Text& operand) {
-  if (name == "PHI") return {{{0x5A}, "PHY.B"}, {{0x48}, "PHA.B"}};
-  if (name == "PLI") return {{{0x68}, "PLA.B"}, {{0x7A}, "PLY.B"}};
+MacroExpansion expandmacro(const std::string& name, const Text& operand) {
+  if (name == "PHI") return {{{{0x5A}, "PHY.B"}, {{0x48}, "PHA.B"}}, Text(), 0};
+  if (name == "PLI") return {{{{0x68}, "PLA.B"}, {{0x7A}, "PLY.B"}}, Text(), 0};
   const std::string prefix = "*** Error: " + name + ".W ";
   if (operand.empty()) {
     asm_ErrorMessage = prefix + "parameter missing";
@@ -377,12 +385,13 @@ std::vector<MacroInstruction> expandmacro(const std::string& name, const Text& o
     }
     // The linker evaluates the recorded text again: the value alone, as
     // for every other forward reference.
-    if (v.Unresolved) asm_RecordUnresolved(inner, 1, 0, 0);
     const uint8_t p = static_cast<uint8_t>(v.Value);
-    return {{{0xA0, 0x01}, "LDY.B    #1"},
-            {{0xB1, p}, "LDA.B    (" + zp(p) + "),Y"},
-            {{0xA8}, "TAY"},
-            {{0xB2, p}, "LDA.B    (" + zp(p) + ")"}};
+    return {{{{0xA0, 0x01}, "LDY.B    #1"},
+             {{0xB1, p}, "LDA.B    (" + zp(p) + "),Y"},
+             {{0xA8}, "TAY"},
+             {{0xB2, p}, "LDA.B    (" + zp(p) + ")"}},
+            inner,
+            v.Unresolved ? 1 : 0};
   }
   if (name == "LDI" && op[0] == '#') {
     const Text value(op.substr(1));
@@ -395,10 +404,9 @@ std::vector<MacroInstruction> expandmacro(const std::string& name, const Text& o
       asm_ErrorMessage = prefix + "# parameter must be in word-range (-32768...65535)";
       return {};
     }
-    if (v.Unresolved) asm_RecordUnresolved(value, 2, 0, 0);
     const uint8_t h = static_cast<uint8_t>((v.Value >> 8) & 0xFF);
     const uint8_t l = static_cast<uint8_t>(v.Value & 0xFF);
-    return {{{0xA0, h}, "LDY.B    #" + zp(h)}, {{0xA9, l}, "LDA.B    #" + zp(l)}};
+    return {{{{0xA0, h}, "LDY.B    #" + zp(h)}, {{0xA9, l}, "LDA.B    #" + zp(l)}}, value, v.Unresolved ? 2 : 0};
   }
   const Text address(indexed ? op.substr(0, op.size() - 2) : op);
   if (indexed && address.empty()) {
@@ -432,14 +440,34 @@ std::vector<MacroInstruction> expandmacro(const std::string& name, const Text& o
     asm_ErrorMessage = prefix + "parameter must be in word-range (-32768...65535)";
     return {};
   }
-  if (v.Unresolved) asm_RecordUnresolved(address, byteIndexed ? 1 : 2, 0, 0);
-  return wordaccess(load, v.Value, indexed, byteIndexed);
+  return {wordaccess(load, v.Value, indexed, byteIndexed), address, v.Unresolved ? (byteIndexed ? 1 : 2) : 0};
+}
+
+// The description table's row of an instruction a macro generates is the
+// one source of which processors have it: a macro that needs an
+// instruction the chosen processor lacks is refused, since its bytes would
+// do something else there (the 6502 runs the 65C02's PHY, PLY and LDA (zp)
+// as NOPs).
+bool processorhas(const std::string& name, const std::vector<MacroInstruction>& instructions) {
+  for (const MacroInstruction& in : instructions) {
+    const cpu65_Entry& row = cpu65_EntryTable[in.Bytes.front()];
+    if (row.MinCPU <= asm_CPUType) continue;
+    std::string needed = row.Mnemonic;
+    if (row.Kind != 0)
+      needed += std::string(" ") + row.Prefix + (row.Prefix[0] == '#' ? "n" : row.Kind == 1 ? "zp" : "abs") + row.Suffix;
+    asm_ErrorMessage = "*** Error: " + name + ".W needs " + needed + ", which CPU " + asm_CPUName.Elements +
+                       " does not have";
+    return false;
+  }
+  return true;
 }
 
 asm_LineResult macro(int64_t address, const Text& mnemonic, const std::string& name,
                      const Text& operand) {
-  const std::vector<MacroInstruction> instructions = expandmacro(name, operand);
-  if (instructions.empty()) return {0, Text(), true};
+  const MacroExpansion expansion = expandmacro(name, operand);
+  const std::vector<MacroInstruction>& instructions = expansion.Instructions;
+  if (instructions.empty() || !processorhas(name, instructions)) return {0, Text(), true};
+  if (expansion.Size > 0) asm_RecordUnresolved(expansion.Forward, expansion.Size, 0, 0);
   std::string listing;
   int64_t count = 0;
   for (const MacroInstruction& in : instructions) {
@@ -458,6 +486,17 @@ asm_LineResult macro(int64_t address, const Text& mnemonic, const std::string& n
 }
 
 }  // namespace
+
+int64_t asm_TopAddress() { return asm_Family65 ? 0xFFFFFF : mmu_topVM; }
+
+bool asm_InsideAddressSpace(int64_t address, int64_t count) {
+  const int64_t top = asm_TopAddress();
+  return address >= 0 && address <= top && count - 1 <= top - address;
+}
+
+std::string asm_OutsideAddressSpaceMessage(const std::string& what) {
+  return "*** Error: " + what + " lies beyond the address space ($" + hextext(asm_TopAddress()).Elements + ")";
+}
 
 asm_LineResult asm_AssembleLine(int64_t address, const Text& mnemonic, const Text& operand) {
   Text raised;

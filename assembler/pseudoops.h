@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "assembler/hooks.h"
 #include "tools/text.h"
@@ -33,6 +34,14 @@ namespace tav {
 
 // The most bytes one DSB or ORG gap may fill: the machine's 64 MiB.
 inline constexpr int64_t asm_MaxBlockBytes = 0x4000000;
+
+// The highest address a statement may store at: the 65 family's is that of
+// its 24-bit address space, the 68QZ64's that of the machine's memory.
+int64_t asm_TopAddress();
+// Whether count bytes from address lie from 0 to asm_TopAddress().
+bool asm_InsideAddressSpace(int64_t address, int64_t count);
+// "*** Error: <what> lies beyond the address space ($<top>)".
+std::string asm_OutsideAddressSpaceMessage(const std::string& what);
 
 asm_LineResult asm_AssembleLine(int64_t address, const Text& mnemonic, const Text& operand);
 

@@ -73,6 +73,7 @@ using asm_SourceFileList = std::vector<asm_SourceFile>;
   X(std::string, asm_WarningMessage, (), reset)      /* a warning line of the current line, "" when none */         \
   X(int64_t, asm_ErrorCount, (0), reset)             /* errors of the run, linker errors included */                \
   X(bool, asm_ModuleSkip, (false), reset)            /* a module is being skipped */                                \
+  X(std::size_t, asm_ModuleSkipLine, (0), reset)     /* the skipped module's MDL line in asm_SourceLines */         \
   X(int64_t, asm_LinkerLineShift, (0), reset)        /* elements inserted by linker error lines */                  \
   X(std::string, asm_ObjectName, (), reset)          /* object file name; starts as the source's file name */       \
   X(int64_t, asm_SourceByteCount, (0), reset)        /* bytes of the source and of every included file */ \

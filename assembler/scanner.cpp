@@ -52,13 +52,24 @@ Text asm_CleanLine(std::string_view in, bool removeBlanks) {
   return out;
 }
 
+std::string_view asm_StatementMnemonic(std::string_view k) {
+  // A file name may begin with "." or "..": no mnemonic of five characters
+  // begins with the directives that name files.
+  auto namesfile = [&] {
+    const char a = static_cast<char>(k[0] & ~0x20), b = static_cast<char>(k[1] & ~0x20),
+               c = static_cast<char>(k[2] & ~0x20);
+    return (a == 'I' && b == 'N' && c == 'S') || (a == 'A' && b == 'S' && c == 'M') ||
+           (a == 'O' && b == 'B' && c == 'J');
+  };
+  if (k.size() >= 4 && (k[3] != '.' || namesfile())) return k.substr(0, 3);
+  if (k.size() >= 5) return k.substr(0, 5);
+  return k;
+}
+
 asm_Statement asm_SplitStatement(const Text& cleaned) {
   const std::string_view k = cleaned.Elements;
-  std::size_t length = 0;  // of the mnemonic
-  if (k.size() >= 4 && k[3] != '.') length = 3;
-  else if (k.size() >= 5 && k[3] == '.') length = 5;
-  else length = k.size();
-  return {Text(k.substr(0, length)), Text(trimmed(k.substr(length)))};
+  const std::string_view mnemonic = asm_StatementMnemonic(k);
+  return {Text(mnemonic), Text(trimmed(k.substr(mnemonic.size())))};
 }
 
 }  // namespace tav

@@ -4,10 +4,12 @@
 // The assembler has no columns and no label field. Outside double quotes
 // blanks mean nothing and a ';', a '\'' or "//" starts a comment; inside
 // quotes every byte counts. A statement is a mnemonic of three letters (five
-// when the fourth is ".") directly followed by its operand:
+// when the fourth is ".", but for the directives INS, ASM and OBJ, whose
+// file name may begin with ".") directly followed by its operand:
 //   ORG$1000      -> ORG   $1000
 //   LDA.W#$10     -> LDA.W #$10
 //   MOVE.LR0,R1   -> MOV   E.LR0,R1   (the 68QZ64 encoder joins them again)
+//   INS../x.asm   -> INS   ../x.asm
 //
 //   asm_CleanLine(Text("LDA #$10 ; load"), true);   // "LDA#$10"
 #pragma once
@@ -31,5 +33,7 @@ struct asm_Statement {
 
 // Splits a cleaned, trimmed line.
 asm_Statement asm_SplitStatement(const Text& cleaned);
+// The mnemonic part of a cleaned, trimmed line, as written.
+std::string_view asm_StatementMnemonic(std::string_view cleaned);
 
 }  // namespace tav

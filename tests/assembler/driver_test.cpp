@@ -561,14 +561,42 @@ TEST_F(Driver, ObjDirectiveNamesTheFileAndItsFolder) {
   asm_OptBinarySave = 1;
   asm_AssembleResult r = asm_Assemble(source({"OBJ " + dir.path() + "out.ASM", "DCB 1"}), "/nowhere/p.asm", 139);
   EXPECT_EQ(r.ObjectPath, dir.path() + "out.obj");
+  // A quoted name loses its quotes, as an include's does.
+  r = asm_Assemble(source({"OBJ \"" + dir.path() + "q x\"", "DCB 1"}), "/nowhere/p.asm", 139);
+  EXPECT_EQ(r.ObjectPath, dir.path() + "q x.obj");
+  EXPECT_EQ(testpath(dir.path() + "q x.obj"), 1);
+  // An object that cannot be written is an error of the run, listed.
   r = asm_Assemble(source({"OBJ " + dir.path() + "no/such/x", "DCB 1"}), "/nowhere/p.asm", 139);
   EXPECT_EQ(r.ObjectPath, "");
-  EXPECT_EQ(asm_ErrorCount, 0);
-  EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: Objectfile could not be saved in non existing path"});
+  EXPECT_EQ(asm_ErrorCount, 1);
+  EXPECT_TRUE(r.ObjectText.empty());
+  EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: Objectfile could not be saved in non existing path: " +
+                                               dir.path() + "no/such/"});
   r = asm_Assemble(source({"DCB 1"}), "p.asm", 139);
+  EXPECT_EQ(asm_ErrorCount, 1);
   EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: Objectfile could not be saved in empty path"});
   assemble({"OBJ"});
   EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: OBJ filename empty: OBJ"});
+}
+
+// A folder that is there but takes no file: the write itself fails, and
+// that is an error of the run too.
+TEST_F(Driver, AnObjectFileThatCannotBeWrittenIsAnError) {
+  TempDir dir;
+  fs::create_directories(dir.path() + "closed");
+  ::chmod((dir.path() + "closed").c_str(), 0555);
+  asm_OptBinarySave = 1;
+  EXPECT_EQ(testing::asOrdinaryUser(dir.path(), [&]() -> std::string {
+              const asm_AssembleResult r = assemble({"DCB 1"}, dir.path() + "closed/p.asm");
+              std::string bad;
+              const std::vector<std::string> said = {"*** Error: Objectfile could not be saved: " + dir.path() +
+                                                     "closed/p.obj (Permission denied)"};
+              if (asm_ErrorCount != 1 || errors() != said)
+                bad += "errors: " + std::to_string(asm_ErrorCount) + (errors().empty() ? "" : " " + errors()[0]) + "; ";
+              if (!r.ObjectPath.empty() || !r.ObjectText.empty()) bad += "object given: " + r.ObjectPath;
+              return bad;
+            }),
+            "");
 }
 
 TEST_F(Driver, ForwardReferencesFailWithoutALinker) {

@@ -31,6 +31,11 @@ const std::vector<Row> kRows = {
     {"RTS", "RTS", "RTS", ""},
     {"LDA.B", "LDA.B", "LDA.B", ""},
     {"LDA.", "LDA.", "LDA.", ""},
+    // The directives that name files take a name that begins with ".".
+    {"INS ./x.asm", "INS./x.asm", "INS", "./x.asm"},
+    {"asm ../dots/x.asm", "asm../dots/x.asm", "asm", "../dots/x.asm"},
+    {"OBJ ../out/prog", "OBJ../out/prog", "OBJ", "../out/prog"},
+    {"INS.", "INS.", "INS", "."},
     {"AB", "AB", "AB", ""},
     {"; only a comment", "", "", ""},
 };

@@ -67,6 +67,10 @@ const Case kCases[] = {
      "DCW F,2,3,4,5,6,7,8,9,F\rEQU F,$ABCD\r"},
     {"ModulesOnlyWhenCalled",
      "CPU 6502\rORG $1000\rJSR SUB\rMDL UNUSED\rNOP\rMDE\rMDL SUB\rRTS\rMDE\r"},
+    {"ModulesNestedOrLeftOpen",
+     "CPU 6502\rORG $1000\rJSR SUB\rMDL UNUSED\rMDL INNER\rMDE INNER\rMDL SUB\rRTS\rMDE SUB\rMDL OPEN\rNOP\r"},
+    {"PastTheTopAndMacrosThe6502Lacks",
+     "CPU 6502\rORG $FFFFFC\rPHI.W\rLDI.W #1\rDCB 1,2\rNOP\r"},
 };
 
 class Unread : public ::testing::TestWithParam<Case> {};
@@ -88,6 +92,8 @@ TEST(Unread, TheCasesCoverFailuresAndSuccesses) {
   EXPECT_EQ(assemble(kCases[0].Source, false).Errors, 0);
   EXPECT_GT(assemble(kCases[2].Source, false).Errors, 0);
   EXPECT_GT(assemble(kCases[3].Source, false).Errors, 0);
+  EXPECT_EQ(assemble(kCases[7].Source, false).Errors, 2);
+  EXPECT_EQ(assemble(kCases[8].Source, false).Errors, 3);
 }
 
 TEST(SourceLines, EveryCrAndLfEndsALine) {

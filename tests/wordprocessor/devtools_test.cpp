@@ -256,19 +256,22 @@ TEST_F(DevTools, WrongExtensionShowsTheDialogAndAssemblesNothing) {
   }
 }
 
-// A clean assembly that wrote no object at the offered place asks nothing:
-// a J typed ahead stays in the queue and no program runs, not even the
-// stale one lying there.
+// An assembly that wrote no object at the offered place asks nothing: a J
+// typed ahead stays in the queue and no program runs, not even the stale
+// one lying there. An object that could not be written is an error, which
+// the printer shows.
 TEST_F(DevTools, NoRunQuestionWithoutAFreshObjectFile) {
   struct Row {
     const char* what;
     std::string folder, name;
     std::vector<std::string> source;
+    const char* error;  // the printer's line shown, or nullptr
   };
   const std::vector<Row> rows = {
-      {"name .asm alone", dir_, ".asm", kHelloAndWait},
-      {"missing folder", dir_ + "gone/", "x.asm", kHelloAndWait},
-      {"OBJ names another file", dir_, "x.asm", {"OBJ other", "CPU 65VU24", "ORG $1000", "RTS"}},
+      {"name .asm alone", dir_, ".asm", kHelloAndWait, nullptr},
+      {"missing folder", dir_ + "gone/", "x.asm", kHelloAndWait,
+       "*** Error: Objectfile could not be saved in non existing path"},
+      {"OBJ names another file", dir_, "x.asm", {"OBJ other", "CPU 65VU24", "ORG $1000", "RTS"}, nullptr},
   };
   // A runnable program that the question would otherwise start.
   std::ofstream(dir_ + ".obj") << "stale";
@@ -285,7 +288,8 @@ TEST_F(DevTools, NoRunQuestionWithoutAFreshObjectFile) {
     EXPECT_TRUE(t_KeyEventPending.load()) << row.what;
     EXPECT_EQ(out.text().find("run:"), std::string::npos) << row.what;
     EXPECT_EQ(out.text().find("CPU 65VU24: "), std::string::npos) << row.what;
-    EXPECT_EQ(asm_ErrorCount, 0) << row.what;
+    EXPECT_EQ(asm_ErrorCount, row.error ? 1 : 0) << row.what;
+    if (row.error) expectPrinterShows(printerLine(row.error));
     EXPECT_EQ(readFile(dir_ + ".obj"), "stale") << row.what;
     EXPECT_EQ(readFile(dir_ + "x.obj"), "stale") << row.what;
     expectDocument(row.source[0]);

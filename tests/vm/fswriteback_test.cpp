@@ -368,40 +368,57 @@ TEST_F(WriteBackBeside, AFileThatCannotBePutBackIsKeptWhereNoSweepTakesIt) {
 }
 
 // On a filesystem that cannot exchange two names (FUSE, say) the opened
-// file is written in place. Undisturbed, that writes it; with another file
+// file is written in place. Undisturbed, that writes it. With another file
 // renamed over the name meanwhile, the bytes reach no file at the name, and
 // the write-back says so as the exchange does: another file stands at its
-// name (FSError 10), and that file is untouched.
-TEST_F(WriteBackBeside, WithoutAnExchangeAFileRenamedOverTheNameIsSaidToStandThere) {
-  for (const bool disturbed : {false, true}) {
-    SCOPED_TRACE(disturbed ? "disturbed" : "undisturbed");
+// name (FSError 10), and that file is untouched. With the name emptied
+// meanwhile, the name gets the file back, as the exchange gives it, and the
+// write-back succeeds with no line but its own; the slot goes on with that
+// file.
+TEST_F(WriteBackBeside, WithoutAnExchangeTheNameGetsTheFileUnlessAnotherStandsThere) {
+  struct Row {
+    const char* what;
+    std::function<void(const std::string& root)> meanwhile;
+    bool written;
+    std::vector<std::string> names;  // the folder afterwards
+  };
+  const std::vector<Row> rows = {
+      {"undisturbed", [](const std::string&) {}, true, {"sub", "t", "x"}},
+      {"another file renamed over the name",
+       [](const std::string& root) { ::rename((root + "x").c_str(), (root + "t").c_str()); }, false, {"sub", "t"}},
+      {"the name emptied", [](const std::string& root) { ::unlink((root + "t").c_str()); }, true, {"sub", "t", "x"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
     writeHost("t", "OPENED-FILE");
     writeHost("x", "SECOND-FILE");
     CaptureOutput out;
     ASSERT_TRUE(FSOpen(1, 1, str(0x3000, "t")));
     FSWriteStr(1, str(0x3100, "PROGRAM-WROTE"));
-    bool renamed = false;
+    bool tried = false;
     writebackseams.Rename = [&](const std::string&, const std::string&, unsigned) {
-      if (disturbed && !renamed) ::rename(hostPath("x").c_str(), hostPath("t").c_str());
-      renamed = true;
+      if (!tried) row.meanwhile(root_);
+      tried = true;
       errno = EINVAL;
       return -1;
     };
     out.clear();
-    EXPECT_EQ(FSFlush(1), !disturbed);
+    EXPECT_EQ(FSFlush(1), row.written);
     writebackseams = WriteBackSeams{};
-    EXPECT_TRUE(renamed) << "no exchange was tried";
-    if (disturbed) {
+    EXPECT_TRUE(tried) << "no exchange was tried";
+    EXPECT_EQ(namesIn(root_), row.names);
+    if (row.written) {
+      EXPECT_EQ(FSError, 0);
+      EXPECT_EQ(out.lines(), std::vector<std::string>({"FSFlush: File #1 flushed."}));
+      EXPECT_EQ(readHost("t"), "PROGRAM-WROTE");
+      EXPECT_EQ(fileidentity(FSSlot(1).Opened.Descriptor()), identityAt(hostPath("t")));
+      EXPECT_TRUE(FSClose(1));
+    } else {
       EXPECT_EQ(FSError, 10);
       EXPECT_EQ(out.lines().back(), "FSFlush: File #1 could not be written; another file stands at its name.");
       EXPECT_EQ(readHost("t"), "SECOND-FILE");
-      EXPECT_EQ(namesIn(root_), std::vector<std::string>({"sub", "t"}));
-    } else {
-      EXPECT_EQ(FSError, 0);
-      EXPECT_EQ(readHost("t"), "PROGRAM-WROTE");
-      EXPECT_EQ(namesIn(root_), std::vector<std::string>({"sub", "t", "x"}));
+      FSClose(1);
     }
-    FSClose(1);
     fs::remove(hostPath("t"));
     fs::remove(hostPath("x"));
   }

@@ -89,9 +89,11 @@ enum class WriteMode {
   // A program's save: as NoLinks, but a pipe, socket or device at the path
   // is replaced by the new regular file, never opened for writing, and so
   // is a hard-linked file (its other names keep the old content); when it
-  // cannot be replaced (a folder we may not write), the error says why and
-  // the old file stays. Only a file with one link, whose place allows no
-  // new file beside it, is written in place.
+  // cannot be replaced (a folder we may not write; for a hard-linked file
+  // also an ACL or attribute that cannot be read or given to the new file),
+  // the error says why and the old file stays. Only a file with one link,
+  // whose place allows no new file beside it or whose attributes cannot be
+  // carried over, is written in place.
   ReplaceNodes,
   // A program's file written back: as NoLinks, but only a regular file is
   // written (or a new one made); anything else is refused (EINVAL) without

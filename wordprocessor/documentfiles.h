@@ -6,7 +6,9 @@
 //
 // A Tavo file is the document's bytes (TavoliaDocumentText), LZW-coded: one
 // byte with the code width (8-32), then the codes packed most significant
-// bit first; an empty document is a file of zero bytes.
+// bit first; an empty document is a file of zero bytes. It holds at most
+// kTavoliaMaxTavoText bytes of text (256 MiB): the writer refuses more, and
+// the reader says so of a file that would give more.
 //
 // The document's name and folder change only when a file was read or
 // written whole: a file that cannot be read or decoded shows a message and

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "tests/asuser.h"
+#include "tests/disk_image.h"
 #include "tests/file_size_limit.h"
 #include "tests/lock_holder.h"
 
@@ -1229,10 +1230,11 @@ std::string attribute(const std::string& path, const char* name) {
 // a person's save, a program's save (also of a hard-linked name, whose new
 // file takes the old one's place) and a write-back. A document whose
 // attributes its owner may not read (a write-only one) is saved in place,
-// where it keeps them. Run as an ordinary user; skipped where the test's
-// filesystem takes no ACLs or user attributes.
+// where it keeps them. Run as an ordinary user, in the test's folder or,
+// where its filesystem takes no ACLs or user attributes (tmpfs may not),
+// on an ext4 image; skipped where neither can be had.
 TEST_F(HostFiles, ASaveKeepsTheFilesAclAndUserAttributes) {
-  const std::string result = tav::testing::asOrdinaryUser(dir, [&]() -> std::string {
+  auto checks = [](const std::string& dir) -> std::string {
     const std::string acl = namedUserAcl();
     struct Row {
       const char* what;
@@ -1288,10 +1290,18 @@ TEST_F(HostFiles, ASaveKeepsTheFilesAclAndUserAttributes) {
       if (content(doc) != "neu") bad += what + "holds " + content(doc) + "\n";
       fs::remove(dir + "zweiter Name");
       fs::remove(doc);
-      if (!strays({}).empty()) bad += what + "a temporary file was left\n";
+      for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with(".tavolia-")) bad += what + "a temporary file was left\n";
     }
     return bad;
-  });
-  if (result.starts_with("skip: ")) GTEST_SKIP() << result.substr(6);
+  };
+  std::string result = tav::testing::asOrdinaryUser(dir, [&] { return checks(dir); });
+  if (result.starts_with("skip: ")) {
+    const std::string why = result.substr(6);
+    result = tav::testing::onDiskImage(dir, "ext4", [&](const std::string& disk) {
+      return tav::testing::asOrdinaryUser(disk, [&] { return checks(disk); });
+    });
+    if (result.starts_with("skip: ")) GTEST_SKIP() << why << "; " << result.substr(6);
+  }
   EXPECT_EQ(result, "");
 }

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -449,6 +450,90 @@ int putinplaceof(const std::string& temp, const std::string& target, int opened,
   return ESTALE;
 }
 
+// The attribute that holds a file's access ACL, and the prefix of the
+// attributes a person gives a file. Only these go over to the new file that
+// replaces one: security.* and trusted.* are the system's policy, which
+// gives the new file its own.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+constexpr std::string_view kUserAttribute = "user.";
+
+// A file as a save or write-back found it, for the new file that takes its
+// place: its status, its access ACL and its user.* attributes. Error says
+// why the attributes could not be read; such a file is written in place,
+// where it keeps them.
+struct OldFile {
+  struct stat Status {};
+  std::string Acl;  // the ACL's value as the system gives it; empty: none beyond the bits
+  std::vector<std::pair<std::string, std::string>> Attributes;  // user.* names and values
+  int Error = 0;
+};
+
+// What `call` gives on room of the size it first asks for (listxattr,
+// getxattr): 0, else the system's error code. An answer that grew between
+// the two calls is asked again, a few times.
+template <typename Call>
+int readsized(Call call, std::string& out) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const ssize_t size = call(nullptr, 0);
+    if (size < 0) return errno;
+    out.resize(static_cast<std::size_t>(size));
+    const ssize_t n = size == 0 ? 0 : call(out.data(), out.size());
+    if (n >= 0) {
+      out.resize(static_cast<std::size_t>(n));
+      return 0;
+    }
+    if (errno != ERANGE) return errno;
+  }
+  return ERANGE;
+}
+
+// The file of status `st`, its attributes read at `source` (a path whose
+// links are followed: the file's own, or the /proc name of a descriptor
+// that holds it). A filesystem without attributes has none to read; an
+// attribute removed since the list is not there.
+OldFile lookat(const struct stat& st, const std::string& source) {
+  OldFile old;
+  old.Status = st;
+  std::string names;
+  const int err = readsized([&](char* room, std::size_t size) { return ::listxattr(source.c_str(), room, size); },
+                            names);
+  if (err == ENOTSUP || err == ENOSYS) return old;
+  old.Error = err;
+  for (std::size_t at = 0; old.Error == 0 && at < names.size();) {
+    const std::string name = names.c_str() + at;
+    at += name.size() + 1;
+    if (name != kAccessAcl && !name.starts_with(kUserAttribute)) continue;
+    std::string value;
+    const int got = readsized(
+        [&](char* room, std::size_t size) { return ::getxattr(source.c_str(), name.c_str(), room, size); }, value);
+    if (got == ENODATA) continue;
+    old.Error = got;
+    if (got != 0) break;
+    if (name == kAccessAcl) old.Acl = std::move(value);
+    else old.Attributes.emplace_back(name, std::move(value));
+  }
+  return old;
+}
+
+// Gives the new file open as `fd` what `old` had beside its bytes: its
+// owner (where we may, unless `needowner`), then its access ACL, then its
+// permission bits, then its user.* attributes. The ACL goes before the
+// bits: setting it sets the group bits to its mask, which the old bits
+// hold already, so a group never gains the write that only a named entry
+// had. The attributes go last, when the owner may write the file. 0, else
+// the system's error code.
+int takeover(int fd, const OldFile& old, bool needowner) {
+  const struct stat& st = old.Status;
+  if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0 &&
+      needowner)
+    return errno;
+  if (!old.Acl.empty() && ::fsetxattr(fd, kAccessAcl, old.Acl.data(), old.Acl.size(), 0) != 0) return errno;
+  if (::fchmod(fd, st.st_mode & 07777) != 0) return errno;
+  for (const auto& [name, value] : old.Attributes)
+    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return errno;
+  return 0;
+}
+
 // What a write-back asks of writebyrename, and what it gets back.
 struct WriteBackPlace {
   int Opened = -1;     // the opened file's descriptor, whose place the new file takes; -1: that of nothing
@@ -456,23 +541,25 @@ struct WriteBackPlace {
   std::string Kept;    // where a file that came out of the exchange was left
 };
 
-// Writes `size` bytes into a new temporary file beside `target`, with the
-// old file's permission bits and owner when `old` is given, and renames it
-// over the target. `inplace` says the file should be written in place
-// instead: no temporary file can be made (a folder we may not write, no
-// room for one more file), with `needowner` it cannot be given the old
-// owner, or, for a write-back, the filesystem cannot exchange two names. 0
-// or the system's error code; on failure the target is untouched. The
-// temporary files of saves that died in this folder go first. Given `back`,
-// the new file takes the place of the opened file alone (putinplaceof),
-// or, where nothing stood at the name, only of nothing (putwherenothingis).
-int writebyrename(const std::string& target, const struct stat* old, const char* data, std::size_t size,
+// Writes `size` bytes into a new temporary file beside `target`, which
+// takes over what the old file had when `old` is given (takeover), and
+// renames it over the target. `inplace` says the file should be written in
+// place instead: no temporary file can be made (a folder we may not write,
+// no room for one more file), the old file's attributes cannot be read or
+// given to the new one, with `needowner` it cannot be given the old owner,
+// or, for a write-back, the filesystem cannot exchange two names. 0 or the
+// system's error code; on failure the target is untouched. The temporary
+// files of saves that died in this folder go first. Given `back`, the new
+// file takes the place of the opened file alone (putinplaceof), or, where
+// nothing stood at the name, only of nothing (putwherenothingis).
+int writebyrename(const std::string& target, const OldFile* old, const char* data, std::size_t size,
                   bool& inplace, bool needowner = true, WriteBackPlace* back = nullptr) {
   inplace = true;
   if (!withinfilesizelimit(size)) {
     inplace = false;
     return EFBIG;
   }
+  if (old != nullptr && old->Error != 0) return old->Error;
   std::string folder = pathtofolderpath(target);
   removedeadtemporaries(folder);
   static std::atomic<uint64_t> counter{0};
@@ -492,20 +579,20 @@ int writebyrename(const std::string& target, const struct stat* old, const char*
   }
   if (fd < 0) return EEXIST;
   int err = 0;
-  if (old != nullptr && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
-      ::fchown(fd, old->st_uid, old->st_gid) != 0 && needowner)
-    err = errno;
-  inplace = err != 0;
+  inplace = false;
   // A write-back goes on holding its new file for reading: opened so while
   // the file still has the bits it was made with, which a write-only
   // document's file loses.
   OpenedFile reader;
-  if (err == 0 && back != nullptr) {
+  if (back != nullptr) {
     const int r = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
     if (r < 0) err = errno;
     reader = OpenedFile(r);
   }
-  if (err == 0 && old != nullptr && ::fchmod(fd, old->st_mode & 07777) != 0) err = errno;
+  if (err == 0 && old != nullptr) {
+    err = takeover(fd, *old, needowner);
+    inplace = err != 0;
+  }
   if (err == 0) err = writeall(fd, data, size);
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   const FileIdentity mine = fileidentity(fd);
@@ -564,7 +651,8 @@ WriteOutcome replacefollowing(const std::string& path, const char* data, std::si
   if (S_ISREG(st.st_mode) && islockedmode(st.st_mode)) return {EACCES, false};
   if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return writeinplace(target, data, size, false);
   if (::access(target.c_str(), W_OK) != 0) return {errno, false};  // a read-only file stays read-only
-  int err = writebyrename(target, &st, data, size, inplace);
+  const OldFile old = lookat(st, target);
+  int err = writebyrename(target, &old, data, size, inplace);
   return err != 0 && inplace ? writeinplace(target, data, size, false) : WriteOutcome{err, false};
 }
 
@@ -599,15 +687,17 @@ WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t 
   // A locked file stays whole, also for root; a read-only one stays
   // read-only.
   if (err == 0 && islockedmode(st.st_mode)) err = EACCES;
-  if (err == 0 && ::access(("/proc/self/fd/" + std::to_string(held)).c_str(), W_OK) != 0) err = errno;
+  const std::string through = "/proc/self/fd/" + std::to_string(held);
+  if (err == 0 && ::access(through.c_str(), W_OK) != 0) err = errno;
   WriteOutcome out{err, false};
+  const OldFile old = err == 0 ? lookat(st, through) : OldFile{};
   if (err == 0 && st.st_nlink == 1) {
-    out.Error = writebyrename(path, &st, data, size, inplace);
+    out.Error = writebyrename(path, &old, data, size, inplace);
     if (out.Error != 0 && inplace) out = writethrough(held, data, size);
   } else if (err == 0 && mode == WriteMode::ReplaceNodes) {
-    // The new file takes the old one's bits, and its owner where we may
-    // give it; the other links keep the old file.
-    out.Error = writebyrename(path, &st, data, size, inplace, false);
+    // The new file takes the old one's bits, ACL and attributes, and its
+    // owner where we may give it; the other links keep the old file.
+    out.Error = writebyrename(path, &old, data, size, inplace, false);
   } else if (err == 0) {
     out = writethrough(held, data, size);  // hard links stay shared
   }
@@ -623,7 +713,9 @@ WriteOutcome replaceheld(const std::string& path, const char* data, std::size_t 
 // after the look is replaced either. A file written in place (a hard link,
 // a filesystem that cannot exchange names) is written through that
 // descriptor, and the write-back has failed unless the name still holds it
-// afterwards. On success `opened` holds the file that holds the bytes.
+// afterwards; a name emptied meanwhile gets a new file with the bytes, as
+// the exchange gives it one, unless a file is made there first. On success
+// `opened` holds the file that holds the bytes.
 WriteOutcome writeback(const std::string& path, const char* data, std::size_t size, OpenedFile& opened) {
   bool inplace = false;
   WriteBackPlace back;
@@ -643,11 +735,13 @@ WriteOutcome writeback(const std::string& path, const char* data, std::size_t si
   // Another file than the opened one is not written, whatever it is.
   if (err == 0 && !isopened(st, opened.Descriptor())) err = ESTALE;
   if (err == 0 && islockedmode(st.st_mode)) err = EACCES;
-  if (err == 0 && ::access(("/proc/self/fd/" + std::to_string(held)).c_str(), W_OK) != 0) err = errno;
+  const std::string through = "/proc/self/fd/" + std::to_string(held);
+  if (err == 0 && ::access(through.c_str(), W_OK) != 0) err = errno;
   WriteOutcome out{err, false};
+  const OldFile old = err == 0 ? lookat(st, through) : OldFile{};
   if (err == 0 && st.st_nlink == 1) {
     back.Opened = opened.Descriptor();
-    out.Error = writebyrename(path, &st, data, size, inplace, true, &back);
+    out.Error = writebyrename(path, &old, data, size, inplace, true, &back);
     out.Kept = std::move(back.Kept);
     if (out.Error == 0) opened = std::move(back.Made);
     inplace = out.Error != 0 && inplace;
@@ -656,9 +750,22 @@ WriteOutcome writeback(const std::string& path, const char* data, std::size_t si
   }
   if (inplace) {
     out = writethrough(held, data, size);
-    // A file that took the name meanwhile stands there untouched, and the
-    // bytes went to a file no longer at the name.
-    if (!holdsopened(path, opened.Descriptor())) out = WriteOutcome{ESTALE, false};
+    struct stat now;
+    if (::lstat(path.c_str(), &now) != 0 && errno == ENOENT) {
+      // The name was emptied meanwhile (where a removed file can no longer
+      // be opened through what holds it, as through FUSE, the write above
+      // failed): it gets the file back with the bytes, taking the place of
+      // nothing, as the exchange gives it. Its attributes come from the
+      // look; where they could not be read it is made as a new file is.
+      WriteBackPlace again;
+      out = WriteOutcome{writebyrename(path, old.Error == 0 ? &old : nullptr, data, size, inplace, true, &again),
+                         false};
+      if (out.Error == 0) opened = std::move(again.Made);
+    } else if (!holdsopened(path, opened.Descriptor())) {
+      // A file that took the name meanwhile stands there untouched, and the
+      // bytes went to a file no longer at the name.
+      out = WriteOutcome{ESTALE, false};
+    }
   }
   ::close(held);
   return out;

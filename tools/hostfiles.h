@@ -7,8 +7,11 @@
 // keeps the old file wherever the filesystem lets it (below). Writers
 // replace a new file or a regular file with one link atomically: a
 // temporary file (".tavolia-save-" and digits) in the same folder is
-// written, flushed and renamed over the target, which keeps its owner and
-// permission bits. The save holds a lock on its temporary file until the
+// written, flushed and renamed over the target, and takes over the old
+// file's owner, access ACL, permission bits and user.* attributes (a file
+// whose attributes cannot be read or given to the new one is written in
+// place, where it keeps them; security.* and trusted.* are the system's to
+// give the new file). The save holds a lock on its temporary file until the
 // rename, and each such save first removes the temporary files in its
 // folder that no running save holds: what a crashed or killed save left
 // (also one of a write-only document, opened for writing to take its lock;
@@ -86,9 +89,11 @@ enum class WriteMode {
   // A program's save: as NoLinks, but a pipe, socket or device at the path
   // is replaced by the new regular file, never opened for writing, and so
   // is a hard-linked file (its other names keep the old content); when it
-  // cannot be replaced (a folder we may not write), the error says why and
-  // the old file stays. Only a file with one link, whose place allows no
-  // new file beside it, is written in place.
+  // cannot be replaced (a folder we may not write; for a hard-linked file
+  // also an ACL or attribute that cannot be read or given to the new file),
+  // the error says why and the old file stays. Only a file with one link,
+  // whose place allows no new file beside it or whose attributes cannot be
+  // carried over, is written in place.
   ReplaceNodes,
   // A program's file written back: as NoLinks, but only a regular file is
   // written (or a new one made); anything else is refused (EINVAL) without
@@ -173,7 +178,8 @@ int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& byt
 // and lastwriteoutcome().Kept and the line say where. Where the filesystem
 // cannot exchange names, the opened file is written in place through that
 // descriptor, and the write fails (ESTALE) unless the name still holds it
-// afterwards. Where nothing stands at the path a new file is made, and a
+// afterwards; a name emptied meanwhile gets a new file with the bytes, as
+// the exchange gives it one. Where nothing stands at the path a new file is made, and a
 // file made there meanwhile is refused (ESTALE), not replaced. No lock is
 // waited for. On success `opened` holds the file that now holds the bytes:
 // a file written by rename is a new one. The failure's line names the file

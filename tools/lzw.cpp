@@ -1406,9 +1406,11 @@ void prefetchentry(const Position* start, Code code, std::size_t count) {
 // at start[k]; entry 256 + k is the text of step k followed by the first
 // byte of step k + 1, which stand side by side in the output: the bytes from
 // start[k] to start[k + 1]. Codes 0-255 are the single bytes. Positions are
-// 32 bits wide when the bound allows, halving the table.
+// 32 bits wide when the bound allows, halving the table. A list whose text
+// would pass the bound sets `toolarge` when every code of it is sound, so a
+// list that is only too large is told apart from a broken one.
 template <typename Position, typename Code>
-Text decodeat(const Code* codes, std::size_t count, int64_t maxoutput) {
+Text decodeat(const Code* codes, std::size_t count, int64_t maxoutput, bool& toolarge) {
   Text out;
   std::vector<Position> start = hugezeros<Position>(count + 1);
   // First pass: check every code and measure the text, writing nothing.
@@ -1420,7 +1422,13 @@ Text decodeat(const Code* codes, std::size_t count, int64_t maxoutput) {
     const uint64_t c = static_cast<uint64_t>(codes[i]);
     if (c > 256 + (i - 1)) return out;  // neither known nor the next free one (or negative)
     pos += c < 256 ? 1 : start[c - 256 + 1] - start[c - 256] + 1;
-    if (pos > static_cast<uint64_t>(maxoutput)) return out;
+    if (pos > static_cast<uint64_t>(maxoutput)) {
+      // The rest is only checked: each code known or the next free one.
+      toolarge = true;
+      for (std::size_t j = i + 1; toolarge && j < count; ++j)
+        toolarge = static_cast<uint64_t>(codes[j]) <= 256 + (j - 1);
+      return out;
+    }
   }
   start[count] = static_cast<Position>(pos);
 
@@ -1463,16 +1471,18 @@ Text decodeat(const Code* codes, std::size_t count, int64_t maxoutput) {
 }
 
 template <typename Code>
-Text decode(const Code* codes, std::size_t count, int64_t maxoutput) {
+Text decode(const Code* codes, std::size_t count, int64_t maxoutput, bool& toolarge) {
+  toolarge = false;
   if (count == 0 || maxoutput < 1) return Text();
-  if (maxoutput <= int64_t{0xFFFFFFFF}) return decodeat<uint32_t>(codes, count, maxoutput);
-  return decodeat<uint64_t>(codes, count, maxoutput);
+  if (maxoutput <= int64_t{0xFFFFFFFF}) return decodeat<uint32_t>(codes, count, maxoutput, toolarge);
+  return decodeat<uint64_t>(codes, count, maxoutput, toolarge);
 }
 
 }  // namespace
 
 Text lzwunpackedtotext(const std::vector<int64_t>& codes, int64_t maxoutput) {
-  return decode(codes.data(), codes.size(), maxoutput);
+  bool toolarge = false;
+  return decode(codes.data(), codes.size(), maxoutput, toolarge);
 }
 
 std::vector<uint8_t> lzwpackstream(const Text& text) {
@@ -1490,12 +1500,19 @@ std::vector<uint8_t> lzwpackstream(const Text& text) {
 }
 
 Text lzwunpackstream(const std::vector<uint8_t>& stream, int64_t maxoutput) {
+  bool toolarge = false;
+  return lzwunpackstream(stream, maxoutput, toolarge);
+}
+
+Text lzwunpackstream(const std::vector<uint8_t>& stream, int64_t maxoutput, bool& toolarge) {
+  toolarge = false;
   if (stream.empty()) return Text();
   const int64_t width = stream[0];
   if (width < 8 || width > 64) return Text();
   if (width > 32) {
     std::vector<uint8_t> packed(stream.begin() + 1, stream.end());
-    return lzwunpackedtotext(lzwunpackcodes(packed, width), maxoutput);
+    const std::vector<int64_t> codes = lzwunpackcodes(packed, width);
+    return decode(codes.data(), codes.size(), maxoutput, toolarge);
   }
   // Codes of at most 32 bits, read straight from the stream.
   const std::size_t count = (stream.size() - 1) * 8 / static_cast<std::size_t>(width);
@@ -1512,7 +1529,7 @@ Text lzwunpackstream(const std::vector<uint8_t>& stream, int64_t maxoutput) {
       codes[n++] = static_cast<uint32_t>((pending >> bits) & mask);
     }
   }
-  return decode(codes.data(), n, maxoutput);
+  return decode(codes.data(), n, maxoutput, toolarge);
 }
 
 }  // namespace tav

@@ -51,5 +51,8 @@ std::vector<uint8_t> lzwpackstream(const Text& text);
 // The text of a packed LZW stream; an empty Text for the empty stream and for
 // an invalid one (a width byte outside 8-64, or codes as above).
 Text lzwunpackstream(const std::vector<uint8_t>& stream, int64_t maxoutput = kLzwMaxOutput);
+// The same; `toolarge` says that the stream is sound and only its text
+// would be larger than `maxoutput`.
+Text lzwunpackstream(const std::vector<uint8_t>& stream, int64_t maxoutput, bool& toolarge);
 
 }  // namespace tav

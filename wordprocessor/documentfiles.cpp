@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "screen/dialogs.h"
 #include "screen/filebrowser.h"
@@ -55,20 +56,31 @@ void logstep(const char* prefix, const std::string& step) {
 
 // A message box that waits for any key; the caller redraws.
 
-void tellunreadable(const std::string& title, const std::string& path, bool corrupt) {
-  TavoliaTell(title, corrupt ? "Die Datei ist beschädigt:" : "Die Datei kann nicht gelesen werden:", pathtofilename(path));
-  TavoliaRedraw();
+// The most text of a Tavo file, in the words of the messages: "256 MiB".
+std::string tavolimitwords() {
+  constexpr int64_t kMiB = int64_t{1} << 20;
+  return TavoliaTavoLimit % kMiB == 0 ? std::to_string(TavoliaTavoLimit / kMiB) + " MiB"
+                                      : std::to_string(TavoliaTavoLimit) + " Bytes";
 }
 
 // --- reading -----------------------------------------------------------------
+
+// Why a file gave no document.
+enum class ReadResult { kRead, kUnreadable, kCorrupt, kTooLarge };
+
+void tellunreadable(const std::string& title, const std::string& path, ReadResult why) {
+  const std::string line = why == ReadResult::kCorrupt    ? "Die Datei ist beschädigt:"
+                           : why == ReadResult::kTooLarge ? "Die Datei ist zu groß (über " + tavolimitwords() + " Text):"
+                                                          : "Die Datei kann nicht gelesen werden:";
+  TavoliaTell(title, line, pathtofilename(path));
+  TavoliaRedraw();
+}
 
 // An empty read result of a file that is there, may be read and has no
 // bytes is an empty document, not a failure.
 bool emptyfile(const std::string& path) {
   return testpath(path) == 1 && ::access(path.c_str(), R_OK) == 0 && filesize(path) == 0;
 }
-
-enum class ReadResult { kRead, kUnreadable, kCorrupt };
 
 // A plain text file as a document Text (characters above U+00FF escaped).
 // `windows` reads the fallback as Windows-1252 instead of Mac OS Roman.
@@ -93,7 +105,9 @@ ReadResult readtavo(const std::string& path, const char* prefix, Text& text) {
   }
   startwatch();
   const std::vector<uint8_t> stream(bytes.Elements.begin(), bytes.Elements.end());
-  return TavoliaTavoText(stream, text) ? ReadResult::kRead : ReadResult::kCorrupt;
+  bool toolarge = false;
+  if (TavoliaTavoText(stream, text, toolarge)) return ReadResult::kRead;
+  return toolarge ? ReadResult::kTooLarge : ReadResult::kCorrupt;
 }
 
 // Replaces the document by `text` under `folder` + `name`, cursor at the start.
@@ -118,7 +132,7 @@ void opendocument(const std::string& path) {
   Text text;
   const ReadResult result = tavo ? readtavo(path, "TavoliaOpen: ", text) : readplain(path, false, "TavoliaOpen: ", text);
   if (result != ReadResult::kRead) {
-    tellunreadable("Text öffnen", path, result == ReadResult::kCorrupt);
+    tellunreadable("Text öffnen", path, result);
     return;
   }
   adopt(text, pathtofolderpath(path), pathtofilename(path));
@@ -137,7 +151,7 @@ bool readchosen(const std::string& title, const char* prefix, Text& text) {
   const std::string path = openfiledialog(title, "DIR,txt,text,asm,bin,bas");
   if (path.empty()) return false;
   if (readplain(path, false, prefix, text) == ReadResult::kRead) return true;
-  tellunreadable(title, path, false);
+  tellunreadable(title, path, ReadResult::kUnreadable);
   return false;
 }
 
@@ -158,13 +172,24 @@ void tellunsaved(const std::string& title, const std::string& path, int64_t erro
                   (lastwriteoutcome().Partial ? "; die Datei enthält nur einen Teil des neuen Textes." : ""));
 }
 
+// Whether a Tavo file may hold `document`: a text the reader would refuse
+// as too large is not packed or written, and the user is told the limit.
+bool tavofits(const Text& document, const std::string& title) {
+  if (document.size() <= TavoliaTavoLimit) return true;
+  TavoliaTell(title, "Der Text wurde nicht gesichert:", "Eine Tavo-Datei fasst höchstens " + tavolimitwords() + " Text.");
+  return false;
+}
+
 // Writes the document to `path`, compressed or plain, with the log lines of
-// `prefix`; 0 or the system's error code, after telling the user.
+// `prefix`; 0 or the system's error code (EFBIG for a text too large for a
+// Tavo file, with nothing written), after telling the user.
 int64_t writedocument(const std::string& path, bool tavo, const char* prefix, const std::string& title) {
   int64_t error = 0;
   startwatch();
   if (tavo) {
-    const std::vector<uint8_t> bytes = TavoliaTavoBytes(TavoliaDocumentText());
+    const Text document = TavoliaDocumentText();
+    if (!tavofits(document, title)) return EFBIG;
+    const std::vector<uint8_t> bytes = TavoliaTavoBytes(document);
     logstep(prefix, "Write memory to text, ");
     startwatch();
     error = setbinarytofile(path, bytes);
@@ -259,6 +284,12 @@ bool TavoliaIsTavoPath(const std::string& path) { return lowercasestring(right(p
 std::vector<uint8_t> TavoliaTavoBytes(const Text& document) { return lzwpackstream(document); }
 
 bool TavoliaTavoText(const std::vector<uint8_t>& bytes, Text& document) {
+  bool toolarge = false;
+  return TavoliaTavoText(bytes, document, toolarge);
+}
+
+bool TavoliaTavoText(const std::vector<uint8_t>& bytes, Text& document, bool& toolarge) {
+  toolarge = false;
   document = Text();
   if (bytes.empty()) return true;
   const uint64_t width = bytes[0];
@@ -272,7 +303,7 @@ bool TavoliaTavoText(const std::vector<uint8_t>& bytes, Text& document) {
   for (size_t i = 1; i <= 5 && i < bytes.size(); ++i) first = first << 8 | bytes[i];
   const uint64_t available = std::min<uint64_t>(bytes.size() - 1, 5) * 8;
   if ((first >> (available - width)) > 255) return false;
-  document = lzwunpackstream(bytes, kTavoliaMaxTavoText);
+  document = lzwunpackstream(bytes, TavoliaTavoLimit, toolarge);
   return !document.empty();
 }
 
@@ -309,7 +340,7 @@ void TavoliaOpenWin() {
   if (path.empty()) return;
   Text text;
   if (readplain(path, true, "TavoliaOpenWin: ", text) != ReadResult::kRead) {
-    tellunreadable("Windows-Text öffnen", path, false);
+    tellunreadable("Windows-Text öffnen", path, ReadResult::kUnreadable);
     return;
   }
   adopt(text, f_CatSelectedPath(), f_CatSelectedName());
@@ -379,6 +410,7 @@ void TavoliaSaveAsTavoKompressed() {
   // opened again, compressed bytes would read as a text of odd characters.
   std::vector<uint8_t> bytes;
   if (TavoliaIsTavoPath(path)) {
+    if (!tavofits(document, "Tavodatei sichern")) return;
     bytes = TavoliaTavoBytes(document);
   } else {
     const std::string plain = TavoliaFileString(document);

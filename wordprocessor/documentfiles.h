@@ -6,7 +6,9 @@
 //
 // A Tavo file is the document's bytes (TavoliaDocumentText), LZW-coded: one
 // byte with the code width (8-32), then the codes packed most significant
-// bit first; an empty document is a file of zero bytes.
+// bit first; an empty document is a file of zero bytes. It holds at most
+// kTavoliaMaxTavoText bytes of text (256 MiB): the writer refuses more, and
+// the reader says so of a file that would give more.
 //
 // The document's name and folder change only when a file was read or
 // written whole: a file that cannot be read or decoded shows a message and
@@ -22,12 +24,9 @@
 #include <vector>
 
 #include "tools/text.h"
+#include "wordprocessor/state.h"
 
 namespace tav {
-
-// The most text a Tavo file may decode to: a few kilobytes of codes can
-// describe far more, and the document must fit in memory.
-inline constexpr int64_t kTavoliaMaxTavoText = int64_t{256} << 20;
 
 // A path naming a compressed document: it ends in ".tavo", ignoring case.
 bool TavoliaIsTavoPath(const std::string& path);
@@ -35,8 +34,10 @@ bool TavoliaIsTavoPath(const std::string& path);
 std::vector<uint8_t> TavoliaTavoBytes(const Text& document);
 // The document of Tavo file bytes; false when they are no sound Tavo file
 // (a width outside 8-32, padding that is not 0-7 zero bits, an invalid code,
-// no code at all, or more than kTavoliaMaxTavoText bytes of text).
+// no code at all), or a sound one of more than TavoliaTavoLimit bytes of
+// text, which `toolarge` tells apart.
 bool TavoliaTavoText(const std::vector<uint8_t>& bytes, Text& document);
+bool TavoliaTavoText(const std::vector<uint8_t>& bytes, Text& document, bool& toolarge);
 
 // A document's text in the form of its plain files: as texttostring (each
 // code 0-255 the character U+0000-U+00FF, each escape the character it
@@ -70,7 +71,9 @@ void TavoliaAppend();
 void TavoliaInsert();
 // "S": writes the document to TavoliaFolder + TavoliaFileName, compressed
 // when the name ends in ".tavo". True when it was written; false (and a
-// message) for an unnamed text or a failed write.
+// message) for an unnamed text, a text too large for a Tavo file (more
+// than TavoliaTavoLimit bytes, refused before anything is written) or a
+// failed write.
 bool TavoliaSave();
 // "U": under a name chosen in the save dialog, as plain text (compressed
 // when the name ends in ".tavo", so that the file opens again).

@@ -26,6 +26,11 @@ namespace tav {
 // (tools/modulestate.h): X(type, name, start value, mark). TavoliaResetState
 // is made from it, and the state test walks it: a global added here is reset
 // with the rest.
+// The most text a Tavo file may hold: a few kilobytes of codes can describe
+// far more, and the document must fit in memory. The writer refuses more,
+// so that every file it writes opens again.
+inline constexpr int64_t kTavoliaMaxTavoText = int64_t{256} << 20;
+
 using TavoliaMarkerLines = std::array<int64_t, 10>;
 using TavoliaWordPair = std::array<std::string, 2>;
 #define TAVOLIA_STATE(X) \
@@ -62,6 +67,7 @@ using TavoliaWordPair = std::array<std::string, 2>;
   /* --- the document's file --- */                                                                                                      \
   X(std::string, TavoliaFileName, (), reset)                          /* "" for a new text */                                            \
   X(std::string, TavoliaFolder, (), reset)                            /* the document's folder, ending in "/" */                         \
+  X(int64_t, TavoliaTavoLimit, (kTavoliaMaxTavoText), reset)          /* the most text a Tavo file holds; a test lowers it */            \
                                                                                                                                          \
   /* --- search --- */                                                                                                                   \
   X(int64_t, TavoliaFoundLine, (0), reset)                            /* last match, 0 for none */                                       \

@@ -11,6 +11,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "tests/asuser.h"
+#include "tests/disk_image.h"
 #include "tests/file_size_limit.h"
 #include "tests/lock_holder.h"
 
@@ -1188,5 +1190,118 @@ TEST_F(HostFiles, OnAFullDiskEveryWriterKeepsTheOldFile) {
     return bad;
   });
   if (result.starts_with("skip: ")) GTEST_SKIP() << result.substr(6);
+  EXPECT_EQ(result, "");
+}
+
+namespace {
+
+// An access ACL as the system stores it (version 2, then each entry as its
+// tag, its permissions and its id, little-endian): the owner rw-, the user
+// 4242 rw-, the owning group r--, the mask rw-, others r--. The file's group
+// bits show the mask, rw-, though only the named user may write.
+std::string namedUserAcl() {
+  std::string value;
+  auto put = [&](uint32_t n, int bytes) {
+    for (int i = 0; i < bytes; ++i) value += static_cast<char>(n >> (8 * i) & 0xFF);
+  };
+  put(2, 4);
+  const uint32_t none = 0xFFFFFFFF;
+  const uint32_t entries[][3] = {{0x01, 6, none}, {0x02, 6, 4242}, {0x04, 4, none}, {0x10, 6, none}, {0x20, 4, none}};
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(e[2], 4);
+  }
+  return value;
+}
+
+// An attribute's value at `path`; "(none)" when it has none or it cannot
+// be read.
+std::string attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+// A document with an ACL entry for another user and a user attribute keeps
+// both, and its bits, through every writer that replaces it by a new file:
+// a person's save, a program's save (also of a hard-linked name, whose new
+// file takes the old one's place) and a write-back. A document whose
+// attributes its owner may not read (a write-only one) is saved in place,
+// where it keeps them. Run as an ordinary user, in the test's folder or,
+// where its filesystem takes no ACLs or user attributes (tmpfs may not),
+// on an ext4 image; skipped where neither can be had.
+TEST_F(HostFiles, ASaveKeepsTheFilesAclAndUserAttributes) {
+  auto checks = [](const std::string& dir) -> std::string {
+    const std::string acl = namedUserAcl();
+    struct Row {
+      const char* what;
+      std::function<int64_t(const std::string& doc)> write;
+      mode_t bits;        // the document's bits once it has its ACL
+      bool hardLinked;    // a second name holds the document
+      bool renamed;       // a new file takes the name
+    };
+    const std::vector<uint8_t> bytes = {'n', 'e', 'u'};
+    const std::vector<Row> rows = {
+        {"a person's save", [](const std::string& doc) { return setstringtofile(doc, "neu"); }, 0664, false, true},
+        {"a program's save",
+         [&](const std::string& doc) { return setbinarytofile(doc, bytes, WriteMode::ReplaceNodes); }, 0664, false,
+         true},
+        {"a program's save of a hard-linked name",
+         [&](const std::string& doc) { return setbinarytofile(doc, bytes, WriteMode::ReplaceNodes); }, 0664, true,
+         true},
+        {"a write-back",
+         [&](const std::string& doc) -> int64_t {
+           Text text;
+           OpenedFile opened;
+           if (const int err = readandholdfile(doc, text, opened); err != 0) return err;
+           return setbinarytoopenedfile(doc, bytes, opened);
+         },
+         0664, false, true},
+        {"a person's save of a write-only document", [](const std::string& doc) { return setstringtofile(doc, "neu"); },
+         0260, false, false},
+    };
+    std::string bad;
+    for (const Row& row : rows) {
+      const std::string what = std::string(row.what) + ": ";
+      const std::string doc = dir + "Brief.txt";
+      std::ofstream(doc) << "alter Inhalt";
+      if (::setxattr(doc.c_str(), "user.note", "keepme", 6, 0) != 0)
+        return errno == ENOTSUP ? "skip: the test folder's filesystem takes no user attributes" : "no user.note";
+      if (::setxattr(doc.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        return errno == ENOTSUP ? "skip: the test folder's filesystem takes no ACLs" : "no ACL";
+      ::chmod(doc.c_str(), row.bits);
+      if (row.hardLinked) fs::create_hard_link(doc, dir + "zweiter Name");
+      struct stat before;
+      ::stat(doc.c_str(), &before);
+      const std::string aclBefore = attribute(doc, "system.posix_acl_access");
+      CaptureOutput quiet;
+      if (row.write(doc) != 0) bad += what + "the write failed\n";
+      struct stat after;
+      ::stat(doc.c_str(), &after);
+      if ((after.st_ino != before.st_ino) != row.renamed) bad += what + (row.renamed ? "written in place\n" : "renamed\n");
+      if ((after.st_mode & 07777) != (before.st_mode & 07777)) bad += what + "other bits\n";
+      if (attribute(doc, "system.posix_acl_access") != aclBefore) bad += what + "the ACL is not the old one\n";
+      // The attribute is read once the owner may read.
+      ::chmod(doc.c_str(), 0600);
+      if (attribute(doc, "user.note") != "keepme") bad += what + "user.note is " + attribute(doc, "user.note") + "\n";
+      if (content(doc) != "neu") bad += what + "holds " + content(doc) + "\n";
+      fs::remove(dir + "zweiter Name");
+      fs::remove(doc);
+      for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with(".tavolia-")) bad += what + "a temporary file was left\n";
+    }
+    return bad;
+  };
+  std::string result = tav::testing::asOrdinaryUser(dir, [&] { return checks(dir); });
+  if (result.starts_with("skip: ")) {
+    const std::string why = result.substr(6);
+    result = tav::testing::onDiskImage(dir, "ext4", [&](const std::string& disk) {
+      return tav::testing::asOrdinaryUser(disk, [&] { return checks(disk); });
+    });
+    if (result.starts_with("skip: ")) GTEST_SKIP() << why << "; " << result.substr(6);
+  }
   EXPECT_EQ(result, "");
 }

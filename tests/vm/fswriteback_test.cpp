@@ -7,15 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/loop.h>
 #include <poll.h>
-#include <sched.h>
 #include <stdio.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +26,7 @@
 #include "fs_fixture.h"
 #include "tests/asuser.h"
 #include "tests/child_check.h"
+#include "tests/disk_image.h"
 #include "tests/lock_holder.h"
 #include "tools/hostfiles.h"
 
@@ -118,69 +114,6 @@ bool handsNumbersOn(const std::string& folder) {
   return same;
 }
 
-// Runs a program with its output dropped: its exit status, 127 when it is
-// not installed. mkfs lives in the system's own folders, which an ordinary
-// user's PATH may leave out.
-int runProgram(const std::vector<std::string>& args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    const char* path = std::getenv("PATH");
-    ::setenv("PATH", ((path ? std::string(path) + ":" : "") + "/usr/sbin:/sbin").c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
-// Mounts the filesystem image `image` of type `type` at `folder` through a
-// free loop device, which lets go of the image once it is unmounted (at
-// the latest when the mount namespace of the process that mounted it
-// ends): "" when mounted, else "skip: " and why.
-std::string mountImage(const std::string& image, const std::string& type, const std::string& folder) {
-  const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-  if (control < 0) return "skip: no loop devices here (/dev/loop-control)";
-  const int backing = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
-  std::string result = "skip: no free loop device";
-  // Another test may take the free device first: then the next one.
-  for (int attempt = 0; backing >= 0 && attempt < 20; ++attempt) {
-    const int n = ::ioctl(control, LOOP_CTL_GET_FREE);
-    if (n < 0) break;
-    const std::string device = "/dev/loop" + std::to_string(n);
-    const int loop = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
-    if (loop < 0) {
-      result = "skip: no device node " + device;
-      break;
-    }
-    loop_config config{};
-    config.fd = static_cast<uint32_t>(backing);
-    config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
-    if (::ioctl(loop, LOOP_CONFIGURE, &config) != 0) {
-      ::close(loop);
-      if (errno == EBUSY) continue;
-      break;
-    }
-    // The device stays attached while the loop descriptor is open, and
-    // then while it is mounted.
-    result = ::mount(device.c_str(), folder.c_str(), type.c_str(), 0, nullptr) == 0
-                 ? ""
-                 : "skip: this kernel does not mount " + type + " (" + std::strerror(errno) + ")";
-    ::close(loop);
-    break;
-  }
-  if (backing >= 0) ::close(backing);
-  ::close(control);
-  return result;
-}
-
 class WriteBackBeside : public FSServicesTest {
  protected:
   void TearDown() override {
@@ -199,43 +132,21 @@ class WriteBackBeside : public FSServicesTest {
 class FileMadeAgainOnDisk : public FSServicesTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FileMadeAgainOnDisk, IsNeverOverwritten) {
-  if (::geteuid() != 0) GTEST_SKIP() << "mounting a loop image needs root";
   const std::string type = GetParam();
-  const std::string image = (sandbox_ / "disk.img").string();
-  const std::string disk = (sandbox_ / "disk").string();
-  fs::create_directory(disk);
-  {
-    const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, 16 << 20), 0);
-    ::close(fd);
-  }
-  const int made = runProgram({"mkfs." + type, "-q", "-F", image});
-  if (made == 127) GTEST_SKIP() << "mkfs." << type << " is not installed (e2fsprogs)";
-  ASSERT_EQ(made, 0) << "mkfs." << type << " failed";
-  // The ordinary user must get through the test's folder to the disk.
-  ASSERT_EQ(::chmod(sandbox_.c_str(), 0755), 0);
-  const testing::ChildOutcome outcome = testing::inChild([&]() -> std::string {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      return "skip: no mount namespace of our own";
-    if (std::string mounted = mountImage(image, type, disk); !mounted.empty()) return mounted;
-    const std::string root = disk + "/root/";
-    std::string bad;
-    if (!fs::create_directory(root)) bad = "no root folder on the disk";
+  const std::string result = testing::onDiskImage(sandbox_.string() + "/", type, [&](const std::string& disk) {
+    const std::string root = disk + "root/";
+    if (!fs::create_directory(root)) return std::string("no root folder on the disk");
     FSRootFolder = FSPrefix = root;
-    if (bad.empty())
-      bad = testing::asOrdinaryUser(root, [&]() -> std::string {
-        if (!handsNumbersOn(root)) return type + " did not hand a removed file's number on: the rounds show nothing";
-        std::string wrong;
-        for (const char* service : {"FSFlush", "FSClose"})
-          wrong += madeAgainRound(root, service, [](const FileIdentity&, const FileIdentity&) {});
-        return wrong;
-      });
-    ::umount2(disk.c_str(), MNT_DETACH);
-    return bad;
+    return testing::asOrdinaryUser(root, [&]() -> std::string {
+      if (!handsNumbersOn(root)) return type + " did not hand a removed file's number on: the rounds show nothing";
+      std::string wrong;
+      for (const char* service : {"FSFlush", "FSClose"})
+        wrong += madeAgainRound(root, service, [](const FileIdentity&, const FileIdentity&) {});
+      return wrong;
+    });
   });
-  if (outcome.Report.starts_with("skip: ")) GTEST_SKIP() << outcome.Report.substr(6);
-  EXPECT_TRUE(outcome.Finished && outcome.Report.empty()) << outcome.Report;
+  if (result.starts_with("skip: ")) GTEST_SKIP() << result.substr(6);
+  EXPECT_EQ(result, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, FileMadeAgainOnDisk, ::testing::Values("ext4", "ext2"),
@@ -368,40 +279,57 @@ TEST_F(WriteBackBeside, AFileThatCannotBePutBackIsKeptWhereNoSweepTakesIt) {
 }
 
 // On a filesystem that cannot exchange two names (FUSE, say) the opened
-// file is written in place. Undisturbed, that writes it; with another file
+// file is written in place. Undisturbed, that writes it. With another file
 // renamed over the name meanwhile, the bytes reach no file at the name, and
 // the write-back says so as the exchange does: another file stands at its
-// name (FSError 10), and that file is untouched.
-TEST_F(WriteBackBeside, WithoutAnExchangeAFileRenamedOverTheNameIsSaidToStandThere) {
-  for (const bool disturbed : {false, true}) {
-    SCOPED_TRACE(disturbed ? "disturbed" : "undisturbed");
+// name (FSError 10), and that file is untouched. With the name emptied
+// meanwhile, the name gets the file back, as the exchange gives it, and the
+// write-back succeeds with no line but its own; the slot goes on with that
+// file.
+TEST_F(WriteBackBeside, WithoutAnExchangeTheNameGetsTheFileUnlessAnotherStandsThere) {
+  struct Row {
+    const char* what;
+    std::function<void(const std::string& root)> meanwhile;
+    bool written;
+    std::vector<std::string> names;  // the folder afterwards
+  };
+  const std::vector<Row> rows = {
+      {"undisturbed", [](const std::string&) {}, true, {"sub", "t", "x"}},
+      {"another file renamed over the name",
+       [](const std::string& root) { ::rename((root + "x").c_str(), (root + "t").c_str()); }, false, {"sub", "t"}},
+      {"the name emptied", [](const std::string& root) { ::unlink((root + "t").c_str()); }, true, {"sub", "t", "x"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
     writeHost("t", "OPENED-FILE");
     writeHost("x", "SECOND-FILE");
     CaptureOutput out;
     ASSERT_TRUE(FSOpen(1, 1, str(0x3000, "t")));
     FSWriteStr(1, str(0x3100, "PROGRAM-WROTE"));
-    bool renamed = false;
+    bool tried = false;
     writebackseams.Rename = [&](const std::string&, const std::string&, unsigned) {
-      if (disturbed && !renamed) ::rename(hostPath("x").c_str(), hostPath("t").c_str());
-      renamed = true;
+      if (!tried) row.meanwhile(root_);
+      tried = true;
       errno = EINVAL;
       return -1;
     };
     out.clear();
-    EXPECT_EQ(FSFlush(1), !disturbed);
+    EXPECT_EQ(FSFlush(1), row.written);
     writebackseams = WriteBackSeams{};
-    EXPECT_TRUE(renamed) << "no exchange was tried";
-    if (disturbed) {
+    EXPECT_TRUE(tried) << "no exchange was tried";
+    EXPECT_EQ(namesIn(root_), row.names);
+    if (row.written) {
+      EXPECT_EQ(FSError, 0);
+      EXPECT_EQ(out.lines(), std::vector<std::string>({"FSFlush: File #1 flushed."}));
+      EXPECT_EQ(readHost("t"), "PROGRAM-WROTE");
+      EXPECT_EQ(fileidentity(FSSlot(1).Opened.Descriptor()), identityAt(hostPath("t")));
+      EXPECT_TRUE(FSClose(1));
+    } else {
       EXPECT_EQ(FSError, 10);
       EXPECT_EQ(out.lines().back(), "FSFlush: File #1 could not be written; another file stands at its name.");
       EXPECT_EQ(readHost("t"), "SECOND-FILE");
-      EXPECT_EQ(namesIn(root_), std::vector<std::string>({"sub", "t"}));
-    } else {
-      EXPECT_EQ(FSError, 0);
-      EXPECT_EQ(readHost("t"), "PROGRAM-WROTE");
-      EXPECT_EQ(namesIn(root_), std::vector<std::string>({"sub", "t", "x"}));
+      FSClose(1);
     }
-    FSClose(1);
     fs::remove(hostPath("t"));
     fs::remove(hostPath("x"));
   }

@@ -458,6 +458,59 @@ TEST_F(AblageTest, SaveAsWritesTheFormTheChosenNameSays) {
   }
 }
 
+// A Tavo file holds at most TavoliaTavoLimit bytes of text (256 MiB, 1 MiB
+// here). A text at the limit is saved and opens again; one byte more is
+// refused by "S", "W" and "U" before anything is packed, with a message
+// naming the limit, and the old file, the document's name and its changed
+// state stay. A sound file whose text passes the limit is said to be too
+// large to open, not broken.
+TEST_F(AblageTest, ATextTooLargeForATavoFileIsRefusedAndTheOldFileStays) {
+  start();
+  constexpr int64_t kLimit = int64_t{1} << 20;
+  TavoliaTavoLimit = kLimit;
+  writeFile(dir_ + "gross.txt", std::string(kLimit, 'a'));
+  handOver(dir_ + "gross.txt");
+  ASSERT_TRUE(ablage(with("w", {ret()})));
+  ASSERT_EQ(TavoliaFileName, "gross.tavo");
+  handOver(dir_ + "gross.tavo");
+  ASSERT_EQ(TavoliaDocumentText().size(), kLimit);
+  const std::string saved = readFile(dir_ + "gross.tavo");
+  ASSERT_TRUE(keys("b"));
+  ASSERT_EQ(TavoliaDocumentText().size(), kLimit + 1);
+  auto shown = [](const std::string& line) {
+    return [line] { return t_GetScreen(0, "\n").find(line) != std::string::npos; };
+  };
+  struct Row {
+    const char* menuKey;
+    Keys then;
+  };
+  const std::vector<Row> rows = {
+      {"s", {}}, {"w", {ret()}}, {"u", plus({ctrl('z')}, plus(text("anders.tavo"), {ret()}))}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.menuKey);
+    ASSERT_TRUE(hb_->runKeyScript(0, plus({ctrl('q')}, with(row.menuKey, row.then)),
+                                  shown("Eine Tavo-Datei fasst höchstens 1 MiB Text.")))
+        << screenRows(1, 50);
+    EXPECT_TRUE(shown("Der Text wurde nicht gesichert:")());
+    ASSERT_TRUE(keys({key(" ")}));
+    EXPECT_TRUE(TavoliaModified);
+    EXPECT_EQ(TavoliaFileName, "gross.tavo");
+    EXPECT_EQ(readFile(dir_ + "gross.tavo"), saved);
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "anders.tavo"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2) << "no temporary file left";
+  }
+  // Written under a higher limit, the file is too large under this one.
+  TavoliaTavoLimit = 2 * kLimit;
+  ASSERT_TRUE(ablage(with("s")));
+  ASSERT_FALSE(TavoliaModified);
+  TavoliaTavoLimit = kLimit;
+  hb_->injectOpenFile(dir_ + "gross.tavo");
+  ASSERT_TRUE(hb_->waitUntil(shown("Die Datei ist zu groß (über 1 MiB Text):"))) << screenRows(1, 50);
+  EXPECT_FALSE(shown("beschädigt")());
+  ASSERT_TRUE(keys({key(" ")}));
+  EXPECT_EQ(TavoliaDocumentText().size(), kLimit + 1);
+}
+
 // --- appending and inserting ----------------------------------------------------
 
 TEST_F(AblageTest, AppendPutsTheFileAfterTheLastLineAndInsertAtTheCursor) {

@@ -406,33 +406,46 @@ TEST_F(DocumentFilesTest, CorruptTavoFilesAreReadErrors) {
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
     Text document(std::string("left over"));
-    EXPECT_FALSE(TavoliaTavoText(bytes, document));
+    bool toolarge = true;
+    EXPECT_FALSE(TavoliaTavoText(bytes, document, toolarge));
     EXPECT_TRUE(document.empty());
+    EXPECT_FALSE(toolarge);
   }
   Text sound;
   EXPECT_TRUE(TavoliaTavoText({0x09, 0x30, 0xC0, 0x0C, 0x20}, sound));
   EXPECT_EQ(sound, Text("aaaa"));
 }
 
+// A Tavo stream of these codes at this width.
+std::vector<uint8_t> tavoStream(const std::vector<int64_t>& codes, int64_t width) {
+  std::vector<uint8_t> stream = {static_cast<uint8_t>(width)};
+  const std::vector<uint8_t> packed = lzwpackcodes(codes, width);
+  stream.insert(stream.end(), packed.begin(), packed.end());
+  return stream;
+}
+
 // 23,171 codes that each add one byte to the last string describe
-// 268,446,906 bytes in 43 KB: more than a document may hold.
+// 268,446,906 bytes in 43 KB: more than a document may hold. The file is
+// sound, and told apart as too large; with a code after the bound that
+// the decoder does not know, it is broken.
 TEST_F(DocumentFilesTest, TavoTextBeyondTheBoundIsAReadError) {
   std::vector<int64_t> codes = {97};
   for (int64_t k = 0; k < 23170; ++k) codes.push_back(256 + k);
-  std::vector<uint8_t> stream = {15};
-  const std::vector<uint8_t> packed = lzwpackcodes(codes, 15);
-  stream.insert(stream.end(), packed.begin(), packed.end());
+  const std::vector<uint8_t> stream = tavoStream(codes, 15);
   EXPECT_LT(stream.size(), 44000u);
   Text document;
-  EXPECT_FALSE(TavoliaTavoText(stream, document));
+  bool toolarge = false;
+  EXPECT_FALSE(TavoliaTavoText(stream, document, toolarge));
   EXPECT_TRUE(document.empty());
+  EXPECT_TRUE(toolarge);
+  std::vector<int64_t> broken = codes;
+  broken.back() = 30000;
+  EXPECT_FALSE(TavoliaTavoText(tavoStream(broken, 15), document, toolarge));
+  EXPECT_FALSE(toolarge);
   // A little less is a document (about 256 KB).
   codes.resize(724);
-  stream.resize(1);
-  const std::vector<uint8_t> small = lzwpackcodes(codes, 10);
-  stream[0] = 10;
-  stream.insert(stream.end(), small.begin(), small.end());
-  ASSERT_TRUE(TavoliaTavoText(stream, document));
+  ASSERT_TRUE(TavoliaTavoText(tavoStream(codes, 10), document, toolarge));
+  EXPECT_FALSE(toolarge);
   EXPECT_EQ(document.size(), 724 * 725 / 2);
 }
 

@@ -1,4 +1,4 @@
-// Corvanic's compile errors: the message table of codes 100 to 173, the
+// Corvanic's compile errors: the message table of codes 100 to 176, the
 // operation that reports an error and the one that reports, at the end of a
 // compilation, the errors of lines compiled long before.
 //
@@ -109,10 +109,17 @@ enum bas_ErrorCode : int64_t {
   // The assembler reads the character as an operator, so no reference to
   // the name could be resolved.
   bas_ErrNameCharacter = 173,
+  // Found at the end of a routine or of the program: the loop's end would
+  // jump to a label that no line defines, or its body would run once.
+  bas_ErrForWithoutNext = 174,
+  bas_ErrRepeatWithoutUntil = 175,
+  // A string holds a character that no code of the running program's
+  // character set stands for: its text names the character.
+  bas_ErrNoCharacterCode = 176,
 };
 
-// Messages of codes 100 to 173, in code order.
-inline constexpr std::array<std::string_view, 74> bas_ErrorMessageTable = {
+// Messages of codes 100 to 176, in code order.
+inline constexpr std::array<std::string_view, 77> bas_ErrorMessageTable = {
     "Syntax Error",
     "PROGRAM must be first command",
     "BEGIN without PROGRAM",
@@ -187,6 +194,9 @@ inline constexpr std::array<std::string_view, 74> bas_ErrorMessageTable = {
     "Duplicate line number or label",
     "Statement can be read two ways: rename one of the names",
     "Character not allowed in the name of a PROCEDURE, FUNCTION or label",
+    "FOR without NEXT",
+    "REPEAT without UNTIL",
+    "Character has no code in the program's character set",
 };
 
 void bas_Error(int64_t code);

@@ -122,6 +122,7 @@ void compileProgramHeader(bool command) {
 void compileBegin() {
   if (bas_BlockKind == 1 || bas_BlockKind == 2) {
     bas_LateErrors(std::exchange(bas_ReservedHeader, {}));
+    bas_MarkRoutineBlocks();
     return bas_CompileBEGIN();
   }
   if (bas_BlockKind == 3 || bas_ProgramState == 2) bas_Error(bas_ErrDuplicateBegin);
@@ -134,6 +135,7 @@ void compileEnd() {
   if (bas_BlockKind == 1 || bas_BlockKind == 2) bas_Error(bas_ErrBeginExpected);
   if (bas_BlockKind == 3) {
     bas_BlockKind = 0;
+    bas_CloseRoutineBlocks();
     emitReturn();
     return;
   }

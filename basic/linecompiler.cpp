@@ -11,6 +11,7 @@
 
 #include "assembler/operands68.h"
 #include "assembler/state.h"
+#include "basic/characters.h"
 #include "basic/declarations.h"
 #include "basic/emit.h"
 #include "basic/errors.h"
@@ -618,7 +619,7 @@ void bas_CompileLine(const Text& line) {
     emit(voc::LBL, Text(bas_WrittenName(label.Elements)));
     bas_ScanText = Text();
   }
-  if (bas_ScanText.empty()) return;
+  if (bas_ScanText.empty() || bas_RefuseUncodedCharacter()) return;
   const bool mainLevel = bas_BlockKind == 0;
   compileStatement();
   if (mainLevel && bas_BlockKind == 0 && bas_LeadingJump == 1) placeMainLabel();

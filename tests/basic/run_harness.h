@@ -207,7 +207,8 @@ class BasicRunTest : public TextWindowTest {
       if (c == '\r') c = '\n';
     asm_OptPrinter = 0;
     asm_OptBinarySave = 1;
-    const asm_AssembleResult a = asm_Assemble(Text(asmText), (dir_ / "prog.asm").string(), 139);
+    // Read back as the word processor reads the generated file: one byte per character.
+    const asm_AssembleResult a = asm_Assemble(stringtotext(asmText, false), (dir_ / "prog.asm").string(), 139);
     r.AssemblyReport = a.Report.Elements;
     r.AssemblyErrors = asm_ErrorCount;
     r.Assembled = asm_ErrorCount == 0 && std::filesystem::exists(dir_ / "prog.obj");

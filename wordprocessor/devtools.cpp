@@ -138,8 +138,29 @@ void showFirstError(std::size_t reportStart) {
   p_ShowPrinterLine(line);
 }
 
-// The generated file read back, one byte per character (above 255: 127).
-Text generatedSource(const std::string& path) { return stringtotext(getstringfromfile(path), false); }
+// The generated file read back, one byte per character (above 255: 127);
+// false, with an empty source, when there is none that can be read.
+bool generatedSource(const std::string& path, Text& source) {
+  const HeldRegularFile file(path, kSourceFileLimit);
+  std::string text;
+  const bool read = file.Status == HeldRegularFile::kRegular && getstringfromheldfile(file, text) == 0;
+  source = stringtotext(text, false);
+  return read;
+}
+
+// @ASSEMBLYEDIT keeps a hand-edited file, so this compilation wrote none:
+// the file of that name is assembled, and the person told that it is not
+// made from this source; without one there is nothing to assemble or run.
+bool keptAssemblyTold(const std::string& name, bool read) {
+  if (!read) {
+    TavoliaTell("Basic Compiler", "@ASSEMBLYEDIT: keine Pelzar-Datei " + name + " geschrieben,",
+                "und es gibt keine zum Assemblieren.");
+    TavoliaClearMessageBox();
+    return false;
+  }
+  printLine("*** " + name + " ist nicht aus dieser Quelle neu geschrieben (@ASSEMBLYEDIT).");
+  return true;
+}
 
 // A number of bytes as the statistics write it: "47.104 Bytes".
 std::string bytes(int64_t n) { return formatnumber(n, ' ', 1, true) + " Bytes"; }
@@ -239,8 +260,15 @@ void TavoliaCompile() {
 
   assemblerTitle();
   const std::string generated = TavoliaFolder + bas_OutputFileName(TavoliaFileName);
+  Text source;
+  const bool read = generatedSource(generated, source);
+  const bool kept = bas_OptAssemblySave == 0;
+  if (kept && !keptAssemblyTold(bas_OutputFileName(TavoliaFileName), read)) {
+    endSteps();
+    return;
+  }
   const std::size_t assemblyStart = printerEnd();
-  const asm_AssembleResult result = asm_Assemble(generatedSource(generated), generated, kReportWidth);
+  const asm_AssembleResult result = asm_Assemble(source, generated, kReportWidth);
   const bas_MemoryFit fit = qz ? bas_MemoryFit{} : bas_MemoryFit65VU24();
   const bool tooLarge = fit.Known && !fit.Fits;
   if (tooLarge) tellTooLarge(fit, assemblyStart);

@@ -8,19 +8,31 @@
 
 namespace tav {
 
-Text bas_GeneratedSource(const std::string& asmPath) { return stringtotext(getstringfromfile(asmPath), false); }
+bool bas_GeneratedSource(const std::string& asmPath, Text& source) {
+  const HeldRegularFile file(asmPath, kSourceFileLimit);
+  std::string text;
+  const bool read = file.Status == HeldRegularFile::kRegular && getstringfromheldfile(file, text) == 0;
+  source = stringtotext(text, false);
+  return read;
+}
 
 bas_Build bas_CompileAndAssemble(const Text& document, const std::string& basPath, int64_t width,
-                                 const std::function<void()>& beforeAssembly) {
+                                 const std::function<bool(bool kept, bool readable)>& beforeAssembly) {
   bas_Build b;
   bas_Compile(document, basPath, width);
   // A file that could not be written leaves an older one of that name, which
   // must not be assembled and run as this program.
   if (bas_ErrorCount != 0 || bas_AssemblySaveFailed) return b;
   b.Compiled = true;
-  if (beforeAssembly) beforeAssembly();
   const std::string generated = pathtofolderpath(basPath) + bas_OutputFileName(pathtofilename(basPath));
-  b.Assembly = asm_Assemble(bas_GeneratedSource(generated), generated, width);
+  Text source;
+  const bool readable = bas_GeneratedSource(generated, source);
+  // @ASSEMBLYEDIT writes nothing: only a file that is there is assembled.
+  const bool kept = bas_OptAssemblySave == 0;
+  if (beforeAssembly && !beforeAssembly(kept, readable)) return b;
+  if (kept && !readable) return b;
+  b.Assembled = true;
+  b.Assembly = asm_Assemble(source, generated, width);
   return b;
 }
 

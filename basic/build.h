@@ -9,12 +9,17 @@
 //   set (bas_SetStandardOptions, bas_Target, asm_SetCPU).
 // - With a compile error, or a generated file that could not be written,
 //   nothing is assembled: Compiled is false.
-// - Otherwise `beforeAssembly` runs (the caller's titles, its assembler
-//   options), and the generated file is assembled as bas_GeneratedSource
-//   reads it back: the compiler writes it as UTF-8, the assembler gets the
-//   document's bytes again.
+// - Otherwise `beforeAssembly(kept, readable)` runs (the caller's titles,
+//   its assembler options, what it tells the person): `kept` when
+//   @ASSEMBLYEDIT kept a hand-edited file, so that this compilation wrote
+//   none; `readable` when the file at the generated name could be read. It
+//   returns false to assemble nothing (Assembled stays false). Otherwise
+//   the file is assembled as bas_GeneratedSource reads it back: the
+//   compiler writes it as UTF-8, the assembler gets the document's bytes
+//   again.
 //
-//   const bas_Build b = bas_CompileAndAssemble(TavoliaDocumentText(), "/home/a/prog.bas", 139, [] {});
+//   const bas_Build b = bas_CompileAndAssemble(TavoliaDocumentText(), "/home/a/prog.bas", 139,
+//                                              [](bool kept, bool readable) { return readable; });
 //   if (b.Compiled && asm_ErrorCount == 0) run(b.Assembly.ObjectPath);
 #pragma once
 
@@ -28,15 +33,17 @@
 namespace tav {
 
 struct bas_Build {
-  bool Compiled = false;        // no compile error, and the generated file was written
-  asm_AssembleResult Assembly;  // the assembly of the generated file, when Compiled
+  bool Compiled = false;        // no compile error, and the generated file was written (or kept)
+  bool Assembled = false;       // the file at the generated name was assembled
+  asm_AssembleResult Assembly;  // that assembly, when Assembled
 };
 
 bas_Build bas_CompileAndAssemble(const Text& document, const std::string& basPath, int64_t width,
-                                 const std::function<void()>& beforeAssembly);
+                                 const std::function<bool(bool kept, bool readable)>& beforeAssembly);
 
 // A generated file read back as the assembler is handed it: one byte per
-// character (above 255: 127).
-Text bas_GeneratedSource(const std::string& asmPath);
+// character (above 255: 127); false, with an empty source, when there is no
+// regular file that can be read at that name.
+bool bas_GeneratedSource(const std::string& asmPath, Text& source);
 
 }  // namespace tav

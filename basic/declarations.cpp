@@ -21,8 +21,9 @@ constexpr uint64_t kFourGB = 0x100000000ULL;
 constexpr unsigned __int128 kSaneBytes = static_cast<unsigned __int128>(1) << 48;
 
 // The size of the item's elements: a STRING's "(n)" gives n + 1 and is cut
-// off the item; other types their table size. False (error 120) when a
-// length is missing or above 255: the statement ends.
+// off the item; other types their table size. False when a length is
+// missing (error 120) or above 255 (error 164, naming the limit): the
+// statement ends.
 bool itemSize(Text& item, int64_t& size) {
   if (bas_CurrentType != bas_String) {
     size = bas_CurrentType >= 0 && bas_CurrentType < bas_TypeCount ? bas_TypeSizes[static_cast<std::size_t>(bas_CurrentType)] : 0;
@@ -36,10 +37,11 @@ bool itemSize(Text& item, int64_t& size) {
     if (length <= kMaxStringLength) length = length * 10 + (s[i] - '0');
     ++i;
   }
-  if (i == 1 || length > kMaxStringLength) {
+  if (i == 1) {
     bas_Error(bas_ErrMissing);
     return false;
   }
+  if (bas_RefuseStringLength(std::string_view(s).substr(1, i - 1), length)) return false;
   size = length + 1;
   item = Text(s.substr(std::min(i + 1, s.size())));  // the ")" is not examined
   return true;
@@ -51,7 +53,9 @@ bool itemSize(Text& item, int64_t& size) {
 bool itemIsName(const Text& item) {
   const std::string& s = item.Elements;
   if (std::all_of(s.begin(), s.end(), [](char c) { return bas_IsWideNameByte(static_cast<uint8_t>(c)); })) return true;
-  const std::string why = s.find('=') != std::string::npos ? "declarations take no value" : "a declaration lists names";
+  const std::string why = s.find('=') != std::string::npos   ? "declarations take no value"
+                          : s.find('(') != std::string::npos ? "an array is declared with ARRAY"
+                                                             : "a declaration lists names";
   bas_ErrorSaying(bas_ErrNameExpected, s + ": " + why);
   return false;
 }
@@ -76,6 +80,13 @@ void forEachItem(Fn fn) {
 bool bas_RefuseFloatingType(int64_t type) {
   if (type != bas_Real && type != bas_Double) return false;
   bas_Error(bas_ErrTypeNotImplemented);
+  return true;
+}
+
+bool bas_RefuseStringLength(std::string_view digits, int64_t length) {
+  if (length <= kMaxStringLength) return false;
+  bas_ErrorSaying(bas_ErrStringTooLong, "STRING(" + std::string(digits) + "): a STRING holds at most " +
+                                            std::to_string(kMaxStringLength) + " characters");
   return true;
 }
 
@@ -188,6 +199,9 @@ void bas_CompileARRAY() {
   forEachItem([type](Text item, int64_t size) {
     Text name = item;
     int64_t count = 1;
+    // AUX declares variables of one element: A(5) would be a name no
+    // statement reaches.
+    if (bas_ArrayAux == 1 && !itemIsName(item)) return false;
     if (bas_ArrayAux != 1) {
       if (item.empty() || !bas_IsNameByte(item.at0(0))) {
         bas_Error(bas_ErrMissing);

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "basic/state.h"
 #include "tools/text.h"
@@ -43,6 +44,9 @@ bool bas_AddGlobal(bas_GlobalVariable g);
 
 // Error 109 for REAL and DOUBLE, which no program can use; true then.
 bool bas_RefuseFloatingType(int64_t type);
+// A STRING length written as `digits` above 255 is error 164, naming the
+// limit; true when it was refused.
+bool bas_RefuseStringLength(std::string_view digits, int64_t length);
 
 // The bound that every element access of an array carries, so that the
 // runtime can end the run on an index outside the array instead of

@@ -1,4 +1,4 @@
-// Corvanic's compile errors: the message table of codes 100 to 174, the
+// Corvanic's compile errors: the message table of codes 100 to 177, the
 // operation that reports an error and the one that reports, at the end of a
 // compilation, the errors of lines compiled long before.
 //
@@ -111,10 +111,17 @@ enum bas_ErrorCode : int64_t {
   bas_ErrNameCharacter = 173,
   // The callee would read and write the variable at the parameter's width.
   bas_ErrVarArgumentType = 174,
+  // Found at the end of a routine or of the program: the loop's end would
+  // jump to a label that no line defines, or its body would run once.
+  bas_ErrForWithoutNext = 175,
+  bas_ErrRepeatWithoutUntil = 176,
+  // A string holds a character that no code of the running program's
+  // character set stands for: its text names the character.
+  bas_ErrNoCharacterCode = 177,
 };
 
-// Messages of codes 100 to 174, in code order.
-inline constexpr std::array<std::string_view, 75> bas_ErrorMessageTable = {
+// Messages of codes 100 to 177, in code order.
+inline constexpr std::array<std::string_view, 78> bas_ErrorMessageTable = {
     "Syntax Error",
     "PROGRAM must be first command",
     "BEGIN without PROGRAM",
@@ -190,6 +197,9 @@ inline constexpr std::array<std::string_view, 75> bas_ErrorMessageTable = {
     "Statement can be read two ways: rename one of the names",
     "Character not allowed in the name of a PROCEDURE, FUNCTION or label",
     "VAR parameter needs a variable of its own type",
+    "FOR without NEXT",
+    "REPEAT without UNTIL",
+    "Character has no code in the program's character set",
 };
 
 void bas_Error(int64_t code);

@@ -119,6 +119,8 @@ void bas_CompileFORHead() {
   const int64_t n = bas_For.Count;
   bas_ForEntry entry;
   entry.Number = n;
+  entry.Position = bas_SourceLines.Done.size();
+  entry.Line = bas_NormalLine;
   std::string assignment = t;
   std::string limit;
   std::string step;

@@ -11,6 +11,7 @@
 
 #include "assembler/operands68.h"
 #include "assembler/state.h"
+#include "basic/characters.h"
 #include "basic/declarations.h"
 #include "basic/emit.h"
 #include "basic/errors.h"
@@ -122,6 +123,7 @@ void compileProgramHeader(bool command) {
 void compileBegin() {
   if (bas_BlockKind == 1 || bas_BlockKind == 2) {
     bas_LateErrors(std::exchange(bas_ReservedHeader, {}));
+    bas_MarkRoutineBlocks();
     return bas_CompileBEGIN();
   }
   if (bas_BlockKind == 3 || bas_ProgramState == 2) bas_Error(bas_ErrDuplicateBegin);
@@ -134,6 +136,7 @@ void compileEnd() {
   if (bas_BlockKind == 1 || bas_BlockKind == 2) bas_Error(bas_ErrBeginExpected);
   if (bas_BlockKind == 3) {
     bas_BlockKind = 0;
+    bas_CloseRoutineBlocks();
     emitReturn();
     return;
   }
@@ -621,7 +624,7 @@ void bas_CompileLine(const Text& line) {
     emit(voc::LBL, Text(bas_WrittenName(label.Elements)));
     bas_ScanText = Text();
   }
-  if (bas_ScanText.empty()) return;
+  if (bas_ScanText.empty() || bas_RefuseUncodedCharacter()) return;
   const bool mainLevel = bas_BlockKind == 0;
   compileStatement();
   if (mainLevel && bas_BlockKind == 0 && bas_LeadingJump == 1) placeMainLabel();

@@ -86,6 +86,7 @@ bool readType(int64_t& type, int64_t& size, int& stop) {
         bas_Error(bas_ErrParenthesis);
         return false;
       }
+      if (bas_RefuseStringLength(std::string_view(s).substr(0, i), length)) return false;
       size = length;
       bas_ScanText = Text(s.substr(i + 1));
       stop = bas_ScanText.empty() ? 0 : bas_ScanText.at0(0);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "basic/characters.h"
 #include "basic/declarations.h"
 #include "basic/errors.h"
 #include "basic/reserved.h"
@@ -37,8 +38,16 @@ Text bas_NormalizeLine(const Text& line) {
   std::string& o = out.Elements;
   bool inString = false;
   uint8_t previous = 0;
-  for (char ch : line.Elements) {
+  const std::string& l = line.Elements;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    const char ch = l[i];
     const uint8_t c = static_cast<uint8_t>(ch);
+    // A character beyond Latin-1 never leaves its hex digits behind alone.
+    if (const std::size_t n = c == 27 ? bas_TakeEscape(l, i, inString, o) : 0; n != 0) {
+      i += n - 1;
+      previous = static_cast<uint8_t>(o.back());
+      continue;
+    }
     if (inString) {
       if (c == '"') inString = false;
       if (c < 32) continue;

@@ -189,9 +189,8 @@ struct bas_NestEntry {
   int64_t Number = 0;  // the construct's label number
   int64_t Flag = 0;    // IF: ELSE compiled; CASE: OTHERWISE compiled
   int64_t Items = 0;   // CASE: ':' branches so far
-  // IF, WHILE and CASEOF: the opening line's place in the listing (its error
-  // block's) and its normalised text, for the error of a block still open
-  // at the end.
+  // The opening line's place in the listing (its error block's) and its
+  // normalised text, for the error of a block still open at the end.
   std::size_t Position = 0;
   Text Line;
   bool Refused = false;  // IF: its head was error 172; it closes without code or error
@@ -209,11 +208,14 @@ struct bas_ForEntry {
   int64_t StepTemp = -1;
   Text StepValue;
   bool Refused = false;  // its head was error 172: NEXT closes it without code
+  std::size_t Position = 0;  // as in bas_NestEntry
+  Text Line;
 };
 template <typename Entry>
 struct bas_Nesting {
   int64_t Count = 0;  // numbers the labels; only grows within a compilation
   int64_t Depth = 0;  // constructs open
+  int64_t RoutineBase = 0;  // the depth at the BEGIN of the routine being compiled
   // On the heap, made at start-up: a static image of this many entries,
   // each with texts that point into themselves, is not made alike by every
   // file that includes this header, and the sanitizer build kept an

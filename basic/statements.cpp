@@ -75,15 +75,30 @@ bas_NestEntry opening(int64_t number) {
 // names it takes for one are one here too), hashed.
 uint64_t assemblerNameHash(std::string_view name) { return std::hash<std::string>{}(bas_AssemblerName(name)); }
 
-// The blocks of a kind still open: the error under each opening line.
-// CASEOF keeps its entries from 1 on, the other kinds from 0.
-void addOpenBlocks(const bas_Nesting<bas_NestEntry>& n, int64_t code, std::vector<bas_LateError>& errors,
-                   int64_t first = 0) {
-  for (int64_t d = first; d < std::min(n.Depth + first, bas_NestSlots); ++d) {
-    const bas_NestEntry& e = n.Stack[static_cast<std::size_t>(d)];
+// The blocks of a kind opened since depth `from` and still open: the error
+// under each opening line; they are closed. CASEOF keeps its entries from 1
+// on, the other kinds from 0.
+template <typename Entry>
+void closeOpenBlocks(bas_Nesting<Entry>& n, int64_t from, int64_t code, std::vector<bas_LateError>& errors,
+                     int64_t first = 0) {
+  for (int64_t d = from + first; d < std::min(n.Depth + first, bas_NestSlots); ++d) {
+    const Entry& e = n.Stack[static_cast<std::size_t>(d)];
     if (e.Refused) continue;
     errors.push_back({code, e.Position, e.Line, 0, e.Line, {}});
   }
+  n.Depth = std::min(n.Depth, from);
+}
+
+// Every kind's blocks opened since the depths `from` gives and still open.
+template <typename From>
+std::vector<bas_LateError> closeAllOpenBlocks(From from) {
+  std::vector<bas_LateError> errors;
+  closeOpenBlocks(bas_If, from(bas_If), bas_ErrIfWithoutEndif, errors);
+  closeOpenBlocks(bas_While, from(bas_While), bas_ErrWhileWithoutEndwhile, errors);
+  closeOpenBlocks(bas_Case, from(bas_Case), bas_ErrCaseWithoutEndcase, errors, 1);
+  closeOpenBlocks(bas_For, from(bas_For), bas_ErrForWithoutNext, errors);
+  closeOpenBlocks(bas_Repeat, from(bas_Repeat), bas_ErrRepeatWithoutUntil, errors);
+  return errors;
 }
 
 }  // namespace
@@ -103,11 +118,21 @@ void bas_RecordJump(std::string_view name, int64_t at) {
       {assemblerNameHash(name), {bas_ErrJumpTargetMissing, bas_SourceLines.Done.size(), bas_ScanText, at, bas_NormalLine, {}}});
 }
 
+void bas_MarkRoutineBlocks() {
+  bas_If.RoutineBase = bas_If.Depth;
+  bas_While.RoutineBase = bas_While.Depth;
+  bas_Case.RoutineBase = bas_Case.Depth;
+  bas_For.RoutineBase = bas_For.Depth;
+  bas_Repeat.RoutineBase = bas_Repeat.Depth;
+}
+
+void bas_CloseRoutineBlocks() {
+  bas_LateErrors(closeAllOpenBlocks([](const auto& n) { return n.RoutineBase; }));
+  bas_MarkRoutineBlocks();
+}
+
 void bas_CompileSourceEnd() {
-  std::vector<bas_LateError> errors;
-  addOpenBlocks(bas_If, bas_ErrIfWithoutEndif, errors);
-  addOpenBlocks(bas_While, bas_ErrWhileWithoutEndwhile, errors);
-  addOpenBlocks(bas_Case, bas_ErrCaseWithoutEndcase, errors, 1);
+  std::vector<bas_LateError> errors = closeAllOpenBlocks([](const auto&) { return int64_t{0}; });
   // A procedure's name is a label of its own: the runtime's and the
   // program's routines may be jumped to as well.
   if (!bas_Jumps.empty()) {
@@ -235,7 +260,7 @@ void bas_CompileENDWHILE() {
 void bas_CompileREPEAT() {
   const int64_t n = bas_Repeat.Count;
   emit("LBLREPEAT.", n);
-  bas_OpenConstruct(bas_Repeat, bas_NestEntry{n, 0, 0, 0, Text()});
+  bas_OpenConstruct(bas_Repeat, opening(n));
 }
 
 void bas_CompileUNTIL() {
@@ -275,7 +300,8 @@ void bas_CompileOTHERWISE() {
   bas_NestEntry& e = bas_Case.Stack[static_cast<std::size_t>(bas_Case.Depth)];
   if (e.Flag == 1) bas_Error(bas_ErrDuplicateOtherwise);
   const int64_t i = e.Items += 1;
-  emit("JMPENDCASE.", e.Number);
+  // The first item has no statements before it to end.
+  if (i != 1) emit("JMPENDCASE.", e.Number);
   emit("LBLCASE.", e.Number, i);
   e.Flag = 1;
 }

@@ -15,10 +15,13 @@
 //
 // - Jumps by name: every name a line number, a label or an INLINE line
 //   defines is kept, and every GOTO and GOSUB with its line. At the end of
-//   the source bas_CompileSourceEnd reports each IF, WHILE and CASEOF still
-//   open (errors 166, 167, 169) and each jump whose name no line, label or procedure
-//   defines (168), under their own lines: the assembler would refuse the
-//   program for a label that none of its lines names.
+//   the source bas_CompileSourceEnd reports each IF, WHILE, CASEOF, FOR
+//   and REPEAT still open (errors 166, 167, 169, 175, 176) and each jump
+//   whose name no line, label or procedure defines (168), under their own
+//   lines: the assembler would refuse the program for a label that none of
+//   its lines names, or a loop's body would run once. The END of a routine
+//   reports and closes the blocks opened in its body the same way: the
+//   routine has returned before any later line could close them.
 //
 //   bas_ScanText = Text("A=1"); bas_CompileWHILE();  // LBLWHILE.0, ..., LBLWHILE.DO0
 #pragma once
@@ -52,6 +55,10 @@ bool bas_LabelDefined(std::string_view name);
 void bas_RecordJump(std::string_view name, int64_t at);
 // The errors that only the end of the source shows.
 void bas_CompileSourceEnd();
+// At a routine's BEGIN: the blocks open now are not the routine's.
+void bas_MarkRoutineBlocks();
+// At a routine's END: the errors of the blocks its body left open.
+void bas_CloseRoutineBlocks();
 
 // The condition in bas_ScanText as a truth flag in the accumulator.
 void bas_CompileCondition();

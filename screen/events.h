@@ -251,6 +251,11 @@ void t_UpdateModifierFlags(uint64_t modifierFlags);
 // The eight modifier Bools and Mods of an event from platform modifier flags.
 void t_SetEventModifiers(t_Event& event, uint64_t modifierFlags);
 
+// The code that a key gives a running program for a character above U+00FF
+// (the key table's: € 164 on any key, – 154, … 191, “ 163, ‘ 180, ...), -1
+// for a character that no key gives a program.
+int64_t t_KeyTableCode(char32_t c);
+
 // --- makers of events (main thread) --------------------------------------------
 // Keyboard: one key-down of the view of window 0-7 becomes one key event (or
 // switches output redirection for Control with keypad 7, 8, 9).

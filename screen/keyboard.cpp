@@ -179,6 +179,17 @@ KeyResult mapKey(uint16_t code, char32_t c, bool hasChar, uint64_t mods) {
 
 }  // namespace
 
+int64_t t_KeyTableCode(char32_t c) {
+  if (c <= 255) return -1;
+  for (const KeyRow& r : kKeyMap) {
+    if (r.cond != Cond::Char) continue;
+    if (r.c1 == c) return r.v1;
+    if (r.c2 != 0 && r.c2 == c) return r.v2;
+  }
+  const KeyResult k = generalRule(c);
+  return k.made && !k.function && k.value <= 255 ? k.value : -1;
+}
+
 void t_KeyEventHandler(uint8_t window, const PlatformKeyEvent& event) {
   std::u32string chars = t_Utf8Scalars(event.characters);
   const bool hasChar = !chars.empty();

@@ -139,6 +139,20 @@ void showFirstError(std::size_t reportStart) {
   p_ShowPrinterLine(line);
 }
 
+// @ASSEMBLYEDIT keeps a hand-edited file, so this compilation wrote none:
+// the file of that name is assembled, and the person told that it is not
+// made from this source; without one there is nothing to assemble or run.
+bool keptAssemblyTold(const std::string& name, bool read) {
+  if (!read) {
+    TavoliaTell("Basic Compiler", "@ASSEMBLYEDIT: keine Pelzar-Datei " + name + " geschrieben,",
+                "und es gibt keine zum Assemblieren.");
+    TavoliaClearMessageBox();
+    return false;
+  }
+  printLine("*** " + name + " ist nicht aus dieser Quelle neu geschrieben (@ASSEMBLYEDIT).");
+  return true;
+}
+
 // A number of bytes as the statistics write it: "47.104 Bytes".
 std::string bytes(int64_t n) { return formatnumber(n, ' ', 1, true) + " Bytes"; }
 
@@ -228,13 +242,21 @@ void TavoliaCompile() {
   const std::size_t reportStart = printerEnd();
   std::size_t assemblyStart = 0;
   const bas_Build build =
-      bas_CompileAndAssemble(TavoliaDocumentText(), TavoliaFolder + TavoliaFileName, kReportWidth, [&assemblyStart] {
-        assemblerTitle();
-        assemblyStart = printerEnd();
-      });
+      bas_CompileAndAssemble(TavoliaDocumentText(), TavoliaFolder + TavoliaFileName, kReportWidth,
+                             [&assemblyStart](bool kept, bool readable) {
+                               assemblerTitle();
+                               if (kept && !keptAssemblyTold(bas_OutputFileName(TavoliaFileName), readable))
+                                 return false;
+                               assemblyStart = printerEnd();
+                               return true;
+                             });
   if (!build.Compiled) {
     endSteps();
     showFirstError(reportStart);
+    return;
+  }
+  if (!build.Assembled) {
+    endSteps();
     return;
   }
   const asm_AssembleResult& result = build.Assembly;

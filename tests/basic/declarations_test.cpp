@@ -68,7 +68,7 @@ TEST_F(DeclarationsTest, GlobalErrors) {
   };
   const std::vector<Case> cases = {
       {{"STRING()A"}, {120}, 0},
-      {{"STRING(256)A"}, {120}, 0},  // beyond the runtime's element sizes
+      {{"STRING(256)A"}, {164}, 0},  // beyond the runtime's element sizes
       {{"STRING(255)A"}, {}, 1},
       {{"INTEGER A;B"}, {117}, 2},
       {{"INTEGER A", "BYTE A"}, {112}, 2},  // entered again, never found

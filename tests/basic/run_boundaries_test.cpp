@@ -273,13 +273,15 @@ TEST_P(RunsAtTheEdges, GotoIntoAProcedure) {
   }
 }
 
-// A REPEAT and a FOR still open at the end compile and run through once.
-TEST_P(RunsAtTheEdges, RepeatAndForLeftOpenRunThrough) {
+// A REPEAT and a FOR still open at the end would run through once: each is
+// an error under its own line.
+TEST_P(RunsAtTheEdges, RepeatAndForLeftOpenAreRefused) {
   const BasicRun r = runRow({"PROGRAM P", "INTEGER I", "BEGIN", "I=5", "REPEAT", "PRINT I", "FOR I=1 TO 3", "PRINT I",
                              "END"});
-  ASSERT_TRUE(r.Compiled) << r.Listing;
-  ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
-  EXPECT_EQ(rows(r.Lines), rows({"5", "1"})) << r.Assembly;
+  EXPECT_FALSE(r.Compiled);
+  EXPECT_EQ(r.CompileErrors, 2);
+  EXPECT_NE(r.Listing.find("REPEAT\n\n*** Fehler 176 - REPEAT without UNTIL"), std::string::npos) << r.Listing;
+  EXPECT_NE(r.Listing.find("FOR I=1 TO 3\n\n*** Fehler 175 - FOR without NEXT"), std::string::npos) << r.Listing;
 }
 
 // The program's own labels spelt as a generated family's word and a dot but

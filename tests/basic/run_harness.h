@@ -199,9 +199,10 @@ class BasicRunTest : public TextWindowTest {
     const std::string basPath = (dir_ / "prog.bas").string();
     // The word processor's own road, from the document that opening the
     // test's UTF-8 text gives (an umlaut is one Latin-1 byte).
-    const bas_Build build = bas_CompileAndAssemble(TavoliaFileText(source), basPath, 139, [] {
+    const bas_Build build = bas_CompileAndAssemble(TavoliaFileText(source), basPath, 139, [](bool, bool) {
       asm_OptPrinter = 0;
       asm_OptBinarySave = 1;
+      return true;
     });
     for (const Text& t : bas_SourceLines.Done) r.Listing += t.Elements + "\n";
     r.CompileErrors = bas_ErrorCount;
@@ -216,7 +217,7 @@ class BasicRunTest : public TextWindowTest {
     const asm_AssembleResult& a = build.Assembly;
     r.AssemblyReport = a.Report.Elements;
     r.AssemblyErrors = asm_ErrorCount;
-    r.Assembled = asm_ErrorCount == 0 && std::filesystem::exists(dir_ / "prog.obj");
+    r.Assembled = build.Assembled && asm_ErrorCount == 0 && std::filesystem::exists(dir_ / "prog.obj");
     if (!r.Assembled) {
       r.Output = out.text();
       return r;

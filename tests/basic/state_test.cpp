@@ -170,7 +170,7 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   bas_OptList = 0;
   bas_Target = 3;
   bas_ReportWidth = 80;
-  bas_ErrorMessages[75] = Text("left over");
+  bas_ErrorMessages[78] = Text("left over");
   bas_StringConstants = {Text("S")};
   bas_Reset();
   EXPECT_EQ(bas_OptOptimize, 1);
@@ -188,7 +188,10 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   EXPECT_EQ(bas_ErrorMessages[72], Text("Statement can be read two ways: rename one of the names"));
   EXPECT_EQ(bas_ErrorMessages[73], Text("Character not allowed in the name of a PROCEDURE, FUNCTION or label"));
   EXPECT_EQ(bas_ErrorMessages[74], Text("VAR parameter needs a variable of its own type"));
-  EXPECT_TRUE(bas_ErrorMessages[75].empty());  // back to its start value too
+  EXPECT_EQ(bas_ErrorMessages[75], Text("FOR without NEXT"));
+  EXPECT_EQ(bas_ErrorMessages[76], Text("REPEAT without UNTIL"));
+  EXPECT_EQ(bas_ErrorMessages[77], Text("Character has no code in the program's character set"));
+  EXPECT_TRUE(bas_ErrorMessages[78].empty());  // back to its start value too
   EXPECT_EQ(bas_ErrorMessages.size(), 100u);
   EXPECT_EQ(bas_StringConstants.size(), 1u);  // the optimizer's own reset clears it
 }

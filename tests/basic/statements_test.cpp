@@ -210,16 +210,23 @@ std::vector<std::pair<std::string, int64_t>> errorsUnderLines() {
 }
 
 // An IF, WHILE or CASEOF still open at the end and a GOTO or GOSUB to a name no line
-// defines would each leave a label without its line for the assembler: they
-// are errors under their own lines. A REPEAT or FOR left open, and jumps to
-// names that a later line, a label, an INLINE label or a procedure defines,
-// compile.
+// defines would each leave a label without its line for the assembler, and a
+// REPEAT or FOR left open would run its body once: they are errors under
+// their own lines, at the end of the program or of the routine whose body
+// opened them (a later line cannot close a block of a routine that has
+// returned). Jumps to names that a later line, a label, an INLINE label or a
+// procedure defines compile.
 TEST_F(StatementsTest, BlocksOpenAtTheEndAndJumpsToNothingAreErrorsUnderTheirLines) {
   using Found = std::vector<std::pair<std::string, int64_t>>;
   struct Case {
     std::vector<std::string> body;
     Found errors;
+    std::string routines = {};  // before the main program's BEGIN
   };
+  // OPEN leaves one block of each kind open at its END; CLOSE opens and
+  // closes its own inside a loop of the main program.
+  const std::string open = "PROCEDURE OPEN\rBEGIN\rREPEAT\rWHILE A<3\rFOR A=1 TO 2\rIF A=1\rCASEOF\rEND\r";
+  const std::string close = "PROCEDURE CLOSE\rBEGIN\rREPEAT\rFOR A=1 TO 2\rNEXT\rUNTIL 1\rEND\r";
   const std::vector<Case> cases = {
       {{"IF A=1", "PRINT 1"}, {{"IF A=1", 166}}},
       {{"WHILE A<3", "A=A+1"}, {{"WHILE A<3", 167}}},
@@ -233,14 +240,20 @@ TEST_F(StatementsTest, BlocksOpenAtTheEndAndJumpsToNothingAreErrorsUnderTheirLin
       {{"GOTO WEITER", "PRINT 1", "WEITER:", "10 PRINT 2", "IF A=1 THEN GOTO 10", "GOSUB UP", "INLINE LBL HIER",
         "GOTO HIER"},
        {}},
-      {{"REPEAT", "A=A+1", "FOR A=1 TO 3", "PRINT A"}, {}},
+      {{"REPEAT", "A=A+1", "FOR A=1 TO 3", "PRINT A"}, {{"REPEAT", 176}, {"FOR A=1 TO 3", 175}}},
+      {{"REPEAT", "FOR A=1 TO 3", "NEXT", "UNTIL A=3", "FOR A=1 TO 2", "REPEAT", "UNTIL 1", "ENDFOR"}, {}},
+      {{"OPEN", "NEXT", "UNTIL 1", "ENDWHILE", "ENDIF", "ENDCASE"},
+       {{"REPEAT", 176}, {"WHILE A<3", 167}, {"FOR A=1 TO 2", 175}, {"IF A=1", 166}, {"CASEOF", 169},
+        {"NEXT", 121}, {"UNTIL 1", 124}, {"ENDWHILE", 116}, {"ENDIF", 113}, {"ENDCASE", 137}},
+       open},
+      {{"FOR A=1 TO 2", "CLOSE", "NEXT"}, {}, close},
   };
   for (int64_t target : {2, 3}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << target << " " << c.body.front());
       useTarget(target);
       std::filesystem::remove(dir_ / "prog.asm");
-      std::string source = "PROGRAM P\rINTEGER A\rPROCEDURE UP\rBEGIN\rEND\rBEGIN\r";
+      std::string source = "PROGRAM P\rINTEGER A\rPROCEDURE UP\rBEGIN\rEND\r" + c.routines + "BEGIN\r";
       for (const std::string& l : c.body) source += l + "\r";
       compileText(Text(source + "END"));
       EXPECT_EQ(errorsUnderLines(), c.errors) << ::testing::PrintToString(listing());

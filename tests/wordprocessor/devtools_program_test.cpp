@@ -261,6 +261,51 @@ TEST_F(CompileFromTheDocument, AnUnwritableGeneratedFileStopsAfterTheCompilation
   EXPECT_EQ(screenRows(10, 10).substr(0, 12), "PROGRAM EINS");
 }
 
+// @ASSEMBLYEDIT keeps the .asm file that is there (hand-edited): "B"
+// assembles it and says, above the run question, that it is not made from
+// this source. Without one it says so in a box and offers no run, so the
+// object file lying there does not run as this program.
+const std::vector<std::string> kNew = {"@ASSEMBLYEDIT", "PROGRAM NEU", "BEGIN", "PRINT \"NEUES PROGRAMM\"", "END"};
+const std::string kNotRewritten = "*** x.asm ist nicht aus dieser Quelle neu geschrieben (@ASSEMBLYEDIT).";
+
+TEST_F(CompileFromTheDocument, AssemblyEditAssemblesTheKeptFileAndSaysItIsNotThisSources) {
+  start();
+  typeAndSave({"PROGRAM ALT", "BEGIN", "PRINT \"ALTES PROGRAMM\"", "END"}, "x.bas");
+  ASSERT_TRUE(compileAnswering(key("n")));
+  ASSERT_TRUE(shows(kCompiledRunQuestion)) << screenRows(1, 50) << p_GetPrinter();
+  EXPECT_FALSE(shows(kNotRewritten));
+  ASSERT_TRUE(keys({key("n")}));
+  const std::string kept = readFile(dir_ + "x.asm");
+  typeAndSave(kNew, "x.bas");
+  ASSERT_TRUE(compileAnswering(key("n")));
+  ASSERT_TRUE(shows(kCompiledRunQuestion)) << screenRows(1, 50) << p_GetPrinter();
+  const size_t notice = rowOf(kNotRewritten);
+  ASSERT_LT(notice, rowsShown().size()) << screenRows(1, 50);
+  EXPECT_EQ(readFile(dir_ + "x.asm"), kept);
+  ASSERT_TRUE(keys({key("n")}));
+  EXPECT_EQ(screenRows(10, 10).substr(0, 13), "@ASSEMBLYEDIT");
+}
+
+TEST_F(CompileFromTheDocument, AssemblyEditWithoutAnAsmFileSaysSoAndRunsNothing) {
+  start();
+  CaptureOutput out;
+  typeAndSave(kNew, "x.bas");
+  writeFile(dir_ + "x.obj", "stale");
+  // The box waits for a key.
+  ASSERT_TRUE(hb_->runKeyScript(0, {ctrl('q'), key("b")}, [] { return shows("68QZ64 Runtime benutzen?"); }));
+  ASSERT_TRUE(hb_->runKeyScript(0, {key("n")}, [] {
+    return shows("@ASSEMBLYEDIT: keine Pelzar-Datei x.asm geschrieben,") || shows(kCompiledRunQuestion);
+  })) << screenRows(1, 50);
+  EXPECT_FALSE(shows(kCompiledRunQuestion));
+  ASSERT_TRUE(keys({key("x")}));
+  EXPECT_FALSE(shows("keine Pelzar-Datei"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "x.asm"));
+  EXPECT_EQ(readFile(dir_ + "x.obj"), "stale");
+  EXPECT_EQ(out.text().find("run:"), std::string::npos);
+  EXPECT_EQ(screenRows(10, 10).substr(0, 13), "@ASSEMBLYEDIT");
+  EXPECT_EQ(t_WindowTitle(0), "x.bas");
+}
+
 // A document that is no ".bas" file gets the dialog; a key closes it.
 TEST_F(CompileFromTheDocument, WrongExtensionShowsItsDialog) {
   start();

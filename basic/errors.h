@@ -1,4 +1,4 @@
-// Corvanic's compile errors: the message table of codes 100 to 173, the
+// Corvanic's compile errors: the message table of codes 100 to 174, the
 // operation that reports an error and the one that reports, at the end of a
 // compilation, the errors of lines compiled long before.
 //
@@ -109,10 +109,13 @@ enum bas_ErrorCode : int64_t {
   // The assembler reads the character as an operator, so no reference to
   // the name could be resolved.
   bas_ErrNameCharacter = 173,
+  // RETURN there ends the routine: it would give back the frame or the
+  // registers of a call that never made them.
+  bas_ErrGosubIntoRoutine = 174,
 };
 
-// Messages of codes 100 to 173, in code order.
-inline constexpr std::array<std::string_view, 74> bas_ErrorMessageTable = {
+// Messages of codes 100 to 174, in code order.
+inline constexpr std::array<std::string_view, 75> bas_ErrorMessageTable = {
     "Syntax Error",
     "PROGRAM must be first command",
     "BEGIN without PROGRAM",
@@ -187,6 +190,7 @@ inline constexpr std::array<std::string_view, 74> bas_ErrorMessageTable = {
     "Duplicate line number or label",
     "Statement can be read two ways: rename one of the names",
     "Character not allowed in the name of a PROCEDURE, FUNCTION or label",
+    "GOSUB target lies in a PROCEDURE or FUNCTION with local variables, parameters or REGISTER variables: RETURN there ends the routine",
 };
 
 void bas_Error(int64_t code);

@@ -48,8 +48,9 @@ void bas_DefineJumpTarget(std::string_view name);
 bool bas_DefineLabel(std::string_view name);
 bool bas_LabelDefined(std::string_view name);
 // A jump of the statement in bas_ScanText to a name, which begins at its
-// 1-based position `at`.
-void bas_RecordJump(std::string_view name, int64_t at);
+// 1-based position `at`; a GOSUB's may not lie where RETURN ends a routine
+// with a frame or saved REGISTER variables (error 174).
+void bas_RecordJump(std::string_view name, int64_t at, bool gosub);
 // The errors that only the end of the source shows.
 void bas_CompileSourceEnd();
 

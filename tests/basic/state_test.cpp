@@ -187,7 +187,9 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   EXPECT_EQ(bas_ErrorMessages[71], Text("Duplicate line number or label"));
   EXPECT_EQ(bas_ErrorMessages[72], Text("Statement can be read two ways: rename one of the names"));
   EXPECT_EQ(bas_ErrorMessages[73], Text("Character not allowed in the name of a PROCEDURE, FUNCTION or label"));
-  EXPECT_TRUE(bas_ErrorMessages[74].empty());  // back to its start value too
+  EXPECT_EQ(bas_ErrorMessages[74], Text("GOSUB target lies in a PROCEDURE or FUNCTION with local variables, parameters "
+                                         "or REGISTER variables: RETURN there ends the routine"));
+  EXPECT_TRUE(bas_ErrorMessages[75].empty());  // back to its start value too
   EXPECT_EQ(bas_ErrorMessages.size(), 100u);
   EXPECT_EQ(bas_StringConstants.size(), 1u);  // the optimizer's own reset clears it
 }

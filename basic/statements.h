@@ -18,7 +18,9 @@
 //   the source bas_CompileSourceEnd reports each IF, WHILE and CASEOF still
 //   open (errors 166, 167, 169) and each jump whose name no line, label or procedure
 //   defines (168), under their own lines: the assembler would refuse the
-//   program for a label that none of its lines names.
+//   program for a label that none of its lines names. A GOSUB to a name
+//   defined in a routine whose RETURN gives back a frame or saved REGISTER
+//   variables is error 174 there: that RETURN would end the routine.
 //
 //   bas_ScanText = Text("A=1"); bas_CompileWHILE();  // LBLWHILE.0, ..., LBLWHILE.DO0
 #pragma once

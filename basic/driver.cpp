@@ -246,6 +246,10 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
 
   const TargetTexts texts = targetTexts();
   writeHeader(texts, outputName);
+  // The 65VU24's stacks leave the ROM's page 1 before anything else runs,
+  // the checks on or off: there a return address pushed first would be
+  // overwritten by the 129th.
+  bas_StartPending = bas_Target == bas_Target65VU24 ? 1 : 0;
 
   // The runtime header, compiled before the document's first line; its
   // listing line is "BAS  " alone.

@@ -36,6 +36,16 @@ bool cancellingPair(const std::string& l, const std::string& n) {
   return std::string_view(l).substr(voc::JSRPUSH_.size()) == std::string_view(n).substr(voc::JSRPOP_.size());
 }
 
+// A line that the processor runs: not a label, an equate, an ORG, data or
+// reserved bytes.
+bool runsOnProcessor(const std::string& l) {
+  if (l.empty() || l[0] == ';') return false;
+  for (std::string_view p : {voc::LBL, std::string_view("EQU"), std::string_view("ORG"), std::string_view("DC"),
+                             std::string_view("DS"), std::string_view("BST"), std::string_view("BCH")})
+    if (startsWith(l, p)) return false;
+  return true;
+}
+
 }  // namespace
 
 Text bas_LayoutListingLine(const Text& listing) {
@@ -149,6 +159,10 @@ void bas_EndStatement() {
     if (bas_OptOptimize != 0 && i + 1 < count && cancellingPair(l, bas_StatementLines[i + 1].Elements)) {
       i += 2;
       continue;
+    }
+    if (bas_StartPending == 1 && runsOnProcessor(l)) {
+      bas_AppendLaidOut(bas_OutputLines, voc::JSRRTSTACKINIT);
+      bas_StartPending = 0;
     }
     bas_AppendLaidOut(bas_OutputLines, l);
     if (!startsWith(l, voc::LBL)) bas_CodeEmitted = 1;

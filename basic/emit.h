@@ -10,7 +10,9 @@
 //   column 1.
 // - bas_EndStatement lays out the statement's lines into bas_OutputLines and
 //   empties the statement; unless optimization is off it drops adjacent
-//   push/pop pairs that cancel each other.
+//   push/pop pairs that cancel each other. While bas_StartPending is 1 the
+//   first line the processor runs (no label, equate, ORG or data) gets
+//   JSR RT.STACKINIT before it.
 //
 //   bas_EmitLine(Text("JSRPUSH.INTEGER"));
 //   bas_EndStatement();   // "         JSR  PUSH.INTEGER" on a 65 target

@@ -1,4 +1,4 @@
-// Corvanic's compile errors: the message table of codes 100 to 177, the
+// Corvanic's compile errors: the message table of codes 100 to 178, the
 // operation that reports an error and the one that reports, at the end of a
 // compilation, the errors of lines compiled long before.
 //
@@ -118,10 +118,13 @@ enum bas_ErrorCode : int64_t {
   // A string holds a character that no code of the running program's
   // character set stands for: its text names the character.
   bas_ErrNoCharacterCode = 177,
+  // RETURN there ends the routine: it would give back the frame or the
+  // registers of a call that never made them.
+  bas_ErrGosubIntoRoutine = 178,
 };
 
-// Messages of codes 100 to 177, in code order.
-inline constexpr std::array<std::string_view, 78> bas_ErrorMessageTable = {
+// Messages of codes 100 to 178, in code order.
+inline constexpr std::array<std::string_view, 79> bas_ErrorMessageTable = {
     "Syntax Error",
     "PROGRAM must be first command",
     "BEGIN without PROGRAM",
@@ -200,6 +203,7 @@ inline constexpr std::array<std::string_view, 78> bas_ErrorMessageTable = {
     "FOR without NEXT",
     "REPEAT without UNTIL",
     "Character has no code in the program's character set",
+    "GOSUB target lies in a PROCEDURE or FUNCTION with local variables, parameters or REGISTER variables: RETURN there ends the routine",
 };
 
 void bas_Error(int64_t code);

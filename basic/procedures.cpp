@@ -474,9 +474,11 @@ void bas_CompileBEGIN() {
   }
   // Every entry is checked, a body without a frame too: its return address
   // and its evaluation stack grow as well.
-  if (bas_OptCheckStack == 1) bas_Emit("JSRCHECKSTACK");
+  if (bas_OptCheckStack == 1) bas_Emit(std::string(voc::JSRCHECKSTACK));
   bas_BlockKind = 3;
 }
+
+bool bas_ReturnReleases() { return bas_FrameKind != 0 || bas_SavedRegisters > 0; }
 
 void bas_EmitRegisterRestore() {
   if (bas_SavedRegisters <= 0) return;

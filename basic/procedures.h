@@ -45,6 +45,9 @@ void bas_CompileProcHeader(int64_t kind);
 // ("VARMEMQL: the parameter is MEMQL (VAR)").
 void bas_UndefinedName(const Text& name);
 void bas_CompileBEGIN();
+// True where a RETURN gives back a frame or saved REGISTER variables: there
+// it ends the routine, whatever called it.
+bool bas_ReturnReleases();
 // The lines that give a procedure's saved REGISTER variables back, placed
 // before each of its returns; none when it saved nothing.
 void bas_EmitRegisterRestore();

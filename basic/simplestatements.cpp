@@ -115,12 +115,12 @@ void compilePrint() {
 
 // GOTO and GOSUB: the target begins at 1-based position `at` of the
 // statement.
-void jumpTo(std::string_view jump, const std::string& statement, std::size_t at) {
+void jumpTo(std::string_view jump, const std::string& statement, std::size_t at, bool gosub) {
   const std::string target = statement.substr(at - 1);
   bool digits = true;
   for (char c : target) digits = digits && c >= '0' && c <= '9';
   const std::string name = (digits ? "LINE." : "") + target;
-  bas_RecordJump(name, static_cast<int64_t>(at));
+  bas_RecordJump(name, static_cast<int64_t>(at), gosub);
   bas_Emit(std::string(jump) + bas_WrittenName(name));
 }
 
@@ -237,8 +237,13 @@ void bas_CompileSimpleStatement() {
     return bas_EmitLine(Text(s.substr(voc::INLINE.size())));
   }
   if (startsWith(s, voc::PRINT)) return compilePrint();
-  if (startsWith(s, voc::GOSUB)) return jumpTo("JSR", s, voc::GOSUB.size() + 1);
-  if (startsWith(s, voc::GOTO)) return jumpTo("JMP", s, voc::GOTO.size() + 1);
+  if (startsWith(s, voc::GOSUB)) {
+    // Its return address takes the processor stack as a call's does, and
+    // is checked as a procedure's entry is.
+    if (bas_OptCheckStack == 1) bas_Emit(std::string(voc::JSRCHECKSTACK));
+    return jumpTo("JSR", s, voc::GOSUB.size() + 1, true);
+  }
+  if (startsWith(s, voc::GOTO)) return jumpTo("JMP", s, voc::GOTO.size() + 1, false);
   if (s == voc::NEXT) return bas_CompileFOR();
   if (s == "RETURN" || s == voc::EXITFUNCTION || s == voc::EXITPROCEDURE) {
     printstring("RETURN: bas_BlockKind = " + std::to_string(bas_BlockKind));

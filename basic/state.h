@@ -242,12 +242,14 @@ BAS_NESTING_STATE(TAV_STATE_DECLARE)
 struct bas_Jump {
   uint64_t Target = 0;
   bas_LateError Error;
+  bool Gosub = false;  // a GOSUB, which comes back by RETURN
 };
 using bas_JumpList = std::vector<bas_Jump>;
 #define BAS_JUMP_STATE(X) \
   X(std::vector<uint64_t>, bas_JumpTargets, (), reset)  /* names line numbers, labels and INLINE lines define */ \
   X(bas_JumpList, bas_Jumps, (), reset)                 /* every GOTO and GOSUB */ \
   X(std::unordered_set<uint64_t>, bas_LabelHashes, (), reset)     /* line numbers and labels defined so far */ \
+  X(std::unordered_set<uint64_t>, bas_ReleasingTargets, (), reset) /* names defined where RETURN ends a routine with a frame or registers */ \
   X(std::unordered_set<std::string>, bas_RuntimeNames, (), reset) /* names the target's runtime sources define */ \
   X(std::vector<bas_LateError>, bas_ReservedHeader, (), reset)    /* error of a header with a reserved name, until its BEGIN */
 BAS_JUMP_STATE(TAV_STATE_DECLARE)
@@ -369,6 +371,7 @@ BAS_USES_STATE(TAV_STATE_DECLARE)
   X(int64_t, bas_ProgramKind, (0), reset)                                          /* 1 after COMMAND */                                            \
   X(int64_t, bas_BlockKind, (0), reset)                                            /* 0 main level, 1/2 after a header, 3 in a body */              \
   X(int64_t, bas_CodeEmitted, (0), reset)                                          /* 1 once a line other than a label went out */                  \
+  X(int64_t, bas_StartPending, (0), reset)                                         /* 1 until the 65VU24 program's first instruction went out */   \
   X(int64_t, bas_LeadingJump, (0), reset)                                          /* 1 from the jump over leading procedures to the main label */  \
   X(int64_t, bas_ArrayOffset, (bas_Target == bas_Target68QZ64 ? 0 : 2048), reset)  /* next array offset (2048 on 65 targets, 0 on the 68QZ64) */    \
   X(int64_t, bas_ArrayBank, (bas_Target == bas_Target68QZ64 ? -1 : 1), reset)      /* bank of the next array on 65 targets (1), -1 on the 68QZ64 */ \

@@ -11,6 +11,7 @@
 #include "basic/errors.h"
 #include "basic/expression.h"
 #include "basic/linecompiler.h"
+#include "basic/procedures.h"
 #include "basic/reserved.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
@@ -101,21 +102,29 @@ std::vector<bas_LateError> closeAllOpenBlocks(From from) {
   return errors;
 }
 
+// A name defined here; where a RETURN ends the routine it lies in, no GOSUB
+// may go to it.
+void defineTarget(uint64_t hash) {
+  bas_JumpTargets.push_back(hash);
+  if (bas_ReturnReleases()) bas_ReleasingTargets.insert(hash);
+}
+
 }  // namespace
 
-void bas_DefineJumpTarget(std::string_view name) { bas_JumpTargets.push_back(assemblerNameHash(name)); }
+void bas_DefineJumpTarget(std::string_view name) { defineTarget(assemblerNameHash(name)); }
 
 bool bas_DefineLabel(std::string_view name) {
   const uint64_t hash = assemblerNameHash(name);
-  bas_JumpTargets.push_back(hash);
+  defineTarget(hash);
   return bas_LabelHashes.insert(hash).second;
 }
 
 bool bas_LabelDefined(std::string_view name) { return bas_LabelHashes.contains(assemblerNameHash(name)); }
 
-void bas_RecordJump(std::string_view name, int64_t at) {
-  bas_Jumps.push_back(
-      {assemblerNameHash(name), {bas_ErrJumpTargetMissing, bas_SourceLines.Done.size(), bas_ScanText, at, bas_NormalLine, {}}});
+void bas_RecordJump(std::string_view name, int64_t at, bool gosub) {
+  bas_Jumps.push_back({assemblerNameHash(name),
+                       {bas_ErrJumpTargetMissing, bas_SourceLines.Done.size(), bas_ScanText, at, bas_NormalLine, {}},
+                       gosub});
 }
 
 void bas_MarkRoutineBlocks() {
@@ -136,12 +145,19 @@ void bas_CompileSourceEnd() {
   // A procedure's name is a label of its own: the runtime's and the
   // program's routines may be jumped to as well.
   if (!bas_Jumps.empty()) {
-    for (const bas_Procedure& p : bas_ProcTable) bas_DefineJumpTarget(p.Name.Elements);
+    for (const bas_Procedure& p : bas_ProcTable) bas_JumpTargets.push_back(assemblerNameHash(p.Name.Elements));
     std::sort(bas_JumpTargets.begin(), bas_JumpTargets.end());
   }
-  for (bas_Jump& j : bas_Jumps)
-    if (!std::binary_search(bas_JumpTargets.begin(), bas_JumpTargets.end(), j.Target))
+  // A GOSUB's RETURN is compiled as the RETURN of the place it comes to:
+  // labels are known only here, the ones after the GOSUB too.
+  for (bas_Jump& j : bas_Jumps) {
+    if (!std::binary_search(bas_JumpTargets.begin(), bas_JumpTargets.end(), j.Target)) {
       errors.push_back(std::move(j.Error));
+    } else if (j.Gosub && bas_ReleasingTargets.contains(j.Target)) {
+      j.Error.Code = bas_ErrGosubIntoRoutine;
+      errors.push_back(std::move(j.Error));
+    }
+  }
   bas_JumpList().swap(bas_Jumps);
   std::vector<uint64_t>().swap(bas_JumpTargets);
   bas_LateErrors(std::move(errors));

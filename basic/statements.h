@@ -21,7 +21,9 @@
 //   lines: the assembler would refuse the program for a label that none of
 //   its lines names, or a loop's body would run once. The END of a routine
 //   reports and closes the blocks opened in its body the same way: the
-//   routine has returned before any later line could close them.
+//   routine has returned before any later line could close them. A GOSUB
+//   to a name defined in a routine whose RETURN gives back a frame or saved
+//   REGISTER variables is error 178 there: that RETURN would end the routine.
 //
 //   bas_ScanText = Text("A=1"); bas_CompileWHILE();  // LBLWHILE.0, ..., LBLWHILE.DO0
 #pragma once
@@ -51,8 +53,9 @@ void bas_DefineJumpTarget(std::string_view name);
 bool bas_DefineLabel(std::string_view name);
 bool bas_LabelDefined(std::string_view name);
 // A jump of the statement in bas_ScanText to a name, which begins at its
-// 1-based position `at`.
-void bas_RecordJump(std::string_view name, int64_t at);
+// 1-based position `at`; a GOSUB's may not lie where RETURN ends a routine
+// with a frame or saved REGISTER variables (error 178).
+void bas_RecordJump(std::string_view name, int64_t at, bool gosub);
 // The errors that only the end of the source shows.
 void bas_CompileSourceEnd();
 // At a routine's BEGIN: the blocks open now are not the routine's.

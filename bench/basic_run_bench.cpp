@@ -1,6 +1,7 @@
 // Corvanic programs on the 65VU24 and on the 68QZ64, compiled, assembled and run end to end
-// through the runtime library: the sieve of primes below 10,000 and the
-// recursive LONGINT factorial. Each iteration is one whole run (memory
+// through the runtime library: the sieve of primes below 10,000, the
+// recursive LONGINT factorial and 20,000 GOSUBs 200 deep (each with its
+// stack check). Each iteration is one whole run (memory
 // cleared, ROM loaded, program to its end); the counter "instructions" is
 // the runner's count of the run.
 #include <benchmark/benchmark.h>
@@ -32,6 +33,11 @@ const std::vector<std::string> kSieve = {
 const std::vector<std::string> kFactorial = {
     "@OPTIMIZEREDUNDANT", "PROGRAM FACTORIAL", "FUNCTION FACT(N:LONGINT):LONGINT", "BEGIN",
     "IF N<=1", "RESULT 1", "ELSE", "RESULT N*FACT(N-1)", "ENDIF", "END", "BEGIN", "PRINT FACT(10)", "END"};
+
+const std::vector<std::string> kGosub = {
+    "@OPTIMIZEREDUNDANT", "PROGRAM GOSUBS", "INTEGER I,D", "LONGINT N", "BEGIN", "N=0", "FOR I=1 TO 100", "D=0",
+    "GOSUB TIEF", "N=N+D", "NEXT", "PRINT N", "EXITPROGRAM", "TIEF:", "D=D+1", "IF D<200 THEN GOSUB TIEF", "RETURN",
+    "END"};
 
 // A headless window 0 for the programs' output, made once.
 void headlessWindow() {
@@ -77,11 +83,17 @@ BENCHMARK(BM_BasicSieve65)->Unit(benchmark::kMillisecond);
 void BM_BasicFactorial65(benchmark::State& state) { runProgram(state, "bench_factorial", kFactorial, 2); }
 BENCHMARK(BM_BasicFactorial65)->Unit(benchmark::kMillisecond);
 
+void BM_BasicGosub65(benchmark::State& state) { runProgram(state, "bench_gosub", kGosub, 2); }
+BENCHMARK(BM_BasicGosub65)->Unit(benchmark::kMillisecond);
+
 void BM_BasicSieve68(benchmark::State& state) { runProgram(state, "bench_sieve68", kSieve, 3); }
 BENCHMARK(BM_BasicSieve68)->Unit(benchmark::kMillisecond);
 
 void BM_BasicFactorial68(benchmark::State& state) { runProgram(state, "bench_factorial68", kFactorial, 3); }
 BENCHMARK(BM_BasicFactorial68)->Unit(benchmark::kMillisecond);
+
+void BM_BasicGosub68(benchmark::State& state) { runProgram(state, "bench_gosub68", kGosub, 3); }
+BENCHMARK(BM_BasicGosub68)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tav

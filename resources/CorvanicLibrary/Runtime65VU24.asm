@@ -14,8 +14,8 @@
 ;   EXTENDED       A, Y, ZP.EXTENDED+2..7 (lowest byte first)
 ;   POINTER        A/Y/ZP.EXTENDED+2 the address, X the type code,
 ;                  ZP.EXTENDED+4/5 the element size, +6/7 the count
-; The evaluation stack lies where the memory map puts it (laid out at its
-; first use, RT.STACKINIT) and grows down; every value
+; The evaluation stack lies where the memory map puts it (laid out by
+; RT.STACKINIT, the program's first call) and grows down; every value
 ; takes the bytes of its type there, lowest byte at the lower address. A
 ; binary operation takes its right operand in the accumulator and pops the
 ; left one. Numbers are unsigned and wrap around (modular arithmetic).
@@ -135,18 +135,14 @@ LBL DEBUG
 RTS
 MDE
 
-; CHECKSTACK: the stack check at every procedure's entry (while
-; CHECKSTACKOVERFLOWON holds). Lays the stacks out on their first use; ends
+; CHECKSTACK: the stack check at every procedure's entry and before every
+; GOSUB (while CHECKSTACKOVERFLOWON holds). Ends
 ; the run with "*** Stack Overflow" (RT.OVERFLOW) when the processor stack
 ; has less than RT.SPRESERVE bytes left or the evaluation stack less than
 ; RT.ESRESERVE; otherwise returns. The frames are checked as each is made
 ; (LINK.NEWFRAME). Keeps X, Y; A, B, C and the flags are clobbered.
 MDL CHECKSTACK
 LBL CHECKSTACK
-LDA ESP+1
-BNE CHECKSTACK.READY
-JSR RT.STACKINIT
-LBL CHECKSTACK.READY
 TSC                             ; B:A the stack pointer (bank 0)
 CMP RT.SPLIMIT
 XBA
@@ -570,10 +566,6 @@ LDX #2
 JSR RT.INLINE
 PHA
 PHY
-LDA ESP+1
-BNE NEWFRAME.READY
-JSR RT.STACKINIT
-LBL NEWFRAME.READY
 LDA FP
 SEC
 SBC RT.W
@@ -785,10 +777,6 @@ LBL REGISTER.SAVE
 STA RT.SA
 STY RT.SY
 STX RT.KX
-LDA ESP+1
-BNE REGISTER.SAVE.READY
-JSR RT.STACKINIT
-LBL REGISTER.SAVE.READY
 PLA                             ; the return address: the call's last byte
 STA RT.IP
 PLA
@@ -3393,7 +3381,7 @@ RTS
 MDE
 
 ; PUSH.STRING: pushes the string at A/Y itself: its length + 1 bytes, the
-; length byte lowest. The stacks are laid out on first use. A string that
+; length byte lowest. A string that
 ; would reach below the evaluation stack's floor (RT.ESLIMIT less
 ; RT.ESRESERVE) ends the run with "*** Stack Overflow" before a byte of it
 ; is written. Keeps A, Y. Uses X, RT.P, RT.Q, RT.N.
@@ -3401,10 +3389,6 @@ MDL PUSH.STRING
 LBL PUSH.STRING
 PHA
 PHY
-LDX ESP+1
-BNE PUSH.STRING.READY
-JSR RT.STACKINIT                ; keeps A, X, Y; uses RT.P and RT.Q
-LBL PUSH.STRING.READY
 STA RT.P
 STY RT.P+1
 LDA (RT.P)
@@ -7012,15 +6996,11 @@ LDY RT.L+1
 RTS
 MDE
 
-; ES.RESERVE: X more bytes on the evaluation stack (ESP := ESP - X); the
-; stacks are laid out on first use (RT.STACKINIT). Keeps A, Y.
+; ES.RESERVE: X more bytes on the evaluation stack (ESP := ESP - X). Keeps
+; A, Y.
 MDL ES.RESERVE
 LBL ES.RESERVE
 PHA
-LDA ESP+1
-BNE ES.RESERVE.READY
-JSR RT.STACKINIT
-LBL ES.RESERVE.READY
 STX RT.SX
 LDA ESP
 SEC
@@ -7439,7 +7419,11 @@ MDE
 ; stack out in the free memory above the program (the memory map) and
 ; moves the ROM's page-1 stack, return addresses and all, to the top of the
 ; processor stack: byte $01xx to RT.SPPAGE + xx, so that SP keeps its low
-; byte. Does nothing once done (ESP not 0). Ends the run through
+; byte. The compiler makes it the program's first call, so that no return
+; address is ever pushed in page 1, where the 129th would wrap onto the
+; first; the routines that use the stacks take them as laid out. Does
+; nothing once done (ESP not 0), so a jump back to the first line costs
+; no more than the call. Ends the run through
 ; RT.NOROOM when less than RT.MINFREE bytes are free. Keeps A, X, Y; B and
 ; C are clobbered. Uses RT.P, RT.Q, RT.T.
 MDL RT.STACKINIT

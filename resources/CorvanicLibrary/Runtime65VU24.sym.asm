@@ -6,7 +6,8 @@
 ;   $0000-$00FF  direct page, D = 0. The BIOS services and the ROM own the
 ;                cells they name; the runtime keeps its pointers and scratch
 ;                in $E5-$FF, where no BIOS cell lies.
-;   $0100-$01FF  the ROM's stack, until the program's stacks are laid out
+;   $0100-$01FF  the ROM's stack, until the program's first call
+;                (JSR RT.STACKINIT) lays the program's stacks out
 ;   $0200-$02FF  the input line of the ROM
 ;   $0300-$033F  ZP.REGISTER: the 64 bytes of the REGISTER variables. Page 0
 ;                has no free run of 64 bytes, so they lie here; the
@@ -19,8 +20,8 @@
 ;   $0800-$0FFF  unused
 ;   $1000-       the program, the runtime routines it uses (up to RT.END),
 ;                its variables (up to ENDOFVAR)
-;   FREE-$CFFF   the three stacks, laid out by RT.STACKINIT at the first use
-;                of any of them (FREE = the higher of RT.END and ENDOFVAR;
+;   FREE-$CFFF   the three stacks, laid out by RT.STACKINIT at the program's
+;                start (FREE = the higher of RT.END and ENDOFVAR;
 ;                F = $D000 - FREE, at least RT.MINFREE bytes, else the run
 ;                ends with RT.NOROOM's message), from the top:
 ;                  the processor stack, F/4 bytes: return addresses and the
@@ -29,10 +30,10 @@
 ;                    moved there whole)
 ;                  the procedure frames, 3F/8 bytes, growing down
 ;                  the evaluation stack, the rest (3F/8), growing down to FREE
-;                Every procedure entry (CHECKSTACK) ends the run with
-;                "*** Stack Overflow" when the processor stack has less than
-;                RT.SPRESERVE bytes left or the evaluation stack less than
-;                RT.ESRESERVE; a frame that does not fit ends it before a
+;                Every procedure entry and every GOSUB (CHECKSTACK) ends the
+;                run with "*** Stack Overflow" when the processor stack has
+;                less than RT.SPRESERVE bytes left or the evaluation stack
+;                less than RT.ESRESERVE; a frame that does not fit ends it before a
 ;                byte of it is written (LINK.NEWFRAME).
 ;   $D000-$FFFF  the ROM image: its BASIC interpreter, from $F800 the
 ;                monitor and the BIOS glue

@@ -77,7 +77,7 @@ DCB 0
 MDE
 
 ; CHECKSTACK: called at the end of every procedure's entry, after its frame
-; is built when it has one. When the data stack has less than RT.RDRESERVE
+; is built when it has one, and before every GOSUB. When the data stack has less than RT.RDRESERVE
 ; bytes left above the variables and the arrays, or the processor stack
 ; less than RT.SPRESERVE above RT.SPFLOOR, prints "*** Stack Overflow" on
 ; a line of its own and ends the run like EXITTOSHELL; otherwise returns.

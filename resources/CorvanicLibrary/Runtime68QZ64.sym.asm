@@ -9,8 +9,9 @@
 ;   $00200-$002FF  the ROM's input line
 ;   $01000-$01009  the COMMAND end: JMP.X EXITTOSHELL, written by RT.START
 ;   $02000-$0BFFF  the processor stack SP (return addresses), set by the ROM
-;                  to $C000 and growing down; CHECKSTACK keeps it above
-;                  RT.SPFLOOR + RT.SPRESERVE
+;                  to $C000 and growing down; CHECKSTACK (every procedure
+;                  entry and every GOSUB) keeps it above RT.SPFLOOR +
+;                  RT.SPRESERVE
 ;   $0C000-$0FFFF  ROM; $F100 the EXITCOMMAND end (JMP.X EXITTOSHELL),
 ;                  $FF98 the division-by-zero vector, both written by
 ;                  RT.START

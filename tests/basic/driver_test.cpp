@@ -57,8 +57,9 @@ TEST_F(DriverTest, CommandProgramEndsWithTheJumpToItsStart) {
     EXPECT_EQ(bas_ErrorCount, 0);
     const std::vector<std::string> all = output();
     // The 68QZ64 command stays at the program's start: $8000 lies below it.
-    std::vector<std::string> expected{"BAS  ", "BAS  COMMAND C", col + "ORG  $8000", col + "JMP  PROGRAM",
-                                      "BAS  BEGIN", col + "LBL  PROGRAM", "BAS  END"};
+    // The 65VU24's first instruction there lays out its stacks.
+    std::vector<std::string> expected{"BAS  ",          "BAS  COMMAND C", col + "ORG  $8000", col + "JSR  RT.STACKINIT",
+                                      col + "JMP  PROGRAM", "BAS  BEGIN",     col + "LBL  PROGRAM", "BAS  END"};
     if (target == 3)
       expected = {"BAS  ", "BAS  COMMAND C", col + "JMPPROGRAM", "BAS  BEGIN", col + "LBLPROGRAM", "BAS  END"};
     // The 65VU24 ends a COMMAND's run in its runtime before the jump (the
@@ -139,7 +140,8 @@ TEST_F(DriverTest, BlankCommentAndListedOffLinesLeaveTheListing) {
   EXPECT_EQ(bas_ErrorCount, 0);
   EXPECT_EQ(listing(), (std::vector<std::string>{"PROGRAM P", "BEGIN", "END"}));
   // Listed-off lines still compile; LISTON and LISTOFF get no listing line.
-  EXPECT_EQ(body(), (std::vector<std::string>{"BAS  ", "BAS  PROGRAM P", col + "JMP  PROGRAM", col + "LBL  LINE.10",
+  EXPECT_EQ(body(), (std::vector<std::string>{"BAS  ", "BAS  PROGRAM P", col + "JSR  RT.STACKINIT", col + "JMP  PROGRAM",
+                                               col + "LBL  LINE.10",
                                                "BAS  BEGIN", col + "LBL  PROGRAM", "BAS  END", col + "JMP  EXITTOSHELL"}));
 }
 
@@ -160,7 +162,8 @@ TEST_F(DriverTest, OptimizerFeedDropsCommentsAndBlankLinesAndKeepsListingLinesOn
   compile({"PROGRAM P", "BEGIN", "END"});
   EXPECT_EQ(bas_ErrorCount, 0);
   EXPECT_EQ(output(), (std::vector<std::string>{
-                          col + "ORG  $1000", col + "INS  Runtime65VU24.sym.asm", "BAS  PROGRAM P", col + "JMP  PROGRAM",
+                          col + "ORG  $1000", col + "INS  Runtime65VU24.sym.asm", "BAS  PROGRAM P",
+                          col + "JSR  RT.STACKINIT", col + "JMP  PROGRAM",
                           "BAS  BEGIN", col + "LBL  PROGRAM", "BAS  END", col + "JMP  EXITTOSHELL",
                           // the END's jump and the tail's: the second cannot be reached
                           col + "LBL  DATA", col + "LBL  ENDOFDATA", col + "LBL  STARTRUNTIME",

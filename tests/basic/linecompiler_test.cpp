@@ -251,7 +251,7 @@ TEST_F(LineCompilerTest, DataLinesInTheTail) {
   EXPECT_EQ(std::count(inPlace.begin(), inPlace.end(), "\r" + col + "LBL  DATA"), 0);
   EXPECT_EQ(body(), (std::vector<std::string>{"BAS  ", "BAS  DATAMEM", col + "LBL  DATA", "BAS  DATA BYTE 1",
                                                col + "DCB    1", "BAS  BEGIN", col + "LBL  PROGRAM", "BAS  END",
-                                               col + "JMP  EXITTOSHELL"}));
+                                               col + "JSR  RT.STACKINIT", col + "JMP  EXITTOSHELL"}));
 }
 
 TEST_F(LineCompilerTest, UnitOnlyAtMainLevel) {
@@ -306,13 +306,14 @@ TEST_F(LineCompilerTest, DebugCallsWhileTheLevelIsExactly128) {
                         "BAS  DEBUGOFF",
                         col + "JSR  DEBUG", "BAS  30", col + "LBL  LINE.30",
                         col + "JSR  DEBUG", "BAS  DEBUGOFF",
-                        "BAS  40", col + "LBL  LINE.40", "BAS  END", col + "JMP  EXITTOSHELL"}));
+                        "BAS  40", col + "LBL  LINE.40", "BAS  END", col + "JSR  RT.STACKINIT",
+                        col + "JMP  EXITTOSHELL"}));
 }
 
 TEST_F(LineCompilerTest, ListingLinesFollowTheOption) {
   bas_OptBasLines = 0;
   compile({"BEGIN", "END"});
-  EXPECT_EQ(body(), (std::vector<std::string>{col + "LBL  PROGRAM", col + "JMP  EXITTOSHELL"}));
+  EXPECT_EQ(body(), (std::vector<std::string>{col + "LBL  PROGRAM", col + "JSR  RT.STACKINIT", col + "JMP  EXITTOSHELL"}));
 }
 
 }  // namespace

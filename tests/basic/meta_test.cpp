@@ -83,6 +83,7 @@ TEST_F(MetaTest, MetaCommandsHoldForTheStatementsAfterThemAndLastBeyondTheCompil
   // Meta lines produce no listing line and no code.
   const std::vector<std::string> b = body();
   EXPECT_EQ(b, (std::vector<std::string>{"BAS  ", "BAS  BEGIN", std::string(9, ' ') + "LBL  PROGRAM", "BAS  END",
+                                          std::string(9, ' ') + "JSR  RT.STACKINIT",
                                           std::string(9, ' ') + "JMP  EXITTOSHELL"}));
   bas_Reset();
   EXPECT_EQ(bas_OptOptimize, 0);  // the reset leaves options alone

@@ -33,8 +33,9 @@ TEST_F(SimpleStatementsTest, StatementsOnBothTargets) {
       {"PRINT,", {"JSRPRINT.COMMA"}, {"JSRPRINT.COMMA"}},
       {"GOTO 100", {"JMPLINE.100"}, {"JMPLINE.100"}},
       {"GOTO 1A", {"JMP1A"}, {"JMP1A"}},
-      {"GOSUB SUB1", {"JSRSUB1"}, {"JSRSUB1"}},
-      {"GOSUB 20", {"JSRLINE.20"}, {"JSRLINE.20"}},
+      // The stack is checked as at a procedure's entry.
+      {"GOSUB SUB1", {"JSRCHECKSTACK", "JSRSUB1"}, {"JSRCHECKSTACK", "JSRSUB1"}},
+      {"GOSUB 20", {"JSRCHECKSTACK", "JSRLINE.20"}, {"JSRCHECKSTACK", "JSRLINE.20"}},
       {"POP", {"PLI"}, {"POP.XR0"}},
       {"RETURN", {"RTS"}, {"RTS"}},
       {"EXITPROGRAM", {"JMPEXITTOSHELL"}, {"JMPEXITTOSHELL"}},
@@ -57,6 +58,13 @@ TEST_F(SimpleStatementsTest, StatementsOnBothTargets) {
   EXPECT_EQ(line("PRINT A,").back(), "JSRPRINTC.INTEGER");
   fresh(3);
   EXPECT_EQ(line("PRINT A,").back(), "JSRPRINTC.INTEGER");
+  // CHECKSTACKOVERFLOWOFF leaves a GOSUB's check out as a procedure's.
+  for (int64_t target : {2, 3}) {
+    fresh(target);
+    bas_OptCheckStack = 0;
+    EXPECT_EQ(line("GOSUB SUB1"), Lines{"JSRSUB1"}) << target;
+  }
+  bas_OptCheckStack = 1;
 }
 
 TEST_F(SimpleStatementsTest, ExitsJumpToTheInnermostConstruct) {

@@ -170,7 +170,7 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   bas_OptList = 0;
   bas_Target = 3;
   bas_ReportWidth = 80;
-  bas_ErrorMessages[78] = Text("left over");
+  bas_ErrorMessages[79] = Text("left over");
   bas_StringConstants = {Text("S")};
   bas_Reset();
   EXPECT_EQ(bas_OptOptimize, 1);
@@ -191,7 +191,9 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   EXPECT_EQ(bas_ErrorMessages[75], Text("FOR without NEXT"));
   EXPECT_EQ(bas_ErrorMessages[76], Text("REPEAT without UNTIL"));
   EXPECT_EQ(bas_ErrorMessages[77], Text("Character has no code in the program's character set"));
-  EXPECT_TRUE(bas_ErrorMessages[78].empty());  // back to its start value too
+  EXPECT_EQ(bas_ErrorMessages[78], Text("GOSUB target lies in a PROCEDURE or FUNCTION with local variables, parameters "
+                                         "or REGISTER variables: RETURN there ends the routine"));
+  EXPECT_TRUE(bas_ErrorMessages[79].empty());  // back to its start value too
   EXPECT_EQ(bas_ErrorMessages.size(), 100u);
   EXPECT_EQ(bas_StringConstants.size(), 1u);  // the optimizer's own reset clears it
 }

@@ -152,7 +152,7 @@ TEST_F(StoreTest, AssignmentsCompileAsStatements) {
   EXPECT_EQ(bas_ErrorCount, 0);
   EXPECT_EQ(body(), (std::vector<std::string>{
                         "BAS  ", "BAS  INTEGER A", "BAS  BEGIN", std::string(9, ' ') + "LBL  PROGRAM",
-                        "BAS  A = A + 1", std::string(9, ' ') + "LDI  VAR+0",
+                        "BAS  A = A + 1", std::string(9, ' ') + "JSR  RT.STACKINIT", std::string(9, ' ') + "LDI  VAR+0",
                         std::string(9, ' ') + "JSR  PUSH.INTEGER", std::string(9, ' ') + "LDA  #1",
                         std::string(9, ' ') + "JSR  PUSH.BYTE", std::string(9, ' ') + "JSR  BYTE2INTEGER",
                         std::string(9, ' ') + "JSR  POP.INTEGER", std::string(9, ' ') + "JSR  ADD.INTEGER",

@@ -301,8 +301,9 @@ const std::string kCompiledRunQuestion = "Kompiliertes Programm starten   <J/N>"
 const std::string kRuntimeQuestion = "68QZ64 Runtime benutzen?";
 const std::vector<std::string> kEmptyProgram = {"PROGRAM T", "BEGIN", "END"};
 
-// "B" against a runtime of the test's own: empty symbol file and header, and
-// a program end that prints ENDE and waits for a key.
+// "B" against a runtime of the test's own: empty symbol file and header, a
+// program end that prints ENDE and waits for a key, and on the 65VU24 the
+// stacks' start that a program calls first, which has nothing to lay out.
 class Compile : public DevTools {
  protected:
   void SetUp() override {
@@ -314,7 +315,7 @@ class Compile : public DevTools {
       writeFile(lib + "Runtime" + target + ".hdr.bas", "");
     }
     writeFile(lib + "Runtime65VU24.asm",
-              "LBL EXITTOSHELL\rLDX #0\rLBL STUB.LOOP\rLDA STUB.MSG,X\rBEQ STUB.WAIT\rCOP #$02\rINX\rBNE STUB.LOOP\r"
+              "LBL RT.STACKINIT\rRTS\rLBL EXITTOSHELL\rLDX #0\rLBL STUB.LOOP\rLDA STUB.MSG,X\rBEQ STUB.WAIT\rCOP #$02\rINX\rBNE STUB.LOOP\r"
               "LBL STUB.WAIT\rCOP #$06\rCMP #$FF\rBEQ STUB.WAIT\rRTS\rLBL STUB.MSG\rBCH \"ENDE\"\rDCB 0");
     writeFile(lib + "Runtime68QZ64.asm", "LBL EXITTOSHELL\rRTS");
     asm_LibraryPath65x = asm_LibraryPath68x = lib;

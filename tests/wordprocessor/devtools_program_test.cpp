@@ -411,6 +411,29 @@ TEST_P(RefusedRun, LeavesItsLineUntilAKey) {
   EXPECT_FALSE(TavoliaModified);
 }
 
+// The desktop's quit ends the wait after a refusal, and the word processor
+// goes on with its quit: here the save question of the changed document.
+TEST_F(AssembleFromTheDocument, TheQuitEndsTheWaitAfterARefusal) {
+  start();
+  typeAndSave({"CPU 65VU24", "ORG $20000", "RTS"});
+  ASSERT_TRUE(keys({ret()}));  // changed, so the quit asks and the test process stays
+  assemble();
+  const std::string line = "*** Could not run 65x program, start address above $FFFF";
+  ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [&] { return (shows(line) && cursorShown()) || caughtUp(); }))
+      << screenRows(1, 50);
+  ASSERT_FALSE(caughtUp());
+  // A quit that goes through after a failure ends the program thread, not
+  // the test process.
+  hb_->runOnMainSync([] { platform_handlers().willTerminate = nullptr; });
+  ASSERT_TRUE(hb_->injectMenuChoice({"Tavolia", "Tavolia beenden"}));
+  ASSERT_TRUE(hb_->waitUntil([] { return shows("Aktuellen Text vorher speichern?"); }, 10000))
+      << screenRows(1, 50);
+  ASSERT_TRUE(keys({esc()}));
+  EXPECT_FALSE(t_ProgramEnded.load());
+  EXPECT_TRUE(TavoliaModified);
+  EXPECT_EQ(screenRows(10, 10).substr(0, 10), "CPU 65VU24");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Causes, RefusedRun,
     ::testing::Values(

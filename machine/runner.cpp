@@ -51,10 +51,13 @@ constexpr int64_t k68RunPath = 0xC03B;  // JSR.X start, STOP
 constexpr int64_t k68DataStackTop = 0x4000000;
 constexpr int k68RegRD = 13;
 
+// A refusal is said where the person looks: the default window, and
+// standard output with the console that copies it.
 void failure(const char* message) {
   const uint8_t w = t_DefaultWindow.load();
   t_Print(w, std::string(message));
   t_Cr(w);
+  printstring(message);
 }
 
 // The last four characters of the name (all of a shorter name than five),
@@ -226,61 +229,62 @@ std::string run_SpeedFigures(int64_t instructions, int64_t microseconds) {
          formatnumber(std::max<int64_t>(microseconds, 0) / 1000, 32, 1, true) + " ms. ";
 }
 
-void run(const std::string& objectName, const run_MenuHandler& menuHandler) {
+bool run(const std::string& objectName, const run_MenuHandler& menuHandler) {
   std::string name = objectName;
   if (endsInObj(name)) name.resize(name.size() - 4);
   name += ".obj";
   if (testpath(name) != 1) {
     failure("*** run: Object file does not exist");
-    return;
+    return false;
   }
   // The header alone says which machine: the program is stored only once
   // that machine has been prepared, and a file no machine takes stores nothing.
   const std::string cpu = cpu_ProgramFileCPU(name);
-  if (cpu == "65x") {
-    run65x(name, menuHandler);
-  } else if (cpu == "68QZ64") {
-    run68QZ64(name, menuHandler);
+  if (cpu == "65x") return run65x(name, menuHandler);
+  if (cpu == "68QZ64") {
+    const bool ran = run68QZ64(name, menuHandler);
     const uint8_t w = t_DefaultWindow.load();
     if (t_Hpos(w) != 1) t_Cr(w);
-  } else {
-    failure("*** run: Object file with unknown cpu-type");
+    return ran;
   }
+  failure("*** run: Object file with unknown cpu-type");
+  return false;
 }
 
-void run65x(const std::string& objectName, const run_MenuHandler& menuHandler) {
+bool run65x(const std::string& objectName, const run_MenuHandler& menuHandler) {
   const std::string name =
       existingObject(objectName, "*** Could not run 65x program, object file not found");
-  if (name.empty()) return;
+  if (name.empty()) return false;
   RunTitle title(pathtobasename(name));
   clearTerminalMemory();
   blankDefaultWindowText();
   if (!cpu65_Init(5, true)) {
     failure("*** Could not run 65x program, Halvex65 file not found");
-    return;
+    return false;
   }
   cpu65_COPInstall();
   const cpu_LoadedBinary program = cpu_LoadBinary(name, -1, 5);
   if (const std::string cause = refusal(program, name, "65x", k65LastAddress); !cause.empty()) {
     refuse(cause, "65x", false);
-    return;
+    return false;
   }
   // The ROM calls the program with a 16-bit JSR.
   if (program.Start > 0xFFFF) {
     refuse("start address above $FFFF", "65x", false);
-    return;
+    return false;
   }
   printStartLine(pathtobasename(name), program.Start, hex6text);
   if ((program.Start & ~int64_t{0x7FF}) != k65RomStart) patch65RunPath(program.Start);
   cpu65_MenuEventHook = menuHandler;
   cpu65_Reset();
   runAndReport([] { return cpu65_Run(); }, title, "65VU24");
+  return true;
 }
 
-void run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler) {
+bool run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler) {
   const std::string name =
       existingObject(objectName, "*** Could not run 68QZ64 program, object file not found");
-  if (name.empty()) return;
+  if (name.empty()) return false;
   RunTitle title(pathtobasename(name));
   clearTerminalMemory();
   mmu_ClearCpuMemory();
@@ -291,13 +295,13 @@ void run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler
   } stopCores;
   if (!cpu68_Init(true)) {
     failure("*** Could not run 68QZ64 program, Halvex68 file not found");
-    return;
+    return false;
   }
   cpu68_COPInstall();
   const cpu_LoadedBinary program = cpu_LoadBinary(name, -1, 6);
   if (const std::string cause = refusal(program, name, "68QZ64", UINT64_MAX); !cause.empty()) {
     refuse(cause, "68QZ64", true);
-    return;
+    return false;
   }
   printStartLine(pathtobasename(name), program.Start, hex8text);
   if ((program.Start & ~int64_t{0x3FFF}) != k68RomArea) patch68RunPath(program.Start);
@@ -305,6 +309,7 @@ void run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler
   cpu68_Reset();
   cpu68_SetReg(k68RegRD, k68DataStackTop);
   runAndReport([] { return cpu68_Run(); }, title, "68QZ64");
+  return true;
 }
 
 void runExecutionMenuHandler() {

@@ -6,8 +6,10 @@
 // restores window 0 and prints the speed line on standard output.
 //
 // Contract
-// - Failures are one line in the default window (t_Print, then t_Cr); the
-//   window title is restored on every path that changed it.
+// - Failures are one line in the default window (t_Print, then t_Cr) and
+//   the same line on standard output; the window title is restored on every
+//   path that changed it. The caller learns of the refusal from the result,
+//   so that it can leave the line readable before it draws over it.
 // - run() learns the processor from the file's header alone and stores
 //   nothing; a file no machine takes leaves every memory as it was.
 // - Only a file that loaded whole and holds at least one byte runs: one that
@@ -38,9 +40,10 @@ namespace tav {
 
 using run_MenuHandler = std::function<void()>;
 
-void run(const std::string& objectName, const run_MenuHandler& menuHandler);
-void run65x(const std::string& objectName, const run_MenuHandler& menuHandler);
-void run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler);
+// True when the program ran; false when it was refused, after its line.
+bool run(const std::string& objectName, const run_MenuHandler& menuHandler);
+bool run65x(const std::string& objectName, const run_MenuHandler& menuHandler);
+bool run68QZ64(const std::string& objectName, const run_MenuHandler& menuHandler);
 
 // The menu "Ausführung" while a program runs: "Stop", "Reset" and "NMI"
 // reach both machines; other menus and items are ignored.

@@ -172,12 +172,18 @@ void t_DialogMessage(uint8_t window, const std::string& title, const std::string
   t_FullArea(window);
 }
 
-std::string t_GetKey(uint8_t window) {
+namespace {
+// The key wait of t_GetKey; "" once `leave` holds (before a key that came
+// with it).
+std::string getKeyUnless(uint8_t window, bool (*leave)()) {
+  const auto leaving = [leave] { return leave && leave(); };
   for (;;) {
+    if (leaving()) return "";
     if (!t_KeyEventPending.load()) {
       t_CursorOn(window);
-      while (!t_KeyEventPending.load()) t_WaitForKey(kIdleWaitMs);
+      while (!t_KeyEventPending.load() && !leaving()) t_WaitForKeyOr(kIdleWaitMs, leave);
       t_CursorOff(window);
+      continue;
     }
     t_Event event;
     if (!t_TakeKeyEvent(&event) || event.Value < 0) continue;
@@ -188,6 +194,18 @@ std::string t_GetKey(uint8_t window) {
     return scalar ? charstr(v) : std::string(1, '\0');
   }
 }
+
+bool quitRequested() { return t_QuitRequestPending.load(); }
+}  // namespace
+
+std::string t_GetKey(uint8_t window) { return getKeyUnless(window, nullptr); }
+
+std::string t_DialogGetKey(uint8_t window) {
+  const std::string key = getKeyUnless(window, t_RunInterruptWaiting);
+  return key.empty() ? std::string(1, '\x1b') : key;
+}
+
+std::string t_GetKeyOrQuit(uint8_t window) { return getKeyUnless(window, quitRequested); }
 
 uint8_t t_DialogYesNoCancel(uint8_t window, const std::string& title,
                             const std::string& line1, const std::string& line2) {

@@ -50,6 +50,13 @@ void t_DialogMessage(uint8_t window, const std::string& title, const std::string
 
 // Waits for a key (cursor shown while waiting) and returns its character.
 std::string t_GetKey(uint8_t window);
+// t_GetKey for the key loop of a dialog that a running program may have
+// opened: Esc ("\x1b") once the run's Stop or Reset waits, so that the
+// dialog ends as Esc ends it and the run loop takes the choice after it.
+std::string t_DialogGetKey(uint8_t window);
+// t_GetKey that ends ("") once the desktop asks to quit, leaving the request
+// to the caller's key loop.
+std::string t_GetKeyOrQuit(uint8_t window);
 
 // Ja/Nein/Abbrechen: 1 yes (J, Return, blank), 2 no (N), 0 cancel (A, Esc).
 uint8_t t_DialogYesNoCancel(uint8_t window, const std::string& title,

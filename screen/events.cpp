@@ -180,6 +180,14 @@ bool t_ExecutionChoiceWaiting() {
                      [](const t_MenuEvent& e) { return e.MenuTitle == t_ExecutionMenuTitle; });
 }
 
+bool t_RunInterruptWaiting() {
+  if (!t_MenuEventPending.load(std::memory_order_acquire)) return false;
+  std::lock_guard lock(t_MenuEventLock);
+  return std::any_of(t_MenuEventQueue.begin(), t_MenuEventQueue.end(), [](const t_MenuEvent& e) {
+    return e.MenuTitle == t_ExecutionMenuTitle && (e.ItemTitle == "Stop" || e.ItemTitle == "Reset");
+  });
+}
+
 void t_AppendEventFile(t_Event event) {
   {
     std::lock_guard lock(t_EventFileLock);
@@ -206,17 +214,25 @@ bool t_WaitForEvents(int64_t timeoutMs) {
 }
 
 void t_DialogPause() {
-  if (t_KeyEventPending || t_MouseEventPending || t_EventFilePending)
+  if (t_KeyEventPending || t_MouseEventPending || t_EventFilePending) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  else
-    t_WaitForEvents(30000);  // every key, click and document wakes it
+    return;
+  }
+  // Every key, click, document and menu choice wakes it.
+  InputSignal& s = inputSignal();
+  std::unique_lock lock(s.lock);
+  s.arrived.wait_for(lock, std::chrono::milliseconds(30000), [] {
+    return t_KeyEventPending || t_MouseEventPending || t_EventFilePending || t_RunInterruptWaiting();
+  });
 }
 
-bool t_WaitForKey(int64_t timeoutMs) {
+bool t_WaitForKey(int64_t timeoutMs) { return t_WaitForKeyOr(timeoutMs, nullptr); }
+
+bool t_WaitForKeyOr(int64_t timeoutMs, bool (*also)()) {
   InputSignal& s = inputSignal();
   std::unique_lock lock(s.lock);
   return s.arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
-                            [] { return t_KeyEventPending.load(); });
+                            [also] { return t_KeyEventPending.load() || (also && also()); });
 }
 
 bool t_WaitForInput(int64_t timeoutMs) {

@@ -147,12 +147,16 @@ bool t_WaitForInput(int64_t timeoutMs);
 // which leaves quit requests to the key loop).
 bool t_WaitForEvents(int64_t timeoutMs);
 // A dialog's pause between two looks at its input: asleep until a key, click
-// or document arrives; an event the dialog leaves pending (a click in another
-// window) gives a short pause instead, so the dialog does not spin.
+// or document arrives or a run's Stop or Reset waits; an event the dialog
+// leaves pending (a click in another window) gives a short pause instead, so
+// the dialog does not spin.
 void t_DialogPause();
 // The same wait for a key alone: clicks and documents that nobody takes
 // while it waits keep it asleep.
 bool t_WaitForKey(int64_t timeoutMs);
+// The same, ended too once `also` holds; it is looked at under the wait's
+// lock, so a post that makes it true is never slept through.
+bool t_WaitForKeyOr(int64_t timeoutMs, bool (*also)());
 
 // A processor's key wait (screen/keywait.h): asleep until a key, click or
 // menu choice is pending, until anything else is posted or woken (a
@@ -188,6 +192,10 @@ bool t_AppendExecutionEvent(t_MenuEvent event);
 // True while a choice of the menu waits to be taken: a wait inside one
 // instruction (a core's restart) ends for it, so that it is taken at once.
 bool t_ExecutionChoiceWaiting();
+// True while the menu's Stop or Reset waits to be taken (the desktop's quit
+// stops a run with Stop too). A dialog that a running program opened ends
+// for it as for Esc, so that the run loop takes it right after the service.
+bool t_RunInterruptWaiting();
 
 // --- consumers (the take rule: oldest event into the current record) -------
 // True when an event was taken; `taken` receives a copy when given.

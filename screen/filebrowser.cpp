@@ -290,6 +290,12 @@ std::string f_OpenDialog(uint8_t window, const std::string& startFolder, const s
   if (noWait) return "";
 
   for (;;) {
+    // A run's Stop or Reset (the desktop's quit too) closes a program's
+    // dialog as Esc does; the run loop takes the choice after it.
+    if (t_RunInterruptWaiting()) {
+      f_OpenDialogKey(window, 27);
+      break;
+    }
     if (t_MouseEventPending.load()) f_OpenDialogMouse(window, T);
     if (t_EventFilePending.load()) f_OpenDialogEventFile(window);
     t_DialogPause();

@@ -123,7 +123,7 @@ std::string f_NameDialog(uint8_t window, const std::string& label, const std::st
 
   for (;;) {
     t_InputEdit(window, 0);
-    const std::string k = t_GetKey(window);
+    const std::string k = t_DialogGetKey(window);
     if (k.empty()) continue;
     const int64_t c = asc(k);
     if (c == 13) break;
@@ -185,6 +185,11 @@ std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::s
     t_CursorOn(window);
     int64_t value = -1;
     while (value < 0) {
+      // A run's Stop or Reset closes a program's dialog as Esc does.
+      if (t_RunInterruptWaiting()) {
+        value = 27;
+        break;
+      }
       // Clicks and documents redraw the list: the cursor leaves the name
       // line for that and comes back after.
       if (t_MouseEventPending.load() || t_EventFilePending.load()) {

@@ -87,7 +87,10 @@ bool wroteObject(const asm_AssembleResult& result, const std::string& objectPath
 void offerRun(const asm_AssembleResult& result, const std::string& prompt) {
   const std::string objectPath = TavoliaObjectPath(TavoliaFolder, TavoliaFileName);
   if (!wroteObject(result, objectPath)) return;
-  if (t_AskYesNo(0, prompt, 'J', "/", 'N', true, "> ", true)) run(objectPath, runExecutionMenuHandler);
+  if (!t_AskYesNo(0, prompt, 'J', "/", 'N', true, "> ", true)) return;
+  // The end steps draw the document over window 0: a refusal's line stays
+  // until a key (or the desktop's quit, left to the key loop).
+  if (!run(objectPath, runExecutionMenuHandler)) t_GetKeyOrQuit(0);
 }
 
 // The assembler's statistics from their second line on (the first names the

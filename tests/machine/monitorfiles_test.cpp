@@ -15,6 +15,8 @@
 #include "machine/cop65.h"
 #include "machine/monitor.h"
 #include "machine/monitor65.h"
+#include "screen/events.h"
+#include "screen/menuitems.h"
 #include "tests/machine/machine_testing.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "vm/filesystem.h"
@@ -134,6 +136,34 @@ TEST_F(MonitorFiles, BinHexWriteKeepsObj) {
   type("y.txt");
   ret();
   EXPECT_EQ(command(0x1000, 0x100F, [] { cpu_Monitor_57("68QZ64", 6); }), "\rWrite 00001000.0000100F: y.txt.bin");
+}
+
+// During a run the menu "Ausführung"'s Stop (and the desktop's quit, which
+// stops the run with it) ends the 65 monitor's R and W dialogs as Esc does:
+// nothing is read or written, and the choice stays for the run loop.
+TEST_F(MonitorFiles, SixtyFiveStopDuringTheDialogCancels) {
+  for (const std::string typed : {"1000 R", "1000.10FFW"}) {
+    SCOPED_TRACE(typed);
+    t_ExecutionMenuOpen();
+    for (std::size_t i = 0; i < typed.size(); ++i)
+      mmu_SetByte(0x200 + static_cast<int64_t>(i), static_cast<uint8_t>(typed[i]), 1);
+    mmu_SetByte(0x200 + static_cast<int64_t>(typed.size()), 13, 1);
+    auto done = start([] {
+      CaptureOutput quiet;
+      cpu65_COP_1A();
+      return takeTextBuffer();
+    });
+    ASSERT_TRUE(waitFor([] { return t_GetScreen(0, "\n").find(" Objekte") != std::string::npos; }));
+    t_MenuEvent stop;
+    stop.Kind = 3;
+    stop.MenuTitle = t_ExecutionMenuTitle;
+    stop.ItemTitle = "Stop";
+    ASSERT_TRUE(t_AppendExecutionEvent(stop));
+    EXPECT_EQ(finish(done, 10000), "\rCancel.");
+    EXPECT_TRUE(t_RunInterruptWaiting());
+    t_ExecutionMenuClose();
+    EXPECT_TRUE(namesIn(root_).empty());
+  }
 }
 
 TEST_F(MonitorFiles, ReadRawAtItsDefaultAndEsc) {

@@ -132,7 +132,7 @@ TEST_F(Runner, HelloThroughStandardOutputWithAnExactInstructionCount) {
   ASSERT_EQ(obj, dir_ + "hello.obj");
   CaptureOutput out;
   // The name without ".obj" and in upper case finds the same file.
-  program([&] { run(dir_ + "hello.OBJ", runExecutionMenuHandler); });
+  EXPECT_TRUE(program([&] { return run(dir_ + "hello.OBJ", runExecutionMenuHandler); }));
   const std::string text = out.text();
   EXPECT_NE(text.find("hello starting at address $001000, end of corvanic-memory = $" +
                       hexstring(hex6text, t_param_highmemory.load()) + "\n"),
@@ -256,43 +256,46 @@ TEST_F(Runner, FailuresAreOneLineInTheWindowAndKeepTheTitle) {
   const std::string hello = assemble("hello", kHello);
   struct Row {
     const char* what;
-    std::function<void()> call;
+    std::function<bool()> call;
     std::string message;
   };
   const std::vector<Row> rows = {
-      {"missing object", [&] { run(dir_ + "nothing", runExecutionMenuHandler); },
+      {"missing object", [&] { return run(dir_ + "nothing", runExecutionMenuHandler); },
        "*** run: Object file does not exist"},
-      {"folder", [&] { run(dir_ + "folder", runExecutionMenuHandler); },
+      {"folder", [&] { return run(dir_ + "folder", runExecutionMenuHandler); },
        "*** run: Object file does not exist"},
-      {"unknown cpu", [&] { run(object("z.obj", "Z80", 0x1000), runExecutionMenuHandler); },
+      {"unknown cpu", [&] { return run(object("z.obj", "Z80", 0x1000), runExecutionMenuHandler); },
        "*** run: Object file with unknown cpu-type"},
-      {"missing 65 object", [&] { run65x(dir_ + "nothing", runExecutionMenuHandler); },
+      {"missing 65 object", [&] { return run65x(dir_ + "nothing", runExecutionMenuHandler); },
        "*** Could not run 65x program, object file not found"},
       {"missing ROM",
        [&] {
          cpu65_ROMFolder = dir_;
-         run(hello, runExecutionMenuHandler);
+         const bool ran = run(hello, runExecutionMenuHandler);
          cpu65_ROMFolder = kTestRom;
+         return ran;
        },
        "*** Could not run 65x program, Halvex65 file not found"},
-      {"wrong cpu", [&] { run65x(object("q.obj", "68QZ64", 0x1000), runExecutionMenuHandler); },
+      {"wrong cpu", [&] { return run65x(object("q.obj", "68QZ64", 0x1000), runExecutionMenuHandler); },
        "*** Could not run 65x program, program has wrong cpu-type"},
-      {"above $FFFF", [&] { run(object("far.obj", "65x", 0x10000), runExecutionMenuHandler); },
+      {"above $FFFF", [&] { return run(object("far.obj", "65x", 0x10000), runExecutionMenuHandler); },
        "*** Could not run 65x program, start address above $FFFF"},
-      {"missing 68QZ64 object", [&] { run68QZ64(dir_ + "nothing", runExecutionMenuHandler); },
+      {"missing 68QZ64 object", [&] { return run68QZ64(dir_ + "nothing", runExecutionMenuHandler); },
        "*** Could not run 68QZ64 program, object file not found"},
       {"missing 68QZ64 ROM",
        [&] {
          cpu68_ROMFolder = dir_;
-         run(object("q.obj", "68QZ64", 0x1000), runExecutionMenuHandler);
+         return run(object("q.obj", "68QZ64", 0x1000), runExecutionMenuHandler);
        },
        "*** Could not run 68QZ64 program, Halvex68 file not found"},
   };
   for (const Row& row : rows) {
     t_Print(0, std::string("\x0C"));
     CaptureOutput out;
-    program(row.call);
+    // The caller learns of the refusal, and standard output has its line.
+    EXPECT_FALSE(program(row.call)) << row.what;
     EXPECT_EQ(shown(1), row.message) << row.what;
+    EXPECT_NE(out.text().find(row.message + "\n"), std::string::npos) << row.what << out.text();
     EXPECT_EQ(t_Vpos(0), 2) << row.what;
     EXPECT_EQ(title(), "Dokument") << row.what;
     EXPECT_EQ(out.text().find("CPU 65VU24: "), std::string::npos) << row.what;
@@ -499,7 +502,7 @@ TEST_F(Runner68, FilesThatDidNotLoadWholeAreRefusedWithTheirCause) {
     CaptureOutput out;
     // A file let through would run on (NOPs, or the ROM's monitor after an
     // exception): the menu stops such a run, so the row fails, and at once.
-    auto running = start([&] { run(dir_ + row.file, runExecutionMenuHandler); });
+    auto running = start([&] { return run(dir_ + row.file, runExecutionMenuHandler); });
     const auto ended = [&running] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
     ASSERT_TRUE(waitFor([&] {
       if (ended()) return true;
@@ -512,9 +515,10 @@ TEST_F(Runner68, FilesThatDidNotLoadWholeAreRefusedWithTheirCause) {
       }
       return false;
     })) << row.file;
-    finish(running);
+    EXPECT_FALSE(finish(running)) << row.file;
     fs::remove(dir_ + row.file);
     EXPECT_EQ(shown(1), row.message) << row.file;
+    EXPECT_NE(out.text().find(row.message + "\n"), std::string::npos) << row.file << out.text();
     EXPECT_EQ(shown(2), "") << row.file;  // nothing the loader stored shows
     EXPECT_EQ(title(), "Dokument") << row.file;
     EXPECT_EQ(out.text().find("starting at address"), std::string::npos) << row.file;

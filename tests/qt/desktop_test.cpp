@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/qt/qt_single.h"
 #include "platform/qt/qt_windows.h"
@@ -31,6 +32,7 @@
 #include "tools/threads.h"
 #include "screen/lineinput.h"
 #include "tests/screen/screen_reset.h"
+#include "tests/temp_folder.h"
 #include "wordprocessor/input.h"
 #include "wordprocessor/mainprogram.h"
 #include "wordprocessor/state.h"
@@ -236,6 +238,40 @@ TEST(Desktop, SigtermAndSighupAskToSaveAChangedDocumentAsTheQuitDoes) {
     });
     EXPECT_TRUE(t_ProgramEnded.load());
   }
+}
+
+// SIGTERM while a program from "A" waits in its file dialog: the dialog
+// closes as Esc closes it, the run ends at once, and the quit goes on (the
+// document is unchanged, so the word processor ends). The program loops for
+// ever once the dialog has answered, so only the stop ends the run.
+TEST(Desktop, SigtermEndsTheRunOfAProgramWaitingInItsFileDialog) {
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  TempFolder folder("tavolia-dialogquit");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string source = (folder.path() / "x.asm").string();
+  std::ofstream(source, std::ios::binary) << "CPU 68QZ64\rORG $2000\rCOP #$86\rLBL LOOP\rBRA LOOP";
+  QtBackend* b = installDesktop();
+  t_SetProgram(mainprogram);
+  CaptureOutput out;
+  runApp(b, {"tavolia", source}, [&] {
+    auto screen = [] { return t_MemoryInitialized.load() ? t_GetScreen(0, "\r") : std::string(); };
+    auto shows = [&](const std::string& text) { return screen().find(text) != std::string::npos; };
+    // The file named at the start comes up in place of the title screen.
+    ASSERT_TRUE(waitFor([&] { return shows("LBL LOOP") && TavoliaWaitingForInput.load(); })) << screen();
+    t_KeyEventPostString("\x11" "a");
+    ASSERT_TRUE(waitFor([&] { return shows("Assembliertes Programm starten"); })) << screen();
+    t_KeyEventPostString("j");
+    ASSERT_TRUE(waitFor([&] { return shows(" Objekte"); })) << screen();
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    const bool ended = waitFor([&] { return out.text().find("CPU 68QZ64: ") != std::string::npos; }, 2000);
+    EXPECT_TRUE(ended) << screen();
+    // A dialog the signal did not reach is closed as a person would, so that
+    // the program ends before the next test.
+    if (!ended) t_KeyEventPostString("\x1b");
+    EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }));
+  });
+  EXPECT_TRUE(t_ProgramEnded.load());
 }
 
 // The part of the screen a widget covers.

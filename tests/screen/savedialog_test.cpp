@@ -6,13 +6,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <limits>
 
 #include "platform/platform.h"
 #include "screen/catalog.h"
+#include "screen/events.h"
 #include "screen/filebrowser.h"
 #include "screen/lineinput.h"
+#include "screen/menuitems.h"
 #include "tests/screen/catalog_fixture.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "tools/strings.h"
@@ -331,6 +334,43 @@ TEST_F(SaveDialogTest, KeyResults) {
   for (const Row& r : {Row{0, 0}, Row{'q', 'q'}, Row{10, 10}, Row{7, 7}, Row{13, 13}, Row{27, 27}})
     EXPECT_EQ(f_SaveDialogKey(0, r.code), r.result) << r.code;
   EXPECT_EQ(f_CatSelected, 0);
+}
+
+// A dialog that a running program opened ends on the run's Stop or Reset as
+// Esc ends it, whatever it holds, and leaves the choice for the run loop; a
+// choice that comes while it waits wakes it.
+TEST_F(SaveDialogTest, ARunsStopOrResetEndsEachDialogAsEsc) {
+  const std::string folder = home_->folder();
+  struct Dialog {
+    const char* name;
+    std::function<std::string()> show;
+    const char* drawn;  // a text the dialog shows once it waits
+  };
+  const std::vector<Dialog> dialogs = {
+      {"open", [=] { return f_OpenDialog(0, folder, "Öffnen", "", 5, 10, 60, false, false); }, " Objekte"},
+      {"save", [=] { return f_SaveDialog(0, folder, "Sichern", "Name:", "neu.txt", 5, 13, 60, false); },
+       " Objekte"},
+      {"name", [] { return f_NameDialog(0, "Dateiname:", "neu.txt", 20, 60, false); }, "Dateiname:"},
+  };
+  for (const char* item : {"Stop", "Reset"}) {
+    for (const Dialog& dialog : dialogs) {
+      SCOPED_TRACE(std::string(dialog.name) + " " + item);
+      t_ExecutionMenuOpen();
+      auto done = start(dialog.show);
+      ASSERT_TRUE(waitFor([&] { return t_GetScreen(0, "\n").find(dialog.drawn) != std::string::npos; }));
+      t_MenuEvent choice;
+      choice.Kind = 3;
+      choice.MenuTitle = t_ExecutionMenuTitle;
+      choice.ItemTitle = item;
+      ASSERT_TRUE(t_AppendExecutionEvent(choice));
+      // Well inside the 30 s a dialog's wait sleeps when nothing wakes it.
+      EXPECT_EQ(finish(done, 10000), "");
+      EXPECT_EQ(t_GetScreen(0, "\n").find(dialog.drawn), std::string::npos);
+      EXPECT_TRUE(t_RunInterruptWaiting());
+      t_ExecutionMenuClose();
+      EXPECT_FALSE(t_RunInterruptWaiting());
+    }
+  }
 }
 
 }  // namespace

@@ -415,5 +415,140 @@ INSTANTIATE_TEST_SUITE_P(Targets, QuitDuringARun, ::testing::Bool(),
                            return std::string(info.param ? "68QZ64" : "65VU24");
                          });
 
+// A program the runner refuses: its line stays on window 0 until a key, and
+// only then do the end steps draw the document over it; standard output (and
+// the console that copies it) has the line too. One row per cause the
+// assembler can give a program.
+struct RefusedRow {
+  const char* name;
+  std::vector<std::string> lines;
+  const char* line;
+};
+
+void PrintTo(const RefusedRow& row, std::ostream* os) { *os << row.name; }
+
+class RefusedRun : public AssembleFromTheDocument, public ::testing::WithParamInterface<RefusedRow> {};
+
+// The program waits for a key with its cursor shown in window 0.
+bool cursorShown() {
+  t_VideoGuard guard(t_VideoLock);
+  return t_WindowTable[0].TextCursorLevel > 0;
+}
+
+TEST_P(RefusedRun, LeavesItsLineUntilAKey) {
+  start();
+  CaptureOutput out;
+  typeAndSave(GetParam().lines);
+  assemble();
+  const std::string line = GetParam().line;
+  // The program either waits for the key with the line shown, or has gone
+  // back to the document.
+  ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [&] { return (shows(line) && cursorShown()) || caughtUp(); }))
+      << screenRows(1, 50);
+  EXPECT_TRUE(shows(line)) << screenRows(1, 50);
+  EXPECT_FALSE(caughtUp());
+  EXPECT_NE(out.text().find(line + "\n"), std::string::npos) << out.text();
+  // The key goes to the wait, not into the document.
+  ASSERT_TRUE(keys({key("x")})) << screenRows(1, 50);
+  EXPECT_FALSE(shows(line));
+  EXPECT_EQ(screenRows(10, 10).substr(0, 10), "CPU 65VU24");
+  EXPECT_EQ(t_WindowTitle(0), "x.asm");
+  EXPECT_FALSE(TavoliaModified);
+}
+
+// The desktop's quit ends the wait after a refusal, and the word processor
+// goes on with its quit: here the save question of the changed document.
+TEST_F(AssembleFromTheDocument, TheQuitEndsTheWaitAfterARefusal) {
+  start();
+  typeAndSave({"CPU 65VU24", "ORG $20000", "RTS"});
+  ASSERT_TRUE(keys({ret()}));  // changed, so the quit asks and the test process stays
+  assemble();
+  const std::string line = "*** Could not run 65x program, start address above $FFFF";
+  ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [&] { return (shows(line) && cursorShown()) || caughtUp(); }))
+      << screenRows(1, 50);
+  ASSERT_FALSE(caughtUp());
+  // A quit that goes through after a failure ends the program thread, not
+  // the test process.
+  hb_->runOnMainSync([] { platform_handlers().willTerminate = nullptr; });
+  ASSERT_TRUE(hb_->injectMenuChoice({"Tavolia", "Tavolia beenden"}));
+  ASSERT_TRUE(hb_->waitUntil([] { return shows("Aktuellen Text vorher speichern?"); }, 10000))
+      << screenRows(1, 50);
+  ASSERT_TRUE(keys({esc()}));
+  EXPECT_FALSE(t_ProgramEnded.load());
+  EXPECT_TRUE(TavoliaModified);
+  EXPECT_EQ(screenRows(10, 10).substr(0, 10), "CPU 65VU24");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, RefusedRun,
+    ::testing::Values(
+        RefusedRow{"StartAboveFFFF",
+                   {"CPU 65VU24", "ORG $20000", "LDA #65", "COP #$02", "LBL WAIT", "COP #$06", "CMP #$FF",
+                    "BEQ WAIT", "RTS"},
+                   "*** Could not run 65x program, start address above $FFFF"},
+        RefusedRow{"NotStoredWhole",
+                   {"CPU 65VU24", "ORG $FFFFFA", "LDA #65", "COP #$02", "LDA #66", "COP #$02", "NOP", "NOP"},
+                   "*** Could not run 65x program, x.obj could not be stored whole"}),
+    [](const ::testing::TestParamInfo<RefusedRow>& info) { return std::string(info.param.name); });
+
+// A program's file dialog ends on the menu "Ausführung"'s Stop and on the
+// desktop's quit (Alt+Q; SIGTERM, SIGHUP and the session's end take the same
+// way) as Esc ends it, and the run ends at once after it: the program loops
+// for ever once the dialog has answered, so only the stop ends it.
+struct DialogRow {
+  const char* name;
+  bool qz;             // the program runs on the 68QZ64, else on the 65VU24
+  const char* service;  // the dialog's COP
+  bool quit;           // Alt+Q, else Stop
+};
+
+void PrintTo(const DialogRow& row, std::ostream* os) { *os << row.name; }
+
+class StopInAProgramsDialog : public AssembleFromTheDocument, public ::testing::WithParamInterface<DialogRow> {};
+
+TEST_P(StopInAProgramsDialog, EndsTheDialogAndTheRun) {
+  const DialogRow& row = GetParam();
+  start();
+  const std::string cop = std::string("COP #") + row.service;
+  typeAndSave({row.qz ? "CPU 68QZ64" : "CPU 65VU24", "ORG $2000", cop, "LBL LOOP", "BRA LOOP"});
+  ASSERT_TRUE(keys({ret()}));  // changed, so the quit asks and the test process stays
+  CaptureOutput out;
+  assemble();
+  const std::string speed = row.qz ? "CPU 68QZ64: " : "CPU 65VU24: ";
+  // The dialog stands once its list is drawn, or (the name alone) once it
+  // waits for a key during the run.
+  const bool nameAlone = std::string(row.service) == "$88";
+  const auto dialogShown = [&] {
+    return nameAlone ? cursorShown() && t_WindowTitle(0).find("Zum Abbrechen") != std::string::npos
+                     : shows(" Objekte");
+  };
+  ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, dialogShown)) << screenRows(1, 50);
+  // A quit that goes through after a failure (the save question answered
+  // "N" on the way back) ends the program thread, not the test process.
+  if (row.quit) hb_->runOnMainSync([] { platform_handlers().willTerminate = nullptr; });
+  ASSERT_TRUE(hb_->injectMenuChoice(row.quit ? std::vector<std::string>{"Tavolia", "Tavolia beenden"}
+                                             : std::vector<std::string>{"Ausführung", "Stop"}));
+  ASSERT_TRUE(hb_->waitUntil([&] { return out.text().find(speed) != std::string::npos; }, 2000))
+      << screenRows(1, 50);
+  if (row.quit) {
+    ASSERT_TRUE(hb_->waitUntil([] { return shows("Aktuellen Text vorher speichern?"); })) << screenRows(1, 50);
+    ASSERT_TRUE(keys({esc()}));
+  } else {
+    ASSERT_TRUE(hb_->waitUntil(caughtUp)) << screenRows(1, 50);
+  }
+  EXPECT_FALSE(dialogShown());
+  EXPECT_EQ(count(out.text(), speed), 1u) << out.text();
+  EXPECT_TRUE(TavoliaModified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, StopInAProgramsDialog,
+                         ::testing::Values(DialogRow{"Open68QZ64Stop", true, "$86", false},
+                                           DialogRow{"Open68QZ64AltQ", true, "$86", true},
+                                           DialogRow{"Save68QZ64Stop", true, "$87", false},
+                                           DialogRow{"File68QZ64AltQ", true, "$88", true},
+                                           DialogRow{"Open65VU24Stop", false, "$86", false},
+                                           DialogRow{"Save65VU24AltQ", false, "$87", true}),
+                         [](const ::testing::TestParamInfo<DialogRow>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tav

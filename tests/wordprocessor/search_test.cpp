@@ -745,7 +745,7 @@ TEST_P(SearchMenuTest, StaysOpenOnlyWithTheHelpRows) {
   TavoliaSearchText = Text("abc");
   TavoliaHeaderRows = c.headerRows;
   TavoliaEnterMenu(kTavoliaSuchen);
-  EXPECT_EQ(TavoliaSearchMenu(c.key), c.result);
+  EXPECT_EQ(program([&] { return TavoliaSearchMenu(c.key); }), c.result);
   EXPECT_EQ(TavoliaMenuState, c.stateAfter);
 }
 

@@ -26,6 +26,7 @@
 #include "machine_testing.h"
 #include "screen/events.h"
 #include "screen/printer.h"
+#include "tests/assembled_object.h"
 #include "tests/cpu68/cpu68_fixture.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "tools/numbers.h"
@@ -513,6 +514,20 @@ class Cop68Files : public Cop68 {
   void useRoot() { useFileSystemRoot(root_); }
   static int64_t name(int64_t address, const std::string& text) { return vmString(address, text); }
   std::string host(const std::string& n) { return hostFile(root_ / n); }
+  // The lines assembled (the object saved in the root) and run on core 0
+  // from $1000 for at most `steps` instructions, R5 = -1 before: the
+  // programs leave 0 there, or $DEAD where a command failed.
+  void runProgram(const std::vector<std::string>& lines, int64_t steps) {
+    const asm_AssembleResult r = assembleObject(root_.string() + "/", "probe", lines);
+    ASSERT_EQ(asm_ErrorCount, 0) << r.Report.Elements;
+    useRoot();  // the processor directive started the machine in the product root
+    setReg(cpu68_RegSR, cpu68_SR_S);
+    setReg(cpu68_RegSP, kStack);
+    setReg(cpu68_RegPC, 0x1000);
+    setReg(5, -1);
+    CaptureOutput quiet;
+    cpu68_RunFor(steps);
+  }
   fs::path root_;
 };
 
@@ -622,24 +637,8 @@ TEST_F(Cop68Files, AProgramDeletesByA32BitNameAddress) {
       "CPU 68QZ64", "ORG $1000",  "MOVE.X #$FFFFFFFFFFFFFFFF,0", "MOVE.L #NAME,0",    "COP FSDelete",
       "BNE.W FAIL", "CLR.X R5",   "STOP",                        "LBL FAIL",          "MOVE.X #$DEAD,R5",
       "STOP",       "LBL NAME",   "DCB 8",                       "BCH \"gone.txt\""};
-  std::string source;
-  for (const std::string& l : lines) source += l + "\r";
-  {
-    CaptureOutput quiet;
-    asm_ResetDefaults();
-    asm_OptPrinter = 0;
-    asm_OptBinarySave = 0;
-    const asm_AssembleResult r = asm_Assemble(Text(source), (root_ / "gone.asm").string(), 139);
-    ASSERT_EQ(asm_ErrorCount, 0) << r.Report.Elements;
-  }
-  useRoot();  // the processor directive started the machine in the product root
-  setReg(cpu68_RegSR, cpu68_SR_S);
-  setReg(cpu68_RegSP, kStack);
-  setReg(cpu68_RegPC, 0x1000);
-  setReg(5, -1);
-  CaptureOutput out;
-  cpu68_RunFor(1000);
-  EXPECT_EQ(reg(5), 0) << out.text();
+  runProgram(lines, 1000);
+  EXPECT_EQ(reg(5), 0);
   EXPECT_FALSE(fs::exists(root_ / "gone.txt"));
 }
 
@@ -658,23 +657,7 @@ TEST_F(Cop68Files, AProgramRoundTripsAFile) {
       "STOP",             "LBL FAIL",          "MOVE.X #$DEAD,R5", "STOP",             "LBL NAME",
       "DCB 9",            "BCH \"probe.txt\"", "LBL TEXT",         "DCB 8",            "BCH \"Gr\xFC\xDF" "e 68\"",
   };
-  std::string source;
-  for (const std::string& l : lines) source += l + "\r";
-  {
-    CaptureOutput quiet;
-    asm_ResetDefaults();
-    asm_OptPrinter = 0;
-    asm_OptBinarySave = 0;
-    const asm_AssembleResult r = asm_Assemble(Text(source), (root_ / "probe.asm").string(), 139);
-    ASSERT_EQ(asm_ErrorCount, 0) << r.Report.Elements;
-  }
-  useRoot();  // the processor directive started the machine in the product root
-  setReg(cpu68_RegSR, cpu68_SR_S);
-  setReg(cpu68_RegSP, kStack);
-  setReg(cpu68_RegPC, 0x1000);
-  setReg(5, -1);
-  CaptureOutput quiet;
-  cpu68_RunFor(10000);
+  runProgram(lines, 10000);
   EXPECT_EQ(reg(5), 0);
   EXPECT_EQ(host("probe.txt"), "Gr\xFC\xDF" "e 68");
   std::string read;

@@ -1,11 +1,13 @@
 // The 68QZ64 file-system commands $80-$9E: arguments from the block at VM
-// address $0000 (64-bit words at $00, $08, $10; single bytes), the file
+// address $0000 (64-bit words at $00, $08, $10; single bytes; FSDelete
+// alone takes its name's address as the 32-bit word at $00), the file
 // system's operation, and the flags from its result: a flag result sets Z
 // alone (N cleared, V kept), a word result Z from bit 0 and V (end of file)
 // from bit 8. Results land at $0000, $0001 and the area at $0200.
 #include "machine/cop68.h"
 #include "vm/filesystem.h"
 #include "vm/fsservices.h"
+#include "vm/mmu.h"
 
 namespace tav {
 
@@ -16,6 +18,9 @@ constexpr int64_t kCPUType = 6;
 
 int64_t W(int64_t address) { return cpu68_COPWord(address); }
 int64_t B(int64_t address) { return cpu68_COPByte(address); }
+// A 32-bit word, unsigned; a word that cannot be read gives the accessor's
+// failure value, which reaches no memory either.
+int64_t L(int64_t address) { return mmu_GetLong(address, 1); }
 
 using FlagCommand = bool (*)();
 using WordCommand = uint16_t (*)();
@@ -36,8 +41,9 @@ FlagCommand flagCommand(int64_t n) {
     case 0x8B: return [] { return FSClose(B(0x00)); };
     case 0x8C: return [] { return FSFlush(B(0x00)); };
     case 0x8F: return [] { return FSFreNextBuf(); };
-    // The name's address is the 64-bit word at $0000, as for every other command.
-    case 0x98: return [] { return FSDelete(W(0x00)); };
+    // The one command whose name address is a 32-bit word, as programs
+    // written for this machine's file services pass it.
+    case 0x98: return [] { return FSDelete(L(0x00)); };
     case 0x99: return [] { return FSRename(W(0x00), W(0x08)); };
     case 0x9A: return [] { return FSLock(W(0x00), B(0x08)); };
     case 0x9B: return [] { return FSBinInfo(W(0x00), B(0x08), kResultArea); };

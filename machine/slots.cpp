@@ -77,15 +77,6 @@ void slot_PutStandardOutput(int64_t value, int64_t mask) {
   else printraw(std::string("^") + static_cast<char>(c + 64));
 }
 
-int64_t slot_GetPrinter() {
-  std::lock_guard<std::mutex> guard(p_PrinterMutex);
-  std::string& b = p_PrinterBuffer.Elements;
-  if (b.empty()) return 0;
-  const auto c = static_cast<uint8_t>(b.front());
-  b.erase(0, 1);
-  return c == 10 ? 13 : c;
-}
-
 namespace {
 
 int64_t takePasteboard(int64_t mask) {
@@ -107,9 +98,11 @@ int64_t slot_GetPasteboardByte() { return takePasteboard(0xFF); }
 // one step on the main thread under the buffer's lock, where the update
 // task shows the buffer too; so nothing printed is lost however far the
 // view lags. A whole character is taken, so the rest stays valid UTF-8.
-int64_t slot_TakePrinterText() {
+// Both machines take it so: what one program took, the next one's read
+// does not give again.
+int64_t slot_TakePrinterText(int64_t none) {
   constexpr int kPrinterWindow = 9;
-  int64_t c = 0xFF;
+  int64_t c = none;
   bool viewExists = true;
   plat_runOnMainSync([&c, &viewExists] {
     PlatformBackend* backend = platform_backend();

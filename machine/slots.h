@@ -23,8 +23,6 @@ void slot_PutPasteboard(int64_t value, int64_t mask = 0x7F);
 // "^" and the letter for other control codes.
 void slot_PutStandardOutput(int64_t value, int64_t mask = 0x7F);
 
-// The printer buffer's first byte, removed (10 becomes 13); 0 when empty.
-int64_t slot_GetPrinter();
 // The pasteboard's first character mod 128 (10 becomes 13), removed from
 // it; $FF when the pasteboard holds no text.
 int64_t slot_GetPasteboard();
@@ -33,8 +31,8 @@ int64_t slot_GetPasteboardByte();
 // The printer's text, which the buffer is made to hold first: the buffer
 // itself while the view has not shown all of it yet, else the view's text.
 // Its first character AND $FF (10 becomes 13), removed from buffer and view
-// alike; $FF when the text is empty. Nothing printed is lost, however far
-// the view lags behind the buffer.
-int64_t slot_TakePrinterText();
+// alike; `none` when the text is empty (the 68QZ64 reads $FF, the 65 0).
+// Nothing printed is lost, however far the view lags behind the buffer.
+int64_t slot_TakePrinterText(int64_t none);
 
 }  // namespace tav

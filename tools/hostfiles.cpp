@@ -93,33 +93,70 @@ int readall(const std::string& path, std::string& out, std::uintmax_t limit = UI
 
 using Fallback = std::string (*)(std::string_view);
 
+struct Decoded {
+  std::string Text;
+  const char* Encoding;  // the name lastencoding() gives it
+  bool Fallback;         // read in the single-byte fallback
+};
+
+// The bytes at the end of a file's head that begin a UTF-8 character the
+// head cuts off: a lead byte with fewer continuation bytes than it
+// announces.
+std::size_t cututf8(std::string_view bytes) {
+  for (std::size_t k = 1; k <= 3 && k <= bytes.size(); ++k) {
+    const auto c = static_cast<uint8_t>(bytes[bytes.size() - k]);
+    if ((c & 0xC0) == 0x80) continue;
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return length > k ? k : 0;
+  }
+  return 0;
+}
+
+// The same for UTF-16 after a byte-order mark: half a unit, and a high
+// surrogate whose low one the head cuts off.
+std::size_t cututf16(std::string_view bytes) {
+  std::size_t cut = bytes.size() % 2;
+  const std::size_t end = bytes.size() - cut;
+  if (end >= 4) {
+    const bool little = static_cast<uint8_t>(bytes[0]) == 0xFF;
+    const auto b = [&](std::size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    const unsigned unit = little ? b(end - 2) | b(end - 1) << 8 : b(end - 2) << 8 | b(end - 1);
+    if (unit >= 0xD800 && unit <= 0xDBFF) cut += 2;
+  }
+  return cut;
+}
+
 // The bytes of a file as a string: UTF-8, else UTF-16 after its byte-order
-// mark, else (with the routine's line saying they are no UTF-8, the file
-// shown as `shown`) the single-byte fallback.
-std::string decodestring(std::string bytes, const char* prefix, const std::string& shown, Fallback fallback,
-                         const char* fallbackname) {
-  if (isvalidutf8(bytes)) {
-    setlastencoding("NSUTF8StringEncoding");
-    return bytes;
+// mark, else the single-byte fallback. Bytes that are only the head of a
+// longer file may end inside a character: that character is left out
+// rather than taken for the sign of another encoding.
+Decoded decodestring(std::string bytes, Fallback fallback, const char* fallbackname, bool head = false) {
+  const std::string_view all(bytes);
+  if (const std::size_t cut = head ? cututf8(all) : 0; isvalidutf8(all.substr(0, all.size() - cut))) {
+    bytes.resize(bytes.size() - cut);
+    return {std::move(bytes), "NSUTF8StringEncoding", false};
   }
   // A file that announces UTF-16 with its byte-order mark is read so: as a
   // single-byte text it would be the mark's two characters and a NUL
   // beside every letter.
-  if (std::string text; utf16toutf8(bytes, text)) {
-    setlastencoding("NSUTF16StringEncoding");
-    return text;
-  }
-  printparts(prefix, hosterrordescription(EILSEQ, shown));
-  setlastencoding(fallbackname);
-  return fallback(bytes);
+  const std::size_t cut = head ? cututf16(all) : 0;
+  if (std::string text; utf16toutf8(all.substr(0, all.size() - cut), text))
+    return {std::move(text), "NSUTF16StringEncoding", false};
+  return {fallback(bytes), fallbackname, true};
 }
 
 // A failed read is tried once more, as the single-byte encoding: a second
-// line when that fails too.
+// line when that fails too. A text read in the single-byte encoding is
+// announced by the routine's line, as these two routines always did.
 std::string readstring(const std::string& path, const char* prefix, Fallback fallback, const char* fallbackname) {
   std::string bytes;
   int err = readall(path, bytes);
-  if (err == 0) return decodestring(std::move(bytes), prefix, path, fallback, fallbackname);
+  if (err == 0) {
+    Decoded decoded = decodestring(std::move(bytes), fallback, fallbackname);
+    if (decoded.Fallback) printparts(prefix, hosterrordescription(EILSEQ, path));
+    setlastencoding(decoded.Encoding);
+    return std::move(decoded.Text);
+  }
   printparts(prefix, hosterrordescription(err, path));
   err = readall(path, bytes);
   if (err != 0) {
@@ -987,8 +1024,16 @@ int getstringfromheldfile(const HeldRegularFile& file, std::string& text) {
     text.clear();
     return err;
   }
-  text = decodestring(std::move(bytes), prefix, file.Name, macromantoutf8, "NSMacOSRomanStringEncoding");
+  // Any bytes are a text in Mac OS Roman: a program file that is no UTF-8
+  // (a raw binary) is read so without a word.
+  Decoded decoded = decodestring(std::move(bytes), macromantoutf8, "NSMacOSRomanStringEncoding");
+  setlastencoding(decoded.Encoding);
+  text = std::move(decoded.Text);
   return 0;
+}
+
+std::string decodefilehead(std::string bytes) {
+  return decodestring(std::move(bytes), macromantoutf8, "NSMacOSRomanStringEncoding", true).Text;
 }
 
 bool heldfileholds(const HeldRegularFile& file, std::string_view bytes) {

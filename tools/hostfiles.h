@@ -249,9 +249,16 @@ struct HeldRegularFile {
 // for a file that may not be read, EFBIG for one that grew past Limit since
 // it was held, ENOENT for a file not held as kRegular), an empty `text` and
 // one line naming the file by Name. A file that cannot be read whole is
-// never taken for an empty one.
+// never taken for an empty one. A text that is no UTF-8 is read as Mac OS
+// Roman without getstringfromfile's line: any bytes are a text there (a
+// raw program file), so that is no error.
 int getstringfromheldfile(const HeldRegularFile& file, std::string& text);
 int gettextfromheldfile(const HeldRegularFile& file, Text& text);
+// The first bytes of a longer text file decoded as getstringfromheldfile
+// decodes the whole file (UTF-8, else UTF-16 after its byte-order mark,
+// else Mac OS Roman), less a character cut at their end; lastencoding()
+// stays as it was.
+std::string decodefilehead(std::string bytes);
 // Whether the held file holds exactly `bytes`: read in pieces into room of a
 // fixed size, so asking costs no room of the file's size. False, without a
 // line, when it holds other bytes or cannot be read.

@@ -430,6 +430,14 @@ std::optional<std::string> FSResolveName(std::string_view service, const std::st
   return path;
 }
 
+std::optional<std::string> FSNameAt(std::string_view service, int64_t address) {
+  std::string name;
+  if (mmu_ReadString(address, name)) return name;
+  FSError = FSErrorNotStored;
+  printparts(service, ": Name at $", textstring(hextext(address)), " could not be read (no memory there).");
+  return std::nullopt;
+}
+
 bool FSErrorCommand() {
   mmu_SetByte(0x0000, FSError & 0xFF, 1);
   return FSError == 0;
@@ -450,7 +458,9 @@ bool FSGetPrefix(int64_t address) {
 }
 
 bool FSSetPrefix(int64_t address) {
-  const std::string prefix = mmu_GetString(address);
+  const auto given = FSNameAt("FSSetPrefix", address);
+  if (!given) return false;
+  const std::string& prefix = *given;
   if (!FSPathInsideRoot(prefix)) {
     printparts("FSSetPrefix: Prefix \xE2\x80\x9E", prefix,
                "\xE2\x80\x9C lies outside the file system's root folder.");

@@ -51,8 +51,9 @@ struct cpu_File {
 
 inline constexpr int64_t FSSlotCount = 16;
 // The error number for a result that could not be stored whole in the
-// program's memory (an unmapped page, past the end): BasicErr's "Out of
-// memory", as for a program that does not fit.
+// program's memory (an unmapped page, past the end), or a name that could
+// not be read whole from it: BasicErr's "Out of memory", as for a program
+// that does not fit.
 inline constexpr int64_t FSErrorNotStored = 77;
 
 // --- module state -----------------------------------------------------------------
@@ -141,6 +142,11 @@ std::optional<std::string> FSCheckPath(std::string_view service, const std::stri
 // FSPrefix + name when that lies inside (FSPathInsideRoot); otherwise one
 // line naming the service, FSError 6 (as for a prefix outside), and nullopt.
 std::optional<std::string> FSResolveName(std::string_view service, const std::string& name);
+// The file name a program passed as a VM string at address; nullopt after
+// FSErrorNotStored and a line naming the service and the address when it
+// does not lie whole in memory: a name cut short would name another file,
+// and no name at all the prefix's folder.
+std::optional<std::string> FSNameAt(std::string_view service, int64_t address);
 
 // --- the commands served on this state -------------------------------------------------
 // $80: writes the low byte of FSError at $0000; true (Z) when FSError is 0.

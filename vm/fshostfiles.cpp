@@ -124,7 +124,9 @@ int readHeld(const FSHeld& file, const std::string& name, std::string& text, boo
 }  // namespace
 
 bool FSDelete(int64_t nameAddress) {
-  const std::string name = mmu_GetString(nameAddress);
+  const auto given = FSNameAt("FSDelete", nameAddress);
+  if (!given) return false;
+  const std::string& name = *given;
   const auto path = existingFile("FSDelete", name);
   if (!path) return false;
   // The name is removed from its folder as held beneath the root: a link
@@ -141,8 +143,12 @@ bool FSDelete(int64_t nameAddress) {
 }
 
 bool FSRename(int64_t oldNameAddress, int64_t newNameAddress) {
-  const std::string oldName = mmu_GetString(oldNameAddress);
-  const std::string newName = mmu_GetString(newNameAddress);
+  const auto oldRead = FSNameAt("FSRename", oldNameAddress);
+  if (!oldRead) return false;
+  const auto newRead = FSNameAt("FSRename", newNameAddress);
+  if (!newRead) return false;
+  const std::string& oldName = *oldRead;
+  const std::string& newName = *newRead;
   const auto path = existingFile("FSRename", oldName);
   if (!path) return false;
   // A new name renames within the folder; a "/" would move the file.
@@ -170,7 +176,9 @@ bool FSRename(int64_t oldNameAddress, int64_t newNameAddress) {
 }
 
 bool FSLock(int64_t nameAddress, int64_t lockFlag) {
-  const std::string name = mmu_GetString(nameAddress);
+  const auto given = FSNameAt("FSLock", nameAddress);
+  if (!given) return false;
+  const std::string& name = *given;
   const auto path = existingFile("FSLock", name);
   if (!path) return false;
   const FSHeld file = heldFile("FSLock", name, *path);
@@ -186,7 +194,9 @@ bool FSLock(int64_t nameAddress, int64_t lockFlag) {
 
 bool FSBinInfo(int64_t nameAddress, int64_t infoType, int64_t resultAddress) {
   clearResult(resultAddress);
-  const std::string name = mmu_GetString(nameAddress);
+  const auto given = FSNameAt("FSBinInfo", nameAddress);
+  if (!given) return false;
+  const std::string& name = *given;
   const auto path = existingFile("FSBinInfo", name);
   if (!path) return false;
   const FSHeld file = heldFile("FSBinInfo", name, *path);
@@ -236,7 +246,9 @@ bool FSBinInfo(int64_t nameAddress, int64_t infoType, int64_t resultAddress) {
 }
 
 bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType) {
-  const std::string name = mmu_GetString(nameAddress);
+  const auto given = FSNameAt("FSBinLoad", nameAddress);
+  if (!given) return false;
+  const std::string& name = *given;
   const auto path = existingFile("FSBinLoad", name);
   if (!path) return false;
   const FSHeld file = heldFile("FSBinLoad", name, *path);
@@ -292,7 +304,9 @@ bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType) {
 }
 
 bool FSBinSave(int64_t nameAddress, int64_t start, int64_t end, int64_t cpuType) {
-  const std::string name = mmu_GetString(nameAddress);
+  const auto given = FSNameAt("FSBinSave", nameAddress);
+  if (!given) return false;
+  const std::string& name = *given;
   if (FSPrefix.empty() && name.empty()) {
     FSError = 6;
     printstring("FSBinSave: Unknown Error.");
@@ -355,7 +369,9 @@ bool FSBinSave(int64_t nameAddress, int64_t start, int64_t end, int64_t cpuType)
 }
 
 bool FSBinRun(int64_t nameAddress, int64_t start, const std::string& cpuName, int64_t cpuType) {
-  const std::string name = mmu_GetString(nameAddress);
+  const auto given = FSNameAt("FSBinRun", nameAddress);
+  if (!given) return false;
+  const std::string& name = *given;
   const auto path = existingFile("FSBinRun", name);
   if (!path) return false;
   const FSHeld file = heldFile("FSBinRun", name, *path);

@@ -115,7 +115,9 @@ bool endOfFileForStrings(const cpu_File& f) { return f.Position < 0 || f.Positio
 }  // namespace
 
 bool FSCreate(int64_t nameAddress) {
-  const std::string name = mmu_GetString(nameAddress);
+  const auto given = FSNameAt("FSCreate", nameAddress);
+  if (!given) return false;
+  const std::string& name = *given;
   if (name.empty()) {
     FSError = 18;
     printstring("FSCreate: Filename is empty.");
@@ -147,7 +149,9 @@ bool FSOpen(int64_t fileNumber, int64_t mode, int64_t nameAddress) {
     printparts("FSOpen: File #", slotNumber(fileNumber), " is already open.");
     return false;
   }
-  const std::string name = mmu_GetString(nameAddress);
+  const auto given = FSNameAt("FSOpen", nameAddress);
+  if (!given) return false;
+  const std::string& name = *given;
   const auto path = FSResolveName("FSOpen", name);
   if (!path) return false;
   if (testpath(*path) != 1) {

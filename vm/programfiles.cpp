@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "tools/diag.h"
-#include "tools/encodings.h"
 #include "tools/hostfiles.h"
 #include "tools/hostmemory.h"
 #include "tools/hostpaths.h"
@@ -342,15 +341,8 @@ std::string cpu_ProgramFileCPU(const std::string& path) {
     printparts("cpu_ProgramFileCPU: Error #", hosterrordescription(err, file.Name));
     return "";
   }
-  // Counted as the loader's reading of the whole file counts them: a head
-  // that is no UTF-8 (a character cut at its end aside) is the single-byte
-  // encoding.
-  bool utf8 = false;
-  for (std::size_t cut = 0; cut <= 3 && cut < head.size() && !utf8; ++cut) {
-    utf8 = isvalidutf8(std::string_view(head).substr(0, head.size() - cut));
-    if (utf8) head.resize(head.size() - cut);
-  }
-  if (!utf8) head = macromantoutf8(head);
+  // Decoded as the loader decodes the whole file.
+  head = decodefilehead(std::move(head));
   if (!(head.size() > 9 && head.starts_with("Filename:") && startLabelNearTop(head))) return "";
   LineReader reader(head);
   std::string_view header[6];

@@ -10,16 +10,23 @@
 
 namespace tav {
 
-std::string mmu_GetString(int64_t address) {
-  if (address == 0) return "";
+bool mmu_ReadString(int64_t address, std::string& text) {
+  text.clear();
+  if (address == 0) return true;
   const int64_t n = mmu_GetByte(address, 1);
-  // A length byte that cannot be read means no string, like a length of 0.
-  if (n <= 0) return "";
-  std::string s;
+  if (n < 0) return false;
+  bool whole = true;
   for (int64_t i = 1; i <= n; ++i) {
-    const int64_t b = mmu_GetByte(address + i, 1);
-    if (b >= 0) utf8append(s, static_cast<char32_t>(b));
+    const int64_t b = mmu_GetByte(static_cast<int64_t>(static_cast<uint64_t>(address) + static_cast<uint64_t>(i)), 1);
+    if (b >= 0) utf8append(text, static_cast<char32_t>(b));
+    else whole = false;
   }
+  return whole;
+}
+
+std::string mmu_GetString(int64_t address) {
+  std::string s;
+  mmu_ReadString(address, s);
   return s;
 }
 

@@ -30,6 +30,9 @@ namespace tav {
 // The VM string at address as characters U+0000-U+00FF; "" for address 0,
 // length 0 or an unreadable length byte. Unreadable bytes are left out.
 std::string mmu_GetString(int64_t address);
+// The same into text; false when a byte of it, the length byte included,
+// could not be read (outside memory, unmapped, refused).
+bool mmu_ReadString(int64_t address, std::string& text);
 // Writes text (UTF-8, counted in characters) as a VM string; false when a
 // byte of it could not be stored (outside memory, unmapped, refused).
 bool mmu_SetString(int64_t address, std::string_view text);

@@ -214,9 +214,13 @@ TEST_F(Cop65Screen, SlotVectorsAndPrinter) {
   const std::string rule = std::string(31, '_') + " (Seitenumbruch) " + std::string(31, '_');
   EXPECT_EQ(p_PrinterBufferCopy().Elements, "A\r" + rule + "\r" + rule);
   EXPECT_TRUE(printerSawChange(lastUpdate));
-  cop(0x31);  // the printer's first byte, bit 7 set
+  cop(0x31);  // the printer's first character, bit 7 set
   EXPECT_EQ(cpu65_A, 'A' | 0x80);
+  // Taken from the view as from the buffer: both hold the rest.
+  EXPECT_EQ(p_GetPrinter(), "\r" + rule + "\r" + rule);
+  EXPECT_EQ(p_PrinterBufferCopy().Elements, "\r" + rule + "\r" + rule);
   p_ClearPrinterBuffer();
+  p_SetPrinter("");
   cop(0x31);
   EXPECT_EQ(cpu65_A, 0x80);
   EXPECT_TRUE(cpu65_FlagN);

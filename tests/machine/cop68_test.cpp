@@ -26,6 +26,7 @@
 #include "machine_testing.h"
 #include "screen/events.h"
 #include "screen/printer.h"
+#include "tests/assembled_object.h"
 #include "tests/cpu68/cpu68_fixture.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "tools/numbers.h"
@@ -468,6 +469,36 @@ TEST_F(Cop68, PrinterSlotLosesNothingWhileTheViewUpdates) {
   EXPECT_EQ(reg(0), 0xFF);
 }
 
+// The printer's text is taken alike by both machines: what a 65 program
+// took, a 68QZ64 program after it does not read again, whether the view
+// had shown it or not.
+TEST_F(Cop68, PrinterSlotTakenByThe65IsGoneForThe68QZ64) {
+  p_InitPrinter();
+  cpu65_COPInstall();
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "the view showed it" : "the view lags");
+    if (!shown) p_StopPrinterUpdate();
+    for (char c : {'A', 'B'}) {
+      setReg(0, c);
+      cop(0x21);
+    }
+    if (shown) {
+      ASSERT_TRUE(waitFor([] { return p_GetPrinter() == "AB" && !p_PrinterModified.load(); }));
+    }
+    cpu65_COPServices[0x31]();
+    EXPECT_EQ(cpu65_A, 'A' | 0x80);
+    cop(0x31);
+    EXPECT_EQ(reg(0), 'B');
+    // Empty now for both: the 65 reads 0 (bit 7 set), the 68QZ64 $FF.
+    cpu65_COPServices[0x31]();
+    EXPECT_EQ(cpu65_A, 0x80);
+    cop(0x31);
+    EXPECT_EQ(reg(0), 0xFF);
+    EXPECT_EQ(p_GetPrinter(), "");
+    EXPECT_EQ(p_PrinterBufferCopy().Elements, "");
+  }
+}
+
 class Cop68Files : public Cop68 {
  protected:
   void SetUp() override {
@@ -483,6 +514,20 @@ class Cop68Files : public Cop68 {
   void useRoot() { useFileSystemRoot(root_); }
   static int64_t name(int64_t address, const std::string& text) { return vmString(address, text); }
   std::string host(const std::string& n) { return hostFile(root_ / n); }
+  // The lines assembled (the object saved in the root) and run on core 0
+  // from $1000 for at most `steps` instructions, R5 = -1 before: the
+  // programs leave 0 there, or $DEAD where a command failed.
+  void runProgram(const std::vector<std::string>& lines, int64_t steps) {
+    const asm_AssembleResult r = assembleObject(root_.string() + "/", "probe", lines);
+    ASSERT_EQ(asm_ErrorCount, 0) << r.Report.Elements;
+    useRoot();  // the processor directive started the machine in the product root
+    setReg(cpu68_RegSR, cpu68_SR_S);
+    setReg(cpu68_RegSP, kStack);
+    setReg(cpu68_RegPC, 0x1000);
+    setReg(5, -1);
+    CaptureOutput quiet;
+    cpu68_RunFor(steps);
+  }
   fs::path root_;
 };
 
@@ -524,14 +569,18 @@ TEST_F(Cop68Files, ArgumentsFlagsAndResults) {
   EXPECT_EQ(flags() & Z, Z);
   EXPECT_EQ(host("a.txt"), "xyz");
 
-  // FSDelete reads the whole 64-bit word at $0000: a name address above
-  // 4 GiB is not cut to its low 32 bits.
-  cpu68_TestPoke64(0x00, 0x100002000);
-  cop(0x98);
+  // FSDelete alone takes its name's address as the 32-bit word at $0000;
+  // the word after it is no part of it. One that reaches no memory is
+  // refused as such, the file kept.
+  mmu_SetLong(0x00, 0x4000000, 1);
+  mmu_SetLong(0x04, 0x2000, 1);
+  EXPECT_EQ(cop(0x98), std::vector<std::string>{"FSDelete: Name at $4000000 could not be read (no memory there)."});
   EXPECT_EQ(flags() & Z, 0);
+  EXPECT_EQ(FSError, FSErrorNotStored);
   EXPECT_TRUE(fs::exists(root_ / "a.txt"));
-  cpu68_TestPoke64(0x00, 0x2000);
-  cop(0x98);
+  mmu_SetLong(0x00, 0x2000, 1);
+  mmu_SetLong(0x04, 0xFFFFFFFF, 1);
+  EXPECT_EQ(cop(0x98), std::vector<std::string>{});
   EXPECT_EQ(flags() & Z, Z);
   EXPECT_FALSE(fs::exists(root_ / "a.txt"));
 
@@ -580,6 +629,19 @@ TEST_F(Cop68Files, BinRunSetsThePCOnlyForA68QZ64Program) {
   EXPECT_EQ(reg(cpu68_RegPC), kCode + 3);
 }
 
+// A program on core 0 deletes a file whose name's address it stored as a
+// 32-bit word at $0000, over what an earlier service left there.
+TEST_F(Cop68Files, AProgramDeletesByA32BitNameAddress) {
+  std::ofstream(root_ / "gone.txt") << "x";
+  const std::vector<std::string> lines = {
+      "CPU 68QZ64", "ORG $1000",  "MOVE.X #$FFFFFFFFFFFFFFFF,0", "MOVE.L #NAME,0",    "COP FSDelete",
+      "BNE.W FAIL", "CLR.X R5",   "STOP",                        "LBL FAIL",          "MOVE.X #$DEAD,R5",
+      "STOP",       "LBL NAME",   "DCB 8",                       "BCH \"gone.txt\""};
+  runProgram(lines, 1000);
+  EXPECT_EQ(reg(5), 0);
+  EXPECT_FALSE(fs::exists(root_ / "gone.txt"));
+}
+
 // A program on core 0 creates a file, writes it, and reads it back byte by
 // byte: the commands as a program uses them, with their names.
 TEST_F(Cop68Files, AProgramRoundTripsAFile) {
@@ -595,23 +657,7 @@ TEST_F(Cop68Files, AProgramRoundTripsAFile) {
       "STOP",             "LBL FAIL",          "MOVE.X #$DEAD,R5", "STOP",             "LBL NAME",
       "DCB 9",            "BCH \"probe.txt\"", "LBL TEXT",         "DCB 8",            "BCH \"Gr\xFC\xDF" "e 68\"",
   };
-  std::string source;
-  for (const std::string& l : lines) source += l + "\r";
-  {
-    CaptureOutput quiet;
-    asm_ResetDefaults();
-    asm_OptPrinter = 0;
-    asm_OptBinarySave = 0;
-    const asm_AssembleResult r = asm_Assemble(Text(source), (root_ / "probe.asm").string(), 139);
-    ASSERT_EQ(asm_ErrorCount, 0) << r.Report.Elements;
-  }
-  useRoot();  // the processor directive started the machine in the product root
-  setReg(cpu68_RegSR, cpu68_SR_S);
-  setReg(cpu68_RegSP, kStack);
-  setReg(cpu68_RegPC, 0x1000);
-  setReg(5, -1);
-  CaptureOutput quiet;
-  cpu68_RunFor(10000);
+  runProgram(lines, 10000);
   EXPECT_EQ(reg(5), 0);
   EXPECT_EQ(host("probe.txt"), "Gr\xFC\xDF" "e 68");
   std::string read;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -150,6 +151,26 @@ TEST_F(Runner, HelloThroughStandardOutputWithAnExactInstructionCount) {
   EXPECT_LT(text.find("HELLO"), text.find("CPU 65VU24: "));
   EXPECT_EQ(title(), "Dokument");
   EXPECT_FALSE(cpu65_Running);
+}
+
+// An object file saved as UTF-16 with its byte-order mark, in either byte
+// order, runs: `run` reads its processor as the loader reads the file.
+TEST_F(Runner, AnObjectFileInUtf16WithItsMarkRuns) {
+  std::ifstream in(assemble("hello", kHello), std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  for (const bool little : {true, false}) {
+    SCOPED_TRACE(little ? "little-endian" : "big-endian");
+    std::string utf16 = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : text) {
+      utf16 += little ? c : '\0';
+      utf16 += little ? '\0' : c;
+    }
+    std::ofstream(dir_ + "wide.obj", std::ios::binary) << utf16;
+    CaptureOutput out;
+    program([&] { run(dir_ + "wide.obj", runExecutionMenuHandler); });
+    EXPECT_EQ(count(out.text(), "HELLO"), 1) << out.text();
+    EXPECT_NE(out.text().find("wide starting at address $001000"), std::string::npos) << out.text();
+  }
 }
 
 TEST_F(Runner, ProductRomPreparesTheScreenForPrintChar) {

@@ -195,6 +195,45 @@ TEST_F(HostFiles, Utf16WithAByteOrderMarkIsReadAsSuch) {
   }
 }
 
+// A held file is decoded as getstringfromfile decodes a path, but a text
+// that is no UTF-8 is read as Mac OS Roman without a line: a raw program
+// file is no error.
+TEST_F(HostFiles, HeldFileThatIsNoUtf8IsReadWithoutALine) {
+  const std::string bytes("\x00\xFF\xC4n\x01", 5);
+  const HeldRegularFile held(write("raw.bin", bytes));
+  CaptureOutput out;
+  std::string text;
+  EXPECT_EQ(getstringfromheldfile(held, text), 0);
+  EXPECT_EQ(text, macromantoutf8(bytes));
+  EXPECT_EQ(lastencoding(), "NSMacOSRomanStringEncoding");
+  EXPECT_EQ(out.lines(), std::vector<std::string>{});
+}
+
+// The head of a longer file is decoded as the whole file would be, less a
+// character its end cuts off; a byte that is no part of a cut character
+// still makes it the single-byte text.
+TEST_F(HostFiles, FileHeadLeavesOutOnlyACharacterCutAtTheEnd) {
+  struct Row {
+    const char* name;
+    std::string bytes, text;
+  };
+  const std::vector<Row> rows = {
+      {"whole UTF-8", "ab\xC3\xA4", "ab\u00e4"},
+      {"UTF-8 cut after a lead byte", "ab\xC3", "ab"},
+      {"UTF-8 cut after three of four bytes", "a\xF0\x9F\x98", "a"},
+      {"UTF-16 cut inside a unit", std::string("\xFF\xFEG\0r", 5), "G"},
+      {"UTF-16 cut after a high surrogate", std::string("\xFE\xFF\0G\xD8\x3D", 6), "G"},
+      {"UTF-16 cut inside a low surrogate", std::string("\xFF\xFEG\0\x3D\xD8\x00", 7), "G"},
+      {"whole UTF-16", std::string("\xFF\xFEG\0\x3D\xD8\x00\xDE", 8), "G\U0001F600"},
+      {"Mac OS Roman near the end", "H\xC4n", "H\u0192n"},
+      {"a continuation byte alone", "ab\x80", "ab\u00c4"},
+  };
+  getstringfromfile(write("u.txt", "u"));
+  for (const Row& row : rows) EXPECT_EQ(decodefilehead(row.bytes), row.text) << row.name;
+  // Only the reading of a whole file says which encoding it took.
+  EXPECT_EQ(lastencoding(), "NSUTF8StringEncoding");
+}
+
 TEST_F(HostFiles, ValidUtf8ReadsUnchangedWithoutALine) {
   const std::string path = kData + "/utf8-astral.txt";
   CaptureOutput out;

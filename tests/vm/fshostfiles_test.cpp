@@ -119,6 +119,71 @@ TEST_F(HostFiles, BinInfoReadsTheHeader) {
   EXPECT_EQ(mmu_GetString(0x200), "");
 }
 
+// A raw binary (no UTF-8) is read without a word about its encoding: each
+// service prints only its own lines.
+TEST_F(HostFiles, ARawBinaryPrintsOnlyTheServicesOwnLines) {
+  writeHost("raw.bin", std::string("\x00\xFF\xC4\x01", 4));
+  str(0x3000, "raw.bin");
+  CaptureOutput out;
+  EXPECT_FALSE(FSBinInfo(0x3000, 3, 0x200));
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"FSBinInfo: File \xE2\x80\x9Eraw.bin\xE2\x80\x9C is not a binhex file."});
+  out.clear();
+  EXPECT_TRUE(FSBinLoad(0x3000, 0x2000, 6));
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"cpu_LoadBinary: Start = $2000, End = $2003"});
+  out.clear();
+  EXPECT_FALSE(FSBinRun(0x3000, 0x2000, "68QZ64", 6));
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{"cpu_LoadBinary: Start = $2000, End = $2003",
+                                                   "FSBinRun: Binary file has the wrong cpu-type."}));
+}
+
+// A name address that reaches no memory (an unmapped page, a string that
+// runs into one) names no file: every service that takes a name refuses it
+// with a line saying so, instead of taking the prefix's folder or a name cut
+// short for it.
+TEST_F(HostFiles, ANameAddressThatReachesNoMemoryIsRefusedAsSuch) {
+  writeHost("ab", "1");
+  str(0x3000, "ab");
+  constexpr int64_t kNoMemory = 0x4000000;  // past the 64 MiB of main memory
+  // "abc" whose last byte lies on the unmapped page: read as "ab" it would
+  // name the file there.
+  const int64_t cut = kNoMemory - 3;
+  mmu_SetByte(cut, 3, 1);
+  mmu_SetByte(cut + 1, 'a', 1);
+  mmu_SetByte(cut + 2, 'b', 1);
+  struct Row {
+    const char* service;
+    std::function<bool(int64_t)> call;
+  };
+  const std::vector<Row> rows = {
+      {"FSDelete", [](int64_t a) { return FSDelete(a); }},
+      {"FSRename", [](int64_t a) { return FSRename(a, 0x3000); }},
+      {"FSRename", [](int64_t a) { return FSRename(0x3000, a); }},
+      {"FSLock", [](int64_t a) { return FSLock(a, 1); }},
+      {"FSBinInfo", [](int64_t a) { return FSBinInfo(a, 1, 0x200); }},
+      {"FSBinLoad", [](int64_t a) { return FSBinLoad(a, 0x2000, 6); }},
+      {"FSBinSave", [](int64_t a) { return FSBinSave(a, 0x2000, 0x2001, 6); }},
+      {"FSBinRun", [](int64_t a) { return FSBinRun(a, 0x2000, "68QZ64", 6); }},
+      {"FSCreate", [](int64_t a) { return FSCreate(a); }},
+      {"FSOpen", [](int64_t a) { return FSOpen(1, 1, a); }},
+      {"FSSetPrefix", [](int64_t a) { return FSSetPrefix(a); }},
+  };
+  for (const Row& row : rows) {
+    for (const int64_t address : {kNoMemory, cut}) {
+      SCOPED_TRACE(std::string(row.service) + " at " + std::to_string(address));
+      FSError = 0;
+      CaptureOutput out;
+      EXPECT_FALSE(row.call(address));
+      EXPECT_EQ(FSError, FSErrorNotStored);
+      EXPECT_EQ(out.lines(), std::vector<std::string>{std::string(row.service) + ": Name at $" +
+                                                      textstring(hextext(address)) +
+                                                      " could not be read (no memory there)."});
+    }
+  }
+  EXPECT_EQ(readHost("ab"), "1");
+  EXPECT_EQ(FSPrefix, root_);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_), {}), 2);  // "ab" and "sub"
+}
+
 // A file that begins like a program file but whose header is broken is
 // loaded as bare bytes at the given start.
 TEST_F(HostFiles, BinLoadGenericBytesStopBelowHighMemory) {

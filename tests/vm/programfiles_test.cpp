@@ -272,12 +272,9 @@ TEST_F(ProgramFileTest, RawFilesLoadAtTheGivenStartOrAt1000) {
   EXPECT_EQ(bytesAt(0x2000, 4), (std::vector<int64_t>{0, 1, 0xFE, 0x41}));
   EXPECT_EQ(cpu_LoadBinary(path("raw.bin"), -1, 6),
             (cpu_LoadedBinary{"raw.bin", 0x1000, 0x1003, ""}));
-  // Bytes that are no UTF-8 make the text reader say so before it falls back.
-  std::vector<std::string> own;
-  for (const std::string& l : cap.lines())
-    if (!l.starts_with("getstringfromheldfile: Error #")) own.push_back(l);
-  EXPECT_EQ(own, (std::vector<std::string>{"cpu_LoadBinary: Start = $2000, End = $2003",
-                                           "cpu_LoadBinary: Start = $1000, End = $1003"}));
+  // Bytes that are no UTF-8 are read without a word about it.
+  EXPECT_EQ(cap.lines(), (std::vector<std::string>{"cpu_LoadBinary: Start = $2000, End = $2003",
+                                                   "cpu_LoadBinary: Start = $1000, End = $1003"}));
 
   // "Filename:" alone does not make a BinHex file: "Start   :" must follow
   // within the first 511 characters.

@@ -174,7 +174,7 @@ TEST_P(AuswahlRuleTest, StaysOpenOnlyWithTheHelpRows) {
   setLines({"abc"});
   TavoliaHeaderRows = c.headerRows;
   TavoliaEnterMenu(kTavoliaAuswahl);
-  EXPECT_EQ(TavoliaAuswahlMenu(c.key), c.result);
+  EXPECT_EQ(program([&] { return TavoliaAuswahlMenu(c.key); }), c.result);
   EXPECT_EQ(TavoliaMenuState, c.stateAfter);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "screen/font.h"
 #include "screen/output.h"
 #include "screen/window.h"
+#include "tests/program_thread.h"
 #include "tests/text_window.h"
 #include "tools/qztools.h"
 #include "tools/text.h"
@@ -31,6 +33,11 @@ class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     hb_ = useHeadlessDesktop(true);
+    // Keys the desktop delivers reach the key queue, where a message box
+    // waits for them.
+    platform_handlers().key = [](int window, const PlatformKeyEvent& event) {
+      t_KeyEventHandler(static_cast<uint8_t>(window), event);
+    };
     t_ResetEvents();
     // A font without glyph pixels: the cells' codes are what the tests read.
     openTextWindow({.columns = 120, .rows = 50});
@@ -49,6 +56,19 @@ class EditorTest : public ::testing::Test {
     // test's backend replaces the one it draws through.
     EXPECT_TRUE(stopbackgroundprocesses());
     hb_->stopMainThread();
+    platform_handlers().key = nullptr;
+  }
+
+  // Runs body on a thread of its own, as the program thread runs the word
+  // processor, and gives its result. A message box or dialog that body
+  // opens waits there under the hang guard: a test that runs into one it
+  // did not expect fails, and the box is ended as a person would end it
+  // (Escape), so the binary goes on with its next test.
+  template <typename F>
+  auto program(F body, int timeoutMs = HeadlessBackend::kHangGuardMs,
+               std::source_location where = std::source_location::current()) -> decltype(body()) {
+    testing::ProgramThread<decltype(body())> running(hb_, std::move(body));
+    return running.get(timeoutMs, where);
   }
 
   // A document of these lines at this text width, cursor at line 1, column 1.

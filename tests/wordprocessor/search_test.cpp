@@ -91,7 +91,7 @@ TEST_F(EditorTest, FindNextWithoutMatchTakesAKeyAndRestoresTheWindow) {
   TavoliaRedraw();
   const std::string before = row(13);
   t_KeyEventPostString("x");
-  TavoliaFindNext();
+  program([] { TavoliaFindNext(); });
   EXPECT_FALSE(t_KeyEventPending);  // the key was taken by the message
   EXPECT_EQ(row(13), before);
   EXPECT_EQ(cursor(), pos(1, 1));
@@ -603,7 +603,7 @@ TEST_F(LetterTest, ChangeAndFindInTheMenuTakesEveryWord) {
   t_KeyEventPostString("x");  // for the message when nothing is left
   int presses = 0;
   do {
-    TavoliaSearchMenu(196);  // Ä
+    program([&] { return TavoliaSearchMenu(196); });  // Ä
     ++presses;
   } while (TavoliaFoundLine != 0 && presses < 20);
   EXPECT_EQ(presses, 5);  // the first finds, each of the next replaces and finds
@@ -671,7 +671,7 @@ TEST_P(StaleMatchTest, ReplacesOnlyWhereTheTextStillStands) {
   TavoliaPlaceCursor(7, 1, true);
   TavoliaEnterMenu(kTavoliaSuchen);
   t_KeyEventPostString("x");  // for a message
-  TavoliaSearchMenu(c.key);
+  program([&] { return TavoliaSearchMenu(c.key); });
   EXPECT_EQ(lines(), c.after);
   EXPECT_EQ(Pos(TavoliaFoundLine, TavoliaFoundColumn), c.found);
   EXPECT_EQ(t_KeyEventPending, !c.message);
@@ -710,7 +710,7 @@ TEST_F(EditorTest, ReplaceAtCursorOffTheMatchShowsAMessageAndChangesNothing) {
   TavoliaSearchText = Text("Tisch");
   TavoliaReplaceText = Text("Stuhl");
   t_KeyEventPostString("x");
-  TavoliaReplaceAtCursor();
+  program([] { TavoliaReplaceAtCursor(); });
   EXPECT_FALSE(t_KeyEventPending);
   EXPECT_EQ(lines(), Lines{"Tisch"});
 }
@@ -745,7 +745,7 @@ TEST_P(SearchMenuTest, StaysOpenOnlyWithTheHelpRows) {
   TavoliaSearchText = Text("abc");
   TavoliaHeaderRows = c.headerRows;
   TavoliaEnterMenu(kTavoliaSuchen);
-  EXPECT_EQ(TavoliaSearchMenu(c.key), c.result);
+  EXPECT_EQ(program([&] { return TavoliaSearchMenu(c.key); }), c.result);
   EXPECT_EQ(TavoliaMenuState, c.stateAfter);
 }
 
@@ -769,10 +769,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchMenuTest,
 TEST_F(EditorTest, CaseOptionAndPageBreaksToggle) {
   setLines({"abc"}, 120);
   TavoliaEnterMenu(kTavoliaSuchen);
-  TavoliaSearchMenu('g');
+  program([&] { return TavoliaSearchMenu('g'); });
   EXPECT_FALSE(TavoliaIgnoreCase);
   EXPECT_EQ(row(7).substr(16, 3), "ein");  // "Groß/Klein" shows the case option the other way round
-  TavoliaSearchMenu('U');
+  program([&] { return TavoliaSearchMenu('U'); });
   EXPECT_TRUE(TavoliaShowPageBreaks);
 }
 
@@ -782,21 +782,21 @@ TEST_F(EditorTest, MarkersKeepTheirLineNumber) {
   TavoliaEnterMenu(kTavoliaSuchen);
   TavoliaCursorLine = 40;
   t_KeyEventPostString("3");
-  EXPECT_EQ(TavoliaSearchMenu('m'), 'M');
+  EXPECT_EQ(program([&] { return TavoliaSearchMenu('m'); }), 'M');
   EXPECT_EQ(TavoliaMarkers[3], 40);
   EXPECT_EQ(TavoliaMenuState, 0);
   TavoliaLines.insert(TavoliaLines.begin() + 1, Text("neu"));
   ++TavoliaLineCount;
   TavoliaCursorLine = 1;
   TavoliaEnterMenu(kTavoliaSuchen);
-  TavoliaSearchMenu('3');
+  program([&] { return TavoliaSearchMenu('3'); });
   EXPECT_EQ(cursor(), pos(40, 1));
   // An unset marker leaves the cursor; "M" with no digit sets nothing.
   TavoliaEnterMenu(kTavoliaSuchen);
-  TavoliaSearchMenu('7');
+  program([&] { return TavoliaSearchMenu('7'); });
   EXPECT_EQ(cursor(), pos(40, 1));
   t_KeyEventPostString("x");
-  TavoliaSearchMenu('M');
+  program([&] { return TavoliaSearchMenu('M'); });
   EXPECT_EQ(TavoliaMarkers, (std::array<int64_t, 10>{0, 0, 0, 40, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -820,7 +820,7 @@ TEST_P(JumpTest, GoesToAColumnLineOrSheet) {
   TavoliaEnterMenu(kTavoliaSuchen);
   // Delete keys empty the preset field, then the number and Return.
   t_KeyEventPostString(std::string(5, '\x7f') + c.typed + "\r");
-  EXPECT_EQ(TavoliaSearchMenu(c.key), c.key);
+  EXPECT_EQ(program([&] { return TavoliaSearchMenu(c.key); }), c.key);
   EXPECT_EQ(cursor(), c.at);
   EXPECT_EQ(TavoliaMenuState, 0);
   EXPECT_FALSE(t_KeyEventPending);
@@ -843,7 +843,7 @@ TEST_F(EditorTest, SheetInputPresetIsTheLineOverTheSheetLengthPlusOne) {
   TavoliaCursorLine = 80;
   TavoliaEnterMenu(kTavoliaSuchen);
   t_KeyEventPostString("\r");  // the preset unchanged: sheet 2, line 81
-  TavoliaSearchMenu('#');
+  program([&] { return TavoliaSearchMenu('#'); });
   EXPECT_EQ(cursor(), pos(81, 1));
 }
 
@@ -857,7 +857,7 @@ TEST_F(EditorTest, AColumnLongerThanItsFieldIsNeverCut) {
     TavoliaCursorColumn = 105;
     TavoliaEnterMenu(kTavoliaSuchen);
     t_KeyEventPostString(typed);
-    TavoliaSearchMenu('P');
+    program([&] { return TavoliaSearchMenu('P'); });
     EXPECT_EQ(cursor(), pos(1, 105));
     EXPECT_FALSE(t_KeyEventPending);
   }

@@ -417,8 +417,9 @@ INSTANTIATE_TEST_SUITE_P(Targets, QuitDuringARun, ::testing::Bool(),
 
 // A program the runner refuses: its line stays on window 0 until a key, and
 // only then do the end steps draw the document over it; standard output (and
-// the console that copies it) has the line too. One row per cause the
-// assembler can give a program.
+// the console that copies it) has the line too. The one cause an assembled
+// program can still meet: the assembler itself refuses bytes past $FFFFFF,
+// and the runner's other causes are its own tests'.
 struct RefusedRow {
   const char* name;
   std::vector<std::string> lines;
@@ -485,10 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"StartAboveFFFF",
                    {"CPU 65VU24", "ORG $20000", "LDA #65", "COP #$02", "LBL WAIT", "COP #$06", "CMP #$FF",
                     "BEQ WAIT", "RTS"},
-                   "*** Could not run 65x program, start address above $FFFF"},
-        RefusedRow{"NotStoredWhole",
-                   {"CPU 65VU24", "ORG $FFFFFA", "LDA #65", "COP #$02", "LDA #66", "COP #$02", "NOP", "NOP"},
-                   "*** Could not run 65x program, x.obj could not be stored whole"}),
+                   "*** Could not run 65x program, start address above $FFFF"}),
     [](const ::testing::TestParamInfo<RefusedRow>& info) { return std::string(info.param.name); });
 
 // A program's file dialog ends on the menu "Ausführung"'s Stop and on the

@@ -176,7 +176,7 @@ TEST_P(CharacterTest, EditKeepsEveryCharacterWhole) {
   TavoliaInsertMode = r.insert;
   hb_->clipboardSetText("\x01");
   TavoliaPlaceCursor(r.column, r.line, true);
-  r.edit();
+  program([&] { r.edit(); });
   // Where the key loop shows the cursor before the next key.
   TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
   EXPECT_EQ(lines(), rowsOf(r.saved));

@@ -136,8 +136,11 @@ TEST_P(EditKeyTest, ActsAndPassesOn) {
     e.Value = static_cast<uint8_t>(k);
     t_AppendKeyEvent(e);
   }
-  const int64_t result = TavoliaEditKey(c.key);
-  if (result != 0) TavoliaControlKey(result);
+  const int64_t result = program([&] {
+    const int64_t passed = TavoliaEditKey(c.key);
+    if (passed != 0) TavoliaControlKey(passed);
+    return passed;
+  });
   TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(lines(), c.after);

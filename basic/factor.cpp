@@ -14,6 +14,7 @@
 #include "basic/procedures.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
+#include "basic/trial.h"
 #include "basic/vocabulary.h"
 #include "tools/diag.h"
 #include "tools/numbers.h"
@@ -432,6 +433,40 @@ void compileCall(int64_t p) {
   joinExpected(expected, type);
 }
 
+// The whole name BAND and the shorter name B, an operator word and the
+// operand behind the name (B AND (1)) read the same bytes: each reading is
+// compiled in a trial over the text from the name on. The bytes of the
+// name to take: the whole name where it compiles alone or neither does,
+// the shorter one where only it compiles; 0 when both compile (error 172,
+// the expression given up).
+std::size_t nameBeforeOperand(std::size_t from, std::size_t length) {
+  const std::string& s = bas_ScanText.Elements;
+  const std::size_t end = from + length;
+  if (bas_TrialWholeName || end >= s.size()) {
+    bas_TrialWholeName = false;
+    return length;
+  }
+  const char behind = s[end];
+  if (behind != '(' && behind != '-' && behind != '~' && behind != '"' && behind != '$') return length;
+  const bas_NameReading other = bas_WordEndsName(s, from, length);
+  if (other.Shorter == 0) return length;
+  const std::string shorter = s.substr(from, other.Shorter);
+  const std::string operand = s.substr(end, bas_OperandEnd(s, end) - end);
+  const auto refuse = [&](bool spelling) {
+    const std::string wordThen = " " + std::string(other.Word) + " " + operand;
+    bas_RefuseTwoReadings(s.substr(from, length) + operand + " or " + shorter + wordThen +
+                          (spelling ? ", written (" + shorter + ")" + wordThen : std::string()));
+    bas_ExprAbandoned = true;
+    return std::size_t{0};
+  };
+  // Past a few places inside each other no more readings are tried.
+  if (bas_TrialDepth >= bas_MaxTrialDepth) return refuse(false);
+  const bool whole = bas_ExpressionCompiles(Text(s.substr(from)), true);
+  const bool split = bas_ExpressionCompiles(Text("(" + shorter + ")" + s.substr(from + other.Shorter)));
+  if (whole && split) return refuse(true);
+  return split ? other.Shorter : length;
+}
+
 void compileName() {
   const int64_t start = bas_ScanPos;
   if (bas_ScanChar == 0) {
@@ -454,6 +489,8 @@ void compileName() {
       return;
     }
     if (declared.Length > 0) {
+      declared.Length = nameBeforeOperand(from, declared.Length);
+      if (declared.Length == 0) return;
       bas_ScanPos = start + static_cast<int64_t>(declared.Length);
       bas_LoadScanChar();
     }

@@ -297,7 +297,11 @@ using bas_SavedArgumentStack = std::array<bas_SavedArgument, bas_SavedArgSlots>;
   X(int64_t, bas_ArgDepth, (0), reset)                                             \
   /* A stack of the expression would have overflowed: error 119 was reported */    \
   /* and the rest of the expression is given up. */                                \
-  X(bool, bas_ExprAbandoned, (false), reset)
+  X(bool, bas_ExprAbandoned, (false), reset)                                       \
+  /* Trials (trial.h) open inside each other, and whether the name at the */      \
+  /* start of the text tried next is read whole, without its other reading. */    \
+  X(int64_t, bas_TrialDepth, (0), reset)                                           \
+  X(bool, bas_TrialWholeName, (false), reset)
 BAS_EXPRESSION_STATE(TAV_STATE_DECLARE)
 
 

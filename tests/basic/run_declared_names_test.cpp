@@ -229,6 +229,23 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
       {{"PROCEDURE G", "BEGIN", "END", "BEGIN"}, {}, 170, "begins like the statement GOSUB, GOTO"},
       {{"PROCEDURE PRINTREPORT", "BEGIN", "END", "BEGIN"}, {}, 170, "begins with the statement PRINT"},
       {{"PROCEDURE REPEAT", "BEGIN", "END", "BEGIN"}, {}, 170, "is the statement REPEAT"},
+      // A name that ends with an operator word behind a declared name, with
+      // an operand behind it: read as each reading that compiles.
+      {{"INTEGER B,A", "ARRAY INTEGER BAND(5)", "BEGIN", "B=0", "A=9", "BAND(1)=7",
+        "IF B AND (A>5) THEN PRINT \"JA\" ELSE PRINT \"NEIN\""},
+       {}, 172, "BAND(A>5) or B AND (A>5), written (B) AND (A>5)", true},
+      {{"INTEGER ZU,R", "ARRAY INTEGER ZUMOD(5)", "BEGIN", "ZU=7", "ZUMOD(3)=6", "R=ZU MOD (3)", "PRINT R"},
+       {}, 172, "ZUMOD(3) or ZU MOD (3), written (ZU) MOD (3)", true},
+      {{"INTEGER X,Y", "FUNCTION XOR(N:INTEGER):INTEGER", "BEGIN", "RESULT 5", "END", "BEGIN", "X=0", "Y=3",
+        "IF X OR (Y>2) THEN PRINT \"JA\""},
+       {}, 172, "XOR(Y>2) or X OR (Y>2), written (X) OR (Y>2)", true},
+      {{"INTEGER ZU,ZUMOD", "BEGIN", "ZU=7", "ZUMOD=6", "PRINT ZU MOD -1"}, {}, 172, "ZUMOD-1 or ZU MOD -1", true},
+      {{"INTEGER B,C,BAND", "BEGIN", "B=3", "C=6", "BAND=5", "PRINT B AND (C);(B)AND(C)"}, {"11"}, 0, {}},
+      {{"INTEGER X", "FUNCTION XOR(N:INTEGER;M:INTEGER):INTEGER", "BEGIN", "RESULT N+M", "END", "BEGIN", "X=0",
+        "PRINT XOR(1,2)"},
+       {"3"}, 0, {}},
+      {{"INTEGER B", "ARRAY INTEGER BAND(5)", "BEGIN", "B=1", "BAND(2)=4", "PRINT BAND(2)"},
+       {}, 172, "BAND(2) or B AND (2), written (B) AND (2)", true},
       // P1 6 beside P16 is the call of P16; P1(6) reaches P1.
       {{"PROCEDURE P1(N:INTEGER)", "BEGIN", "PRINT \"P1 \";N", "END", "PROCEDURE P16", "BEGIN", "PRINT \"P16\"",
         "END", "BEGIN", "P1 6", "P1(6)"},

@@ -1,0 +1,81 @@
+// Corvanic's trials; see trial.h.
+#include "basic/trial.h"
+
+#include <utility>
+
+#include "basic/expression.h"
+#include "basic/state.h"
+
+namespace tav {
+
+namespace {
+
+// Everything an expression's compilation changes, as it stood before the
+// trial. The listing and the statement's lines only grow during it, so their
+// counts are their marks.
+struct Mark {
+  int64_t ErrorCount = bas_ErrorCount;
+  int64_t LineErrorCount = bas_LineErrorCount;
+  std::size_t Listing = bas_SourceLines.Done.size();
+  int64_t StatementLineCount = bas_StatementLineCount;
+  int64_t StringCount = bas_StringCount;
+  Text ScanText = bas_ScanText;
+  int64_t ScanPos = bas_ScanPos;
+  int64_t ScanChar = bas_ScanChar;
+  int64_t CurrentType = bas_CurrentType;
+  bas_ExprLevelStack Levels = bas_ExprLevels;
+  bas_OperatorStack Operators = bas_Operators;
+  bas_SavedArgumentStack Saved = bas_SavedArguments;
+  bas_ConstantLines LastNumber = bas_LastNumber;
+  bas_ConstantLines LastNegated = bas_LastNegated;
+  int64_t ExprDepth = bas_ExprDepth;
+  int64_t OpTop = bas_OpTop;
+  int64_t ArgDepth = bas_ArgDepth;
+  bool Abandoned = bas_ExprAbandoned;
+  int64_t ArrayAux = bas_ArrayAux;
+  int64_t CallProc = bas_CallProc;
+  int64_t CallArgCount = bas_CallArgCount;
+
+  void rollBack() {
+    bas_ErrorCount = ErrorCount;
+    bas_LineErrorCount = LineErrorCount;
+    bas_SourceLines.Done.resize(Listing);
+    bas_StatementLineCount = StatementLineCount;
+    bas_StringCount = StringCount;
+    bas_ScanText = std::move(ScanText);
+    bas_ScanPos = ScanPos;
+    bas_ScanChar = ScanChar;
+    bas_CurrentType = CurrentType;
+    bas_ExprLevels = std::move(Levels);
+    bas_Operators = std::move(Operators);
+    bas_SavedArguments = std::move(Saved);
+    bas_LastNumber = std::move(LastNumber);
+    bas_LastNegated = std::move(LastNegated);
+    bas_ExprDepth = ExprDepth;
+    bas_OpTop = OpTop;
+    bas_ArgDepth = ArgDepth;
+    bas_ExprAbandoned = Abandoned;
+    bas_ArrayAux = ArrayAux;
+    bas_CallProc = CallProc;
+    bas_CallArgCount = CallArgCount;
+  }
+};
+
+}  // namespace
+
+bool bas_ExpressionCompiles(const Text& text, bool wholeName) {
+  Mark mark;
+  bas_TrialDepth += 1;
+  bas_TrialWholeName = wholeName;
+  bas_ScanText = text;
+  bas_CurrentType = 0;
+  bas_ArgDepth = 0;
+  bas_CompileExpression();
+  const bool compiled = bas_ErrorCount == mark.ErrorCount && !bas_ExprAbandoned;
+  bas_TrialWholeName = false;
+  bas_TrialDepth -= 1;
+  mark.rollBack();
+  return compiled;
+}
+
+}  // namespace tav

@@ -306,6 +306,12 @@ bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearc
     return bas_WordFound{std::string::npos, 0, true};
   };
   for (std::size_t p = 0; p < end && p < s.size();) {
+    // A string literal holds no word: IF ORT="ATHEN" THEN.
+    if (s[p] == '"') {
+      const std::size_t close = s.find('"', p + 1);
+      p = close == std::string::npos ? s.size() : close + 1;
+      continue;
+    }
     if (beginsName(static_cast<uint8_t>(s[p])) && (p == 0 || !bas_IsWideNameByte(static_cast<uint8_t>(s[p - 1])))) {
       std::size_t n = p;
       bas_NameReading r = bas_ReadDeclaredName(s, n, words, true);

@@ -105,7 +105,7 @@ struct bas_WordFound {
   bool Refused = false;                // error 172 was given
 };
 // The first place (below `end`) where one of the words begins in s outside
-// the names, routines and labels the program declares, also those glued to
+// string literals and the names, routines and labels the program declares, also those glued to
 // the statement word before them (PRINTELSEQQ). Where a word also splits a
 // declared name so that both sides read (ATOTAL beside A and TAL) and the
 // statement reads either way, it is error 172 (Refused); where only the

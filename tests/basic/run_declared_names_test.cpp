@@ -264,6 +264,11 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
        {"3"}, 0, {}},
       {{"INTEGER B", "ARRAY INTEGER BAND(5)", "BEGIN", "B=1", "BAND(2)=4", "PRINT BAND(2)"},
        {}, 172, "BAND(2) or B AND (2), written (B) AND (2)", true},
+      // THEN and ELSE inside a string literal are text.
+      {{"STRING(10) S,ORT", "INTEGER X", "BEGIN", "S=\"THEN\"", "ORT=\"ATHEN\"", "X=1", "IF S=\"THEN\" THEN PRINT 1",
+        "IF S=\"THEN\"", "PRINT 2", "ENDIF", "IF ORT=\"ATHEN\" THEN PRINT \"GROSS\" ELSE PRINT \"klein\"",
+        "IF X=1 THEN PRINT \"SOMETHING ELSE\"", "IF X=2 THEN PRINT \"A\" ELSE PRINT \"NOT ELSE\""},
+       {"1", "2", "GROSS", "SOMETHING ELSE", "NOT ELSE"}, 0, {}},
       // P1 6 beside P16 is the call of P16; P1(6) reaches P1.
       {{"PROCEDURE P1(N:INTEGER)", "BEGIN", "PRINT \"P1 \";N", "END", "PROCEDURE P16", "BEGIN", "PRINT \"P16\"",
         "END", "BEGIN", "P1 6", "P1(6)"},

@@ -516,6 +516,8 @@ void compileName() {
   bas_ScanPos = 1;
   bas_LoadScanChar();
   bas_UndefinedName(bas_ScanText);
+  // The name goes with its error: nothing is left over for the end check.
+  bas_ExprAbandoned = true;
 }
 
 }  // namespace

@@ -295,8 +295,8 @@ using bas_SavedArgumentStack = std::array<bas_SavedArgument, bas_SavedArgSlots>;
   X(int64_t, bas_ExprDepth, (0), reset)                                            \
   X(int64_t, bas_OpTop, (0), reset)                                                \
   X(int64_t, bas_ArgDepth, (0), reset)                                             \
-  /* A stack of the expression would have overflowed: error 119 was reported */    \
-  /* and the rest of the expression is given up. */                                \
+  /* An error that ends the expression was reported (119 a stack would have */    \
+  /* overflowed, 172, 111 a name): the rest of the expression is given up. */      \
   X(bool, bas_ExprAbandoned, (false), reset)                                       \
   /* Trials (trial.h) open inside each other, and whether the name at the */      \
   /* start of the text tried next is read whole, without its other reading. */    \

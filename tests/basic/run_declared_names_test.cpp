@@ -216,7 +216,7 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
         "PRIVATEX=1", "SHOW 5"},
        {}, 172, "parameter PRIVATEX or PRIVATE parameter X"},
       {{"PROCEDURE SHOW(VARMEMQL:INTEGER)", "BEGIN", "PRINT VARMEMQL", "END", "BEGIN"},
-       {}, 111, "VARMEMQL: the parameter is MEMQL (VAR)"},
+       {}, 111, "VARMEMQL: the parameter is MEMQL (VAR)", true},
       {{"PROCEDURE SHOW(PRIVATEVARQ:INTEGER)", "BEGIN", "PRINT PRIVATEVARQ", "END", "BEGIN"},
        {}, 111, "PRIVATEVARQ: the parameter is Q (PRIVATE VAR)"},
       // Behind PRIVATE or REGISTER the same: the text behind the class word.
@@ -233,7 +233,7 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
         "VARX=1", "SHOW 5", "PRINT VARX"},
        {}, 172, "PRIVATE parameter VARX or PRIVATE VAR parameter X"},
       {{"PROCEDURE SHOW(PRIVATE VARQ:INTEGER)", "BEGIN", "PRINT VARQ", "END", "BEGIN"},
-       {}, 111, "VARQ: the parameter is Q (PRIVATE VAR)"},
+       {}, 111, "VARQ: the parameter is Q (PRIVATE VAR)", true},
       {{"INTEGER WERT", "PROCEDURE ZEIGE(PRIVATE WERT:INTEGER)", "BEGIN", "PRINT WERT", "END", "BEGIN", "WERT=1",
         "ZEIGE 7", "PRINT WERT"},
        {"7", "1"}, 0, {}},
@@ -269,6 +269,11 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
         "IF S=\"THEN\"", "PRINT 2", "ENDIF", "IF ORT=\"ATHEN\" THEN PRINT \"GROSS\" ELSE PRINT \"klein\"",
         "IF X=1 THEN PRINT \"SOMETHING ELSE\"", "IF X=2 THEN PRINT \"A\" ELSE PRINT \"NOT ELSE\""},
        {"1", "2", "GROSS", "SOMETHING ELSE", "NOT ELSE"}, 0, {}},
+      // An error of a name takes the name with it.
+      {{"BEGIN", "PRINT UNBEKANNT"}, {}, 111, "UNBEKANNT", true},
+      {{"INTEGER X", "BEGIN", "X=2", "PRINT X+UNBEKANNT*2"}, {}, 111, "UNBEKANNT", true},
+      {{"INTEGER MAX=100", "BEGIN", "MAX=5", "PRINT MAX"}, {}, 135, "MAX=100: declarations take no value", true},
+      {{"INTEGER S", "BEGIN", "BYTE S=5", "S=2", "PRINT S"}, {}, 135, "S=5: declarations take no value", true},
       // P1 6 beside P16 is the call of P16; P1(6) reaches P1.
       {{"PROCEDURE P1(N:INTEGER)", "BEGIN", "PRINT \"P1 \";N", "END", "PROCEDURE P16", "BEGIN", "PRINT \"P16\"",
         "END", "BEGIN", "P1 6", "P1(6)"},

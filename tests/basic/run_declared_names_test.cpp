@@ -414,5 +414,110 @@ INSTANTIATE_TEST_SUITE_P(Words, GeneratedDeclaredNames,
                            return words()[std::get<0>(info.param)] + "_" + runName(std::get<1>(info.param));
                          });
 
+// An operator word between operands (OR, AND, MOD, DIV) and a run.
+class GeneratedWordNames : public DeclaredNames,
+                           public ::testing::WithParamInterface<std::tuple<std::string_view, TargetRun>> {};
+
+std::vector<std::string_view> binaryWords() {
+  std::vector<std::string_view> words;
+  for (const std::string_view w : bas_OperatorWords)
+    if (w != voc::NOT) words.push_back(w);
+  return words;
+}
+
+// Blanks mean nothing, so Q W (4) and QW(4) are the same bytes. Beside a
+// declared Q, an array, a function or a variable named Q and the word W is
+// used as Q W (x) and as QW(x): each program prints the value of the one
+// reading that compiles (the model's), or, where both compile, is refused
+// with 172 naming both, whose spelling of the other reading compiles.
+TEST_P(GeneratedWordNames, PrintTheReadingThatCompilesOrAreRefusedNamingBoth) {
+  const auto& [word, run] = GetParam();
+  const std::string w(word);
+  const std::string name = "Q" + w;
+  // Q is 9, the argument 4: the model's Q W 4.
+  const int64_t q = 9, x = 4;
+  const int64_t split = w == voc::MOD ? q % x : w == voc::DIV ? q / x : 1;
+  struct Program {
+    std::vector<std::string> Declarations;
+    std::string Use;
+    int64_t Value;  // -1: both readings compile
+  };
+  const std::string spaced = "Q " + w + " (" + std::to_string(x) + ")";
+  const std::string glued = name + "(" + std::to_string(x) + ")";
+  const std::vector<Program> programs = {
+      {{"ARRAY INTEGER " + name + "(5)"}, spaced, -1},
+      {{"ARRAY INTEGER " + name + "(5)"}, glued, -1},
+      {{"FUNCTION " + name + "(N:INTEGER):INTEGER", "BEGIN", "RESULT N+50", "END"}, spaced, -1},
+      {{"FUNCTION " + name + "(N:INTEGER):INTEGER", "BEGIN", "RESULT N+50", "END"}, glued, -1},
+      // Only one reading compiles: the function takes two arguments, the
+      // variable no index.
+      {{"FUNCTION " + name + "(N:INTEGER;M:INTEGER):INTEGER", "BEGIN", "RESULT N+M+50", "END"},
+       name + "(" + std::to_string(x) + ",1)", x + 51},
+      {{"INTEGER " + name}, spaced, split},
+      {{"INTEGER " + name}, glued, split},
+  };
+  for (const Program& program : programs) {
+    std::vector<std::string> lines = {"INTEGER Q,R"};
+    lines.insert(lines.end(), program.Declarations.begin(), program.Declarations.end());
+    lines.insert(lines.end(), {"BEGIN", "Q=" + std::to_string(q)});
+    if (program.Declarations[0].starts_with("ARRAY")) lines.push_back(name + "(" + std::to_string(x) + ")=77");
+    if (program.Declarations[0].starts_with("INTEGER")) lines.push_back(name + "=77");
+    lines.insert(lines.end(), {"R=" + program.Use, "PRINT R"});
+    SCOPED_TRACE(rows(lines));
+    const BasicRun r = runProgram(run, lines);
+    if (program.Value < 0) {
+      EXPECT_FALSE(r.Compiled);
+      const std::string error = firstError(r.Listing);
+      EXPECT_NE(error.find("*** Fehler 172 "), std::string::npos) << r.Listing;
+      EXPECT_NE(error.find(glued + " or Q " + w + " (" + std::to_string(x) + "), written (Q) " + w), std::string::npos)
+          << r.Listing;
+      expectHintCompiles(*this, run, lines, error);
+      continue;
+    }
+    ASSERT_TRUE(r.Compiled) << r.Listing;
+    ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+    EXPECT_TRUE(r.Ran) << rows(r.Screen);
+    EXPECT_EQ(rows(r.Lines), rows({std::to_string(program.Value)})) << r.Assembly;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, GeneratedWordNames,
+                         ::testing::Combine(::testing::ValuesIn(binaryWords()), ::testing::ValuesIn(runs())),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_" + runName(std::get<1>(info.param));
+                         });
+
+// A parameter behind PRIVATE or REGISTER whose name begins with VAR or PTR,
+// beside a global of that name: both readings (the parameter of that name,
+// the reference parameter behind the kind word) are refused at the header;
+// a parameter whose name holds no kind word hides the global of its name.
+TEST_P(DeclaredNamesRun, ClassWordParametersBesideGlobalsAreRefusedOrHideThem) {
+  for (const std::string_view classWord : {voc::PRIVATE, voc::REGISTER}) {
+    for (const std::string kind : {"VAR", "PTR", ""}) {
+      const std::string name = kind + "WERT";
+      const std::vector<std::string> lines = {"INTEGER " + name + ",Y",
+                                              "PROCEDURE ZEIGE(" + std::string(classWord) + " " + name + ":INTEGER)",
+                                              "BEGIN", "PRINT " + name, "END", "BEGIN", name + "=1", "Y=7", "ZEIGE Y",
+                                              "PRINT " + name};
+      SCOPED_TRACE(rows(lines));
+      const BasicRun r = runProgram(GetParam(), lines);
+      if (!kind.empty()) {
+        EXPECT_FALSE(r.Compiled);
+        EXPECT_NE(firstError(r.Listing).find("*** Fehler 172 "), std::string::npos) << r.Listing;
+        EXPECT_NE(firstError(r.Listing)
+                      .find(std::string(classWord) + " parameter " + name + " or " + std::string(classWord) + " " +
+                            kind + " parameter WERT"),
+                  std::string::npos)
+            << r.Listing;
+        continue;
+      }
+      ASSERT_TRUE(r.Compiled) << r.Listing;
+      ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+      EXPECT_TRUE(r.Ran) << rows(r.Screen);
+      EXPECT_EQ(rows(r.Lines), rows({"7", "1"})) << r.Assembly;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tav

@@ -433,29 +433,40 @@ void compileCall(int64_t p) {
   joinExpected(expected, type);
 }
 
-// The whole name BAND and the shorter name B, an operator word and the
-// operand behind the name (B AND (1)) read the same bytes: each reading is
-// compiled in a trial over the text from the name on. The bytes of the
-// name to take: the whole name where it compiles alone or neither does,
-// the shorter one where only it compiles; 0 when both compile (error 172,
-// the expression given up).
-std::size_t nameBeforeOperand(std::size_t from, std::size_t length) {
-  const std::string& s = bas_ScanText.Elements;
-  const std::size_t end = from + length;
-  if (bas_TrialWholeName || end >= s.size()) {
+// The bytes of the declared name at `from` to take. They may also read as
+// a shorter declared name, an operator word and operands: inside the name
+// (WORT beside W and T) or with the operand behind the name (BAND(1) beside
+// B: B AND (1)). Each reading is then compiled in a trial over the text from
+// the name on: the whole name where it compiles alone or neither does, the
+// shorter one where only it compiles; 0 when both compile (error 172, the
+// expression given up).
+std::size_t nameToTake(std::size_t from, const bas_NameReading& declared) {
+  const std::size_t length = declared.Length;
+  if (bas_TrialWholeName) {
     bas_TrialWholeName = false;
     return length;
   }
-  const char behind = s[end];
-  if (behind != '(' && behind != '-' && behind != '~' && behind != '"' && behind != '$') return length;
-  const bas_NameReading other = bas_WordEndsName(s, from, length);
-  if (other.Shorter == 0) return length;
+  const std::string& s = bas_ScanText.Elements;
+  bas_NameReading other = declared;
+  std::string operand;  // behind the name, taken by the shorter reading's word
+  if (other.Shorter == 0) {
+    const std::size_t end = from + length;
+    if (end >= s.size()) return length;
+    const char behind = s[end];
+    if (behind != '(' && behind != '-' && behind != '~' && behind != '"' && behind != '$') return length;
+    other = bas_WordEndsName(s, from, length);
+    if (other.Shorter == 0) return length;
+    operand = s.substr(end, bas_OperandEnd(s, end) - end);
+  }
   const std::string shorter = s.substr(from, other.Shorter);
-  const std::string operand = s.substr(end, bas_OperandEnd(s, end) - end);
   const auto refuse = [&](bool spelling) {
-    const std::string wordThen = " " + std::string(other.Word) + " " + operand;
-    bas_RefuseTwoReadings(s.substr(from, length) + operand + " or " + shorter + wordThen +
-                          (spelling ? ", written (" + shorter + ")" + wordThen : std::string()));
+    if (operand.empty()) {
+      bas_RefuseTwoReadings(bas_TwoNameReadings(s, from, other, spelling));
+    } else {
+      const std::string wordThen = " " + std::string(other.Word) + " " + operand;
+      bas_RefuseTwoReadings(s.substr(from, length) + operand + " or " + shorter + wordThen +
+                            (spelling ? ", written (" + shorter + ")" + wordThen : std::string()));
+    }
     bas_ExprAbandoned = true;
     return std::size_t{0};
   };
@@ -477,19 +488,14 @@ void compileName() {
   bas_ScanIdentifier();
   // Where an operator word or a routine's name byte ends the run, a
   // declared name may go on: it is read whole, operator words inside it or
-  // not, and where its bytes also read as a shorter declared name, an
-  // operator word and an operand, neither reading is taken. A run that ends
+  // not, unless its bytes also read as a shorter declared name, an operator
+  // word and an operand, and only that reading compiles. A run that ends
   // otherwise is the name either way.
   bas_NameReading declared;
   if (bas_ScanChar != 0 && bas_IsWideNameByte(bas_ScanChar)) {
     declared = bas_ReadDeclaredName(bas_ScanText.Elements, from, {}, false);
-    if (declared.Shorter > 0) {
-      bas_RefuseTwoReadings(bas_TwoNameReadings(bas_ScanText.Elements, from, declared));
-      bas_ExprAbandoned = true;
-      return;
-    }
     if (declared.Length > 0) {
-      declared.Length = nameBeforeOperand(from, declared.Length);
+      declared.Length = nameToTake(from, declared);
       if (declared.Length == 0) return;
       bas_ScanPos = start + static_cast<int64_t>(declared.Length);
       bas_LoadScanChar();

@@ -198,6 +198,11 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
       // NOT before a number.
       {{"INTEGER NOT1", "BEGIN", "NOT1=5", "PRINT NOT 1"}, {}, 172, "NOT1 or NOT 1, written NOT (1)", true},
       {{"INTEGER X,XOR1", "BEGIN", "X=0", "XOR1=7", "PRINT X OR 1"}, {}, 172, "XOR1 or X OR 1", true},
+      // NOT (1)(8) and NOT (E)(3) cannot compile: the name is the only reading.
+      {{"INTEGER S", "FUNCTION NOT1(N:INTEGER):INTEGER", "BEGIN", "RESULT N*2", "END", "BEGIN", "S=NOT1(8)+1",
+        "PRINT S"},
+       {"17"}, 0, {}},
+      {{"INTEGER E", "ARRAY INTEGER NOTE(5)", "BEGIN", "NOTE(3)=4", "PRINT NOTE(3)"}, {"4"}, 0, {}},
       // Parameters named behind their kind words: beside a visible name of
       // the whole text refused at the header, else the use of the whole text
       // says what the parameter is.
@@ -262,6 +267,12 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
       {{"INTEGER X", "FUNCTION XOR(N:INTEGER;M:INTEGER):INTEGER", "BEGIN", "RESULT N+M", "END", "BEGIN", "X=0",
         "PRINT XOR(1,2)"},
        {"3"}, 0, {}},
+      // N OR M(X) cannot compile beside a variable M, W OR TE(2) beside a
+      // variable TE: the whole name is the only reading.
+      {{"INTEGER N,M,X", "FUNCTION NORM(A:INTEGER):INTEGER", "BEGIN", "RESULT A*2", "END", "BEGIN", "X=4",
+        "PRINT NORM(X)"},
+       {"8"}, 0, {}},
+      {{"INTEGER W,TE", "ARRAY INTEGER WORTE(3)", "BEGIN", "WORTE(2)=6", "PRINT WORTE(2)"}, {"6"}, 0, {}},
       {{"INTEGER B", "ARRAY INTEGER BAND(5)", "BEGIN", "B=1", "BAND(2)=4", "PRINT BAND(2)"},
        {}, 172, "BAND(2) or B AND (2), written (B) AND (2)", true},
       // THEN and ELSE inside a string literal are text.

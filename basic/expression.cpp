@@ -332,21 +332,22 @@ void bas_CompileUnary() {
       // NOT reads the rest of the name as its operand where that rest is
       // operands (NOT1, NOTA beside A), or the operand behind the name NOT.
       // Where that rest is operands, each reading is compiled in a trial
-      // over the text from the name on (unless the whole name is the one
-      // being tried): NOT1(8) beside a function NOT1 is no NOT (1)(8).
+      // over the name and the operand behind it (unless the whole name is
+      // the one being tried): NOT1(8) beside a function NOT1 is no NOT (1)(8).
       const std::string& s = bas_ScanText.Elements;
       const std::size_t restAt = at + voc::NOT.size();
       const std::size_t end = at + declared.Length;
       bool both = false, split = false;
       if (bas_TrialWholeName) {
+        // The whole name is the reading being tried.
       } else if (bas_OperandsFill(s, restAt, end, false)) {
         if (bas_TrialDepth >= bas_MaxTrialDepth) {
           both = true;
         } else {
-          const Text negated("NOT(" + s.substr(restAt, end - restAt) + ")" + s.substr(end));
-          const bool whole = bas_ExpressionCompiles(Text(s.substr(at)), true);
+          const std::size_t readingEnd = bas_OperandEnd(s, end);
+          const Text negated("NOT(" + s.substr(restAt, end - restAt) + ")" + s.substr(end, readingEnd - end));
           split = bas_ExpressionCompiles(negated);
-          both = whole && split;
+          both = split && bas_ExpressionCompiles(Text(s.substr(at, readingEnd - at)), true);
         }
       } else {
         both = restAt == end && restAt < s.size() && !bas_IsNameByte(bas_ScanText.at0(restAt));

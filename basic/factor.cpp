@@ -360,7 +360,7 @@ void pointerConstant() {
   const int64_t t = bas_CurrentType;
   const int64_t size = t >= 0 && t < bas_TypeCount ? bas_TypeSizes[static_cast<std::size_t>(t)] : 0;
   if (bas_Target68()) {
-    printstring("POINTER Constant: bas_CurrentType = " + std::to_string(t));
+    if (bas_TrialDepth == 0) printstring("POINTER Constant: bas_CurrentType = " + std::to_string(t));
     bas_EmitTypedPlain(voc::POPD, t);
     const uint64_t words = static_cast<uint64_t>(size) * 4294967296ULL + 1;
     bas_Emit(std::string(voc::MOVE_Ximm) + std::to_string(words) + std::string(voc::commaR1));
@@ -436,10 +436,10 @@ void compileCall(int64_t p) {
 // The bytes of the declared name at `from` to take. They may also read as
 // a shorter declared name, an operator word and operands: inside the name
 // (WORT beside W and T) or with the operand behind the name (BAND(1) beside
-// B: B AND (1)). Each reading is then compiled in a trial over the text from
-// the name on: the whole name where it compiles alone or neither does, the
-// shorter one where only it compiles; 0 when both compile (error 172, the
-// expression given up).
+// B: B AND (1)). Each reading is then compiled in a trial over the name and
+// the operand behind it: the whole name where it compiles alone or neither
+// does, the shorter one where only it compiles; 0 when both compile (error
+// 172, the expression given up).
 std::size_t nameToTake(std::size_t from, const bas_NameReading& declared) {
   const std::size_t length = declared.Length;
   if (bas_TrialWholeName) {
@@ -472,10 +472,14 @@ std::size_t nameToTake(std::size_t from, const bas_NameReading& declared) {
   };
   // Past a few places inside each other no more readings are tried.
   if (bas_TrialDepth >= bas_MaxTrialDepth) return refuse(false);
-  const bool whole = bas_ExpressionCompiles(Text(s.substr(from)), true);
-  const bool split = bas_ExpressionCompiles(Text("(" + shorter + ")" + s.substr(from + other.Shorter)));
-  if (whole && split) return refuse(true);
-  return split ? other.Shorter : length;
+  // Where the shorter reading does not compile the whole name is taken
+  // either way, with its own errors: it is tried only where it decides.
+  const std::size_t readingEnd = bas_OperandEnd(s, from + length);
+  if (!bas_ExpressionCompiles(
+          Text("(" + shorter + ")" + s.substr(from + other.Shorter, readingEnd - from - other.Shorter))))
+    return length;
+  if (bas_ExpressionCompiles(Text(s.substr(from, readingEnd - from)), true)) return refuse(true);
+  return other.Shorter;
 }
 
 void compileName() {

@@ -81,7 +81,8 @@ bool bas_OperandsFill(std::string_view s, std::size_t q, std::size_t end, bool a
 // reading.
 bas_NameReading bas_WordEndsName(std::string_view s, std::size_t at, std::size_t length);
 // The end of the operand that begins at byte p of s (signs, a string, a hex
-// number, a name or number with the parentheses behind it): the place past it.
+// number, a name or number with the parentheses behind it): the place past
+// it; p where none begins there.
 std::size_t bas_OperandEnd(std::string_view s, std::size_t p);
 // The two readings as error 172 shows them: "WORT or W OR T, written (W) OR T";
 // with no shorter name the word begins the bytes: "NOTE or NOT E, written NOT (E)".

@@ -1,7 +1,10 @@
 // Corvanic's trials; see trial.h.
 #include "basic/trial.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
+#include <vector>
 
 #include "basic/expression.h"
 #include "basic/state.h"
@@ -12,7 +15,19 @@ namespace {
 
 // Everything an expression's compilation changes, as it stood before the
 // trial. The listing and the statement's lines only grow during it, so their
-// counts are their marks.
+// counts are their marks; of the expression stacks only the entries in use
+// are kept, those above are written before they are read.
+template <typename Entry, std::size_t N>
+std::vector<Entry> inUse(const std::array<Entry, N>& stack, int64_t count) {
+  const auto n = static_cast<std::size_t>(std::clamp<int64_t>(count, 0, static_cast<int64_t>(N)));
+  return std::vector<Entry>(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+template <typename Entry, std::size_t N>
+void putBack(std::array<Entry, N>& stack, std::vector<Entry>& kept) {
+  std::move(kept.begin(), kept.end(), stack.begin());
+}
+
 struct Mark {
   int64_t ErrorCount = bas_ErrorCount;
   int64_t LineErrorCount = bas_LineErrorCount;
@@ -23,9 +38,9 @@ struct Mark {
   int64_t ScanPos = bas_ScanPos;
   int64_t ScanChar = bas_ScanChar;
   int64_t CurrentType = bas_CurrentType;
-  bas_ExprLevelStack Levels = bas_ExprLevels;
-  bas_OperatorStack Operators = bas_Operators;
-  bas_SavedArgumentStack Saved = bas_SavedArguments;
+  std::vector<bas_ExprLevel> Levels = inUse(bas_ExprLevels, bas_ExprDepth + 1);
+  std::vector<bas_Operator> Operators = inUse(bas_Operators, bas_OpTop + 1);
+  std::vector<bas_SavedArgument> Saved = inUse(bas_SavedArguments, bas_ArgDepth);
   bas_ConstantLines LastNumber = bas_LastNumber;
   bas_ConstantLines LastNegated = bas_LastNegated;
   int64_t ExprDepth = bas_ExprDepth;
@@ -46,9 +61,9 @@ struct Mark {
     bas_ScanPos = ScanPos;
     bas_ScanChar = ScanChar;
     bas_CurrentType = CurrentType;
-    bas_ExprLevels = std::move(Levels);
-    bas_Operators = std::move(Operators);
-    bas_SavedArguments = std::move(Saved);
+    putBack(bas_ExprLevels, Levels);
+    putBack(bas_Operators, Operators);
+    putBack(bas_SavedArguments, Saved);
     bas_LastNumber = std::move(LastNumber);
     bas_LastNegated = std::move(LastNegated);
     bas_ExprDepth = ExprDepth;

@@ -5,9 +5,11 @@
 // Contract
 // - A trial compiles a text as an expression from the state it finds and
 //   leaves that state as it was: the statement's lines by their count, the
-//   errors and the listing by their counts, the scanner, the expression
-//   stacks, the string-constant numbers and the call state. It reports
-//   whether the text compiled without an error.
+//   error counts (a trial's errors are counted, never listed), the scanner,
+//   the expression stacks, the string-constant numbers and the call state.
+//   It tells whether the text compiled without an error.
+// - Only the expression compiler runs in a trial: no statement, no table of
+//   declarations, no file.
 // - Trials nest (a reading tried may hold another place that reads two
 //   ways); past bas_MaxTrialDepth a place that reads two ways is refused
 //   without trying, so a line of many such places costs no more than a few.

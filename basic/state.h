@@ -208,7 +208,7 @@ struct bas_ForEntry {
   // assignment read that global.
   int64_t StepTemp = -1;
   Text StepValue;
-  bool Refused = false;  // its head was error 172: NEXT closes it without code
+  bool Refused = false;  // its head had an error (172, its limit's): NEXT closes it without code
 };
 template <typename Entry>
 struct bas_Nesting {

@@ -498,6 +498,22 @@ INSTANTIATE_TEST_SUITE_P(Words, GeneratedWordNames,
                            return std::string(std::get<0>(info.param)) + "_" + runName(std::get<1>(info.param));
                          });
 
+// A FOR's limit is compiled at its NEXT: an error in it (a name that reads
+// two ways, a name not declared) stands under the FOR, once.
+TEST_P(DeclaredNamesRun, ErrorsOfAForLimitStandUnderTheFor) {
+  for (const auto& [limit, error] : std::vector<std::pair<std::string, std::string>>{
+           {"XANDK", "*** Fehler 172 "}, {"UNBEKANNT", "*** Fehler 111 "}, {"1 STEP UNBEKANNT", "*** Fehler 111 "}}) {
+    const std::vector<std::string> lines = {"INTEGER I,X,K,XANDK", "BEGIN", "FOR I=1 TO " + limit, "PRINT I", "NEXT"};
+    SCOPED_TRACE(rows(lines));
+    const BasicRun r = runProgram(GetParam(), lines);
+    EXPECT_FALSE(r.Compiled);
+    EXPECT_EQ(errorCount(r.Listing), 1) << r.Listing;
+    const std::size_t at = r.Listing.find(error);
+    ASSERT_NE(at, std::string::npos) << r.Listing;
+    EXPECT_EQ(errorField(r.Listing.substr(at), "Zeile"), bas_NormalizeLine(Text(lines[2])).Elements) << r.Listing;
+  }
+}
+
 // A parameter behind PRIVATE or REGISTER whose name begins with VAR or PTR,
 // beside a global of that name: both readings (the parameter of that name,
 // the reference parameter behind the kind word) are refused at the header;

@@ -29,50 +29,50 @@ void putBack(std::array<Entry, N>& stack, std::vector<Entry>& kept) {
 }
 
 struct Mark {
-  int64_t ErrorCount = bas_ErrorCount;
-  int64_t LineErrorCount = bas_LineErrorCount;
+  int64_t ErrorCount = 0, LineErrorCount = 0, StatementLineCount = 0, StringCount = 0;
+  Text ScanText;
+  int64_t ScanPos = 0, ScanChar = 0, CurrentType = 0;
+  bas_ConstantLines LastNumber, LastNegated;
+  int64_t ExprDepth = 0, OpTop = 0, ArgDepth = 0;
+  bool Abandoned = false;
+  int64_t ArrayAux = 0, CallProc = 0, CallArgCount = 0;
   std::size_t Listing = bas_SourceLines.Done.size();
-  int64_t StatementLineCount = bas_StatementLineCount;
-  int64_t StringCount = bas_StringCount;
-  Text ScanText = bas_ScanText;
-  int64_t ScanPos = bas_ScanPos;
-  int64_t ScanChar = bas_ScanChar;
-  int64_t CurrentType = bas_CurrentType;
   std::vector<bas_ExprLevel> Levels = inUse(bas_ExprLevels, bas_ExprDepth + 1);
   std::vector<bas_Operator> Operators = inUse(bas_Operators, bas_OpTop + 1);
   std::vector<bas_SavedArgument> Saved = inUse(bas_SavedArguments, bas_ArgDepth);
-  bas_ConstantLines LastNumber = bas_LastNumber;
-  bas_ConstantLines LastNegated = bas_LastNegated;
-  int64_t ExprDepth = bas_ExprDepth;
-  int64_t OpTop = bas_OpTop;
-  int64_t ArgDepth = bas_ArgDepth;
-  bool Abandoned = bas_ExprAbandoned;
-  int64_t ArrayAux = bas_ArrayAux;
-  int64_t CallProc = bas_CallProc;
-  int64_t CallArgCount = bas_CallArgCount;
+
+  // Each kept value with its global.
+  template <typename Fn>
+  void each(Fn fn) {
+    fn(ErrorCount, bas_ErrorCount);
+    fn(LineErrorCount, bas_LineErrorCount);
+    fn(StatementLineCount, bas_StatementLineCount);
+    fn(StringCount, bas_StringCount);
+    fn(ScanText, bas_ScanText);
+    fn(ScanPos, bas_ScanPos);
+    fn(ScanChar, bas_ScanChar);
+    fn(CurrentType, bas_CurrentType);
+    fn(LastNumber, bas_LastNumber);
+    fn(LastNegated, bas_LastNegated);
+    fn(ExprDepth, bas_ExprDepth);
+    fn(OpTop, bas_OpTop);
+    fn(ArgDepth, bas_ArgDepth);
+    fn(Abandoned, bas_ExprAbandoned);
+    fn(ArrayAux, bas_ArrayAux);
+    fn(CallProc, bas_CallProc);
+    fn(CallArgCount, bas_CallArgCount);
+  }
+
+  Mark() {
+    each([](auto& kept, const auto& global) { kept = global; });
+  }
 
   void rollBack() {
-    bas_ErrorCount = ErrorCount;
-    bas_LineErrorCount = LineErrorCount;
+    each([](auto& kept, auto& global) { global = std::move(kept); });
     bas_SourceLines.Done.resize(Listing);
-    bas_StatementLineCount = StatementLineCount;
-    bas_StringCount = StringCount;
-    bas_ScanText = std::move(ScanText);
-    bas_ScanPos = ScanPos;
-    bas_ScanChar = ScanChar;
-    bas_CurrentType = CurrentType;
     putBack(bas_ExprLevels, Levels);
     putBack(bas_Operators, Operators);
     putBack(bas_SavedArguments, Saved);
-    bas_LastNumber = std::move(LastNumber);
-    bas_LastNegated = std::move(LastNegated);
-    bas_ExprDepth = ExprDepth;
-    bas_OpTop = OpTop;
-    bas_ArgDepth = ArgDepth;
-    bas_ExprAbandoned = Abandoned;
-    bas_ArrayAux = ArrayAux;
-    bas_CallProc = CallProc;
-    bas_CallArgCount = CallArgCount;
   }
 };
 

@@ -49,14 +49,19 @@ bool itemSize(Text& item, int64_t& size) {
 
 // An item that holds a byte no name holds is refused, naming it: S=5 would
 // otherwise be entered as a name no statement can reach, and MAX stay
-// undeclared until its first use.
-bool itemIsName(const Text& item) {
-  const std::string& s = item.Elements;
-  if (std::all_of(s.begin(), s.end(), [](char c) { return bas_IsWideNameByte(static_cast<uint8_t>(c)); })) return true;
+// undeclared until its first use. The name the refused item begins with
+// (MAX of MAX=100) is what `item` keeps: declared all the same, its uses
+// report nothing more.
+bool itemIsName(Text& item) {
+  std::string& s = item.Elements;
+  const auto notName = [](char c) { return !bas_IsWideNameByte(static_cast<uint8_t>(c)); };
+  const auto stop = std::find_if(s.begin(), s.end(), notName);
+  if (stop == s.end()) return true;
   const std::string why = s.find('=') != std::string::npos   ? "declarations take no value"
                           : s.find('(') != std::string::npos ? "an array is declared with ARRAY"
                                                              : "a declaration lists names";
   bas_ErrorSaying(bas_ErrNameExpected, s + ": " + why);
+  s.erase(stop, s.end());
   return false;
 }
 
@@ -142,11 +147,13 @@ void bas_CompileVAR() {
   bas_RefuseFloatingType(type);
   bas_ScanText = items;
   forEachItem([type](Text name, int64_t size) {
-    if (!itemIsName(name)) return false;
+    const bool named = itemIsName(name);
+    const bool found = bas_FindGlobal(name) < static_cast<int64_t>(bas_GlobalTable.size());
+    if (!named && (name.empty() || found)) return false;
     // A second entry of a name takes its space but is never found.
-    if (bas_FindGlobal(name) < static_cast<int64_t>(bas_GlobalTable.size())) bas_Error(bas_ErrRedefined);
+    if (found) bas_Error(bas_ErrRedefined);
     if (bas_AddGlobal({std::move(name), type, bas_VarOffset, size, 0, 0})) bas_VarOffset += size;
-    return true;
+    return named;
   });
 }
 
@@ -157,8 +164,10 @@ void bas_CompileLocalDecl(int64_t kind) {
   bas_RefuseFloatingType(type);
   bas_ScanText = std::move(items);
   forEachItem([type, kind](Text name, int64_t size) {
-    if (!itemIsName(name)) return false;
-    if (bas_FindLocal(name) < static_cast<int64_t>(bas_LocalTable.size())) {
+    const bool named = itemIsName(name);
+    const bool found = bas_FindLocal(name) < static_cast<int64_t>(bas_LocalTable.size());
+    if (!named && (name.empty() || found)) return false;
+    if (found) {
       bas_Error(bas_ErrRedefined);
       return false;
     }
@@ -186,7 +195,7 @@ void bas_CompileLocalDecl(int64_t kind) {
     bas_LongestDeclaredName = std::max(bas_LongestDeclaredName, v.Name.size());
     bas_LocalTable.push_back(std::move(v));
     bas_FrameKind = 1;
-    return true;
+    return named;
   });
 }
 

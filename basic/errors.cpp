@@ -44,6 +44,11 @@ void bas_Error(int64_t code) { bas_ErrorSaying(code, {}); }
 
 void bas_ErrorSaying(int64_t code, std::string_view message) {
   bas_ErrorCount += 1;
+  // A trial counts its errors and reports none (trial.h).
+  if (bas_TrialDepth > 0) {
+    bas_LineErrorCount += 1;
+    return;
+  }
   std::vector<Text> block = errorBlock(code, bas_ScanText, bas_ScanPos, bas_NormalLine, message);
   bas_TextList& lines = bas_SourceLines.Done;
   lines.insert(lines.end(), std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));

@@ -9,6 +9,7 @@
 #include "basic/factor.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
+#include "basic/trial.h"
 #include "basic/vocabulary.h"
 
 namespace tav {
@@ -330,15 +331,33 @@ void bas_CompileUnary() {
       notReading.Word = voc::NOT;
       // NOT reads the rest of the name as its operand where that rest is
       // operands (NOT1, NOTA beside A), or the operand behind the name NOT.
+      // Where that rest is operands, each reading is compiled in a trial
+      // over the name and the operand behind it (unless the whole name is
+      // the one being tried): NOT1(8) beside a function NOT1 is no NOT (1)(8).
+      const std::string& s = bas_ScanText.Elements;
       const std::size_t restAt = at + voc::NOT.size();
       const std::size_t end = at + declared.Length;
-      if (bas_OperandsFill(bas_ScanText.Elements, restAt, end, false) ||
-          (restAt == end && restAt < bas_ScanText.Elements.size() && !bas_IsNameByte(bas_ScanText.at0(restAt)))) {
-        bas_RefuseTwoReadings(bas_TwoNameReadings(bas_ScanText.Elements, at, notReading));
+      bool both = false, split = false;
+      if (bas_TrialWholeName) {
+        // The whole name is the reading being tried.
+      } else if (bas_OperandsFill(s, restAt, end, false)) {
+        if (bas_TrialDepth >= bas_MaxTrialDepth) {
+          both = true;
+        } else {
+          const std::size_t readingEnd = bas_OperandEnd(s, end);
+          const Text negated("NOT(" + s.substr(restAt, end - restAt) + ")" + s.substr(end, readingEnd - end));
+          split = bas_ExpressionCompiles(negated);
+          both = split && bas_ExpressionCompiles(Text(s.substr(at, readingEnd - at)), true);
+        }
+      } else {
+        both = restAt == end && restAt < s.size() && !bas_IsNameByte(bas_ScanText.at0(restAt));
+      }
+      if (both) {
+        bas_RefuseTwoReadings(bas_TwoNameReadings(s, at, notReading, bas_TrialDepth < bas_MaxTrialDepth));
         bas_ExprAbandoned = true;
         return;
       }
-      isNot = false;
+      isNot = split;
     }
   }
   if (bas_ScanChar == '-' || bas_ScanChar == '~' || isNot) {

@@ -14,6 +14,7 @@
 #include "basic/procedures.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
+#include "basic/trial.h"
 #include "basic/vocabulary.h"
 #include "tools/diag.h"
 #include "tools/numbers.h"
@@ -359,7 +360,7 @@ void pointerConstant() {
   const int64_t t = bas_CurrentType;
   const int64_t size = t >= 0 && t < bas_TypeCount ? bas_TypeSizes[static_cast<std::size_t>(t)] : 0;
   if (bas_Target68()) {
-    printstring("POINTER Constant: bas_CurrentType = " + std::to_string(t));
+    if (bas_TrialDepth == 0) printstring("POINTER Constant: bas_CurrentType = " + std::to_string(t));
     bas_EmitTypedPlain(voc::POPD, t);
     const uint64_t words = static_cast<uint64_t>(size) * 4294967296ULL + 1;
     bas_Emit(std::string(voc::MOVE_Ximm) + std::to_string(words) + std::string(voc::commaR1));
@@ -432,6 +433,55 @@ void compileCall(int64_t p) {
   joinExpected(expected, type);
 }
 
+// The bytes of the declared name at `from` to take. They may also read as
+// a shorter declared name, an operator word and operands: inside the name
+// (WORT beside W and T) or with the operand behind the name (BAND(1) beside
+// B: B AND (1)). Each reading is then compiled in a trial over the name and
+// the operand behind it: the whole name where it compiles alone or neither
+// does, the shorter one where only it compiles; 0 when both compile (error
+// 172, the expression given up).
+std::size_t nameToTake(std::size_t from, const bas_NameReading& declared) {
+  const std::size_t length = declared.Length;
+  if (bas_TrialWholeName) {
+    bas_TrialWholeName = false;
+    return length;
+  }
+  const std::string& s = bas_ScanText.Elements;
+  bas_NameReading other = declared;
+  std::string operand;  // behind the name, taken by the shorter reading's word
+  if (other.Shorter == 0) {
+    const std::size_t end = from + length;
+    if (end >= s.size()) return length;
+    const char behind = s[end];
+    if (behind != '(' && behind != '-' && behind != '~' && behind != '"' && behind != '$') return length;
+    other = bas_WordEndsName(s, from, length);
+    if (other.Shorter == 0) return length;
+    operand = s.substr(end, bas_OperandEnd(s, end) - end);
+  }
+  const std::string shorter = s.substr(from, other.Shorter);
+  const auto refuse = [&](bool spelling) {
+    if (operand.empty()) {
+      bas_RefuseTwoReadings(bas_TwoNameReadings(s, from, other, spelling));
+    } else {
+      const std::string wordThen = " " + std::string(other.Word) + " " + operand;
+      bas_RefuseTwoReadings(s.substr(from, length) + operand + " or " + shorter + wordThen +
+                            (spelling ? ", written (" + shorter + ")" + wordThen : std::string()));
+    }
+    bas_ExprAbandoned = true;
+    return std::size_t{0};
+  };
+  // Past a few places inside each other no more readings are tried.
+  if (bas_TrialDepth >= bas_MaxTrialDepth) return refuse(false);
+  // Where the shorter reading does not compile the whole name is taken
+  // either way, with its own errors: it is tried only where it decides.
+  const std::size_t readingEnd = bas_OperandEnd(s, from + length);
+  if (!bas_ExpressionCompiles(
+          Text("(" + shorter + ")" + s.substr(from + other.Shorter, readingEnd - from - other.Shorter))))
+    return length;
+  if (bas_ExpressionCompiles(Text(s.substr(from, readingEnd - from)), true)) return refuse(true);
+  return other.Shorter;
+}
+
 void compileName() {
   const int64_t start = bas_ScanPos;
   if (bas_ScanChar == 0) {
@@ -442,18 +492,15 @@ void compileName() {
   bas_ScanIdentifier();
   // Where an operator word or a routine's name byte ends the run, a
   // declared name may go on: it is read whole, operator words inside it or
-  // not, and where its bytes also read as a shorter declared name, an
-  // operator word and an operand, neither reading is taken. A run that ends
+  // not, unless its bytes also read as a shorter declared name, an operator
+  // word and an operand, and only that reading compiles. A run that ends
   // otherwise is the name either way.
   bas_NameReading declared;
   if (bas_ScanChar != 0 && bas_IsWideNameByte(bas_ScanChar)) {
     declared = bas_ReadDeclaredName(bas_ScanText.Elements, from, {}, false);
-    if (declared.Shorter > 0) {
-      bas_RefuseTwoReadings(bas_TwoNameReadings(bas_ScanText.Elements, from, declared));
-      bas_ExprAbandoned = true;
-      return;
-    }
     if (declared.Length > 0) {
+      declared.Length = nameToTake(from, declared);
+      if (declared.Length == 0) return;
       bas_ScanPos = start + static_cast<int64_t>(declared.Length);
       bas_LoadScanChar();
     }
@@ -479,6 +526,8 @@ void compileName() {
   bas_ScanPos = 1;
   bas_LoadScanChar();
   bas_UndefinedName(bas_ScanText);
+  // The name goes with its error: nothing is left over for the end check.
+  bas_ExprAbandoned = true;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -105,6 +106,21 @@ void storeStep(const bas_ForEntry& e) {
   bas_CompileStore(Text(), e.StepTemp);
 }
 
+// The expressions compiled here for their errors only: their lines are
+// taken back. False when one of them has an error.
+bool expressionsCompile(std::initializer_list<std::string> texts) {
+  const int64_t errors = bas_ErrorCount, lines = bas_StatementLineCount, strings = bas_StringCount;
+  for (const std::string& t : texts) {
+    if (t.empty()) continue;
+    bas_CurrentType = 0;
+    bas_ScanText = Text(t);
+    bas_CompileExpression();
+  }
+  bas_StatementLineCount = lines;
+  bas_StringCount = strings;
+  return bas_ErrorCount == errors;
+}
+
 // A loop whose head was refused (error 172) is still opened, without code,
 // so that its NEXT adds no error of its own.
 void refusedLoop(bas_ForEntry entry) {
@@ -149,6 +165,10 @@ void bas_CompileFORHead() {
     step = limit.substr(stepAt + voc::STEP.size());
     limit.resize(stepAt);
   }
+  // The limit and the step are compiled again at NEXT; their errors belong
+  // to this line (XANDK beside X and K), and NEXT then adds none.
+  if (!expressionsCompile({limit, stepAt != std::string::npos ? step : std::string()}))
+    entry.Refused = true;
   bas_EmitLine(Text(std::string(voc::LBL) + bas_Label(lbl::For, n)));
   // DOWNTO counts down whatever sign its STEP is written with.
   if (entry.Down == 1 && !step.empty() && step.front() != '-') step = step == "1" ? "-1" : "-(" + step + ")";

@@ -115,23 +115,33 @@ bool readParameters(bas_Procedure& proc, int64_t& count) {
       // words are read off its start. Where the whole text is a name the
       // routine can see, an untyped parameter (bound to a global) is that
       // name; a typed one reads both ways and is refused.
-      const bool visible = bas_FindGlobal(whole) < static_cast<int64_t>(bas_GlobalTable.size()) ||
-                           bas_ProcIndexByName.contains(whole);
+      const auto seen = [](const Text& name) {
+        return bas_FindGlobal(name) < static_cast<int64_t>(bas_GlobalTable.size()) ||
+               bas_ProcIndexByName.contains(name);
+      };
+      const bool visible = seen(whole);
       const bool untyped = n.Stop == ')' || n.Stop == ';';
       std::string kind;
+      // Behind a class word the text behind it reads both ways as the
+      // whole text does: PRIVATE VARIANTE is also PRIVATE VAR IANTE.
+      std::string classWord, behindClass;
       if (!(visible && untyped)) {
         if (cut(n.Name, voc::PRIVATE)) {
           bas_FrameKind = 2;
-          kind = voc::PRIVATE;
+          classWord = voc::PRIVATE;
         } else if (cut(n.Name, voc::REGISTER)) {
           bas_FrameKind = 3;
-          kind = voc::REGISTER;
+          classWord = voc::REGISTER;
         }
+        kind = classWord;
         if (reference == 0) {
           const std::string before = n.Name;
           if (cut(n.Name, "PTR")) reference = 100;
           else if (cut(n.Name, "VAR")) reference = 200;
-          if (before != n.Name) kind += (kind.empty() ? "" : " ") + before.substr(0, 3);
+          if (before != n.Name) {
+            kind += (kind.empty() ? "" : " ") + before.substr(0, 3);
+            if (!classWord.empty()) behindClass = before;
+          }
         }
       }
       if (bas_FrameKind == 0) bas_FrameKind = 1;
@@ -139,7 +149,11 @@ bool readParameters(bas_Procedure& proc, int64_t& count) {
         if (visible)
           bas_RefuseTwoReadings("parameter " + whole.Elements + " or " + kind + " parameter " + n.Name +
                                 ": rename the parameter");
+        else if (!behindClass.empty() && seen(Text(behindClass)))
+          bas_RefuseTwoReadings(classWord + " parameter " + behindClass + " or " + kind + " parameter " + n.Name +
+                                ": rename the parameter");
         bas_KindParameters.push_back({whole, Text(n.Name), kind});
+        if (!behindClass.empty()) bas_KindParameters.push_back({Text(behindClass), Text(n.Name), kind});
       }
       const int64_t slot = p + g - 1;
       if (slot > bas_MaxParams) {

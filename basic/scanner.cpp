@@ -207,6 +207,40 @@ bas_NameReading bas_ReadDeclaredName(std::string_view s, std::size_t at, std::sp
   return r;
 }
 
+bas_NameReading bas_WordEndsName(std::string_view s, std::size_t at, std::size_t length) {
+  if (at + length > s.size()) return {};
+  for (const std::string_view w : bas_OperatorWords)
+    if (w != voc::NOT && length > w.size() && s.compare(at + length - w.size(), w.size(), w) == 0 &&
+        declaredName(s.substr(at, length - w.size()), false))
+      return {length, length - w.size(), w};
+  return {};
+}
+
+std::size_t bas_OperandEnd(std::string_view s, std::size_t p) {
+  while (p < s.size() && (s[p] == '-' || s[p] == '~')) ++p;
+  if (p >= s.size()) return p;
+  if (s[p] == '"') {
+    const std::size_t close = s.find('"', p + 1);
+    return close == std::string_view::npos ? s.size() : close + 1;
+  }
+  if (s[p] == '$') {
+    ++p;
+    while (p < s.size() && hexvaluetable[static_cast<uint8_t>(s[p])] >= 0) ++p;
+    return p;
+  }
+  while (p < s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[p]))) ++p;
+  if (p >= s.size() || s[p] != '(') return p;
+  int64_t depth = 0;
+  bool inString = false;
+  for (; p < s.size(); ++p) {
+    if (s[p] == '"') inString = !inString;
+    if (inString) continue;
+    if (s[p] == '(') depth += 1;
+    if (s[p] == ')' && --depth == 0) return p + 1;
+  }
+  return s.size();
+}
+
 bool bas_OperandsFill(std::string_view s, std::size_t q, std::size_t end, bool anyRoutine) {
   return operandsFill(s, q, std::min(end, s.size()), anyRoutine);
 }
@@ -281,6 +315,12 @@ bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearc
     return bas_WordFound{std::string::npos, 0, true};
   };
   for (std::size_t p = 0; p < end && p < s.size();) {
+    // A string literal holds no word: IF ORT="ATHEN" THEN.
+    if (s[p] == '"') {
+      const std::size_t close = s.find('"', p + 1);
+      p = close == std::string::npos ? s.size() : close + 1;
+      continue;
+    }
     if (beginsName(static_cast<uint8_t>(s[p])) && (p == 0 || !bas_IsWideNameByte(static_cast<uint8_t>(s[p - 1])))) {
       std::size_t n = p;
       bas_NameReading r = bas_ReadDeclaredName(s, n, words, true);

@@ -74,6 +74,16 @@ bas_NameReading bas_ReadDeclaredName(std::string_view s, std::size_t at, std::sp
 // declared name exactly or a number, NOT before any. The second reading of
 // a name counts only where its rest reads so.
 bool bas_OperandsFill(std::string_view s, std::size_t q, std::size_t end, bool anyRoutine);
+// The declared name of `length` bytes at byte `at` of s ends with an
+// operator word between operands, and the bytes before the word are a
+// declared name too: BAND beside B, which an operand behind it (BAND(1))
+// makes B AND (1) as well. The shorter name and the word, or no second
+// reading.
+bas_NameReading bas_WordEndsName(std::string_view s, std::size_t at, std::size_t length);
+// The end of the operand that begins at byte p of s (signs, a string, a hex
+// number, a name or number with the parentheses behind it): the place past
+// it; p where none begins there.
+std::size_t bas_OperandEnd(std::string_view s, std::size_t p);
 // The two readings as error 172 shows them: "WORT or W OR T, written (W) OR T";
 // with no shorter name the word begins the bytes: "NOTE or NOT E, written NOT (E)".
 // Without `spelling` the hint is left out (no spelling reads the other way).
@@ -96,7 +106,7 @@ struct bas_WordFound {
   bool Refused = false;                // error 172 was given
 };
 // The first place (below `end`) where one of the words begins in s outside
-// the names, routines and labels the program declares, also those glued to
+// string literals and the names, routines and labels the program declares, also those glued to
 // the statement word before them (PRINTELSEQQ). Where a word also splits a
 // declared name so that both sides read (ATOTAL beside A and TAL) and the
 // statement reads either way, it is error 172 (Refused); where only the

@@ -207,7 +207,7 @@ struct bas_ForEntry {
   // assignment read that global.
   int64_t StepTemp = -1;
   Text StepValue;
-  bool Refused = false;  // its head was error 172: NEXT closes it without code
+  bool Refused = false;  // its head had an error (172, its limit's): NEXT closes it without code
   std::size_t Position = 0;  // as in bas_NestEntry
   Text Line;
 };
@@ -299,9 +299,13 @@ using bas_SavedArgumentStack = std::array<bas_SavedArgument, bas_SavedArgSlots>;
   X(int64_t, bas_ExprDepth, (0), reset)                                            \
   X(int64_t, bas_OpTop, (0), reset)                                                \
   X(int64_t, bas_ArgDepth, (0), reset)                                             \
-  /* A stack of the expression would have overflowed: error 119 was reported */    \
-  /* and the rest of the expression is given up. */                                \
-  X(bool, bas_ExprAbandoned, (false), reset)
+  /* An error that ends the expression was reported (119 a stack would have */    \
+  /* overflowed, 172, 111 a name): the rest of the expression is given up. */      \
+  X(bool, bas_ExprAbandoned, (false), reset)                                       \
+  /* Trials (trial.h) open inside each other, and whether the name at the */      \
+  /* start of the text tried next is read whole, without its other reading. */    \
+  X(int64_t, bas_TrialDepth, (0), reset)                                           \
+  X(bool, bas_TrialWholeName, (false), reset)
 BAS_EXPRESSION_STATE(TAV_STATE_DECLARE)
 
 

@@ -159,6 +159,47 @@ void BM_CompileProgramOptimized(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileProgramOptimized)->Args({2, 0})->Args({2, 2})->Args({3, 0})->Args({3, 2})->Unit(benchmark::kMillisecond);
 
+// 600 declared names that hold operator words: N0001OR beside N0001 (a
+// function of two arguments, which N0001 OR (3,4) cannot be), B0001AND
+// beside B0001 (an array, assigned) and W0001ORT0001 without its pieces.
+// Each call of the function is read by trying both readings (goal: compile
+// cost within a few percent of the compiler without trials).
+const tav::Text& wordNamesProgram() {
+  static const tav::Text text = [] {
+    std::string s = "PROGRAM WORDS\rINTEGER R\r";
+    constexpr int kEach = 200;  // five globals each, below the 2,047 a program may have
+    for (int k = 0; k < kEach; ++k) {
+      const std::string n = numbered('N', k), m = numbered('M', k), b = numbered('B', k), w = numbered('W', k);
+      s += "INTEGER " + n + "," + m + "," + b + "," + w + "OR" + numbered('T', k) + "\r";
+      s += "ARRAY INTEGER " + b + "AND(3)\r";
+      s += "FUNCTION " + n + "OR(A:INTEGER;C:INTEGER):INTEGER\rBEGIN\rRESULT A+C\rEND\r";
+    }
+    s += "BEGIN\r";
+    for (int k = 0; k < kEach; ++k) {
+      const std::string n = numbered('N', k), b = numbered('B', k), w = numbered('W', k);
+      s += "R=" + n + "OR(3,4)+" + w + "OR" + numbered('T', k) + "\r";
+      s += b + "AND(1)=R\r";
+    }
+    s += "END\r";
+    return tav::Text(s);
+  }();
+  return text;
+}
+
+void BM_CompileWordNames(benchmark::State& state) {
+  const std::filesystem::path dir = quietCompiler(state.range(0), "tavolia_basic_wordnames_bench");
+  tav::CaptureOutput quiet;
+  const tav::Text& source = wordNamesProgram();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tav::bas_Compile(source, (dir / "bench.bas").string(), 139));
+    quiet.clear();
+  }
+  state.counters["errors"] = static_cast<double>(tav::bas_ErrorCount);
+  state.counters["outputLines"] = static_cast<double>(tav::bas_OutputLines.size());
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CompileWordNames)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
 // A statement that begins with a name of range(0) bytes (refused, error 111),
 // in a program of 500 procedures: the time grows with the name's length,
 // not with its square (goal: a megabyte well below a second).

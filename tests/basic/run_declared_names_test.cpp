@@ -198,6 +198,11 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
       // NOT before a number.
       {{"INTEGER NOT1", "BEGIN", "NOT1=5", "PRINT NOT 1"}, {}, 172, "NOT1 or NOT 1, written NOT (1)", true},
       {{"INTEGER X,XOR1", "BEGIN", "X=0", "XOR1=7", "PRINT X OR 1"}, {}, 172, "XOR1 or X OR 1", true},
+      // NOT (1)(8) and NOT (E)(3) cannot compile: the name is the only reading.
+      {{"INTEGER S", "FUNCTION NOT1(N:INTEGER):INTEGER", "BEGIN", "RESULT N*2", "END", "BEGIN", "S=NOT1(8)+1",
+        "PRINT S"},
+       {"17"}, 0, {}},
+      {{"INTEGER E", "ARRAY INTEGER NOTE(5)", "BEGIN", "NOTE(3)=4", "PRINT NOTE(3)"}, {"4"}, 0, {}},
       // Parameters named behind their kind words: beside a visible name of
       // the whole text refused at the header, else the use of the whole text
       // says what the parameter is.
@@ -216,9 +221,27 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
         "PRIVATEX=1", "SHOW 5"},
        {}, 172, "parameter PRIVATEX or PRIVATE parameter X"},
       {{"PROCEDURE SHOW(VARMEMQL:INTEGER)", "BEGIN", "PRINT VARMEMQL", "END", "BEGIN"},
-       {}, 111, "VARMEMQL: the parameter is MEMQL (VAR)"},
+       {}, 111, "VARMEMQL: the parameter is MEMQL (VAR)", true},
       {{"PROCEDURE SHOW(PRIVATEVARQ:INTEGER)", "BEGIN", "PRINT PRIVATEVARQ", "END", "BEGIN"},
        {}, 111, "PRIVATEVARQ: the parameter is Q (PRIVATE VAR)"},
+      // Behind PRIVATE or REGISTER the same: the text behind the class word.
+      {{"INTEGER VARIANTE,Y", "PROCEDURE ZEIGE(PRIVATE VARIANTE:INTEGER)", "BEGIN", "PRINT VARIANTE", "END", "BEGIN",
+        "VARIANTE=1", "Y=7", "ZEIGE Y"},
+       {}, 172, "PRIVATE parameter VARIANTE or PRIVATE VAR parameter IANTE: rename the parameter"},
+      {{"INTEGER VARIANTE,Y", "PROCEDURE ZEIGE(REGISTER VARIANTE:INTEGER)", "BEGIN", "PRINT VARIANTE", "END",
+        "BEGIN", "VARIANTE=1", "Y=7", "ZEIGE Y"},
+       {}, 172, "REGISTER parameter VARIANTE or REGISTER VAR parameter IANTE"},
+      {{"INTEGER PTRX", "PROCEDURE SHOW(PRIVATE PTRX:INTEGER)", "BEGIN", "PRINT PTRX", "END", "BEGIN", "PTRX=1",
+        "SHOW 5"},
+       {}, 172, "PRIVATE parameter PTRX or PRIVATE PTR parameter X"},
+      {{"INTEGER VARX", "PROCEDURE SHOW(PRIVATE VARX:INTEGER)", "BEGIN", "VARX=VARX+1", "PRINT VARX", "END", "BEGIN",
+        "VARX=1", "SHOW 5", "PRINT VARX"},
+       {}, 172, "PRIVATE parameter VARX or PRIVATE VAR parameter X"},
+      {{"PROCEDURE SHOW(PRIVATE VARQ:INTEGER)", "BEGIN", "PRINT VARQ", "END", "BEGIN"},
+       {}, 111, "VARQ: the parameter is Q (PRIVATE VAR)", true},
+      {{"INTEGER WERT", "PROCEDURE ZEIGE(PRIVATE WERT:INTEGER)", "BEGIN", "PRINT WERT", "END", "BEGIN", "WERT=1",
+        "ZEIGE 7", "PRINT WERT"},
+       {"7", "1"}, 0, {}},
       {{"INTEGER N", "PROCEDURE INC(VAR X:INTEGER)", "BEGIN", "X=X+1", "END", "BEGIN", "N=4", "INC N", "PRINT N"},
        {"5"}, 0, {}},
       // A declaration lists names.
@@ -229,6 +252,39 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
       {{"PROCEDURE G", "BEGIN", "END", "BEGIN"}, {}, 170, "begins like the statement GOSUB, GOTO"},
       {{"PROCEDURE PRINTREPORT", "BEGIN", "END", "BEGIN"}, {}, 170, "begins with the statement PRINT"},
       {{"PROCEDURE REPEAT", "BEGIN", "END", "BEGIN"}, {}, 170, "is the statement REPEAT"},
+      // A name that ends with an operator word behind a declared name, with
+      // an operand behind it: read as each reading that compiles.
+      {{"INTEGER B,A", "ARRAY INTEGER BAND(5)", "BEGIN", "B=0", "A=9", "BAND(1)=7",
+        "IF B AND (A>5) THEN PRINT \"JA\" ELSE PRINT \"NEIN\""},
+       {}, 172, "BAND(A>5) or B AND (A>5), written (B) AND (A>5)", true},
+      {{"INTEGER ZU,R", "ARRAY INTEGER ZUMOD(5)", "BEGIN", "ZU=7", "ZUMOD(3)=6", "R=ZU MOD (3)", "PRINT R"},
+       {}, 172, "ZUMOD(3) or ZU MOD (3), written (ZU) MOD (3)", true},
+      {{"INTEGER X,Y", "FUNCTION XOR(N:INTEGER):INTEGER", "BEGIN", "RESULT 5", "END", "BEGIN", "X=0", "Y=3",
+        "IF X OR (Y>2) THEN PRINT \"JA\""},
+       {}, 172, "XOR(Y>2) or X OR (Y>2), written (X) OR (Y>2)", true},
+      {{"INTEGER ZU,ZUMOD", "BEGIN", "ZU=7", "ZUMOD=6", "PRINT ZU MOD -1"}, {}, 172, "ZUMOD-1 or ZU MOD -1", true},
+      {{"INTEGER B,C,BAND", "BEGIN", "B=3", "C=6", "BAND=5", "PRINT B AND (C);(B)AND(C)"}, {"11"}, 0, {}},
+      {{"INTEGER X", "FUNCTION XOR(N:INTEGER;M:INTEGER):INTEGER", "BEGIN", "RESULT N+M", "END", "BEGIN", "X=0",
+        "PRINT XOR(1,2)"},
+       {"3"}, 0, {}},
+      // N OR M(X) cannot compile beside a variable M, W OR TE(2) beside a
+      // variable TE: the whole name is the only reading.
+      {{"INTEGER N,M,X", "FUNCTION NORM(A:INTEGER):INTEGER", "BEGIN", "RESULT A*2", "END", "BEGIN", "X=4",
+        "PRINT NORM(X)"},
+       {"8"}, 0, {}},
+      {{"INTEGER W,TE", "ARRAY INTEGER WORTE(3)", "BEGIN", "WORTE(2)=6", "PRINT WORTE(2)"}, {"6"}, 0, {}},
+      {{"INTEGER B", "ARRAY INTEGER BAND(5)", "BEGIN", "B=1", "BAND(2)=4", "PRINT BAND(2)"},
+       {}, 172, "BAND(2) or B AND (2), written (B) AND (2)", true},
+      // THEN and ELSE inside a string literal are text.
+      {{"STRING(10) S,ORT", "INTEGER X", "BEGIN", "S=\"THEN\"", "ORT=\"ATHEN\"", "X=1", "IF S=\"THEN\" THEN PRINT 1",
+        "IF S=\"THEN\"", "PRINT 2", "ENDIF", "IF ORT=\"ATHEN\" THEN PRINT \"GROSS\" ELSE PRINT \"klein\"",
+        "IF X=1 THEN PRINT \"SOMETHING ELSE\"", "IF X=2 THEN PRINT \"A\" ELSE PRINT \"NOT ELSE\""},
+       {"1", "2", "GROSS", "SOMETHING ELSE", "NOT ELSE"}, 0, {}},
+      // An error of a name takes the name with it.
+      {{"BEGIN", "PRINT UNBEKANNT"}, {}, 111, "UNBEKANNT", true},
+      {{"INTEGER X", "BEGIN", "X=2", "PRINT X+UNBEKANNT*2"}, {}, 111, "UNBEKANNT", true},
+      {{"INTEGER MAX=100", "BEGIN", "MAX=5", "PRINT MAX"}, {}, 135, "MAX=100: declarations take no value", true},
+      {{"INTEGER S", "BEGIN", "BYTE S=5", "S=2", "PRINT S"}, {}, 135, "S=5: declarations take no value", true},
       // P1 6 beside P16 is the call of P16; P1(6) reaches P1.
       {{"PROCEDURE P1(N:INTEGER)", "BEGIN", "PRINT \"P1 \";N", "END", "PROCEDURE P16", "BEGIN", "PRINT \"P16\"",
         "END", "BEGIN", "P1 6", "P1(6)"},
@@ -368,6 +424,127 @@ INSTANTIATE_TEST_SUITE_P(Words, GeneratedDeclaredNames,
                          [](const auto& info) {
                            return words()[std::get<0>(info.param)] + "_" + runName(std::get<1>(info.param));
                          });
+
+// An operator word between operands (OR, AND, MOD, DIV) and a run.
+class GeneratedWordNames : public DeclaredNames,
+                           public ::testing::WithParamInterface<std::tuple<std::string_view, TargetRun>> {};
+
+std::vector<std::string_view> binaryWords() {
+  std::vector<std::string_view> words;
+  for (const std::string_view w : bas_OperatorWords)
+    if (w != voc::NOT) words.push_back(w);
+  return words;
+}
+
+// Blanks mean nothing, so Q W (4) and QW(4) are the same bytes. Beside a
+// declared Q, an array, a function or a variable named Q and the word W is
+// used as Q W (x) and as QW(x): each program prints the value of the one
+// reading that compiles (the model's), or, where both compile, is refused
+// with 172 naming both, whose spelling of the other reading compiles.
+TEST_P(GeneratedWordNames, PrintTheReadingThatCompilesOrAreRefusedNamingBoth) {
+  const auto& [word, run] = GetParam();
+  const std::string w(word);
+  const std::string name = "Q" + w;
+  // Q is 9, the argument 4: the model's Q W 4.
+  const int64_t q = 9, x = 4;
+  const int64_t split = w == voc::MOD ? q % x : w == voc::DIV ? q / x : 1;
+  struct Program {
+    std::vector<std::string> Declarations;
+    std::string Use;
+    int64_t Value;  // -1: both readings compile
+  };
+  const std::string spaced = "Q " + w + " (" + std::to_string(x) + ")";
+  const std::string glued = name + "(" + std::to_string(x) + ")";
+  const std::vector<Program> programs = {
+      {{"ARRAY INTEGER " + name + "(5)"}, spaced, -1},
+      {{"ARRAY INTEGER " + name + "(5)"}, glued, -1},
+      {{"FUNCTION " + name + "(N:INTEGER):INTEGER", "BEGIN", "RESULT N+50", "END"}, spaced, -1},
+      {{"FUNCTION " + name + "(N:INTEGER):INTEGER", "BEGIN", "RESULT N+50", "END"}, glued, -1},
+      // Only one reading compiles: the function takes two arguments, the
+      // variable no index.
+      {{"FUNCTION " + name + "(N:INTEGER;M:INTEGER):INTEGER", "BEGIN", "RESULT N+M+50", "END"},
+       name + "(" + std::to_string(x) + ",1)", x + 51},
+      {{"INTEGER " + name}, spaced, split},
+      {{"INTEGER " + name}, glued, split},
+  };
+  for (const Program& program : programs) {
+    std::vector<std::string> lines = {"INTEGER Q,R"};
+    lines.insert(lines.end(), program.Declarations.begin(), program.Declarations.end());
+    lines.insert(lines.end(), {"BEGIN", "Q=" + std::to_string(q)});
+    if (program.Declarations[0].starts_with("ARRAY")) lines.push_back(name + "(" + std::to_string(x) + ")=77");
+    if (program.Declarations[0].starts_with("INTEGER")) lines.push_back(name + "=77");
+    lines.insert(lines.end(), {"R=" + program.Use, "PRINT R"});
+    SCOPED_TRACE(rows(lines));
+    const BasicRun r = runProgram(run, lines);
+    if (program.Value < 0) {
+      EXPECT_FALSE(r.Compiled);
+      const std::string error = firstError(r.Listing);
+      EXPECT_NE(error.find("*** Fehler 172 "), std::string::npos) << r.Listing;
+      EXPECT_NE(error.find(glued + " or Q " + w + " (" + std::to_string(x) + "), written (Q) " + w), std::string::npos)
+          << r.Listing;
+      expectHintCompiles(*this, run, lines, error);
+      continue;
+    }
+    ASSERT_TRUE(r.Compiled) << r.Listing;
+    ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+    EXPECT_TRUE(r.Ran) << rows(r.Screen);
+    EXPECT_EQ(rows(r.Lines), rows({std::to_string(program.Value)})) << r.Assembly;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, GeneratedWordNames,
+                         ::testing::Combine(::testing::ValuesIn(binaryWords()), ::testing::ValuesIn(runs())),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_" + runName(std::get<1>(info.param));
+                         });
+
+// A FOR's limit is compiled at its NEXT: an error in it (a name that reads
+// two ways, a name not declared) stands under the FOR, once.
+TEST_P(DeclaredNamesRun, ErrorsOfAForLimitStandUnderTheFor) {
+  for (const auto& [limit, error] : std::vector<std::pair<std::string, std::string>>{
+           {"XANDK", "*** Fehler 172 "}, {"UNBEKANNT", "*** Fehler 111 "}, {"1 STEP UNBEKANNT", "*** Fehler 111 "}}) {
+    const std::vector<std::string> lines = {"INTEGER I,X,K,XANDK", "BEGIN", "FOR I=1 TO " + limit, "PRINT I", "NEXT"};
+    SCOPED_TRACE(rows(lines));
+    const BasicRun r = runProgram(GetParam(), lines);
+    EXPECT_FALSE(r.Compiled);
+    EXPECT_EQ(errorCount(r.Listing), 1) << r.Listing;
+    const std::size_t at = r.Listing.find(error);
+    ASSERT_NE(at, std::string::npos) << r.Listing;
+    EXPECT_EQ(errorField(r.Listing.substr(at), "Zeile"), bas_NormalizeLine(Text(lines[2])).Elements) << r.Listing;
+  }
+}
+
+// A parameter behind PRIVATE or REGISTER whose name begins with VAR or PTR,
+// beside a global of that name: both readings (the parameter of that name,
+// the reference parameter behind the kind word) are refused at the header;
+// a parameter whose name holds no kind word hides the global of its name.
+TEST_P(DeclaredNamesRun, ClassWordParametersBesideGlobalsAreRefusedOrHideThem) {
+  for (const std::string_view classWord : {voc::PRIVATE, voc::REGISTER}) {
+    for (const std::string kind : {"VAR", "PTR", ""}) {
+      const std::string name = kind + "WERT";
+      const std::vector<std::string> lines = {"INTEGER " + name + ",Y",
+                                              "PROCEDURE ZEIGE(" + std::string(classWord) + " " + name + ":INTEGER)",
+                                              "BEGIN", "PRINT " + name, "END", "BEGIN", name + "=1", "Y=7", "ZEIGE Y",
+                                              "PRINT " + name};
+      SCOPED_TRACE(rows(lines));
+      const BasicRun r = runProgram(GetParam(), lines);
+      if (!kind.empty()) {
+        EXPECT_FALSE(r.Compiled);
+        EXPECT_NE(firstError(r.Listing).find("*** Fehler 172 "), std::string::npos) << r.Listing;
+        EXPECT_NE(firstError(r.Listing)
+                      .find(std::string(classWord) + " parameter " + name + " or " + std::string(classWord) + " " +
+                            kind + " parameter WERT"),
+                  std::string::npos)
+            << r.Listing;
+        continue;
+      }
+      ASSERT_TRUE(r.Compiled) << r.Listing;
+      ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+      EXPECT_TRUE(r.Ran) << rows(r.Screen);
+      EXPECT_EQ(rows(r.Lines), rows({"7", "1"})) << r.Assembly;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace tav

@@ -26,31 +26,9 @@
 #include <vector>
 
 #include "tests/child_check.h"
+#include "tests/run_command.h"
 
 namespace tav::testing {
-
-// Runs a program with its output dropped: its exit status, 127 when it is
-// not installed. mkfs lives in the system's own folders, which an ordinary
-// user's PATH may leave out.
-inline int runProgram(const std::vector<std::string>& args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    const char* path = std::getenv("PATH");
-    ::setenv("PATH", ((path ? std::string(path) + ":" : "") + "/usr/sbin:/sbin").c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
 
 // Mounts the filesystem image `image` of type `type` at `folder` through a
 // free loop device, which lets go of the image once it is unmounted (at
@@ -108,7 +86,7 @@ inline std::string onDiskImage(const std::string& folder, const std::string& typ
   const bool sized = fd >= 0 && ::ftruncate(fd, 16 << 20) == 0;
   if (fd >= 0) ::close(fd);
   if (!sized) return "no image file";
-  const int made = runProgram({"mkfs." + type, "-q", "-F", image});
+  const int made = runCommand({"mkfs." + type, "-q", "-F", image});
   if (made == 127) return "skip: mkfs." + type + " is not installed (e2fsprogs)";
   if (made != 0) return "mkfs." + type + " failed";
   if (::chmod(folder.c_str(), 0755) != 0) return "the folder cannot be opened to every user";

@@ -38,6 +38,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_backend.h"
 #include "tests/local_socket.h"
+#include "tests/run_command.h"
 #include "tests/temp_folder.h"
 
 namespace tav::testing {
@@ -59,28 +60,6 @@ inline bool onPath(const std::string& program) {
     start = end + 1;
   }
   return false;
-}
-
-// Runs a command and waits for it; its output goes nowhere. The exit code,
-// or -1 when it could not run.
-inline int runCommand(const std::vector<std::string>& args) {
-  pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    int devnull = ::open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      ::dup2(devnull, 1);
-      ::dup2(devnull, 2);
-    }
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Waits until pred() holds, checking every 2 ms; false after timeoutMs, by

@@ -25,6 +25,7 @@
 #include "basic/statements.h"
 #include "basic/store.h"
 #include "basic/state.h"
+#include "basic/trial.h"
 #include "basic/vocabulary.h"
 #include "tools/diag.h"
 #include "tools/hostfiles.h"
@@ -465,10 +466,15 @@ bool namesOnly(std::string_view rest) {
 
 // The keyword's own reading compiles: FOR only with TO or DOWNTO, PROGRAM
 // and COMMAND only as the program's first statement, a declaration only of
-// names.
+// names; the condition of WHILE, of UNTIL (only inside a REPEAT) and of a
+// block IF only where the compiler compiles it (Z=1 beside a label Z does
+// not).
 bool keywordReadingCompiles(const std::string& s, std::string_view keyword) {
   const std::string rest = s.substr(keyword.size());
   if (keyword == voc::FOR) return holdsLimitWord(rest);
+  if (keyword == voc::WHILE) return bas_ExpressionCompiles(Text(rest));
+  if (keyword == voc::UNTIL) return bas_Repeat.Depth > 0 && bas_ExpressionCompiles(Text(rest));
+  if (keyword == voc::IF) return holdsThen(rest) || bas_ExpressionCompiles(Text(rest));
   if (keyword == voc::PROGRAM || keyword == voc::COMMAND) return bas_ProgramState == 0 && bas_CodeEmitted != 1;
   for (int64_t code = 1; code < bas_TypeCount; ++code)
     if (keyword == bas_TypeNames[code].Elements) return namesOnly(rest);

@@ -164,6 +164,14 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
        {"1", "1", "2", "3", "2"}, 0, {}},
       {{"INTEGER PROGRAMM,M", "BEGIN", "PROGRAMM=5", "PRINT PROGRAMM"}, {"5"}, 0, {}},
       {{"INTEGER WHILEX,X", "BEGIN", "WHILEX=1"}, {}, 172, "assignment to WHILEX or WHILE statement", true},
+      // The keyword's condition does not compile (a label, a procedure, no
+      // REPEAT open): only the assignment reads.
+      {{"INTEGER WHILEZ,IFFY", "BEGIN", "Z:", "WHILEZ=1", "FY:", "IFFY=3", "PRINT WHILEZ;IFFY"}, {"13"}, 0, {}},
+      {{"INTEGER WHILEX", "PROCEDURE X", "BEGIN", "PRINT 0", "END", "BEGIN", "WHILEX=2", "PRINT WHILEX"},
+       {"2"}, 0, {}},
+      {{"INTEGER UNTILWERT,WERT", "BEGIN", "UNTILWERT=5", "PRINT UNTILWERT"}, {"5"}, 0, {}},
+      {{"INTEGER UNTILWERT,WERT,I", "BEGIN", "REPEAT", "I=I+1", "UNTILWERT=5", "UNTIL I=3"},
+       {}, 172, "assignment to UNTILWERT or UNTIL statement", true},
       // The words FOR and IF look for, inside names.
       {{"INTEGER TOTAL,I,STEPS,KONTO,X,KELSEY,TOWER", "BEGIN", "STEPS=2", "FOR TOTAL=1 TO 3", "PRINT TOTAL",
         "NEXT", "FOR I=1 TO STEPS", "PRINT I", "NEXT", "FOR KONTO=STEPS DOWNTO 1 STEP 1", "PRINT KONTO", "NEXT",

@@ -15,6 +15,7 @@
 #include "basic/state.h"
 #include "basic/statements.h"
 #include "basic/store.h"
+#include "basic/trial.h"
 #include "basic/vocabulary.h"
 #include "tools/diag.h"
 
@@ -213,6 +214,29 @@ void refuseTwoReadings(const std::string& s, std::size_t run, std::string_view o
   bas_RefuseTwoReadings("assignment to " + s.substr(0, run) + " or " + std::string(other));
 }
 
+// The statement word's own reading compiles: PRINT only where each of its
+// items does (PRINTER=5 beside no ER reads only as the assignment). Of the
+// other words nothing short of the whole source tells (a GOTO's label may
+// stand further down), so they are taken to compile.
+bool leadingWordReadingCompiles(const std::string& s, std::string_view word) {
+  if (word != voc::PRINT) return true;
+  const Text saved = bas_ScanText;
+  bas_ScanText = Text(s.substr(word.size()));
+  bool compiles = true;
+  while (compiles && !bas_ScanText.empty()) {
+    auto [rest, kind] = bas_SplitAtSeparator();
+    if (kind != bas_SepNone && kind != bas_SepSemicolon && kind != bas_SepComma) {
+      compiles = false;
+    } else if (!bas_ScanText.empty()) {
+      const Text item = bas_ScanText;
+      compiles = bas_ExpressionCompiles(item);
+    }
+    bas_ScanText = std::move(rest);
+  }
+  bas_ScanText = saved;
+  return compiles;
+}
+
 }  // namespace
 
 void bas_CompileSimpleStatement() {
@@ -225,7 +249,7 @@ void bas_CompileSimpleStatement() {
     // blanks no longer set apart (PRINTX=1 is PRINT X=1), reads it too.
     if (call >= 0 && bas_ProcTable[static_cast<std::size_t>(call)].Name.Elements.size() == run)
       return refuseTwoReadings(s, run, "call of " + s.substr(0, run));
-    if (const std::string_view word = bas_LeadingWordOf(s); !word.empty())
+    if (const std::string_view word = bas_LeadingWordOf(s); !word.empty() && leadingWordReadingCompiles(s, word))
       return refuseTwoReadings(s, run, std::string(word) + " statement");
     bas_CompileAssignment();
     if (bas_ScanText == statement) bas_Error(bas_ErrSyntax);

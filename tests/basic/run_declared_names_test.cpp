@@ -170,6 +170,9 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
       {{"INTEGER WHILEX", "PROCEDURE X", "BEGIN", "PRINT 0", "END", "BEGIN", "WHILEX=2", "PRINT WHILEX"},
        {"2"}, 0, {}},
       {{"INTEGER UNTILWERT,WERT", "BEGIN", "UNTILWERT=5", "PRINT UNTILWERT"}, {"5"}, 0, {}},
+      {{"INTEGER PRINTER,PRINTZAHL", "BEGIN", "PRINTER=5", "PRINTZAHL=PRINTER+1", "PRINT PRINTER;PRINTZAHL"},
+       {"56"}, 0, {}},
+      {{"INTEGER PRINTER,ER", "BEGIN", "PRINTER=5"}, {}, 172, "assignment to PRINTER or PRINT statement", true},
       {{"INTEGER UNTILWERT,WERT,I", "BEGIN", "REPEAT", "I=I+1", "UNTILWERT=5", "UNTIL I=3"},
        {}, 172, "assignment to UNTILWERT or UNTIL statement", true},
       // The words FOR and IF look for, inside names.

@@ -44,9 +44,11 @@ void bas_Error(int64_t code) { bas_ErrorSaying(code, {}); }
 
 void bas_ErrorSaying(int64_t code, std::string_view message) {
   bas_ErrorCount += 1;
-  // A trial counts its errors and reports none (trial.h).
+  // A trial counts its errors and reports none (trial.h); its first error
+  // decides that the reading does not compile, so the rest is given up.
   if (bas_TrialDepth > 0) {
     bas_LineErrorCount += 1;
+    bas_ExprAbandoned = true;
     return;
   }
   std::vector<Text> block = errorBlock(code, bas_ScanText, bas_ScanPos, bas_NormalLine, message);

@@ -22,7 +22,8 @@ bool wordAtCursor(std::string_view word) {
   const std::string& s = bas_ScanText.Elements;
   if (bas_ScanPos < 1) return false;
   const std::size_t at = static_cast<std::size_t>(bas_ScanPos - 1);
-  return at < s.size() && s.compare(at, word.size(), word) == 0;
+  // The first byte decides most tests without a comparison of the rest.
+  return at < s.size() && s[at] == word[0] && s.compare(at, word.size(), word) == 0;
 }
 
 void push(int64_t type) { bas_EmitTypedPlain(bas_PushText(), type); }

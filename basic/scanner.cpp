@@ -26,8 +26,10 @@ uint8_t comparisonCode(uint8_t previous, uint8_t current) {
 bool textAtCursor(std::string_view word) {
   const std::string& s = bas_ScanText.Elements;
   if (bas_ScanPos < 1) return false;
-  std::size_t at = static_cast<std::size_t>(bas_ScanPos - 1);
-  return at <= s.size() && s.compare(at, word.size(), word) == 0 && s.size() - at >= word.size();
+  const std::size_t at = static_cast<std::size_t>(bas_ScanPos - 1);
+  // The first byte decides most tests without a comparison of the rest.
+  if (at > s.size() || s.size() - at < word.size()) return false;
+  return word.empty() || (s[at] == word[0] && std::string_view(s).substr(at, word.size()) == word);
 }
 
 }  // namespace

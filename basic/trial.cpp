@@ -30,7 +30,6 @@ void putBack(std::array<Entry, N>& stack, std::vector<Entry>& kept) {
 
 struct Mark {
   int64_t ErrorCount = 0, LineErrorCount = 0, StatementLineCount = 0, StringCount = 0;
-  Text ScanText;
   int64_t ScanPos = 0, ScanChar = 0, CurrentType = 0;
   bas_ConstantLines LastNumber, LastNegated;
   int64_t ExprDepth = 0, OpTop = 0, ArgDepth = 0;
@@ -48,7 +47,6 @@ struct Mark {
     fn(LineErrorCount, bas_LineErrorCount);
     fn(StatementLineCount, bas_StatementLineCount);
     fn(StringCount, bas_StringCount);
-    fn(ScanText, bas_ScanText);
     fn(ScanPos, bas_ScanPos);
     fn(ScanChar, bas_ScanChar);
     fn(CurrentType, bas_CurrentType);
@@ -63,12 +61,16 @@ struct Mark {
     fn(CallArgCount, bas_CallArgCount);
   }
 
-  Mark() {
+  // The statement's text is kept by moving it aside for the trial's own.
+  Text ScanText;
+
+  explicit Mark(Text tried) : ScanText(std::exchange(bas_ScanText, std::move(tried))) {
     each([](auto& kept, const auto& global) { kept = global; });
   }
 
   void rollBack() {
     each([](auto& kept, auto& global) { global = std::move(kept); });
+    bas_ScanText = std::move(ScanText);
     bas_SourceLines.Done.resize(Listing);
     putBack(bas_ExprLevels, Levels);
     putBack(bas_Operators, Operators);
@@ -78,11 +80,10 @@ struct Mark {
 
 }  // namespace
 
-bool bas_ExpressionCompiles(const Text& text, bool wholeName) {
-  Mark mark;
+bool bas_ExpressionCompiles(Text text, bool wholeName) {
+  Mark mark(std::move(text));
   bas_TrialDepth += 1;
   bas_TrialWholeName = wholeName;
-  bas_ScanText = text;
   bas_CurrentType = 0;
   bas_ArgDepth = 0;
   bas_CompileExpression();

@@ -7,7 +7,8 @@
 //   leaves that state as it was: the statement's lines by their count, the
 //   error counts (a trial's errors are counted, never listed), the scanner,
 //   the expression stacks, the string-constant numbers and the call state.
-//   It tells whether the text compiled without an error.
+//   It tells whether the text compiled without an error; its first error
+//   decides that, so the rest of the text is given up there.
 // - Only the expression compiler runs in a trial: no statement, no table of
 //   declarations, no file.
 // - Trials nest (a reading tried may hold another place that reads two
@@ -27,6 +28,6 @@ inline constexpr int64_t bas_MaxTrialDepth = 3;
 
 // Compiles `text` as a whole expression in a trial; with `wholeName` the
 // name it begins with is read whole, without looking for its other reading.
-bool bas_ExpressionCompiles(const Text& text, bool wholeName = false);
+bool bas_ExpressionCompiles(Text text, bool wholeName = false);
 
 }  // namespace tav

@@ -99,9 +99,7 @@ TEST_P(BlocksAndTexts, RunsOrIsRefusedNamingItsCause) {
     expectRunShows(optimize, row.Lines, target, row.Shown);
     return;
   }
-  std::string source = std::string(optimize) + "\r";
-  for (const std::string& l : row.Lines) source += l + "\r";
-  const BasicRun r = compileAndRunText(source, target);
+  const BasicRun r = compileAndRunRow(optimize, row.Lines, target);
   EXPECT_FALSE(r.Compiled) << rows(r.Lines);
   const std::string error = firstError(r.Listing);
   EXPECT_EQ(error.rfind("*** Fehler " + std::to_string(row.Code) + " - ", 0), 0u) << r.Listing;

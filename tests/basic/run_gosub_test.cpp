@@ -103,9 +103,7 @@ TEST_P(GosubRuns, RunsOrIsRefused) {
   // wraps or lands astray may loop, and is stopped far past that.
   stepBound_ = 200'000'000;
   if (program.RefusedAt.empty()) return expectRunShows(optimize, program.Source, target, program.Expected);
-  std::string source = std::string(optimize) + "\r";
-  for (const std::string& l : program.Source) source += l + "\r";
-  const BasicRun r = compileAndRunText(source, target);
+  const BasicRun r = compileAndRunRow(optimize, program.Source, target);
   EXPECT_FALSE(r.Compiled);
   EXPECT_EQ(r.CompileErrors, 1) << r.Listing;
   // The block stands under the GOSUB, the caret under its target.

@@ -166,13 +166,18 @@ class BasicRunTest : public TextWindowTest {
   }
 
   // A table row's program, its lines behind an optimizer line such as
-  // "@OPTIMIZEOFF", run on a target: it compiles, assembles, runs to the end
-  // prompt and prints exactly `expected`.
-  void expectRunShows(const char* optimize, const std::vector<std::string>& lines, int64_t target,
-                      const std::vector<std::string>& expected) {
+  // "@OPTIMIZEOFF", compiled and (where it compiles) run on a target.
+  BasicRun compileAndRunRow(const char* optimize, const std::vector<std::string>& lines, int64_t target) {
     std::string source = std::string(optimize) + "\r";
     for (const std::string& l : lines) source += l + "\r";
-    const BasicRun r = compileAndRunText(source, target);
+    return compileAndRunText(source, target);
+  }
+
+  // A table row's program that compiles, assembles, runs to the end prompt
+  // and prints exactly `expected`.
+  void expectRunShows(const char* optimize, const std::vector<std::string>& lines, int64_t target,
+                      const std::vector<std::string>& expected) {
+    const BasicRun r = compileAndRunRow(optimize, lines, target);
     ASSERT_TRUE(r.Compiled) << r.Listing;
     ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
     EXPECT_TRUE(r.Ran) << rows(r.Screen) << r.Output;

@@ -124,13 +124,11 @@ class StringResults : public BasicRunTest,
 TEST_P(StringResults, StayTheTextTheyWereMadeAs) {
   const auto [index, optimize, target] = GetParam();
   const StringRow& row = rows()[index];
-  std::string source = std::string(optimize) + "\r";
-  for (const std::string& l : row.Source) source += l + "\r";
-  const BasicRun r = compileAndRunText(source, target);
+  const BasicRun r = compileAndRunRow(optimize, row.Source, target);
   ASSERT_TRUE(r.Compiled) << r.Listing;
   ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
   EXPECT_TRUE(r.Ran) << joined(r.Screen);
-  EXPECT_EQ(joined(r.Lines), joined(row.Expected)) << source << "\n" << r.Assembly;
+  EXPECT_EQ(joined(r.Lines), joined(row.Expected)) << joined(row.Source) << "\n" << r.Assembly;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StringResults, basicRowRuns(rows().size()), [](const auto& info) {

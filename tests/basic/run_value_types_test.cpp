@@ -140,9 +140,7 @@ TEST_P(ValueTypes, KeepTheirTypeOrAreRefused) {
   const TypeRow& row = typeRows()[index];
   stepBound_ = 20'000'000;
   if (row.Refused == 0) return expectRunShows(optimize, row.Source, target, row.Expected);
-  std::string source = std::string(optimize) + "\r";
-  for (const std::string& l : row.Source) source += l + "\r";
-  const BasicRun r = compileAndRunText(source, target);
+  const BasicRun r = compileAndRunRow(optimize, row.Source, target);
   EXPECT_FALSE(r.Compiled);
   EXPECT_GE(r.CompileErrors, 1) << r.Listing;  // one for each argument refused
   EXPECT_NE(r.Listing.find("*** Fehler " + std::to_string(row.Refused) + " - " + row.Says), std::string::npos)
@@ -182,14 +180,12 @@ class RandomRuns : public BasicRunTest {
  protected:
   void runLines(const std::vector<std::string>& lines, const char* optimize, int64_t target, std::size_t count,
                 std::vector<std::string>& printed) {
-    std::string source = std::string(optimize) + "\r";
-    for (const std::string& l : lines) source += l + "\r";
     stepBound_ = 50'000'000;
-    const BasicRun r = compileAndRunText(source, target);
+    const BasicRun r = compileAndRunRow(optimize, lines, target);
     ASSERT_TRUE(r.Compiled) << r.Listing;
     ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
     EXPECT_TRUE(r.Ran) << rows(r.Screen);
-    ASSERT_EQ(r.Lines.size(), count) << optimize << " on " << target << "\n" << rows(r.Screen) << source;
+    ASSERT_EQ(r.Lines.size(), count) << optimize << " on " << target << "\n" << rows(r.Screen) << rows(lines);
     printed = r.Lines;
   }
 };

@@ -27,10 +27,12 @@ bas_Build bas_CompileAndAssemble(const Text& document, const std::string& basPat
   const std::string generated = pathtofolderpath(basPath) + bas_OutputFileName(pathtofilename(basPath));
   Text source;
   const bool readable = bas_GeneratedSource(generated, source);
-  // @ASSEMBLYEDIT writes nothing: only a file that is there is assembled.
+  // @ASSEMBLYEDIT writes nothing: the file that is there is assembled.
   const bool kept = bas_OptAssemblySave == 0;
   if (beforeAssembly && !beforeAssembly(kept, readable)) return b;
-  if (kept && !readable) return b;
+  // Nothing is assembled that could not be read: an empty text would
+  // assemble without an error.
+  if (!readable) return b;
   b.Assembled = true;
   b.Assembly = asm_Assemble(source, generated, width);
   return b;

@@ -13,8 +13,8 @@
 //   its assembler options, what it tells the person): `kept` when
 //   @ASSEMBLYEDIT kept a hand-edited file, so that this compilation wrote
 //   none; `readable` when the file at the generated name could be read. It
-//   returns false to assemble nothing (Assembled stays false). Otherwise
-//   the file is assembled as bas_GeneratedSource reads it back: the
+//   returns false to assemble nothing (Assembled stays false); a file that
+//   could not be read is never assembled. Otherwise the file is assembled as bas_GeneratedSource reads it back: the
 //   compiler writes it as UTF-8, the assembler gets the document's bytes
 //   again.
 //

@@ -145,7 +145,15 @@ void showFirstError(std::size_t reportStart) {
 // @ASSEMBLYEDIT keeps a hand-edited file, so this compilation wrote none:
 // the file of that name is assembled, and the person told that it is not
 // made from this source; without one there is nothing to assemble or run.
-bool keptAssemblyTold(const std::string& name, bool read) {
+// A file just written that cannot be read back is said so too: its empty
+// text would assemble as a program that does nothing.
+bool generatedSourceTold(const std::string& name, bool kept, bool read) {
+  if (!kept) {
+    if (read) return true;
+    TavoliaTell("Basic Compiler", "Die Pelzar-Datei " + name + " kann nicht gelesen werden.");
+    TavoliaClearMessageBox();
+    return false;
+  }
   if (!read) {
     TavoliaTell("Basic Compiler", "@ASSEMBLYEDIT: keine Pelzar-Datei " + name + " geschrieben,",
                 "und es gibt keine zum Assemblieren.");
@@ -248,7 +256,7 @@ void TavoliaCompile() {
       bas_CompileAndAssemble(TavoliaDocumentText(), TavoliaFolder + TavoliaFileName, kReportWidth,
                              [&assemblyStart](bool kept, bool readable) {
                                assemblerTitle();
-                               if (kept && !keptAssemblyTold(bas_OutputFileName(TavoliaFileName), readable))
+                               if (!generatedSourceTold(bas_OutputFileName(TavoliaFileName), kept, readable))
                                  return false;
                                assemblyStart = printerEnd();
                                return true;

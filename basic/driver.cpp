@@ -240,6 +240,7 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
   bas_NextRegister = bas_Target == bas_Target68QZ64 ? 3 : 0;
   bas_StatData = source.size();
   bas_SourceLines.Pending = linesLastFirst(source);
+  bas_PrescanLabels(bas_SourceLines.Pending);
   // Every line is taken in turn; the list of taken ones, grown by doubling,
   // would leave its earlier copies behind as free heap beside the output.
   bas_SourceLines.Done.reserve(bas_SourceLines.Pending.size() + 1);

@@ -47,6 +47,7 @@ void bas_ErrorSaying(int64_t code, std::string_view message) {
   // A trial counts its errors and reports none (trial.h); its first error
   // decides that the reading does not compile, so the rest is given up.
   if (bas_TrialDepth > 0) {
+    if (bas_TrialFirstError == 0) bas_TrialFirstError = code;
     bas_LineErrorCount += 1;
     bas_ExprAbandoned = true;
     return;

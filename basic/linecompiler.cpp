@@ -438,68 +438,35 @@ bool takes(const StatementRow& row, std::string_view statement) {
   return row.Prefix ? beginsWith(statement, row.Word) : statement == row.Word;
 }
 
-// The words of a FOR's limit (TO, DOWNTO) outside the names in s, or a
-// name they split: the FOR reading of the text holds one.
-bool holdsLimitWord(const std::string& s) {
-  constexpr std::array<std::string_view, 2> kLimitWords = {voc::TO, voc::DOWNTO};
-  const bas_WordFound w = bas_FindWordOutsideNames(s, {kLimitWords, true, bas_WordSide::Assignment,
-                                                       bas_WordSide::Expression, true}, s.size());
-  return w.At != std::string::npos || w.Refused;
+// The statement words whose reading is never tried by compiling it: a
+// routine's header, which changes what no trial's marks hold, and ROMCALL,
+// which sets the routine's call target.
+bool untried(std::string_view keyword) {
+  return keyword == voc::PROCEDURE || keyword == voc::FUNCTION || keyword == voc::ROMCALL;
 }
 
-bool holdsThen(const std::string& s) {
-  constexpr std::array<std::string_view, 1> kThen = {voc::THEN};
-  const bas_WordFound w =
-      bas_FindWordOutsideNames(s, {kThen, false, bas_WordSide::Expression, bas_WordSide::Statement, true}, s.size());
-  return w.At != std::string::npos || w.Refused;
-}
-
-// The text behind a type name is a list of names, after a STRING's length.
-bool namesOnly(std::string_view rest) {
-  if (rest.starts_with('(')) {
-    const std::size_t close = rest.find(')');
-    if (close == std::string_view::npos) return false;
-    rest.remove_prefix(close + 1);
+// The keyword's own reading compiles: the statement compiled by the row's
+// code in a trial. USES is not run: its reading compiles where a library
+// of that name is found.
+bool keywordReadingCompiles(const std::string& s, std::string_view keyword, void (*compile)()) {
+  if (untried(keyword)) return true;
+  if (keyword == voc::USES) {
+    HeldRegularFile held;
+    return !findLibrary(s.substr(keyword.size()), held).empty();
   }
-  return std::all_of(rest.begin(), rest.end(), [](char c) { return c == ',' || bas_IsWideNameByte(static_cast<uint8_t>(c)); });
-}
-
-// The keyword's own reading compiles: FOR only with TO or DOWNTO, PROGRAM
-// and COMMAND only as the program's first statement, a declaration only of
-// names; the condition of WHILE, of UNTIL (only inside a REPEAT) and of a
-// block IF only where the compiler compiles it (Z=1 beside a label Z does
-// not).
-bool keywordReadingCompiles(const std::string& s, std::string_view keyword) {
-  const std::string rest = s.substr(keyword.size());
-  if (keyword == voc::FOR) return holdsLimitWord(rest);
-  if (keyword == voc::WHILE) return bas_ExpressionCompiles(Text(rest));
-  if (keyword == voc::UNTIL) return bas_Repeat.Depth > 0 && bas_ExpressionCompiles(Text(rest));
-  if (keyword == voc::IF) return holdsThen(rest) || bas_ExpressionCompiles(Text(rest));
-  if (keyword == voc::PROGRAM || keyword == voc::COMMAND) return bas_ProgramState == 0 && bas_CodeEmitted != 1;
-  for (int64_t code = 1; code < bas_TypeCount; ++code)
-    if (keyword == bas_TypeNames[code].Elements) return namesOnly(rest);
-  return true;
-}
-
-// The assignment's reading compiles where the text behind "=" is an
-// expression: it holds none of the words the keyword's statement looks for.
-bool assignmentReadingCompiles(const std::string& s, std::string_view keyword) {
-  const std::size_t equals = s.find('=');
-  const std::string value = equals == std::string::npos ? std::string() : s.substr(equals + 1);
-  if (keyword == voc::FOR) return !holdsLimitWord(value);
-  if (keyword == voc::IF) return !holdsThen(value);
-  return true;
+  return bas_StatementCompiles(Text(s), compile);
 }
 
 // The statement reads as the assignment of a variable in scope or the call
 // of a routine whose name is longer than the keyword it begins with (the
 // whole leading name, or one with parameters and an operand behind it:
-// DATALOAD 3). Where only one of that reading and the keyword's compiles,
-// it is taken; where both do and the keyword's reading finds a declared
-// name behind the keyword (BYTESWAP beside a variable SWAP, RESULTAT beside
-// AT), the statement is refused naming both. True when the name's reading
-// or the refusal took the statement.
-bool nameTakesStatement(const std::string& s, std::string_view keyword) {
+// DATALOAD 3), and as the keyword's statement where a declared name stands
+// behind the keyword. Each reading is compiled in a trial: where only one
+// compiles, it is taken; where both do (BYTESWAP=1 beside a variable SWAP,
+// RESULTAT=1 beside AT), the statement is refused naming both; where
+// neither does, the keyword's statement reports its errors. True when the
+// name's reading or the refusal took the statement.
+bool nameTakesStatement(const std::string& s, std::string_view keyword, void (*compile)()) {
   const std::size_t run = bas_LeadingNameLength(s);
   const int64_t call = bas_LongestRoutineBeginning(s, run);
   const bool assigns = bas_AssignsVariable(s, run);
@@ -512,16 +479,21 @@ bool nameTakesStatement(const std::string& s, std::string_view keyword) {
                                       (routine.ParamCount > 0 && bas_OperandAt(s, name, true)));
   }
   if (!assigns && !calls) return false;
-  const bool keywordCompiles =
-      bas_ReadDeclaredName(s, keyword.size(), {}, true).Length > 0 && keywordReadingCompiles(s, keyword);
-  if (keywordCompiles && !calls && !assignmentReadingCompiles(s, keyword)) return false;
-  if (keywordCompiles) {
-    bas_RefuseTwoReadings((assigns ? "assignment to " + s.substr(0, run)
-                                   : "call of " + bas_ProcTable[static_cast<std::size_t>(call)].Name.Elements) +
-                          " or " + std::string(keyword) + " statement");
+  // A keyword before a name not declared reads as the declared name: a
+  // routine BYTESWAP is called, no BYTE SWAP declared.
+  if (bas_ReadDeclaredName(s, keyword.size(), {}, true).Length == 0) {
+    bas_CompileSimpleStatement();
     return true;
   }
-  bas_CompileSimpleStatement();
+  const bool keywordCompiles = keywordReadingCompiles(s, keyword, compile);
+  if (!bas_StatementCompiles(Text(s), bas_CompileSimpleStatement)) return false;
+  if (!keywordCompiles) {
+    bas_CompileSimpleStatement();
+    return true;
+  }
+  bas_RefuseTwoReadings((assigns ? "assignment to " + s.substr(0, run)
+                                 : "call of " + bas_ProcTable[static_cast<std::size_t>(call)].Name.Elements) +
+                        " or " + std::string(keyword) + " statement");
   return true;
 }
 
@@ -537,9 +509,10 @@ void compileStatement() {
   // returns at once.
   const std::string& s = bas_ScanText.Elements;
   for (const StatementRow& row : kStatementRows)
-    if (takes(row, s)) return row.Prefix && nameTakesStatement(s, row.Word) ? void() : row.Compile();
+    if (takes(row, s)) return row.Prefix && nameTakesStatement(s, row.Word, row.Compile) ? void() : row.Compile();
   // A declaration, else a simple statement.
-  if (const std::string_view type = typeNameBeginning(s); !type.empty() && nameTakesStatement(s, type)) return;
+  if (const std::string_view type = typeNameBeginning(s); !type.empty() && nameTakesStatement(s, type, bas_CompileVAR))
+    return;
   bas_CompileVAR();
   if (bas_CurrentType == 0) bas_CompileSimpleStatement();
 }

@@ -102,7 +102,7 @@ namespace {
 // the functions.
 bool declaredName(std::string_view name, bool anyRoutine) {
   if (name.empty()) return false;
-  if (anyRoutine && bas_LabelDefined(name)) return true;
+  if (anyRoutine && bas_LabelInSource(name)) return true;
   if (static_cast<int64_t>(name.size()) > bas_LongestDeclaredName) return false;
   const Text n{std::string(name)};
   if (bas_FindLocal(n) < static_cast<int64_t>(bas_LocalTable.size())) return true;

@@ -121,6 +121,10 @@ void jumpTo(std::string_view jump, const std::string& statement, std::size_t at,
   bool digits = true;
   for (char c : target) digits = digits && c >= '0' && c <= '9';
   const std::string name = (digits ? "LINE." : "") + target;
+  // Targets are checked at the source's end; a trial knows its answer now,
+  // from the source's own lines (GOTOZAHL=5 reads as a jump only where a
+  // label ZAHL=5 could stand).
+  if (bas_TrialDepth > 0 && !bas_JumpTargetKnown(name)) return bas_Error(bas_ErrJumpTargetMissing);
   bas_RecordJump(name, static_cast<int64_t>(at), gosub);
   bas_Emit(std::string(jump) + bas_WrittenName(name));
 }
@@ -214,27 +218,54 @@ void refuseTwoReadings(const std::string& s, std::size_t run, std::string_view o
   bas_RefuseTwoReadings("assignment to " + s.substr(0, run) + " or " + std::string(other));
 }
 
-// The statement word's own reading compiles: PRINT only where each of its
-// items does (PRINTER=5 beside no ER reads only as the assignment). Of the
-// other words nothing short of the whole source tells (a GOTO's label may
-// stand further down), so they are taken to compile.
-bool leadingWordReadingCompiles(const std::string& s, std::string_view word) {
-  if (word != voc::PRINT) return true;
-  const Text saved = bas_ScanText;
-  bas_ScanText = Text(s.substr(word.size()));
-  bool compiles = true;
-  while (compiles && !bas_ScanText.empty()) {
-    auto [rest, kind] = bas_SplitAtSeparator();
-    if (kind != bas_SepNone && kind != bas_SepSemicolon && kind != bas_SepComma) {
-      compiles = false;
-    } else if (!bas_ScanText.empty()) {
-      const Text item = bas_ScanText;
-      compiles = bas_ExpressionCompiles(item);
-    }
-    bas_ScanText = std::move(rest);
+// The statements a word of their own begins (and the comments): false when
+// the statement begins with none of them.
+bool compileWordStatement(const std::string& s) {
+  if (startsWith(s, voc::INLINE)) {
+    defineInlineName(std::string_view(s).substr(voc::INLINE.size()));
+    bas_EmitLine(Text(s.substr(voc::INLINE.size())));
+    return true;
   }
-  bas_ScanText = saved;
-  return compiles;
+  if (startsWith(s, voc::PRINT)) return compilePrint(), true;
+  if (startsWith(s, voc::GOSUB)) {
+    // Its return address takes the processor stack as a call's does, and
+    // is checked as a procedure's entry is.
+    if (bas_OptCheckStack == 1) bas_Emit(std::string(voc::JSRCHECKSTACK));
+    jumpTo("JSR", s, voc::GOSUB.size() + 1, true);
+    return true;
+  }
+  if (startsWith(s, voc::GOTO)) return jumpTo("JMP", s, voc::GOTO.size() + 1, false), true;
+  if (s == voc::NEXT) return bas_CompileFOR(), true;
+  if (s == "RETURN" || s == voc::EXITFUNCTION || s == voc::EXITPROCEDURE) {
+    if (bas_TrialDepth == 0) printstring("RETURN: bas_BlockKind = " + std::to_string(bas_BlockKind));
+    bas_EmitRegisterRestore();
+    if (bas_FrameKind != 0) {
+      if (!bas_Target68()) return bas_Emit("JMPLINK.DISPOSE"), true;
+      bas_Emit("UNLINKRD,RC");
+    }
+    return bas_Emit(std::string(voc::RTS)), true;
+  }
+  if (s == voc::EXITPROGRAM || s == voc::EXITCOMMAND) {
+    if (bas_ProgramKind == 1) {
+      if (bas_Target == bas_Target65VU24) bas_Emit(std::string(voc::JSREXITTOSHELL));  // as the COMMAND's END
+      return bas_Emit(bas_Target68() ? "JMP$F100" : "JMP$1000"), true;
+    }
+    return bas_Emit(std::string(voc::JMPEXITTOSHELL)), true;
+  }
+  if (s == voc::EXITCASE) return leave(bas_Case, bas_Case.Depth, "ENDCASE.", bas_ErrEndcaseWithoutCase), true;
+  if (s == voc::EXITIF) return leave(bas_If, bas_If.Depth - 1, "ENDIF.", bas_ErrEndifWithoutIf), true;
+  if (s == voc::EXITFOR) return leave(bas_For, bas_For.Depth - 1, "NEXT.", bas_ErrNextWithoutFor), true;
+  if (s == voc::EXITWHILE) return leave(bas_While, bas_While.Depth - 1, "ENDWHILE.", bas_ErrEndwhileWithoutWhile), true;
+  if (s == voc::EXITREPEAT) return leave(bas_Repeat, bas_Repeat.Depth - 1, "UNTIL.", bas_ErrUntilWithoutRepeat), true;
+  if (s == voc::POP) return bas_Emit(bas_Target68() ? std::string(voc::POP_XR0) : "PLI"), true;
+  return startsWith(s, ";") || startsWith(s, "//") || startsWith(s, "REM");
+}
+
+// A statement word's reading of the statement in bas_ScanText, compiled;
+// with none, the expression that follows finds the error.
+void compileWordReading() {
+  const Text statement = bas_ScanText;
+  if (!compileWordStatement(statement.Elements)) bas_Error(bas_ErrSyntax);
 }
 
 }  // namespace
@@ -246,52 +277,19 @@ void bas_CompileSimpleStatement() {
   const int64_t call = bas_LongestRoutineBeginning(s, run);
   if (bas_AssignsVariable(s, run)) {
     // A procedure of the variable's very name, or a statement word the
-    // blanks no longer set apart (PRINTX=1 is PRINT X=1), reads it too.
+    // blanks no longer set apart (PRINTX=1 is PRINT X=1), reads it too,
+    // where that reading compiles (PRINTER=5 beside no ER does not).
     if (call >= 0 && bas_ProcTable[static_cast<std::size_t>(call)].Name.Elements.size() == run)
       return refuseTwoReadings(s, run, "call of " + s.substr(0, run));
-    if (const std::string_view word = bas_LeadingWordOf(s); !word.empty() && leadingWordReadingCompiles(s, word))
+    if (const std::string_view word = bas_LeadingWordOf(s);
+        !word.empty() && bas_StatementCompiles(statement, compileWordReading))
       return refuseTwoReadings(s, run, std::string(word) + " statement");
     bas_CompileAssignment();
     if (bas_ScanText == statement) bas_Error(bas_ErrSyntax);
     return;
   }
   if (call >= 0) return compileCall(call);
-  if (startsWith(s, voc::INLINE)) {
-    defineInlineName(std::string_view(s).substr(voc::INLINE.size()));
-    return bas_EmitLine(Text(s.substr(voc::INLINE.size())));
-  }
-  if (startsWith(s, voc::PRINT)) return compilePrint();
-  if (startsWith(s, voc::GOSUB)) {
-    // Its return address takes the processor stack as a call's does, and
-    // is checked as a procedure's entry is.
-    if (bas_OptCheckStack == 1) bas_Emit(std::string(voc::JSRCHECKSTACK));
-    return jumpTo("JSR", s, voc::GOSUB.size() + 1, true);
-  }
-  if (startsWith(s, voc::GOTO)) return jumpTo("JMP", s, voc::GOTO.size() + 1, false);
-  if (s == voc::NEXT) return bas_CompileFOR();
-  if (s == "RETURN" || s == voc::EXITFUNCTION || s == voc::EXITPROCEDURE) {
-    printstring("RETURN: bas_BlockKind = " + std::to_string(bas_BlockKind));
-    bas_EmitRegisterRestore();
-    if (bas_FrameKind != 0) {
-      if (!bas_Target68()) return bas_Emit("JMPLINK.DISPOSE");
-      bas_Emit("UNLINKRD,RC");
-    }
-    return bas_Emit(std::string(voc::RTS));
-  }
-  if (s == voc::EXITPROGRAM || s == voc::EXITCOMMAND) {
-    if (bas_ProgramKind == 1) {
-      if (bas_Target == bas_Target65VU24) bas_Emit(std::string(voc::JSREXITTOSHELL));  // as the COMMAND's END
-      return bas_Emit(bas_Target68() ? "JMP$F100" : "JMP$1000");
-    }
-    return bas_Emit(std::string(voc::JMPEXITTOSHELL));
-  }
-  if (s == voc::EXITCASE) return leave(bas_Case, bas_Case.Depth, "ENDCASE.", bas_ErrEndcaseWithoutCase);
-  if (s == voc::EXITIF) return leave(bas_If, bas_If.Depth - 1, "ENDIF.", bas_ErrEndifWithoutIf);
-  if (s == voc::EXITFOR) return leave(bas_For, bas_For.Depth - 1, "NEXT.", bas_ErrNextWithoutFor);
-  if (s == voc::EXITWHILE) return leave(bas_While, bas_While.Depth - 1, "ENDWHILE.", bas_ErrEndwhileWithoutWhile);
-  if (s == voc::EXITREPEAT) return leave(bas_Repeat, bas_Repeat.Depth - 1, "UNTIL.", bas_ErrUntilWithoutRepeat);
-  if (s == voc::POP) return bas_Emit(bas_Target68() ? std::string(voc::POP_XR0) : "PLI");
-  if (startsWith(s, ";") || startsWith(s, "//") || startsWith(s, "REM")) return;
+  if (compileWordStatement(s)) return;
   bas_CompileAssignment();
   if (bas_ScanText == statement) bas_Error(bas_ErrSyntax);
 }

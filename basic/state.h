@@ -249,6 +249,7 @@ using bas_JumpList = std::vector<bas_Jump>;
   X(std::vector<uint64_t>, bas_JumpTargets, (), reset)  /* names line numbers, labels and INLINE lines define */ \
   X(bas_JumpList, bas_Jumps, (), reset)                 /* every GOTO and GOSUB */ \
   X(std::unordered_set<uint64_t>, bas_LabelHashes, (), reset)     /* line numbers and labels defined so far */ \
+  X(std::unordered_set<uint64_t>, bas_SourceLabels, (), reset)    /* line numbers and labels in the source's lines */ \
   X(std::unordered_set<uint64_t>, bas_ReleasingTargets, (), reset) /* names defined where RETURN ends a routine with a frame or registers */ \
   X(std::unordered_set<std::string>, bas_RuntimeNames, (), reset) /* names the target's runtime sources define */ \
   X(std::vector<bas_LateError>, bas_ReservedHeader, (), reset)    /* error of a header with a reserved name, until its BEGIN */
@@ -305,7 +306,8 @@ using bas_SavedArgumentStack = std::array<bas_SavedArgument, bas_SavedArgSlots>;
   /* Trials (trial.h) open inside each other, and whether the name at the */      \
   /* start of the text tried next is read whole, without its other reading. */    \
   X(int64_t, bas_TrialDepth, (0), reset)                                           \
-  X(bool, bas_TrialWholeName, (false), reset)
+  X(bool, bas_TrialWholeName, (false), reset)                                     \
+  X(int64_t, bas_TrialFirstError, (0), reset) /* the code of the open trial's first error, 0 none */
 BAS_EXPRESSION_STATE(TAV_STATE_DECLARE)
 
 

@@ -10,12 +10,15 @@
 #include "basic/emit.h"
 #include "basic/errors.h"
 #include "basic/expression.h"
+#include "basic/labels.h"
 #include "basic/linecompiler.h"
 #include "basic/procedures.h"
 #include "basic/reserved.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
+#include "basic/trial.h"
 #include "basic/vocabulary.h"
+#include "tools/textcase.h"
 
 namespace tav {
 
@@ -106,7 +109,9 @@ std::vector<bas_LateError> closeAllOpenBlocks(From from) {
 // may go to it.
 void defineTarget(uint64_t hash) {
   bas_JumpTargets.push_back(hash);
-  if (bas_ReturnReleases()) bas_ReleasingTargets.insert(hash);
+  // A trial's targets go with it (their count is its mark); this set is
+  // read only at the source's end.
+  if (bas_ReturnReleases() && bas_TrialDepth == 0) bas_ReleasingTargets.insert(hash);
 }
 
 }  // namespace
@@ -120,6 +125,37 @@ bool bas_DefineLabel(std::string_view name) {
 }
 
 bool bas_LabelDefined(std::string_view name) { return bas_LabelHashes.contains(assemblerNameHash(name)); }
+
+void bas_PrescanLabels(const bas_TextList& lines) {
+  for (const Text& raw : lines) {
+    const std::string& l = raw.Elements;
+    // A line number: its digits, the blanks and control bytes between them
+    // dropped as the line's normalisation drops them.
+    std::string digits;
+    for (const char c : l) {
+      if (c >= '0' && c <= '9') digits.push_back(c);
+      else if (static_cast<uint8_t>(c) > ' ') break;
+    }
+    if (!digits.empty()) bas_SourceLabels.insert(assemblerNameHash(std::string(lbl::Line.Head) + digits));
+    // A label: only a line with a colon can be one.
+    if (l.find(':') == std::string::npos) continue;
+    const std::string n = bas_NormalizeLine(trimtext(raw)).Elements;
+    if (n.size() < 2 || n.back() != ':') continue;
+    std::size_t from = 0;
+    while (from < n.size() && n[from] >= '0' && n[from] <= '9') ++from;
+    if (from + 1 < n.size()) bas_SourceLabels.insert(assemblerNameHash(std::string_view(n).substr(from, n.size() - 1 - from)));
+  }
+}
+
+bool bas_LabelInSource(std::string_view name) {
+  const uint64_t hash = assemblerNameHash(name);
+  return bas_LabelHashes.contains(hash) || bas_SourceLabels.contains(hash);
+}
+
+bool bas_JumpTargetKnown(std::string_view name) {
+  if (bas_LabelInSource(name) || bas_ProcIndexByAssemblerName.contains(bas_AssemblerName(name))) return true;
+  return std::find(bas_JumpTargets.begin(), bas_JumpTargets.end(), assemblerNameHash(name)) != bas_JumpTargets.end();
+}
 
 void bas_RecordJump(std::string_view name, int64_t at, bool gosub) {
   bas_Jumps.push_back({assemblerNameHash(name),
@@ -180,37 +216,18 @@ void bas_CompileCondition() {
   if (bas_CurrentType != bas_Boolean) bas_EmitTypedPlain(voc::JSRBOOL_, bas_CurrentType);
 }
 
-void bas_CompileIF() {
-  const std::string t = bas_ScanText.Elements;
-  const int64_t n = bas_If.Count;
-  const bas_WordFound thenWord = findInside(t, voc::THEN, bas_WordSide::Expression);
-  const std::size_t then = thenWord.At;
-  if (thenWord.Refused) {
-    // One reading opens a block, the other does not: the block is opened
-    // without code and closes quietly, at its ENDIF or at the end.
-    bas_NestEntry entry = opening(n);
-    entry.Refused = true;
-    bas_OpenConstruct(bas_If, std::move(entry));
-    return;
-  }
-  if (then == std::string::npos) {
-    bas_CompileCondition();
-    emit("BNETHEN.", n);
-    emit("JMPELSE.", n);
-    emit("LBLTHEN.", n);
-    bas_OpenConstruct(bas_If, opening(n));
-    return;
-  }
-  std::string thenPart = t.substr(then + 4);
+namespace {
+
+// A single-line IF's parts, the ELSE part behind the ELSE at elseAt of the
+// text behind THEN (npos: none).
+void compileIfParts(int64_t n, const std::string& condition, const std::string& thenText, std::size_t elseAt) {
+  std::string thenPart = thenText;
   std::string elsePart;
-  const bas_WordFound elseWord = findInside(thenPart, voc::ELSE, bas_WordSide::Statement);
-  if (elseWord.Refused) return;
-  const std::size_t e = elseWord.At;
-  if (e != std::string::npos) {
-    elsePart = thenPart.substr(e + 4);
-    thenPart.resize(e);
+  if (elseAt != std::string::npos) {
+    elsePart = thenText.substr(elseAt + 4);
+    thenPart.resize(elseAt);
   }
-  bas_ScanText = Text(t.substr(0, then));
+  bas_ScanText = Text(condition);
   bas_CompileCondition();
   const auto lineCount = [] { return static_cast<std::size_t>(std::max<int64_t>(bas_StatementLineCount, 0)); };
   const std::size_t branch = lineCount();
@@ -234,6 +251,60 @@ void bas_CompileIF() {
     emit("LBLENDIF.", n);
   }
   bas_If.Count += 1;
+}
+
+// The readings of the text behind THEN besides its ELSE at `first`: each
+// later ELSE outside string literals, and none.
+std::vector<std::size_t> otherElses(const std::string& s, std::size_t first) {
+  std::vector<std::size_t> at;
+  bool inString = false;
+  for (std::size_t p = 0; p + voc::ELSE.size() < s.size() + 1; ++p) {
+    if (s[p] == '"') inString = !inString;
+    if (!inString && p > first && s.compare(p, voc::ELSE.size(), voc::ELSE) == 0) at.push_back(p);
+  }
+  at.push_back(std::string::npos);
+  return at;
+}
+
+}  // namespace
+
+void bas_CompileIF() {
+  const std::string t = bas_ScanText.Elements;
+  const int64_t n = bas_If.Count;
+  const bas_WordFound thenWord = findInside(t, voc::THEN, bas_WordSide::Expression);
+  const std::size_t then = thenWord.At;
+  if (thenWord.Refused) {
+    // One reading opens a block, the other does not: the block is opened
+    // without code and closes quietly, at its ENDIF or at the end.
+    bas_NestEntry entry = opening(n);
+    entry.Refused = true;
+    bas_OpenConstruct(bas_If, std::move(entry));
+    return;
+  }
+  if (then == std::string::npos) {
+    bas_CompileCondition();
+    emit("BNETHEN.", n);
+    emit("JMPELSE.", n);
+    emit("LBLTHEN.", n);
+    bas_OpenConstruct(bas_If, opening(n));
+    return;
+  }
+  const std::string thenText = t.substr(then + 4);
+  const bas_WordFound elseWord = findInside(thenText, voc::ELSE, bas_WordSide::Statement);
+  if (elseWord.Refused) return;
+  const std::string condition = t.substr(0, then);
+  const auto compileWith = [&](std::size_t elseAt) { compileIfParts(n, condition, thenText, elseAt); };
+  if (elseWord.At == std::string::npos) return compileWith(std::string::npos);
+  if (bas_CompiledOrUndone([&] { compileWith(elseWord.At); })) return;
+  // The first ELSE's reading has an error: where exactly one other reading
+  // compiles (a later ELSE, or none: ZEIGE ELSEWERT calls ZEIGE with
+  // ELSEWERT), that one is taken, else the first with its errors.
+  // An error of the condition is every reading's.
+  std::vector<std::size_t> compiling;
+  if (bas_ExpressionCompiles(Text(condition)))
+    for (const std::size_t at : otherElses(thenText, elseWord.At))
+      if (bas_StatementCompiles(Text(t), [&] { compileWith(at); })) compiling.push_back(at);
+  compileWith(compiling.size() == 1 ? compiling.front() : elseWord.At);
 }
 
 void bas_CompileELSE() {

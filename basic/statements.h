@@ -31,6 +31,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "basic/state.h"
+
 namespace tav {
 
 void bas_CompileIF();
@@ -52,6 +54,15 @@ void bas_DefineJumpTarget(std::string_view name);
 // and false when a line number or label of that name came before.
 bool bas_DefineLabel(std::string_view name);
 bool bas_LabelDefined(std::string_view name);
+// Before the first line: the line numbers and labels the source's own lines
+// define, wherever they stand (a library's are known once its lines came).
+void bas_PrescanLabels(const bas_TextList& lines);
+// A line number or label of that name is defined so far or stands in the
+// source's own lines.
+bool bas_LabelInSource(std::string_view name);
+// A jump to the name can find its target: a line number or label of the
+// source, a name an INLINE line defined so far, or a routine.
+bool bas_JumpTargetKnown(std::string_view name);
 // A jump of the statement in bas_ScanText to a name, which begins at its
 // 1-based position `at`; a GOSUB's may not lie where RETURN ends a routine
 // with a frame or saved REGISTER variables (error 178).

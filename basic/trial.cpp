@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "basic/expression.h"
 #include "basic/state.h"
+#include "tools/text.h"
 
 namespace tav {
 
@@ -78,18 +80,157 @@ struct Mark {
   }
 };
 
+// A nesting's counters and the entries a statement may write: the one it
+// opens (at the depth) and the innermost open one, which ELSE marks and a
+// close leaves in place.
+template <typename Entry>
+struct NestingMark {
+  bas_Nesting<Entry>& Nesting;
+  int64_t Count = Nesting.Count, Depth = Nesting.Depth, RoutineBase = Nesting.RoutineBase;
+  std::vector<Entry> Near;
+
+  explicit NestingMark(bas_Nesting<Entry>& n) : Nesting(n) {
+    for (int64_t d = Depth - 1; d <= Depth; ++d)
+      if (d >= 0 && d < static_cast<int64_t>(n.Stack.size())) Near.push_back(n.Stack[static_cast<std::size_t>(d)]);
+  }
+
+  void rollBack() {
+    std::size_t k = 0;
+    for (int64_t d = Depth - 1; d <= Depth; ++d)
+      if (d >= 0 && d < static_cast<int64_t>(Nesting.Stack.size()))
+        Nesting.Stack[static_cast<std::size_t>(d)] = std::move(Near[k++]);
+    Nesting.Count = Count;
+    Nesting.Depth = Depth;
+    Nesting.RoutineBase = RoutineBase;
+  }
+};
+
+// The entries appended to a table since its mark go, and the index entries
+// that name them.
+template <typename Table, typename Index, typename Key>
+void cutTable(Table& table, std::size_t mark, Index& index, Key key) {
+  for (std::size_t i = mark; i < table.size(); ++i) {
+    const auto it = index.find(key(table[i]));
+    if (it != index.end() && it->second == static_cast<int64_t>(i)) index.erase(it);
+  }
+  table.resize(std::min(mark, table.size()));
+}
+
+// Everything a statement's compilation changes beyond an expression's: the
+// tables it appends to by their sizes, the nestings, the layout and the
+// routine's state. Statements that read a file (USES), end a routine or a
+// program (BEGIN, END) or define a label are never tried: they report
+// late errors or touch what no mark holds.
+struct StatementMark {
+  std::size_t Globals = bas_GlobalTable.size(), Locals = bas_LocalTable.size(), Kinds = bas_KindParameters.size(),
+              Procs = bas_ProcTable.size(), Data = bas_DataLines.size(), Jumps = bas_Jumps.size(),
+              Targets = bas_JumpTargets.size(), Reserved = bas_ReservedHeader.size();
+  int64_t VarOffset = 0, LongestName = 0, LocalSize = 0, FrameKind = 0, NextRegister = 0, SavedRegisters = 0;
+  int64_t ProcIndex = 0, RuntimeProcCount = 0, ProgramState = 0, ProgramKind = 0, BlockKind = 0, CodeEmitted = 0;
+  int64_t StartPending = 0, LeadingJump = 0, ArrayOffset = 0, ArrayBank = 0, ArrayMemory = 0, VarMemory = 0;
+  int64_t DataMem = 0, DebugLevel = 0, ListLevel = 0;
+  Text AssignName;
+  NestingMark<bas_NestEntry> While{bas_While}, Repeat{bas_Repeat}, If{bas_If}, Case{bas_Case};
+  NestingMark<bas_ForEntry> For{bas_For};
+
+  template <typename Fn>
+  void each(Fn fn) {
+    fn(VarOffset, bas_VarOffset);
+    fn(LongestName, bas_LongestDeclaredName);
+    fn(LocalSize, bas_LocalSize);
+    fn(FrameKind, bas_FrameKind);
+    fn(NextRegister, bas_NextRegister);
+    fn(SavedRegisters, bas_SavedRegisters);
+    fn(ProcIndex, bas_ProcIndex);
+    fn(RuntimeProcCount, bas_RuntimeProcCount);
+    fn(ProgramState, bas_ProgramState);
+    fn(ProgramKind, bas_ProgramKind);
+    fn(BlockKind, bas_BlockKind);
+    fn(CodeEmitted, bas_CodeEmitted);
+    fn(StartPending, bas_StartPending);
+    fn(LeadingJump, bas_LeadingJump);
+    fn(ArrayOffset, bas_ArrayOffset);
+    fn(ArrayBank, bas_ArrayBank);
+    fn(ArrayMemory, bas_ArrayMemory);
+    fn(VarMemory, bas_VarMemory);
+    fn(DataMem, bas_DataMem);
+    fn(DebugLevel, bas_DebugLevel);
+    fn(ListLevel, bas_ListLevel);
+    fn(AssignName, bas_AssignName);
+  }
+
+  StatementMark() {
+    each([](auto& kept, const auto& global) { kept = global; });
+  }
+
+  void rollBack() {
+    each([](auto& kept, auto& global) { global = std::move(kept); });
+    cutTable(bas_GlobalTable, Globals, bas_GlobalIndex, [](const bas_GlobalVariable& g) { return g.Name; });
+    cutTable(bas_ProcTable, Procs, bas_ProcIndexByName, [](const bas_Procedure& p) { return p.Name; });
+    // The assembler's names of the routines cut: those whose entry is one of them.
+    std::erase_if(bas_ProcIndexByAssemblerName,
+                  [this](const auto& entry) { return entry.second >= static_cast<int64_t>(Procs); });
+    bas_LocalTable.resize(std::min(Locals, bas_LocalTable.size()));
+    bas_KindParameters.resize(std::min(Kinds, bas_KindParameters.size()));
+    bas_DataLines.resize(std::min(Data, bas_DataLines.size()));
+    bas_Jumps.resize(std::min(Jumps, bas_Jumps.size()));
+    bas_JumpTargets.resize(std::min(Targets, bas_JumpTargets.size()));
+    bas_ReservedHeader.resize(std::min(Reserved, bas_ReservedHeader.size()));
+    While.rollBack();
+    Repeat.rollBack();
+    If.rollBack();
+    Case.rollBack();
+    For.rollBack();
+  }
+};
+
+// Compiles in a trial over the marks taken: the first error's code, 0 when
+// there was none. The caller rolls the marks back.
+template <typename Compile>
+int64_t firstErrorOfTrial(Compile compile) {
+  bas_TrialDepth += 1;
+  const bool wholeName = std::exchange(bas_TrialWholeName, false);
+  const int64_t outer = std::exchange(bas_TrialFirstError, 0);
+  compile();
+  const int64_t first = std::exchange(bas_TrialFirstError, outer);
+  bas_TrialWholeName = wholeName;
+  bas_TrialDepth -= 1;
+  return first;
+}
+
 }  // namespace
+
+bool bas_StatementCompiles(Text statement, const std::function<void()>& compile) {
+  StatementMark statementMark;
+  Mark mark(std::move(statement));
+  bas_ScanPos = 0;
+  // A reading that is itself refused for reading two ways compiles, twice.
+  const int64_t first = firstErrorOfTrial(compile);
+  mark.rollBack();
+  statementMark.rollBack();
+  return first == 0 || first == bas_ErrTwoReadings;
+}
+
+bool bas_CompiledOrUndone(const std::function<void()>& compile) {
+  StatementMark statementMark;
+  Mark mark(bas_ScanText);
+  compile();
+  if (bas_ErrorCount == mark.ErrorCount) return true;
+  mark.rollBack();
+  statementMark.rollBack();
+  return false;
+}
 
 bool bas_ExpressionCompiles(Text text, bool wholeName) {
   Mark mark(std::move(text));
-  bas_TrialDepth += 1;
-  bas_TrialWholeName = wholeName;
   bas_CurrentType = 0;
   bas_ArgDepth = 0;
-  bas_CompileExpression();
-  const bool compiled = bas_ErrorCount == mark.ErrorCount && !bas_ExprAbandoned;
-  bas_TrialWholeName = false;
-  bas_TrialDepth -= 1;
+  bool compiled = false;
+  firstErrorOfTrial([&] {
+    bas_TrialWholeName = wholeName;
+    bas_CompileExpression();
+    compiled = bas_ErrorCount == mark.ErrorCount && !bas_ExprAbandoned;
+  });
   mark.rollBack();
   return compiled;
 }

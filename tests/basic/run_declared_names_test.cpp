@@ -175,6 +175,21 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
       {{"INTEGER PRINTER,ER", "BEGIN", "PRINTER=5"}, {}, 172, "assignment to PRINTER or PRINT statement", true},
       {{"INTEGER UNTILWERT,WERT,I", "BEGIN", "REPEAT", "I=I+1", "UNTILWERT=5", "UNTIL I=3"},
        {}, 172, "assignment to UNTILWERT or UNTIL statement", true},
+      // A declaration word, USES and a jump before a declared name: their
+      // readings do not compile (DATA SATZ=5 has no type, no library is
+      // named ZAHL=5, no label ZAHL=5), so only the assignment reads.
+      {{"INTEGER DATASATZ,SATZ,ARRAYLAENGE,LAENGE,AUXWERT,WERT,USESZAHL,ZAHL,GOTOZAHL", "BEGIN", "DATASATZ=5",
+        "ARRAYLAENGE=6", "AUXWERT=7", "USESZAHL=8", "GOTOZAHL=9",
+        "PRINT DATASATZ;ARRAYLAENGE;AUXWERT;USESZAHL;GOTOZAHL"},
+       {"56789"}, 0, {}},
+      // Neither reading compiles: the error is the declaration word's.
+      {{"INTEGER DATASATZ,SATZ", "BEGIN", "DATASATZ=UNBEKANNT"}, {}, 132, "SATZ=UNBEKANNT", true},
+      // ELSE inside a name: the reading whose parts compile. A jump reads
+      // the label that a later line defines.
+      {{"INTEGER X,ELSEWERT", "PROCEDURE ZEIGE(N:INTEGER)", "BEGIN", "PRINT N", "END", "BEGIN", "X=1",
+        "ELSEWERT=4", "IF X=1 THEN ZEIGE ELSEWERT ELSE PRINT 0", "X=2", "IF X=1 THEN ZEIGE ELSEWERT ELSE PRINT 0",
+        "X=1", "IF X=1 THEN GOTO QELSEX", "PRINT \"NO\"", "QELSEX:", "PRINT \"YES\""},
+       {"4", "0", "YES"}, 0, {}},
       // The words FOR and IF look for, inside names.
       {{"INTEGER TOTAL,I,STEPS,KONTO,X,KELSEY,TOWER", "BEGIN", "STEPS=2", "FOR TOTAL=1 TO 3", "PRINT TOTAL",
         "NEXT", "FOR I=1 TO STEPS", "PRINT I", "NEXT", "FOR KONTO=STEPS DOWNTO 1 STEP 1", "PRINT KONTO", "NEXT",

@@ -190,7 +190,7 @@ TEST_F(SimpleStatementsTest, AVariablesAssignmentGoesBeforeTheRoutinesItsNameBeg
 }
 
 // Where the assignment and another statement both fit, the error names the
-// two readings; nothing is emitted.
+// two readings; nothing is emitted. A reading that cannot compile is none.
 TEST_F(SimpleStatementsTest, TwoReadingsOfOneStatementAreRefusedByName) {
   struct Case {
     std::vector<std::string> before;
@@ -201,7 +201,6 @@ TEST_F(SimpleStatementsTest, TwoReadingsOfOneStatementAreRefusedByName) {
       {{"INTEGER DELAY", "PROCEDURE DELAY(T:INTEGER)", "EXTERNAL"}, "DELAY=5", "assignment to DELAY or call of DELAY"},
       {{"ARRAY BYTE SET(3)", "PROCEDURE SET(T:INTEGER)", "EXTERNAL"}, "SET(1)=5", "assignment to SET or call of SET"},
       {{"INTEGER PRINTX,X"}, "PRINT X=5", "assignment to PRINTX or PRINT statement"},
-      {{"INTEGER GOTOEND"}, "GOTOEND=1", "assignment to GOTOEND or GOTO statement"},
       {{"INTEGER REMAINDER"}, "REMAINDER=1", "assignment to REMAINDER or REM statement"},
   };
   for (const Case& c : cases) {
@@ -219,6 +218,9 @@ TEST_F(SimpleStatementsTest, TwoReadingsOfOneStatementAreRefusedByName) {
   EXPECT_EQ(line("PRINT X").back(), "JSRPRINTL.INTEGER");
   line("INTEGER REMAINDER");
   EXPECT_EQ(line("REMAINDER"), Lines{});
+  // No label can be named END=1: the jump's reading does not compile.
+  line("INTEGER GOTOEND");
+  EXPECT_NE(line("GOTOEND=1"), Lines{});
   EXPECT_TRUE(errors().empty());
 }
 

@@ -4,8 +4,16 @@
 
 #include <unordered_set>
 
+#include "basic/declarations.h"
+#include "basic/emit.h"
 #include "basic/errors.h"
+#include "basic/expression.h"
+#include "basic/forloop.h"
+#include "basic/linecompiler.h"
+#include "basic/scanner.h"
 #include "basic/state.h"
+#include "basic/statements.h"
+#include "basic/trial.h"
 #include "tests/modulestate_check.h"
 #include "text_printer.h"
 
@@ -230,6 +238,79 @@ TEST(BasicState, OptimizerResetEmptiesWindowsAndPool) {
   EXPECT_TRUE(bas_StringConstantValues.empty());
   EXPECT_EQ(bas_StringConstantCount, 0);
   EXPECT_TRUE(bas_OptimizerOperand1.empty());  // a rule's scratch starts empty too
+}
+
+// A line through the line compiler, ended as the driver ends it.
+void compileLine(const std::string& source) {
+  bas_SourceLine = Text(source);
+  bas_NormalLine = bas_NormalizeLine(bas_SourceLine);
+  bas_SourceLines.Done.push_back(bas_SourceLine);
+  bas_LineErrorCount = 0;
+  bas_CompileLine(bas_NormalLine);
+  if (bas_LineErrorCount == 0) bas_EndStatement();
+}
+
+// The globals a trial may leave written past what is in use: the
+// expression stacks above their depth, the statement's lines past its
+// count. Their used parts are compared apart.
+bool writtenPastUse(std::string_view name) {
+  for (const std::string_view n : {"bas_ExprLevels", "bas_Operators", "bas_SavedArguments", "bas_StatementLines"})
+    if (name == n) return true;
+  return false;
+}
+
+#define TRIAL_CHECK_SAME(type, name, start, mark) \
+  EXPECT_TRUE(writtenPastUse(#name) || name == saved_##name) << #name " was changed by the trial";
+
+// Inside a routine's body, with blocks of every kind open and a statement
+// half compiled, a statement tried by compiling it (declaring, opening and
+// closing blocks, jumping, failing half way) leaves every global of the
+// compiler as it found it.
+TEST(BasicState, AStatementTrialLeavesEveryGlobalAsItFoundIt) {
+  struct Trial {
+    std::string Statement;
+    void (*Compile)();
+  };
+  const std::vector<Trial> trials = {
+      {"INTEGERNEU,ZWEI", bas_CompileVAR},           {"STRING(5)S2", bas_CompileVAR},
+      {"INTEGERX=5", bas_CompileVAR},                {"INTEGERFELD(3)", bas_CompileARRAY},
+      {"I=1TO10STEPN", bas_CompileFORHead},          {"I=1TOUNBEKANNT", bas_CompileFORHead},
+      {"X=1THENPRINT1ELSEPRINT2", bas_CompileIF},    {"X=1", bas_CompileIF},
+      {"X<3", bas_CompileWHILE},                     {"X=3", bas_CompileUNTIL},
+      {"GOTOWEITER", bas_CompileSimpleStatement},    {"GOSUBNIRGENDS", bas_CompileSimpleStatement},
+      {"PRINTX;\"A\";UNBEKANNT", bas_CompileSimpleStatement}, {"NEXT", bas_CompileSimpleStatement},
+      {"INLINELBLHIER", bas_CompileSimpleStatement}, {"X=N+", bas_CompileSimpleStatement},
+  };
+  for (const int64_t target : {bas_Target65VU24, bas_Target68QZ64}) {
+    bas_SetStandardOptions(target);
+    bas_Reset();
+    bas_PrescanLabels({Text("WEITER:")});
+    for (const char* l : {"INTEGER X,N", "ARRAY INTEGER A(4)", "PROCEDURE P(Q:INTEGER)", "INTEGER L", "BEGIN",
+                          "REPEAT", "FOR I=1 TO N STEP N", "WHILE X<2", "IF X=1", "X=2"})
+      compileLine(l);
+    // A statement half compiled: its first lines out, a string numbered.
+    bas_ScanText = Text("\"ABC\"+STR$(X)");
+    bas_StatementLines.clear();
+    bas_StatementLineCount = 0;
+    bas_CurrentType = 0;
+    bas_CompileExpression();
+    for (const Trial& t : trials) {
+      SCOPED_TRACE(std::to_string(target) + " " + t.Statement);
+      BAS_STATE(TAV_CHECK_SAVE)
+      const std::vector<Text> lines(bas_StatementLines.begin(), bas_StatementLines.begin() + bas_StatementLineCount);
+      bas_StatementCompiles(Text(t.Statement), t.Compile);
+      BAS_STATE(TRIAL_CHECK_SAME)
+      EXPECT_EQ(std::vector<Text>(bas_StatementLines.begin(), bas_StatementLines.begin() + bas_StatementLineCount), lines);
+      for (int64_t d = 0; d <= bas_ExprDepth; ++d)
+        EXPECT_TRUE(bas_ExprLevels[static_cast<std::size_t>(d)] == saved_bas_ExprLevels[static_cast<std::size_t>(d)]);
+      for (int64_t d = 0; d <= bas_OpTop; ++d)
+        EXPECT_TRUE(bas_Operators[static_cast<std::size_t>(d)] == saved_bas_Operators[static_cast<std::size_t>(d)]);
+      for (int64_t d = 0; d < bas_ArgDepth; ++d)
+        EXPECT_TRUE(bas_SavedArguments[static_cast<std::size_t>(d)] == saved_bas_SavedArguments[static_cast<std::size_t>(d)]);
+    }
+  }
+  bas_SetStandardOptions(bas_Target65VU24);
+  bas_Reset();
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 namespace tav {
 
 namespace {
-constexpr std::size_t kAssemblerNameLength = 31;  // what Pelzar keeps of a name
 }  // namespace
 
 namespace {
@@ -195,6 +194,6 @@ int64_t bas_UnreadableNameAt(std::string_view name) {
   return 1;  // its first byte begins a number
 }
 
-std::string bas_WrittenName(std::string_view name) { return std::string(name.substr(0, kAssemblerNameLength)); }
+std::string bas_WrittenName(std::string_view name) { return std::string(name.substr(0, bas_AssemblerNameLength)); }
 
 }  // namespace tav

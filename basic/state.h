@@ -249,7 +249,7 @@ using bas_JumpList = std::vector<bas_Jump>;
   X(std::vector<uint64_t>, bas_JumpTargets, (), reset)  /* names line numbers, labels and INLINE lines define */ \
   X(bas_JumpList, bas_Jumps, (), reset)                 /* every GOTO and GOSUB */ \
   X(std::unordered_set<uint64_t>, bas_LabelHashes, (), reset)     /* line numbers and labels defined so far */ \
-  X(std::unordered_set<uint64_t>, bas_SourceLabels, (), reset)    /* line numbers and labels in the source's lines */ \
+  X(std::vector<uint64_t>, bas_SourceLabels, (), reset)  /* line numbers and labels in the source's lines, sorted */ \
   X(std::unordered_set<uint64_t>, bas_ReleasingTargets, (), reset) /* names defined where RETURN ends a routine with a frame or registers */ \
   X(std::unordered_set<std::string>, bas_RuntimeNames, (), reset) /* names the target's runtime sources define */ \
   X(std::vector<bas_LateError>, bas_ReservedHeader, (), reset)    /* error of a header with a reserved name, until its BEGIN */

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -126,30 +127,73 @@ bool bas_DefineLabel(std::string_view name) {
 
 bool bas_LabelDefined(std::string_view name) { return bas_LabelHashes.contains(assemblerNameHash(name)); }
 
+namespace {
+
+// The hash of the name in `name`, which it upper-cases and cuts to what the
+// assembler keeps: assemblerNameHash without a copy.
+uint64_t assemblerNameHashInPlace(std::string& name) {
+  if (name.size() > bas_AssemblerNameLength) name.resize(bas_AssemblerNameLength);
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return std::hash<std::string>{}(name);
+}
+
+// The label of a line that ends with ":", as its normalised text gives it
+// behind its line number; "" when the line defines none. A line of name
+// bytes, blanks and control bytes is read as it stands; any other goes
+// through the normalisation, which may cut a comment or widen an escape.
+std::string labelOfLine(const Text& raw, std::string& bytes) {
+  const std::string& l = raw.Elements;
+  bytes.clear();
+  bool plain = true;
+  for (const char c : l) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b <= ' ') continue;
+    plain = plain && (bas_IsWideNameByte(b) || c == ':');
+    bytes.push_back(c);
+  }
+  std::string n = plain ? bytes : bas_NormalizeLine(raw).Elements;
+  if (n.size() < 2 || n.back() != ':') return {};
+  std::size_t from = 0;
+  while (from < n.size() && n[from] >= '0' && n[from] <= '9') ++from;
+  if (from + 1 >= n.size()) return {};
+  n.pop_back();
+  n.erase(0, from);
+  return n;
+}
+
+}  // namespace
+
 void bas_PrescanLabels(const bas_TextList& lines) {
+  std::string number, bytes;
   for (const Text& raw : lines) {
     const std::string& l = raw.Elements;
-    // A line number: its digits, the blanks and control bytes between them
-    // dropped as the line's normalisation drops them.
-    std::string digits;
-    for (const char c : l) {
-      if (c >= '0' && c <= '9') digits.push_back(c);
-      else if (static_cast<uint8_t>(c) > ' ') break;
+    std::size_t first = 0;
+    while (first < l.size() && static_cast<uint8_t>(l[first]) <= ' ') ++first;
+    if (first < l.size() && l[first] >= '0' && l[first] <= '9') {
+      // A line number: its digits, the blanks and control bytes between
+      // them dropped as the line's normalisation drops them.
+      number.assign(lbl::Line.Head);
+      for (std::size_t i = first; i < l.size(); ++i) {
+        if (l[i] >= '0' && l[i] <= '9') number.push_back(l[i]);
+        else if (static_cast<uint8_t>(l[i]) > ' ') break;
+      }
+      bas_SourceLabels.push_back(assemblerNameHashInPlace(number));
     }
-    if (!digits.empty()) bas_SourceLabels.insert(assemblerNameHash(std::string(lbl::Line.Head) + digits));
-    // A label: only a line with a colon can be one.
-    if (l.find(':') == std::string::npos) continue;
-    const std::string n = bas_NormalizeLine(trimtext(raw)).Elements;
-    if (n.size() < 2 || n.back() != ':') continue;
-    std::size_t from = 0;
-    while (from < n.size() && n[from] >= '0' && n[from] <= '9') ++from;
-    if (from + 1 < n.size()) bas_SourceLabels.insert(assemblerNameHash(std::string_view(n).substr(from, n.size() - 1 - from)));
+    // Only a line whose last byte is a colon can be a label, or one with a
+    // comment or an escape behind its last colon.
+    if (std::memchr(l.data(), ':', l.size()) == nullptr) continue;
+    const std::size_t colon = l.rfind(':');
+    if (l.find_last_not_of(" \t\r\n") != colon && l.find_first_of("'/\x1b", colon) == std::string::npos) continue;
+    if (std::string label = labelOfLine(raw, bytes); !label.empty())
+      bas_SourceLabels.push_back(assemblerNameHashInPlace(label));
   }
+  std::sort(bas_SourceLabels.begin(), bas_SourceLabels.end());
 }
 
 bool bas_LabelInSource(std::string_view name) {
   const uint64_t hash = assemblerNameHash(name);
-  return bas_LabelHashes.contains(hash) || bas_SourceLabels.contains(hash);
+  return bas_LabelHashes.contains(hash) || std::binary_search(bas_SourceLabels.begin(), bas_SourceLabels.end(), hash);
 }
 
 bool bas_JumpTargetKnown(std::string_view name) {

@@ -16,6 +16,7 @@
 #include "basic/state.h"
 #include "basic/statements.h"
 #include "basic/store.h"
+#include "basic/trial.h"
 #include "basic/vocabulary.h"
 
 namespace tav {
@@ -128,10 +129,21 @@ void refusedLoop(bas_ForEntry entry) {
   bas_OpenConstruct(bas_For, std::move(entry));
 }
 
-}  // namespace
+constexpr std::array<std::string_view, 2> kLimitWords = {voc::TO, voc::DOWNTO};
+// Where compileHead looks for STEP itself.
+constexpr std::size_t kFindStep = std::string::npos - 1;
 
-void bas_CompileFORHead() {
-  const std::string t = bas_ScanText.Elements;
+void compileHead(const std::string& t, std::size_t at, std::size_t stepAt);
+
+// The head of text t compiled in a trial with its limit word at `at` and
+// its STEP at `stepAt`.
+bool headCompiles(const std::string& t, std::size_t at, std::size_t stepAt) {
+  return bas_StatementCompiles(Text(t), [&] { compileHead(t, at, stepAt); });
+}
+
+// The head FOR text t, its limit word at byte `at` (npos: none), its STEP at
+// byte `stepAt` of the limit (npos: none; kFindStep: looked for).
+void compileHead(const std::string& t, std::size_t at, std::size_t stepAt) {
   const int64_t n = bas_For.Count;
   bas_ForEntry entry;
   entry.Number = n;
@@ -140,14 +152,10 @@ void bas_CompileFORHead() {
   std::string assignment = t;
   std::string limit;
   std::string step;
-  // TO and DOWNTO outside the names the program declares: FOR TOTAL=1 TO 3.
-  constexpr std::array<std::string_view, 2> kLimitWords = {voc::TO, voc::DOWNTO};
-  const bas_WordFound limitWord = bas_FindWordOutsideNames(t, {kLimitWords, true, bas_WordSide::Assignment}, t.size() > 2 ? t.size() - 2 : 0);
-  if (limitWord.Refused) return refusedLoop(std::move(entry));
-  const std::size_t at = limitWord.At;
-  const std::size_t which = limitWord.Which;
   const bool found = at != std::string::npos;
   if (found) {
+    // DOWNTO holds TO: the longer word is the one at the place.
+    const std::size_t which = t.compare(at, kLimitWords[1].size(), kLimitWords[1]) == 0 ? 1 : 0;
     entry.Down = which == 1 ? 1 : 0;
     step = which == 1 ? "-1" : "1";
     assignment = t.substr(0, at);
@@ -157,13 +165,23 @@ void bas_CompileFORHead() {
   bas_ScanText = Text(assignment);
   bas_CompileAssignment();
   const std::string v = bas_AssignName.Elements;
-  constexpr std::array<std::string_view, 1> kStepWord = {voc::STEP};
-  const bas_WordFound stepWord = bas_FindWordOutsideNames(limit, {kStepWord}, limit.size() > 4 ? limit.size() - 4 : 0);
-  if (stepWord.Refused) return refusedLoop(std::move(entry));
-  const std::size_t stepAt = stepWord.At;
-  if (stepAt != std::string::npos) {
+  if (stepAt == kFindStep) {
+    constexpr std::array<std::string_view, 1> kStepWord = {voc::STEP};
+    bas_WordSearch search;
+    search.Words = kStepWord;
+    search.Required = false;
+    search.Before = bas_WordSide::Expression;
+    search.After = bas_WordSide::Expression;
+    search.Decide = [&](std::size_t q) { return headCompiles(t, at, q); };
+    const bas_WordFound stepWord = bas_FindWordOutsideNames(limit, search, limit.size() > 4 ? limit.size() - 4 : 0);
+    if (stepWord.Refused) return refusedLoop(std::move(entry));
+    stepAt = stepWord.At;
+  }
+  if (stepAt != std::string::npos && stepAt < limit.size()) {
     step = limit.substr(stepAt + voc::STEP.size());
     limit.resize(stepAt);
+  } else {
+    stepAt = std::string::npos;
   }
   // The limit and the step are compiled again at NEXT; their errors belong
   // to this line (XANDK beside X and K), and NEXT then adds none.
@@ -182,9 +200,9 @@ void bas_CompileFORHead() {
   if (entry.StepTemp >= 0) {
     // The step's value, or for a negative step its magnitude: -(-A-1) is
     // A+1, the whole expression, not the text behind its first minus.
-    const std::string t = bas_GlobalTable[static_cast<std::size_t>(entry.StepTemp)].Name.Elements;
+    const std::string temp = bas_GlobalTable[static_cast<std::size_t>(entry.StepTemp)].Name.Elements;
     entry.StepValue = Text(negative ? "-(" + step + ")" : step);
-    step = negative ? "-" + t : t;
+    step = negative ? "-" + temp : temp;
   }
   if (!negative) {
     signedStep = "+" + step;
@@ -204,6 +222,28 @@ void bas_CompileFORHead() {
   if (signedStep == "+1" || signedStep == "-1") entry.LimitTest = Text();
   if (signedStep == "-1") entry.EndTest = Text(v + static_cast<char>(bas_LessEqual) + limit);
   bas_OpenConstruct(bas_For, std::move(entry));
+}
+
+}  // namespace
+
+void bas_CompileFORHead() {
+  const std::string t = bas_ScanText.Elements;
+  // TO and DOWNTO outside the names the program declares: FOR TOTAL=1 TO 3.
+  bas_WordSearch search;
+  search.Words = kLimitWords;
+  search.Required = true;
+  search.Before = bas_WordSide::Assignment;
+  search.After = bas_WordSide::Expression;
+  search.Decide = [&](std::size_t at) { return headCompiles(t, at, kFindStep); };
+  const bas_WordFound limitWord = bas_FindWordOutsideNames(t, search, t.size() > 2 ? t.size() - 2 : 0);
+  if (limitWord.Refused) {
+    bas_ForEntry entry;
+    entry.Number = bas_For.Count;
+    entry.Position = bas_SourceLines.Done.size();
+    entry.Line = bas_NormalLine;
+    return refusedLoop(std::move(entry));
+  }
+  compileHead(t, limitWord.At, kFindStep);
 }
 
 void bas_CompileFOR() {

@@ -8,6 +8,7 @@
 #include "basic/errors.h"
 #include "basic/reserved.h"
 #include "basic/state.h"
+#include "basic/trial.h"
 #include "basic/statements.h"
 
 namespace tav {
@@ -285,6 +286,7 @@ bool splitCompiles(std::string_view s, std::size_t n, std::size_t length, std::s
   // name as well, the split reads it twice.
   bas_WordSearch again = search;
   again.Quiet = true;
+  again.Decide = nullptr;
   const std::string behind(s.substr(end));
   const bas_WordFound second = bas_FindWordOutsideNames(behind, again, behind.size());
   if (second.At != std::string::npos || second.Refused) return false;
@@ -315,6 +317,16 @@ bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearc
                                                    : search.After == bas_WordSide::Expression;
     if (!search.Quiet) bas_RefuseTwoReadings(bas_TwoNameReadings(s, splitName, splitReading, spelling));
     return bas_WordFound{std::string::npos, 0, true};
+  };
+  // The split against the other reading (the word outside names, or none):
+  // each compiled where the statement can say, past a few trials inside
+  // each other refused without trying.
+  const auto decide = [&](bas_WordFound other) {
+    if (!search.Decide || bas_TrialDepth >= bas_MaxTrialDepth) return refuse();
+    const bool splitReads = search.Decide(split.At);
+    const bool otherReads = search.Decide(other.At);
+    if (splitReads && otherReads) return refuse();
+    return otherReads ? other : split;
   };
   for (std::size_t p = 0; p < end && p < s.size();) {
     // A string literal holds no word: IF ORT="ATHEN" THEN.
@@ -355,13 +367,13 @@ bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearc
                            !bas_StatementWordAlone(std::string_view(s).substr(0, p));
     for (std::size_t k = 0; k < words.size() && !needsMore; ++k)
       if (s[p] == words[k][0] && s.compare(p, words[k].size(), words[k]) == 0)
-        return split.At == std::string::npos ? bas_WordFound{p, k, false} : refuse();
+        return split.At == std::string::npos ? bas_WordFound{p, k, false} : decide({p, k, false});
     ++p;
   }
   // Without the word in it the whole reading compiles only where the word
   // may be left out.
   if (split.At == std::string::npos) return {};
-  return search.Required ? split : refuse();
+  return search.Required ? split : decide({});
 }
 
 void bas_SkipDigits() {

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -99,6 +100,12 @@ struct bas_WordSearch {
   bas_WordSide Before = bas_WordSide::Expression;
   bas_WordSide After = bas_WordSide::Expression;
   bool Quiet = false;  // a refusal gives no error: the search only asks
+  // The statement compiled with the word at a place (npos: without the
+  // word), in a trial. Where the word splits a declared name and the
+  // statement also reads with the word outside names or without it, the
+  // place whose reading alone compiles is taken, the split where neither
+  // does; error 172 only where both do.
+  std::function<bool(std::size_t)> Decide;
 };
 struct bas_WordFound {
   std::size_t At = std::string::npos;  // 0-based; npos when not found or refused

@@ -30,14 +30,6 @@ void emit(std::string_view a, int64_t c, int64_t i) {
   bas_EmitLine(Text(std::string(a) + std::to_string(c) + "." + std::to_string(i)));
 }
 
-// The first position (0-based) of word in s at 1-based positions 1 to
-// length - 4, outside the names the program declares (IF X=1 THEN KELSEY=7);
-// npos when none. A word that ends the text is not seen.
-bas_WordFound findInside(const std::string& s, std::string_view word, bas_WordSide before) {
-  const std::array<std::string_view, 1> words = {word};
-  return bas_FindWordOutsideNames(s, {words, false, before, bas_WordSide::Statement}, s.size() > 4 ? s.size() - 4 : 0);
-}
-
 void compilePart(const std::string& part) {
   bas_ScanText = Text(part);
   bas_ScanPos = 0;
@@ -312,20 +304,12 @@ std::vector<std::size_t> otherElses(const std::string& s, std::size_t first) {
 
 }  // namespace
 
-void bas_CompileIF() {
-  const std::string t = bas_ScanText.Elements;
-  const int64_t n = bas_If.Count;
-  const bas_WordFound thenWord = findInside(t, voc::THEN, bas_WordSide::Expression);
-  const std::size_t then = thenWord.At;
-  if (thenWord.Refused) {
-    // One reading opens a block, the other does not: the block is opened
-    // without code and closes quietly, at its ENDIF or at the end.
-    bas_NestEntry entry = opening(n);
-    entry.Refused = true;
-    bas_OpenConstruct(bas_If, std::move(entry));
-    return;
-  }
+namespace {
+
+// The IF of text t, its THEN at byte `then` (npos: a block IF), numbered n.
+void compileIfWithThen(const std::string& t, std::size_t then, int64_t n) {
   if (then == std::string::npos) {
+    bas_ScanText = Text(t);
     bas_CompileCondition();
     emit("BNETHEN.", n);
     emit("JMPELSE.", n);
@@ -334,21 +318,53 @@ void bas_CompileIF() {
     return;
   }
   const std::string thenText = t.substr(then + 4);
-  const bas_WordFound elseWord = findInside(thenText, voc::ELSE, bas_WordSide::Statement);
-  if (elseWord.Refused) return;
   const std::string condition = t.substr(0, then);
   const auto compileWith = [&](std::size_t elseAt) { compileIfParts(n, condition, thenText, elseAt); };
+  const std::array<std::string_view, 1> elseWords = {voc::ELSE};
+  bas_WordSearch search;
+  search.Words = elseWords;
+  search.Required = false;
+  search.Before = bas_WordSide::Statement;
+  search.After = bas_WordSide::Statement;
+  search.Decide = [&](std::size_t at) { return bas_StatementCompiles(Text(t), [&] { compileWith(at); }); };
+  const bas_WordFound elseWord =
+      bas_FindWordOutsideNames(thenText, search, thenText.size() > 4 ? thenText.size() - 4 : 0);
+  if (elseWord.Refused) return;
   if (elseWord.At == std::string::npos) return compileWith(std::string::npos);
   if (bas_CompiledOrUndone([&] { compileWith(elseWord.At); })) return;
   // The first ELSE's reading has an error: where exactly one other reading
   // compiles (a later ELSE, or none: ZEIGE ELSEWERT calls ZEIGE with
-  // ELSEWERT), that one is taken, else the first with its errors.
-  // An error of the condition is every reading's.
+  // ELSEWERT), that one is taken, else the first with its errors. An error
+  // of the condition is every reading's.
   std::vector<std::size_t> compiling;
   if (bas_ExpressionCompiles(Text(condition)))
     for (const std::size_t at : otherElses(thenText, elseWord.At))
       if (bas_StatementCompiles(Text(t), [&] { compileWith(at); })) compiling.push_back(at);
   compileWith(compiling.size() == 1 ? compiling.front() : elseWord.At);
+}
+
+}  // namespace
+
+void bas_CompileIF() {
+  const std::string t = bas_ScanText.Elements;
+  const int64_t n = bas_If.Count;
+  const std::array<std::string_view, 1> thenWords = {voc::THEN};
+  bas_WordSearch search;
+  search.Words = thenWords;
+  search.Required = false;
+  search.Before = bas_WordSide::Expression;
+  search.After = bas_WordSide::Statement;
+  search.Decide = [&](std::size_t at) { return bas_StatementCompiles(Text(t), [&] { compileIfWithThen(t, at, n); }); };
+  const bas_WordFound thenWord = bas_FindWordOutsideNames(t, search, t.size() > 4 ? t.size() - 4 : 0);
+  if (thenWord.Refused) {
+    // One reading opens a block, the other does not: the block is opened
+    // without code and closes quietly, at its ENDIF or at the end.
+    bas_NestEntry entry = opening(n);
+    entry.Refused = true;
+    bas_OpenConstruct(bas_If, std::move(entry));
+    return;
+  }
+  compileIfWithThen(t, thenWord.At, n);
 }
 
 void bas_CompileELSE() {

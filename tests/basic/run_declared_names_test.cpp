@@ -203,6 +203,13 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
        {}, 172, "ASTEPB or A STEP B, written (A) STEP B", true},
       {{"INTEGER X,A,B,ATHENB", "BEGIN", "IF X=A THEN B=1"}, {}, 172, "ATHENB or A THEN B, written (A) THEN B", true},
       {{"INTEGER X,A,B,ATHENB", "BEGIN", "IF X=A THEN B=1", "PRINT 1", "ENDIF"}, {}, 172, "ATHENB or A THEN B", true},
+      // The word splits a name so that the part behind it would call a
+      // routine without its argument: that reading cannot compile, so the
+      // name is read whole.
+      {{"INTEGER X,A,I,ATHENB,AELSEB,ASTEPB", "PROCEDURE B(N:INTEGER)", "BEGIN", "PRINT N", "END", "BEGIN", "X=2",
+        "A=1", "ATHENB=2", "AELSEB=7", "ASTEPB=2", "IF X=ATHENB", "PRINT \"J\"", "ENDIF",
+        "IF X=2 THEN PRINT AELSEB", "FOR I=1 TO ASTEPB", "PRINT I", "NEXT"},
+       {"J", "7", "1", "2"}, 0, {}},
       // A declared name glued to the statement word before it is read whole.
       {{"INTEGER X,ELSEQQ,ELSEWHERE", "BEGIN", "ELSEQQ=5", "ELSEWHERE=3", "X=1", "IF X=1 THEN PRINT ELSEQQ",
         "IF X=1 THEN PRINT ELSEWHERE ELSE PRINT 0", "X=2", "IF X=1 THEN PRINT ELSEQQ"},

@@ -366,8 +366,26 @@ INSTANTIATE_TEST_SUITE_P(Targets, DeclaredNamesRun, ::testing::ValuesIn(runs()),
 // ---------------------------------------------------------------------------
 // Generated names.
 
+// The kind words a parameter list reads at a parameter's start, behind a
+// class word (PRIVATE, REGISTER) if one stands there.
+constexpr std::string_view kKindWords[] = {voc::PTR, voc::VAR};
+
+// A parameter `name` behind `classWord` beside a global of that name: the
+// readings error 172 names where the text behind the class word begins with
+// a kind word (PRIVATE VARQ is also PRIVATE VAR Q), else empty: the
+// parameter is that name and hides the global.
+std::string classParameterReadings(std::string_view classWord, const std::string& name) {
+  const std::string c(classWord);
+  for (const std::string_view kind : kKindWords)
+    if (name.starts_with(kind) && name.size() > kind.size())
+      return c + " parameter " + name + " or " + c + " " + std::string(kind) + " parameter " +
+             name.substr(kind.size()) + ": rename the parameter";
+  return {};
+}
+
 // Every word the compiler reads inside a statement, from its own tables,
-// each once: those made of name bytes only.
+// and the kind words of a parameter list, each once: those made of name
+// bytes only.
 std::vector<std::string> compilerWords() {
   std::vector<std::string> words;
   std::set<std::string> seen;
@@ -382,6 +400,7 @@ std::vector<std::string> compilerWords() {
   for (const std::string_view w : bas_StatementKeywords()) add(w);
   for (const bas_StatementWord& w : bas_WordsAfterCalls) add(w.Word);
   for (const std::string_view w : {voc::TO, voc::DOWNTO, voc::STEP, voc::THEN, voc::ELSE}) add(w);
+  for (const std::string_view w : kKindWords) add(w);
   return words;
 }
 
@@ -407,6 +426,16 @@ class GeneratedDeclaredNames : public DeclaredNames,
 // plus one. The program prints every value, or its first error is 170 or
 // (not in the third) 172 and names the word; where 172 gives a spelling of
 // the other reading, that spelling compiles.
+//
+// Beside each name's global, two procedures take a parameter of the name
+// itself behind PRIVATE and behind REGISTER (an INTEGER, which a REGISTER
+// parameter may be on both targets), print it, add one to it and print it
+// again on the same row; each is called between the global's assignment and
+// its first print. Inside, the name is the parameter: the call prints its
+// argument and the argument plus one, and the global keeps its value. Where the name begins with a kind word the header
+// reads two ways (PRIVATE VARQ is also PRIVATE VAR Q) and is refused with
+// 172 naming both; such a procedure, printing the name, is compiled in a
+// program of its own, so the name's other uses still run.
 TEST_P(GeneratedDeclaredNames, PrintTheirValuesOrAreRefusedNamingTheWord) {
   const auto& [index, run] = GetParam();
   const std::string& word = words()[index];
@@ -415,17 +444,48 @@ TEST_P(GeneratedDeclaredNames, PrintTheirValuesOrAreRefusedNamingTheWord) {
     SCOPED_TRACE(pieces == kNone ? "no pieces" : pieces == kWhole ? "pieces declared" : "beginnings of the rest declared");
     const std::string tail = pieces == kBeginning ? "QZ" : "Q";
     const std::vector<std::string> names = {word + tail, "Q" + word + tail, "Q" + word};
-    std::vector<std::string> lines = {"INTEGER " + names[0] + "," + names[1] + "," + names[2]};
-    if (pieces != kNone) lines.push_back("INTEGER Q");
+    std::vector<std::string> declarations = {"INTEGER " + names[0] + "," + names[1] + "," + names[2]};
+    if (pieces != kNone) declarations.push_back("INTEGER Q");
+    std::vector<std::string> lines = declarations;
     for (const std::string& n : names)
       lines.insert(lines.end(), {"PROCEDURE " + n + "P(L" + n + ":INTEGER)", "BEGIN", "PRINT L" + n + "+1", "END"});
+    // The class-word procedures that compile, called per name; the refused
+    // ones, each with the readings of its 172.
+    std::vector<std::vector<std::string>> classCalls(names.size());
+    std::set<std::string> classHeaders;
+    std::vector<std::pair<std::vector<std::string>, std::string>> refused;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string& n = names[i];
+      for (const auto& [classWord, letter] : {std::pair{voc::PRIVATE, "V"}, std::pair{voc::REGISTER, "R"}}) {
+        const std::string procedure = n + letter;
+        const std::string header = "PROCEDURE " + procedure + "(" + std::string(classWord) + " " + n + ":INTEGER)";
+        const std::string readings = classParameterReadings(classWord, n);
+        if (!readings.empty()) {
+          std::vector<std::string> alone = declarations;
+          alone.insert(alone.end(), {header, "BEGIN", "PRINT " + n, "END", "BEGIN"});
+          refused.emplace_back(alone, readings);
+          continue;
+        }
+        lines.insert(lines.end(), {header, "BEGIN", "PRINT " + n + ";\" \";", n + "=" + n + "+1", "PRINT " + n, "END"});
+        classHeaders.insert(bas_NormalizeLine(Text(header)).Elements);
+        classCalls[i].push_back(procedure);
+      }
+    }
     lines.push_back("BEGIN");
     if (pieces != kNone) lines.push_back("Q=3");
     std::vector<std::string> shown;
     int value = 11;
-    for (const std::string& n : names) {
+    int argument = 100;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string& n = names[i];
       const std::string v = std::to_string(value);
-      lines.insert(lines.end(), {n + "=" + v, "PRINT " + n, "PRINT " + n + "+1",
+      lines.push_back(n + "=" + v);
+      for (const std::string& procedure : classCalls[i]) {
+        lines.push_back(procedure + " " + std::to_string(argument));
+        shown.push_back(std::to_string(argument) + " " + std::to_string(argument + 1));
+        argument += 100;
+      }
+      lines.insert(lines.end(), {"PRINT " + n, "PRINT " + n + "+1",
                                  "IF " + n + "=" + v + " THEN PRINT \"J\" ELSE PRINT \"N\"",
                                  "FOR " + n + "=" + v + " TO " + v, "PRINT " + n, "NEXT"});
       shown.insert(shown.end(), {v, std::to_string(value + 1), "J", v});
@@ -436,6 +496,15 @@ TEST_P(GeneratedDeclaredNames, PrintTheirValuesOrAreRefusedNamingTheWord) {
       shown.push_back(std::to_string(value + 1));
       value += 11;
     }
+    for (const auto& [alone, readings] : refused) {
+      SCOPED_TRACE(rows(alone));
+      const BasicRun r = runProgram(run, alone);
+      EXPECT_FALSE(r.Compiled);
+      const std::string error = firstError(r.Listing);
+      EXPECT_TRUE(error.starts_with("*** Fehler 172 ")) << r.Listing;
+      EXPECT_EQ(errorField(error, "Ausdr."), readings) << r.Listing;
+      expectHintCompiles(*this, run, alone, error);
+    }
     SCOPED_TRACE(rows(lines));
     const BasicRun r = runProgram(run, lines);
     if (!r.Compiled) {
@@ -443,6 +512,9 @@ TEST_P(GeneratedDeclaredNames, PrintTheirValuesOrAreRefusedNamingTheWord) {
       const bool twoReadings = error.starts_with("*** Fehler 172 ");
       EXPECT_TRUE((twoReadings && pieces != kBeginning) || error.starts_with("*** Fehler 170 ")) << r.Listing;
       EXPECT_NE(error.find(word), std::string::npos) << r.Listing;
+      // A parameter that is only the name reads one way.
+      EXPECT_FALSE(classHeaders.contains(errorField(r.Listing.substr(r.Listing.find("*** Fehler ")), "Zeile")))
+          << r.Listing;
       if (twoReadings) expectHintCompiles(*this, run, lines, error);
       continue;
     }

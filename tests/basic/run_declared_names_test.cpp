@@ -8,9 +8,11 @@
 //
 // The generated programs take every word the compiler reads inside a
 // statement from its own tables (the operator words, the type names, the
-// line compiler's statement words, the simple statements' words and the
-// words FOR and IF look for) and put it at the start, inside and at the end
-// of a name, with and without the pieces around the word declared as well.
+// line compiler's statement words, the simple statements' words, the
+// words FOR and IF look for and a parameter's kind words) and put it at the
+// start, inside and at the end of a name, with and without the pieces
+// around the word declared as well. Where a refusal spells the other
+// reading, that spelling is put in place and must compile.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -35,6 +37,16 @@ std::string firstError(const std::string& listing) {
   if (at == std::string::npos) return {};
   const std::size_t line = listing.find("\n    Zeile", at);
   return listing.substr(at, line == std::string::npos ? std::string::npos : line - at);
+}
+
+// The first error's whole block, with the line it stands under.
+std::string firstErrorBlock(const std::string& listing) {
+  const std::size_t at = listing.find("*** Fehler ");
+  if (at == std::string::npos) return {};
+  const std::size_t line = listing.find("\n    Zeile", at);
+  if (line == std::string::npos) return listing.substr(at);
+  const std::size_t end = listing.find('\n', line + 1);
+  return listing.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
 // The text of a line of the first error's block ("Ausdr.", "Zeile").
@@ -96,16 +108,19 @@ class DeclaredNames : public BasicRunTest {
 
 class DeclaredNamesRun : public DeclaredNames, public ::testing::WithParamInterface<TargetRun> {};
 
-// Where error 172 gives a spelling of the other reading, the program with
-// that spelling no longer fails at that line.
+// Where the listing's first error, 172, gives a spelling of the other
+// reading, the program with that spelling no longer fails at that line.
 void expectHintCompiles(DeclaredNames& test, const TargetRun& run, const std::vector<std::string>& lines,
-                        const std::string& error) {
+                        const std::string& listing) {
+  const std::string error = firstErrorBlock(listing);
+  if (!error.starts_with("*** Fehler 172 ") || errorField(error, "Ausdr.").find(", written ") == std::string::npos)
+    return;
   const auto [hinted, line] = respelt(lines, error);
-  if (hinted.empty()) return;
+  ASSERT_FALSE(hinted.empty()) << "the hint's name is not in its line: " << error;
   SCOPED_TRACE("respelt: " + line);
   const BasicRun r = test.runProgram(run, hinted);
   if (r.Compiled) return;
-  EXPECT_NE(errorField(firstError(r.Listing), "Zeile"), line) << r.Listing;
+  EXPECT_NE(errorField(firstErrorBlock(r.Listing), "Zeile"), line) << r.Listing;
 }
 
 // A row prints its lines, or is refused at compile time with the first
@@ -334,7 +349,7 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
       if (row.Alone) {
         EXPECT_EQ(errorCount(r.Listing), 1) << r.Listing;
       }
-      expectHintCompiles(*this, GetParam(), row.Lines, error);
+      expectHintCompiles(*this, GetParam(), row.Lines, r.Listing);
       continue;
     }
     // A row that fails does not hide the rows behind it.
@@ -503,7 +518,7 @@ TEST_P(GeneratedDeclaredNames, PrintTheirValuesOrAreRefusedNamingTheWord) {
       const std::string error = firstError(r.Listing);
       EXPECT_TRUE(error.starts_with("*** Fehler 172 ")) << r.Listing;
       EXPECT_EQ(errorField(error, "Ausdr."), readings) << r.Listing;
-      expectHintCompiles(*this, run, alone, error);
+      expectHintCompiles(*this, run, alone, r.Listing);
     }
     SCOPED_TRACE(rows(lines));
     const BasicRun r = runProgram(run, lines);
@@ -515,7 +530,7 @@ TEST_P(GeneratedDeclaredNames, PrintTheirValuesOrAreRefusedNamingTheWord) {
       // A parameter that is only the name reads one way.
       EXPECT_FALSE(classHeaders.contains(errorField(r.Listing.substr(r.Listing.find("*** Fehler ")), "Zeile")))
           << r.Listing;
-      if (twoReadings) expectHintCompiles(*this, run, lines, error);
+      if (twoReadings) expectHintCompiles(*this, run, lines, r.Listing);
       continue;
     }
     ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
@@ -587,7 +602,7 @@ TEST_P(GeneratedWordNames, PrintTheReadingThatCompilesOrAreRefusedNamingBoth) {
       EXPECT_NE(error.find("*** Fehler 172 "), std::string::npos) << r.Listing;
       EXPECT_NE(error.find(glued + " or Q " + w + " (" + std::to_string(x) + "), written (Q) " + w), std::string::npos)
           << r.Listing;
-      expectHintCompiles(*this, run, lines, error);
+      expectHintCompiles(*this, run, lines, r.Listing);
       continue;
     }
     ASSERT_TRUE(r.Compiled) << r.Listing;

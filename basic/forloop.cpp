@@ -167,12 +167,8 @@ void compileHead(const std::string& t, std::size_t at, std::size_t stepAt) {
   const std::string v = bas_AssignName.Elements;
   if (stepAt == kFindStep) {
     constexpr std::array<std::string_view, 1> kStepWord = {voc::STEP};
-    bas_WordSearch search;
-    search.Words = kStepWord;
-    search.Required = false;
-    search.Before = bas_WordSide::Expression;
-    search.After = bas_WordSide::Expression;
-    search.Decide = [&](std::size_t q) { return headCompiles(t, at, q); };
+    const auto decide = [&](std::size_t q) { return headCompiles(t, at, q); };
+    const bas_WordSearch search{kStepWord, false, bas_WordSide::Expression, bas_WordSide::Expression, false, decide};
     const bas_WordFound stepWord = bas_FindWordOutsideNames(limit, search, limit.size() > 4 ? limit.size() - 4 : 0);
     if (stepWord.Refused) return refusedLoop(std::move(entry));
     stepAt = stepWord.At;
@@ -229,12 +225,8 @@ void compileHead(const std::string& t, std::size_t at, std::size_t stepAt) {
 void bas_CompileFORHead() {
   const std::string t = bas_ScanText.Elements;
   // TO and DOWNTO outside the names the program declares: FOR TOTAL=1 TO 3.
-  bas_WordSearch search;
-  search.Words = kLimitWords;
-  search.Required = true;
-  search.Before = bas_WordSide::Assignment;
-  search.After = bas_WordSide::Expression;
-  search.Decide = [&](std::size_t at) { return headCompiles(t, at, kFindStep); };
+  const auto decide = [&](std::size_t at) { return headCompiles(t, at, kFindStep); };
+  const bas_WordSearch search{kLimitWords, true, bas_WordSide::Assignment, bas_WordSide::Expression, false, decide};
   const bas_WordFound limitWord = bas_FindWordOutsideNames(t, search, t.size() > 2 ? t.size() - 2 : 0);
   if (limitWord.Refused) {
     bas_ForEntry entry;

@@ -321,12 +321,8 @@ void compileIfWithThen(const std::string& t, std::size_t then, int64_t n) {
   const std::string condition = t.substr(0, then);
   const auto compileWith = [&](std::size_t elseAt) { compileIfParts(n, condition, thenText, elseAt); };
   const std::array<std::string_view, 1> elseWords = {voc::ELSE};
-  bas_WordSearch search;
-  search.Words = elseWords;
-  search.Required = false;
-  search.Before = bas_WordSide::Statement;
-  search.After = bas_WordSide::Statement;
-  search.Decide = [&](std::size_t at) { return bas_StatementCompiles(Text(t), [&] { compileWith(at); }); };
+  const auto decide = [&](std::size_t at) { return bas_StatementCompiles(Text(t), [&] { compileWith(at); }); };
+  const bas_WordSearch search{elseWords, false, bas_WordSide::Statement, bas_WordSide::Statement, false, decide};
   const bas_WordFound elseWord =
       bas_FindWordOutsideNames(thenText, search, thenText.size() > 4 ? thenText.size() - 4 : 0);
   if (elseWord.Refused) return;
@@ -349,12 +345,10 @@ void bas_CompileIF() {
   const std::string t = bas_ScanText.Elements;
   const int64_t n = bas_If.Count;
   const std::array<std::string_view, 1> thenWords = {voc::THEN};
-  bas_WordSearch search;
-  search.Words = thenWords;
-  search.Required = false;
-  search.Before = bas_WordSide::Expression;
-  search.After = bas_WordSide::Statement;
-  search.Decide = [&](std::size_t at) { return bas_StatementCompiles(Text(t), [&] { compileIfWithThen(t, at, n); }); };
+  const auto decide = [&](std::size_t at) {
+    return bas_StatementCompiles(Text(t), [&] { compileIfWithThen(t, at, n); });
+  };
+  const bas_WordSearch search{thenWords, false, bas_WordSide::Expression, bas_WordSide::Statement, false, decide};
   const bas_WordFound thenWord = bas_FindWordOutsideNames(t, search, t.size() > 4 ? t.size() - 4 : 0);
   if (thenWord.Refused) {
     // One reading opens a block, the other does not: the block is opened

@@ -462,7 +462,7 @@ bool keywordReadingCompiles(const std::string& s, std::string_view keyword, void
 // whole leading name, or one with parameters and an operand behind it:
 // DATALOAD 3), and as the keyword's statement where a declared name stands
 // behind the keyword. Each reading is compiled in a trial: where only one
-// compiles, it is taken; where both do (BYTESWAP=1 beside a variable SWAP,
+// compiles, it is taken; where both do (WHILEX=1 beside a variable X,
 // RESULTAT=1 beside AT), the statement is refused naming both; where
 // neither does, the keyword's statement reports its errors. True when the
 // name's reading or the refusal took the statement.

@@ -168,7 +168,7 @@ void compileHead(const std::string& t, std::size_t at, std::size_t stepAt) {
   if (stepAt == kFindStep) {
     constexpr std::array<std::string_view, 1> kStepWord = {voc::STEP};
     const auto decide = [&](std::size_t q) { return headCompiles(t, at, q); };
-    const bas_WordSearch search{kStepWord, false, bas_WordSide::Expression, bas_WordSide::Expression, false, decide};
+    const bas_WordSearch search{kStepWord, false, bas_WordSide::Expression, bas_WordSide::Expression, decide};
     const bas_WordFound stepWord = bas_FindWordOutsideNames(limit, search, limit.size() > 4 ? limit.size() - 4 : 0);
     if (stepWord.Refused) return refusedLoop(std::move(entry));
     stepAt = stepWord.At;
@@ -226,7 +226,7 @@ void bas_CompileFORHead() {
   const std::string t = bas_ScanText.Elements;
   // TO and DOWNTO outside the names the program declares: FOR TOTAL=1 TO 3.
   const auto decide = [&](std::size_t at) { return headCompiles(t, at, kFindStep); };
-  const bas_WordSearch search{kLimitWords, true, bas_WordSide::Assignment, bas_WordSide::Expression, false, decide};
+  const bas_WordSearch search{kLimitWords, true, bas_WordSide::Assignment, bas_WordSide::Expression, decide};
   const bas_WordFound limitWord = bas_FindWordOutsideNames(t, search, t.size() > 2 ? t.size() - 2 : 0);
   if (limitWord.Refused) {
     bas_ForEntry entry;

@@ -112,16 +112,6 @@ bool declaredName(std::string_view name, bool anyRoutine) {
   return bas_FindFunction(n) < static_cast<int64_t>(bas_ProcTable.size());
 }
 
-bool routineName(std::string_view name) {
-  return !name.empty() && bas_ProcIndexByName.find(Text(std::string(name))) != bas_ProcIndexByName.end();
-}
-
-bool variableName(std::string_view name) {
-  if (name.empty() || static_cast<int64_t>(name.size()) > bas_LongestDeclaredName) return false;
-  const Text n{std::string(name)};
-  return bas_FindLocal(n) < static_cast<int64_t>(bas_LocalTable.size()) || bas_GlobalIndex.find(n) != bas_GlobalIndex.end();
-}
-
 // The operator word between two operands that begins at byte p, or "": NOT
 // is never one, it only stands before an operand.
 std::string_view binaryWordAt(std::string_view s, std::size_t p) {
@@ -260,73 +250,47 @@ std::string bas_TwoNameReadings(std::string_view s, std::size_t at, const bas_Na
          (spelling ? ", written (" + shorter + ") " + word + " " + rest : std::string());
 }
 
-namespace {
-
-// A word of the search splits the declared name at [n, n + length) at byte
-// p: the text before p and the name's rest behind the word each read as
-// their side of the statement. An expression's side ends or begins with
-// operands; a statement's side before the word is the whole part (a routine,
-// a statement word that stands alone, nothing), behind it the part's
-// beginning (a routine, a variable assigned, a statement word).
-bool splitCompiles(std::string_view s, std::size_t n, std::size_t length, std::size_t p, std::string_view word,
-                   const bas_WordSearch& search) {
-  const std::size_t end = n + length;
-  bool before = false;
-  if (search.Before != bas_WordSide::Statement) {
-    before = p > n ? operandsFill(s, n, p, true) : n > 0 && (s[n - 1] == ')' || s[n - 1] == '"');
-    // An assignment's expression stands behind its "=".
-    if (search.Before == bas_WordSide::Assignment) before = before && s.substr(0, n).find('=') != std::string::npos;
-  } else if (p > n) {
-    before = n == 0 ? routineName(s.substr(0, p)) : declaredName(s.substr(n, p - n), true);
-  } else {
-    before = n == 0 || bas_StatementWordAlone(s.substr(0, n));
-  }
-  if (!before) return false;
-  // A statement holds each of its words once: where one stands behind the
-  // name as well, the split reads it twice.
-  bas_WordSearch again = search;
-  again.Quiet = true;
-  again.Decide = nullptr;
-  const std::string behind(s.substr(end));
-  const bas_WordFound second = bas_FindWordOutsideNames(behind, again, behind.size());
-  if (second.At != std::string::npos || second.Refused) return false;
-  const std::size_t restAt = p + word.size();
-  if (restAt >= end) {
-    // The rest begins behind the name.
-    if (search.After == bas_WordSide::Statement || end >= s.size()) return false;
-    const char c = s[end];
-    return c == '(' || c == '"' || c == '$' || c == '-' || c == '~';
-  }
-  if (search.After == bas_WordSide::Expression) return operandsFill(s, restAt, end, true);
-  const std::string_view rest = s.substr(restAt, end - restAt);
-  if (routineName(rest) || !bas_LeadingWordOf(rest).empty()) return true;
-  return variableName(rest) && end < s.size() && (s[end] == '=' || s[end] == '(');
-}
-
-}  // namespace
+// More places than this where a word splits a name are refused without trying them.
+constexpr std::size_t kMaxSplits = 3;
 
 bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearch& search, std::size_t end) {
   const std::span<const std::string_view> words = search.Words;
-  // The first word that splits a declared name where both sides read: its
-  // place, the word, the name.
-  bas_WordFound split;
-  std::size_t splitName = 0;
-  bas_NameReading splitReading;
-  const auto refuse = [&] {
-    const bool spelling = splitReading.Shorter > 0 ? search.Before != bas_WordSide::Statement
-                                                   : search.After == bas_WordSide::Expression;
-    if (!search.Quiet) bas_RefuseTwoReadings(bas_TwoNameReadings(s, splitName, splitReading, spelling));
+  // The places where a word splits a declared name, first ones first: the
+  // place, the name's start and its two readings.
+  struct Split {
+    bas_WordFound Found;
+    std::size_t Name = 0;
+    bas_NameReading Reading;
+  };
+  std::vector<Split> splits;
+  const auto refuse = [&](const Split& split) {
+    const bool spelling = split.Reading.Shorter > 0 ? search.Before != bas_WordSide::Statement
+                                                    : search.After == bas_WordSide::Expression;
+    bas_RefuseTwoReadings(bas_TwoNameReadings(s, split.Name, split.Reading, spelling));
     return bas_WordFound{std::string::npos, 0, true};
   };
-  // The split against the other reading (the word outside names, or none):
-  // each compiled where the statement can say, past a few trials inside
-  // each other refused without trying.
+  // The splits against the other reading (the word outside names, or none
+  // where the statement may be without it): each compiled by the
+  // statement's own code in a trial. The one that alone compiles is taken;
+  // where none does, the first place, where the word is first found; where
+  // several do, error 172. Past a few places, or trials inside each other,
+  // it is 172 without trying.
   const auto decide = [&](bas_WordFound other) {
-    if (!search.Decide || bas_TrialDepth >= bas_MaxTrialDepth) return refuse();
-    const bool splitReads = search.Decide(split.At);
-    const bool otherReads = search.Decide(other.At);
-    if (splitReads && otherReads) return refuse();
-    return otherReads ? other : split;
+    const bool otherPossible = other.At != std::string::npos || !search.Required;
+    if (!otherPossible && splits.size() == 1) return splits.front().Found;
+    if (!search.Decide || bas_TrialDepth >= bas_MaxTrialDepth || splits.size() > kMaxSplits)
+      return refuse(splits.front());
+    const Split* compiling = nullptr;
+    int count = 0;
+    for (const Split& split : splits)
+      if (search.Decide(split.Found.At)) {
+        if (compiling == nullptr) compiling = &split;
+        ++count;
+      }
+    const bool otherCompiles = otherPossible && search.Decide(other.At);
+    if (count + (otherCompiles ? 1 : 0) > 1) return refuse(compiling != nullptr ? *compiling : splits.front());
+    if (otherCompiles) return other;
+    return compiling != nullptr ? compiling->Found : splits.front().Found;
   };
   for (std::size_t p = 0; p < end && p < s.size();) {
     // A string literal holds no word: IF ORT="ATHEN" THEN.
@@ -347,13 +311,11 @@ bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearc
         }
       }
       if (r.Length > 0) {
-        for (std::size_t q = n; split.At == std::string::npos && q < n + r.Length && q < end; ++q)
+        for (std::size_t q = n; q < n + r.Length && q < end; ++q)
           for (std::size_t k = 0; k < words.size(); ++k)
-            if (s.compare(q, words[k].size(), words[k]) == 0 && q + words[k].size() <= n + r.Length &&
-                splitCompiles(s, n, r.Length, q, words[k], search)) {
-              split = {q, k, false};
-              splitName = n;
-              splitReading = {r.Length, q - n, words[k]};
+            if (s[q] == words[k][0] && s.compare(q, words[k].size(), words[k]) == 0 &&
+                q + words[k].size() <= n + r.Length && splits.size() <= kMaxSplits) {
+              splits.push_back({{q, k, false}, n, {r.Length, q - n, words[k]}});
               break;
             }
         p = n + r.Length;
@@ -367,13 +329,11 @@ bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearc
                            !bas_StatementWordAlone(std::string_view(s).substr(0, p));
     for (std::size_t k = 0; k < words.size() && !needsMore; ++k)
       if (s[p] == words[k][0] && s.compare(p, words[k].size(), words[k]) == 0)
-        return split.At == std::string::npos ? bas_WordFound{p, k, false} : decide({p, k, false});
+        return splits.empty() ? bas_WordFound{p, k, false} : decide({p, k, false});
     ++p;
   }
-  // Without the word in it the whole reading compiles only where the word
-  // may be left out.
-  if (split.At == std::string::npos) return {};
-  return search.Required ? split : decide({});
+  if (splits.empty()) return {};
+  return decide({});
 }
 
 void bas_SkipDigits() {

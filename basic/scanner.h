@@ -99,12 +99,9 @@ struct bas_WordSearch {
   bool Required = false;
   bas_WordSide Before = bas_WordSide::Expression;
   bas_WordSide After = bas_WordSide::Expression;
-  bool Quiet = false;  // a refusal gives no error: the search only asks
   // The statement compiled with the word at a place (npos: without the
-  // word), in a trial. Where the word splits a declared name and the
-  // statement also reads with the word outside names or without it, the
-  // place whose reading alone compiles is taken, the split where neither
-  // does; error 172 only where both do.
+  // word), in a trial; the search decides by it where a word splits a
+  // declared name.
   std::function<bool(std::size_t)> Decide;
 };
 struct bas_WordFound {
@@ -113,11 +110,14 @@ struct bas_WordFound {
   bool Refused = false;                // error 172 was given
 };
 // The first place (below `end`) where one of the words begins in s outside
-// string literals and the names, routines and labels the program declares, also those glued to
-// the statement word before them (PRINTELSEQQ). Where a word also splits a
-// declared name so that both sides read (ATOTAL beside A and TAL) and the
-// statement reads either way, it is error 172 (Refused); where only the
-// split reads (no TO outside names in FOR I=ATOTAL), the word is there.
+// string literals and the names, routines and labels the program declares,
+// also those glued to the statement word before them (PRINTELSEQQ). Where a
+// word also splits a declared name (ATOTAL beside A and TAL), each place
+// and the reading with the word outside names (or without it, where the
+// word may be left out) are compiled by Decide: the one reading that
+// compiles is taken (no TO outside names in FOR I=ATOTAL: the split); where
+// none does, the first place; where two do, error 172 (Refused). A FOR's
+// TO found only inside one name is there without trying.
 bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearch& search, std::size_t end);
 void bas_SkipDigits();
 // The bytes of variable names: "0"-"9", "A"-"Z", "_".

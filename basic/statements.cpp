@@ -322,7 +322,7 @@ void compileIfWithThen(const std::string& t, std::size_t then, int64_t n) {
   const auto compileWith = [&](std::size_t elseAt) { compileIfParts(n, condition, thenText, elseAt); };
   const std::array<std::string_view, 1> elseWords = {voc::ELSE};
   const auto decide = [&](std::size_t at) { return bas_StatementCompiles(Text(t), [&] { compileWith(at); }); };
-  const bas_WordSearch search{elseWords, false, bas_WordSide::Statement, bas_WordSide::Statement, false, decide};
+  const bas_WordSearch search{elseWords, false, bas_WordSide::Statement, bas_WordSide::Statement, decide};
   const bas_WordFound elseWord =
       bas_FindWordOutsideNames(thenText, search, thenText.size() > 4 ? thenText.size() - 4 : 0);
   if (elseWord.Refused) return;
@@ -348,7 +348,7 @@ void bas_CompileIF() {
   const auto decide = [&](std::size_t at) {
     return bas_StatementCompiles(Text(t), [&] { compileIfWithThen(t, at, n); });
   };
-  const bas_WordSearch search{thenWords, false, bas_WordSide::Expression, bas_WordSide::Statement, false, decide};
+  const bas_WordSearch search{thenWords, false, bas_WordSide::Expression, bas_WordSide::Statement, decide};
   const bas_WordFound thenWord = bas_FindWordOutsideNames(t, search, t.size() > 4 ? t.size() - 4 : 0);
   if (thenWord.Refused) {
     // One reading opens a block, the other does not: the block is opened

@@ -272,9 +272,11 @@ bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearc
   // The splits against the other reading (the word outside names, or none
   // where the statement may be without it): each compiled by the
   // statement's own code in a trial. The one that alone compiles is taken;
-  // where none does, the first place, where the word is first found; where
-  // several do, error 172. Past a few places, or trials inside each other,
-  // it is 172 without trying.
+  // where none does, the other reading, which reads declared names whole,
+  // with its errors (FOR TOTAL=1 TO UNBEKANNT: UNBEKANNT is not declared),
+  // or the first place where there is none; where several do, error 172.
+  // Past a few places, or trials inside each other, it is 172 without
+  // trying.
   const auto decide = [&](bas_WordFound other) {
     const bool otherPossible = other.At != std::string::npos || !search.Required;
     if (!otherPossible && splits.size() == 1) return splits.front().Found;
@@ -289,8 +291,8 @@ bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearc
       }
     const bool otherCompiles = otherPossible && search.Decide(other.At);
     if (count + (otherCompiles ? 1 : 0) > 1) return refuse(compiling != nullptr ? *compiling : splits.front());
-    if (otherCompiles) return other;
-    return compiling != nullptr ? compiling->Found : splits.front().Found;
+    if (compiling != nullptr) return compiling->Found;
+    return otherPossible ? other : splits.front().Found;
   };
   for (std::size_t p = 0; p < end && p < s.size();) {
     // A string literal holds no word: IF ORT="ATHEN" THEN.

@@ -225,6 +225,8 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
         "A=1", "ATHENB=2", "AELSEB=7", "ASTEPB=2", "IF X=ATHENB", "PRINT \"J\"", "ENDIF",
         "IF X=2 THEN PRINT AELSEB", "FOR I=1 TO ASTEPB", "PRINT I", "NEXT"},
        {"J", "7", "1", "2"}, 0, {}},
+      // Neither reading compiles: the error is the one with the name whole.
+      {{"INTEGER TOTAL", "BEGIN", "FOR TOTAL=1 TO UNBEKANNT", "PRINT TOTAL", "NEXT"}, {}, 111, "UNBEKANNT", true},
       // A declared name glued to the statement word before it is read whole.
       {{"INTEGER X,ELSEQQ,ELSEWHERE", "BEGIN", "ELSEQQ=5", "ELSEWHERE=3", "X=1", "IF X=1 THEN PRINT ELSEQQ",
         "IF X=1 THEN PRINT ELSEWHERE ELSE PRINT 0", "X=2", "IF X=1 THEN PRINT ELSEQQ"},

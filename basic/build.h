@@ -14,9 +14,9 @@
 //   @ASSEMBLYEDIT kept a hand-edited file, so that this compilation wrote
 //   none; `readable` when the file at the generated name could be read. It
 //   returns false to assemble nothing (Assembled stays false); a file that
-//   could not be read is never assembled. Otherwise the file is assembled as bas_GeneratedSource reads it back: the
-//   compiler writes it as UTF-8, the assembler gets the document's bytes
-//   again.
+//   could not be read is never assembled. Otherwise the file is assembled
+//   as bas_GeneratedSource reads it back: the compiler writes it as UTF-8,
+//   the assembler gets the document's bytes again.
 //
 //   const bas_Build b = bas_CompileAndAssemble(TavoliaDocumentText(), "/home/a/prog.bas", 139,
 //                                              [](bool kept, bool readable) { return readable; });

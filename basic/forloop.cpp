@@ -141,14 +141,20 @@ bool headCompiles(const std::string& t, std::size_t at, std::size_t stepAt) {
   return bas_StatementCompiles(Text(t), [&] { compileHead(t, at, stepAt); });
 }
 
+// The entry of the loop the line being compiled opens.
+bas_ForEntry headEntry() {
+  bas_ForEntry entry;
+  entry.Number = bas_For.Count;
+  entry.Position = bas_SourceLines.Done.size();
+  entry.Line = bas_NormalLine;
+  return entry;
+}
+
 // The head FOR text t, its limit word at byte `at` (npos: none), its STEP at
 // byte `stepAt` of the limit (npos: none; kFindStep: looked for).
 void compileHead(const std::string& t, std::size_t at, std::size_t stepAt) {
   const int64_t n = bas_For.Count;
-  bas_ForEntry entry;
-  entry.Number = n;
-  entry.Position = bas_SourceLines.Done.size();
-  entry.Line = bas_NormalLine;
+  bas_ForEntry entry = headEntry();
   std::string assignment = t;
   std::string limit;
   std::string step;
@@ -228,13 +234,7 @@ void bas_CompileFORHead() {
   const auto decide = [&](std::size_t at) { return headCompiles(t, at, kFindStep); };
   const bas_WordSearch search{kLimitWords, true, bas_WordSide::Assignment, bas_WordSide::Expression, decide};
   const bas_WordFound limitWord = bas_FindWordOutsideNames(t, search, t.size() > 2 ? t.size() - 2 : 0);
-  if (limitWord.Refused) {
-    bas_ForEntry entry;
-    entry.Number = bas_For.Count;
-    entry.Position = bas_SourceLines.Done.size();
-    entry.Line = bas_NormalLine;
-    return refusedLoop(std::move(entry));
-  }
+  if (limitWord.Refused) return refusedLoop(headEntry());
   compileHead(t, limitWord.At, kFindStep);
 }
 

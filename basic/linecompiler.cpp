@@ -485,12 +485,10 @@ bool nameTakesStatement(const std::string& s, std::string_view keyword, void (*c
     bas_CompileSimpleStatement();
     return true;
   }
-  const bool keywordCompiles = keywordReadingCompiles(s, keyword, compile);
+  // Where the keyword's reading does not compile, the name's is compiled in
+  // place, and taken back where it does not compile either.
+  if (!keywordReadingCompiles(s, keyword, compile)) return bas_CompiledOrUndone(bas_CompileSimpleStatement);
   if (!bas_StatementCompiles(Text(s), bas_CompileSimpleStatement)) return false;
-  if (!keywordCompiles) {
-    bas_CompileSimpleStatement();
-    return true;
-  }
   bas_RefuseTwoReadings((assigns ? "assignment to " + s.substr(0, run)
                                  : "call of " + bas_ProcTable[static_cast<std::size_t>(call)].Name.Elements) +
                         " or " + std::string(keyword) + " statement");

@@ -19,9 +19,6 @@
 namespace tav {
 
 namespace {
-}  // namespace
-
-namespace {
 
 constexpr std::string_view kHeaderSuffix = ".hdr.bas";
 

@@ -52,9 +52,9 @@
 
 namespace tav {
 
-// A name as the assembler keeps it: upper-cased and cut to 31 bytes.
 // The bytes of a name that Pelzar keeps.
 inline constexpr std::size_t bas_AssemblerNameLength = 31;
+// A name as the assembler keeps it: upper-cased and cut to 31 bytes.
 std::string bas_AssemblerName(std::string_view name);
 void bas_ReadRuntimeNames(const std::string& headerPath);
 bool bas_NameReserved(std::string_view name);

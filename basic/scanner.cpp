@@ -8,8 +8,8 @@
 #include "basic/errors.h"
 #include "basic/reserved.h"
 #include "basic/state.h"
-#include "basic/trial.h"
 #include "basic/statements.h"
+#include "basic/trial.h"
 
 namespace tav {
 

@@ -70,7 +70,19 @@ bas_NestEntry opening(int64_t number) {
 
 // A name as the assembler keeps it, upper-cased and cut to 31 bytes (two
 // names it takes for one are one here too), hashed.
-uint64_t assemblerNameHash(std::string_view name) { return std::hash<std::string>{}(bas_AssemblerName(name)); }
+// The hash of the name in `name`, which it upper-cases and cuts to what the
+// assembler keeps.
+uint64_t assemblerNameHashInPlace(std::string& name) {
+  if (name.size() > bas_AssemblerNameLength) name.resize(bas_AssemblerNameLength);
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return std::hash<std::string>{}(name);
+}
+
+uint64_t assemblerNameHash(std::string_view name) {
+  std::string n(name.substr(0, bas_AssemblerNameLength));
+  return assemblerNameHashInPlace(n);
+}
 
 // The blocks of a kind opened since depth `from` and still open: the error
 // under each opening line; they are closed. CASEOF keeps its entries from 1
@@ -121,15 +133,6 @@ bool bas_LabelDefined(std::string_view name) { return bas_LabelHashes.contains(a
 
 namespace {
 
-// The hash of the name in `name`, which it upper-cases and cuts to what the
-// assembler keeps: assemblerNameHash without a copy.
-uint64_t assemblerNameHashInPlace(std::string& name) {
-  if (name.size() > bas_AssemblerNameLength) name.resize(bas_AssemblerNameLength);
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return std::hash<std::string>{}(name);
-}
-
 // The label of a line that ends with ":", as its normalised text gives it
 // behind its line number; "" when the line defines none. A line of name
 // bytes, blanks and control bytes is read as it stands; any other goes
@@ -175,8 +178,10 @@ void bas_PrescanLabels(const bas_TextList& lines) {
     // Only a line whose last byte is a colon can be a label, or one with a
     // comment or an escape behind its last colon.
     if (std::memchr(l.data(), ':', l.size()) == nullptr) continue;
+    std::size_t last = l.size();
+    while (last > 0 && static_cast<uint8_t>(l[last - 1]) <= ' ') --last;
     const std::size_t colon = l.rfind(':');
-    if (l.find_last_not_of(" \t\r\n") != colon && l.find_first_of("'/\x1b", colon) == std::string::npos) continue;
+    if (last != colon + 1 && l.find_first_of("'/\x1b", colon) == std::string::npos) continue;
     if (std::string label = labelOfLine(raw, bytes); !label.empty())
       bas_SourceLabels.push_back(assemblerNameHashInPlace(label));
   }
@@ -294,17 +299,13 @@ void compileIfParts(int64_t n, const std::string& condition, const std::string& 
 std::vector<std::size_t> otherElses(const std::string& s, std::size_t first) {
   std::vector<std::size_t> at;
   bool inString = false;
-  for (std::size_t p = 0; p + voc::ELSE.size() < s.size() + 1; ++p) {
+  for (std::size_t p = 0; p + voc::ELSE.size() <= s.size(); ++p) {
     if (s[p] == '"') inString = !inString;
     if (!inString && p > first && s.compare(p, voc::ELSE.size(), voc::ELSE) == 0) at.push_back(p);
   }
   at.push_back(std::string::npos);
   return at;
 }
-
-}  // namespace
-
-namespace {
 
 // The IF of text t, its THEN at byte `then` (npos: a block IF), numbered n.
 void compileIfWithThen(const std::string& t, std::size_t then, int64_t n) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "basic/expression.h"
+#include "basic/reserved.h"
 #include "basic/state.h"
 #include "tools/text.h"
 
@@ -105,14 +106,18 @@ struct NestingMark {
   }
 };
 
-// The entries appended to a table since its mark go, and the index entries
-// that name them.
+// The index entries that name a table's entries from its mark on: only
+// those are looked at, so a rollback costs what the trial added.
 template <typename Table, typename Index, typename Key>
-void cutTable(Table& table, std::size_t mark, Index& index, Key key) {
+void unindex(const Table& table, std::size_t mark, Index& index, Key key) {
   for (std::size_t i = mark; i < table.size(); ++i) {
     const auto it = index.find(key(table[i]));
     if (it != index.end() && it->second == static_cast<int64_t>(i)) index.erase(it);
   }
+}
+
+template <typename Table>
+void cut(Table& table, std::size_t mark) {
   table.resize(std::min(mark, table.size()));
 }
 
@@ -165,17 +170,18 @@ struct StatementMark {
 
   void rollBack() {
     each([](auto& kept, auto& global) { global = std::move(kept); });
-    cutTable(bas_GlobalTable, Globals, bas_GlobalIndex, [](const bas_GlobalVariable& g) { return g.Name; });
-    cutTable(bas_ProcTable, Procs, bas_ProcIndexByName, [](const bas_Procedure& p) { return p.Name; });
-    // The assembler's names of the routines cut: those whose entry is one of them.
-    std::erase_if(bas_ProcIndexByAssemblerName,
-                  [this](const auto& entry) { return entry.second >= static_cast<int64_t>(Procs); });
-    bas_LocalTable.resize(std::min(Locals, bas_LocalTable.size()));
-    bas_KindParameters.resize(std::min(Kinds, bas_KindParameters.size()));
-    bas_DataLines.resize(std::min(Data, bas_DataLines.size()));
-    bas_Jumps.resize(std::min(Jumps, bas_Jumps.size()));
-    bas_JumpTargets.resize(std::min(Targets, bas_JumpTargets.size()));
-    bas_ReservedHeader.resize(std::min(Reserved, bas_ReservedHeader.size()));
+    unindex(bas_GlobalTable, Globals, bas_GlobalIndex, [](const bas_GlobalVariable& g) { return g.Name; });
+    unindex(bas_ProcTable, Procs, bas_ProcIndexByName, [](const bas_Procedure& p) { return p.Name; });
+    unindex(bas_ProcTable, Procs, bas_ProcIndexByAssemblerName,
+            [](const bas_Procedure& p) { return bas_AssemblerName(p.Name.Elements); });
+    cut(bas_GlobalTable, Globals);
+    cut(bas_ProcTable, Procs);
+    cut(bas_LocalTable, Locals);
+    cut(bas_KindParameters, Kinds);
+    cut(bas_DataLines, Data);
+    cut(bas_Jumps, Jumps);
+    cut(bas_JumpTargets, Targets);
+    cut(bas_ReservedHeader, Reserved);
     While.rollBack();
     Repeat.rollBack();
     If.rollBack();

@@ -449,10 +449,11 @@ class GeneratedDeclaredNames : public DeclaredNames,
 // parameter may be on both targets), print it, add one to it and print it
 // again on the same row; each is called between the global's assignment and
 // its first print. Inside, the name is the parameter: the call prints its
-// argument and the argument plus one, and the global keeps its value. Where the name begins with a kind word the header
-// reads two ways (PRIVATE VARQ is also PRIVATE VAR Q) and is refused with
-// 172 naming both; such a procedure, printing the name, is compiled in a
-// program of its own, so the name's other uses still run.
+// argument and the argument plus one, and the global keeps its value. Where
+// the name begins with a kind word the header reads two ways (PRIVATE VARQ
+// is also PRIVATE VAR Q) and is refused with 172 naming both; such a
+// procedure, printing the name, is compiled in a program of its own, so the
+// name's other uses still run.
 TEST_P(GeneratedDeclaredNames, PrintTheirValuesOrAreRefusedNamingTheWord) {
   const auto& [index, run] = GetParam();
   const std::string& word = words()[index];
@@ -530,8 +531,7 @@ TEST_P(GeneratedDeclaredNames, PrintTheirValuesOrAreRefusedNamingTheWord) {
       EXPECT_TRUE((twoReadings && pieces != kBeginning) || error.starts_with("*** Fehler 170 ")) << r.Listing;
       EXPECT_NE(error.find(word), std::string::npos) << r.Listing;
       // A parameter that is only the name reads one way.
-      EXPECT_FALSE(classHeaders.contains(errorField(r.Listing.substr(r.Listing.find("*** Fehler ")), "Zeile")))
-          << r.Listing;
+      EXPECT_FALSE(classHeaders.contains(errorField(firstErrorBlock(r.Listing), "Zeile"))) << r.Listing;
       if (twoReadings) expectHintCompiles(*this, run, lines, r.Listing);
       continue;
     }

@@ -250,8 +250,10 @@ std::string bas_TwoNameReadings(std::string_view s, std::size_t at, const bas_Na
          (spelling ? ", written (" + shorter + ") " + word + " " + rest : std::string());
 }
 
-// More places than this where a word splits a name are refused without trying them.
-constexpr std::size_t kMaxSplits = 3;
+// More places than this where a word splits a name in one statement are
+// refused without trying them: each place costs a compilation of the
+// statement.
+constexpr std::size_t kMaxSplits = 8;
 
 bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearch& search, std::size_t end) {
   const std::span<const std::string_view> words = search.Words;

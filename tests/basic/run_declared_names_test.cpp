@@ -133,6 +133,23 @@ struct Row {
   bool Alone = false;  // the refusal is the listing's only error
 };
 
+// `count` names that ELSE splits (PELSEA, PELSEB, ...), valued 1, 2, ...,
+// printed in the THEN part of one IF.
+std::vector<std::string> placesOfElse(int count) {
+  std::string names, printed;
+  std::vector<std::string> values;
+  for (int k = 0; k < count; ++k) {
+    const std::string n = "PELSE" + std::string(1, static_cast<char>('A' + k));
+    names += "," + n;
+    printed += (k == 0 ? "" : ";") + n;
+    values.push_back(n + "=" + std::to_string(k + 1));
+  }
+  std::vector<std::string> lines = {"INTEGER X" + names, "BEGIN", "X=1"};
+  lines.insert(lines.end(), values.begin(), values.end());
+  lines.push_back("IF X=1 THEN PRINT " + printed + " ELSE PRINT 0");
+  return lines;
+}
+
 // The programs of the report, as a person writes them.
 TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
   const std::vector<Row> table = {
@@ -225,6 +242,10 @@ TEST_P(DeclaredNamesRun, ReadAsTheWholeNameOrRefusedNamingBothReadings) {
         "A=1", "ATHENB=2", "AELSEB=7", "ASTEPB=2", "IF X=ATHENB", "PRINT \"J\"", "ENDIF",
         "IF X=2 THEN PRINT AELSEB", "FOR I=1 TO ASTEPB", "PRINT I", "NEXT"},
        {"J", "7", "1", "2"}, 0, {}},
+      // Each name that ELSE splits is a place tried, eight at most: past
+      // them the statement is refused without trying.
+      {placesOfElse(8), {"12345678"}, 0, {}},
+      {placesOfElse(9), {}, 172, "PELSEA or P ELSE A", true},
       // Neither reading compiles: the error is the one with the name whole.
       {{"INTEGER TOTAL", "BEGIN", "FOR TOTAL=1 TO UNBEKANNT", "PRINT TOTAL", "NEXT"}, {}, 111, "UNBEKANNT", true},
       // A declared name glued to the statement word before it is read whole.

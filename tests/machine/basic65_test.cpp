@@ -431,6 +431,22 @@ TEST_F(Basic65, GraphicsReadBack) {
   EXPECT_EQ(shownRows(), (std::vector<std::string>{"]"})) << dump();
 }
 
+// A lo-res block's colour byte is the one the service computes, whatever
+// inverse state printing left: after an inverse character each block lands
+// in its own half of the cell.
+TEST_F(Basic65, LoResBlocksAfterInverseText) {
+  monitorKey('B');
+  runProgram({"10 INVERSE", "20 PRINT \"X\"", "30 NORMAL", "40 GR", "50 COLOR=12", "60 PLOT 3,6", "70 PLOT 10,11",
+              "80 PRINT SCRN(3,6);\" \";SCRN(3,7);\" \";SCRN(10,11);\" \";SCRN(10,10)"});
+  // The text rows below the blocks keep GR's block cells behind the line.
+  bool printed = false;
+  for (const std::string& r : screen())
+    printed = printed || (r.starts_with("12 0 12 0") && (r.size() == 9 || !std::isdigit(static_cast<unsigned char>(r[9]))));
+  EXPECT_TRUE(printed) << dump();
+  EXPECT_EQ(t_Scrn(0, 3, 6), 12);
+  EXPECT_EQ(t_Scrn(0, 3, 7), 0);
+}
+
 // SAVE, NEW, LOAD and LIST through a .fpbas file in the test's root; CAT
 // lists it, DEL removes it; BSAVE and BLOAD of a memory range; a missing
 // file is reported with BasicErr's message.

@@ -42,28 +42,27 @@ void forgetPoint() {
 }  // namespace
 
 void cpu65_LoResPlot(int64_t x, int64_t y) {
-  uint8_t colour = 0;
-  int64_t column = 0, row = 0;
-  {
-    std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
-    const t_Window& w = t_WindowTable[0];
-    if (w.TextMemoryStart < 0 || !w.Initialized || !t_MemoryInitialized.load()) {
-      printstring("cpu65_LoResPlot: Window not initialized.");
-      return;
-    }
-    x += w.LoResOffsetX;
-    y += w.LoResOffsetY;
-    if (x < 0 || y < 0 || y >= 2 * w.TextHeight || x >= w.TextWidth) return;
-    const int64_t p = w.TextMemoryStart + (w.TextMemoryEnd - w.TextMemoryStart + 1) / 2 + x +
-                      w.TextWidth * (y / 2);
-    const uint8_t old = t_memory[p];
-    const uint8_t f = w.TextColor;
-    colour = (y % 2 == 0) ? static_cast<uint8_t>((old & 0x0F) | (f & 0xF0))
-                          : static_cast<uint8_t>((old & 0xF0) | (f >> 4));
-    column = x + 1;
-    row = y / 2 + 1;
+  std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
+  t_Window& w = t_WindowTable[0];
+  if (w.TextMemoryStart < 0 || !w.Initialized || !t_MemoryInitialized.load()) {
+    printstring("cpu65_LoResPlot: Window not initialized.");
+    return;
   }
-  t_PrintSymbol(0, 3, colour, column, row);
+  x += w.LoResOffsetX;
+  y += w.LoResOffsetY;
+  if (x < 0 || y < 0 || y >= 2 * w.TextHeight || x >= w.TextWidth) return;
+  const int64_t p = w.TextMemoryStart + (w.TextMemoryEnd - w.TextMemoryStart + 1) / 2 + x + w.TextWidth * (y / 2);
+  const uint8_t old = t_memory[p];
+  const uint8_t f = w.TextColor;
+  const uint8_t colour = (y % 2 == 0) ? static_cast<uint8_t>((old & 0x0F) | (f & 0xF0))
+                                      : static_cast<uint8_t>((old & 0xF0) | (f >> 4));
+  // The block's colour byte is the one just computed: an inverse state that
+  // printing left behind would swap its nibbles and move the block into the
+  // other half of its cell. The lock keeps that state hidden from others.
+  const bool inverse = w.TextInverse;
+  w.TextInverse = false;
+  t_PrintSymbol(0, 3, colour, x + 1, y / 2 + 1);
+  w.TextInverse = inverse;
 }
 
 void cpu65_InstallGraphicsCommands() {

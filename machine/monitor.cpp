@@ -186,10 +186,15 @@ Text cpu_MonitorDump(int64_t start, int64_t end, int64_t cpuType, std::optional<
   if (next) *next = kNone;
   std::string text;
   if (end < start) return Text(text);
+  // The range runs from start up to end as signed numbers, so it may pass
+  // from $FFFFFFFFFFFFFFFF to 0: the walk counts the bytes still to go
+  // (modulo 2^64, never more than 2^64 - 1 past c) rather than comparing
+  // addresses, and the answer limit ends a huge range.
   uint64_t c = tounsigned(start);
   const uint64_t last = tounsigned(end);
   for (;;) {
-    const uint64_t n = std::min<uint64_t>(16 - (c & 15), last - c + 1);
+    const uint64_t beyond = last - c;  // bytes after c still in the range
+    const uint64_t n = beyond < 16 - (c & 15) ? beyond + 1 : 16 - (c & 15);
     const std::string line = bytesOf(cpu_MonitorDumpLine(tosigned(c), tosigned(n), 16, cpuType));
     if (static_cast<int64_t>(text.size() + line.size() + 1) > cpu_MonitorAnswerLimit) {
       if (next) *next = tosigned(c);
@@ -197,9 +202,8 @@ Text cpu_MonitorDump(int64_t start, int64_t end, int64_t cpuType, std::optional<
     }
     if (!text.empty()) text += '\r';
     text += line;
-    if (last - c < n) break;
+    if (beyond < n) break;
     c += n;
-    if (c > last) break;
   }
   return Text(text);
 }

@@ -108,6 +108,24 @@ bool notRead(const char* service, const std::string& name, int err) {
   return false;
 }
 
+// A load that stopped at a byte the memory refused restored only part of
+// the file (none of it when that byte was the first): the program must not
+// take the image for loaded. FSErrorNotStored and a line naming the first
+// byte not stored; `last` is the last byte stored (start - 1 for none).
+bool notStored(const char* service, const std::string& name, int64_t start, int64_t last) {
+  FSError = FSErrorNotStored;
+  const uint64_t from = static_cast<uint64_t>(last) + 1;
+  // The whole address: one near the top of the 64-bit range must not read
+  // as a low one.
+  const std::string at = from > 0xFFFFFFFFu ? hex16(static_cast<int64_t>(from)) : hex8(static_cast<int64_t>(from));
+  if (from == static_cast<uint64_t>(start))
+    printparts(service, ": No byte of file ", kOpenQuote, name, kCloseQuote, " could be stored at $", at, ".");
+  else
+    printparts(service, ": The bytes of file ", kOpenQuote, name, kCloseQuote, " from $", at,
+               " on could not be stored.");
+  return false;
+}
+
 // The held file as text (decoded as getstringfromfile does) or as bytes,
 // with the reader's line naming it as the program wrote it: 0, else the
 // system's error code.
@@ -253,24 +271,10 @@ bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType) {
   if (!path) return false;
   const FSHeld file = heldFile("FSBinLoad", name, *path);
   if (file.empty()) return false;
-  // A file none of whose bytes landed loaded nothing, whatever the loader's
-  // own reading of it was.
-  auto nothingStored = [&] {
-    FSError = FSErrorNotStored;
-    // The whole address: a start near the top of the 64-bit range must not
-    // read as a low one.
-    const bool wide = static_cast<uint64_t>(start) > 0xFFFFFFFFu;
-    printparts("FSBinLoad: No byte of file ", kOpenQuote, name, kCloseQuote, " could be stored at $",
-               wide ? hex16(start) : hex8(start), ".");
-    return false;
-  };
   const cpu_LoadedBinary loaded = cpu_LoadBinary(file.Path(), start, cpuType, name);
   if (loaded.ReadError != 0) return notRead("FSBinLoad", name, loaded.ReadError);
   if (!loaded.FileName.empty()) {
-    if (loaded.Stopped && static_cast<uint64_t>(loaded.End) + 1 == static_cast<uint64_t>(loaded.Start)) {
-      start = loaded.Start;
-      return nothingStored();
-    }
+    if (loaded.Stopped) return notStored("FSBinLoad", name, loaded.Start, loaded.End);
     FSError = 0;
     return true;
   }
@@ -288,15 +292,23 @@ bool FSBinLoad(int64_t nameAddress, int64_t start, int64_t cpuType) {
   }
   // Addresses step in unsigned arithmetic: a start near the top must wrap
   // into a refused address, not into undefined behaviour.
+  // The highest free user address ends the bytes as the generic format's
+  // own limit (the line below shows where); a byte the memory refuses
+  // below it stops the load as in the loader's formats.
   const int64_t high = t_param_highmemory.load();
   uint64_t address = static_cast<uint64_t>(start);
+  bool refused = false;
   for (const char b : bytes) {
     const auto signedAddress = static_cast<int64_t>(address);
-    if (signedAddress >= high || signedAddress < start || mmu_SetByte(signedAddress, static_cast<uint8_t>(b), 1) != 0)
+    if (signedAddress >= high || signedAddress < start) break;
+    if (mmu_SetByte(signedAddress, static_cast<uint8_t>(b), 1) != 0) {
+      refused = true;
       break;
+    }
     ++address;
   }
-  if (address == static_cast<uint64_t>(start)) return nothingStored();
+  if (refused || address == static_cast<uint64_t>(start))
+    return notStored("FSBinLoad", name, start, static_cast<int64_t>(address - 1));
   printparts("FSBinLoad: Loading generic binary file ", kOpenQuote, name, kCloseQuote, " with",
              hex8(static_cast<int64_t>(bytes.size())), " Bytes to ", hex8(start), "...",
              hex8(static_cast<int64_t>(address - 1)), ".");
@@ -383,6 +395,7 @@ bool FSBinRun(int64_t nameAddress, int64_t start, const std::string& cpuName, in
     printparts("FSBinRun: Binary file ", kOpenQuote, name, kCloseQuote, " could not be loaded.");
     return false;
   }
+  if (loaded.Stopped) return notStored("FSBinRun", name, loaded.Start, loaded.End);
   if (loaded.CPUName != cpuName) {
     FSError = 13;
     printstring("FSBinRun: Binary file has the wrong cpu-type.");

@@ -48,9 +48,12 @@
 //   false and keeps the Buffer marked modified, so a later FSFlush or
 //   FSClose tries again; FSClose returns false and frees the slot all the
 //   same (the program has been told).
-// - A load of a non-empty file none of whose bytes could be stored in the
-//   program's memory fails with FSErrorNotStored (77) and a line; an empty
-//   file keeps FSError 0.
+// - A load (FSBinLoad, FSBinRun) that stops at a byte the program's memory
+//   refuses, before the file's end, fails with FSErrorNotStored (77) and a
+//   line naming the first byte not stored, whether none or part of the file
+//   was stored; an empty file keeps FSError 0. The generic format's bytes
+//   end at the highest free user address without a failure (the line says
+//   where).
 // - Counts, lengths and positions from a program are bounded: a length above
 //   FSMaxBufferLength or a negative position is refused (FSError 8).
 //

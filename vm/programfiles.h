@@ -20,7 +20,8 @@
 // invalid data) and with one line each; it bounds its work by the file. It
 // reads regular files only (a pipe or device is refused, never waited on),
 // and stops at the first byte that cannot be stored: End is the last byte
-// stored.
+// stored and Stopped is set (the runner, FSBinLoad and FSBinRun refuse
+// such a load; the monitors' R shows the range it stored).
 //
 //   cpu_SaveBinHex("/tmp/demo.obj", 0x1000, 18, "65x", 5);
 //   cpu_LoadedBinary r = cpu_LoadBinary("/tmp/demo.obj", -1, 5);

@@ -324,8 +324,9 @@ RTS
 MDE
 
 ; READY: the prompt loop. Resets BASIC's processor stack and TEMPST; a
-; numbered line is entered into the program, any other is run at once.
-; Never returns.
+; numbered line is entered into the program, any other is run at once. A
+; line that lost a key to the reader's limit is neither: "String too long
+; Error", and a stored line of its number stays. Never returns.
 MDL READY
 LDA.L #STKTOP
 TCS
@@ -337,7 +338,12 @@ JSR CRIFCOL
 LDA #$5D            ; "]"
 JSR COUT
 JSR GETLN
+PHP                 ; C: a key was dropped
 JSR CROUT
+PLP
+BCC RDY0
+JMP LONGERR
+LBL RDY0
 CPX #0
 BEQ READY
 DEX
@@ -3765,8 +3771,8 @@ MDE
 ; by commas, assigned; "?" (or the prompt) before the line. An empty line
 ; gives "" or 0; "??" asks for more when the line ran out after a value;
 ; "?Reenter" and the prompt again for a malformed number or one out of
-; range; "?Extra ignored"
-; when the line holds more than the variables take.
+; range, and for a typed line that lost a key to the reader's limit;
+; "?Extra ignored" when the line holds more than the variables take.
 MDL ST_INPUT
 LDA.W TXTPTR
 STA.W INPSTART
@@ -3785,7 +3791,10 @@ JSR COUT
 LBL INP3
 JSR GETLN
 STZ INBUF,X
+PHP                 ; C: a key was dropped
 JSR CROUT
+PLP
+BCS INPBAD
 LDA.W #INBUF
 STA.W SAVTXT
 STZ INPMORE
@@ -3807,9 +3816,12 @@ JSR COUT
 JSR COUT
 JSR GETLN
 STZ INBUF,X
+PHP                 ; C: a key was dropped
 JSR CROUT
+PLP
 PLA.W
 STA.W SAVTXT
+BCS INPBAD
 LDA.W #INBUF
 STA.W TXTPTR
 STZ INPMORE
@@ -4319,9 +4331,12 @@ DSB 0,$F800-ENDC
 ; - The monitor prompt is "*". A line is read through the input vector and
 ;   echoed through the output vector; Backspace (8) and Delete (127) take
 ;   back a character, Return ends the line (not echoed), at most 255
-;   characters are kept. The line goes to COP Monitor; its answer in the text
-;   buffer is printed through the output vector; when the service sets V the
-;   ROM continues at the 24-bit address in the PC cell ($3A-$3C).
+;   characters are kept. A line that lost a key to that limit is refused
+;   with "*** Error: Line longer than 255 characters." and a bell, as the
+;   monitor refuses a line it cannot read; any other line goes to COP
+;   Monitor; its answer in the text buffer is printed through the output
+;   vector; when the service sets V the ROM continues at the 24-bit address
+;   in the PC cell ($3A-$3C).
 ; - Keys are waited for by polling KeyAvail.
 ; - NMI and BRK enter the monitor prompt (the interrupted PC and status stay
 ;   on the stack); an IRQ returns at once.
@@ -4346,15 +4361,35 @@ JSR COUT
 LDA #$2A            ; "*"
 JSR COUT
 JSR GETLN
+BCS MONLONG         ; a key was dropped: the line is not the one typed
 COP #$1A            ; Monitor: the answer is in the text buffer
 PHP                 ; V: go on at the PC cell
 JSR PRBUF
 PLP
 BVC MONITOR
 JML [PCCELL]
+LBL MONLONG
+LDX #0
+LBL MONLONG1
+LDA LONGLINE,X
+BEQ MONITOR
+JSR COUT
+INX
+BRA MONLONG1
+LBL LONGLINE
+DCB 13
+BCH "*** Error: Line longer than 255 characters."
+DCB 7,0
 
-; GETLN: one line into INBUF, ended by CR; X := its length. Clobbers A.
+; GETLN: one line into INBUF, ended by CR; X := its length (0-255, so the
+; CR fits in the page). A key typed while 255 characters wait is dropped,
+; and the line is then not the one typed: C set on return says so, and the
+; caller refuses the line (C clear: INBUF holds every key typed). The mark
+; is kept on the stack, so GETLN needs no cell of its own and relies on
+; nothing but X across the input and output vectors. Clobbers A.
 LBL GETLN
+LDA #0
+PHA                 ; $01,S: a key was dropped
 LDX #0
 LBL GETKEY
 COP #$05            ; InvCursor: show the cursor while waiting
@@ -4371,7 +4406,11 @@ BEQ RUBOUT
 CMP #127
 BEQ RUBOUT
 CPX #255
-BEQ GETKEY          ; full: only Return and the rub-out keys count
+BNE KEEPKEY
+LDA #1              ; full: the key is dropped, and the line with it
+STA $01,S
+BRA GETKEY
+LBL KEEPKEY
 STA INBUF,X
 JSR COUT
 INX
@@ -4389,6 +4428,8 @@ JSR COUT
 BRA GETKEY
 LBL GOTLINE
 STA INBUF,X
+PLA
+CMP #1              ; C := a key was dropped
 RTS
 
 ; PRBUF: the text buffer through the output vector until it is empty.

@@ -4,6 +4,7 @@
 // the monitor's slot vectors 8-15.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -430,6 +431,22 @@ TEST_F(Basic65, GraphicsReadBack) {
   EXPECT_EQ(shownRows(), (std::vector<std::string>{"]"})) << dump();
 }
 
+// A lo-res block's colour byte is the one the service computes, whatever
+// inverse state printing left: after an inverse character each block lands
+// in its own half of the cell.
+TEST_F(Basic65, LoResBlocksAfterInverseText) {
+  monitorKey('B');
+  runProgram({"10 INVERSE", "20 PRINT \"X\"", "30 NORMAL", "40 GR", "50 COLOR=12", "60 PLOT 3,6", "70 PLOT 10,11",
+              "80 PRINT SCRN(3,6);\" \";SCRN(3,7);\" \";SCRN(10,11);\" \";SCRN(10,10)"});
+  // The text rows below the blocks keep GR's block cells behind the line.
+  bool printed = false;
+  for (const std::string& r : screen())
+    printed = printed || (r.starts_with("12 0 12 0") && (r.size() == 9 || !std::isdigit(static_cast<unsigned char>(r[9]))));
+  EXPECT_TRUE(printed) << dump();
+  EXPECT_EQ(t_Scrn(0, 3, 6), 12);
+  EXPECT_EQ(t_Scrn(0, 3, 7), 0);
+}
+
 // SAVE, NEW, LOAD and LIST through a .fpbas file in the test's root; CAT
 // lists it, DEL removes it; BSAVE and BLOAD of a memory range; a missing
 // file is reported with BasicErr's message.
@@ -577,6 +594,11 @@ TEST_F(Basic65, LimitsOfStringsLinesLoopsAndNesting) {
   const std::string oldLine = "10 PRINT \"OLD\"";
   const std::string line254 = "10 A$=\"" + std::string(246, 'X') + "\"";
   const std::string line255 = "10 A$=\"" + std::string(247, 'X') + "\"";
+  // Typed lines of 266 characters, which the reader cannot hold whole (it
+  // shows the first 255), and one of 255 that it can.
+  const std::string long266 = "10 B=1:PRINT \"" + std::string(246, 'Q') + "\";:B=2";
+  const std::string typed255 = "10 B=1:PRINT \"" + std::string(235, 'Q') + "\";:B=2";
+  const std::string immediate266 = "B=1:PRINT \"" + std::string(249, 'Q') + "\";:B=2";
   // Length, length, characters wrong, the first, the first five, the last
   // two, the neighbour.
   std::vector<std::string> joined = {"]RUN"};
@@ -654,6 +676,37 @@ TEST_F(Basic65, LimitsOfStringsLinesLoopsAndNesting) {
        {line255 + "Y", "LIST"},
        "",
        {"]" + line255, "String too long Error", "]LIST", oldLine, "]"}},
+      {"a typed line longer than 255 characters is refused, the old line stays",
+       {oldLine},
+       {long266, "LIST", "RUN", "PRINT B"},
+       "",
+       {"]" + long266.substr(0, 255), "String too long Error", "]LIST", oldLine, "]RUN", "OLD", "]PRINT B", "0",
+        "]"}},
+      {"a typed line longer than 255 characters adds no line",
+       {},
+       {long266, "LIST"},
+       "",
+       {"]" + long266.substr(0, 255), "String too long Error", "]LIST", "]"}},
+      {"a typed line of 255 characters is taken whole",
+       {oldLine},
+       {typed255, "RUN", "PRINT B"},
+       "",
+       {"]" + typed255, "]RUN", std::string(235, 'Q'), "]PRINT B", "2", "]"}},
+      {"an immediate line longer than 255 characters is not run",
+       {},
+       {immediate266, "PRINT B"},
+       "",
+       {"]" + immediate266.substr(0, 255), "String too long Error", "]PRINT B", "0", "]"}},
+      {"an INPUT answer longer than 255 characters is asked again, the program goes on",
+       {"10 INPUT A$:PRINT LEN(A$)", "20 PRINT \"GO ON\""},
+       {"RUN"},
+       std::string(300, 'Z') + "\rABC\r",
+       {"]RUN", "?" + std::string(255, 'Z'), "?Reenter", "?ABC", "3", "GO ON", "]"}},
+      {"a long answer after ?? is asked again from the statement's prompt",
+       {"10 INPUT A$,B$:PRINT A$;B$", "20 PRINT \"GO ON\""},
+       {"RUN"},
+       "X\r" + std::string(300, 'Z') + "\rP,Q\r",
+       {"]RUN", "?X", "??" + std::string(255, 'Z'), "?Reenter", "?P,Q", "PQ", "GO ON", "]"}},
       {"a line that does not fit in memory is refused, the old line stays",
        {"LOAD \"BIG\"", oldLine},
        {"10 REM " + std::string(200, 'Z'), "LIST 10"},
@@ -1071,6 +1124,24 @@ TEST_F(Basic65, NmiAtThePromptTakesTheCursorAway) {
 
 // Ctrl-B shows BasicInfo's banner with the free bytes; Ctrl-C from the
 // monitor keeps the program.
+// The monitor reads its lines with the same reader: a line that lost keys
+// to the 255-character limit is refused with the monitor's own line and
+// does nothing; the next line is read as usual.
+TEST_F(Basic65, MonitorRefusesALineLongerThan255Characters) {
+  std::string stores = "1000:";
+  for (int i = 0; i < 100; ++i) stores += " 41";
+  const int64_t before = mmu_GetByte(0x1000, 1);
+  ASSERT_NE(before, 0x41);
+  line(stores);
+  runUntilIdle();
+  EXPECT_TRUE(shows("*** Error: Line longer than 255 characters.")) << dump();
+  EXPECT_EQ(mmu_GetByte(0x1000, 1), before);
+  line("1000:42 43");
+  runUntilIdle();
+  EXPECT_EQ(mmu_GetByte(0x1000, 1), 0x42);
+  EXPECT_EQ(mmu_GetByte(0x1001, 1), 0x43);
+}
+
 TEST_F(Basic65, MonitorEntriesColdAndWarm) {
   EXPECT_EQ(mmu_GetByte(0xE000, 1), 0x4C);
   EXPECT_EQ(mmu_GetByte(0xE003, 1), 0x4C);

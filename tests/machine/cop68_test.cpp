@@ -5,6 +5,7 @@
 // that round-trips a file in a temporary root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -231,6 +232,22 @@ TEST_F(Cop68, HexDumpLinesAndItsBound) {
   setReg(1, -1);
   cop(0x03);
   EXPECT_EQ(reg(0), 0);
+}
+
+// A range that passes from $FFFFFFFFFFFFFFFF to 0 is dumped to its end,
+// and R0 then stands behind it.
+TEST_F(Cop68, HexDumpOfARangeThatWrapsShowsEveryLine) {
+  cpu68_TestPoke(0x20, {0x42});
+  setReg(0, static_cast<int64_t>(0xFFFFFFFFFFFFFF00ull));
+  setReg(1, 0x20);
+  cop(0x03);
+  const std::string dump = takeTextBuffer();
+  std::string expected;
+  for (int64_t a = -256; a < 0x20; a += 16) expected += cpu_MonitorDumpLine(a, 16, 16, 6).Elements + "\r";
+  expected += cpu_MonitorDumpLine(0x20, 1, 16, 6).Elements;
+  EXPECT_EQ(dump, expected);
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\r'), 18);
+  EXPECT_EQ(reg(0), 0x21);
 }
 
 TEST_F(Cop68, DisAsmReplacesTheBufferWithOneLine) {

@@ -306,6 +306,55 @@ TEST_F(Monitor68, OpcodeListNamesEveryDefinedOpcode) {
   EXPECT_EQ(mmu_GetLong(0, 1), 0x11223344);
 }
 
+// A range runs from its start up to its end as signed numbers: one that
+// passes from $FFFFFFFFFFFFFFFF to 0 shows every line, on both sides of the
+// wrap, and the next empty line goes on behind its end.
+TEST_F(Monitor68, DumpOfARangeThatWrapsShowsEveryLine) {
+  poke(0, {0x41});
+  poke(0x20, {0x42});
+  struct Row {
+    const char* line;
+    std::size_t lines;
+    std::string first, last;  // the first and the last line's address and first byte
+    int64_t next;             // the current address afterwards
+  };
+  const std::vector<Row> rows = {
+      {"FFFFFFFFFFFFFF00.20", 19, "FFFFFFFF00: --", "0000000020: 42", 0x21},
+      {"FFFFFFFFFFFFFFF0.10", 3, "FFFFFFFFF0: --", "0000000010: 00", 0x11},
+      {"FFFFFFFFFFFFFFE0.FFFFFFFFFFFFFFFF", 2, "FFFFFFFFE0: --", "FFFFFFFFF0: --", 0},
+      {"FFFFFFFFFFFFFFFF.0", 2, "FFFFFFFFFF: --", "0000000000: 41", 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    const std::string dump = type(r.line);
+    std::vector<std::string> lines;
+    for (std::size_t at = 1; at <= dump.size();) {
+      const std::size_t end = std::min(dump.find('\r', at), dump.size());
+      lines.push_back(dump.substr(at, end - at));
+      at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), r.lines) << dump;
+    EXPECT_EQ(lines.front().substr(0, 14), r.first);
+    EXPECT_EQ(lines.back().substr(0, 14), r.last);
+    EXPECT_EQ(cpu_MonitorDumpAdr, r.next);
+  }
+  // Every address of the first row once, in order, across the wrap.
+  const std::string dump = type("FFFFFFFFFFFFFF00.20");
+  for (int64_t a = -256; a <= 0x20; a += 16)
+    EXPECT_NE(dump.find("\r" + hex10text(a).Elements + ":"), std::string::npos) << a;
+  // A huge range that wraps stops at the answer limit, past the wrap, and
+  // the current address is the first one not shown.
+  const std::string tooLarge = cpu_MonitorTooLarge;
+  const std::string huge = type("FFFFFFFFFFFFFF00.7FFFFFFFFFFFFFFF");
+  EXPECT_TRUE(huge.ends_with(tooLarge));
+  EXPECT_LE(static_cast<int64_t>(huge.size()), cpu_MonitorAnswerLimit + 1 + static_cast<int64_t>(tooLarge.size()));
+  EXPECT_NE(huge.find("\r0000000000: 41"), std::string::npos);
+  EXPECT_GT(cpu_MonitorDumpAdr, 0x1000);
+  EXPECT_EQ(cpu_MonitorDumpAdr % 16, 0);
+  EXPECT_EQ(huge.find("\r" + hex10text(cpu_MonitorDumpAdr).Elements + ":"), std::string::npos);
+  EXPECT_NE(huge.find("\r" + hex10text(cpu_MonitorDumpAdr - 16).Elements + ":"), std::string::npos);
+}
+
 // One answer is at most 1 MiB and ends visibly; range commands over the
 // whole 40-bit space cost what mapped memory costs.
 TEST_F(Monitor68, AnswersAndRangesAreBounded) {

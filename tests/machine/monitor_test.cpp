@@ -3,6 +3,7 @@
 // illegal-character report, fed key by key through the command routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,6 +146,12 @@ TEST(MonitorDump, StopsAtTheAnswerBound) {
   cpu_MonitorDump(high, -1, 6, &next);
   ASSERT_TRUE(next);
   EXPECT_GT(tounsigned(*next), tounsigned(high));
+  // The whole signed range, 2^64 bytes, counted without overflow: full
+  // lines of 16 bytes up to the bound.
+  const std::string all = cpu_MonitorDump(INT64_MIN, INT64_MAX, 6, &next).Elements;
+  ASSERT_TRUE(next);
+  EXPECT_EQ(tounsigned(*next) - tounsigned(INT64_MIN), 16 * (std::count(all.begin(), all.end(), '\r') + 1));
+  EXPECT_EQ(all.substr(0, all.find('\r')), cpu_MonitorDumpLine(INT64_MIN, 16, 16, 6).Elements);
 }
 
 }  // namespace

@@ -211,11 +211,12 @@ TEST_F(HostFiles, BinLoadGenericBytesStopBelowHighMemory) {
             "FSBinLoad: File \xE2\x80\x9Eg.bin\xE2\x80\x9C has no default start-address.");
 }
 
-// A load succeeds when some byte of the file was stored; a non-empty file
-// none of whose bytes could be stored (past the end of the memory) fails
-// with FSErrorNotStored, in the loader's formats as in the generic path; an
-// empty file is no such failure.
-TEST_F(HostFiles, BinLoadOfWhichNoByteCouldBeStoredFails) {
+// A load succeeds only when every byte of the file was stored: one that
+// stops at a byte the memory refuses (past the end of the memory) fails with
+// FSErrorNotStored and a line naming the first byte not stored, whether
+// none or part of the file landed, in the loader's formats as in the
+// generic path; an empty file is no such failure.
+TEST_F(HostFiles, BinLoadThatStopsBeforeTheFilesEndFails) {
   CaptureOutput out;
   for (int i = 0; i < 32; ++i) mmu_SetByte(0x1000 + i, 0x40 + i, 1);
   ASSERT_TRUE(FSBinSave(str(0x3000, "p.obj"), 0x1000, 0x101F, 6));
@@ -224,20 +225,24 @@ TEST_F(HostFiles, BinLoadOfWhichNoByteCouldBeStoredFails) {
   writeHost("empty.bin", "");
   const int64_t past = 0x4000000;  // the 68QZ64's memory ends at $3FFFFFF
   t_param_highmemory = past + 0x1000;  // the memory's end stops the generic path, not this
+  const std::string none = "No byte of file ", part = "The bytes of file ";
   struct Row {
     const char* name;
     int64_t start;
     bool ok;
     int64_t error;
+    std::string line;  // the last line's text after the service's name and the file's
   };
   const std::vector<Row> rows = {
-      {"p.obj", past - 16, true, 0},  // half of it stored
-      {"p.obj", past, false, FSErrorNotStored},
-      {"p.obj", past - 1, true, 0},  // one byte stored
-      {"raw.bin", past - 1, true, 0},
-      {"raw.bin", past, false, FSErrorNotStored},
-      {"broken.bin", past, false, FSErrorNotStored},
-      {"empty.bin", past, false, 0},
+      {"p.obj", past - 32, true, 0, ""},
+      {"p.obj", past - 16, false, FSErrorNotStored, "from $04000000 on could not be stored."},
+      {"p.obj", past - 1, false, FSErrorNotStored, "from $04000000 on could not be stored."},
+      {"p.obj", past, false, FSErrorNotStored, "could be stored at $04000000."},
+      {"raw.bin", past - 32, true, 0, ""},
+      {"raw.bin", past - 1, false, FSErrorNotStored, "from $04000000 on could not be stored."},
+      {"raw.bin", past, false, FSErrorNotStored, "could be stored at $04000000."},
+      {"broken.bin", past, false, FSErrorNotStored, "could be stored at $04000000."},
+      {"empty.bin", past, false, 0, ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.name) + " at " + std::to_string(r.start));
@@ -246,11 +251,39 @@ TEST_F(HostFiles, BinLoadOfWhichNoByteCouldBeStoredFails) {
     EXPECT_EQ(FSBinLoad(str(0x3000, r.name), r.start, 6), r.ok);
     EXPECT_EQ(FSError, r.error);
     if (r.error == FSErrorNotStored) {
-      EXPECT_EQ(out.lines().back(), "FSBinLoad: No byte of file \xE2\x80\x9E" + std::string(r.name) +
-                                        "\xE2\x80\x9C could be stored at $" + hex8(r.start) + ".");
+      const std::string& lead = r.line.starts_with("from") ? part : none;
+      EXPECT_EQ(out.lines().back(), "FSBinLoad: " + lead + "\xE2\x80\x9E" + std::string(r.name) + "\xE2\x80\x9C " + r.line);
     }
   }
   EXPECT_EQ(mmu_GetByte(past - 1, 1), 'r');
+}
+
+// An image saved across the end of the memory (its bytes there saved as
+// unreadable) loads back only up to that end: FSBinLoad and FSBinRun say so
+// rather than report the image loaded.
+TEST_F(HostFiles, ImageSavedAcrossAGapDoesNotLoadAsWhole) {
+  CaptureOutput out;
+  const int64_t gap = 0x4000000;  // the 68QZ64's memory ends at $3FFFFFF
+  for (int i = 0; i < 256; ++i) mmu_SetByte(gap - 256 + i, i, 1);
+  ASSERT_TRUE(FSBinSave(str(0x3000, "gap.obj"), gap - 256, gap + 255, 6));
+  for (int i = 0; i < 256; ++i) mmu_SetByte(gap - 256 + i, 0xEE, 1);
+  const std::string line = "\xE2\x80\x9Egap.obj\xE2\x80\x9C from $04000000 on could not be stored.";
+  FSError = 0;
+  EXPECT_FALSE(FSBinLoad(0x3000, -1, 6));
+  EXPECT_EQ(FSError, FSErrorNotStored);
+  EXPECT_EQ(out.lines().back(), "FSBinLoad: The bytes of file " + line);
+  EXPECT_EQ(mmu_GetByte(gap - 256, 1), 0);  // what could be stored is
+  EXPECT_EQ(mmu_GetByte(gap - 1, 1), 255);
+  FSError = 0;
+  EXPECT_FALSE(FSBinRun(0x3000, -1, "68QZ64", 6));
+  EXPECT_EQ(FSError, FSErrorNotStored);
+  EXPECT_EQ(out.lines().back(), "FSBinRun: The bytes of file " + line);
+  // The same image inside the memory loads whole.
+  FSError = -1;
+  EXPECT_TRUE(FSBinLoad(0x3000, 0x10000, 6));
+  EXPECT_EQ(FSError, 0);
+  EXPECT_EQ(mmu_GetByte(0x10000 + 255, 1), 255);
+  EXPECT_EQ(mmu_GetByte(0x10000 + 256, 1), 0xFF);  // the bytes saved as unreadable
 }
 
 TEST_F(HostFiles, BinSaveReplacesOnlyWhenComplete) {

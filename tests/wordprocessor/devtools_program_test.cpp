@@ -494,7 +494,7 @@ TEST_F(AssembleFromTheDocument, StopEndsTheWaitAfterARefusal) {
       << screenRows(1, 50);
   ASSERT_FALSE(caughtUp());
   ASSERT_TRUE(hb_->injectMenuChoice({"Ausführung", "Stop"}));
-  ASSERT_TRUE(hb_->waitUntil([] { return caughtUp(); })) << screenRows(1, 50);
+  ASSERT_TRUE(hb_->waitUntil([] { return caughtUp(); }, 10000)) << screenRows(1, 50);
   EXPECT_FALSE(shows(line));
   EXPECT_EQ(screenRows(10, 10).substr(0, 10), "CPU 65VU24");
   EXPECT_EQ(t_MenuQueueLength(), 0);

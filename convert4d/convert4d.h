@@ -11,6 +11,9 @@
 //   every line) and shape the text returned.
 // - The state below is module-level, reset at the start of every
 //   Convert4DToSwift; one conversion at a time, in the program thread.
+// - A tab outside a quoted string reads as a blank wherever a line, an
+//   expression or an identifier is read (4D's own editor indents with
+//   tabs); inside a string it is copied as it stands.
 // - Nesting of brackets is bounded (Convert4DMaxNesting): deeper parts are
 //   dropped with a line, so a hostile line cannot exhaust the stack; long
 //   lines are walked without copying their rest, so the work stays linear.
@@ -19,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -63,6 +67,8 @@ Text Convert4DType(const Text& name, bool withInit);
 Text Convert4DForLoop(const Text& text);
 
 namespace convert4d_detail {
+// Text as the converter reads it: every tab outside a quoted string a blank.
+std::string readtabs(std::string_view s);
 // Blanks (32) cut off both ends of a view.
 std::string_view trimview(std::string_view s);
 // Split4DIdentifier on a view: the parts are views into s.

@@ -137,7 +137,8 @@ void convertheader(std::string_view rest, bool isFunction) {
 }  // namespace
 
 Text Convert4DLine(const Text& lineText, int64_t index) {
-  const std::string_view line = trimview(lineText.Elements);
+  const std::string read = convert4d_detail::readtabs(lineText.Elements);
+  const std::string_view line = trimview(read);
   // The comment starts at the last "//" of the line, quotes or not.
   std::string_view code = line;
   std::string_view comment;
@@ -184,7 +185,7 @@ Text Convert4DToSwift(const Text& source) {
   bool blankWritten = false;
   std::vector<Text> lines = splittext(source, '\r');
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Text line = trimtext(lines[i]);
+    const Text line = trimtext(Text(convert4d_detail::readtabs(lines[i].Elements)));
     printstring("");
     printbytes("#" + formatnumber(static_cast<int64_t>(i) + 1, ' ', 1, true) +
                ": Convert4DToSwift: '" + line.Elements + "'");

@@ -15,6 +15,16 @@ namespace tav {
 
 namespace convert4d_detail {
 
+std::string readtabs(std::string_view s) {
+  std::string read(s);
+  bool quoted = false;
+  for (char& c : read) {
+    if (c == '"') quoted = !quoted;
+    else if (c == '\t' && !quoted) c = ' ';
+  }
+  return read;
+}
+
 std::string_view trimview(std::string_view s) {
   std::size_t a = s.find_first_not_of(' ');
   if (a == std::string_view::npos) return {};
@@ -50,7 +60,8 @@ using convert4d_detail::printbytes;
 using convert4d_detail::trimview;
 
 std::pair<Text, Text> Split4DIdentifier(const Text& text) {
-  auto [id, rest] = convert4d_detail::splitidentifier(text.Elements);
+  const std::string read = convert4d_detail::readtabs(text.Elements);
+  auto [id, rest] = convert4d_detail::splitidentifier(read);
   return {Text(id), Text(rest)};
 }
 
@@ -233,6 +244,6 @@ std::string convert(std::string_view expr, int64_t nesting) {
 
 }  // namespace
 
-Text Convert4DExpression(const Text& expr) { return Text(convert(expr.Elements, 0)); }
+Text Convert4DExpression(const Text& expr) { return Text(convert(convert4d_detail::readtabs(expr.Elements), 0)); }
 
 }  // namespace tav

@@ -196,6 +196,7 @@ std::string getKeyUnless(uint8_t window, bool (*leave)()) {
 }
 
 bool quitRequested() { return t_QuitRequestPending.load(); }
+bool quitOrStop() { return quitRequested() || t_RunInterruptWaiting(); }
 }  // namespace
 
 std::string t_GetKey(uint8_t window) { return getKeyUnless(window, nullptr); }
@@ -206,6 +207,8 @@ std::string t_DialogGetKey(uint8_t window) {
 }
 
 std::string t_GetKeyOrQuit(uint8_t window) { return getKeyUnless(window, quitRequested); }
+
+std::string t_GetKeyOrStop(uint8_t window) { return getKeyUnless(window, quitOrStop); }
 
 uint8_t t_DialogYesNoCancel(uint8_t window, const std::string& title,
                             const std::string& line1, const std::string& line2) {

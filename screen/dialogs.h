@@ -48,6 +48,10 @@ void t_DialogMessage(uint8_t window, const std::string& title, const std::string
                      const std::string& line2, const std::string& line3,
                      const std::string& mark);
 
+// The line that asks for a key: a message box's last line, and the line
+// under a screen that waits for one.
+inline constexpr const char* t_AnyKeyLine = "Bitte irgendeine Taste drücken";
+
 // Waits for a key (cursor shown while waiting) and returns its character.
 std::string t_GetKey(uint8_t window);
 // t_GetKey for the key loop of a dialog that a running program may have
@@ -57,6 +61,9 @@ std::string t_DialogGetKey(uint8_t window);
 // t_GetKey that ends ("") once the desktop asks to quit, leaving the request
 // to the caller's key loop.
 std::string t_GetKeyOrQuit(uint8_t window);
+// t_GetKeyOrQuit that also ends ("") once a Stop or Reset of the menu
+// "Ausführung" waits, which the caller leaves to whoever takes it.
+std::string t_GetKeyOrStop(uint8_t window);
 
 // Ja/Nein/Abbrechen: 1 yes (J, Return, blank), 2 no (N), 0 cancel (A, Esc).
 uint8_t t_DialogYesNoCancel(uint8_t window, const std::string& title,

@@ -452,7 +452,7 @@ std::string t_InputValue(uint8_t window, const std::string& title, const std::st
   // An edited piece of a longer value would be another value (another
   // file, a macro with its end lost).
   t_DialogMessage(window, title, line, "Bitte unverändert lassen oder ganz neu schreiben.",
-                  "Bitte irgendeine Taste drücken", "!");
+                  t_AnyKeyLine, "!");
   t_GetKey(window);
   // The box of the message, as t_DialogMessage places it.
   const int64_t leftcol = (t_WindowPos(window, 4) - 60) / 2;

@@ -17,6 +17,7 @@
 #include "convert4d/convert4d.h"
 #include "machine/runner.h"
 #include "screen/dialogs.h"
+#include "screen/events.h"
 #include "screen/output.h"
 #include "screen/printer.h"
 #include "screen/window.h"
@@ -82,15 +83,25 @@ bool wroteObject(const asm_AssembleResult& result, const std::string& objectPath
   return std::filesystem::equivalent(result.ObjectPath, objectPath, ec) && !ec;
 }
 
+// The end steps draw the document over window 0: a refusal's line stays,
+// with the line that asks for a key under it, until a key, Stop (Alt+Pause)
+// or the desktop's quit, which is left to the key loop. The menu
+// "Ausführung" takes choices for the time of the wait, so that Stop
+// reaches it, and drops them after it as a run's end does.
+void waitAfterRefusal() {
+  t_Print(0, std::string(t_AnyKeyLine) + " ");
+  t_ExecutionMenuOpen();
+  t_GetKeyOrStop(0);
+  t_ExecutionMenuClose();
+}
+
 // The run question after a clean assembly; J (or Return) runs the object
 // file of the document's name, when this assembly wrote it.
 void offerRun(const asm_AssembleResult& result, const std::string& prompt) {
   const std::string objectPath = TavoliaObjectPath(TavoliaFolder, TavoliaFileName);
   if (!wroteObject(result, objectPath)) return;
   if (!t_AskYesNo(0, prompt, 'J', "/", 'N', true, "> ", true)) return;
-  // The end steps draw the document over window 0: a refusal's line stays
-  // until a key (or the desktop's quit, left to the key loop).
-  if (!run(objectPath, runExecutionMenuHandler)) t_GetKeyOrQuit(0);
+  if (!run(objectPath, runExecutionMenuHandler)) waitAfterRefusal();
 }
 
 // The assembler's statistics from their second line on (the first names the

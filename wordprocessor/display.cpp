@@ -80,7 +80,7 @@ void TavoliaPutCells(int64_t column, int64_t row, const std::string& codes, uint
 }
 
 void TavoliaTell(const std::string& title, const std::string& line1, const std::string& line2) {
-  t_DialogMessage(0, title, line1, line2, "Bitte irgendeine Taste drücken", "!");
+  t_DialogMessage(0, title, line1, line2, t_AnyKeyLine, "!");
   t_GetKey(0);
 }
 

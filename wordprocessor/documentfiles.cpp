@@ -372,7 +372,7 @@ bool TavoliaSave() {
     // the key it asks for would be typed into the text: the key that
     // answers it does what the menu's U or W does.
     t_DialogMessage(0, "Text sichern", "Der Text hat noch keinen Namen.", "Bitte mit U oder W sichern.",
-                    "Bitte irgendeine Taste drücken", "!");
+                    t_AnyKeyLine, "!");
     const std::string key = t_GetKey(0);
     if (key != "U" && key != "u" && key != "W" && key != "w") return false;
     TavoliaRedraw();

@@ -50,7 +50,7 @@ void firstDocument(const std::string& document) {
     return;
   }
   t_Cr(0);
-  t_Print(0, std::string("Bitte irgendeine Taste drücken "));
+  t_Print(0, std::string(t_AnyKeyLine) + " ");
   t_GetKey(0);
   TavoliaNewText();
   TavoliaSetWindowTitle();

@@ -99,7 +99,7 @@ void setFolder() {
 void about() {
   TavoliaAbout();
   t_Cr(0);
-  t_Print(0, std::string("Bitte irgendeine Taste drücken "));
+  t_Print(0, std::string(t_AnyKeyLine) + " ");
   t_GetKey(0);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "screen/dialogs.h"
@@ -38,9 +39,11 @@ consteval uint8_t pixels(std::string_view names) {
   return mask;
 }
 
+constexpr uint8_t kSolid = pixels("a0 a1 a2 a3 b0 b1 b2 b3");
+
 constexpr std::array<uint8_t, 256> kGlyphs = [] {
   std::array<uint8_t, 256> g{};  // 0-32: nothing
-  const uint8_t solid = pixels("a0 a1 a2 a3 b0 b1 b2 b3");
+  const uint8_t solid = kSolid;
   for (int b = 128; b < 256; ++b) g[b] = solid;
   for (int b = '0'; b <= '9'; ++b) g[b] = solid;
   for (int b = 'A'; b <= 'Z'; ++b) g[b] = solid;
@@ -67,16 +70,24 @@ constexpr std::array<uint8_t, 256> kGlyphs = [] {
   return g;
 }();
 
-// --- the printer text ---
+// --- the walk along the printed rows ---
 
-// A character's bytes as the plain files have them: code 164 the euro
-// sign, an escape its character.
-void appendCharacter(std::string_view bytes) { TavoliaPrintPending += TavoliaFileString(Text(bytes)); }
+// A row is full once more than the width has been printed in it; a sheet
+// once it holds TavoliaLinesPerSheet rows. Printing and the preview both
+// walk the range through walkPrint, so the preview shows the rows and
+// sheets that print.
+struct PrintSteps {
+  std::function<void()> sheetBegins;  // a sheet's first row follows: its top margin
+  std::function<void()> rowBegins;    // a row of the document's text follows: its left margin
+  // One character as it prints (UTF-8) and the columns it takes there: 1,
+  // or 0 for a control byte sent as it is.
+  std::function<void(std::string_view printed, int64_t columns)> put;
+  // A row ends; the next row counter from this one (nextRow).
+  std::function<int64_t(int64_t rows)> rowEnds;
+};
 
-void appendByte(uint8_t byte) {
-  if (byte < 0x80) TavoliaPrintPending.push_back(static_cast<char>(byte));
-  else appendCharacter(std::string_view(reinterpret_cast<const char*>(&byte), 1));
-}
+// The row counter after a row ends: + 1, or 0 when that row filled the sheet.
+int64_t nextRow(int64_t rows) { return rows + 1 == TavoliaLinesPerSheet ? 0 : rows + 1; }
 
 // The bytes of a character of several bytes from (line, column) on, along
 // the rows of its paragraph.
@@ -92,6 +103,58 @@ std::string characterBytes(const TavoliaSpan& c) {
   }
   return bytes;
 }
+
+// A character's bytes as the plain files have them: code 164 the euro
+// sign, an escape its character.
+std::string printed(std::string_view bytes) {
+  if (bytes.size() == 1 && static_cast<uint8_t>(bytes[0]) < 0x80) return std::string(bytes);
+  return TavoliaFileString(Text(bytes));
+}
+
+void walkPrint(const PrintSteps& steps) {
+  const auto [first, last] = TavoliaPrintRange();
+  int64_t rows = 0;
+  for (int64_t line = first; line <= last; ++line) {
+    if (rows == 0) steps.sheetBegins();
+    const std::string_view bytes = TavoliaLines[static_cast<size_t>(line)].Elements;
+    if (!bytes.empty()) {
+      steps.rowBegins();
+      int64_t column = 0;
+      // A character that began on the row above was printed there; a range
+      // that begins inside one begins behind it.
+      for (auto i = static_cast<size_t>(TavoliaTailBytes(line)); i < bytes.size(); ++i) {
+        const uint8_t byte = static_cast<uint8_t>(bytes[i]);
+        const int64_t at = static_cast<int64_t>(i) + 1;
+        const TavoliaSpan c = byte == 27 ? TavoliaCharacterAt(line, at) : TavoliaSpan{0, 0, 1};
+        if (c.Length > 1 && c.Line == line && c.Column == at) {
+          // An escape prints as its character in one column, on the row where it begins.
+          steps.put(printed(characterBytes(c)), 1);
+          ++column;
+          i += static_cast<size_t>(c.Length) - 1;
+        } else if (byte >= 32) {
+          steps.put(printed(bytes.substr(i, 1)), 1);
+          ++column;
+        } else if (TavoliaPrintControlChars == 1) {
+          steps.put(bytes.substr(i, 1), 0);
+        } else {
+          const char letter = static_cast<char>(byte + 64);
+          steps.put("^", 1);
+          steps.put(std::string_view(&letter, 1), 1);
+          column += 2;
+        }
+        if (i + 1 < bytes.size() && column > TavoliaPrintWidth) {
+          rows = steps.rowEnds(rows);
+          if (rows == 0) steps.sheetBegins();
+          steps.rowBegins();
+          column = 0;
+        }
+      }
+    }
+    if (line != last) rows = steps.rowEnds(rows);
+  }
+}
+
+// --- the printer text ---
 
 void appendRepeated(std::string_view piece, int64_t count) {
   for (int64_t i = 0; i < count; ++i) TavoliaPrintPending.append(piece);
@@ -109,17 +172,17 @@ void handOver() {
 
 void previewTitle(int64_t page) { t_WindowTitle(kPreview, "Druckvorschau - Seite " + std::to_string(page)); }
 
-void drawGlyph(uint8_t byte, int64_t column, int64_t row) {
+void drawGlyph(char32_t character, int64_t column, int64_t row) {
   const int64_t a = 2 * column, b = a + 1, y = 4 * row;
-  if (byte == '/') {
+  if (character == '/') {
     g_Line(kPreview, b, y, a, y + 4);
     return;
   }
-  if (byte == '\\') {
+  if (character == '\\') {
     g_Line(kPreview, a, y, b, y + 4);
     return;
   }
-  const uint8_t glyph = kGlyphs[byte];
+  const uint8_t glyph = TavoliaPreviewGlyph(character);
   for (int bit = 0; bit < 8; ++bit) {
     if (glyph & (1u << bit)) g_Plot(kPreview, bit < 4 ? a : b, y + (bit & 3));
   }
@@ -128,24 +191,23 @@ void drawGlyph(uint8_t byte, int64_t column, int64_t row) {
 // Where the preview draws next and on which page.
 struct PreviewPen {
   int64_t page = 1;
-  int64_t rows = 0;  // rows of the sheet done
-  int64_t row = 0;   // cell row of the current printed row
+  int64_t row = 0;     // cell row of the current printed row
+  int64_t column = 0;  // cell column of the next character
 };
 
-// After a printed row: the next cell row, or a new sheet.
-void sheetCheck(PreviewPen& pen) {
-  if (pen.rows + 1 != TavoliaLinesPerSheet) {
+// After a printed row: the next cell row, or a new sheet. The next row counter.
+int64_t sheetCheck(PreviewPen& pen, int64_t rows) {
+  const int64_t next = nextRow(rows);
+  if (next != 0) {
     ++pen.row;
-    ++pen.rows;
-    return;
+    return next;
   }
   t_WindowUpdate(kPreview, true);
   TavoliaNewSheetDialog();
   g_ClearScreen(kPreview, kPaper, kAllRows);
-  pen.row = TavoliaPrintTopMargin;
   ++pen.page;
   previewTitle(pen.page);
-  pen.rows = 0;
+  return next;
 }
 
 // The message box of window 0 goes; the text rows under it come back.
@@ -157,7 +219,7 @@ void clearDialog() {
 
 }  // namespace
 
-uint8_t TavoliaPreviewGlyph(uint8_t byte) { return kGlyphs[byte]; }
+uint8_t TavoliaPreviewGlyph(char32_t character) { return character <= 0xFF ? kGlyphs[character] : kSolid; }
 
 std::pair<int64_t, int64_t> TavoliaPrintRange() {
   int64_t first = TavoliaPrintFromLine, last = TavoliaPrintToLine;
@@ -168,99 +230,56 @@ std::pair<int64_t, int64_t> TavoliaPrintRange() {
 }
 
 void TavoliaNewSheetDialog() {
-  t_DialogMessage(0, "Drucken", "Bitte neues Blatt einlegen.", "", "Bitte irgendeine Taste drücken", "!");
+  t_DialogMessage(0, "Drucken", "Bitte neues Blatt einlegen.", "", t_AnyKeyLine, "!");
   t_GetKey(0);
   clearDialog();
 }
 
 int64_t TavoliaPrintLineEnd(int64_t rows, const std::string& lineEnd) {
   TavoliaPrintPending += lineEnd;
-  if (rows + 1 != TavoliaLinesPerSheet) return rows + 1;
+  const int64_t next = nextRow(rows);
+  if (next != 0) return next;
   TavoliaPrintPending.push_back('\f');
   if (TavoliaPrintPaper == 1) {
     handOver();
     TavoliaNewSheetDialog();
   }
-  return 0;
+  return next;
 }
 
 void TavoliaPrint() {
-  const auto [first, last] = TavoliaPrintRange();
   const std::string lineEnd = TavoliaPrintLineFeed == 1 ? "\r\n" : "\r";
-  auto topMargin = [&] { appendRepeated(lineEnd, TavoliaPrintTopMargin); };
-  auto leftMargin = [] { appendRepeated(" ", TavoliaPrintLeftMargin); };
   TavoliaPrintPending.clear();
-  int64_t rows = 0;
-  for (int64_t line = first; line <= last; ++line) {
-    if (rows == 0) topMargin();
-    const std::string_view bytes = TavoliaLines[static_cast<size_t>(line)].Elements;
-    if (!bytes.empty()) {
-      leftMargin();
-      int64_t column = 0;
-      // A character that began on the row above was printed there; a range
-      // that begins inside one begins behind it.
-      for (auto i = static_cast<size_t>(TavoliaTailBytes(line)); i < bytes.size(); ++i) {
-        const uint8_t byte = static_cast<uint8_t>(bytes[i]);
-        const TavoliaSpan c = byte == 27 ? TavoliaCharacterAt(line, static_cast<int64_t>(i) + 1) : TavoliaSpan{0, 0, 1};
-        if (c.Length > 1 && c.Line == line && c.Column == static_cast<int64_t>(i) + 1) {
-          // An escape prints as its character in one column, on the row where it begins.
-          appendCharacter(characterBytes(c));
-          ++column;
-          i += static_cast<size_t>(c.Length) - 1;
-        } else if (byte >= 32) {
-          appendByte(byte);
-          ++column;
-        } else if (TavoliaPrintControlChars == 1) {
-          appendByte(byte);
-        } else {
-          appendByte('^');
-          appendByte(static_cast<uint8_t>(byte + 64));
-          column += 2;
-        }
-        if (i + 1 < bytes.size() && column > TavoliaPrintWidth) {
-          rows = TavoliaPrintLineEnd(rows, lineEnd);
-          if (rows == 0) topMargin();
-          leftMargin();
-          column = 0;
-        }
-      }
-    }
-    if (line != last) rows = TavoliaPrintLineEnd(rows, lineEnd);
-  }
+  walkPrint({
+      .sheetBegins = [&lineEnd] { appendRepeated(lineEnd, TavoliaPrintTopMargin); },
+      .rowBegins = [] { appendRepeated(" ", TavoliaPrintLeftMargin); },
+      .put = [](std::string_view character, int64_t) { TavoliaPrintPending += character; },
+      .rowEnds = [&lineEnd](int64_t rows) { return TavoliaPrintLineEnd(rows, lineEnd); },
+  });
   handOver();
 }
 
 void TavoliaPrintPreview() {
-  const auto [first, last] = TavoliaPrintRange();
   t_ColorBorder(kPreview, 0);
   g_ClearScreen(kPreview, kPaper, kAllRows);
   PreviewPen pen;
   previewTitle(pen.page);
   t_WindowVisible(kPreview, true);
   t_Color(kPreview, kInk);
-  for (int64_t line = first; line <= last; ++line) {
-    if (pen.rows == 0) pen.row = TavoliaPrintTopMargin;
-    const std::string_view bytes = TavoliaLines[static_cast<size_t>(line)].Elements;
-    if (!bytes.empty()) {
-      int64_t column = TavoliaPrintLeftMargin, characters = 0;
-      // A range that begins inside a character begins behind it.
-      const auto start = static_cast<size_t>(line == first ? TavoliaTailBytes(line) : 0);
-      for (std::size_t i = start; i < bytes.size(); ++i) {
-        drawGlyph(static_cast<uint8_t>(bytes[i]), column, pen.row);
-        ++characters;
-        if (i + 1 < bytes.size() && characters > TavoliaPrintWidth) {
-          sheetCheck(pen);
-          column = TavoliaPrintLeftMargin;
-          characters = 0;
-        } else {
-          ++column;
-        }
-      }
-    }
-    if (line != last) sheetCheck(pen);
-  }
+  walkPrint({
+      .sheetBegins = [&pen] { pen.row = TavoliaPrintTopMargin; },
+      .rowBegins = [&pen] { pen.column = TavoliaPrintLeftMargin; },
+      .put =
+          [&pen](std::string_view character, int64_t columns) {
+            if (columns == 0) return;  // a control byte sent as it is takes no column
+            std::size_t i = 0;
+            drawGlyph(utf8decode(character, i), pen.column, pen.row);
+            pen.column += columns;
+          },
+      .rowEnds = [&pen](int64_t rows) { return sheetCheck(pen, rows); },
+  });
   t_WindowUpdate(kPreview, false);
-  t_DialogMessage(0, "Drucken", "Druckvorschau fertig.", "", "Bitte irgendeine Taste drücken", "!");
+  t_DialogMessage(0, "Drucken", "Druckvorschau fertig.", "", t_AnyKeyLine, "!");
   t_GetKey(0);
   clearDialog();
   g_ClearScreen(kPreview, kPaper, kAllRows);

@@ -148,6 +148,35 @@ TEST(Driver, NothingSurvivesFromOneRunToTheNext) {
   EXPECT_EQ(convert("x:=1"), "x = 1\r");
 }
 
+// 4D's own editor indents with tabs: such a method converts as its twin
+// indented with blanks does, and a tab inside a string stays.
+TEST(Driver, TabsReadAsBlanks) {
+  const std::string tabs = cr({"// PROCEDURE Count", "C_LONGINT($n)", "$n:=0", "While ($n<10)", "\t$n:=$n+1",
+                               "\tIf ($n=5)", "\t\tALERT(\"F\xFCnf\")", "\t\t$n:=$n\t+\t2\t// skip", "\tEnd if",
+                               "End while", "ALERT(\"Tab:\there\")"});
+  const std::string blanks = cr({"// PROCEDURE Count", "C_LONGINT($n)", "$n:=0", "While ($n<10)", "  $n:=$n+1",
+                                 "  If ($n=5)", "    ALERT(\"F\xFCnf\")", "    $n:=$n + 2 // skip", "  End if",
+                                 "End while", "ALERT(\"Tab:\there\")"});
+  const std::string expected = cr({"func Count ()",
+                                   "{",
+                                   "    var n: Int = 0",
+                                   "",
+                                   "    n = 0",
+                                   "    while (n < 10)",
+                                   "    {",
+                                   "        n = n + 1",
+                                   "        if (n == 5)",
+                                   "        {",
+                                   "            ALERT(\"F\xFCnf\")",
+                                   "            n = n + 2 // skip",
+                                   "        }",
+                                   "    }",
+                                   "    ALERT(\"Tab:\there\")",
+                                   "}"});
+  EXPECT_EQ(convert(blanks), expected);
+  EXPECT_EQ(convert(tabs), expected);
+}
+
 TEST(Driver, LatinOneBytesPassThroughAndPrintAsCharacters) {
   CaptureOutput out;
   EXPECT_EQ(Convert4DToSwift(Text("a:=\"Gr\xFC\xDF" "e\"")).Elements, "a = \"Gr\xFC\xDF" "e\"\r");

@@ -41,7 +41,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpressionCase{"$", ""}, ExpressionCase{"  a  +   b ", "a + b"},
                       ExpressionCase{"tab[3]", "tab[3]"},
                       ExpressionCase{"Char(Character code(\"A\"))", "char(asc(\"A\"))"},
-                      ExpressionCase{"   ", ""}));
+                      ExpressionCase{"   ", ""},
+                      // Every command the tool library offers under its own name.
+                      ExpressionCase{"Position(\"a\";vText)", "position(\"a\", vText)"},
+                      ExpressionCase{"RightString(vText;2)", "right(vText, 2)"},
+                      ExpressionCase{"ReplaceString(vText;\"a\";\"b\")", "replace(vText, \"a\", \"b\")"},
+                      ExpressionCase{"Hex2Dec(\"FF\")", "dec(\"FF\")"},
+                      ExpressionCase{"PathNameToFolderPath(vPath)", "pathtofolderpath(vPath)"},
+                      ExpressionCase{"PathNameToFileName(vPath)", "pathtofilename(vPath)"},
+                      ExpressionCase{"AlignDate(vDay)", "aligndate(vDay)"},
+                      ExpressionCase{"AlignTime(vTime)", "aligntime(vTime)"},
+                      ExpressionCase{"a/b", "a / b"},
+                      // A tab reads as a blank, inside a string it stays.
+                      ExpressionCase{"\t$a\t+\t$b\t", "a + b"},
+                      ExpressionCase{"Test\tpath name(vPath)", "testpath(vPath)"},
+                      ExpressionCase{"\"a\tb\"\t+\tvName", "\"a\tb\" + vName"}));
 
 TEST(Expression, TracesEveryPlainTerm) {
   CaptureOutput out;

@@ -10,6 +10,7 @@
 
 #include "files.h"
 #include "program_fixture.h"
+#include "screen/dialogs.h"
 #include "screen/printer.h"
 #include "tools/diag.h"
 #include "wordprocessor/state.h"
@@ -447,6 +448,8 @@ TEST_P(RefusedRun, LeavesItsLineUntilAKey) {
   ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [&] { return (shows(line) && cursorShown()) || caughtUp(); }))
       << screenRows(1, 50);
   EXPECT_TRUE(shows(line)) << screenRows(1, 50);
+  // The line under it names the key it waits for.
+  EXPECT_TRUE(shows(t_AnyKeyLine)) << screenRows(1, 50);
   EXPECT_FALSE(caughtUp());
   EXPECT_NE(out.text().find(line + "\n"), std::string::npos) << out.text();
   // The key goes to the wait, not into the document.
@@ -478,6 +481,24 @@ TEST_F(AssembleFromTheDocument, TheQuitEndsTheWaitAfterARefusal) {
   EXPECT_FALSE(t_ProgramEnded.load());
   EXPECT_TRUE(TavoliaModified);
   EXPECT_EQ(screenRows(10, 10).substr(0, 10), "CPU 65VU24");
+}
+
+// Stop (Alt+Pause) ends the wait after a refusal as a key does, and is
+// gone with it: nothing is left for the key loop or the next run.
+TEST_F(AssembleFromTheDocument, StopEndsTheWaitAfterARefusal) {
+  start();
+  typeAndSave({"CPU 65VU24", "ORG $20000", "RTS"});
+  assemble();
+  const std::string line = "*** Could not run 65x program, start address above $FFFF";
+  ASSERT_TRUE(hb_->runKeyScript(0, {key("j")}, [&] { return (shows(line) && cursorShown()) || caughtUp(); }))
+      << screenRows(1, 50);
+  ASSERT_FALSE(caughtUp());
+  ASSERT_TRUE(hb_->injectMenuChoice({"Ausführung", "Stop"}));
+  ASSERT_TRUE(hb_->waitUntil([] { return caughtUp(); }, 10000)) << screenRows(1, 50);
+  EXPECT_FALSE(shows(line));
+  EXPECT_EQ(screenRows(10, 10).substr(0, 10), "CPU 65VU24");
+  EXPECT_EQ(t_MenuQueueLength(), 0);
+  EXPECT_FALSE(TavoliaModified);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -110,11 +110,14 @@ class DevTools : public TextWindowTest {
       if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) ++lines;
     return lines;
   }
-  // The printer window is in front, showing `line` at its top.
+  // The printer window is in front, showing `line` at its top. A printer
+  // that never came up fails here, and the test goes on to its end.
   void expectPrinterShows(int64_t line) {
     EXPECT_GT(line, 0);
-    EXPECT_TRUE(hb_->windowVisible(9));
-    EXPECT_EQ(hb_->windowOrder().front(), 9);
+    ASSERT_TRUE(hb_->windowVisible(9)) << "the printer window is not shown";
+    const auto order = hb_->windowOrder();
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), 9);
     EXPECT_EQ(hb_->textViewShownLine(9), line) << p_GetPrinter();
   }
 

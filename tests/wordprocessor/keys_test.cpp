@@ -150,6 +150,7 @@ TEST_P(EditKeyTest, ActsAndPassesOn) {
 }
 
 const std::vector<std::string> kAbc = {"abc", "def"};
+const std::vector<std::string> kTwelve = {"abcdefghijkl"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditKeyTest,
@@ -157,6 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"ForwardDelete", kAbc, 1, 2, true, 7, "", {"ac", "def"}, 1, 2, 0, 0},
         EditCase{"TabInsertsBlanks", kAbc, 1, 1, true, 9, "", {"    abc", "def"}, 1, 5, 0, 0},
         EditCase{"TabInOverwriteModeMoves", kAbc, 1, 1, false, 9, "", kAbc, 2, 1, 0, 0},
+        // The stops stand every five columns: one just before a stop goes to it, one on it to the next.
+        EditCase{"TabInOverwriteModeJustBeforeAStop", kTwelve, 1, 4, false, 9, "", kTwelve, 1, 5, 0, 0},
+        EditCase{"TabInOverwriteModeOnAStop", kTwelve, 1, 5, false, 9, "", kTwelve, 1, 10, 0, 0},
         EditCase{"ReturnSplits", kAbc, 1, 2, true, 13, "", {"a", "bc", "def"}, 2, 1, 0, 0},
         EditCase{"FindNextWithNothingToFindTakesAKey", kAbc, 1, 2, true, 14, "x", kAbc, 1, 2, 0, 0},
         EditCase{"Auswahl", kAbc, 1, 2, true, 15, "", kAbc, 1, 2, 15, 2},

@@ -35,13 +35,15 @@ class PrintTest : public EditorTest {
   static bool screenHas(const std::string& text) { return t_GetScreen(0, "\r").find(text) != std::string::npos; }
 
   // Runs the preview on a thread of its own (it waits for keys in its
-  // dialogs); `atEnd` looks at window 1 while the final dialog waits.
-  void preview(const std::function<void()>& atEnd) {
+  // dialogs); `atEnd` looks at window 1 while the final dialog waits,
+  // `atSheet` while a new-sheet dialog does.
+  void preview(const std::function<void()>& atEnd, const std::function<void()>& atSheet = nullptr) {
     std::thread run([] { TavoliaPrintPreview(); });
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!screenHas("Druckvorschau fertig.") && std::chrono::steady_clock::now() < until) {
       if (screenHas("Bitte neues Blatt einlegen.") && !t_KeyEventPending) {
         ++sheetDialogs_;
+        if (atSheet) atSheet();
         t_KeyEventPostString(" ");
         hb_->waitUntil([] { return !screenHas("Bitte neues Blatt einlegen."); });
       }
@@ -68,8 +70,60 @@ class PrintTest : public EditorTest {
     return out;
   }
 
+  // The glyph bits of the cell of printed column c, row r (as TavoliaPreviewGlyph gives them).
+  static uint8_t cellBits(int64_t c, int64_t r) {
+    uint8_t bits = 0;
+    for (int bit = 0; bit < 8; ++bit)
+      if (g_Scrn(1, 2 * c + (bit < 4 ? 0 : 1), 4 * r + (bit & 3)) == 0)
+        bits = static_cast<uint8_t>(bits | (1u << bit));
+    return bits;
+  }
+  // Window 1 as rows of cells, one glyph's bits per char; blank cells at a
+  // row's end and blank rows at the sheet's end left out.
+  static std::vector<std::string> previewSheet() {
+    constexpr int64_t kColumns = 100, kRows = 92;
+    std::vector<std::string> rows;
+    for (int64_t r = 0; r < kRows; ++r) {
+      std::string row;
+      for (int64_t c = 0; c < kColumns; ++c) row.push_back(static_cast<char>(cellBits(c, r)));
+      rows.push_back(row.substr(0, row.find_last_not_of('\0') + 1));
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+  }
+
   int sheetDialogs_ = 0;
 };
+
+// The printer text as the preview would draw it: sheets at each form feed,
+// rows at each CR, one cell per character with its glyph (a control
+// character the printer gets as it is takes none); blank cells at a row's
+// end and blank rows at a sheet's end left out.
+std::vector<std::vector<std::string>> printedSheets(const std::string& text) {
+  std::vector<std::vector<std::string>> sheets(1);
+  std::string row;
+  auto endRow = [&] {
+    sheets.back().push_back(row.substr(0, row.find_last_not_of('\0') + 1));
+    row.clear();
+  };
+  auto endSheet = [&] {
+    while (!sheets.back().empty() && sheets.back().back().empty()) sheets.back().pop_back();
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = utf8decode(text, i);
+    if (c == '\r') {
+      endRow();
+    } else if (c == '\f') {
+      endSheet();
+      sheets.emplace_back();
+    } else if (c >= 32) {
+      row.push_back(static_cast<char>(TavoliaPreviewGlyph(c)));
+    }
+  }
+  endRow();
+  endSheet();
+  return sheets;
+}
 
 // A document printed with options: the printer text.
 struct PrintCase {
@@ -193,7 +247,8 @@ TEST_F(PrintTest, SingleSheetsAskOncePerFullSheet) {
   EXPECT_FALSE(screenHas("Bitte neues Blatt")) << "the dialog is painted over";
 }
 
-// The preview's glyphs, as the pixels each cell gets.
+// The preview's glyphs, as the pixels each cell gets (a control byte takes
+// the cells it prints in: PreviewRowsTest).
 TEST_F(PrintTest, PreviewGlyphPixels) {
   const std::vector<std::pair<char, std::string>> glyphs = {
       {' ', ""},
@@ -206,7 +261,6 @@ TEST_F(PrintTest, PreviewGlyphPixels) {
       {'q', "a0 a1 a2 a3 b0 b1 b2 b3"},
       {'\x7F', "a0 a1 a2 a3 b0 b1 b2 b3"},
       {'\xE9', "a0 a1 a2 a3 b0 b1 b2 b3"},
-      {'\x01', ""},
       {'\'', "a0"},
       {'`', "a0"},
       {'(', "a1 a2 b0 b3"},
@@ -289,6 +343,74 @@ TEST_F(PrintTest, PreviewOfARangeBeginningOnATailBeginsBehindIt) {
     EXPECT_EQ(cell(1, 0) + cell(2, 0) + cell(3, 0) + cell(4, 0) + cell(0, 1), "");
   });
 }
+
+// The preview draws the rows and sheets that print: a document printed,
+// then previewed with the same options. The printer text is pinned too, so
+// a fault of the walk they share fails here as well.
+struct PreviewCase {
+  const char* name;
+  std::vector<std::string> document;  // rows as the editor keeps them at text width 120
+  std::function<void()> options;
+  std::string printed;
+};
+
+void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
+
+class PreviewRowsTest : public PrintTest, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(PreviewRowsTest, AreThePrintersRowsAndSheets) {
+  setLines(GetParam().document);
+  TavoliaPrintFromLine = 1;
+  TavoliaPrintToLine = TavoliaLineCount;
+  if (GetParam().options) GetParam().options();
+  TavoliaPrint();
+  ASSERT_EQ(p_GetPrinter(), GetParam().printed);
+  std::vector<std::vector<std::string>> previewed;
+  preview([&] { previewed.push_back(previewSheet()); }, [&] { previewed.push_back(previewSheet()); });
+  EXPECT_EQ(previewed, printedSheets(GetParam().printed));
+}
+
+// „Zitat“ und „Zitat“ ... (8 pairs, 171 bytes) as the editor wraps it at
+// 120 bytes: 65 characters in its first row, the sixth pair's word cut.
+std::vector<std::string> zitate() {
+  std::string paragraph = "\x1B" "201E\x1DZitat\x1B" "201C\x1D";
+  for (int i = 1; i < 8; ++i) paragraph += " und \x1B" "201E\x1DZitat\x1B" "201C\x1D";
+  return wrapped({paragraph}, 120);
+}
+
+const std::string kZitatePrinted = "„Zitat“ und „Zitat“ und „Zitat“ und „Zitat“ und „Zitat“ und „Zita\r"
+                                   "t“ und „Zitat“ und „Zitat“";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreviewRowsTest,
+    ::testing::Values(
+        PreviewCase{"AnEscapeTakesOneCell", {"ab\x1B" "2013\x1D" "cd"}, [] { TavoliaPrintWidth = 2; }, "ab–\rcd"},
+        PreviewCase{"QuotationsOnOneSheet", zitate(), [] { TavoliaLinesPerSheet = 2; }, kZitatePrinted},
+        // At text width 10 the dash stands over rows 1 and 2: the preview
+        // draws it where it begins, and row 2 from behind it.
+        PreviewCase{"AnEscapeOverARowEnd", {"abcdefgh\x1B" "2", "013\x1D" "ij"}, [] { TavoliaTextWidth = 10; },
+                    "abcdefgh–\rij"},
+        PreviewCase{"AControlByteAsCaretAndLetter", {"A\x07" "BC"},
+                    [] {
+                      TavoliaPrintWidth = 2;
+                      TavoliaPrintControlChars = 0;
+                    },
+                    "A^G\rBC"},
+        PreviewCase{"AControlByteAsItIsTakesNoCell", {"A\x07" "BCD"}, [] { TavoliaPrintWidth = 2; },
+                    "A\x07" "BC\rD"},
+        // Width 5: a row holds six characters, the seventh begins the next.
+        PreviewCase{"WrapAtTheWidth", {"abcdefg", "hijklm", "nopqrstuvwxyz"}, [] { TavoliaPrintWidth = 5; },
+                    "abcdef\rg\rhijklm\rnopqrs\rtuvwxy\rz"},
+        // Three rows a sheet below a margin row, and a wrap that begins a sheet.
+        PreviewCase{"RowsAfterANewSheet", {"a", "b", "c", "d", "e", "fghijklm", "n"},
+                    [] {
+                      TavoliaLinesPerSheet = 3;
+                      TavoliaPrintTopMargin = 1;
+                      TavoliaPrintLeftMargin = 2;
+                      TavoliaPrintWidth = 3;
+                    },
+                    "\r  a\r  b\r  c\r\f\r  d\r  e\r  fghi\r\f\r  jklm\r  n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- the menu ---
 

@@ -68,12 +68,13 @@ TEST_F(CatalogServices, StatesAndFailures) {
   EXPECT_FALSE(FSCatLoad(0x3000));
   EXPECT_EQ(FSError, 11);
 
-  // A character above U+00FF in the prefix becomes the byte 127.
+  // A character above U+00FF in the prefix gives the low 8 bits of its
+  // code, as in every name a program gets (U+6587 gives $87).
   std::filesystem::create_directories(hostPath("\xE6\x96\x87"));
   FSPrefix = root_ + "\xE6\x96\x87/";
   ASSERT_TRUE(FSCatLoad(0x3000));
   FSCatToBuf();
-  EXPECT_EQ(takeBuffer(), root_ + "\x7F/\r\r");
+  EXPECT_EQ(takeBuffer(), root_ + "\x87/\r\r");
 }
 
 TEST_F(CatalogServices, InfoOfOneEntry) {

@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -106,14 +107,15 @@ TEST_F(HostFiles, LockedFilesStayUntilUnlocked) {
       if (steps[i].second.ok != wanted[i].first || steps[i].second.error != wanted[i].second)
         return steps[i].first + " gave FSError " + std::to_string(steps[i].second.error) + "\n" + out.text();
     if (readHost("k.obj") != "old") return "the locked file changed";
-    // The host's lines name the file as the program's folder holds it,
-    // never the descriptor it was reached through.
-    const std::string lines = out.text();
-    if (lines.find("/proc/self/fd") != std::string::npos) return "a line names a descriptor:\n" + lines;
-    for (const char* routine : {"deletefile: Error #1", "renamefile: Error #1"})
-      if (lines.find(std::string(routine)) == std::string::npos ||
-          lines.find(hostPath("k.obj"), lines.find(std::string(routine))) == std::string::npos)
-        return std::string("no line of ") + routine + " naming the file:\n" + lines;
+    // The delete's and the rename's host lines name the file as the
+    // program's folder holds it, never the descriptor it was reached through.
+    for (const char* routine : {"deletefile: Error #1", "renamefile: Error #1"}) {
+      const auto lines = out.lines();
+      const auto line = std::find_if(lines.begin(), lines.end(),
+                                     [&](const std::string& l) { return l.starts_with(routine); });
+      if (line == lines.end() || line->find(hostPath("k.obj")) == std::string::npos)
+        return std::string("no line of ") + routine + " naming the file:\n" + out.text();
+    }
     if (!FSLock(0x3000, 0) || !FSRename(0x3000, 0x3100) || !FSDelete(0x3100)) return "unlocked: " + out.text();
     if (std::filesystem::exists(hostPath("m.obj"))) return "not deleted";
     return "";

@@ -58,7 +58,7 @@ TEST_F(VMStringTest, CharactersAreComposedBeforeTheirLowByteIsTaken) {
       {"q\u0323x", {2, 'q', 'x'}},                   // no composed form: its first scalar
       {"\u03A9", {1, 0xA9}},                        // above Latin-1 without a mapping: low 8 bits
       {"\u00A4", {1, 164}},                         // ¤ stays 164
-      {std::string("a\xFFb"), {3, 'a', 0xFD, 'b'}},  // no UTF-8
+      {std::string("a\xFF" "b"), {3, 'a', 0xFD, 'b'}},  // no UTF-8
   };
   for (const Row& r : rows) {
     mmu_SetString(kAt, r.text);

@@ -60,9 +60,10 @@ std::string insidePath(const char* service, const std::string& name) {
   return FSCheckPath(service, name, FSPrefix + name).value_or("");
 }
 
-// The path a dialog gave; its folder may be used from now on.
+// The path a dialog gave, its folder permitted from now on; "" (and a
+// line) when the answer leads past the folder the browser showed.
 std::string chosen(const std::string& path) {
-  if (!path.empty()) FSPermitChosenFolder(pathtofolderpath(path));
+  if (path.empty() || FSPermitChosenFolder("cpu65_COP", path).empty()) return "";
   return path;
 }
 
@@ -314,7 +315,7 @@ void deleteFile() {
   if (!path.empty() && testpath(path) == 1) {
     // Removed from its folder as held beneath the root, a link itself.
     const FSHeld place = FSHoldPlace(path, false);
-    if (place.empty() || deletefile(place.Path()) != 1) setError(10);
+    if (place.empty() || deletefile(place.Path(), path) != 1) setError(10);
   } else {
     setError(6);
   }
@@ -347,7 +348,7 @@ void renameFile() {
       setError(17);
     } else {
       const FSHeld place = FSHoldPlace(old, false);
-      if (place.empty() || renamefile(place.Path(), newName) != 1) setError(10);
+      if (place.empty() || renamefile(place.Path(), newName, old) != 1) setError(10);
     }
   }
   cpu_TextBufferClear();

@@ -15,6 +15,7 @@
 #include "screen/window.h"
 #include "tools/hostpaths.h"
 #include "tools/strings.h"
+#include "tools/textcase.h"
 
 namespace tav {
 
@@ -231,7 +232,9 @@ int64_t f_OpenDialogKey(uint8_t window, int64_t code) {
   for (int64_t k = 0; k < n; ++k) {
     const std::string& name = f_CatItems[static_cast<std::size_t>(k)].Name;
     if (name.empty()) continue;
-    if (lowerchar(asc(name)) >= letter) {
+    // The sort's own key, so a letter lands where the list shows its names:
+    // "Ärger" stands with the a-names, and "É" with the e-names.
+    if (asc(nocasekey(name)) >= letter) {
       S = k;
       F = std::min(k, std::max<int64_t>(0, n - R));
       redraw();

@@ -61,12 +61,6 @@ int64_t lastcharacter(const std::string& s, const std::vector<std::size_t>& boun
   return -1;
 }
 
-std::string lowercased(const std::string& s) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(s).toLower(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
-}
-
 bool plainname(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.find('\0') == std::string::npos;
@@ -200,18 +194,20 @@ bool islocked(const std::string& path) {
          islockedmode(st.st_mode);
 }
 
-int64_t renamefile(const std::string& path, const std::string& newname) {
+int64_t renamefile(const std::string& path, const std::string& newname, const std::string& shown) {
+  const std::string& named = shown.empty() ? path : shown;
   if (testpath(path) != 1) return -1;
-  if (islocked(path)) return fail("renamefile", EPERM, path, 0);
+  if (islocked(path)) return fail("renamefile", EPERM, named, 0);
   std::string target = pathtofolderpath(path) + newname;
   struct stat from, to;
   bool taken = ::lstat(target.c_str(), &to) == 0;
-  if (testpath(target) != 0 && lowercased(path) != lowercased(target)) return -2;
-  // A name with a "/" could move the file into another folder: a failed move.
-  if (!plainname(newname)) return fail("renamefile", EINVAL, path, 0);
   // Where case is significant, Brief.txt and BRIEF.txt are two files: the
   // rename must not replace the other one. Where it is not, they are one file.
   bool samefile = taken && ::lstat(path.c_str(), &from) == 0 && from.st_dev == to.st_dev && from.st_ino == to.st_ino;
+  // Anything else at the new name, a link to nothing too, takes it.
+  if (taken && !samefile) return -2;
+  // A name with a "/" could move the file into another folder: a failed move.
+  if (!plainname(newname)) return fail("renamefile", EINVAL, named, 0);
   int rc = samefile ? ::rename(path.c_str(), target.c_str())
                     : static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(),
                                                  1u /* RENAME_NOREPLACE */));
@@ -219,23 +215,27 @@ int64_t renamefile(const std::string& path, const std::string& newname) {
     // A file system without the no-replace flag: the name was free just now.
     rc = ::rename(path.c_str(), target.c_str());
   }
-  if (rc != 0) return fail("renamefile", errno, path, 0);
+  // Taken meanwhile: as taken before.
+  if (rc != 0 && errno == EEXIST) return -2;
+  if (rc != 0) return fail("renamefile", errno, named, 0);
   return 1;
 }
 
-int64_t deletefile(const std::string& path) {
+int64_t deletefile(const std::string& path, const std::string& shown) {
+  const std::string& named = shown.empty() ? path : shown;
   if (testpath(path) != 1) return -1;
-  if (islocked(path)) return fail("deletefile", EPERM, path, 0);
-  if (::unlink(path.c_str()) != 0) return fail("deletefile", errno, path, 0);
+  if (islocked(path)) return fail("deletefile", EPERM, named, 0);
+  if (::unlink(path.c_str()) != 0) return fail("deletefile", errno, named, 0);
   return 1;
 }
 
-int64_t lockfile(const std::string& path, bool lock) {
+int64_t lockfile(const std::string& path, bool lock, const std::string& shown) {
+  const std::string& named = shown.empty() ? path : shown;
   if (testpath(path) != 1) return -1;
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return fail("lockfile", errno, path, 0);
+  if (::stat(path.c_str(), &st) != 0) return fail("lockfile", errno, named, 0);
   const unsigned wanted = lockedmode(st.st_mode & 07777, lock);
-  if (wanted != (st.st_mode & 07777) && ::chmod(path.c_str(), wanted) != 0) return fail("lockfile", errno, path, 0);
+  if (wanted != (st.st_mode & 07777) && ::chmod(path.c_str(), wanted) != 0) return fail("lockfile", errno, named, 0);
   return 1;
 }
 

@@ -53,14 +53,18 @@ int64_t createdirectory(const std::string& path);
 // Renames a file within its folder: 1; 0 and a line when the system refuses,
 // the file is locked (Error #1) or the new name is not a plain name (empty,
 // ".", "..", holding "/" or NUL); -1 when the path is not a file; -2 when the
-// new name is taken by another file. Never replaces an existing file.
-int64_t renamefile(const std::string& path, const std::string& newname);
+// new name is taken by another file or a link (one that leads nowhere
+// included; where case is significant, a name that differs only in case is
+// another file). Never replaces an existing file. A line names `shown`
+// where given (the name a caller knows a held place by), else path.
+int64_t renamefile(const std::string& path, const std::string& newname, const std::string& shown = "");
 // Removes a file (never a folder): 1; 0 and a line (a locked file: Error #1);
-// -1 when not a file.
-int64_t deletefile(const std::string& path);
+// -1 when not a file. The line names `shown` where given.
+int64_t deletefile(const std::string& path, const std::string& shown = "");
 // Locks (takes every write permission away) or unlocks (gives the owner's
-// back) a file: 1; 0 and a line; -1 when the path is not a file.
-int64_t lockfile(const std::string& path, bool lock);
+// back) a file: 1; 0 and a line; -1 when the path is not a file. The line
+// names `shown` where given.
+int64_t lockfile(const std::string& path, bool lock, const std::string& shown = "");
 // The permission bits a file of mode `mode` gets when it is locked or unlocked.
 unsigned lockedmode(unsigned mode, bool lock);
 // True for a mode whose file counts as locked: its owner may not write it.

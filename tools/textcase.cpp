@@ -1,10 +1,14 @@
 // Case, trimming, alignment, sorting and the ruler on Text.
 #include "tools/textcase.h"
 
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 #include "tools/strings.h"
 
@@ -213,8 +217,7 @@ void sorttextdescending(int64_t first, int64_t last, std::vector<Text>& items) {
 
 void sortstringsnocase(int64_t first, int64_t last, std::vector<std::string>& items) {
   if (!clamprange(items, first, last)) return;
-  // Each string travels with its key: the decomposed lower-case form, whose
-  // UTF-8 bytes order like its scalar values.
+  // Each string travels with its key.
   struct Keyed {
     std::string key;
     std::string item;
@@ -223,12 +226,30 @@ void sortstringsnocase(int64_t first, int64_t last, std::vector<std::string>& it
   keyed.reserve(static_cast<std::size_t>(last - first + 1));
   for (int64_t k = first; k <= last; ++k) {
     std::string& s = items[static_cast<std::size_t>(k)];
-    keyed.push_back(Keyed{canonicalform(lowercasestring(s)), std::move(s)});
+    keyed.push_back(Keyed{nocasekey(s), std::move(s)});
   }
   quicksort(keyed, 0, static_cast<int64_t>(keyed.size()) - 1,
             [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
   for (int64_t k = first; k <= last; ++k)
     items[static_cast<std::size_t>(k)] = std::move(keyed[static_cast<std::size_t>(k - first)].item);
+}
+
+std::string nocasekey(std::string_view s) { return canonicalform(lowercasestring(s)); }
+
+std::string composedform(std::string_view s) {
+  static const icu::Normalizer2* const nfc = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* got = icu::Normalizer2::getNFCInstance(status);
+    return U_SUCCESS(status) ? got : nullptr;
+  }();
+  if (!nfc || s.size() > static_cast<std::size_t>(INT32_MAX)) return std::string();
+  // fromUTF8 reads a byte that is no UTF-8 as U+FFFD.
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString composed =
+      nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size()))), status);
+  std::string out;
+  if (U_SUCCESS(status)) composed.toUTF8String(out);
+  return out;
 }
 
 std::string rulerstring(int64_t width, bool widenumbers, bool ends) {

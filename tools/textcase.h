@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/text.h"
@@ -37,8 +38,17 @@ std::vector<Text> sorttext(const std::vector<Text>& items, bool ascending);
 // order matters: the sort is not stable and callers see its order.
 void sorttextascending(int64_t first, int64_t last, std::vector<Text>& items);
 void sorttextdescending(int64_t first, int64_t last, std::vector<Text>& items);
-// By the lower-case forms (full Unicode mapping, canonical order).
+// By nocasekey (full Unicode lower-case mapping, canonical order).
 void sortstringsnocase(int64_t first, int64_t last, std::vector<std::string>& items);
+// The key by which sortstringsnocase orders: the decomposed lower-case form,
+// whose UTF-8 bytes order like its scalar values. Its first character is the
+// base letter ("Ärger" gives "a\u0308rger"), which is what a search by
+// letter in a list sorted this way must compare.
+std::string nocasekey(std::string_view s);
+// The canonical composition (NFC): the form in which a name is handed on
+// character by character ("O\u0308l" gives "\u00D6l"). Bytes that are not
+// UTF-8 read as U+FFFD.
+std::string composedform(std::string_view s);
 
 // The ruler: "....!....1....!....2" cut to the width; wide numbers show group
 // numbers above 9 whole; ends put 'L' and 'R' at the margins.

@@ -1,6 +1,7 @@
 // Virtual file system core (filesystem.h): slots, root choice, prefix commands.
 #include "vm/filesystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/openat2.h>
@@ -310,7 +311,23 @@ FSHeld FSHoldFile(const std::string& path, FSHoldRefusal* refusal) {
   Descriptor base;
   std::string rel;
   if (!splitBeneath(path, base, rel)) return {};
-  Descriptor file(openBeneath(base.get(), rel, 0));
+  // The last name is matched in its folder as held, and opened by the entry
+  // found relative to that same descriptor; a link there (which may lead
+  // back up) is taken from the base as before.
+  Descriptor file;
+  std::string folderRel, leaf;
+  if (splitLast(rel, folderRel, leaf)) {
+    const Descriptor folder(openBeneath(base.get(), folderRel, O_DIRECTORY));
+    std::string entry;
+    if (folder.get() >= 0 && FSMatchEntry(folder.get(), leaf, entry) != FSNameMatch::None) {
+      struct stat st;
+      if (::fstatat(folder.get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode))
+        file = Descriptor(::openat(folder.get(), entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+      else
+        rel = (folderRel.empty() ? "" : folderRel + "/") + entry;
+    }
+  }
+  if (file.get() < 0) file = Descriptor(openBeneath(base.get(), rel, 0));
   if (file.get() < 0) {
     // The path was checked to lead inside, so a refusal to go on beneath
     // the root is a link with an absolute target (or a swap meanwhile):
@@ -416,16 +433,83 @@ bool FSPathInsideRoot(const std::string& path) {
   return true;
 }
 
-std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,
-                                       std::string path) {
-  if (FSPathInsideRoot(path)) return path;
-  printparts(service, ": File \xE2\x80\x9E", name,
-             "\xE2\x80\x9C lies outside the file system's root folder.");
-  return std::nullopt;
+FSNameMatch FSMatchEntry(int folderFd, const std::string& leaf, std::string& entry) {
+  entry = leaf;
+  if (folderFd < 0 || leaf.empty() || leaf == "." || leaf == ".." || leaf.find('/') != std::string::npos ||
+      leaf.find('\0') != std::string::npos)
+    return FSNameMatch::None;
+  auto present = [folderFd](const std::string& name) {
+    struct stat st;
+    return ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  };
+  if (present(leaf)) return FSNameMatch::Exact;
+  // 164 is "¤" in the program's character set, and "€" in its documents.
+  std::string euro;
+  for (std::size_t i = 0; i < leaf.size(); ++i) {
+    if (leaf.compare(i, 2, "\xC2\xA4") == 0) {
+      euro += "\xE2\x82\xAC";
+      ++i;
+    } else {
+      euro += leaf[i];
+    }
+  }
+  if (euro != leaf && present(euro)) {
+    entry = euro;
+    return FSNameMatch::Other;
+  }
+  // Read through the very folder held: what is found is what the caller
+  // then opens by its exact name, relative to that descriptor.
+  const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return FSNameMatch::None;
+  DIR* dir = ::fdopendir(listed);
+  if (!dir) {
+    ::close(listed);
+    return FSNameMatch::None;
+  }
+  const std::string key = canonicalform(leaf), euroKey = canonicalform(euro);
+  int found = 0;
+  std::string one;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string k = canonicalform(name);
+    if (k == key || k == euroKey) {
+      ++found;
+      one = name;
+    }
+  }
+  ::closedir(dir);
+  if (found == 0) return FSNameMatch::None;
+  if (found > 1) return FSNameMatch::Several;
+  entry = one;
+  return FSNameMatch::Other;
 }
 
-std::optional<std::string> FSResolveName(std::string_view service, const std::string& name) {
-  auto path = FSCheckPath(service, name, FSPrefix + name);
+std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,
+                                       std::string path, FSNameMatch* match) {
+  FSNameMatch ignored;
+  FSNameMatch& how = match ? *match : ignored;
+  how = FSNameMatch::None;
+  const std::string lastName = path.empty() || path.back() == '/' ? "" : pathtofilename(path);
+  if (lastName == "." || lastName == "..") {
+    printparts(service, ": Name \xE2\x80\x9E", name, "\xE2\x80\x9C names no file.");
+    return std::nullopt;
+  }
+  if (!FSPathInsideRoot(path)) {
+    printparts(service, ": File \xE2\x80\x9E", name,
+               "\xE2\x80\x9C lies outside the file system's root folder.");
+    return std::nullopt;
+  }
+  if (lastName.empty()) return path;
+  const std::string folderPath = pathtofolderpath(path);
+  const FSHeld folder = FSHoldFolder(folderPath);
+  std::string entry;
+  how = FSMatchEntry(folder.Descriptor(), lastName, entry);
+  return folderPath + entry;
+}
+
+std::optional<std::string> FSResolveName(std::string_view service, const std::string& name, FSNameMatch* match) {
+  auto path = FSCheckPath(service, name, FSPrefix + name, match);
   if (!path) FSError = 6;
   return path;
 }

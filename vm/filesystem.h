@@ -135,13 +135,38 @@ FSHeld FSHoldFolder(const std::string& path);
 // would; without it the link itself is the place.
 FSHeld FSHoldPlace(const std::string& path, bool followLast);
 
-// path when it lies inside (FSPathInsideRoot); otherwise one line naming the
-// service and the name as the program gave it, and nullopt.
+// How the last name of a program's path was found in its folder.
+enum class FSNameMatch {
+  None,     // no entry of that name or an equivalent one (or no folder to look in)
+  Exact,    // the entry of exactly those bytes
+  Other,    // one other entry: the name with 164 read as the euro sign, or
+            // the one entry that is canonically equivalent (NFC/NFD)
+  Several,  // no exact entry, and more than one equivalent: none is meant
+};
+// The entry of the folder held by folderFd that a program's name leaf
+// reaches, into entry: the name as it stands first (164 is "¤"), then with
+// 164 read as "€", then the one entry that is canonically equivalent to
+// either ("." and ".." never). A program's names are Latin-1 and come
+// composed, while host names may be decomposed or carry the euro sign.
+// entry is leaf unless the match is Other.
+FSNameMatch FSMatchEntry(int folderFd, const std::string& leaf, std::string& entry);
+// path when it lies inside (FSPathInsideRoot), its last name replaced by the
+// entry it reaches in its folder (FSMatchEntry; match, when given, says how);
+// otherwise one line naming the service and the name as the program gave
+// it, and nullopt. A last name "." or ".." is no file's name: refused with
+// a line that says so.
 std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,
-                                       std::string path);
-// FSPrefix + name when that lies inside (FSPathInsideRoot); otherwise one
-// line naming the service, FSError 6 (as for a prefix outside), and nullopt.
-std::optional<std::string> FSResolveName(std::string_view service, const std::string& name);
+                                       std::string path, FSNameMatch* match = nullptr);
+// FSCheckPath of FSPrefix + name; FSError 6 (as for a prefix outside) when
+// it refuses.
+std::optional<std::string> FSResolveName(std::string_view service, const std::string& name,
+                                         FSNameMatch* match = nullptr);
+// A writer's new name is taken by an entry it merely resembles (Other,
+// Several): the writer refuses it, so no look-alike twin is ever made and
+// no other file is replaced.
+inline bool FSTakenByLookAlike(FSNameMatch match) {
+  return match == FSNameMatch::Other || match == FSNameMatch::Several;
+}
 // The file name a program passed as a VM string at address; nullopt after
 // FSErrorNotStored and a line naming the service and the address when it
 // does not lie whole in memory: a name cut short would name another file,

@@ -20,8 +20,8 @@ namespace tav {
 
 namespace {
 
-// Text for the buffer: each character up to 255 as its byte, any other as 127.
-std::string bufferBytes(const std::string& text) { return stringtotext(text, false).Elements; }
+// Text for the buffer: the bytes a program gets for it.
+std::string bufferBytes(const std::string& text) { return vm_ProgramBytes(text); }
 
 }  // namespace
 
@@ -73,7 +73,7 @@ namespace {
 
 // The three dialogs: an empty answer (Esc, or an empty name) a failure.
 template <typename Dialog>
-bool runDialog(int64_t resultAddress, Dialog dialog, bool namesAFile) {
+bool runDialog(std::string_view service, int64_t resultAddress, Dialog dialog, bool namesAFile) {
   FSError = 0;
   const std::string answer = FSRunDialog(dialog);
   mmu_SetByte(resultAddress, 0, 1);
@@ -82,8 +82,8 @@ bool runDialog(int64_t resultAddress, Dialog dialog, bool namesAFile) {
     mmu_SetString(resultAddress, answer);
     return true;
   }
-  const std::string folder = pathtofolderpath(answer);
-  FSPermitChosenFolder(folder);
+  const std::string folder = FSPermitChosenFolder(service, answer);
+  if (folder.empty()) return false;
   FSPrefix = folder;
   mmu_SetString(resultAddress, pathtofilename(answer));
   return true;
@@ -105,10 +105,22 @@ std::string FSRunDialog(const std::function<std::string(uint8_t window)>& dialog
   return answer;
 }
 
-void FSPermitChosenFolder(const std::string& folder) {
-  // The person chose this folder: a program may use it for the rest of the
-  // run even when it lies outside the root.
-  if (!folder.empty() && !FSPathInsideRoot(folder)) FSPickedFolders.push_back(folder);
+std::string FSPermitChosenFolder(std::string_view service, const std::string& answer) {
+  const std::string folder = pathtofolderpath(answer);
+  if (!folder.empty() && FSPathInsideRoot(folder)) return folder;
+  // The person browsed to the folder shown: a program may use it for the
+  // rest of the run even when it lies outside the root; a folder the answer
+  // merely names ("../") they never saw.
+  const std::string shown = f_CatPath;
+  if (!folder.empty() && !shown.empty()) {
+    FSPickedFolders.push_back(shown);
+    if (FSPathInsideRoot(folder)) return folder;
+    FSPickedFolders.pop_back();
+  }
+  FSError = 6;
+  printparts(service, ": File \xE2\x80\x9E", answer,
+             "\xE2\x80\x9C lies outside the file system's root folder and the folder shown.");
+  return std::string();
 }
 
 bool FSOpenDialog(int64_t titleAddress, int64_t filterAddress, int64_t resultAddress, int64_t topRow,
@@ -116,7 +128,7 @@ bool FSOpenDialog(int64_t titleAddress, int64_t filterAddress, int64_t resultAdd
   const std::string title = mmu_GetString(titleAddress);
   const std::string filter = mmu_GetString(filterAddress);
   return runDialog(
-      resultAddress,
+      "FSOpenDialog", resultAddress,
       [&](uint8_t window) {
         return f_OpenDialog(window, FSPrefix, title, filter, rowArgument(topRow), rowArgument(listRows),
                             80, false, false);
@@ -130,7 +142,7 @@ bool FSSaveDialog(int64_t titleAddress, int64_t labelAddress, int64_t presetAddr
   const std::string label = mmu_GetString(labelAddress);
   const std::string preset = mmu_GetString(presetAddress);
   return runDialog(
-      resultAddress,
+      "FSSaveDialog", resultAddress,
       [&](uint8_t window) {
         return f_SaveDialog(window, FSPrefix, title, label, preset, rowArgument(topRow),
                             rowArgument(rows), 80, false);
@@ -142,7 +154,7 @@ bool FSFileDialog(int64_t labelAddress, int64_t presetAddress, int64_t resultAdd
   const std::string label = mmu_GetString(labelAddress);
   const std::string preset = mmu_GetString(presetAddress);
   return runDialog(
-      resultAddress,
+      "FSFileDialog", resultAddress,
       [&](uint8_t window) { return f_NameDialog(window, label, preset, rowArgument(topRow), 80, false); },
       false);
 }

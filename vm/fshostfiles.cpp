@@ -151,7 +151,7 @@ bool FSDelete(int64_t nameAddress) {
   // there is removed itself, never followed. A locked file stays
   // (deletefile refuses it).
   const FSHeld place = FSHoldPlace(*path, false);
-  if (!place.empty() && deletefile(place.Path()) == 1) {
+  if (!place.empty() && deletefile(place.Path(), *path) == 1) {
     FSError = 0;
     return true;
   }
@@ -176,15 +176,18 @@ bool FSRename(int64_t oldNameAddress, int64_t newNameAddress) {
                " lies outside the file system's root folder.");
     return false;
   }
-  const auto newPath = FSResolveName("FSRename", newName);
+  FSNameMatch match;
+  const auto newPath = FSResolveName("FSRename", newName, &match);
   if (!newPath) return false;
-  if (testpath(*newPath) != 0) {
+  // Whatever stands at the new name or resembles it takes it: a file, a
+  // link to nothing, the same name composed otherwise.
+  if (testpath(*newPath) != 0 || match != FSNameMatch::None) {
     FSError = 17;
     printparts("FSRename: Duplicate File Name ", kOpenQuote, newName, kCloseQuote, ".");
     return false;
   }
   const FSHeld place = FSHoldPlace(*path, false);
-  if (!place.empty() && renamefile(place.Path(), newName) == 1) {
+  if (!place.empty() && renamefile(place.Path(), newName, *path) == 1) {
     FSError = 0;
     return true;
   }
@@ -201,7 +204,7 @@ bool FSLock(int64_t nameAddress, int64_t lockFlag) {
   if (!path) return false;
   const FSHeld file = heldFile("FSLock", name, *path);
   if (file.empty()) return false;
-  if (lockfile(file.Path(), (lockFlag & 1) != 0) == 1) {
+  if (lockfile(file.Path(), (lockFlag & 1) != 0, *path) == 1) {
     FSError = 0;
     return true;
   }
@@ -324,8 +327,14 @@ bool FSBinSave(int64_t nameAddress, int64_t start, int64_t end, int64_t cpuType)
     printstring("FSBinSave: Unknown Error.");
     return false;
   }
-  const auto path = FSResolveName("FSBinSave", name);
+  FSNameMatch match;
+  const auto path = FSResolveName("FSBinSave", name, &match);
   if (!path) return false;
+  if (FSTakenByLookAlike(match)) {
+    FSError = 17;
+    printparts("FSBinSave: Duplicate File Name ", kOpenQuote, name, kCloseQuote, ".");
+    return false;
+  }
   const int64_t kind = testpath(*path);
   if (kind == 2) {
     FSError = 13;

@@ -123,9 +123,10 @@ bool FSCreate(int64_t nameAddress) {
     printstring("FSCreate: Filename is empty.");
     return false;
   }
-  const auto path = FSResolveName("FSCreate", name);
+  FSNameMatch match;
+  const auto path = FSResolveName("FSCreate", name, &match);
   if (!path) return false;
-  if (testpath(*path) != 0) {
+  if (testpath(*path) != 0 || FSTakenByLookAlike(match)) {
     FSError = 17;
     printparts("FSCreate: File ", kOpenQuote, name, kCloseQuote, " already exists.");
     return false;

@@ -64,6 +64,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tav {
 
@@ -84,8 +85,12 @@ bool FSFileDialog(int64_t labelAddress, int64_t presetAddress, int64_t resultAdd
 // The dialog frame: the default window's characters and cursor saved
 // around dialog(window), which gives the answer.
 std::string FSRunDialog(const std::function<std::string(uint8_t window)>& dialog);
-// A folder the person chose in a dialog: permitted for the rest of the run.
-void FSPermitChosenFolder(const std::string& folder);
+// The folder of a dialog's answer (a path), when the person may have meant
+// it: inside the root or a folder picked before, or inside the folder the
+// browser showed last (f_CatPath), which is then permitted for the rest of
+// the run. Otherwise a line naming the service and the answer, FSError 6,
+// and "": a name typed with "../" never leads past the folder shown.
+std::string FSPermitChosenFolder(std::string_view service, const std::string& answer);
 
 // --- open files ($89-$97) ----------------------------------------------------------------
 bool FSCreate(int64_t nameAddress);

@@ -2,9 +2,12 @@
 // vmstrings.h for the contract.
 #include "vm/vmstrings.h"
 
+#include <algorithm>
+
 #include "tools/diag.h"
 #include "tools/strings.h"
 #include "tools/text.h"
+#include "tools/textcase.h"
 #include "vm/filesystem.h"
 #include "vm/mmu.h"
 
@@ -30,16 +33,30 @@ std::string mmu_GetString(int64_t address) {
   return s;
 }
 
-bool mmu_SetString(int64_t address, std::string_view text) {
-  int64_t n = charcount(text);
-  if (n >= 256) {
-    FSError = 176;
-    n = 255;
+std::string vm_ProgramBytes(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+    return std::string(text);
+  const std::string composed = composedform(text);
+  const int64_t n = charcount(composed);
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(n));
+  for (int64_t i = 1; i <= n; ++i) {
+    const int64_t code = asc(charat(composed, i));
+    bytes.push_back(static_cast<char>(code == 0x20AC ? 164 : code & 0xFF));
   }
-  bool stored = mmu_SetByte(address, n, 1) == 0;
-  for (int64_t i = 1; i <= n; ++i)
-    stored = mmu_SetByte(static_cast<int64_t>(static_cast<uint64_t>(address) + static_cast<uint64_t>(i)),
-                         asc(charat(text, i)) & 0xFF, 1) == 0 &&
+  return bytes;
+}
+
+bool mmu_SetString(int64_t address, std::string_view text) {
+  std::string bytes = vm_ProgramBytes(text);
+  if (bytes.size() >= 256) {
+    FSError = 176;
+    bytes.resize(255);
+  }
+  bool stored = mmu_SetByte(address, static_cast<int64_t>(bytes.size()), 1) == 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    stored = mmu_SetByte(static_cast<int64_t>(static_cast<uint64_t>(address) + i + 1),
+                         static_cast<uint8_t>(bytes[i]), 1) == 0 &&
              stored;
   return stored;
 }

@@ -3,7 +3,7 @@
 //
 // Contract
 // - A VM string is a length byte (0-255) followed by one byte per character,
-//   the low 8 bits of its code. Address 0 reads as no string. Writing a text
+//   the low 8 bits of its code (text handed to a program: vm_ProgramBytes). Address 0 reads as no string. Writing a text
 //   of 256 characters or more stores its first 255 and sets FSError to 176.
 // - cpu_CatInfo writes one field of a catalog entry as a VM string or in
 //   flag form (value byte, then $FF $FF $FF).
@@ -33,8 +33,14 @@ std::string mmu_GetString(int64_t address);
 // The same into text; false when a byte of it, the length byte included,
 // could not be read (outside memory, unmapped, refused).
 bool mmu_ReadString(int64_t address, std::string& text);
-// Writes text (UTF-8, counted in characters) as a VM string; false when a
-// byte of it could not be stored (outside memory, unmapped, refused).
+// The bytes a program gets for text, one per character: the text composed
+// (NFC) first, so a decomposed accent stays on its letter, then the low 8
+// bits of each character's first scalar, the euro sign as 164 as in the
+// documents. Bytes that are no UTF-8 read as U+FFFD and give 253 ("ý").
+std::string vm_ProgramBytes(std::string_view text);
+// Writes text (UTF-8, counted in characters) as a VM string of
+// vm_ProgramBytes; false when a byte of it could not be stored (outside
+// memory, unmapped, refused).
 bool mmu_SetString(int64_t address, std::string_view text);
 
 // Writes field `infoType` (1-13) of entry at address; false (FSError 7, a zero

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <limits>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "screen/catalog.h"
 #include "tests/screen/catalog_fixture.h"
@@ -195,6 +197,30 @@ TEST_F(FileBrowserTest, LettersSelectTheFirstNameAtOrAfterThem) {
   // codes the browser does not use come back
   for (int64_t code : {0, 7, 15, 17, 20, 23, 26, 31, 53, 32, 228, 300})
     EXPECT_EQ(press(code), code) << code;
+}
+
+// Names sort by their decomposed lower-case form, so a letter must read the
+// same key: a name beginning with a precomposed letter stands with its base
+// letter and never swallows the later letters.
+TEST_F(FileBrowserTest, LettersReadTheSortKeyOfAccentedNames) {
+  const std::string f = home_->root() + "akzente/";
+  std::filesystem::create_directories(f);
+  for (const char* n : {"1a", "Anton", "\u00C4rger", "Birne", "\u00C9cole", "\u00D6l", "U\u0308bersicht", "Zora"})
+    testing::writeFile(f + n, 1);
+  open(f);
+  ASSERT_EQ(f_CatItems.size(), 8u);
+  // The first entry whose key is at or after the letter, in the list's order.
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"a", "Anton"},           {"b", "Birne"},          {"cde", "\u00C9cole"},
+      {"fghijklmno", "\u00D6l"}, {"pqrstu", "U\u0308bersicht"}, {"vwxyz", "Zora"}};
+  for (const auto& [letters, name] : rows)
+    for (char letter : letters) {
+      press(2);  // Home, so every letter starts from the top
+      EXPECT_EQ(press(letter), 0);
+      EXPECT_EQ(f_CatSelectedName(), name) << letter;
+      EXPECT_EQ(press(letter - 32), 0);
+      EXPECT_EQ(f_CatSelectedName(), name) << static_cast<char>(letter - 32);
+    }
 }
 
 TEST_F(FileBrowserTest, FolderKeys) {

@@ -129,14 +129,18 @@ TEST_F(HostFolder, RenameMovesWithinTheFolderAndNeverReplacesAnotherFile) {
   EXPECT_EQ(renamefile(dir + "Brief 2.txt", "BRIEF 2.txt"), 1);
   EXPECT_EQ(content(dir + "BRIEF 2.txt"), "brief");
   // Here case is significant: a file named like it in other letters is
-  // another file, and the move must not replace it.
+  // another file that takes the name, and the move must not replace it; so
+  // does a link that leads nowhere.
   std::string lower = file("brief 2.txt", "another");
+  fs::create_symlink("nirgends", dir + "link");
   CaptureOutput out;
-  EXPECT_EQ(renamefile(dir + "BRIEF 2.txt", "brief 2.txt"), 0);
-  ASSERT_EQ(out.lines().size(), 1u);
-  EXPECT_TRUE(startswith(out.lines()[0], "renamefile: Error #17")) << out.lines()[0];
+  EXPECT_EQ(renamefile(dir + "BRIEF 2.txt", "brief 2.txt"), -2);
+  EXPECT_EQ(renamefile(dir + "BRIEF 2.txt", "link"), -2);
+  EXPECT_EQ(out.text(), "");  // taken names write nothing
   EXPECT_EQ(content(lower), "another");
   EXPECT_EQ(content(dir + "BRIEF 2.txt"), "brief");
+  EXPECT_TRUE(fs::is_symlink(dir + "link"));
+  EXPECT_FALSE(fs::exists(dir + "nirgends"));
 }
 
 TEST_F(HostFolder, DeleteRemovesFilesOnly) {

@@ -2,6 +2,7 @@
 // shared text buffer, and one field of one entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,12 +68,13 @@ TEST_F(CatalogServices, StatesAndFailures) {
   EXPECT_FALSE(FSCatLoad(0x3000));
   EXPECT_EQ(FSError, 11);
 
-  // A character above U+00FF in the prefix becomes the byte 127.
+  // A character above U+00FF in the prefix gives the low 8 bits of its
+  // code, as in every name a program gets (U+6587 gives $87).
   std::filesystem::create_directories(hostPath("\xE6\x96\x87"));
   FSPrefix = root_ + "\xE6\x96\x87/";
   ASSERT_TRUE(FSCatLoad(0x3000));
   FSCatToBuf();
-  EXPECT_EQ(takeBuffer(), root_ + "\x7F/\r\r");
+  EXPECT_EQ(takeBuffer(), root_ + "\x87/\r\r");
 }
 
 TEST_F(CatalogServices, InfoOfOneEntry) {
@@ -152,6 +154,94 @@ TEST_F(CatalogServices, AFolderSwappedForALinkListsNothingOutside) {
     }
   }
   FSResolveByWalk = false;
+}
+
+
+// Each name FSCatInfo hands out opens with FSOpen the very file it was
+// listed for: composed, decomposed and euro names included, while a "¤"
+// name stays reachable as it always was; the listing carries the same bytes.
+TEST_F(CatalogServices, HandedOutNamesOpenTheirFiles) {
+  struct Row {
+    std::string host;     // the name on the disk
+    std::string program;  // the bytes the program gets, as Latin-1 characters
+  };
+  const std::vector<Row> rows = {
+      {"\u00C4pfel.txt", "\u00C4pfel.txt"},
+      {"U\u0308bersicht.txt", "\u00DCbersicht.txt"},
+      {"\u20ACuro.txt", "\u00A4uro.txt"},
+      {"\u00A4.txt", "\u00A4.txt"},
+  };
+  for (const Row& r : rows) writeHost(r.host, r.host);
+  CaptureOutput out;
+  ASSERT_TRUE(FSCatLoad(str(0x3000, "")));
+  ASSERT_EQ(f_CatItems.size(), rows.size());
+  ASSERT_TRUE(FSCatToBuf());
+  const std::string listing = takeBuffer();
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::string host = f_CatItems[k].Name;
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.host == host; });
+    ASSERT_NE(row, rows.end()) << host;
+    ASSERT_TRUE(FSCatInfo(static_cast<int64_t>(k), 1, 0x3100));
+    EXPECT_EQ(mmu_GetString(0x3100), row->program);
+    EXPECT_NE(listing.find(stringtotext(row->program, false).Elements), std::string::npos) << host;
+    FSResetFileTable();
+    ASSERT_TRUE(FSOpen(1, 1, 0x3100)) << out.text();
+    EXPECT_EQ(FSSlot(1).Buffer.Elements, host);
+  }
+}
+
+// Twins that differ only in composition: a program gets both as the same
+// bytes, which open the composed one; no writer makes or replaces a
+// look-alike; and where only look-alikes stand, none of them is meant.
+TEST_F(CatalogServices, EquivalentTwinsAreOneNameToAProgram) {
+  const std::string composed = "\u00D6l.txt", decomposed = "O\u0308l.txt";
+  writeHost(composed, "nfc");
+  writeHost(decomposed, "nfd");
+  CaptureOutput out;
+  ASSERT_TRUE(FSCatLoad(str(0x3000, "")));
+  ASSERT_EQ(f_CatItems.size(), 2u);
+  ASSERT_TRUE(FSCatInfo(0, 1, 0x3100));
+  ASSERT_TRUE(FSCatInfo(1, 1, 0x3200));
+  EXPECT_EQ(mmu_GetString(0x3100), "\u00D6l.txt");
+  EXPECT_EQ(mmu_GetString(0x3200), "\u00D6l.txt");
+  ASSERT_TRUE(FSOpen(1, 1, 0x3100)) << out.text();
+  EXPECT_EQ(FSSlot(1).Buffer.Elements, "nfc");
+  EXPECT_FALSE(FSCreate(0x3100));
+  EXPECT_EQ(FSError, 17);
+
+  // Only the decomposed one: the composed bytes reach it, and every writer
+  // of a new name takes it as taken.
+  std::filesystem::remove(hostPath(composed));
+  FSResetFileTable();
+  ASSERT_TRUE(FSOpen(1, 1, 0x3100)) << out.text();
+  EXPECT_EQ(FSSlot(1).Buffer.Elements, "nfd");
+  FSResetFileTable();
+  writeHost("alt.txt", "alt");
+  EXPECT_FALSE(FSCreate(0x3100));
+  EXPECT_EQ(FSError, 17);
+  EXPECT_FALSE(FSBinSave(0x3100, 0x1000, 0x1001, 6));
+  EXPECT_EQ(FSError, 17);
+  EXPECT_FALSE(FSRename(str(0x3300, "alt.txt"), 0x3100));
+  EXPECT_EQ(FSError, 17);
+  EXPECT_EQ(readHost(decomposed), "nfd");
+  EXPECT_EQ(readHost("alt.txt"), "alt");
+  EXPECT_FALSE(std::filesystem::exists(hostPath(composed)));
+
+  // Two look-alikes and no exact entry (Å as the Ångström sign and
+  // decomposed): neither is opened, and none is added.
+  writeHost("\u212B.txt", "angstrom");
+  writeHost("A\u030A.txt", "ring");
+  str(0x3400, "\u00C5.txt");
+  FSResetFileTable();
+  EXPECT_FALSE(FSOpen(1, 1, 0x3400));
+  EXPECT_EQ(FSError, 6);
+  EXPECT_FALSE(FSCreate(0x3400));
+  EXPECT_EQ(FSError, 17);
+  EXPECT_FALSE(std::filesystem::exists(hostPath("\u00C5.txt")));
+
+  // A new name with 164 is "¤", as it always was.
+  EXPECT_TRUE(FSCreate(str(0x3500, "\u00A4neu.txt"))) << out.text();
+  EXPECT_TRUE(std::filesystem::exists(hostPath("\u00A4neu.txt")));
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "tests/screen/textwindow_fixture.h"
+#include "tools/hostpaths.h"
 #include "vm/filesystem.h"
 #include "vm/fsservices.h"
 #include "vm/mmu.h"
@@ -122,6 +125,81 @@ TEST_F(FSDialogs, APresetLongerThanTheFieldComesBackWhole) {
   EXPECT_TRUE(finish(named));
   EXPECT_EQ(mmu_GetString(0x200), name);
   expectScreenBack();
+}
+
+
+// A program's open dialog hands on the name the person picked so that it
+// opens: a decomposed host name comes composed, and the service finds the
+// decomposed entry again.
+TEST_F(FSDialogs, OpenDialogsDecomposedPickOpensAndReads) {
+  FSPrefix = (root_ / "docs").string() + "/";
+  fs::remove(root_ / "docs" / "a.txt");
+  std::ofstream(root_ / "docs" / "O\u0308l.txt") << "oel";
+  ret();
+  auto done = start([] {
+    CaptureOutput quiet;
+    return FSOpenDialog(0x3000, 0x3100, 0x200, 5, 10);
+  });
+  ASSERT_TRUE(finish(done));
+  EXPECT_EQ(mmu_GetByte(0x200, 1), 6);
+  EXPECT_EQ(mmu_GetByte(0x201, 1), 0xD6);  // Ö, one byte
+  FSResetFileTable();
+  CaptureOutput quiet;
+  ASSERT_TRUE(FSOpen(1, 1, 0x200)) << quiet.text();
+  EXPECT_EQ(FSSlot(1).Buffer.Elements, "oel");
+}
+
+// A save dialog's name joined to the folder shown may step back out of it;
+// the folder it then names is the program's only where the person browsed
+// there. The root here lies two folders deep in the test's own folder.
+TEST_F(FSDialogs, ASavedNameStaysInTheFolderShownOrTheRoot) {
+  const fs::path root = root_ / "a" / "b";
+  fs::create_directories(root / "sub");
+  FSRootFolder = root.string() + "/";
+  struct Row {
+    std::string preset;
+    bool browseUp;       // the person goes up one folder (Option-left) first
+    std::string folder;  // where the name lands, relative to the test's folder; "" refused
+  };
+  const std::vector<Row> rows = {
+      {"../x.txt", false, ""},
+      {"../../x.txt", false, ""},
+      {"sub/../../x.txt", false, ""},
+      {"sub/x.txt", false, "a/b/sub/"},
+      {"./y.txt", false, "a/b/"},
+      {"/z.txt", false, "a/b/"},
+      {"w.txt", true, "a/"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.preset);
+    FSPrefix = FSRootFolder;
+    FSPickedFolders.clear();
+    mmu_SetString(0x3300, r.preset);
+    mmu_SetByte(0x200, 0x55, 1);
+    if (r.browseUp) key("", 123, kModOption);
+    ret();
+    CaptureOutput lines;
+    auto saved = start([] { return FSSaveDialog(0x3000, 0x3200, 0x3300, 0x200, 5, 13); });
+    const bool accepted = finish(saved);
+    FSResetFileTable();
+    const bool created = FSCreate(0x200);
+    if (r.folder.empty()) {
+      EXPECT_FALSE(accepted);
+      EXPECT_EQ(FSPrefix, FSRootFolder);
+      EXPECT_EQ(mmu_GetByte(0x200, 1), 0);
+      EXPECT_FALSE(created);
+      EXPECT_NE(lines.text().find("FSSaveDialog: File"), std::string::npos) << lines.text();
+      EXPECT_NE(lines.text().find("lies outside"), std::string::npos) << lines.text();
+    } else {
+      EXPECT_TRUE(accepted);
+      EXPECT_TRUE(fs::equivalent(FSPrefix, root_ / r.folder)) << FSPrefix;
+      EXPECT_TRUE(created) << lines.text();
+      EXPECT_TRUE(fs::exists(root_ / r.folder / pathtofilename(r.preset)));
+    }
+    // Nothing anywhere else: only the rows' own files beside the root.
+    for (const char* name : {"x.txt", "a/x.txt", "a/b/x.txt"}) EXPECT_FALSE(fs::exists(root_ / name)) << name;
+    expectScreenBack();
+  }
 }
 
 }  // namespace

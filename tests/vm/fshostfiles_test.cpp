@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -45,6 +46,30 @@ TEST_F(HostFiles, CommonFirstStep) {
                              "FSBinRun: Unknown Error."}));
 }
 
+// A case-only rename beside another file, or onto a link to nothing, is a
+// taken name; "." and ".." name no file at all.
+TEST_F(HostFiles, TakenAndNonNamesSayWhy) {
+  writeHost("brief.txt", "1");
+  writeHost("Brief.txt", "2");
+  fs::create_symlink("nirgends", hostPath("link"));
+  CaptureOutput out;
+  for (const char* taken : {"Brief.txt", "link"}) {
+    EXPECT_FALSE(FSRename(str(0x3000, "brief.txt"), str(0x3100, taken))) << taken;
+    EXPECT_EQ(FSError, 17) << taken;
+    EXPECT_EQ(out.lines().back(), std::string("FSRename: Duplicate File Name \xE2\x80\x9E") + taken + "\xE2\x80\x9C.");
+  }
+  EXPECT_EQ(readHost("brief.txt"), "1");
+  EXPECT_EQ(readHost("Brief.txt"), "2");
+  EXPECT_FALSE(fs::exists(hostPath("nirgends")));
+  for (const char* name : {".", ".."}) {
+    out.clear();
+    EXPECT_FALSE(FSCreate(str(0x3000, name))) << name;
+    EXPECT_EQ(FSError, 6) << name;
+    EXPECT_EQ(out.lines(), std::vector<std::string>{std::string("FSCreate: Name \xE2\x80\x9E") + name +
+                                                    "\xE2\x80\x9C names no file."});
+  }
+}
+
 TEST_F(HostFiles, DeleteAndRename) {
   writeHost("a", "1");
   writeHost("b", "2");
@@ -82,6 +107,15 @@ TEST_F(HostFiles, LockedFilesStayUntilUnlocked) {
       if (steps[i].second.ok != wanted[i].first || steps[i].second.error != wanted[i].second)
         return steps[i].first + " gave FSError " + std::to_string(steps[i].second.error) + "\n" + out.text();
     if (readHost("k.obj") != "old") return "the locked file changed";
+    // The delete's and the rename's host lines name the file as the
+    // program's folder holds it, never the descriptor it was reached through.
+    for (const char* routine : {"deletefile: Error #1", "renamefile: Error #1"}) {
+      const auto lines = out.lines();
+      const auto line = std::find_if(lines.begin(), lines.end(),
+                                     [&](const std::string& l) { return l.starts_with(routine); });
+      if (line == lines.end() || line->find(hostPath("k.obj")) == std::string::npos)
+        return std::string("no line of ") + routine + " naming the file:\n" + out.text();
+    }
     if (!FSLock(0x3000, 0) || !FSRename(0x3000, 0x3100) || !FSDelete(0x3100)) return "unlocked: " + out.text();
     if (std::filesystem::exists(hostPath("m.obj"))) return "not deleted";
     return "";

@@ -41,13 +41,29 @@ TEST_F(VMStringTest, LatinTextRoundTrips) {
   EXPECT_EQ(FSError, 0);
 }
 
-TEST_F(VMStringTest, CharactersAboveLatinOneKeepTheirLowByte) {
-  mmu_SetString(kAt, "€");
-  EXPECT_EQ(bytesAt(kAt, 2), (std::vector<int64_t>{1, 0xAC}));
-  EXPECT_EQ(mmu_GetString(kAt), "\u00AC");
-  // A character of several scalars stores its first scalar.
-  mmu_SetString(kAt, "e\u0301x");
-  EXPECT_EQ(bytesAt(kAt, 3), (std::vector<int64_t>{2, 'e', 'x'}));
+// A program gets one byte per character: the text composed first, so a
+// decomposed accent stays on its letter; the euro sign as 164, as in the
+// documents; any other character its low 8 bits; bytes that are no UTF-8
+// as U+FFFD's, 253.
+TEST_F(VMStringTest, CharactersAreComposedBeforeTheirLowByteIsTaken) {
+  struct Row {
+    std::string text;
+    std::vector<int64_t> bytes;  // length byte first
+  };
+  const std::vector<Row> rows = {
+      {"\u20ACuro", {4, 164, 'u', 'r', 'o'}},
+      {"O\u0308l", {2, 0xD6, 'l'}},                  // decomposed Ö
+      {"\u00D6l", {2, 0xD6, 'l'}},                   // composed Ö
+      {"e\u0301x", {2, 0xE9, 'x'}},                  // é
+      {"q\u0323x", {2, 'q', 'x'}},                   // no composed form: its first scalar
+      {"\u03A9", {1, 0xA9}},                        // above Latin-1 without a mapping: low 8 bits
+      {"\u00A4", {1, 164}},                         // ¤ stays 164
+      {std::string("a\xFF" "b"), {3, 'a', 0xFD, 'b'}},  // no UTF-8
+  };
+  for (const Row& r : rows) {
+    mmu_SetString(kAt, r.text);
+    EXPECT_EQ(bytesAt(kAt, static_cast<int>(r.bytes.size())), r.bytes) << r.text;
+  }
 }
 
 TEST_F(VMStringTest, LongTextsAreCutAt255WithAnError) {

@@ -578,6 +578,21 @@ TEST_F(AblageTest, RenameAndDeleteAFile) {
   EXPECT_TRUE(std::filesystem::exists(dir_ + "neu.txt"));
 }
 
+// The browser's letter reads the list's own order: a name beginning with
+// "Ä" stands with the a-names, so "z" reaches Zettel.txt, and the delete,
+// which asks nothing more, removes that one.
+TEST_F(AblageTest, DeleteByLetterTakesTheFileOfThatLetter) {
+  start();
+  writeFile(dir_ + "doc.txt", "x");
+  writeFile(dir_ + "\u00C4nderungen.txt", "bleibt");
+  writeFile(dir_ + "Zettel.txt", "weg");
+  handOver(dir_ + "doc.txt");
+  ASSERT_TRUE(ablage(with("x", {key("z"), ret()})));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "Zettel.txt"));
+  EXPECT_EQ(readFile(dir_ + "\u00C4nderungen.txt"), "bleibt");
+  EXPECT_EQ(readFile(dir_ + "doc.txt"), "x");
+}
+
 // Every field takes a typed – … € „ as the document holds them and hands
 // on those characters: to the search and the replacement, to a macro's
 // keys, to the file name of the save dialog and of the rename.

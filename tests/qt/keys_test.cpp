@@ -328,12 +328,24 @@ TEST(KeyTranslation, ProgramsGetTheKeyMapsCodesOfTheGermanLayoutsKeys) {
   t_ResetEvents();
 }
 
+namespace {
+// One key press as the view reads it.
+QtKeyInput pressOf(uint32_t scan, int qtKey, const std::string& text = "", uint32_t qtMods = 0) {
+  QtKeyInput in;
+  in.scanCode = scan;
+  in.qtKey = qtKey;
+  in.text = text;
+  in.qtModifiers = qtMods;
+  return in;
+}
+}  // namespace
+
 // The PC's Menu key has no place on the system's keyboard: no key event,
 // with or without its X11 key code.
 TEST(KeyTranslation, TheMenuKeyIsNoKey) {
-  EXPECT_FALSE(qt_translateKey({.scanCode = 135, .qtKey = Qt::Key_Menu}).has_value());
-  EXPECT_FALSE(qt_translateKey({.qtKey = Qt::Key_Menu}).has_value());
-  EXPECT_FALSE(qt_translateKey({.scanCode = 135, .qtKey = Qt::Key_Menu, .qtModifiers = kShift}).has_value());
+  EXPECT_FALSE(qt_translateKey(pressOf(135, Qt::Key_Menu)).has_value());
+  EXPECT_FALSE(qt_translateKey(pressOf(0, Qt::Key_Menu)).has_value());
+  EXPECT_FALSE(qt_translateKey(pressOf(135, Qt::Key_Menu, "", kShift)).has_value());
 }
 
 // Key presses of one view through its dead keys: the texts typed, in order
@@ -341,14 +353,13 @@ TEST(KeyTranslation, TheMenuKeyIsNoKey) {
 // the accent only; a dead key whose accent is not in the table types
 // nothing, and the next key its own text.
 TEST(KeyTranslation, DeadKeysOfAViewTypeTheirAccentOnceOrNotAtAll) {
-  const QtKeyInput circumflex{.scanCode = 49, .qtKey = Qt::Key_Dead_Circumflex};
-  const QtKeyInput acute{.scanCode = 21, .qtKey = Qt::Key_Dead_Acute};
-  const QtKeyInput belowDot{.scanCode = 44, .qtKey = Qt::Key_Dead_Belowdot, .qtModifiers = kAltGr};
-  const QtKeyInput belowMacron{.scanCode = 94, .qtKey = Qt::Key_Dead_Belowmacron,
-                               .qtModifiers = kAltGr | kShift};
-  const QtKeyInput backspace{.scanCode = 22, .qtKey = Qt::Key_Backspace, .text = "\b"};
-  const QtKeyInput shift{.scanCode = 50, .qtKey = Qt::Key_Shift};
-  const auto plain = [](int qtKey, const std::string& text) { return QtKeyInput{.qtKey = qtKey, .text = text}; };
+  const QtKeyInput circumflex = pressOf(49, Qt::Key_Dead_Circumflex);
+  const QtKeyInput acute = pressOf(21, Qt::Key_Dead_Acute);
+  const QtKeyInput belowDot = pressOf(44, Qt::Key_Dead_Belowdot, "", kAltGr);
+  const QtKeyInput belowMacron = pressOf(94, Qt::Key_Dead_Belowmacron, "", kAltGr | kShift);
+  const QtKeyInput backspace = pressOf(22, Qt::Key_Backspace, "\b");
+  const QtKeyInput shift = pressOf(50, Qt::Key_Shift);
+  const auto plain = [](int qtKey, const std::string& text) { return pressOf(0, qtKey, text); };
   struct Row {
     const char* name;
     std::vector<QtKeyInput> presses;
@@ -365,8 +376,7 @@ TEST(KeyTranslation, DeadKeysOfAViewTypeTheirAccentOnceOrNotAtAll) {
       {"dot below then a", {belowDot, plain(Qt::Key_A, "a")}, {"a"}},
       {"macron below then a blank", {belowMacron, plain(Qt::Key_Space, " ")}, {" "}},
       {"macron below, Backspace, x", {belowMacron, backspace, plain(Qt::Key_X, "x")}, {"x"}},
-      {"Control with the circumflex", {{.scanCode = 49, .qtKey = Qt::Key_Dead_Circumflex, .qtModifiers = kCtrl}},
-       {""}},
+      {"Control with the circumflex", {pressOf(49, Qt::Key_Dead_Circumflex, "", kCtrl)}, {""}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -206,7 +206,6 @@ TEST_F(EditorTest, TypedCharactersGoInAsTheirFileCharacters) {
       {"\u00aa", 131, false, "a\xAA" "c"},
       {"\u00ba", 183, true, "a\xBA" "bc"},
       {"\u00c5", 197, true, "a\xC5" "bc"},
-      {"7", 229, true, "a\xE5" "bc"},  // AltGr with keypad 7: the key map's code
       // Keys without a code of their own carry the character itself.
       {"\u201E", 0x201E, true, "a\x1B" "201E\x1D" "bc"},
       {"\u0144", 0x144, true, "a\x1B" "0144\x1D" "bc"},

@@ -335,8 +335,11 @@ int64_t t_KeyTypedCode(const t_Event& event) {
   const std::u32string typed = t_Utf8Scalars(event.Description);
   if (typed.size() != 1 || event.FunctionKeyPressed) return event.Value;
   const char32_t c = typed[0];
+  constexpr char32_t kFirstLatin1Printable = 0xA0, kLastLatin1 = 0xFF;
+  if (c >= kFirstLatin1Printable && c <= kLastLatin1) return static_cast<int64_t>(c);
   constexpr char32_t kEuro = 0x20AC, kFirstPrivate = 0xE000, kLastPrivate = 0xF8FF;
-  if (c <= 0xFF || c == kEuro || (c >= kFirstPrivate && c <= kLastPrivate)) return event.Value;
+  if (c < kFirstLatin1Printable || c == kEuro || (c >= kFirstPrivate && c <= kLastPrivate))
+    return event.Value;
   return static_cast<int64_t>(c);
 }
 

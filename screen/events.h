@@ -218,11 +218,12 @@ bool t_TakeProgramKeyEvent(t_Event* taken = nullptr);
 bool t_ProgramKeyPending();
 // t_PollKey for programs: the oldest readable key's Value, or -1.
 int64_t t_PollProgramKey();
-// The character a key types into a text: its Value, but a key whose
-// character lies above U+00FF gives that character (the key map's – … π
-// give codes of their own, which would stand for other characters in a
-// text); the euro sign keeps its code 164, and the platform's private-use
-// characters of the function keys are no text.
+// The character a key types into a text: its Value, but a key whose one
+// character is a printable one of U+00A0-U+00FF, or lies above U+00FF,
+// gives that character (the key map's å ¿ – … π give codes of their own,
+// which running programs read but which stand for other characters in a
+// text); the euro sign keeps its code 164, a function key its Value, and
+// the platform's private-use characters of the function keys are no text.
 int64_t t_KeyTypedCode(const t_Event& event);
 // Oldest menu choice's menu and item titles; two empty strings when none.
 std::pair<std::string, std::string> t_GetMenuEvent();

@@ -120,6 +120,30 @@ std::size_t lengthbefore(const std::u32string& t, std::size_t p) {
   return islow(v) && p >= 12 && escapeat(t, p - 12, &high) && ishigh(high) ? 12 : 6;
 }
 
+// The field counts characters (grapheme clusters: CR LF is one, as is a
+// letter with its combining accents); escapes are found among code points.
+// The code-point index at which the character after the first p ones begins.
+std::size_t scalarindex(const std::string& s, int64_t p) {
+  return p > 0 ? t_Utf8Scalars(left(s, p)).size() : 0;
+}
+
+// For each code-point index of s (and its end), whether a character begins
+// (or s ends) there; `scalars` is the number of code points of s.
+std::vector<bool> characterbounds(const std::string& s, std::size_t scalars) {
+  std::vector<bool> bounds;
+  const std::vector<std::size_t> starts = characterstarts(s);
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : s.size();
+    bounds.push_back(true);
+    bounds.resize(bounds.size() + t_Utf8Scalars(s.substr(starts[k], end - starts[k])).size() - 1, false);
+  }
+  bounds.push_back(true);
+  // Bytes that are no UTF-8 decode by other rules piece by piece: each
+  // code point is a character then.
+  if (bounds.size() != scalars + 1) bounds.assign(scalars + 1, true);
+  return bounds;
+}
+
 // The character a mode puts in for a key, or -1 when the mode refuses it.
 int64_t acceptedcode(const Field& f, int64_t code) {
   const std::string& s = f.InputString;
@@ -154,9 +178,12 @@ bool insertpiece(uint8_t window, const std::string& piece, int64_t count) {
   if (n + count - 1 + f.InputHpos >= f.TextLastColumn || n + count > f.InputMaxCharacters)
     return false;
   int64_t p = f.InputCursorPos;
-  std::string s = (p < 1 ? std::string() : left(f.InputString, p)) + piece + mid(f.InputString, p + 1);
+  const std::string front = (p < 1 ? std::string() : left(f.InputString, p)) + piece;
+  std::string s = front + mid(f.InputString, p + 1);
   setstring(window, s);
-  setcursorpos(window, p + count);
+  // Counted, not added: a piece may join the character in front of it (LF
+  // after CR).
+  setcursorpos(window, charcount(front));
   redraw(window, s);
   return true;
 }
@@ -280,25 +307,11 @@ std::string t_InputForm(uint8_t window, const std::string& prompt, const std::st
     w.InputFinished = false;
     w.InputCursorPos = charcount(s);
   }
-  // Printed in display mode 0: control codes of the initial text act here;
-  // only later redraws show them as letters. An escape is a character, not
-  // codes: it shows as the redraws show it.
-  const std::u32string initialScalars = t_Utf8Scalars(s);
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < initialScalars.size();) {
-    const std::size_t length = lengthat(initialScalars, i);
-    if (length == 1) {
-      ++i;
-      continue;
-    }
-    t_Print(window, utf8of(initialScalars.substr(run, i - run)));
-    t_DisplayMode(window, kFieldDisplayMode);
-    t_Print(window, utf8of(initialScalars.substr(i, length)));
-    t_DisplayMode(window, 0);
-    i += length;
-    run = i;
-  }
-  t_Print(window, utf8of(initialScalars.substr(run)));
+  // Drawn as every redraw draws it: a preset's control codes (a macro's
+  // Return, a form feed) and escapes show as letters, never act on the window.
+  t_DisplayMode(window, kFieldDisplayMode);
+  t_Print(window, s);
+  t_DisplayMode(window, 0);
   if (!noWait) {
     for (;;) {
       t_InputEdit(window, 31);
@@ -323,7 +336,7 @@ void t_InputEdit(uint8_t window, int64_t code) {
   int64_t p = f.InputCursorPos;
   // The characters on either side of the cursor, an escape counted whole.
   const std::u32string scalars = t_Utf8Scalars(s);
-  const auto at = static_cast<std::size_t>(std::max<int64_t>(p, 0));
+  const std::size_t at = scalarindex(s, p);
   const auto lengthAfter = [&] { return static_cast<int64_t>(lengthat(scalars, at)); };
   const auto lengthBefore = [&] { return p > 0 ? static_cast<int64_t>(lengthbefore(scalars, at)) : 1; };
   if (code >= 32) {
@@ -480,11 +493,17 @@ void t_InputInsert(uint8_t window, int64_t code) {
 std::string t_InputLeft(const std::string& text, int64_t maxCharacters) {
   if (maxCharacters < 1) return std::string();
   const std::u32string t = t_Utf8Scalars(text);
+  const std::vector<bool> bounds = characterbounds(text, t.size());
   std::size_t end = 0;
-  while (end < t.size()) {
-    const std::size_t next = end + lengthat(t, end);
-    if (next > static_cast<std::size_t>(maxCharacters)) break;
-    end = next;
+  int64_t count = 0;  // characters in front of code point i
+  for (std::size_t i = 0; i < t.size();) {
+    const std::size_t length = lengthat(t, i);
+    // An escape's code points are characters of their own.
+    for (std::size_t k = i + 1; k <= i + length; ++k)
+      if (bounds[k]) ++count;
+    i += length;
+    if (count > maxCharacters) break;
+    if (bounds[i]) end = i;
   }
   return utf8of(t.substr(0, end));
 }

@@ -36,17 +36,13 @@ void cycleHeader() {
   TavoliaRedraw();
 }
 
-// A typed character above U+00FF other than the euro sign (the key map
-// gives – … π ≤ codes of their own, other keys and a macro's text carry the
-// character itself) goes into the document as its escape, as a plain file
-// brings it: its code would be saved as another character. "" for the
-// other keys.
-std::string typedEscape(int64_t key) {
+// The character a typed key stands for in the document (t_KeyTypedCode):
+// the key map's codes of å ¿ – … π are a running program's, not the text's.
+// `key` itself for a key that is not the current key event.
+int64_t typedCode(int64_t key) {
   const t_Event event = t_KeyEventCurrentCopy();
-  if (event.Value != key || event.FunctionKeyPressed) return std::string();
-  const int64_t typed = t_KeyTypedCode(event);
-  if (typed <= 0xFF) return std::string();
-  return stringtotext(charstr(typed), true).Elements;
+  if (event.Value != key || event.FunctionKeyPressed) return key;
+  return t_KeyTypedCode(event);
 }
 
 }  // namespace
@@ -134,9 +130,11 @@ int64_t TavoliaEditKey(int64_t key) {
       break;
   }
   if ((key >= 32 && key <= 126) || key >= 128) {
-    const std::string escape = typedEscape(key);
-    if (escape.empty()) TavoliaTypeChar(key);
-    else TavoliaTypeCharacter(Text(escape));
+    // A character above U+00FF other than the euro sign goes in as its
+    // escape, as a plain file brings it.
+    const int64_t typed = typedCode(key);
+    if (typed <= 0xFF) TavoliaTypeChar(typed);
+    else TavoliaTypeCharacter(Text(stringtotext(charstr(typed), true).Elements));
     return key;
   }
   return key;

@@ -187,7 +187,7 @@ constexpr QtKeyRow kQtKeypadRows[] = {
 constexpr uint32_t kUpArrowChar = 0xF700, kDownArrowChar = 0xF701, kLeftArrowChar = 0xF702,
                    kRightArrowChar = 0xF703, kF1Char = 0xF704, kDeleteChar = 0xF728,
                    kHomeChar = 0xF729, kEndChar = 0xF72B, kPageUpChar = 0xF72C,
-                   kPageDownChar = 0xF72D, kMenuChar = 0xF735, kClearChar = 0xF739, kHelpChar = 0xF746;
+                   kPageDownChar = 0xF72D, kClearChar = 0xF739, kHelpChar = 0xF746;
 
 std::string utf8(uint32_t c) {
   std::string s;
@@ -241,8 +241,6 @@ uint32_t fixedChar(int key) {
       return kF1Char + 13;
     case Qt::Key_Pause:
       return kF1Char + 14;
-    case Qt::Key_Menu:
-      return kMenuChar;
     case Qt::Key_Clear:
       return kClearChar;
     default:
@@ -457,8 +455,38 @@ std::string qt_composeDeadKey(int deadQtKey, const std::string& text) {
   return qt_deadKeyAccent(deadQtKey) + text;
 }
 
+std::vector<QtKeyInput> QtDeadKeys::press(QtKeyInput in) {
+  if (qt_isModifierKey(in.qtKey)) return {in};
+  if (qt_isDeadKey(in.qtKey)) {
+    in.text.clear();
+    if (!(in.qtModifiers & Qt::ControlModifier)) {
+      if (!in.autoRepeat) pending_ = in;
+      return {};
+    }
+    pending_ = {};
+    return {in};
+  }
+  const QtKeyInput dead = pending_;
+  pending_ = {};
+  if (!dead.qtKey) return {in};
+  // Backspace takes back the accent, not the character before it.
+  if (in.qtKey == Qt::Key_Backspace && !(in.qtModifiers & Qt::ControlModifier)) return {};
+  if (in.text.empty() || static_cast<unsigned char>(in.text[0]) < 0x20) return {in};
+  const std::string composed = qt_composeDeadKey(dead.qtKey, in.text);
+  const std::string accent = qt_deadKeyAccent(dead.qtKey);
+  if (!accent.empty() && composed.size() > accent.size() && composed == accent + in.text) {
+    // The key takes no accent: the accent is typed first, as the dead
+    // key's own character, then the key's text as it is.
+    QtKeyInput accentKey = dead;
+    accentKey.text = accent;
+    return {accentKey, in};
+  }
+  in.text = composed;
+  return {in};
+}
+
 std::optional<PlatformKeyEvent> qt_translateKey(const QtKeyInput& in) {
-  if (qt_isModifierKey(in.qtKey)) return std::nullopt;
+  if (qt_isModifierKey(in.qtKey) || in.qtKey == Qt::Key_Menu) return std::nullopt;
   const uint32_t mods = in.qtModifiers;
   const bool keypadMod = (mods & Qt::KeypadModifier) != 0;
   const ScanRow* row = in.scanCode ? findScanRow(in.scanCode) : nullptr;

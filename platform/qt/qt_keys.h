@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -52,7 +53,26 @@ std::string qt_composeDeadKey(int deadQtKey, const std::string& text);
 // The dead key's accent on its own ("^" for the circumflex); "" for a key
 // that is no dead key of the table.
 std::string qt_deadKeyAccent(int deadQtKey);
-// The translated event; nothing for a modifier key alone.
+// The dead keys of one view. The layout's dead keys arrive uncomposed (no
+// input method here): a dead key types nothing and its accent goes onto the
+// next key's text (qt_composeDeadKey); with Control it is a control code,
+// not an accent. Backspace right after a dead key only drops the accent. A
+// dead key whose accent is not in the table types nothing; the next key
+// types its own text.
+//
+//   QtDeadKeys dead;
+//   dead.press(circumflex);  // {}
+//   dead.press(two);         // {"^" at the circumflex's place, "2"}
+class QtDeadKeys {
+ public:
+  // The key presses that one press of the view types, in order.
+  std::vector<QtKeyInput> press(QtKeyInput in);
+
+ private:
+  QtKeyInput pending_;  // the dead key whose accent the next text takes (qtKey 0: none)
+};
+// The translated event; nothing for a modifier key alone, nor for the PC's
+// Menu key, which has no place on the system's keyboard.
 std::optional<PlatformKeyEvent> qt_translateKey(const QtKeyInput& in);
 
 }  // namespace tav

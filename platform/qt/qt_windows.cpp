@@ -138,37 +138,11 @@ void EmuView::keyPressEvent(QKeyEvent* event) {
     if (auto& h = platform_handlers().flagsChanged) h(number_, qt_modifierKeyFlags(in, true));
     return;
   }
-  // The layout's dead keys arrive uncomposed (no input method here): the
-  // accent goes onto the next key's text, and the dead key itself types
-  // nothing (the toolkit would make the accent of its place out of it).
-  // With Control the key is a control code, not an accent.
-  if (qt_isDeadKey(in.qtKey)) {
-    in.text.clear();
-    if (!(in.qtModifiers & Qt::ControlModifier)) {
-      if (!in.autoRepeat) pendingDeadKey_ = in;
-      return;
-    }
-    pendingDeadKey_ = {};
-  } else if (pendingDeadKey_.qtKey && !in.text.empty() && static_cast<unsigned char>(in.text[0]) >= 0x20) {
-    QtKeyInput dead = pendingDeadKey_;
-    pendingDeadKey_ = {};
-    const std::string composed = qt_composeDeadKey(dead.qtKey, in.text);
-    const std::string accent = qt_deadKeyAccent(dead.qtKey);
-    if (!accent.empty() && composed.size() > accent.size() && composed == accent + in.text) {
-      // The key takes no accent: the accent is typed first, as the dead
-      // key's own character, then the key's text as it is.
-      dead.text = accent;
-      if (std::optional<PlatformKeyEvent> accentKey = qt_translateKey(dead))
-        if (auto& h = platform_handlers().key) h(number_, *accentKey);
-    } else {
-      in.text = composed;
-    }
-  } else {
-    pendingDeadKey_ = {};
+  for (const QtKeyInput& typed : deadKeys_.press(in)) {
+    std::optional<PlatformKeyEvent> key = qt_translateKey(typed);
+    if (!key) continue;
+    if (auto& h = platform_handlers().key) h(number_, *key);
   }
-  std::optional<PlatformKeyEvent> key = qt_translateKey(in);
-  if (!key) return;
-  if (auto& h = platform_handlers().key) h(number_, *key);
 }
 
 void EmuView::keyReleaseEvent(QKeyEvent* event) {

@@ -49,7 +49,7 @@ class EmuView : public QWidget {
  private:
   PlatformMouseEvent mouseEvent(QMouseEvent* event) const;
   int number_;
-  QtKeyInput pendingDeadKey_;  // the dead key whose accent the next text takes (qtKey 0: none)
+  QtDeadKeys deadKeys_;
   double scale_ = 1.0;
   QImage image_;
 };

@@ -258,6 +258,10 @@ TEST(KeyTranslation, GermanQuotesAndAccentedLettersReachTheDocumentAsEscapes) {
       {"AcuteC", Qt::Key_Dead_Acute, 54, Qt::Key_C, "c", 0, 0, "\x1B" "0107\x1D"},
       {"CircumflexC", Qt::Key_Dead_Circumflex, 54, Qt::Key_C, "c", 0, 0, "\x1B" "0109\x1D"},
       {"AcuteE", Qt::Key_Dead_Acute, 26, Qt::Key_E, "e", 0, 0, "\xE9"},
+      // Up to U+00FF the character itself, not the key map's code for a program.
+      {"RingA", Qt::Key_Dead_Abovering, 38, Qt::Key_A, "a", 0, 0, "\xE5"},
+      {"RingShiftA", Qt::Key_Dead_Abovering, 38, Qt::Key_A, "A", kShift, 0x01, "\xC5"},
+      {"AltGrShiftSharpS", 0, 20, Qt::Key_questiondown, "\u00BF", kAltGr | kShift, 0x81, "\xBF"},
   };
   CaptureOutput quiet;  // no window to draw the document in
   for (const Row& r : rows) {
@@ -307,6 +311,8 @@ TEST(KeyTranslation, ProgramsGetTheKeyMapsCodesOfTheGermanLayoutsKeys) {
       {"AltGrL", 46, 0x0141, "\u0142", kAltGr, 0x80, -1},
       {"AltGrComma", 59, Qt::Key_periodcentered, "\u00B7", kAltGr, 0x80, 183},
       {"AltGr2", 11, Qt::Key_twosuperior, "\u00B2", kAltGr, 0x80, 178},
+      {"RingA", 38, Qt::Key_A, "\u00E5", 0, 0, 176},
+      {"AltGrShiftSharpS", 20, Qt::Key_questiondown, "\u00BF", kAltGr | kShift, 0x81, 166},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -320,4 +326,64 @@ TEST(KeyTranslation, ProgramsGetTheKeyMapsCodesOfTheGermanLayoutsKeys) {
     EXPECT_EQ(t_PollProgramKey(), -1);
   }
   t_ResetEvents();
+}
+
+namespace {
+// One key press as the view reads it.
+QtKeyInput pressOf(uint32_t scan, int qtKey, const std::string& text = "", uint32_t qtMods = 0) {
+  QtKeyInput in;
+  in.scanCode = scan;
+  in.qtKey = qtKey;
+  in.text = text;
+  in.qtModifiers = qtMods;
+  return in;
+}
+}  // namespace
+
+// The PC's Menu key has no place on the system's keyboard: no key event,
+// with or without its X11 key code.
+TEST(KeyTranslation, TheMenuKeyIsNoKey) {
+  EXPECT_FALSE(qt_translateKey(pressOf(135, Qt::Key_Menu)).has_value());
+  EXPECT_FALSE(qt_translateKey(pressOf(0, Qt::Key_Menu)).has_value());
+  EXPECT_FALSE(qt_translateKey(pressOf(135, Qt::Key_Menu, "", kShift)).has_value());
+}
+
+// Key presses of one view through its dead keys: the texts typed, in order
+// ("" for a key without text). Backspace right after a dead key takes back
+// the accent only; a dead key whose accent is not in the table types
+// nothing, and the next key its own text.
+TEST(KeyTranslation, DeadKeysOfAViewTypeTheirAccentOnceOrNotAtAll) {
+  const QtKeyInput circumflex = pressOf(49, Qt::Key_Dead_Circumflex);
+  const QtKeyInput acute = pressOf(21, Qt::Key_Dead_Acute);
+  const QtKeyInput belowDot = pressOf(44, Qt::Key_Dead_Belowdot, "", kAltGr);
+  const QtKeyInput belowMacron = pressOf(94, Qt::Key_Dead_Belowmacron, "", kAltGr | kShift);
+  const QtKeyInput backspace = pressOf(22, Qt::Key_Backspace, "\b");
+  const QtKeyInput shift = pressOf(50, Qt::Key_Shift);
+  const auto plain = [](int qtKey, const std::string& text) { return pressOf(0, qtKey, text); };
+  struct Row {
+    const char* name;
+    std::vector<QtKeyInput> presses;
+    std::vector<std::string> typed;
+  };
+  const Row rows[] = {
+      {"^ Backspace x after 4.",
+       {plain(Qt::Key_4, "4"), plain(Qt::Key_Period, "."), circumflex, backspace, plain(Qt::Key_X, "x")},
+       {"4", ".", "x"}},
+      {"Backspace without a dead key", {plain(Qt::Key_A, "a"), backspace}, {"a", "\b"}},
+      {"acute then e", {acute, plain(Qt::Key_E, "e")}, {"\u00E9"}},
+      {"acute, Shift, E", {acute, shift, plain(Qt::Key_E, "E")}, {"", "\u00C9"}},
+      {"circumflex then 2", {circumflex, plain(Qt::Key_2, "2")}, {"^", "2"}},
+      {"dot below then a", {belowDot, plain(Qt::Key_A, "a")}, {"a"}},
+      {"macron below then a blank", {belowMacron, plain(Qt::Key_Space, " ")}, {" "}},
+      {"macron below, Backspace, x", {belowMacron, backspace, plain(Qt::Key_X, "x")}, {"x"}},
+      {"Control with the circumflex", {pressOf(49, Qt::Key_Dead_Circumflex, "", kCtrl)}, {""}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    QtDeadKeys dead;
+    std::vector<std::string> typed;
+    for (const QtKeyInput& press : r.presses)
+      for (const QtKeyInput& key : dead.press(press)) typed.push_back(key.text);
+    EXPECT_EQ(typed, r.typed);
+  }
 }

@@ -233,10 +233,51 @@ TEST(Keyboard, TheCharacterAKeyTypes) {
       {"the euro sign keeps its code", keyOf(164, "\u20AC"), 164},
       {"a low quote without a code", keyOf(0x201E, "\u201E"), 0x201E},
       {"an emoji", keyOf(0x1F600, "\U0001F600"), 0x1F600},
-      {"a Latin-1 letter", keyOf(176, "\u00E5"), 176},
+      {"a Latin-1 letter", keyOf(176, "\u00E5"), 0xE5},
       {"a dead key", keyOf(180, ""), 180},
       {"a function key", keyOf(129, "\uF704", true), 129},
       {"a control code", keyOf(20, "\x19"), 20},
   };
   for (const Row& r : rows) EXPECT_EQ(t_KeyTypedCode(r.key), r.typed) << r.name;
+}
+
+// A key's own character from U+00A0 to U+00FF is what it types into a text,
+// whatever code the key map gives a running program; every other key keeps
+// the map's code.
+TEST(Keyboard, ALatin1CharacterTypesItselfWhileProgramsGetTheMapsCode) {
+  struct Row {
+    const char* name;
+    uint16_t keyCode;
+    std::string chars;
+    uint64_t mods;
+    int64_t value;  // what a running program reads
+    int64_t typed;  // what goes into a text
+  };
+  const Row rows[] = {
+      {"ring then a", 0, "\u00E5", 0, 176, 0xE5},
+      {"inverted question mark", 27, "\u00BF", kOpt | kShift, 166, 0xBF},
+      {"feminine ordinal", 4, "\u00AA", kOpt, 131, 0xAA},
+      {"masculine ordinal", 38, "\u00BA", kOpt, 183, 0xBA},
+      {"ring then A", 0, "\u00C5", kShift, 0xC5, 0xC5},
+      {"no-break space", 49, "\u00A0", kOpt, 0xA0, 0xA0},
+      {"AltGr with keypad 7", 89, "7", kOpt, 229, 229},
+      {"keypad Enter", 76, "\x03", 0, 13, 13},
+      {"Shift-Tab", 48, "\x19", kShift, 20, 20},
+      {"euro sign", 14, "\u20AC", kOpt, 164, 164},
+      {"en dash", 44, "\u2013", kOpt, 154, 0x2013},
+      {"F1", 122, "\uF704", 0, 129, 129},
+  };
+  for (const Row& r : rows) {
+    t_ResetEvents();
+    PlatformKeyEvent ev;
+    ev.keyCode = r.keyCode;
+    ev.characters = r.chars;
+    ev.modifierFlags = r.mods;
+    t_KeyEventHandler(0, ev);
+    t_Event e;
+    ASSERT_TRUE(t_TakeKeyEvent(&e)) << r.name;
+    EXPECT_EQ(e.Value, r.value) << r.name;
+    EXPECT_EQ(t_KeyTypedCode(e), r.typed) << r.name;
+  }
+  t_ResetEvents();
 }

@@ -261,6 +261,83 @@ TEST_F(LineInputTest, TypedCharactersGoInAsTheDocumentHoldsThem) {
   EXPECT_EQ(program([] { return t_InputForm(0, "", "", false, 2, 40); }), "1");
 }
 
+// A key's own character from U+00A0 to U+00FF goes in as itself, not as
+// the code the key map gives a running program (å 176, ¿ 166, ª 131, º 183);
+// AltGr with keypad 7 keeps the map's 229, the euro sign its 164.
+TEST_F(LineInputTest, TypedLatin1CharactersGoInAsThemselves) {
+  key("\u00E5", 0);                     // ring then a
+  key("\u00BF", 27, kModOption | kModShift);
+  key("\u00AA", 4, kModOption);
+  key("\u00BA", 38, kModOption);
+  key("\u00C5", 0, kModShift);          // ring then A
+  key("7", 89, kModOption);
+  key("\u20AC", 14, kModOption);
+  ret();
+  EXPECT_EQ(program([] { return t_InputForm(0, "", "", false, 0, 40); }),
+            "\u00E5\u00BF\u00AA\u00BA\u00C5\u00E5" + kEuroCode);
+}
+
+// CR LF is one character of the field: the cursor, Backspace, Delete and
+// what is put in find the escapes beside it as they find them elsewhere.
+TEST_F(LineInputTest, ACrLfPairIsOneCharacterBesideAnEscape) {
+  const std::string preset = "Zeile1\r\n" + kDash + "b";
+  struct Row {
+    const char* what;
+    std::vector<int64_t> codes;
+    std::string result;
+    int64_t cursor;
+  };
+  const Row rows[] = {
+      {"Backspace", {127}, "Zeile1\r\n" + kDash, 13},
+      {"Left, y", {8, 'y'}, "Zeile1\r\n" + kDash + "yb", 14},
+      {"Left twice, Backspace takes the pair", {8, 8, 127}, "Zeile1" + kDash + "b", 6},
+      {"Left twice, Delete", {8, 8, 7}, "Zeile1\r\nb", 7},
+      {"Left twice, Right, x", {8, 8, 21, 'x'}, "Zeile1\r\n" + kDash + "xb", 14},
+      {"Left three times, Delete", {8, 8, 8, 7}, "Zeile1" + kDash + "b", 6},
+      {"Left three times, Backspace", {8, 8, 8, 127}, "Zeile\r\n" + kDash + "b", 5},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    t_Cr(0);
+    t_InputForm(0, "", preset, true, 0, 40);
+    EXPECT_EQ(record().InputCursorPos, 14);
+    for (int64_t code : r.codes) t_InputEdit(0, code);
+    EXPECT_EQ(t_InputGetString(0), r.result);
+    EXPECT_EQ(record().InputCursorPos, r.cursor);
+  }
+  // An LF put in behind a CR joins it: the cursor stands behind the pair.
+  t_Cr(0);
+  t_InputForm(0, "", "a\rb", true, 1, 40);
+  t_InputEdit(0, 8);
+  t_InputInsert(0, 10);
+  t_InputInsert(0, 'x');
+  EXPECT_EQ(t_InputGetString(0), "a\r\nxb");
+  // The field's length counts the pair once.
+  EXPECT_EQ(t_InputLeft("a\r\n" + kDash + "b", 8), "a\r\n" + kDash);
+  EXPECT_EQ(t_InputLeft("a\r\n" + kDash + "b", 7), "a\r\n");
+}
+
+// A preset's control codes are drawn as letters, as its escapes are: a form
+// feed, a vertical tab or a Ctrl-Z in it never clears the window, the rest
+// of it, or the field's row.
+TEST_F(LineInputTest, APresetsControlCodesAreDrawnNotActedOn) {
+  t_Print(0, "oben");
+  t_Vtab(0, 3);
+  t_Htab(0, 1);
+  t_Print(0, "Feld-Zeile");
+  t_Vtab(0, 5);
+  t_Htab(0, 1);
+  t_Print(0, "unten");
+  t_Vtab(0, 3);
+  t_Htab(0, 1);
+  t_InputForm(0, "Name: ", "x\x0B\x0C\x1Ay", true, 0, 40);
+  EXPECT_EQ(cells(1, 1, 6), "oben  ");
+  EXPECT_EQ(cells(3, 1, 12), "Name: xKLZy ");
+  EXPECT_EQ(cells(5, 1, 6), "unten ");
+  EXPECT_EQ(record().TextDisplayMode, 0);
+  EXPECT_EQ(t_InputGetString(0), "x\x0B\x0C\x1Ay");
+}
+
 // The cursor steps over an escape, Backspace and Delete take it whole, and
 // the initial text is never cut inside one.
 TEST_F(LineInputTest, AnEscapeIsEditedAsOneCharacter) {

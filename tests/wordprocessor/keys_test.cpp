@@ -203,6 +203,13 @@ TEST_F(EditorTest, TypedCharactersGoInAsTheirFileCharacters) {
       {"\u20ac", 164, true, "a\xA4" "bc"},
       {"\u2026", 191, true, "a\x1B" "2026\x1D" "bc"},
       {"\u2013", 154, false, "a\x1B" "2013\x1D" "c"},  // one character typed over one
+      // The key map's codes of å ¿ ª º are a running program's; the text
+      // gets the characters.
+      {"\u00e5", 176, true, "a\xE5" "bc"},
+      {"\u00bf", 166, true, "a\xBF" "bc"},
+      {"\u00aa", 131, false, "a\xAA" "c"},
+      {"\u00ba", 183, true, "a\xBA" "bc"},
+      {"\u00c5", 197, true, "a\xC5" "bc"},
       // Keys without a code of their own carry the character itself.
       {"\u201E", 0x201E, true, "a\x1B" "201E\x1D" "bc"},
       {"\u0144", 0x144, true, "a\x1B" "0144\x1D" "bc"},

@@ -290,6 +290,36 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"LongMacroEmptiedTakesANewOne", std::string(153, 'x'), "\x1A" "neu\r", "neu"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A macro from the file holding Return, Line feed and a dash (Zeile1 CR LF
+// – b): edited in its input line, every character but the one meant stays,
+// in the table and in the file written back.
+TEST_F(MacroTest, AnEditNextToACrLfPairKeepsEveryOtherCharacter) {
+  const std::string dash = "\x1B" "2013\x1D";
+  struct Row {
+    const char* what;
+    std::string typed;
+    std::string after;
+    std::string hex;
+  };
+  const Row rows[] = {
+      {"Backspace", "\x7F\r", "Zeile1\r\n" + dash, "5A65696C65310D0A1B323031331D"},
+      {"Left, y", "\x08y\r", "Zeile1\r\n" + dash + "yb", "5A65696C65310D0A1B323031331D7962"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    writeFile(path("m.txt"), fileWith(2, "5A65696C65310D0A1B323031331D62"));
+    ASSERT_TRUE(TavoliaMacroLoad(path("m.txt")));
+    ASSERT_EQ(TavoliaMacros[2], Text("Zeile1\r\n" + dash + "b"));
+    TavoliaMenuState = kTavoliaMacro;
+    TavoliaMacroCurrent = 2;
+    t_KeyEventPostString(r.typed);
+    TavoliaMacroMenu(13);
+    EXPECT_EQ(TavoliaMacros[2], Text(r.after));
+    ASSERT_EQ(TavoliaMacroSave(path("m.txt")), 0);
+    EXPECT_EQ(readFile(path("m.txt")), fileWith(2, r.hex));
+  }
+}
+
 // The whole program: a Macro.txt from an earlier run is read at start-up.
 class MacroRestartTest : public ProgramTest {
  protected:

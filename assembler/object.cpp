@@ -44,10 +44,13 @@ asm_ObjectFile asm_WriteObjectFile(const std::string& sourcePath) {
   const std::string name = asm_ObjectFileName(asm_ObjectName);
   if (asm_StartAddress < asm_LocationCounter) {
     // Written as its low 32 bits, a start above them would load and run
-    // the program somewhere else.
+    // the program somewhere else. A run that failed already (a start below
+    // zero, outside the 65 family's memory) has said why; this would only
+    // repeat it.
     if (!startfits(asm_StartAddress)) {
-      listproblem("*** Error: Objectfile cannot hold a start above $FFFFFFFF: $" +
-                  hex10text(asm_StartAddress).Elements);
+      if (asm_ErrorCount == 0)
+        listproblem("*** Error: Objectfile cannot hold a start above $FFFFFFFF: $" +
+                    hex10text(asm_StartAddress).Elements);
       return result;
     }
     const int64_t count = static_cast<int64_t>(static_cast<uint64_t>(asm_LocationCounter) -

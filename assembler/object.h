@@ -10,7 +10,7 @@
 // - The text covers asm_StartAddress to asm_LocationCounter - 1 ("65x" for
 //   the 65 family, "68QZ64" otherwise); empty when nothing was assembled.
 //   A start above $FFFFFFFF, which the header cannot hold, is an error of
-//   the run, and then there is no text.
+//   a run that has no other, and then there is no text.
 // - The file is written only by an error-free run while asm_OptBinarySave is
 //   set, into the name's folder, else the source's (a relative folder is
 //   taken from the working folder); a file that cannot be written there (no

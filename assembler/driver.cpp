@@ -296,7 +296,10 @@ bool statement(const asm_Statement& s, std::size_t index, Text& listing) {
   }
   if (is(name, "OBJ")) {
     if (s.Operand.empty()) asm_ErrorMessage = "*** Error: OBJ filename empty";
-    else asm_ObjectName = texttostring(filename(s.Operand));
+    else {
+      asm_ObjectName = texttostring(filename(s.Operand));
+      asm_ObjectNamedByStatement = true;
+    }
     return true;
   }
   if (is(name, "ORG")) {

@@ -4,10 +4,13 @@
 // Contract
 // - The name is the object name of the run (the source's file name, or the
 //   operand of an OBJ line) with a final ".asm" or ".obj" (any case) made
-//   ".obj"; a name that is nothing else (".asm") leaves no name, and then no
-//   file is written.
+//   ".obj"; a source file name that is nothing else (".asm") leaves no name,
+//   and then no file is written; an OBJ line that leaves no name is a save
+//   into an empty path.
 // - The text covers asm_StartAddress to asm_LocationCounter - 1 ("65x" for
 //   the 65 family, "68QZ64" otherwise); empty when nothing was assembled.
+//   A start above $FFFFFFFF, which the header cannot hold, is an error of
+//   a run that has no other, and then there is no text.
 // - The file is written only by an error-free run while asm_OptBinarySave is
 //   set, into the name's folder, else the source's (a relative folder is
 //   taken from the working folder); a file that cannot be written there (no

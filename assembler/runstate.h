@@ -76,6 +76,7 @@ using asm_SourceFileList = std::vector<asm_SourceFile>;
   X(std::size_t, asm_ModuleSkipLine, (0), reset)     /* the skipped module's MDL line in asm_SourceLines */         \
   X(int64_t, asm_LinkerLineShift, (0), reset)        /* elements inserted by linker error lines */                  \
   X(std::string, asm_ObjectName, (), reset)          /* object file name; starts as the source's file name */       \
+  X(bool, asm_ObjectNamedByStatement, (false), reset) /* an OBJ statement gave asm_ObjectName */ \
   X(int64_t, asm_SourceByteCount, (0), reset)        /* bytes of the source and of every included file */ \
   X(int64_t, asm_StatementAddress, (0), reset)       /* location counter at the start of the current statement */ \
   X(std::size_t, asm_StatementLine, (0), reset)      /* the current statement's index in asm_SourceLines */ \

@@ -101,17 +101,24 @@ void cpu68_CMD00_127() {
 }
 
 // SUSPEND sleeps in steps of at most 1 ms, so the core never spins, and
-// ends early when core 0 is stopped or a menu event waits (the loop takes it
-// after the instruction, so Stop, Reset and NMI still act between instructions).
+// ends early when core 0 is stopped or a choice of the execution menu (Stop,
+// Reset, NMI) waits, also behind another menu's (the loop takes them after
+// the instruction, so they still act between instructions); any other
+// choice waits for the time to pass.
 void cpu68_CMD00_128() {
   const cpu68_Decoded s = source(cpu68_AccessMode());
   if (s.Error) return cpu68_Exception(s.Error);
   if (s.Value < 1) return;
   using Clock = std::chrono::steady_clock;
-  const auto end = Clock::now() + std::chrono::nanoseconds(s.Value);
+  const auto start = Clock::now();
+  // A time from the program may reach 2^63 ns: the deadline stops at the
+  // clock's end instead of running over it into the past.
+  const Clock::duration room = Clock::time_point::max() - start;
+  const auto wanted = std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(s.Value));
+  const auto end = start + std::min(wanted, room);
   for (;;) {
     if (!(cpu68_Reg(cpu68_RegSR) & cpu68_SR_R)) return;
-    if (t_MenuEventPending.load(std::memory_order_relaxed)) return;
+    if (t_ExecutionChoiceWaiting()) return;
     const auto now = Clock::now();
     if (now >= end) return;
     std::this_thread::sleep_for(std::min<Clock::duration>(end - now, std::chrono::milliseconds(1)));

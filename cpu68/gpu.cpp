@@ -225,10 +225,13 @@ void cpu68_CMD00_143() {
     std::lock_guard lock(t_VideoLock);
     height = t_WindowTable[0].Height;
   }
-  // The pen may come from anywhere; rows outside the block neither draw nor
-  // move the pen, so only the block's rows are walked.
-  const int64_t last = std::min(std::max(y, py), height - 1);
+  // The pen may come from anywhere; rows outside the block draw nothing,
+  // so only the block's rows are walked, and then the last row when it lies
+  // outside, for the pen to end where the whole walk leaves it.
+  const int64_t bottom = std::max(y, py);
+  const int64_t last = std::min(bottom, height - 1);
   for (int64_t r = std::max<int64_t>(std::min(y, py), 0); r <= last; ++r) g_Line(0, px, r, x, r);
+  if (bottom > last || bottom < 0) g_Line(0, px, bottom, x, bottom);
 }
 
 void cpu68_CMD00_144() {

@@ -200,6 +200,10 @@ void line(t_Window& w, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     }
   }
   plot(w, x2, y2);
+  // The pen stands at the line's end also where that lies off the block,
+  // so that the next line goes on from there.
+  w.PositionX = x2;
+  w.PositionY = y2;
 }
 
 // Calls fn(i) for every i in [lo, hi] that lies in [a0, a1] or [b0, b1],

@@ -26,6 +26,8 @@
 #include "tools/hostpaths.h"
 #include "tools/numbers.h"
 #include "vm/filesystem.h"
+#include "vm/mmu.h"
+#include "vm/programfiles.h"
 #include "tests/temp_folder.h"
 
 namespace tav {
@@ -577,6 +579,53 @@ TEST_F(Driver, ObjDirectiveNamesTheFileAndItsFolder) {
   EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: Objectfile could not be saved in empty path"});
   assemble({"OBJ"});
   EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: OBJ filename empty: OBJ"});
+}
+
+// An OBJ line whose name is nothing is a save into no path, counted; a
+// source named only ".asm" still writes nothing without a word.
+TEST_F(Driver, AnObjLineNamingNothingIsAnError) {
+  TempDir dir;
+  asm_OptBinarySave = 1;
+  for (const std::string obj : {"OBJ \"\"", "OBJ .asm"}) {
+    const asm_AssembleResult r = assemble({obj, "DCB 1"}, dir.path() + "p.asm");
+    EXPECT_EQ(asm_ErrorCount, 1) << obj;
+    EXPECT_EQ(errors(), std::vector<std::string>{"*** Error: Objectfile could not be saved in empty path"}) << obj;
+    EXPECT_EQ(r.ObjectPath, "") << obj;
+  }
+  const asm_AssembleResult r = assemble({"DCB 1"}, dir.path() + ".asm");
+  EXPECT_EQ(asm_ErrorCount, 0);
+  EXPECT_EQ(r.ObjectPath, "");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// The header holds a start of 32 bits: a 68QZ64 program placed above them
+// is refused, one that only runs past them is written and loads back where
+// it was assembled.
+TEST_F(Driver, AnObjectStartsWithinTheHeadersThirtyTwoBits) {
+  TempDir dir;
+  asmtest::machine(false);
+  ASSERT_TRUE(mmu_Init(6, 16));
+  asm_OptBinarySave = 1;
+  const std::string path = dir.path() + "high.asm";
+  asm_AssembleResult r = assemble({"CPU 68QZ64", "ORG $100002000", "DCB 1"}, path);
+  EXPECT_EQ(asm_ErrorCount, 1);
+  EXPECT_EQ(errors(),
+            std::vector<std::string>{"*** Error: Objectfile cannot hold a start above $FFFFFFFF: $0100002000"});
+  EXPECT_TRUE(r.ObjectText.empty());
+  EXPECT_EQ(r.ObjectPath, "");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+
+  r = assemble({"CPU 68QZ64", "ORG $FFFFFFFE", "DCB 1,2,3,4"}, path);
+  EXPECT_EQ(asm_ErrorCount, 0);
+  ASSERT_EQ(r.ObjectPath, dir.path() + "high.obj");
+  ASSERT_TRUE(mmu_Init(6, 16));  // memory afresh: what follows is the load's
+  CaptureOutput quiet;
+  const cpu_LoadedBinary loaded = cpu_LoadBinary(r.ObjectPath, -1, 6);
+  EXPECT_EQ(loaded.CPUName, "68QZ64");
+  EXPECT_EQ(loaded.Start, 0xFFFFFFFE);
+  EXPECT_EQ(loaded.End, 0x100000001);
+  EXPECT_FALSE(loaded.Stopped);
+  EXPECT_EQ(asmtest::bytesAt(0xFFFFFFFE, 4), (std::vector<int64_t>{1, 2, 3, 4}));
 }
 
 // A folder that is there but takes no file: the write itself fails, and

@@ -137,8 +137,8 @@ std::vector<uint8_t> imm(uint16_t v) { return {0x2F, static_cast<uint8_t>(v >> 8
 
 // A 4-bit window 0 of 8 x 4 cells (64 x 64 pixels) cleared to 0, drawing in
 // colour 9, the pen at (px, py).
-void paletteWindow(int64_t px, int64_t py) {
-  testing::initTestWindow(0, 4, 8, 4);
+void paletteWindow(int64_t px, int64_t py, int64_t columns = 8, int64_t rows = 4) {
+  testing::initTestWindow(0, 4, columns, rows);
   t_Color(0, 9, 0);
   t_VideoGuard g(t_VideoLock);
   t_Window& w = testing::win(0);
@@ -201,18 +201,42 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeRow{"plot", 0x40, {20, 20}, {3, 5}, {{3, 5}}, {3, 5}},
         ShapeRow{"line", 0x41, {1, 1}, {4, 1}, box(1, 1, 4, 1, kAll), {4, 1}},
         ShapeRow{"line to the far corner", 0x41, {0, 0}, {0xFFFF, 0xFFFF},
-                 box(0, 0, 63, 63, [](int64_t x, int64_t y) { return x == y; }), {63, 63}},
+                 box(0, 0, 63, 63, [](int64_t x, int64_t y) { return x == y; }), {0xFFFF, 0xFFFF}},
         ShapeRow{"rectangle", 0x42, {1, 1}, {4, 3},
                  box(1, 1, 4, 3, [](int64_t x, int64_t y) { return x == 1 || x == 4 || y == 1 || y == 3; }),
                  {1, 1}},
         ShapeRow{"filled rectangle upwards", 0x43, {4, 3}, {1, 1}, box(1, 1, 4, 3, kAll), {1, 3}},
         ShapeRow{"filled rectangle past the block", 0x43, {60, 62}, {0xFFFF, 0xFFFF}, box(60, 62, 63, 63, kAll),
-                 {63, 63}}),
+                 {0xFFFF, 0xFFFF}}),
     [](const auto& info) {
       std::string n = info.param.name;
       std::replace(n.begin(), n.end(), ' ', '_');
       return n;
     });
+
+// A corner off the block: each edge still runs between the corners, the
+// clipped outline shows, and the pen ends back at the start.
+TEST_F(Cpu68GPU, ARectanglePastTheBlockDrawsItsClippedOutline) {
+  paletteWindow(100, 100, 20, 10);  // 160 x 160 pixels
+  exec(cat({{0x01, 0x42}, imm(200), imm(50)}));  // GPURECT 200,50
+  EXPECT_EQ(drawn(), box(100, 50, 159, 100, [](int64_t x, int64_t y) { return x == 100 || y == 50 || y == 100; }));
+  EXPECT_EQ(pen(), (std::pair<int64_t, int64_t>{100, 100}));
+}
+
+// A line that ends off the block leaves the pen at its end: the next line
+// starts there, not at the last pixel shown.
+TEST_F(Cpu68GPU, LinesChainThroughAnEndOffTheBlock) {
+  paletteWindow(0, 0, 20, 10);
+  g_Line(0, 10, 10, 200, 10);
+  g_Line(0, 200, 10, 10, 100);
+  const Points expected = drawn();
+  paletteWindow(0, 0, 20, 10);
+  exec(cat({{0x01, 0x40}, imm(10), imm(10)}));   // GPUPLOT 10,10
+  exec(cat({{0x01, 0x41}, imm(200), imm(10)}));  // GPULINE 200,10
+  exec(cat({{0x01, 0x41}, imm(10), imm(100)}));  // GPULINE 10,100
+  EXPECT_EQ(drawn(), expected);
+  EXPECT_EQ(pen(), (std::pair<int64_t, int64_t>{10, 100}));
+}
 
 // The ellipse's geometry is the toolkit's: the instruction must hand it the
 // box between the pen and its operands.

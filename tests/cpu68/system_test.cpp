@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "cpu68/secondary.h"
 #include "cpu68_fixture.h"
+#include "screen/events.h"
+#include "screen/menuitems.h"
 
 namespace tav {
 namespace {
@@ -214,30 +218,46 @@ TEST_F(Cpu68Clock, RandomAndSeed) {
   EXPECT_EQ(first, random());
 }
 
-TEST_F(Cpu68Clock, SuspendWaitsUntilStoppedOrAMenuEventWaits) {
-  const std::vector<uint8_t> tenSeconds = {0x01, 0x28, 0x4F, 0, 0, 0, 0x02, 0x54, 0x0B, 0xE4, 0x00};
+// A choice of the execution menu.
+t_MenuEvent execution(const char* item) {
+  t_MenuEvent e;
+  e.MenuTitle = t_ExecutionMenuTitle;
+  e.ItemTitle = item;
+  return e;
+}
+
+// SUSPEND #value, the value as 64 bits.
+std::vector<uint8_t> suspend(uint64_t value) {
+  std::vector<uint8_t> code = {0x01, 0x28, 0x4F};
+  for (int shift = 56; shift >= 0; shift -= 8) code.push_back(static_cast<uint8_t>(value >> shift));
+  return code;
+}
+
+TEST_F(Cpu68Clock, SuspendWaitsUntilStoppedOrAnExecutionChoiceWaits) {
+  const std::vector<uint8_t> tenSeconds = suspend(10'000'000'000);
   for (uint8_t n : {0x00, 0x0F}) {  // 0 and -1 return at once
     exec({0x01, 0x28, n});
     EXPECT_EQ(reg(cpu68_RegPC), kCode + 3);
   }
-  // A menu event that arrives meanwhile ends it and stays for the loop.
+  // Stop, Reset or NMI arriving meanwhile ends it and stays for the loop.
   cpu68_SetReg(cpu68_RegSR, cpu68_SR_S | cpu68_SR_R);
   // A suspend that was not ended sleeps its whole ten seconds; one that was
   // ends when the other thread gets round to it, however busy the machine.
-  auto start = std::chrono::steady_clock::now();
-  std::thread stop([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    t_MenuEvent e;
-    e.ItemTitle = "Stop";
-    t_AppendMenuEvent(e);
-  });
-  exec(tenSeconds);
-  stop.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  EXPECT_TRUE(t_MenuEventPending.load());
+  for (const char* item : {"Stop", "Reset", "NMI"}) {
+    t_ResetEvents();
+    const auto start = std::chrono::steady_clock::now();
+    std::thread stop([item] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      t_AppendMenuEvent(execution(item));
+    });
+    exec(tenSeconds);
+    stop.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << item;
+    EXPECT_TRUE(t_MenuEventPending.load()) << item;
+  }
   // So does core 0's Running bit cleared by another thread.
   t_ResetEvents();
-  start = std::chrono::steady_clock::now();
+  const auto start = std::chrono::steady_clock::now();
   std::thread clear([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     cpu68_StopAllCores();
@@ -245,6 +265,51 @@ TEST_F(Cpu68Clock, SuspendWaitsUntilStoppedOrAMenuEventWaits) {
   exec(tenSeconds);
   clear.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// Another menu's choice is no reason to wake: the wait goes on to its time,
+// or to a Stop queued behind that choice; a time near 2^63 ns is a long wait,
+// not one whose end has passed.
+TEST_F(Cpu68Clock, SuspendSleepsThroughOtherMenusChoices) {
+  struct Row {
+    const char* what;
+    uint64_t value;
+    bool stop;  // a Stop follows the other menu's choice
+  };
+  const Row rows[] = {
+      {"short time", 30'000'000, false},
+      {"Stop behind", 10'000'000'000, true},
+      {"largest time", 0x7FFFFFFFFFFFFFFF, true},
+  };
+  for (const Row& r : rows) {
+    resetCore();
+    cpu68_SetReg(cpu68_RegSR, cpu68_SR_S | cpu68_SR_R);
+    t_ResetEvents();
+    t_MenuEvent other;
+    other.MenuTitle = "Datei";
+    other.ItemTitle = "Sichern";
+    t_AppendMenuEvent(other);
+    std::atomic<std::chrono::steady_clock::rep> posted{0};
+    std::thread stop([&] {
+      if (!r.stop) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      posted = std::chrono::steady_clock::now().time_since_epoch().count();
+      t_AppendMenuEvent(execution("Stop"));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    exec(suspend(r.value));
+    const auto end = std::chrono::steady_clock::now();
+    stop.join();
+    if (r.stop) {
+      // It ended on the Stop, not before it and not at its time's end.
+      EXPECT_GE(end.time_since_epoch().count(), posted.load()) << r.what;
+      EXPECT_LT(end - start, std::chrono::seconds(10)) << r.what;
+    } else {
+      EXPECT_GE(end - start, std::chrono::nanoseconds(r.value)) << r.what;
+    }
+    std::lock_guard lock(t_MenuEventLock);
+    EXPECT_EQ(t_MenuEventQueue.size(), r.stop ? 2u : 1u) << r.what;  // both stay for the loop
+  }
 }
 
 TEST_F(Cpu68Cores, CoreInstructions) {

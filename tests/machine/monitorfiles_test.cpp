@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <fstream>
 #include <string>
@@ -159,7 +161,10 @@ TEST_F(MonitorFiles, SixtyFiveStopDuringTheDialogCancels) {
     stop.MenuTitle = t_ExecutionMenuTitle;
     stop.ItemTitle = "Stop";
     ASSERT_TRUE(t_AppendExecutionEvent(stop));
-    EXPECT_EQ(finish(done, 10000), "\rCancel.");
+    // Woken by the choice, the dialog ends at once; a busy machine is given
+    // a few seconds, and a dialog deaf to it ends the test there.
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the dialog is deaf to Stop";
+    EXPECT_EQ(finish(done), "\rCancel.");
     EXPECT_TRUE(t_RunInterruptWaiting());
     t_ExecutionMenuClose();
     EXPECT_TRUE(namesIn(root_).empty());

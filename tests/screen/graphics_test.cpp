@@ -231,6 +231,23 @@ TEST(Graphics, LineRoundsItsStepsAndMovesThePen) {
   EXPECT_EQ(setPixels(0), (Points{{10, 10}, {10, 11}, {10, 12}}));
 }
 
+// A line's end off the block is the pen's all the same (a plot there moves
+// no pen), so a chain of lines runs between the points it names.
+TEST(Graphics, ALineEndingOffTheBlockLeavesThePenAtItsEnd) {
+  freshWindow(0, 8);
+  setColor(0, {0, 255, 255, 255});
+  g_Line(0, 60, 2, 70, 2);
+  EXPECT_EQ(pen(0), std::make_pair(int64_t{70}, int64_t{2}));
+  g_LineTo(0, 70, 10);  // wholly off the block
+  EXPECT_EQ(pen(0), std::make_pair(int64_t{70}, int64_t{10}));
+  g_LineTo(0, 50, 10);
+  Points expected;
+  for (int64_t x = 60; x < 64; ++x) expected.insert({x, 2});
+  for (int64_t x = 50; x < 64; ++x) expected.insert({x, 10});
+  EXPECT_EQ(setPixels(0), expected);
+  EXPECT_EQ(pen(0), std::make_pair(int64_t{50}, int64_t{10}));
+}
+
 TEST(Graphics, SinglePointOvalPlotsFourPixels) {
   freshWindow(0, 8);
   setColor(0, {0, 255, 255, 255});

@@ -363,8 +363,11 @@ TEST_F(SaveDialogTest, ARunsStopOrResetEndsEachDialogAsEsc) {
       choice.MenuTitle = t_ExecutionMenuTitle;
       choice.ItemTitle = item;
       ASSERT_TRUE(t_AppendExecutionEvent(choice));
-      // Well inside the 30 s a dialog's wait sleeps when nothing wakes it.
-      EXPECT_EQ(finish(done, 10000), "");
+      // Woken by the choice, the dialog ends at once; a busy machine is
+      // given a few seconds, and one dialog deaf to the choice ends the
+      // test, which would otherwise wait out the bound for each.
+      ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the dialog is deaf to it";
+      EXPECT_EQ(finish(done), "");
       EXPECT_EQ(t_GetScreen(0, "\n").find(dialog.drawn), std::string::npos);
       EXPECT_TRUE(t_RunInterruptWaiting());
       t_ExecutionMenuClose();

@@ -480,6 +480,13 @@ TEST_F(AblageTest, ATextTooLargeForATavoFileIsRefusedAndTheOldFileStays) {
   auto shown = [](const std::string& line) {
     return [line] { return t_GetScreen(0, "\n").find(line) != std::string::npos; };
   };
+  // The message, or the program back in its key loop without it (a save
+  // that went through): the test goes on at once either way.
+  auto shownOrDone = [](const std::string& line) {
+    return [line] {
+      return t_GetScreen(0, "\n").find(line) != std::string::npos || (!t_EventFilePending && caughtUp());
+    };
+  };
   struct Row {
     const char* menuKey;
     Keys then;
@@ -489,8 +496,9 @@ TEST_F(AblageTest, ATextTooLargeForATavoFileIsRefusedAndTheOldFileStays) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.menuKey);
     ASSERT_TRUE(hb_->runKeyScript(0, plus({ctrl('q')}, with(row.menuKey, row.then)),
-                                  shown("Eine Tavo-Datei fasst höchstens 1 MiB Text.")))
+                                  shownOrDone("Eine Tavo-Datei fasst höchstens 1 MiB Text.")))
         << screenRows(1, 50);
+    ASSERT_TRUE(shown("Eine Tavo-Datei fasst höchstens 1 MiB Text.")()) << screenRows(1, 50);
     EXPECT_TRUE(shown("Der Text wurde nicht gesichert:")());
     ASSERT_TRUE(keys({key(" ")}));
     EXPECT_TRUE(TavoliaModified);
@@ -505,7 +513,9 @@ TEST_F(AblageTest, ATextTooLargeForATavoFileIsRefusedAndTheOldFileStays) {
   ASSERT_FALSE(TavoliaModified);
   TavoliaTavoLimit = kLimit;
   hb_->injectOpenFile(dir_ + "gross.tavo");
-  ASSERT_TRUE(hb_->waitUntil(shown("Die Datei ist zu groß (über 1 MiB Text):"))) << screenRows(1, 50);
+  hb_->runOnMainSync([] {});  // the document is queued
+  ASSERT_TRUE(hb_->waitUntil(shownOrDone("Die Datei ist zu groß (über 1 MiB Text):"))) << screenRows(1, 50);
+  ASSERT_TRUE(shown("Die Datei ist zu groß (über 1 MiB Text):")()) << screenRows(1, 50);
   EXPECT_FALSE(shown("beschädigt")());
   ASSERT_TRUE(keys({key(" ")}));
   EXPECT_EQ(TavoliaDocumentText().size(), kLimit + 1);

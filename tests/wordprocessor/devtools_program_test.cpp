@@ -294,9 +294,13 @@ TEST_F(CompileFromTheDocument, AssemblyEditWithoutAnAsmFileSaysSoAndRunsNothing)
   writeFile(dir_ + "x.obj", "stale");
   // The box waits for a key.
   ASSERT_TRUE(hb_->runKeyScript(0, {ctrl('q'), key("b")}, [] { return shows("68QZ64 Runtime benutzen?"); }));
+  // The box, or what shows instead: the run question, or the document's
+  // key wait without a word.
   ASSERT_TRUE(hb_->runKeyScript(0, {key("n")}, [] {
-    return shows("@ASSEMBLYEDIT: keine Pelzar-Datei x.asm geschrieben,") || shows(kCompiledRunQuestion);
+    return shows("@ASSEMBLYEDIT: keine Pelzar-Datei x.asm geschrieben,") || shows(kCompiledRunQuestion) ||
+           caughtUp();
   })) << screenRows(1, 50);
+  ASSERT_TRUE(shows("@ASSEMBLYEDIT: keine Pelzar-Datei x.asm geschrieben,")) << screenRows(1, 50);
   EXPECT_FALSE(shows(kCompiledRunQuestion));
   ASSERT_TRUE(keys({key("x")}));
   EXPECT_FALSE(shows("keine Pelzar-Datei"));

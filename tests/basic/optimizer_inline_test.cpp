@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct Row {
   V optimized;  // what the same lines give, none of them marked
 };
 
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
 const std::vector<Row>& rows() {
   static const std::vector<Row> all = {
       // Both targets: the block pass's own rules and the string constants.
@@ -79,7 +82,7 @@ const std::vector<Row>& rows() {
       {"Increment", k65,
        {"!LDIVAR+0", "!JSRPUSH.INTEGER", "!LDI#1", "!JSRADD.INTEGER", "!STIVAR+0", "!STIVAR+2"},
        {"INCVAR+0", "BNEOPT.0", "INCVAR+1", "LBLOPT.0", "STIVAR+2"}},
-      {"IncrementInto", k65, {"LDIVAR+12", "JSRPUSH.INTEGER", "LDI#2", "JSRMUL.INTEGER", "!STIVAR+12"},
+      {"DoubledInPlace", k65, {"LDIVAR+12", "!JSRPUSH.INTEGER", "!LDI#2", "!JSRMUL.INTEGER", "!STIVAR+12"},
        {"CLC", "ROLVAR+12", "ROLVAR+13"}},
       {"Longint", k65, {"JSRPUSH.LONGINT", "JSRLDNUM.LONGINT", "DCL65536", "!JSRMUL.LONGINT"},
        {"STIZP.LONGINT+2", "LDA#0", "TAY"}},

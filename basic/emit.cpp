@@ -96,7 +96,10 @@ void appendStatementLine(Text&& line, bool isInline) {
   // Lines of a statement that ended in an error were never taken out; the
   // statement is what the count says.
   bas_StatementLines.resize(static_cast<std::size_t>(std::max<int64_t>(bas_StatementLineCount, 0)));
-  bas_StatementLines.emplace_back(std::move(line), isInline);
+  // Moved in once: the line's constructor would take it by value first.
+  bas_StatementLine& added = bas_StatementLines.emplace_back();
+  static_cast<Text&>(added) = std::move(line);
+  added.Inline = isInline;
   bas_StatementLineCount += 1;
 }
 

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -179,7 +180,18 @@ bas_LineStore optimizerPass() {
   lines.releaseLookup();
   bas_OptimizerReset();
   std::string line;
+  // The person's own assembler goes out as written (optimizer.h). Most
+  // programs have no INLINE line: one comparison a line finds the next.
+  const std::vector<uint64_t>& inlineLines = bas_InlineLines;
+  std::size_t inlineCount = 0;
+  uint64_t nextInline = inlineLines.empty() ? UINT64_MAX : inlineLines[0];
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i == nextInline) {
+      inlineCount += 1;
+      nextInline = inlineCount < inlineLines.size() ? inlineLines[inlineCount] : UINT64_MAX;
+      bas_OptimizerAddInlineLine(lines.view(i));
+      continue;
+    }
     compactInto(line, lines.view(i));
     if (line.starts_with(voc::BAS)) {
       if (line == "BASBEGIN" || line.starts_with("BASPROCEDURE") || line.starts_with("BASFUNCTION")) {
@@ -200,13 +212,12 @@ bas_LineStore optimizerPass() {
     bas_OptimizerInputLine.Elements = line;
     bas_OptimizerAddLine();
   }
-  for (int i = 0; i < 10; ++i) {
-    bas_OptimizerInputLine = Text();
-    bas_OptimizerAddLine();
-  }
+  bas_OptimizerFlush();
   // The optimized lines are all out: their lookup goes before the report
-  // and the joined text are built.
+  // and the joined text are built. The INLINE lines' places were those of
+  // the lines before.
   bas_OutputLines.releaseLookup();
+  std::vector<uint64_t>().swap(bas_InlineLines);
   return lines;
 }
 

@@ -90,13 +90,24 @@ Text bas_CompactLine(Text line) {
   return line;
 }
 
-void bas_EmitLine(Text line) {
+namespace {
+
+void appendStatementLine(Text&& line, bool isInline) {
   // Lines of a statement that ended in an error were never taken out; the
   // statement is what the count says.
   bas_StatementLines.resize(static_cast<std::size_t>(std::max<int64_t>(bas_StatementLineCount, 0)));
-  bas_StatementLines.push_back(std::move(line));
+  // Moved in once: the line's constructor would take it by value first.
+  bas_StatementLine& added = bas_StatementLines.emplace_back();
+  static_cast<Text&>(added) = std::move(line);
+  added.Inline = isInline;
   bas_StatementLineCount += 1;
 }
+
+}  // namespace
+
+void bas_EmitLine(Text line) { appendStatementLine(std::move(line), false); }
+void bas_EmitInlineLine(Text line) { appendStatementLine(std::move(line), true); }
+void bas_EmitStatementLine(bas_StatementLine line) { appendStatementLine(std::move(line), line.Inline); }
 
 std::string_view bas_TypeName(int64_t type) {
   if (type >= 100) return "POINTER";
@@ -155,8 +166,10 @@ void bas_EndStatement() {
   const int64_t count = std::min<int64_t>(bas_StatementLineCount, static_cast<int64_t>(bas_StatementLines.size()));
   int64_t i = 0;
   while (i < count) {
-    const std::string& l = bas_StatementLines[i].Elements;
-    if (bas_OptOptimize != 0 && i + 1 < count && cancellingPair(l, bas_StatementLines[i + 1].Elements)) {
+    const bas_StatementLine& line = bas_StatementLines[i];
+    const std::string& l = line.Elements;
+    if (bas_OptOptimize != 0 && i + 1 < count && !line.Inline && !bas_StatementLines[i + 1].Inline &&
+        cancellingPair(l, bas_StatementLines[i + 1].Elements)) {
       i += 2;
       continue;
     }
@@ -164,6 +177,7 @@ void bas_EndStatement() {
       bas_AppendLaidOut(bas_OutputLines, voc::JSRRTSTACKINIT);
       bas_StartPending = 0;
     }
+    if (line.Inline) bas_InlineLines.push_back(bas_OutputLines.size());
     bas_AppendLaidOut(bas_OutputLines, l);
     if (!startsWith(l, voc::LBL)) bas_CodeEmitted = 1;
     i += 1;

@@ -10,7 +10,8 @@
 //   column 1.
 // - bas_EndStatement lays out the statement's lines into bas_OutputLines and
 //   empties the statement; unless optimization is off it drops adjacent
-//   push/pop pairs that cancel each other. While bas_StartPending is 1 the
+//   push/pop pairs that cancel each other, never an INLINE line, whose
+//   place in the output it notes in bas_InlineLines. While bas_StartPending is 1 the
 //   first line the processor runs (no label, equate, ORG or data) gets
 //   JSR RT.STACKINIT before it.
 //
@@ -39,6 +40,11 @@ Text bas_CompactLine(Text line);
 
 // Appends a compact line to the statement being compiled.
 void bas_EmitLine(Text line);
+// Appends an INLINE line, marked as the person's own (state.h).
+void bas_EmitInlineLine(Text line);
+// Appends a line taken from the statement, with its mark.
+struct bas_StatementLine;
+void bas_EmitStatementLine(bas_StatementLine line);
 inline void bas_Emit(std::string line) { bas_EmitLine(Text(std::move(line))); }
 
 // A typed line: on 65 targets, and for "JSR..." texts on every target, the

@@ -58,9 +58,9 @@ void negate(int64_t t) {
 bool widenNegatedConstant(const bas_ConstantLines n, int64_t end, int64_t to) {
   if (n.End != end || n.Start < 0 || n.Start > end || end > bas_StatementLineCount) return false;
   if (to != bas_Integer && to != bas_Longint && to != bas_Extended) return false;
-  bas_TextList& lines = bas_StatementLines;
+  bas_StatementLineList& lines = bas_StatementLines;
   lines.resize(static_cast<std::size_t>(bas_StatementLineCount));
-  bas_TextList behind(lines.begin() + end, lines.end());
+  bas_StatementLineList behind(lines.begin() + end, lines.end());
   lines.resize(static_cast<std::size_t>(n.Start));
   bas_StatementLineCount = n.Start;
   const Text text = std::exchange(bas_ScanText, n.Digits);
@@ -77,7 +77,7 @@ bool widenNegatedConstant(const bas_ConstantLines n, int64_t end, int64_t to) {
   bas_LoadScanChar();
   bas_CurrentType = type;
   bas_LastNegated = {};
-  for (Text& l : behind) bas_EmitLine(std::move(l));
+  for (bas_StatementLine& l : behind) bas_EmitStatementLine(std::move(l));
   return true;
 }
 

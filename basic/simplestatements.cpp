@@ -223,7 +223,7 @@ void refuseTwoReadings(const std::string& s, std::size_t run, std::string_view o
 bool compileWordStatement(const std::string& s) {
   if (startsWith(s, voc::INLINE)) {
     defineInlineName(std::string_view(s).substr(voc::INLINE.size()));
-    bas_EmitLine(Text(s.substr(voc::INLINE.size())));
+    bas_EmitInlineLine(Text(s.substr(voc::INLINE.size())));
     return true;
   }
   if (startsWith(s, voc::PRINT)) return compilePrint(), true;

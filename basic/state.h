@@ -27,6 +27,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "basic/errors.h"
@@ -343,12 +344,27 @@ BAS_SOURCE_STATE(TAV_STATE_DECLARE)
 // Index of the line being compiled (of the last error line reported for it); -1 before the first.
 inline int64_t bas_LineIndex() { return static_cast<int64_t>(bas_SourceLines.Done.size()) - 1; }
 
+// A compact line of the statement being compiled. An INLINE line is the
+// person's own assembler, which the optimizer leaves as written: the mark
+// goes with the line wherever the statement's lines are inserted, moved or
+// cut back, up to bas_EndStatement, which notes where it stands in the
+// output (bas_InlineLines). A line put in a slot by assignment is the
+// compiler's.
+struct bas_StatementLine : Text {
+  bool Inline = false;
+  bas_StatementLine() = default;
+  bas_StatementLine(Text line, bool isInline = false)  // NOLINT: a statement line is a text
+      : Text(std::move(line)), Inline(isInline) {}
+};
+using bas_StatementLineList = std::vector<bas_StatementLine, bas_LargeAllocator<bas_StatementLine>>;
+
 #define BAS_LINE_STATE(X) \
   X(Text, bas_SourceLine, (), reset)                   /* the current line, trimmed */                             \
   X(Text, bas_NormalLine, (), reset)                   /* the current line, normalised */                          \
-  X(bas_TextList, bas_StatementLines, (), reset)       /* compact lines of the statement being compiled */         \
+  X(bas_StatementLineList, bas_StatementLines, (), reset) /* compact lines of the statement being compiled */      \
   X(int64_t, bas_StatementLineCount, (0), reset)       /* how many of them belong to the statement */              \
   X(bas_LineStore, bas_OutputLines, (), reset)         /* all generated lines, laid out */                         \
+  X(std::vector<uint64_t>, bas_InlineLines, (), reset) /* indices of the INLINE lines in it, ascending */          \
   X(std::vector<Text>, bas_DataLines, (), reset)       /* DATA lines collected for the tail (count = size) */      \
   X(Text, bas_LabelColumn, ("         "), reset)       /* nine blanks before every generated line */               \
   X(Text, bas_AssignName, (), reset)                   /* variable on the left of the assignment being compiled */ \

@@ -8,20 +8,29 @@
 // - bas_OptimizerAddLine takes bas_OptimizerInputLine into slot 10 and runs
 //   the block pass until no rule fires; the oldest line leaves through
 //   bas_OptimizerWriteLine into bas_OutputLines.
+// - bas_OptimizerAddInlineLine writes an INLINE line out as it stands,
+//   after the window was emptied as at the program's end: the rules work
+//   on the compiler's lines only, and none reaches into or across the
+//   person's own assembler, whose registers and flags they know nothing of.
 // - A rule group returns true when it changed the window; the block pass
 //   ends at the first group that does.
 //
 //   bas_OptimizerReset();
 //   for (each compact line) { bas_OptimizerInputLine = line; bas_OptimizerAddLine(); }
-//   ten times: bas_OptimizerInputLine = Text(); bas_OptimizerAddLine();
+//   bas_OptimizerFlush();
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace tav {
 
 // The window and its writer.
 void bas_OptimizerAddLine();
+// Ten empty lines added: every line still in the window is written.
+void bas_OptimizerFlush();
+// The laid-out INLINE line, with its listing line bas_OptimizerInputListing.
+void bas_OptimizerAddInlineLine(std::string_view laidOut);
 void bas_OptimizerDeleteLine(int64_t n);
 void bas_OptimizerDeleteLines(int64_t first, int64_t last);
 void bas_OptimizerWriteLine();

@@ -56,6 +56,24 @@ void bas_OptimizerAddLine() {
   } while (bas_OptimizerChanged == 1);
 }
 
+void bas_OptimizerFlush() {
+  for (int i = 0; i < 10; ++i) {
+    bas_OptimizerInputLine.Elements.clear();
+    bas_OptimizerAddLine();
+  }
+}
+
+void bas_OptimizerAddInlineLine(std::string_view laidOut) {
+  // The rules take the compiler's habits for granted (nobody reads A, Y or
+  // R0 after its store or compare); the person's assembler need not keep
+  // them. So the lines before it are optimized as a program of their own,
+  // it never enters the window, and the lines after it start an empty one.
+  bas_OptimizerFlush();
+  // Its listing line, when due: slot 1 now holds an empty line with it.
+  bas_OptimizerWriteLine();
+  bas_OutputLines.append(laidOut);
+}
+
 void bas_OptimizerDeleteLine(int64_t n) {
   if (!validSlot(n)) return;
   // Each slot's line moves one up; slot 0, which the rules leave empty,

@@ -57,8 +57,8 @@ struct RunRow {
   std::vector<std::string> Shown;
 };
 
-// A count-down (or counted) loop over NAME beside the names `beside`,
-// adding each value of the loop variable to S.
+// The loop `head` beside the INTEGERs `declared` (and S, N = 2), whose
+// `body` adds to S: the program prints S, `sum`.
 RunRow loop(const char* name, const std::string& declared, const std::string& head, const std::string& body,
             const std::string& sum) {
   return {name, {"PROGRAM P", "INTEGER S,N," + declared, "BEGIN", "S=0", "N=2", head, body, "NEXT", "PRINT S", "END"},
@@ -111,12 +111,15 @@ TEST_P(ProgramEnds, RunsToItsEnd) {
   for (const RunRow& row : runRows()) {
     SCOPED_TRACE(row.Name);
     const BasicRun r = runRow(row.Lines);
-    ASSERT_TRUE(r.Compiled) << r.Listing;
-    ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+    EXPECT_TRUE(r.Compiled) << r.Listing;
+    if (!r.Compiled) continue;
+    EXPECT_TRUE(r.Assembled) << r.AssemblyReport;
+    if (!r.Assembled) continue;
     EXPECT_TRUE(r.Ran) << rows(r.Screen) << r.Output;
     EXPECT_EQ(rows(r.Lines), rows(row.Shown)) << r.Output << r.Assembly;
     // The end line and its key wait, as END gives them.
-    ASSERT_FALSE(r.Screen.empty());
+    EXPECT_FALSE(r.Screen.empty());
+    if (r.Screen.empty()) continue;
     EXPECT_EQ(r.Screen.back().rfind(kRunEndPrompt, 0), 0u) << rows(r.Screen) << r.Output;
   }
 }

@@ -135,9 +135,10 @@ bool refusedType(const Text& argument, int64_t variableType, int64_t kind, int64
 // more than that element, the callee would write over the others: a
 // BOOLEAN array packs eight elements into each byte, and a STRING array's
 // POINTER carries the whole array's size, to which a VAR STRING's stores
-// are cut.
+// are cut. An array of one element (an AUX variable among them) has no
+// others.
 bool refusedWholeArray(const Text& argument, const bas_GlobalVariable& g, int64_t kind) {
-  if (kind < 200 || g.ElementCount == 0 || (g.Type != bas_Boolean && g.Type != bas_String)) return false;
+  if (kind < 200 || g.ElementCount <= 1 || (g.Type != bas_Boolean && g.Type != bas_String)) return false;
   bas_ErrorSaying(bas_ErrVarArgumentType, "VAR parameter given the whole " + std::string(bas_TypeName(g.Type)) +
                                               " array " + argument.Elements + ": name one element");
   return true;

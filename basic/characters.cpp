@@ -4,6 +4,7 @@
 #include "basic/errors.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
+#include "screen/charconv.h"
 #include "screen/events.h"
 #include "tools/numbers.h"
 #include "tools/text.h"
@@ -39,7 +40,10 @@ std::size_t bas_TakeEscape(std::string_view line, std::size_t i, bool inString, 
   char32_t c = 0;
   const std::size_t n = textescapeat(line, i, c);
   if (n == 0) return 0;
-  const int64_t code = inString ? t_KeyTableCode(c) : -1;
+  // A key's code that the screen shows as a Latin-1 character of its own
+  // (“ 163, drawn £) is no code for the character typed.
+  int64_t code = inString ? t_KeyTableCode(c) : -1;
+  if (t_CodeShowsLatin1(code)) code = -1;
   if (code >= 0) out.push_back(static_cast<char>(code));
   else out.append(line.substr(i, n));
   return n;

@@ -47,7 +47,10 @@ void bas_ErrorSaying(int64_t code, std::string_view message) {
   // A trial counts its errors and reports none (trial.h); its first error
   // decides that the reading does not compile, so the rest is given up.
   if (bas_TrialDepth > 0) {
-    if (bas_TrialFirstError == 0) bas_TrialFirstError = code;
+    if (bas_TrialFirstError == 0) {
+      bas_TrialFirstError = code;
+      if (code == bas_ErrTwoReadings) bas_TrialFirstReadings = bas_ScanText;
+    }
     bas_LineErrorCount += 1;
     bas_ExprAbandoned = true;
     return;
@@ -61,6 +64,7 @@ void bas_ErrorSaying(int64_t code, std::string_view message) {
 void bas_RefuseTwoReadings(const std::string& readings) {
   const Text text = std::exchange(bas_ScanText, Text(readings));
   const int64_t pos = std::exchange(bas_ScanPos, 0);
+  bas_TwoReadingsCount += 1;
   bas_Error(bas_ErrTwoReadings);
   bas_ScanText = text;
   bas_ScanPos = pos;

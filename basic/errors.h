@@ -1,4 +1,4 @@
-// Corvanic's compile errors: the message table of codes 100 to 178, the
+// Corvanic's compile errors: the message table of codes 100 to 179, the
 // operation that reports an error and the one that reports, at the end of a
 // compilation, the errors of lines compiled long before.
 //
@@ -121,10 +121,13 @@ enum bas_ErrorCode : int64_t {
   // RETURN there ends the routine: it would give back the frame or the
   // registers of a call that never made them.
   bas_ErrGosubIntoRoutine = 178,
+  // OTHERWISE takes every value no branch before it took: a branch behind
+  // it would never be reached, and its code jumps to a place no line holds.
+  bas_ErrBranchAfterOtherwise = 179,
 };
 
-// Messages of codes 100 to 178, in code order.
-inline constexpr std::array<std::string_view, 79> bas_ErrorMessageTable = {
+// Messages of codes 100 to 179, in code order.
+inline constexpr std::array<std::string_view, 80> bas_ErrorMessageTable = {
     "Syntax Error",
     "PROGRAM must be first command",
     "BEGIN without PROGRAM",
@@ -204,6 +207,7 @@ inline constexpr std::array<std::string_view, 79> bas_ErrorMessageTable = {
     "REPEAT without UNTIL",
     "Character has no code in the program's character set",
     "GOSUB target lies in a PROCEDURE or FUNCTION with local variables, parameters or REGISTER variables: RETURN there ends the routine",
+    "CASE branch after OTHERWISE",
 };
 
 void bas_Error(int64_t code);

@@ -482,6 +482,32 @@ std::size_t nameToTake(std::size_t from, const bas_NameReading& declared) {
   return other.Shorter;
 }
 
+// A name behind a blank, which no normalised line holds outside a string:
+// one the compiler wrote itself, a hidden global (the blank is part of its
+// name) or the loop variable in the texts a FOR compiles at NEXT. It is
+// the one name it is: read whole, never tried as another reading.
+void compileWrittenName(std::size_t from) {
+  bas_TrialWholeName = false;  // it is read whole anyway
+  const std::string& s = bas_ScanText.Elements;
+  std::size_t end = from + 1;
+  while (end < s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[end]))) ++end;
+  bas_ScanPos = static_cast<int64_t>(end) + 1;
+  bas_LoadScanChar();
+  const int64_t hidden = bas_FindGlobal(Text(s.substr(from, end - from)));
+  if (hidden < static_cast<int64_t>(bas_GlobalTable.size())) return compileGlobal(hidden);
+  const Text name(s.substr(from + 1, end - from - 1));
+  const int64_t local = bas_FindLocal(name);
+  if (local < static_cast<int64_t>(bas_LocalTable.size()))
+    return compileLocal(bas_LocalTable[static_cast<std::size_t>(local)]);
+  const int64_t global = bas_FindGlobal(name);
+  if (global < static_cast<int64_t>(bas_GlobalTable.size())) return compileGlobal(global);
+  bas_ScanText = name;
+  bas_ScanPos = 1;
+  bas_LoadScanChar();
+  bas_UndefinedName(bas_ScanText);
+  bas_ExprAbandoned = true;
+}
+
 void compileName() {
   const int64_t start = bas_ScanPos;
   if (bas_ScanChar == 0) {
@@ -489,6 +515,7 @@ void compileName() {
     return;
   }
   const std::size_t from = static_cast<std::size_t>(start - 1);
+  if (bas_ScanChar == ' ') return compileWrittenName(from);
   bas_ScanIdentifier();
   // Where an operator word or a routine's name byte ends the run, a
   // declared name may go on: it is read whole, operator words inside it or

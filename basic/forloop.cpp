@@ -137,8 +137,8 @@ void compileHead(const std::string& t, std::size_t at, std::size_t stepAt);
 
 // The head of text t compiled in a trial with its limit word at `at` and
 // its STEP at `stepAt`.
-bool headCompiles(const std::string& t, std::size_t at, std::size_t stepAt) {
-  return bas_StatementCompiles(Text(t), [&] { compileHead(t, at, stepAt); });
+bas_TrialOutcome headCompiles(const std::string& t, std::size_t at, std::size_t stepAt) {
+  return bas_TryStatement(Text(t), [&] { compileHead(t, at, stepAt); });
 }
 
 // The entry of the loop the line being compiled opens.
@@ -193,6 +193,10 @@ void compileHead(const std::string& t, std::size_t at, std::size_t stepAt) {
   // DOWNTO counts down whatever sign its STEP is written with.
   if (entry.Down == 1 && !step.empty() && step.front() != '-') step = step == "1" ? "-1" : "-(" + step + ")";
   std::string signedStep;
+  // The loop variable in the texts compiled at NEXT, which the person never
+  // wrote: the blank before it makes it the one name it is (RAND beside R
+  // is no R AND -1 in RAND=RAND-1).
+  const std::string w = " " + v;
   const bool negative = !step.empty() && step.front() == '-';
   if (!step.empty() && step != "1" && step != "-1" && !constantStep(step)) {
     const int64_t type = loopVariableType(bas_AssignName);
@@ -208,21 +212,21 @@ void compileHead(const std::string& t, std::size_t at, std::size_t stepAt) {
   }
   if (!negative) {
     signedStep = "+" + step;
-    entry.EndTest = Text(v + static_cast<char>(bas_GreaterEqual) + limit);
+    entry.EndTest = Text(w + static_cast<char>(bas_GreaterEqual) + limit);
     // Past the limit, or wrapped past the type's top to below the step: a
     // BYTE loop to 255 in steps of 2 ends too. The step is read before the
     // limit, whose functions may run loops of their own.
-    entry.LimitTest = Text("(" + v + "<" + step + ")OR(" + v + ">" + limit + ")");
-    if (entry.StepTemp < 0) entry.LimitTest = Text("(" + v + ">" + limit + ")OR(" + v + "<" + step + ")");
+    entry.LimitTest = Text("(" + w + "<" + step + ")OR(" + w + ">" + limit + ")");
+    if (entry.StepTemp < 0) entry.LimitTest = Text("(" + w + ">" + limit + ")OR(" + w + "<" + step + ")");
   } else {
     entry.Down = 1;
-    entry.EndTest = Text(v + "<" + limit);
-    entry.LimitTest = Text(v + "<" + step.substr(1));
+    entry.EndTest = Text(w + "<" + limit);
+    entry.LimitTest = Text(w + "<" + step.substr(1));
     signedStep = step;
   }
-  entry.StepAssign = Text(v + "=" + v + signedStep);
+  entry.StepAssign = Text(v + "=" + w + signedStep);
   if (signedStep == "+1" || signedStep == "-1") entry.LimitTest = Text();
-  if (signedStep == "-1") entry.EndTest = Text(v + static_cast<char>(bas_LessEqual) + limit);
+  if (signedStep == "-1") entry.EndTest = Text(w + static_cast<char>(bas_LessEqual) + limit);
   bas_OpenConstruct(bas_For, std::move(entry));
 }
 

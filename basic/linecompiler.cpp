@@ -187,7 +187,9 @@ void addDataLine(Text line) {
     bas_DataLines.push_back(std::move(line));
 }
 
-void compileData() {
+}  // namespace
+
+void bas_CompileDATA() {
   const Text values = bas_ParseTypeName(from(5));
   std::string_view word;
   switch (bas_CurrentType) {
@@ -217,6 +219,8 @@ void compileData() {
     bas_ScanText = std::move(rest);
   }
 }
+
+namespace {
 
 // The first of the fourteen candidates that is a regular file, held for
 // reading, and its path; "" when none is. The file system's root (the
@@ -393,7 +397,7 @@ constexpr auto kStatementRows = std::to_array<StatementRow>({
        bas_ArrayAux = 0;
        bas_CompileARRAY();
      }},
-    {voc::DATA, true, compileData},
+    {voc::DATA, true, bas_CompileDATA},
     {voc::UNIT, true, [] {
        if (bas_BlockKind != 0) bas_Error(bas_ErrUnitInBlock);
      }},

@@ -47,6 +47,10 @@ void bas_CompileLine(const Text& line);
 // merely begins with the name.
 void bas_CompileSimpleStatement();
 
+// The statement DATA type items in bas_ScanText ("DATABYTE1,2"): the items
+// as assembler lines of the data area (or in place after DATAMEM).
+void bas_CompileDATA();
+
 // The statement's leading name: its longest run of routine-name bytes.
 std::size_t bas_LeadingNameLength(const std::string& statement);
 // Of the routines whose names begin the statement within its leading name,

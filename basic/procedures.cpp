@@ -145,15 +145,25 @@ bool readParameters(bas_Procedure& proc, int64_t& count) {
         }
       }
       if (bas_FrameKind == 0) bas_FrameKind = 1;
+      // A refused header goes on with the name whole (of the class word's
+      // kind where one stands before it), so that the calls and the body
+      // add no errors of the reading the person did not mean.
       if (!kind.empty() && !n.Name.empty()) {
-        if (visible)
+        if (visible) {
           bas_RefuseTwoReadings("parameter " + whole.Elements + " or " + kind + " parameter " + n.Name +
                                 ": rename the parameter");
-        else if (!behindClass.empty() && seen(Text(behindClass)))
+          n.Name = whole.Elements;
+          reference = 0;
+          bas_FrameKind = 1;
+        } else if (!behindClass.empty() && seen(Text(behindClass))) {
           bas_RefuseTwoReadings(classWord + " parameter " + behindClass + " or " + kind + " parameter " + n.Name +
                                 ": rename the parameter");
-        bas_KindParameters.push_back({whole, Text(n.Name), kind});
-        if (!behindClass.empty()) bas_KindParameters.push_back({Text(behindClass), Text(n.Name), kind});
+          n.Name = behindClass;
+          reference = 0;
+        } else {
+          bas_KindParameters.push_back({whole, Text(n.Name), kind});
+          if (!behindClass.empty()) bas_KindParameters.push_back({Text(behindClass), Text(n.Name), kind});
+        }
       }
       const int64_t slot = p + g - 1;
       if (slot > bas_MaxParams) {

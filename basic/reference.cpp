@@ -130,6 +130,20 @@ bool refusedType(const Text& argument, int64_t variableType, int64_t kind, int64
   return true;
 }
 
+// A whole array given to a VAR parameter stands for its first element: the
+// callee reaches it at the element's width. Where the POINTER would reach
+// more than that element, the callee would write over the others: a
+// BOOLEAN array packs eight elements into each byte, and a STRING array's
+// POINTER carries the whole array's size, to which a VAR STRING's stores
+// are cut. An array of one element (an AUX variable among them) has no
+// others.
+bool refusedWholeArray(const Text& argument, const bas_GlobalVariable& g, int64_t kind) {
+  if (kind < 200 || g.ElementCount <= 1 || (g.Type != bas_Boolean && g.Type != bas_String)) return false;
+  bas_ErrorSaying(bas_ErrVarArgumentType, "VAR parameter given the whole " + std::string(bas_TypeName(g.Type)) +
+                                              " array " + argument.Elements + ": name one element");
+  return true;
+}
+
 void compileLocal(const bas_LocalVariable& l, int64_t kind) {
   if (l.Refers != 0) return passReference(l);
   switch (l.Class) {
@@ -193,7 +207,7 @@ void bas_CompileVARPTR() {
   const int64_t global = bas_FindGlobal(argument);
   if (global < static_cast<int64_t>(bas_GlobalTable.size())) {
     const bas_GlobalVariable& g = bas_GlobalTable[static_cast<std::size_t>(global)];
-    if (refusedType(argument, g.Type, kind, parameterType)) return;
+    if (refusedType(argument, g.Type, kind, parameterType) || refusedWholeArray(argument, g, kind)) return;
     return compileGlobal(g, kind);
   }
 

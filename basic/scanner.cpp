@@ -284,14 +284,28 @@ bas_WordFound bas_FindWordOutsideNames(const std::string& s, const bas_WordSearc
     if (!otherPossible && splits.size() == 1) return splits.front().Found;
     if (!search.Decide || bas_TrialDepth >= bas_MaxTrialDepth || splits.size() > kMaxSplits)
       return refuse(splits.front());
+    // A reading stopped by a 172 compiles twice where that 172 is its own:
+    // one that another reading of this place meets too (KANDQ before the
+    // STEP decided in FOR X=KANDQ TO ZUSTEPZX STEP 1) belongs to a place
+    // they share, and tells nothing about this one.
+    std::vector<bas_TrialOutcome> tried;
+    for (const Split& split : splits) tried.push_back(search.Decide(split.Found.At));
+    if (otherPossible) tried.push_back(search.Decide(other.At));
+    const auto compiles = [&](std::size_t k) {
+      if (!tried[k].Compiled) return false;
+      if (tried[k].Refusal.empty()) return true;
+      return std::count_if(tried.begin(), tried.end(), [&](const bas_TrialOutcome& t) {
+               return t.Compiled && t.Refusal == tried[k].Refusal;
+             }) == 1;
+    };
     const Split* compiling = nullptr;
     int count = 0;
-    for (const Split& split : splits)
-      if (search.Decide(split.Found.At)) {
-        if (compiling == nullptr) compiling = &split;
+    for (std::size_t k = 0; k < splits.size(); ++k)
+      if (compiles(k)) {
+        if (compiling == nullptr) compiling = &splits[k];
         ++count;
       }
-    const bool otherCompiles = otherPossible && search.Decide(other.At);
+    const bool otherCompiles = otherPossible && compiles(splits.size());
     if (count + (otherCompiles ? 1 : 0) > 1) return refuse(compiling != nullptr ? *compiling : splits.front());
     if (compiling != nullptr) return compiling->Found;
     return otherPossible ? other : splits.front().Found;

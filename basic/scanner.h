@@ -24,6 +24,7 @@
 #include <string_view>
 #include <utility>
 
+#include "basic/trial.h"
 #include "basic/vocabulary.h"
 #include "tools/text.h"
 
@@ -102,7 +103,7 @@ struct bas_WordSearch {
   // The statement compiled with the word at a place (npos: without the
   // word), in a trial; the search decides by it where a word splits a
   // declared name.
-  std::function<bool(std::size_t)> Decide;
+  std::function<bas_TrialOutcome(std::size_t)> Decide;
 };
 struct bas_WordFound {
   std::size_t At = std::string::npos;  // 0-based; npos when not found or refused

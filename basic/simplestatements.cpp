@@ -246,9 +246,10 @@ bool compileWordStatement(const std::string& s) {
     return bas_Emit(std::string(voc::RTS)), true;
   }
   if (s == voc::EXITPROGRAM || s == voc::EXITCOMMAND) {
+    // A COMMAND's exit is its END's, on every target.
     if (bas_ProgramKind == 1) {
       if (bas_Target == bas_Target65VU24) bas_Emit(std::string(voc::JSREXITTOSHELL));  // as the COMMAND's END
-      return bas_Emit(bas_Target68() ? "JMP$F100" : "JMP$1000"), true;
+      return bas_Emit(std::string(voc::JMPhex1000)), true;
     }
     return bas_Emit(std::string(voc::JMPEXITTOSHELL)), true;
   }

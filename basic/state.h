@@ -308,7 +308,10 @@ using bas_SavedArgumentStack = std::array<bas_SavedArgument, bas_SavedArgSlots>;
   /* start of the text tried next is read whole, without its other reading. */    \
   X(int64_t, bas_TrialDepth, (0), reset)                                           \
   X(bool, bas_TrialWholeName, (false), reset)                                     \
-  X(int64_t, bas_TrialFirstError, (0), reset) /* the code of the open trial's first error, 0 none */
+  X(int64_t, bas_TrialFirstError, (0), reset) /* the code of the open trial's first error, 0 none */ \
+  /* The two readings that the open trial's first error named, when it was 172. */ \
+  X(Text, bas_TrialFirstReadings, (), reset)                                      \
+  X(int64_t, bas_TwoReadingsCount, (0), reset) /* errors 172 given so far, trials' too */
 BAS_EXPRESSION_STATE(TAV_STATE_DECLARE)
 
 

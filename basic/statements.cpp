@@ -269,7 +269,14 @@ void compileIfParts(int64_t n, const std::string& condition, const std::string& 
     thenPart.resize(elseAt);
   }
   bas_ScanText = Text(condition);
+  const int64_t refusals = bas_TwoReadingsCount;
   bas_CompileCondition();
+  // A condition that reads two ways is the statement's one error: its parts,
+  // whose ELSE was looked for without knowing it, are left alone.
+  if (bas_TwoReadingsCount != refusals) {
+    bas_If.Count += 1;
+    return;
+  }
   const auto lineCount = [] { return static_cast<std::size_t>(std::max<int64_t>(bas_StatementLineCount, 0)); };
   const std::size_t branch = lineCount();
   emit("BEQELSE.", n);
@@ -322,7 +329,7 @@ void compileIfWithThen(const std::string& t, std::size_t then, int64_t n) {
   const std::string condition = t.substr(0, then);
   const auto compileWith = [&](std::size_t elseAt) { compileIfParts(n, condition, thenText, elseAt); };
   const std::array<std::string_view, 1> elseWords = {voc::ELSE};
-  const auto decide = [&](std::size_t at) { return bas_StatementCompiles(Text(t), [&] { compileWith(at); }); };
+  const auto decide = [&](std::size_t at) { return bas_TryStatement(Text(t), [&] { compileWith(at); }); };
   const bas_WordSearch search{elseWords, false, bas_WordSide::Statement, bas_WordSide::Statement, decide};
   const bas_WordFound elseWord =
       bas_FindWordOutsideNames(thenText, search, thenText.size() > 4 ? thenText.size() - 4 : 0);
@@ -347,7 +354,7 @@ void bas_CompileIF() {
   const int64_t n = bas_If.Count;
   const std::array<std::string_view, 1> thenWords = {voc::THEN};
   const auto decide = [&](std::size_t at) {
-    return bas_StatementCompiles(Text(t), [&] { compileIfWithThen(t, at, n); });
+    return bas_TryStatement(Text(t), [&] { compileIfWithThen(t, at, n); });
   };
   const bas_WordSearch search{thenWords, false, bas_WordSide::Expression, bas_WordSide::Statement, decide};
   const bas_WordFound thenWord = bas_FindWordOutsideNames(t, search, t.size() > 4 ? t.size() - 4 : 0);
@@ -425,6 +432,7 @@ void bas_CompileCASEOF() {
 void bas_CompileCaseBranch() {
   if (bas_Case.Depth <= 0) return bas_Error(bas_ErrColonWithoutCase);
   bas_NestEntry& e = bas_Case.Stack[static_cast<std::size_t>(bas_Case.Depth)];
+  if (e.Flag == 1) return bas_Error(bas_ErrBranchAfterOtherwise);
   const int64_t c = e.Number;
   const int64_t i = e.Items += 1;
   if (i != 1) {

@@ -37,7 +37,7 @@ struct Mark {
   bas_ConstantLines LastNumber, LastNegated;
   int64_t ExprDepth = 0, OpTop = 0, ArgDepth = 0;
   bool Abandoned = false;
-  int64_t ArrayAux = 0, CallProc = 0, CallArgCount = 0;
+  int64_t ArrayAux = 0, CallProc = 0, CallArgCount = 0, TwoReadingsCount = 0;
   std::size_t Listing = bas_SourceLines.Done.size();
   std::vector<bas_ExprLevel> Levels = inUse(bas_ExprLevels, bas_ExprDepth + 1);
   std::vector<bas_Operator> Operators = inUse(bas_Operators, bas_OpTop + 1);
@@ -62,6 +62,7 @@ struct Mark {
     fn(ArrayAux, bas_ArrayAux);
     fn(CallProc, bas_CallProc);
     fn(CallArgCount, bas_CallArgCount);
+    fn(TwoReadingsCount, bas_TwoReadingsCount);
   }
 
   // The statement's text is kept by moving it aside for the trial's own.
@@ -82,8 +83,9 @@ struct Mark {
 };
 
 // A nesting's counters and the entries a statement may write: the one it
-// opens (at the depth) and the innermost open one, which ELSE marks and a
-// close leaves in place.
+// opens (at the depth, or above it where the stack counts from 1, as
+// CASEOF's does) and the innermost open one, which ELSE marks and a close
+// leaves in place.
 template <typename Entry>
 struct NestingMark {
   bas_Nesting<Entry>& Nesting;
@@ -91,13 +93,13 @@ struct NestingMark {
   std::vector<Entry> Near;
 
   explicit NestingMark(bas_Nesting<Entry>& n) : Nesting(n) {
-    for (int64_t d = Depth - 1; d <= Depth; ++d)
+    for (int64_t d = Depth - 1; d <= Depth + 1; ++d)
       if (d >= 0 && d < static_cast<int64_t>(n.Stack.size())) Near.push_back(n.Stack[static_cast<std::size_t>(d)]);
   }
 
   void rollBack() {
     std::size_t k = 0;
-    for (int64_t d = Depth - 1; d <= Depth; ++d)
+    for (int64_t d = Depth - 1; d <= Depth + 1; ++d)
       if (d >= 0 && d < static_cast<int64_t>(Nesting.Stack.size()))
         Nesting.Stack[static_cast<std::size_t>(d)] = std::move(Near[k++]);
     Nesting.Count = Count;
@@ -192,13 +194,17 @@ struct StatementMark {
 
 // Compiles in a trial over the marks taken: the first error's code, 0 when
 // there was none. The caller rolls the marks back.
+// The readings of a first error 172 go to `readings`.
 template <typename Compile>
-int64_t firstErrorOfTrial(Compile compile) {
+int64_t firstErrorOfTrial(Compile compile, Text* readings = nullptr) {
   bas_TrialDepth += 1;
   const bool wholeName = std::exchange(bas_TrialWholeName, false);
   const int64_t outer = std::exchange(bas_TrialFirstError, 0);
+  Text outerReadings = std::exchange(bas_TrialFirstReadings, Text());
   compile();
   const int64_t first = std::exchange(bas_TrialFirstError, outer);
+  Text own = std::exchange(bas_TrialFirstReadings, std::move(outerReadings));
+  if (readings != nullptr) *readings = first == bas_ErrTwoReadings ? std::move(own) : Text();
   bas_TrialWholeName = wholeName;
   bas_TrialDepth -= 1;
   return first;
@@ -207,14 +213,22 @@ int64_t firstErrorOfTrial(Compile compile) {
 }  // namespace
 
 bool bas_StatementCompiles(Text statement, const std::function<void()>& compile) {
+  return bas_TryStatement(std::move(statement), compile).Compiled;
+}
+
+bas_TrialOutcome bas_TryStatement(Text statement, const std::function<void()>& compile) {
   StatementMark statementMark;
   Mark mark(std::move(statement));
   bas_ScanPos = 0;
-  // A reading that is itself refused for reading two ways compiles, twice.
-  const int64_t first = firstErrorOfTrial(compile);
+  // A reading that is itself refused for reading two ways compiles, twice;
+  // its 172 is kept for the place being decided to see whether it is its
+  // own.
+  bas_TrialOutcome outcome;
+  const int64_t first = firstErrorOfTrial(compile, &outcome.Refusal);
   mark.rollBack();
   statementMark.rollBack();
-  return first == 0 || first == bas_ErrTwoReadings;
+  outcome.Compiled = first == 0 || first == bas_ErrTwoReadings;
+  return outcome;
 }
 
 bool bas_CompiledOrUndone(const std::function<void()>& compile) {

@@ -34,6 +34,13 @@ inline constexpr int64_t bas_MaxTrialDepth = 3;
 // bas_ScanText, in a trial: true where it compiled without an error, or
 // where its first error was that it reads two ways (it compiles then too).
 bool bas_StatementCompiles(Text statement, const std::function<void()>& compile);
+// The same, with the readings that such a first error 172 named (empty
+// where it compiled without one or did not compile).
+struct bas_TrialOutcome {
+  bool Compiled = false;
+  Text Refusal;
+};
+bas_TrialOutcome bas_TryStatement(Text statement, const std::function<void()>& compile);
 // Compiles with `compile` as the compiler does, in place; where that
 // reported an error, everything it did and reported is taken back and the
 // answer is false. (Where the first reading of a statement usually

@@ -241,7 +241,6 @@ inline constexpr std::string_view comma = ",";
 inline constexpr std::string_view plus = "+";
 inline constexpr std::string_view lparen = "(";
 inline constexpr std::string_view rparen = ")";
-inline constexpr std::string_view JMPhexF100 = "JMP$F100";
 
 // --- blank runs: field separator and report columns ---
 inline constexpr std::string_view Blanks2 = "  ";

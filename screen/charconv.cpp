@@ -80,6 +80,12 @@ const Replacement* findReplacement(char32_t u) {
 
 }  // namespace
 
+bool t_CodeShowsLatin1(int64_t code) {
+  if (code < 160 || code > 255) return false;
+  return std::none_of(kReplacements.begin(), kReplacements.end() - 1,
+                      [&](const Replacement& r) { return r.text == nullptr && static_cast<int64_t>(r.code) == code; });
+}
+
 std::pair<std::string, bool> t_ConvertUniCode(const std::string& text) {
   std::string out;
   bool missing = false;

@@ -28,6 +28,10 @@ std::pair<std::string, bool> t_ConvertUniCode(const std::string& text);
 // glyphs replaced by look-alikes and 164 by the euro sign.
 std::string t_ConvertScreenText(const std::string& text);
 
+// Screen code 160-255 shows the Latin-1 character of its number (163 £),
+// not one of the font's own glyphs beyond Latin-1 (164 €, 191 …, 180 ’).
+bool t_CodeShowsLatin1(int64_t code);
+
 // The scalars of a UTF-8 string (an invalid byte reads as U+FFFD); one
 // scalar is written back with utf8append of the tool library.
 std::u32string t_Utf8Scalars(const std::string& text);

@@ -97,8 +97,154 @@ EQU KEEP.MAX,255            ; longest string
 
 
 ; ============================================================================
-; Program end and debugging
+; Program start, end and debugging
 ; ============================================================================
+
+; RT.STACKINIT: lays the processor stack, the frames and the evaluation
+; stack out in the free memory above the program (the memory map) and
+; moves the ROM's page-1 stack, return addresses and all, to the top of the
+; processor stack: byte $01xx to RT.SPPAGE + xx, so that SP keeps its low
+; byte. The compiler makes it the program's first call, so that no return
+; address is ever pushed in page 1, where the 129th would wrap onto the
+; first; the routines that use the stacks take them as laid out. The
+; main program's return address (the one above this call's, which the run
+; pushed) becomes EXITTOSHELL's: a RETURN with no GOSUB open ends the
+; program as its END does (a COMMAND's END reaches EXITTOSHELL too). Does
+; nothing once done (ESP not 0), so a jump back to the first line costs
+; no more than the call. Ends the run through
+; RT.NOROOM when less than RT.MINFREE bytes are free. Keeps A, X, Y; B and
+; C are clobbered. Uses RT.P, RT.Q, RT.T.
+; It stands above EXITTOSHELL, which its jump switches on: a program whose
+; own end the optimizer dropped as never reached still has it.
+MDL RT.STACKINIT
+LBL RT.STACKINIT
+PHA
+LDA ESP+1
+BEQ RT.STACKINIT.LAYOUT
+PLA
+RTS
+LBL RT.STACKINIT.LAYOUT
+PHX
+PHY
+LDA #<RT.END                    ; RT.P := the higher of RT.END and ENDOFVAR
+STA RT.P
+LDA #>RT.END
+STA RT.P+1
+LDA #<ENDOFVAR
+CMP RT.P
+LDA #>ENDOFVAR
+SBC RT.P+1
+BCC RT.STACKINIT.FREE
+LDA #<ENDOFVAR
+STA RT.P
+LDA #>ENDOFVAR
+STA RT.P+1
+LBL RT.STACKINIT.FREE
+SEC                             ; RT.Q := F, the free bytes below the ROM
+LDA #<RT.MEMTOP
+SBC RT.P
+STA RT.Q
+LDA #>RT.MEMTOP
+SBC RT.P+1
+STA RT.Q+1
+BCC RT.STACKINIT.FULL
+LDA RT.Q
+CMP #<RT.MINFREE
+LDA RT.Q+1
+SBC #>RT.MINFREE
+BCS RT.STACKINIT.ROOM
+LBL RT.STACKINIT.FULL
+JMP RT.NOROOM
+LBL RT.STACKINIT.ROOM
+LSR RT.Q+1                      ; RT.Q := F/4, RT.T := F/8
+ROR RT.Q
+LSR RT.Q+1
+ROR RT.Q
+LDA RT.Q+1
+LSR
+STA RT.T+1
+LDA RT.Q
+ROR
+STA RT.T
+SEC                             ; FP := the frames' top, the processor stack's floor
+LDA #<RT.MEMTOP
+SBC RT.Q
+STA FP
+LDA #>RT.MEMTOP
+SBC RT.Q+1
+STA FP+1
+CLC
+LDA FP
+ADC #<RT.SPRESERVE
+STA RT.SPLIMIT
+LDA FP+1
+ADC #>RT.SPRESERVE
+STA RT.SPLIMIT+1
+LDA RT.T                        ; RT.Q := 3F/8, the frames' size
+ASL
+STA RT.Q
+LDA RT.T+1
+ROL
+STA RT.Q+1
+CLC
+LDA RT.Q
+ADC RT.T
+STA RT.Q
+LDA RT.Q+1
+ADC RT.T+1
+STA RT.Q+1
+SEC                             ; ESP := the frames' floor, the evaluation stack's top
+LDA FP
+SBC RT.Q
+STA ESP
+LDA FP+1
+SBC RT.Q+1
+STA ESP+1
+CLC
+LDA ESP
+ADC #2
+STA RT.FRLIMIT
+LDA ESP+1
+ADC #0
+STA RT.FRLIMIT+1
+CLC
+LDA RT.P
+ADC #<RT.ESRESERVE
+STA RT.ESLIMIT
+LDA RT.P+1
+ADC #>RT.ESRESERVE
+STA RT.ESLIMIT+1
+TSX                             ; the page-1 bytes X+1 to $FF are in use
+LBL RT.STACKINIT.MOVE
+CPX #$FF
+BEQ RT.STACKINIT.MOVED
+INX
+LDA $0100,X
+STA RT.SPPAGE,X
+BRA RT.STACKINIT.MOVE
+LBL RT.STACKINIT.MOVED
+TSX                             ; above Y, X, A and this call's return
+CPX #$F9                        ; address: the main program's, where the
+BCS RT.STACKINIT.TOP            ; run called it; it returns to the end, so
+LDA #<RT.STACKINIT.END-1        ; that a RETURN with no GOSUB open ends the
+STA RT.SPPAGE+6,X               ; program as its END does (RTS adds 1)
+LDA #>RT.STACKINIT.END-1
+STA RT.SPPAGE+7,X
+LBL RT.STACKINIT.TOP
+STX RT.T
+LDA #>RT.SPPAGE
+STA RT.T+1
+STZ RT.T+2
+STZ RT.T+3
+LDA.L RT.T                      ; C:B:A := the moved stack pointer
+TCS
+PLY
+PLX
+PLA
+RTS
+LBL RT.STACKINIT.END            ; where the main program returns to
+JMP EXITTOSHELL
+MDE
 
 ; EXITTOSHELL: the end of a program (EXITPROGRAM and the main END). On a
 ; line of its own it prints the prompt below, waits for a key and ends the
@@ -7414,138 +7560,6 @@ MDE
 ; ============================================================================
 ; The three stacks
 ; ============================================================================
-
-; RT.STACKINIT: lays the processor stack, the frames and the evaluation
-; stack out in the free memory above the program (the memory map) and
-; moves the ROM's page-1 stack, return addresses and all, to the top of the
-; processor stack: byte $01xx to RT.SPPAGE + xx, so that SP keeps its low
-; byte. The compiler makes it the program's first call, so that no return
-; address is ever pushed in page 1, where the 129th would wrap onto the
-; first; the routines that use the stacks take them as laid out. Does
-; nothing once done (ESP not 0), so a jump back to the first line costs
-; no more than the call. Ends the run through
-; RT.NOROOM when less than RT.MINFREE bytes are free. Keeps A, X, Y; B and
-; C are clobbered. Uses RT.P, RT.Q, RT.T.
-MDL RT.STACKINIT
-LBL RT.STACKINIT
-PHA
-LDA ESP+1
-BEQ RT.STACKINIT.LAYOUT
-PLA
-RTS
-LBL RT.STACKINIT.LAYOUT
-PHX
-PHY
-LDA #<RT.END                    ; RT.P := the higher of RT.END and ENDOFVAR
-STA RT.P
-LDA #>RT.END
-STA RT.P+1
-LDA #<ENDOFVAR
-CMP RT.P
-LDA #>ENDOFVAR
-SBC RT.P+1
-BCC RT.STACKINIT.FREE
-LDA #<ENDOFVAR
-STA RT.P
-LDA #>ENDOFVAR
-STA RT.P+1
-LBL RT.STACKINIT.FREE
-SEC                             ; RT.Q := F, the free bytes below the ROM
-LDA #<RT.MEMTOP
-SBC RT.P
-STA RT.Q
-LDA #>RT.MEMTOP
-SBC RT.P+1
-STA RT.Q+1
-BCC RT.STACKINIT.FULL
-LDA RT.Q
-CMP #<RT.MINFREE
-LDA RT.Q+1
-SBC #>RT.MINFREE
-BCS RT.STACKINIT.ROOM
-LBL RT.STACKINIT.FULL
-JMP RT.NOROOM
-LBL RT.STACKINIT.ROOM
-LSR RT.Q+1                      ; RT.Q := F/4, RT.T := F/8
-ROR RT.Q
-LSR RT.Q+1
-ROR RT.Q
-LDA RT.Q+1
-LSR
-STA RT.T+1
-LDA RT.Q
-ROR
-STA RT.T
-SEC                             ; FP := the frames' top, the processor stack's floor
-LDA #<RT.MEMTOP
-SBC RT.Q
-STA FP
-LDA #>RT.MEMTOP
-SBC RT.Q+1
-STA FP+1
-CLC
-LDA FP
-ADC #<RT.SPRESERVE
-STA RT.SPLIMIT
-LDA FP+1
-ADC #>RT.SPRESERVE
-STA RT.SPLIMIT+1
-LDA RT.T                        ; RT.Q := 3F/8, the frames' size
-ASL
-STA RT.Q
-LDA RT.T+1
-ROL
-STA RT.Q+1
-CLC
-LDA RT.Q
-ADC RT.T
-STA RT.Q
-LDA RT.Q+1
-ADC RT.T+1
-STA RT.Q+1
-SEC                             ; ESP := the frames' floor, the evaluation stack's top
-LDA FP
-SBC RT.Q
-STA ESP
-LDA FP+1
-SBC RT.Q+1
-STA ESP+1
-CLC
-LDA ESP
-ADC #2
-STA RT.FRLIMIT
-LDA ESP+1
-ADC #0
-STA RT.FRLIMIT+1
-CLC
-LDA RT.P
-ADC #<RT.ESRESERVE
-STA RT.ESLIMIT
-LDA RT.P+1
-ADC #>RT.ESRESERVE
-STA RT.ESLIMIT+1
-TSX                             ; the page-1 bytes X+1 to $FF are in use
-LBL RT.STACKINIT.MOVE
-CPX #$FF
-BEQ RT.STACKINIT.MOVED
-INX
-LDA $0100,X
-STA RT.SPPAGE,X
-BRA RT.STACKINIT.MOVE
-LBL RT.STACKINIT.MOVED
-TSX
-STX RT.T
-LDA #>RT.SPPAGE
-STA RT.T+1
-STZ RT.T+2
-STZ RT.T+3
-LDA.L RT.T                      ; C:B:A := the moved stack pointer
-TCS
-PLY
-PLX
-PLA
-RTS
-MDE
 
 ; RT.OVERFLOW: ends the run when a stack is full: "*** Stack Overflow" on a
 ; line of its own, then the end of EXITTOSHELL. Prints through the BIOS

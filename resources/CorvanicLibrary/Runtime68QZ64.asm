@@ -44,23 +44,32 @@
 
 ; RT.START: called by the program's first instruction (the symbol file).
 ; Clears the screen (the run leaves the ROM's own clearing out), plants the
-; ends that the generated code jumps to: JMP.X EXITTOSHELL at
-; RT.COMMANDEND (a COMMAND program's end) and at RT.EXITCOMMAND
-; (EXITCOMMAND), and points the division-by-zero vector at RT.DIVZERO.
+; end that the generated code jumps to: JMP.X EXITTOSHELL at
+; RT.COMMANDEND (a COMMAND program's END and EXITCOMMAND), and points the
+; division-by-zero vector at RT.DIVZERO.
+; The main program's return address (the one above this call's, which the
+; run pushed) becomes EXITTOSHELL: a RETURN with no GOSUB open ends the
+; program as its END does (a COMMAND's END reaches EXITTOSHELL through
+; RT.COMMANDEND).
 ; When the variables or the arrays reach past main memory, less the data
 ; stack's reserve (RT.DATATOP - RT.RDRESERVE), the run ends at once with
 ; "*** Feld reicht ueber den Speicher hinaus": nothing of the program runs.
-; Clobbers R0, R1. Memory: the 10 bytes at each end, the vector.
+; Clobbers R0, R1. Memory: the 10 bytes of the end, the vector, the
+; main program's return address.
 MDL RT.START
 MOVE.X #12,R0                   ; form feed: blank screen, cursor home
 JSR (RT.OUTVEC)
 MOVE.W #$C0DE,RT.COMMANDEND     ; JMP.X with a 64-bit address
-MOVE.W #$C0DE,RT.EXITCOMMAND
 LEA EXITTOSHELL,R0
 MOVE.X R0,RT.COMMANDEND+2
-MOVE.X R0,RT.EXITCOMMAND+2
 LEA RT.DIVZERO,R0
 MOVE.X R0,RT.DIVZEROVECTOR
+MOVE.X SP,R1                    ; a return address above this call's: the
+CMP.X #RT.SPTOP-15,R1           ; main program's
+BCC RT.START.SIZES
+LEA EXITTOSHELL,R0
+MOVE.X R0,8(SP)
+LBL RT.START.SIZES
 LEA ENDOFARRAY,R0
 CMP.X #RT.DATATOP-RT.RDRESERVE+1,R0
 BCC RT.START.TOOBIG
@@ -108,8 +117,7 @@ BCH "*** Stack Overflow"
 DCB 0
 MDE
 
-; EXITTOSHELL: the end of a program (also reached through RT.COMMANDEND and
-; RT.EXITCOMMAND). A line of its own asks for a key; when one is pressed
+; EXITTOSHELL: the end of a program (also reached through RT.COMMANDEND). A line of its own asks for a key; when one is pressed
 ; the core stops, which ends the run. Never returns.
 MDL EXITTOSHELL
 JSR RT.NEWLINE

@@ -63,7 +63,7 @@ TEST_F(BasicErrors, TwoErrorsOfOneLineStackBelowEachOther) {
 }
 
 TEST_F(BasicErrors, CodesOutsideTheTableHaveAnEmptyMessage) {
-  for (int64_t code : {99, 179, 199, 200, -1}) {
+  for (int64_t code : {99, 180, 199, 200, -1}) {
     bas_Error(code);
     EXPECT_EQ(bas_SourceLines.Done[bas_SourceLines.Done.size() - 4],
               Text("*** Fehler " + std::to_string(code) + " - "));

@@ -119,8 +119,8 @@ TEST_F(Run68, RegisterVariablesSurviveRuntimeCalls) {
   EXPECT_EQ(r.Lines, std::vector<std::string>{"ABCDD 1111 2222 3333 4444"}) << r.Assembly;
 }
 
-// A COMMAND program's end jumps to $1000 and EXITCOMMAND to $F100: both end
-// the run with the prompt as EXITTOSHELL does.
+// A COMMAND program's end and EXITCOMMAND jump to $1000: both end the run
+// with the prompt as EXITTOSHELL does.
 TEST_F(Run68, CommandEndsAndExitCommandEndTheRunCleanly) {
   const BasicRun end = ran({"COMMAND C", "BEGIN", "PRINT 1", "END"});
   EXPECT_EQ(end.Lines, std::vector<std::string>{"1"});

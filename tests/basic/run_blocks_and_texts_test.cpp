@@ -20,7 +20,7 @@ std::string esc(const char* hex4) { return "\x1B" + std::string(hex4) + "\x1D"; 
 
 const std::string kDash = "\u2013";       // –, AltGr+- (the key gives programs 154)
 const std::string kLowQuote = "\u201E";   // „, AltGr+V (no code for programs)
-const std::string kHighQuote = "\u201C";  // “ (163)
+const std::string kHighQuote = "\u201C";  // “ (the key's 163 shows £: no code for programs)
 const std::string kSingle = "\u2018";     // ‘ (180)
 const std::string kEuro = "\u20AC";       // € (164)
 
@@ -65,8 +65,10 @@ const std::vector<Row>& table() {
        {"PROGRAM P", "PROCEDURE ZEIGE(S:STRING(256))", "BEGIN", "PRINT S", "END", "BEGIN", "ZEIGE \"AB\"", "END"}, {},
        164, "STRING(256): a STRING holds at most 255 characters"},
       {"DashInALiteral", {"PROGRAM P", "BEGIN", "PRINT \"K\u00F6ln" + kDash + "Bonn\"", "END"}, {"K\u00F6ln\u009ABonn"}},
-      {"QuotesWithCodes", {"PROGRAM P", "BEGIN", "PRINT \"" + kHighQuote + "Hallo" + kSingle + "\"", "END"},
-       {"\u00A3Hallo\u00B4"}},
+      {"QuotesWithCodes", {"PROGRAM P", "BEGIN", "PRINT \"" + kSingle + "Hallo" + kSingle + "\"", "END"},
+       {"\u00B4Hallo\u00B4"}},
+      {"HighQuoteShowsAnotherCharacter", {"PROGRAM P", "BEGIN", "PRINT \"" + kHighQuote + "Hallo\"", "END"}, {},
+       177, esc("201C") + " (U+201C)"},
       {"EuroInALiteral", {"PROGRAM P", "BEGIN", "PRINT \"5 " + kEuro + "\"", "END"}, {"5 \u00A4"}},
       {"DashInData",
        {"PROGRAM P", "DATA STRING \"K\u00F6ln" + kDash + "Bonn\",Rhein" + kDash + "Main", "BEGIN", "PRINT READSTRING",

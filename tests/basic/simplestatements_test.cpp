@@ -105,7 +105,7 @@ TEST_F(SimpleStatementsTest, ReturnReleasesTheFrameAndReportsTheBlock) {
   EXPECT_NE(out_.text().find("RETURN: bas_BlockKind = 3"), std::string::npos);
   fresh(3);
   line("COMMAND C");
-  EXPECT_EQ(line("EXITCOMMAND"), Lines{"JMP$F100"});
+  EXPECT_EQ(line("EXITCOMMAND"), Lines{"JMP$1000"});
   fresh(2);
   line("COMMAND C");
   EXPECT_EQ(line("EXITCOMMAND"), (Lines{"JSREXITTOSHELL", "JMP$1000"}));

@@ -178,7 +178,7 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   bas_OptList = 0;
   bas_Target = 3;
   bas_ReportWidth = 80;
-  bas_ErrorMessages[79] = Text("left over");
+  bas_ErrorMessages[80] = Text("left over");
   bas_StringConstants = {Text("S")};
   bas_Reset();
   EXPECT_EQ(bas_OptOptimize, 1);
@@ -201,7 +201,8 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   EXPECT_EQ(bas_ErrorMessages[77], Text("Character has no code in the program's character set"));
   EXPECT_EQ(bas_ErrorMessages[78], Text("GOSUB target lies in a PROCEDURE or FUNCTION with local variables, parameters "
                                          "or REGISTER variables: RETURN there ends the routine"));
-  EXPECT_TRUE(bas_ErrorMessages[79].empty());  // back to its start value too
+  EXPECT_EQ(bas_ErrorMessages[79], Text("CASE branch after OTHERWISE"));
+  EXPECT_TRUE(bas_ErrorMessages[80].empty());  // back to its start value too
   EXPECT_EQ(bas_ErrorMessages.size(), 100u);
   EXPECT_EQ(bas_StringConstants.size(), 1u);  // the optimizer's own reset clears it
 }
@@ -280,6 +281,8 @@ TEST(BasicState, AStatementTrialLeavesEveryGlobalAsItFoundIt) {
       {"GOTOWEITER", bas_CompileSimpleStatement},    {"GOSUBNIRGENDS", bas_CompileSimpleStatement},
       {"PRINTX;\"A\";UNBEKANNT", bas_CompileSimpleStatement}, {"NEXT", bas_CompileSimpleStatement},
       {"INLINELBLHIER", bas_CompileSimpleStatement}, {"X=N+", bas_CompileSimpleStatement},
+      {"DATABYTE1,2,3", bas_CompileDATA},            {"DATASTRING\"A\",B", bas_CompileDATA},
+      {"CASEOF", bas_CompileCASEOF},
   };
   for (const int64_t target : {bas_Target65VU24, bas_Target68QZ64}) {
     bas_SetStandardOptions(target);

@@ -85,6 +85,15 @@ TEST(ConvertScreenText, GraphicGlyphsBecomeLookAlikes) {
   EXPECT_EQ(t_ConvertScreenText(codes({140, 140, 140})), "---");
 }
 
+// The codes 160-255 where the font draws a glyph beyond Latin-1 (the euro
+// sign, the ellipsis, the right quote, ∈, ≠) show no Latin-1 character;
+// the others (163 £) do; no code outside 160-255 does.
+TEST(CodeShowsLatin1, OnlyWhereTheFontDrawsTheLatin1Character) {
+  for (const int64_t code : {163, 162, 165, 196, 250, 252}) EXPECT_TRUE(t_CodeShowsLatin1(code)) << code;
+  for (const int64_t code : {164, 191, 180, 161, 173, 255, 154, 65, 0, 256, -1})
+    EXPECT_FALSE(t_CodeShowsLatin1(code)) << code;
+}
+
 namespace tav {
 namespace {
 

@@ -11,6 +11,7 @@
 #include "basic/procedures.h"
 #include "basic/reference.h"
 #include "basic/reserved.h"
+#include "basic/results.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
 #include "basic/statements.h"
@@ -223,6 +224,7 @@ void refuseTwoReadings(const std::string& s, std::size_t run, std::string_view o
 bool compileWordStatement(const std::string& s) {
   if (startsWith(s, voc::INLINE)) {
     defineInlineName(std::string_view(s).substr(voc::INLINE.size()));
+    bas_MarkInline();
     bas_EmitLine(Text(s.substr(voc::INLINE.size())));
     return true;
   }

@@ -122,9 +122,9 @@ const std::vector<ResultRow>& resultRows() {
        {"[]S4S5"}},
       // A frameless function's result is shared by its recursive calls.
       {"FramelessRecursionShares",
-       program({{"INTEGER GN,D", "FUNCTION R(GN):INTEGER", "BEGIN", "RESULT GN", "IF GN>0", "D=R(GN-1)", "ENDIF",
+       program({{"INTEGER GN,D", "FUNCTION RUECK(GN):INTEGER", "BEGIN", "RESULT GN", "IF GN>0", "D=RUECK(GN-1)", "ENDIF",
                  "END"},
-                {"BEGIN", "PRINT R(3)"}}),
+                {"BEGIN", "PRINT RUECK(3)"}}),
        {"0"}},
   };
   return table;

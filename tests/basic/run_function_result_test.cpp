@@ -349,7 +349,7 @@ TEST_P(GeneratedFunctionResults, PrintWhatTheModelPrints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedFunctionResults,
-                         ::testing::Combine(::testing::Range(0, 12), ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEON"),
+                         ::testing::Combine(::testing::Range(0, 20), ::testing::Values("@OPTIMIZEOFF", "@OPTIMIZEON"),
                                             ::testing::Values(int64_t{2}, int64_t{3})),
                          [](const auto& info) {
                            return std::to_string(std::get<0>(info.param)) +

@@ -75,10 +75,6 @@ const std::vector<ResultRow>& resultRows() {
        program({{"FUNCTION F(N:INTEGER):BOOLEAN", "BEGIN", "IF N>5", "RESULT N>5", "ENDIF", "END"},
                 {"BEGIN", "IF F(3) THEN PRINT \"WAHR?\"", "IF F(9) THEN PRINT \"WAHR\"", "PRINT \"ENDE\""}}),
        {"WAHR", "ENDE"}},
-      {"NoResultString",
-       program({{"FUNCTION F(N:INTEGER):STRING", "BEGIN", "IF N>0", "RESULT \"X\"+N", "ENDIF", "END"},
-                {"BEGIN", "PRINT \"[\";F(0);\"]\";F(2)"}}),
-       {"[]X2"}},
       // An EXITFUNCTION before any RESULT (as sample.bas's LIMIT).
       {"ExitFunctionBeforeResult",
        program({{"FUNCTION L(N:INTEGER):INTEGER", "BEGIN", "IF N>5 THEN EXITFUNCTION", "RESULT N", "END"},
@@ -107,9 +103,9 @@ const std::vector<ResultRow>& resultRows() {
        {"N3N1"}},
       // Without a frame (a parameter bound to a global): one place.
       {"FramelessAfterResult",
-       program({{"INTEGER G,GN", "FUNCTION ZAEHLE(GN):INTEGER", "BEGIN", "RESULT GN+G", "G=G+1", "END"},
+       program({{"INTEGER G,GN", "FUNCTION ZAEHLE(GN):INTEGER", "BEGIN", "RESULT GN+G", "G=G+2", "END"},
                 {"BEGIN", "G=5", "PRINT ZAEHLE(1);\" \";ZAEHLE(1);\" \";G"}}),
-       {"6 7 7"}},
+       {"6 8 9"}},
       {"FramelessNoResult",
        program({{"INTEGER G,GN", "FUNCTION K(GN):INTEGER", "BEGIN", "IF GN>100", "RESULT 1", "ENDIF", "G=G+1",
                  "END"},

@@ -15,6 +15,7 @@
 #include "basic/linecompiler.h"
 #include "basic/optimizer/optimizer.h"
 #include "basic/report.h"
+#include "basic/results.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
 #include "basic/statements.h"
@@ -143,34 +144,12 @@ void compileSourceLine() {
     const int64_t listLevel = bas_ListLevel;
     bas_CompileLine(bas_NormalLine);
     if (bas_LineErrorCount == 0) bas_EndStatement();
+    bas_SettleResults();
     if (listLevel < 128 || bas_ListLevel < 128) done.pop_back();
   }
   // The line belonged to the innermost library open when it was taken.
   if (owner > 0) bas_UsesChain[owner - 1].Remaining -= 1;
   while (!bas_UsesChain.empty() && bas_UsesChain.back().Remaining <= 0) bas_UsesChain.pop_back();
-}
-
-// A generated line in its compact form, as the optimizer reads it: without
-// the CRs around it, the blanks at its ends and the blanks that lay out its
-// operand (as trimtext and bas_CompactLine give it).
-void compactInto(std::string& to, std::string_view s) {
-  while (!s.empty() && s.front() == kCR) s.remove_prefix(1);
-  while (!s.empty() && s.back() == kCR) s.remove_suffix(1);
-  // Most lines begin with the label column of nine blanks.
-  if (s.size() > 9 && s.substr(0, 9) == std::string_view("         ", 9)) s.remove_prefix(9);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  const std::size_t k = s.size() >= 4 && s[3] == '.' ? 6 : 4;
-  if (s.size() < k) {
-    to.assign(s);
-    return;
-  }
-  std::size_t rest = k - 1;
-  while (rest < s.size() && s[rest] == ' ') ++rest;
-  const std::size_t n = (k - 1) + (s.size() - rest);
-  to.resize(n);
-  std::memcpy(to.data(), s.data(), k - 1);
-  std::memcpy(to.data() + (k - 1), s.data() + rest, s.size() - rest);
 }
 
 // The optimizer feed: every generated line back to its compact form. The
@@ -192,7 +171,7 @@ bas_LineStore optimizerPass() {
       bas_OptimizerAddInlineLine(lines.view(i));
       continue;
     }
-    compactInto(line, lines.view(i));
+    bas_CompactLaidOut(line, lines.view(i));
     if (line.starts_with(voc::BAS)) {
       if (line == "BASBEGIN" || line.starts_with("BASPROCEDURE") || line.starts_with("BASFUNCTION")) {
         bas_OptimizerInputListing = bas_ListingLine();

@@ -1,6 +1,7 @@
 // Corvanic's layout of generated lines and the end of a statement; see emit.h.
 #include "basic/emit.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "basic/errors.h"
@@ -88,6 +89,26 @@ Text bas_CompactLine(Text line) {
   const std::size_t k = s.size() >= 4 && s[3] == '.' ? 6 : 4;
   while (s.size() >= k && s[k - 1] == ' ') s.erase(k - 1, 1);
   return line;
+}
+
+void bas_CompactLaidOut(std::string& to, std::string_view s) {
+  while (!s.empty() && s.front() == '\r') s.remove_prefix(1);
+  while (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+  // Most lines begin with the label column of nine blanks.
+  if (s.size() > 9 && s.substr(0, 9) == std::string_view("         ", 9)) s.remove_prefix(9);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  const std::size_t k = s.size() >= 4 && s[3] == '.' ? 6 : 4;
+  if (s.size() < k) {
+    to.assign(s);
+    return;
+  }
+  std::size_t rest = k - 1;
+  while (rest < s.size() && s[rest] == ' ') ++rest;
+  const std::size_t n = (k - 1) + (s.size() - rest);
+  to.resize(n);
+  std::memcpy(to.data(), s.data(), k - 1);
+  std::memcpy(to.data() + (k - 1), s.data() + rest, s.size() - rest);
 }
 
 namespace {

@@ -37,6 +37,10 @@ Text bas_LayoutListingLine(const Text& listing);
 // The compact form of a laid-out line that was already stripped of CR bytes
 // and trimmed: the blanks after its mnemonic go.
 Text bas_CompactLine(Text line);
+// A generated line in its compact form, as the optimizer reads it: without
+// the CRs around it, the blanks at its ends and the blanks that lay out its
+// operand (as trimtext and bas_CompactLine give it).
+void bas_CompactLaidOut(std::string& to, std::string_view laidOut);
 
 // Appends a compact line to the statement being compiled.
 void bas_EmitLine(Text line);

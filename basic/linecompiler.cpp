@@ -21,6 +21,7 @@
 #include "basic/meta.h"
 #include "basic/procedures.h"
 #include "basic/reserved.h"
+#include "basic/results.h"
 #include "basic/scanner.h"
 #include "basic/statements.h"
 #include "basic/store.h"
@@ -138,6 +139,7 @@ void compileEnd() {
   if (bas_BlockKind == 3) {
     bas_BlockKind = 0;
     bas_CloseRoutineBlocks();
+    bas_EndResults();
     emitReturn();
     return;
   }
@@ -325,6 +327,7 @@ void compileResult() {
   }
   bas_EmitTypedPlain(bas_PopText(), bas_CurrentType);
   if (bas_CurrentType == bas_String) bas_EmitLine(Text(kJSRResultString));
+  bas_MarkResult();
 }
 
 // A line that the processor runs, not a label, an equate or data.

@@ -96,6 +96,12 @@ class bas_LineStore {
   std::size_t size() const { return ids_.size(); }
   bool empty() const { return ids_.size() == 0; }
   void clear();
+  // Drops the lines from index n on (n at most size()); the lines kept
+  // stay where they are.
+  void truncate(std::size_t n) {
+    for (std::size_t i = n; i < size(); ++i) bytes_ -= view(i).size();
+    ids_.truncate(n);
+  }
 
   // The line at index i (0-based, below size()), valid until the next push_back or clear.
   std::string_view view(std::size_t i) const { return kept(ids_[i]); }
@@ -139,6 +145,9 @@ class bas_LineStore {
       if ((count_ >> kBits) == chunks_.size()) chunks_.push_back(take((kMask + 1) * sizeof(T), chunks_.size()));
       chunk(count_ >> kBits)[count_ & kMask] = value;
       ++count_;
+    }
+    void truncate(std::size_t n) {
+      if (n < count_) count_ = n;
     }
     void swap(Chunked& other) noexcept {
       chunks_.swap(other.chunks_);

@@ -12,6 +12,7 @@
 #include "basic/errors.h"
 #include "basic/linecompiler.h"
 #include "basic/reserved.h"
+#include "basic/results.h"
 #include "basic/statements.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
@@ -423,6 +424,7 @@ void bas_CompileBEGIN() {
   }
   bas_Emit(std::string(voc::LBL) + bas_WrittenName(proc.Name.Elements));
 
+  int64_t frameBytes = -1;
   if (bas_FrameKind != 0) {
     for (int64_t p = params; p >= 1; --p) {
       const int64_t code = proc.ParamTypes[static_cast<std::size_t>(p)];
@@ -459,6 +461,7 @@ void bas_CompileBEGIN() {
         bas_Emit("JSRLINK.NEWFRAME");
         bas_Emit(std::string(voc::DCW) + std::to_string(frame));
       }
+      frameBytes = frame;
     } else {
       bas_FrameKind = 0;
     }
@@ -500,6 +503,7 @@ void bas_CompileBEGIN() {
   // and its evaluation stack grow as well.
   if (bas_OptCheckStack == 1) bas_Emit(std::string(voc::JSRCHECKSTACK));
   bas_BlockKind = 3;
+  bas_BeginResults(frameBytes);
 }
 
 bool bas_ReturnReleases() { return bas_FrameKind != 0 || bas_SavedRegisters > 0; }

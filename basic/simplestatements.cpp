@@ -11,6 +11,7 @@
 #include "basic/procedures.h"
 #include "basic/reference.h"
 #include "basic/reserved.h"
+#include "basic/results.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
 #include "basic/statements.h"

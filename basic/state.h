@@ -467,12 +467,23 @@ using bas_ListingSlotList = std::array<bas_ListingLine, bas_OptimizerSlots>;
   X(int64_t, bas_StringConstantCount, (0), reset)
 BAS_OPTIMIZER_STATE(TAV_STATE_DECLARE)
 
+// --- a FUNCTION's result (results.h) ----------------------------------------------
+#define BAS_RESULT_STATE(X) \
+  X(int64_t, bas_ResultStart, (-1), reset)  /* output line where the function body being compiled begins, -1 none */ \
+  X(int64_t, bas_ResultBody, (-1), reset)   /* output line behind its BEGIN's code, -1 until known */              \
+  X(int64_t, bas_ResultFrame, (-1), reset)  /* its frame's bytes, -1 without a frame */                             \
+  X(int64_t, bas_ResultProc, (-1), reset)   /* its procedure-table index */                                          \
+  X(bool, bas_ResultEnding, (false), reset) /* its END was compiled: its lines are settled after that line */
+BAS_RESULT_STATE(TAV_STATE_DECLARE)
+
+
 // The compiler's whole state but the optimizer's, the lists above in order.
 #define BAS_STATE(X)                                                                           \
   BAS_OPTION_STATE(X) BAS_TYPE_STATE(X) BAS_GLOBAL_STATE(X) BAS_LOCAL_STATE(X)                  \
   BAS_PROCEDURE_STATE(X) BAS_NESTING_STATE(X) BAS_JUMP_STATE(X) BAS_EXPRESSION_STATE(X)        \
   BAS_SCANNER_STATE(X)                                                                          \
-  BAS_SOURCE_STATE(X) BAS_LINE_STATE(X) BAS_USES_STATE(X) BAS_LAYOUT_STATE(X) BAS_ERROR_STATE(X)
+  BAS_SOURCE_STATE(X) BAS_LINE_STATE(X) BAS_USES_STATE(X) BAS_LAYOUT_STATE(X) BAS_ERROR_STATE(X) \
+  BAS_RESULT_STATE(X)
 
 
 // The compiler's start state, made from BAS_STATE: every global marked

@@ -88,7 +88,7 @@ BAS  PRIVATE INTEGER SEEN
 BAS  BEGIN
          LBL  LIMIT
          JSR  LINK.NEWFRAME
-         DCW  8
+         DCW  10
          JSR  PUSH.INTEGER
          JSR  POP.INTEGER
          STI  VAR+6
@@ -119,6 +119,8 @@ BAS  IF N>MAX THEN EXITFUNCTION
          JSR  POP.BYTE
          JSR  BOOL.BYTE
          BEQ  ELSE.1
+         JSR  LDLOC.INTEGER
+         DCW  8
          JMP  LINK.DISPOSE
          LBL  ELSE.1
 BAS  RESULT N

@@ -48,7 +48,7 @@ BAS  FUNCTION LIMIT(VAR V:INTEGER; MAX):INTEGER
 BAS  BEGIN
          LBL  LIMIT
          JSR  LINK.NEWFRAME
-         DCW  8
+         DCW  10
          STI  VAR+6
          JSR  POP.POINTER
          JSR  STLOC.POINTER
@@ -71,6 +71,8 @@ BAS  IF N>MAX THEN EXITFUNCTION
          BEQ  ELSE.1
          BCC  ELSE.1
          LBL  OPT.2
+         JSR  LDLOC.INTEGER
+         DCW  8
          JMP  LINK.DISPOSE
          LBL  ELSE.1
 BAS  RESULT N

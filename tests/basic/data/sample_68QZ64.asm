@@ -85,7 +85,7 @@ BAS  FUNCTION LIMIT(VAR V:INTEGER; MAX):INTEGER
 BAS  PRIVATE INTEGER SEEN
 BAS  BEGIN
          LBLLIMIT
-         LINK#24,RD,RC
+         LINK#26,RD,RC
          EXG.XRD,-8(RC)
          PUSHD.WR0
          POPD.WR0
@@ -96,6 +96,8 @@ BAS  BEGIN
          MOVE.XR2,16(RC)
          EXG.XRD,-8(RC)
          JSRCHECKSTACK
+         CLR.XR0
+         MOVE.WR0,24(RC)
 BAS  SEEN=SEEN+1
          MOVE.WVAR+35,R0
          PUSHD.WR0
@@ -121,6 +123,7 @@ BAS  IF N>MAX THEN EXITFUNCTION
          POPD.BR0
          JSRBOOL.BYTE
          BEQELSE.1
+         MOVE.W24(RC),R0
          UNLINKRD,RC
          RTS
          LBLELSE.1

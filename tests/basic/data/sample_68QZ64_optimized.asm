@@ -45,7 +45,7 @@ BAS  END
 BAS  FUNCTION LIMIT(VAR V:INTEGER; MAX):INTEGER
 BAS  BEGIN
          LBLLIMIT
-         LINK#24,RD,RC
+         LINK#26,RD,RC
          EXG.XRD,-8(RC)
          MOVE.WR0,VAR+6
          JSRPOP.POINTER
@@ -54,11 +54,14 @@ BAS  BEGIN
          MOVE.XR2,16(RC)
          EXG.XRD,-8(RC)
          JSRCHECKSTACK
+         CLR.XR0
+         MOVE.WR0,24(RC)
 BAS  SEEN=SEEN+1
          ADD.W#1,VAR+35
 BAS  IF N>MAX THEN EXITFUNCTION
          CMP.WVAR+6,VAR+2
          BLSELSE.1
+         MOVE.W24(RC),R0
          UNLINKRD,RC
          RTS
          LBLELSE.1

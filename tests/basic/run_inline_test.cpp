@@ -43,6 +43,14 @@ const std::vector<InlineRow>& table() {
        {"PROGRAM P", "INTEGER I,J", "BEGIN", "I=5", "INLINE MOVE.W VAR+0,R0", "INLINE CMP.W #7,R0",
         "INLINE MOVE.W R0,VAR+2", "PRINT I;\" \";J", "END"},
        {"5 5"}},
+      // A function's RESULT marks its place in the lines until the END
+      // settles them and takes the mark out: the INLINE lines behind it
+      // are still the ones left as written (R0 is the value RESULT left).
+      {"AddsToR0AfterItsStoreInAFunction", 3,
+       {"PROGRAM P", "INTEGER I,J,K", "INTEGER X", "FUNCTION F(N:INTEGER):INTEGER", "BEGIN", "RESULT N",
+        "INLINE MOVE.W R0,VAR+2", "INLINE ADD.W #1,R0", "INLINE MOVE.W R0,VAR+4", "END",
+        "BEGIN", "I=5", "X=F(3)", "PRINT I;\" \";J;\" \";K", "END"},
+       {"5 3 4"}},
   };
   return rows;
 }

@@ -45,8 +45,9 @@ void setError(int64_t number) { cpu65_SetDPByte(kError, number); }
 // The argument text: A bytes at the address in $5E/$5F.
 int64_t argumentAddress() { return dpWord(0x5E); }
 
-// Text for the buffer: characters up to 255 as bytes, others as 127.
-std::string bufferBytes(const std::string& text) { return stringtotext(text, false).Elements; }
+// Text for the buffer as a program reads names: composed, each character's
+// low byte (the file services' one rule).
+std::string bufferBytes(const std::string& text) { return vm_ProgramBytes(text); }
 
 std::string bufferString() {
   std::string bytes;
@@ -327,7 +328,9 @@ void renameFile() {
   if (!old.empty()) {
     old = insidePath("cpu65_COP_45", old);
   } else {
-    old = texttostring(Text(bufferBytes(openDialog("Datei umbenennen", ""))));
+    // The host's own name, as the other dialogs give it: a decomposed name
+    // would not survive a trip through a program's bytes.
+    old = openDialog("Datei umbenennen", "");
   }
   if (old.empty() || testpath(old) != 1) {
     setError(6);

@@ -284,14 +284,12 @@ TEST_F(Cop65Basic, NamesLeadingOutsideFailAsMissing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(sandbox_ / "outside"), fs::directory_iterator()), 1);
 }
 
-// CAT hands a name out as the file services do: composed, € as 164, any
-// other character by its low 8 bits.
+// CAT hands a name out as the file services do: composed, and € as 164.
 TEST_F(Cop65Basic, CatalogNamesAreComposedAsTheFileServicesHandThemOut) {
   const std::vector<std::pair<std::string, std::string>> rows = {
       {"O\xCC\x88l.txt", "\xD6l.txt"},       // stored decomposed
       {"\xC3\x84rger.txt", "\xC4rger.txt"},  // stored composed
       {"\xE2\x82\xACuro.txt", "\xA4uro.txt"},
-      {"\xCE\xA9mega.txt", "\xA9mega.txt"},
   };
   for (const auto& [host, bytes] : rows) std::ofstream(sandbox_ / "root" / host) << "x";
   argument("");

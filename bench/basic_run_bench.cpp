@@ -4,6 +4,14 @@
 // stack check). Each iteration is one whole run (memory
 // cleared, ROM loaded, program to its end); the counter "instructions" is
 // the runner's count of the run.
+//
+// What a FUNCTION's RESULT costs, with the optimizer on: 10,000 calls of a
+// function with a frame whose RESULT is its last statement (Tail: the value
+// goes back in the accumulator as it always did), is followed by a
+// statement (After: it is stored into the function's place and read back at
+// its END) or follows that statement (Before: the same work with the RESULT
+// last, so After - Before is what the place costs). "per_call" divides the
+// instructions by the calls.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -57,7 +65,7 @@ std::string programObject(const std::string& name, const std::vector<std::string
 }
 
 void runProgram(benchmark::State& state, const std::string& name, const std::vector<std::string>& lines,
-                int64_t target) {
+                int64_t target, int calls = 0) {
   const std::string object = programObject(name, lines, target);
   if (object.empty()) {
     state.SkipWithError("the program does not compile or assemble");
@@ -75,7 +83,22 @@ void runProgram(benchmark::State& state, const std::string& name, const std::vec
     count = runInstructions(out.text());
   }
   state.counters["instructions"] = count;
+  if (calls > 0) state.counters["per_call"] = count / calls;
 }
+
+constexpr int kCalls = 10000;
+
+std::vector<std::string> resultProgram(const std::vector<std::string>& body) {
+  std::vector<std::string> lines = {"PROGRAM RESULTS", "INTEGER G,I,S", "FUNCTION F(N:INTEGER):INTEGER", "BEGIN"};
+  lines.insert(lines.end(), body.begin(), body.end());
+  lines.insert(lines.end(), {"END", "BEGIN", "FOR I=1 TO " + std::to_string(kCalls), "S=F(I)", "NEXT", "PRINT S;G",
+                             "END"});
+  return lines;
+}
+
+const std::vector<std::string> kTail = resultProgram({"RESULT N*2"});
+const std::vector<std::string> kAfter = resultProgram({"RESULT N*2", "G=G+1"});
+const std::vector<std::string> kBefore = resultProgram({"G=G+1", "RESULT N*2"});
 
 void BM_BasicSieve65(benchmark::State& state) { runProgram(state, "bench_sieve", kSieve, 2); }
 BENCHMARK(BM_BasicSieve65)->Unit(benchmark::kMillisecond);
@@ -94,6 +117,20 @@ BENCHMARK(BM_BasicFactorial68)->Unit(benchmark::kMillisecond);
 
 void BM_BasicGosub68(benchmark::State& state) { runProgram(state, "bench_gosub68", kGosub, 3); }
 BENCHMARK(BM_BasicGosub68)->Unit(benchmark::kMillisecond);
+
+void BM_ResultTail65(benchmark::State& state) { runProgram(state, "bench_result_tail", kTail, 2, kCalls); }
+BENCHMARK(BM_ResultTail65)->Unit(benchmark::kMillisecond);
+void BM_ResultAfter65(benchmark::State& state) { runProgram(state, "bench_result_after", kAfter, 2, kCalls); }
+BENCHMARK(BM_ResultAfter65)->Unit(benchmark::kMillisecond);
+void BM_ResultBefore65(benchmark::State& state) { runProgram(state, "bench_result_before", kBefore, 2, kCalls); }
+BENCHMARK(BM_ResultBefore65)->Unit(benchmark::kMillisecond);
+
+void BM_ResultTail68(benchmark::State& state) { runProgram(state, "bench_result_tail68", kTail, 3, kCalls); }
+BENCHMARK(BM_ResultTail68)->Unit(benchmark::kMillisecond);
+void BM_ResultAfter68(benchmark::State& state) { runProgram(state, "bench_result_after68", kAfter, 3, kCalls); }
+BENCHMARK(BM_ResultAfter68)->Unit(benchmark::kMillisecond);
+void BM_ResultBefore68(benchmark::State& state) { runProgram(state, "bench_result_before68", kBefore, 3, kCalls); }
+BENCHMARK(BM_ResultBefore68)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tav

@@ -1,8 +1,10 @@
 // Corvanic's report sections; see report.h.
 #include "basic/report.h"
 
+#include <array>
 #include <string_view>
 
+#include "basic/characters.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
 #include "tools/numbers.h"
@@ -18,6 +20,35 @@ constexpr char kCR = '\r';
 void add(Text& r, std::string_view s) { r.Elements.append(s); }
 void add(Text& r, const Text& t) { r.Elements.append(t.Elements); }
 void cr(Text& r, int n = 1) { r.Elements.append(static_cast<std::size_t>(n), kCR); }
+
+// Source text as the document shows it: a code that stands for a character
+// beyond Latin-1 (164 €, 154 –) goes in as that character's escape, so the
+// printer shows it and not the Latin-1 character of its number; 163 stays
+// £, since a typed “ is an escape in the text. The generated lines keep
+// their bytes.
+void addSource(Text& r, std::string_view s) {
+  static const std::array<std::string, 256> typed = [] {
+    std::array<std::string, 256> escapes;
+    for (int code = 128; code < 256; ++code) {
+      if (const char32_t c = bas_CodeCharacter(code); c != 0) {
+        std::string character;
+        utf8append(character, c);
+        escapes[static_cast<std::size_t>(code)] = stringtotext(character, true).Elements;
+      }
+    }
+    return escapes;
+  }();
+  std::string& out = r.Elements;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const std::string& escape = typed[static_cast<uint8_t>(s[i])];
+    if (escape.empty()) continue;
+    out.append(s, run, i - run);
+    out += escape;
+    run = i + 1;
+  }
+  out.append(s, run);
+}
 
 void title(Text& r, std::string_view text) {
   add(r, padcentertext(Text(text), bas_ReportWidth, '-'));
@@ -121,7 +152,7 @@ void bas_ReportSource(Text& report, const Text& source) {
   cr(report);
   std::string_view s = source.Elements;
   while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-  add(report, s);
+  addSource(report, s);
   cr(report, 2);
   // The listing ends with its last real line.
   bas_TextList& pending = bas_SourceLines.Pending;
@@ -139,7 +170,7 @@ void bas_ReportListing(Text& report) {
   auto line = [&](const Text& t) {
     if (!first) cr(report);
     first = false;
-    add(report, t);
+    addSource(report, t.Elements);
   };
   for (const Text& t : bas_SourceLines.Done) line(t);
   for (auto it = bas_SourceLines.Pending.rbegin(); it != bas_SourceLines.Pending.rend(); ++it) line(*it);

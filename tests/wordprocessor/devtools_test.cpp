@@ -465,6 +465,27 @@ TEST_F(Compile, ACompileErrorStopsAfterTheCompilation) {
   expectDocument("PROGRAM T");
 }
 
+// A source's codes show in the printer's source and listing as the document
+// shows them: 164 the euro sign, 154 the en dash a key gives that code, 163
+// the pound sign (a typed “ is an escape, listed as “ though refused).
+TEST_F(Compile, ThePrintersSourceAndListingShowTheDocumentsCharacters) {
+  setLines({"PROGRAM T", "BEGIN", "PRINT \"5 \xA4 \x9A \xA3\"", "PRINT \"\x1B" "201C\x1D\"", "END"});
+  TavoliaFileName = "x.bas";
+  auto running = compileAnswering("n");
+  finish(running);
+  EXPECT_EQ(bas_ErrorCount, 1);
+  const std::string printer = p_GetPrinter();
+  const std::size_t listing = printer.find(" Corvanic Listing ");
+  const std::size_t symbols = printer.find(" Corvanic Symbole ");
+  ASSERT_LT(listing, symbols) << printer;
+  const std::string source = printer.substr(0, listing), listed = printer.substr(listing, symbols - listing);
+  for (const std::string& shown : {source, listed}) {
+    EXPECT_NE(shown.find("PRINT \"5 \u20ac \u2013 \u00a3\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PRINT \"\u201c\""), std::string::npos) << shown;
+    for (const char* latin1 : {"\u00a4", "\u009a"}) EXPECT_EQ(shown.find(latin1), std::string::npos) << latin1;
+  }
+}
+
 // The generated file cannot be written (a folder stands in its place): "B"
 // stops like after an error, and the stale object is neither made nor run.
 TEST_F(Compile, AnUnwritableGeneratedFileStopsAfterTheCompilation) {

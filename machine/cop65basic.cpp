@@ -61,6 +61,13 @@ std::string insidePath(const char* service, const std::string& name) {
   return FSCheckPath(service, name, FSPrefix + name).value_or("");
 }
 
+// A save's path for a program's name: inside as insidePath checks it, but
+// the name as given, so that the entry it may resemble is decided once the
+// save's extension is on (saveImage).
+std::string savePath(const char* service, const std::string& name) {
+  return insidePath(service, name).empty() ? "" : FSPrefix + name;
+}
+
 // The path a dialog gave, its folder permitted from now on; "" (and a
 // line) when the answer leads past the folder the browser showed.
 std::string chosen(const std::string& path) {
@@ -275,9 +282,14 @@ void loadProgram() {
 // save added (a name with it can be a link of its own), and its folder held
 // beneath the root with a link at its end followed there, so the writer
 // follows none; empty (after the check's line) when it leads outside.
-FSHeld savePlace(const char* service, const std::string& name, const std::string& path) {
-  if (path.empty() || !FSCheckPath(service, name.empty() ? path : name, path)) return {};
-  return FSHoldPlace(path, true);
+// lookAlike says that the name is taken by an entry it merely resembles
+// (the file services' rule for a writer of a new name).
+FSHeld savePlace(const char* service, const std::string& name, const std::string& path, bool& lookAlike) {
+  FSNameMatch match = FSNameMatch::None;
+  lookAlike = false;
+  if (path.empty() || !FSCheckPath(service, name.empty() ? path : name, path, &match)) return {};
+  lookAlike = FSTakenByLookAlike(match);
+  return lookAlike ? FSHeld() : FSHoldPlace(path, true);
 }
 
 // How a save treats a pipe, socket or device at its place: a program's name
@@ -287,11 +299,15 @@ WriteMode saveMode(const std::string& name) { return name.empty() ? WriteMode::N
 
 // SAVE and BSAVE: the program file at path, or the error number. A write
 // the host refused (a full disk, a file-size limit, a locked file) is 26,
-// "File could not be saved"; a place that cannot be saved to at all (no
-// name, a name that leads outside, a range the writer refuses) stays 13.
+// "File could not be saved"; a name that another entry resembles
+// ("Öl.bin" beside a decomposed one) is 17, so no look-alike twin is made;
+// a place that cannot be saved to at all (no name, a name that leads
+// outside, a range the writer refuses) stays 13.
 int64_t saveImage(const char* service, const std::string& name, const std::string& path, int64_t start,
                   int64_t count) {
-  const FSHeld place = savePlace(service, name, path);
+  bool lookAlike = false;
+  const FSHeld place = savePlace(service, name, path, lookAlike);
+  if (lookAlike) return 17;
   if (place.empty()) return 13;
   clearlastwriteoutcome();
   if (!cpu_SaveBinHex(path, start, count, "65x", 5, place.Path(), saveMode(name)).empty()) return 0;
@@ -303,7 +319,7 @@ void saveProgram() {
   const int64_t s = dpWord(0x67), e = dpWord(0xAF);
   const std::string name = cpu65_MemoryFileName(argumentAddress(), cpu65_A, "fpbas");
   const std::string path = withExtension(
-      name.empty() ? saveDialog("Basicprogramm speichern") : insidePath("cpu65_COP_41", name), ".fpbas");
+      name.empty() ? saveDialog("Basicprogramm speichern") : savePath("cpu65_COP_41", name), ".fpbas");
   setError(saveImage("cpu65_COP_41", name, path, s + cpu65_DBR, e - s));
   cpu_TextBufferClear();
 }
@@ -342,12 +358,14 @@ void renameFile() {
       });
     }
     const std::string target = pathtofolderpath(old) + newName;
-    if (newName.find('/') != std::string::npos || !FSCheckPath("cpu65_COP_45", newName, target)) {
+    FSNameMatch match = FSNameMatch::None;
+    if (newName.find('/') != std::string::npos || !FSCheckPath("cpu65_COP_45", newName, target, &match)) {
       // A new name is a place in the old one's folder: one that leads
       // elsewhere is a path the file system does not take, as PREFIX says
       // of a folder outside.
       setError(60);
-    } else if (testpath(target) != 0) {
+    } else if (testpath(target) != 0 || FSTakenByLookAlike(match)) {
+      // Whatever stands at the new name or resembles it takes it.
       setError(17);
     } else {
       const FSHeld place = FSHoldPlace(old, false);
@@ -388,7 +406,7 @@ void saveBinary() {
   const int64_t s = cpu65_B * 256 + cpu65_A;
   const int64_t n = cpu65_Y * 256 + cpu65_X;
   const std::string path = withExtension(
-      name.empty() ? saveDialog("Bin\xC3\xA4rdatei speichern") : insidePath("cpu65_COP_4C", name), ".bin");
+      name.empty() ? saveDialog("Bin\xC3\xA4rdatei speichern") : savePath("cpu65_COP_4C", name), ".bin");
   const int64_t error = saveImage("cpu65_COP_4C", name, path, s + cpu65_DBR, n);
   setError(error);
   if (error == 0) {

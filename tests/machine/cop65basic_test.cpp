@@ -299,6 +299,50 @@ TEST_F(Cop65Basic, CatalogNamesAreComposedAsTheFileServicesHandThemOut) {
   for (const auto& [host, bytes] : rows) EXPECT_NE(listing.find(bytes), std::string::npos) << bytes;
 }
 
+// A name that an entry resembles, written with the same characters composed
+// otherwise, is taken: SAVE, BSAVE and RENAME refuse it (17) and make no
+// look-alike twin. The Kelvin sign's "K" is the letter K decomposed, so a
+// 7-bit name meets it too; a program's Ö and 164 meet a decomposed "Öl"
+// and a "€".
+TEST_F(Cop65Basic, ALookAlikeOfAnEntryIsTakenForSaveAndRename) {
+  struct Row {
+    const char* command;
+    std::string name;  // the program's bytes
+    std::string host;  // the entry that stands
+  };
+  const std::vector<Row> rows = {
+      {"SAVE", "K", "\u212A.fpbas"},
+      {"BSAVE", "K", "\u212A.bin"},
+      {"BSAVE", "\xD6l", "O\u0308l.bin"},
+      {"BSAVE", "\xA4uro", "\u20ACuro.bin"},
+  };
+  auto entries = [this] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(sandbox_ / "root"))
+      if (!e.is_directory()) names.push_back(e.path().filename().string());
+    return names;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.command) + " " + r.host);
+    std::ofstream(sandbox_ / "root" / r.host) << "old";
+    for (SaveRow& save : saveRows(r.name))
+      if (std::string(save.command) == r.command) save.call();
+    EXPECT_EQ(error(), 17);
+    EXPECT_EQ(entries(), std::vector<std::string>{r.host});
+    std::ifstream in(sandbox_ / "root" / r.host);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    fs::remove(sandbox_ / "root" / r.host);
+  }
+  std::ofstream(sandbox_ / "root" / "\u212A.bin") << "kelvin";
+  std::ofstream(sandbox_ / "root" / "x.bin") << "x";
+  cpu_TextBufferReplace("x.bin");
+  argument("K.bin");
+  cop(0x45);  // RENAME
+  EXPECT_EQ(error(), 17);
+  EXPECT_TRUE(fs::exists(sandbox_ / "root" / "x.bin"));
+  EXPECT_EQ(entries().size(), 2u);
+}
+
 // CAT lists the current folder through the folder held beneath the root: a
 // folder on it swapped for a link to the outside after it was chosen lists
 // nothing from there.

@@ -869,8 +869,10 @@ int readtextfromfile(const std::string& path, Text& text) {
   return err;
 }
 
-int64_t setstringtofile(const std::string& path, const std::string& text, WriteMode mode) {
-  return reportwrite("setstringtofile: Error #", path, replacefile(path, text.data(), text.size(), mode));
+int64_t setstringtofile(const std::string& path, const std::string& text, WriteMode mode,
+                        const std::string& shown) {
+  return reportwrite("setstringtofile: Error #", shown.empty() ? path : shown,
+                     replacefile(path, text.data(), text.size(), mode));
 }
 
 int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes, WriteMode mode) {
@@ -928,7 +930,7 @@ int readandholdfile(const std::string& path, Text& text, OpenedFile& held) {
   return 0;
 }
 
-int64_t createnewfile(const std::string& path) {
+int64_t createnewfile(const std::string& path, const std::string& shown) {
   int err = 0;
   if (path.empty() || path.find('\0') != std::string::npos) {
     err = ENOENT;
@@ -937,7 +939,7 @@ int64_t createnewfile(const std::string& path) {
     if (fd < 0) err = errno;
     else if (::close(fd) != 0) err = errno;
   }
-  if (err != 0) printparts("createnewfile: Error #", hosterrordescription(err, path));
+  if (err != 0) printparts("createnewfile: Error #", hosterrordescription(err, shown.empty() ? path : shown));
   return err;
 }
 

@@ -159,8 +159,10 @@ class OpenedFile {
 int readandholdfile(const std::string& path, Text& text, OpenedFile& held);
 
 // Writes the string as UTF-8 (path first): 0, else the system's error code.
+// The line of a failure names `shown` where given (the name a caller knows
+// a held place by), else path.
 int64_t setstringtofile(const std::string& path, const std::string& text,
-                        WriteMode mode = WriteMode::FollowLinks);
+                        WriteMode mode = WriteMode::FollowLinks, const std::string& shown = "");
 // Writes the bytes: 0, else the system's error code.
 int64_t setbinarytofile(const std::string& path, const std::vector<uint8_t>& bytes,
                         WriteMode mode = WriteMode::FollowLinks);
@@ -203,8 +205,9 @@ struct WriteBackSeams {
 inline WriteBackSeams writebackseams;
 
 // Creates an empty file where nothing is, not even a link: 0, else the
-// system's error code (EEXIST when something is there) and a line.
-int64_t createnewfile(const std::string& path);
+// system's error code (EEXIST when something is there) and a line, which
+// names `shown` where given.
+int64_t createnewfile(const std::string& path, const std::string& shown = "");
 // The file's size in bytes; -1 on failure.
 int64_t filesize(const std::string& path);
 

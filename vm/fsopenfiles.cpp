@@ -134,7 +134,7 @@ bool FSCreate(int64_t nameAddress) {
   // Created in the folder held beneath the root; a link put there since is
   // not followed.
   const FSHeld place = FSHoldPlace(*path, true);
-  if (!place.empty() && createnewfile(place.Path()) == 0) {
+  if (!place.empty() && createnewfile(place.Path(), *path) == 0) {
     FSError = 0;
     return true;
   }

@@ -178,9 +178,11 @@ std::string cpu_SaveBinHex(const std::string& path, int64_t start, int64_t count
   printSaveLine("cpu_SaveBinHex", name, start, count);
   const Text text = cpu_BinHexText(stringtotext(name, true), start, count,
                                    stringtotext(cpuName, true), cpuType);
-  // setstringtofile has said why; a file that was not written is no result.
+  // setstringtofile has said why, naming path; a file that was not written
+  // is no result.
   const bool held = !resolved.empty();
-  if (setstringtofile(held ? resolved : path, texttostring(text), held ? resolvedMode : WriteMode::FollowLinks) != 0)
+  if (setstringtofile(held ? resolved : path, texttostring(text), held ? resolvedMode : WriteMode::FollowLinks,
+                      path) != 0)
     return "";
   return name;
 }

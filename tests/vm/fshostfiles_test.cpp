@@ -107,9 +107,10 @@ TEST_F(HostFiles, LockedFilesStayUntilUnlocked) {
       if (steps[i].second.ok != wanted[i].first || steps[i].second.error != wanted[i].second)
         return steps[i].first + " gave FSError " + std::to_string(steps[i].second.error) + "\n" + out.text();
     if (readHost("k.obj") != "old") return "the locked file changed";
-    // The delete's and the rename's host lines name the file as the
-    // program's folder holds it, never the descriptor it was reached through.
-    for (const char* routine : {"deletefile: Error #1", "renamefile: Error #1"}) {
+    // The delete's, the rename's and the save's host lines name the file as
+    // the program's folder holds it, never the descriptor it was reached
+    // through.
+    for (const char* routine : {"deletefile: Error #1", "renamefile: Error #1", "setstringtofile: Error #"}) {
       const auto lines = out.lines();
       const auto line = std::find_if(lines.begin(), lines.end(),
                                      [&](const std::string& l) { return l.starts_with(routine); });
@@ -120,6 +121,24 @@ TEST_F(HostFiles, LockedFilesStayUntilUnlocked) {
     if (std::filesystem::exists(hostPath("m.obj"))) return "not deleted";
     return "";
   });
+  EXPECT_EQ(result, "");
+}
+
+// A file the host refuses to create (a folder its owner may not write)
+// fails with a host line that names the program's file.
+TEST_F(HostFiles, ACreateTheHostRefusesNamesTheProgramsFile) {
+  fs::permissions(hostPath("sub"), fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string result = testing::asOrdinaryUser(sandbox_.string(), [&]() -> std::string {
+    CaptureOutput out;
+    if (FSCreate(str(0x3000, "sub/neu.txt"))) return "created";
+    if (FSError != 24) return "FSError " + std::to_string(FSError) + "\n" + out.text();
+    const auto lines = out.lines();
+    if (lines.empty() || !lines[0].starts_with("createnewfile: Error #13") ||
+        lines[0].find(hostPath("sub/neu.txt")) == std::string::npos)
+      return "no line of createnewfile naming the file:\n" + out.text();
+    return "";
+  });
+  fs::permissions(hostPath("sub"), fs::perms::owner_all);
   EXPECT_EQ(result, "");
 }
 

@@ -313,6 +313,9 @@ TEST(KeyTranslation, ProgramsGetTheKeyMapsCodesOfTheGermanLayoutsKeys) {
       {"AltGr2", 11, Qt::Key_twosuperior, "\u00B2", kAltGr, 0x80, 178},
       {"RingA", 38, Qt::Key_A, "\u00E5", 0, 0, 176},
       {"AltGrShiftSharpS", 20, Qt::Key_questiondown, "\u00BF", kAltGr | kShift, 0x81, 166},
+      // The layout's ª and º are on F and M, not where the key map has them.
+      {"AltGrShiftF", 41, Qt::Key_ordfeminine, "\u00AA", kAltGr | kShift, 0x81, 170},
+      {"AltGrShiftM", 58, Qt::Key_masculine, "\u00BA", kAltGr | kShift, 0x81, 186},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

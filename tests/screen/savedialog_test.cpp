@@ -221,6 +221,17 @@ TEST_F(SaveDialogTest, TypedNameInTheListedFolder) {
   for (int64_t r = 5; r <= 20; ++r) EXPECT_EQ(rowText(r), "") << r;
 }
 
+// Ring then a and AltGr+Shift+ß give a running program the key map's 176
+// and 166; the name gets the characters typed.
+TEST_F(SaveDialogTest, TypedLatin1CharactersNameTheFileAsThemselves) {
+  type("H");
+  key("\u00E5", 0);
+  type("kan");
+  key("\u00BF", 27, kModOption | kModShift);
+  ret();
+  EXPECT_EQ(save(""), home_->folder() + "H\u00E5kan\u00BF");
+}
+
 TEST_F(SaveDialogTest, WithoutADesktopFolderTheNameLandsInTheHomeFolder) {
   // A fresh account: the listed Desktop folder is not there. Neither an
   // empty start folder nor a missing one may give a name without a folder.

@@ -17,6 +17,7 @@
 #include "tests/temp_folder.h"
 #include "tools/diag.h"
 #include "tools/hostpaths.h"
+#include "wordprocessor/editkeys.h"
 #include "wordprocessor/macros.h"
 #include "wordprocessor/menus.h"
 
@@ -318,6 +319,34 @@ TEST_F(MacroTest, AnEditNextToACrLfPairKeepsEveryOtherCharacter) {
     ASSERT_EQ(TavoliaMacroSave(path("m.txt")), 0);
     EXPECT_EQ(readFile(path("m.txt")), fileWith(2, r.hex));
   }
+}
+
+// Ring then a and AltGr+Shift+ß reach the key map as 176 and 166, a running
+// program's codes: the macro's input line stores å and ¿, Macro.txt holds
+// their bytes, and the macro types them back into the document as they are.
+TEST_F(MacroTest, ALatin1KeyIsStoredAndReplayedAsItsCharacter) {
+  const auto press = [](uint16_t keyCode, const std::string& chars, uint64_t mods) {
+    PlatformKeyEvent key;
+    key.keyCode = keyCode;
+    key.characters = chars;
+    key.modifierFlags = mods;
+    t_KeyEventHandler(0, key);
+  };
+  press(0, "\u00E5", 0);
+  press(27, "\u00BF", kModOption | kModShift);
+  press(36, "\r", 0);
+  TavoliaMenuState = kTavoliaMacro;
+  TavoliaMacroCurrent = 2;
+  TavoliaMacroMenu(13);
+  EXPECT_EQ(TavoliaMacros[2], Text("\xE5\xBF"));
+  ASSERT_EQ(TavoliaMacroSave(path("m.txt")), 0);
+  EXPECT_EQ(readFile(path("m.txt")), fileWith(2, "E5BF"));
+
+  TavoliaMenuState = kTavoliaEditing;
+  setLines({""}, 120);
+  t_KeyEventPostString(texttostring(TavoliaMacros[2]));
+  for (t_Event e; t_TakeKeyEvent(&e);) TavoliaEditKey(e.Value);
+  EXPECT_EQ(lines(), std::vector<std::string>{"\xE5\xBF"});
 }
 
 // The whole program: a Macro.txt from an earlier run is read at start-up.

@@ -49,10 +49,6 @@ std::size_t bas_TakeEscape(std::string_view line, std::size_t i, bool inString, 
   return n;
 }
 
-char32_t bas_CodeCharacter(int64_t code) {
-  return t_CodeShowsLatin1(code) ? 0 : t_KeyTableCharacter(code);
-}
-
 bool bas_RefuseUncodedCharacter() {
   std::string& s = bas_ScanText.Elements;
   if (s.find(kEsc) == std::string::npos || comment(s)) return false;

@@ -29,11 +29,6 @@ namespace tav {
 // its code or itself appended to out; 0 where none begins.
 std::size_t bas_TakeEscape(std::string_view line, std::size_t i, bool inString, std::string& out);
 
-// The character that bas_TakeEscape gives this code for (164 €, 154 –,
-// 191 …), read back from the same rule; 0 for a code that stands for the
-// Latin-1 character of its number (163 £) or for none.
-char32_t bas_CodeCharacter(int64_t code);
-
 // True when the statement was refused.
 bool bas_RefuseUncodedCharacter();
 

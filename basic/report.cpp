@@ -1,12 +1,11 @@
 // Corvanic's report sections; see report.h.
 #include "basic/report.h"
 
-#include <array>
 #include <string_view>
 
-#include "basic/characters.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
+#include "tools/filetext.h"
 #include "tools/numbers.h"
 #include "tools/textcase.h"
 #include "tools/textsearch.h"
@@ -21,33 +20,14 @@ void add(Text& r, std::string_view s) { r.Elements.append(s); }
 void add(Text& r, const Text& t) { r.Elements.append(t.Elements); }
 void cr(Text& r, int n = 1) { r.Elements.append(static_cast<std::size_t>(n), kCR); }
 
-// Source text as the document shows it: a code that stands for a character
-// beyond Latin-1 (164 €, 154 –) goes in as that character's escape, so the
-// printer shows it and not the Latin-1 character of its number; 163 stays
-// £, since a typed “ is an escape in the text. The generated lines keep
-// their bytes.
+// Source text as the document prints: read as its printout reads it
+// (textfilestring: 164 the euro sign, every other code its Latin-1
+// character, an escape its character) and put back as bytes with escapes,
+// so that the report's own conversion gives the printout's characters. The
+// generated lines keep their bytes.
 void addSource(Text& r, std::string_view s) {
-  static const std::array<std::string, 256> typed = [] {
-    std::array<std::string, 256> escapes;
-    for (int code = 128; code < 256; ++code) {
-      if (const char32_t c = bas_CodeCharacter(code); c != 0) {
-        std::string character;
-        utf8append(character, c);
-        escapes[static_cast<std::size_t>(code)] = stringtotext(character, true).Elements;
-      }
-    }
-    return escapes;
-  }();
-  std::string& out = r.Elements;
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const std::string& escape = typed[static_cast<uint8_t>(s[i])];
-    if (escape.empty()) continue;
-    out.append(s, run, i - run);
-    out += escape;
-    run = i + 1;
-  }
-  out.append(s, run);
+  if (isplainascii(s)) r.Elements.append(s);
+  else r.Elements.append(stringtotext(textfilestring(Text(s)), true).Elements);
 }
 
 void title(Text& r, std::string_view text) {

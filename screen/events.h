@@ -264,10 +264,6 @@ void t_SetEventModifiers(t_Event& event, uint64_t modifierFlags);
 // (the key table's: € 164 on any key, – 154, … 191, “ 163, ‘ 180, ...), -1
 // for a character that no key gives a program.
 int64_t t_KeyTableCode(char32_t c);
-// The character above U+00FF that the key table types as this code (164
-// €, 163 “, 154 –, 191 …), read back from the same table; 0 for a code no
-// such character has.
-char32_t t_KeyTableCharacter(int64_t code);
 
 // --- makers of events (main thread) --------------------------------------------
 // Keyboard: one key-down of the view of window 0-7 becomes one key event (or

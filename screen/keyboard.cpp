@@ -190,26 +190,6 @@ int64_t t_KeyTableCode(char32_t c) {
   return k.made && !k.function && k.value <= 255 ? k.value : -1;
 }
 
-char32_t t_KeyTableCharacter(int64_t code) {
-  // Every character the table names, looked up as t_KeyTableCode looks it
-  // up; the euro sign that any key types is one of them.
-  static const std::array<char32_t, 256> characters = [] {
-    std::array<char32_t, 256> byCode{};
-    auto note = [&byCode](char32_t c) {
-      const int64_t v = c > 255 ? t_KeyTableCode(c) : -1;
-      if (v >= 0 && byCode[static_cast<std::size_t>(v)] == 0) byCode[static_cast<std::size_t>(v)] = c;
-    };
-    note(0x20AC);
-    for (const KeyRow& r : kKeyMap) {
-      if (r.cond != Cond::Char) continue;
-      note(r.c1);
-      note(r.c2);
-    }
-    return byCode;
-  }();
-  return code >= 0 && code <= 255 ? characters[static_cast<std::size_t>(code)] : 0;
-}
-
 void t_KeyEventHandler(uint8_t window, const PlatformKeyEvent& event) {
   std::u32string chars = t_Utf8Scalars(event.characters);
   const bool hasChar = !chars.empty();

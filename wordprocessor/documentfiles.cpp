@@ -17,6 +17,7 @@
 #include "screen/savedialog.h"
 #include "screen/window.h"
 #include "tools/diag.h"
+#include "tools/filetext.h"
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
 #include "tools/lzw.h"
@@ -33,8 +34,8 @@ namespace {
 
 constexpr const char* kUnknownEncoding = "Error: Unknown Encoding";
 
-// Code 164 goes to plain files as the euro sign, which the font draws there.
-constexpr char kEuroCode = '\xA4';
+// Code 164 goes to plain files as the euro sign (textfilestring), which the
+// font draws there.
 constexpr const char* kEuroSign = "\u20ac";
 
 // The bytes that open and close an escape, and the escape of ESC itself.
@@ -221,21 +222,7 @@ std::string savefiledialog(const std::string& title, const std::string& name) {
 
 // --- the plain form --------------------------------------------------------------
 
-std::string TavoliaFileString(const Text& text) {
-  const std::string& bytes = text.Elements;
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 8);
-  // Escapes (ESC hhhh GS) are ASCII, so a run between two euro signs never
-  // splits one.
-  std::size_t run = 0;
-  for (std::size_t i = bytes.find(kEuroCode); i != std::string::npos; i = bytes.find(kEuroCode, run)) {
-    out += texttostring(Text(bytes.substr(run, i - run)));
-    out += kEuroSign;
-    run = i + 1;
-  }
-  out += texttostring(Text(bytes.substr(run)));
-  return out;
-}
+std::string TavoliaFileString(const Text& text) { return textfilestring(text); }
 
 Text TavoliaFileText(const std::string& s) {
   // The euro sign is the one character above U+00FF with a code of its

@@ -599,6 +599,8 @@ TEST_F(Basic65, LimitsOfStringsLinesLoopsAndNesting) {
   const std::string long266 = "10 B=1:PRINT \"" + std::string(246, 'Q') + "\";:B=2";
   const std::string typed255 = "10 B=1:PRINT \"" + std::string(235, 'Q') + "\";:B=2";
   const std::string immediate266 = "B=1:PRINT \"" + std::string(249, 'Q') + "\";:B=2";
+  // One past the reader's limit: cut to 255 it would still be a line that fits.
+  const std::string typed256 = "10 B=1:PRINT \"" + std::string(236, 'Q') + "\";:B=2";
   // Length, length, characters wrong, the first, the first five, the last
   // two, the neighbour.
   std::vector<std::string> joined = {"]RUN"};
@@ -692,6 +694,21 @@ TEST_F(Basic65, LimitsOfStringsLinesLoopsAndNesting) {
        {typed255, "RUN", "PRINT B"},
        "",
        {"]" + typed255, "]RUN", std::string(235, 'Q'), "]PRINT B", "2", "]"}},
+      {"a typed line of 256 characters is refused, the old line stays",
+       {oldLine},
+       {typed256, "LIST"},
+       "",
+       {"]" + typed256.substr(0, 255), "String too long Error", "]LIST", oldLine, "]"}},
+      {"an INPUT answer of 255 characters is taken whole",
+       {"10 INPUT A$:PRINT LEN(A$)"},
+       {"RUN"},
+       std::string(255, 'Z') + "\r",
+       {"]RUN", "?" + std::string(255, 'Z'), "255", "]"}},
+      {"an INPUT answer of 256 characters is asked again",
+       {"10 INPUT A$:PRINT LEN(A$)"},
+       {"RUN"},
+       std::string(256, 'Z') + "\rABC\r",
+       {"]RUN", "?" + std::string(255, 'Z'), "?Reenter", "?ABC", "3", "]"}},
       {"an immediate line longer than 255 characters is not run",
        {},
        {immediate266, "PRINT B"},
@@ -1122,8 +1139,6 @@ TEST_F(Basic65, NmiAtThePromptTakesTheCursorAway) {
   EXPECT_EQ(pixel(2, 1), pixel(10, 1));
 }
 
-// Ctrl-B shows BasicInfo's banner with the free bytes; Ctrl-C from the
-// monitor keeps the program.
 // The monitor reads its lines with the same reader: a line that lost keys
 // to the 255-character limit is refused with the monitor's own line and
 // does nothing; the next line is read as usual.
@@ -1142,6 +1157,8 @@ TEST_F(Basic65, MonitorRefusesALineLongerThan255Characters) {
   EXPECT_EQ(mmu_GetByte(0x1001, 1), 0x43);
 }
 
+// Ctrl-B shows BasicInfo's banner with the free bytes; Ctrl-C from the
+// monitor keeps the program.
 TEST_F(Basic65, MonitorEntriesColdAndWarm) {
   EXPECT_EQ(mmu_GetByte(0xE000, 1), 0x4C);
   EXPECT_EQ(mmu_GetByte(0xE003, 1), 0x4C);

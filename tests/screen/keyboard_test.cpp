@@ -281,15 +281,3 @@ TEST(Keyboard, ALatin1CharacterTypesItselfWhileProgramsGetTheMapsCode) {
   }
   t_ResetEvents();
 }
-
-// The key table read backwards: the character a code stands for, which
-// types as that code again; codes no character beyond Latin-1 has give 0.
-TEST(Keyboard, TheKeyTablesCharacterOfACode) {
-  const std::pair<int64_t, char32_t> rows[] = {{164, 0x20AC}, {154, 0x2013}, {163, 0x201C}, {191, 0x2026},
-                                               {240, 0x3C0},  {65, 0},       {229, 0},      {-1, 0}, {256, 0}};
-  for (const auto& [code, c] : rows) EXPECT_EQ(t_KeyTableCharacter(code), c) << code;
-  for (int64_t code = 0; code < 256; ++code)
-    if (const char32_t c = t_KeyTableCharacter(code); c != 0) {
-      EXPECT_EQ(t_KeyTableCode(c), code) << code;
-    }
-}

@@ -30,6 +30,7 @@
 #include "vm/filesystem.h"
 #include "wordprocessor/devtools.h"
 #include "wordprocessor/document.h"
+#include "wordprocessor/printing.h"
 #include "wordprocessor/ruler.h"
 #include "wordprocessor/startup.h"
 #include "wordprocessor/state.h"
@@ -465,11 +466,19 @@ TEST_F(Compile, ACompileErrorStopsAfterTheCompilation) {
   expectDocument("PROGRAM T");
 }
 
-// A source's codes show in the printer's source and listing as the document
-// shows them: 164 the euro sign, 154 the en dash a key gives that code, 163
-// the pound sign (a typed “ is an escape, listed as “ though refused).
-TEST_F(Compile, ThePrintersSourceAndListingShowTheDocumentsCharacters) {
-  setLines({"PROGRAM T", "BEGIN", "PRINT \"5 \xA4 \x9A \xA3\"", "PRINT \"\x1B" "201C\x1D\"", "END"});
+// The printer's source and listing show the document as its printout does:
+// 164 the euro sign, every other code its Latin-1 character (163 £, the
+// typed ¿ ´ Å, and 154 the control character the plain file holds), an
+// escape its character (“, listed though refused).
+TEST_F(Compile, ThePrintersSourceAndListingShowTheDocumentAsItPrints) {
+  setLines({"PROGRAM T", "BEGIN", "PRINT \"5 \xA4 \xA3 \xBF \xB4 \xC5 \x9A\"", "PRINT \"\x1B" "201C\x1D\"", "END"});
+  TavoliaPrintFromLine = 1;
+  TavoliaPrintToLine = TavoliaLineCount;
+  TavoliaPrint();
+  const std::string printout = p_GetPrinter();
+  const std::vector<std::string> lines = {"PRINT \"5 \u20ac \u00a3 \u00bf \u00b4 \u00c5 \u009a\"", "PRINT \"\u201c\""};
+  for (const std::string& line : lines) ASSERT_NE(printout.find(line), std::string::npos) << printout;
+  p_SetPrinter("");
   TavoliaFileName = "x.bas";
   auto running = compileAnswering("n");
   finish(running);
@@ -479,11 +488,8 @@ TEST_F(Compile, ThePrintersSourceAndListingShowTheDocumentsCharacters) {
   const std::size_t symbols = printer.find(" Corvanic Symbole ");
   ASSERT_LT(listing, symbols) << printer;
   const std::string source = printer.substr(0, listing), listed = printer.substr(listing, symbols - listing);
-  for (const std::string& shown : {source, listed}) {
-    EXPECT_NE(shown.find("PRINT \"5 \u20ac \u2013 \u00a3\""), std::string::npos) << shown;
-    EXPECT_NE(shown.find("PRINT \"\u201c\""), std::string::npos) << shown;
-    for (const char* latin1 : {"\u00a4", "\u009a"}) EXPECT_EQ(shown.find(latin1), std::string::npos) << latin1;
-  }
+  for (const std::string& shown : {source, listed})
+    for (const std::string& line : lines) EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
 }
 
 // The generated file cannot be written (a folder stands in its place): "B"

@@ -483,19 +483,24 @@ std::size_t nameToTake(std::size_t from, const bas_NameReading& declared) {
 }
 
 // A name behind a blank, which no normalised line holds outside a string:
-// one the compiler wrote itself, a hidden global (the blank is part of its
-// name) or the loop variable in the texts a FOR compiles at NEXT. It is
+// a hidden global (one blank, which is part of its name) or, behind two
+// blanks, the loop variable in the texts a FOR compiles at NEXT, which no
+// hidden global may stand for (a person's STEPINTEGER is no step). It is
 // the one name it is: read whole, never tried as another reading.
 void compileWrittenName(std::size_t from) {
   bas_TrialWholeName = false;  // it is read whole anyway
   const std::string& s = bas_ScanText.Elements;
-  std::size_t end = from + 1;
+  const bool person = from + 1 < s.size() && s[from + 1] == ' ';
+  const std::size_t begin = person ? from + 2 : from + 1;
+  std::size_t end = begin;
   while (end < s.size() && bas_IsWideNameByte(static_cast<uint8_t>(s[end]))) ++end;
   bas_ScanPos = static_cast<int64_t>(end) + 1;
   bas_LoadScanChar();
-  const int64_t hidden = bas_FindGlobal(Text(s.substr(from, end - from)));
-  if (hidden < static_cast<int64_t>(bas_GlobalTable.size())) return compileGlobal(hidden);
-  const Text name(s.substr(from + 1, end - from - 1));
+  if (!person) {
+    const int64_t hidden = bas_FindGlobal(Text(s.substr(from, end - from)));
+    if (hidden < static_cast<int64_t>(bas_GlobalTable.size())) return compileGlobal(hidden);
+  }
+  const Text name(s.substr(begin, end - begin));
   const int64_t local = bas_FindLocal(name);
   if (local < static_cast<int64_t>(bas_LocalTable.size()))
     return compileLocal(bas_LocalTable[static_cast<std::size_t>(local)]);

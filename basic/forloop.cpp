@@ -194,9 +194,10 @@ void compileHead(const std::string& t, std::size_t at, std::size_t stepAt) {
   if (entry.Down == 1 && !step.empty() && step.front() != '-') step = step == "1" ? "-1" : "-(" + step + ")";
   std::string signedStep;
   // The loop variable in the texts compiled at NEXT, which the person never
-  // wrote: the blank before it makes it the one name it is (RAND beside R
-  // is no R AND -1 in RAND=RAND-1).
-  const std::string w = " " + v;
+  // wrote: the two blanks before it make it the one name it is (RAND beside
+  // R is no R AND -1 in RAND=RAND-1), and never a hidden global, whose
+  // name begins with one.
+  const std::string w = "  " + v;
   const bool negative = !step.empty() && step.front() == '-';
   if (!step.empty() && step != "1" && step != "-1" && !constantStep(step)) {
     const int64_t type = loopVariableType(bas_AssignName);

@@ -280,6 +280,16 @@ void settle() {
       noneAfter[i] = za;
     }
   }
+  // A GOSUB to a label of the body (a function without a frame may hold
+  // one): any of its returns may be that subroutine's RETURN, back into the
+  // body, whose later statements overwrite the accumulator. So no return
+  // keeps it: a RESULT before one stores, and each reads the place.
+  for (const Line& l : body) {
+    if (l.What != Kind::Code || !l.Compact.starts_with("JSR") || !labels.contains(l.Operand)) continue;
+    for (std::size_t i = 0; i < n; ++i)
+      if (body[i].What == Kind::Return) held[i] = 0;
+    break;
+  }
 
   const bas_Procedure& proc = bas_ProcTable[static_cast<std::size_t>(bas_ResultProc)];
   Place place;

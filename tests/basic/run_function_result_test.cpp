@@ -116,6 +116,14 @@ const std::vector<ResultRow>& resultRows() {
                  "END"},
                 {"BEGIN", "PRINT \"[\";S(0);\"]\";S(4)+S(5)"}}),
        {"[]S4S5"}},
+      // A GOSUB inside a function without a frame: the subroutine's RESULT
+      // is the last one run, though its RETURN leads back into the body.
+      {"ResultInASubroutine",
+       program({{"INTEGER G,GN", "FUNCTION F(GN):INTEGER", "BEGIN", "RESULT 1", "GOSUB SETZF", "G=G+1", "EXITFUNCTION",
+                 "SETZF:", "RESULT GN+100", "RETURN", "END", "FUNCTION H(GN):INTEGER", "BEGIN", "GOSUB SETZH",
+                 "G=G+1", "EXITFUNCTION", "SETZH:", "IF GN>5", "RESULT GN", "ENDIF", "RETURN", "END"},
+                {"BEGIN", "PRINT F(2);\" \";H(9);\" \";H(3);\" \";G"}}),
+       {"102 9 0 3"}},
       // A frameless function's result is shared by its recursive calls.
       {"FramelessRecursionShares",
        program({{"INTEGER GN,D", "FUNCTION RUECK(GN):INTEGER", "BEGIN", "RESULT GN", "IF GN>0", "D=RUECK(GN-1)", "ENDIF",

@@ -78,6 +78,9 @@ std::vector<RunRow> runRows() {
       // hidden variable at NEXT.
       loop("DowntoStepVariable", "K,KDIV", "FOR KDIV=9 DOWNTO 1 STEP N", "S=S+KDIV", "25"),
       loop("ToStepVariable", "ZU,ZUMOD", "FOR ZUMOD=1 TO 9 STEP N", "S=S+ZUMOD", "25"),
+      // The loop variable has the name of the hidden place of an INTEGER
+      // step: NEXT's texts read the person's variable.
+      loop("NamedAsTheStepsPlace", "STEPINTEGER", "FOR STEPINTEGER=1 TO 9 STEP N", "S=S+STEPINTEGER", "25"),
       // Names split inside (W OR T, NOT E): the body does not read them,
       // whose own reads would be refused; NEXT's texts are no reads of the
       // person's.
@@ -108,6 +111,7 @@ std::vector<RunRow> runRows() {
 }
 
 TEST_P(ProgramEnds, RunsToItsEnd) {
+  stepBound_ = 20'000'000;  // a loop that never ends fails at once
   for (const RunRow& row : runRows()) {
     SCOPED_TRACE(row.Name);
     const BasicRun r = runRow(row.Lines);

@@ -142,16 +142,16 @@ struct ForCase {
 
 TEST_F(StatementsTest, ForHeadTexts) {
   const std::vector<ForCase> cases = {
-      // The blank before a read of the loop variable makes it the one
+      // The two blanks before a read of the loop variable make it the one
       // name it is.
-      {"FOR I=1 TO 10", "I= I+1", " I\xBB" "10", "", 0},
-      {"FOR I=10 DOWNTO 1", "I= I-1", " I\xAB" "1", "", 1},
-      {"FOR I=0 TO 100 STEP 5", "I= I+5", " I\xBB" "100", "( I>100)OR( I<5)", 0},
-      {"FOR I=100 TO 0 STEP -5", "I= I-5", " I<0", " I<5", 1},
-      {"FOR I=1 DOWNTO 10 STEP 2", "I= I-(2)", " I<10", " I<(2)", 1},
-      {"FOR J=5 TO 1 STEP -1", "J= J-1", " J\xAB" "1", "", 1},
-      {"FOR I=1 TO 10 STEP 1", "I= I+1", " I\xBB" "10", "", 0},
-      {"FOR I=10 DOWNTO 1 STEP 1", "I= I-1", " I\xAB" "1", "", 1},
+      {"FOR I=1 TO 10", "I=  I+1", "  I\xBB" "10", "", 0},
+      {"FOR I=10 DOWNTO 1", "I=  I-1", "  I\xAB" "1", "", 1},
+      {"FOR I=0 TO 100 STEP 5", "I=  I+5", "  I\xBB" "100", "(  I>100)OR(  I<5)", 0},
+      {"FOR I=100 TO 0 STEP -5", "I=  I-5", "  I<0", "  I<5", 1},
+      {"FOR I=1 DOWNTO 10 STEP 2", "I=  I-(2)", "  I<10", "  I<(2)", 1},
+      {"FOR J=5 TO 1 STEP -1", "J=  J-1", "  J\xAB" "1", "", 1},
+      {"FOR I=1 TO 10 STEP 1", "I=  I+1", "  I\xBB" "10", "", 0},
+      {"FOR I=10 DOWNTO 1 STEP 1", "I=  I-1", "  I\xAB" "1", "", 1},
   };
   for (const ForCase& c : cases) {
     fresh(2, {"INTEGER I, J"});

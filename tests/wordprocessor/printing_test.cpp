@@ -36,23 +36,35 @@ class PrintTest : public EditorTest {
 
   // Runs the preview on a thread of its own (it waits for keys in its
   // dialogs); `atEnd` looks at window 1 while the final dialog waits,
-  // `atSheet` while a new-sheet dialog does.
+  // `atSheet` while a new-sheet dialog does. Each dialog gets one key: a
+  // sheet's dialog is over once window 1's title names the next page (set
+  // after the dialog has gone), so a busy machine never sees one dialog
+  // twice and hands its key to a later one. The thread is bounded: one that
+  // does not end fails the test and is ended as a person would.
   void preview(const std::function<void()>& atEnd, const std::function<void()>& atSheet = nullptr) {
-    std::thread run([] { TavoliaPrintPreview(); });
+    testing::ProgramThread<void> run(hb_, [] { TavoliaPrintPreview(); });
+    int64_t page = 1;
+    bool reached = false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!screenHas("Druckvorschau fertig.") && std::chrono::steady_clock::now() < until) {
+    while (!run.ended() && std::chrono::steady_clock::now() < until) {
+      if (screenHas("Druckvorschau fertig.")) {
+        reached = true;
+        break;
+      }
       if (screenHas("Bitte neues Blatt einlegen.") && !t_KeyEventPending) {
         ++sheetDialogs_;
         if (atSheet) atSheet();
+        const std::string next = "Druckvorschau - Seite " + std::to_string(++page);
         t_KeyEventPostString(" ");
-        hb_->waitUntil([] { return !screenHas("Bitte neues Blatt einlegen."); });
+        hb_->waitUntil([&] { return run.ended() || hb_->windowTitle(1) == next; });
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    const bool reached = screenHas("Druckvorschau fertig.");
-    if (reached) atEnd();
-    t_KeyEventPostString(" ");
-    run.join();
+    if (reached) {
+      atEnd();
+      t_KeyEventPostString(" ");
+    }
+    run.get();
     ASSERT_TRUE(reached) << "the preview did not reach its final dialog";
   }
   // Pixels set (ink, colour 0) in the cell of printed column c, row r, as "a0 b0 ..." in

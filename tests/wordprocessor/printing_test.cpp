@@ -64,7 +64,8 @@ class PrintTest : public EditorTest {
       atEnd();
       t_KeyEventPostString(" ");
     }
-    run.get();
+    // Past the driver's own limit the preview has had its time: it is ended at once.
+    run.get(reached ? HeadlessBackend::kHangGuardMs : 0);
     ASSERT_TRUE(reached) << "the preview did not reach its final dialog";
   }
   // Pixels set (ink, colour 0) in the cell of printed column c, row r, as "a0 b0 ..." in

@@ -110,6 +110,10 @@ void TavoliaNewText() {
   TavoliaInsertMode = true;
   TavoliaPrintFromLine = TavoliaPrintToLine = 0;
   TavoliaFileName.clear();
+  // A new text has no file whose line ends it could keep; an opened file
+  // sets its own after this. (A std::string, not the literal: g++ 12 warns
+  // falsely on assigning a short literal here.)
+  TavoliaLineEnd = std::string("\r");
   TavoliaModified = false;
   TavoliaBuildRuler();
 }
@@ -161,7 +165,7 @@ Text TavoliaDocumentText() {
   return out;
 }
 
-std::string TavoliaDocumentString() {
+std::string TavoliaDocumentString(const std::string& lineEnd) {
   // A paragraph's rows are joined before they become characters, as the
   // save joins them: a character may stand over two rows.
   std::string out, paragraph;
@@ -170,7 +174,7 @@ std::string TavoliaDocumentString() {
     if (line < TavoliaLineCount && TavoliaLineLength(line) >= TavoliaTextWidth) continue;
     out += TavoliaFileString(Text(std::move(paragraph)));
     paragraph.clear();
-    if (line < TavoliaLineCount) out += '\r';
+    if (line < TavoliaLineCount) out += lineEnd;
   }
   return out;
 }

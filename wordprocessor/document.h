@@ -26,6 +26,7 @@ void TavoliaInsertText(const Text& text, bool redraw);
 Text TavoliaDocumentText();
 // The same joining with each paragraph turned into characters as the plain
 // files have them (code 164 the euro sign).
-std::string TavoliaDocumentString();
+// Paragraphs end with `lineEnd`: CR, or a plain file's own (TavoliaLineEnd).
+std::string TavoliaDocumentString(const std::string& lineEnd = "\r");
 
 }  // namespace tav

@@ -111,9 +111,21 @@ ReadResult readtavo(const std::string& path, const char* prefix, Text& text) {
   return toolarge ? ReadResult::kTooLarge : ReadResult::kCorrupt;
 }
 
+// The line end a file's text is saved with again: its first one, CR LF, LF
+// or CR, so that a file whose lines all end alike keeps them; CR for a text
+// without one, as for a new text.
+std::string lineendof(const Text& text) {
+  const std::string& bytes = text.Elements;
+  const std::size_t at = bytes.find_first_of("\r\n");
+  if (at == std::string::npos) return "\r";
+  if (bytes[at] == '\n') return "\n";
+  return bytes.compare(at, 2, "\r\n") == 0 ? "\r\n" : "\r";
+}
+
 // Replaces the document by `text` under `folder` + `name`, cursor at the start.
 void adopt(const Text& text, const std::string& folder, const std::string& name) {
   TavoliaNewText();
+  TavoliaLineEnd = lineendof(text);
   TavoliaLoadText(text, false);
   if (TavoliaLineCount >= 2) {
     TavoliaLines.erase(TavoliaLines.begin() + 1);
@@ -195,7 +207,7 @@ int64_t writedocument(const std::string& path, bool tavo, const char* prefix, co
     startwatch();
     error = setbinarytofile(path, bytes);
   } else {
-    const std::string s = TavoliaFileString(TavoliaDocumentText());
+    const std::string s = TavoliaDocumentString(TavoliaLineEnd);
     logstep(prefix, "Write memory to text, ");
     startwatch();
     error = setstringtofile(path, s);
@@ -400,7 +412,7 @@ void TavoliaSaveAsTavoKompressed() {
     if (!tavofits(document, "Tavodatei sichern")) return;
     bytes = TavoliaTavoBytes(document);
   } else {
-    const std::string plain = TavoliaFileString(document);
+    const std::string plain = TavoliaDocumentString(TavoliaLineEnd);
     bytes.assign(plain.begin(), plain.end());
   }
   logstep(kPrefix, "Compress text, ");

@@ -4,6 +4,11 @@
 // the text width that starts a new text. Every command logs the time of
 // each step on standard output ("TavoliaOpen: Load text from disk, ...").
 //
+// A plain file's paragraphs end with the document's line end
+// (TavoliaLineEnd): the first one of the file it was opened from, CR LF,
+// LF or CR, so that a file whose lines all end alike keeps them; CR for a
+// new text. Appending or inserting a file does not change it.
+//
 // A Tavo file is the document's bytes (TavoliaDocumentText), LZW-coded: one
 // byte with the code width (8-32), then the codes packed most significant
 // bit first; an empty document is a file of zero bytes. It holds at most

@@ -150,11 +150,11 @@ TEST_F(AblageTest, WindowsQuotesDashesAndEuroComeBackAsUtf8) {
   EXPECT_EQ(documentLines()[0], "\x1B" "201E\x1D" "Preis\x1B" "201C\x1D \x1B" "2013\x1D 5 \xA4\x1B" "2026\x1D Peter\x1B"
                                 "2019\x1Ds \x9D");
   ASSERT_TRUE(ablage(with("s")));
-  EXPECT_EQ(readFile(dir_ + "brief.txt"), "\u201EPreis\u201C \u2013 5 \u20ac\u2026 Peter\u2019s \u009D\r");
+  EXPECT_EQ(readFile(dir_ + "brief.txt"), "\u201EPreis\u201C \u2013 5 \u20ac\u2026 Peter\u2019s \u009D\r\n");
 }
 
 // A Windows text ends its lines with CR LF: each pair is one paragraph end,
-// and saved the text keeps its lines.
+// and saved the text keeps its lines and their CR LF.
 TEST_F(AblageTest, WindowsTextKeepsItsLines) {
   start();
   writeFile(dir_ + "a.txt", "erstes");
@@ -164,7 +164,7 @@ TEST_F(AblageTest, WindowsTextKeepsItsLines) {
   EXPECT_EQ(TavoliaFileName, "win.txt");
   EXPECT_EQ(documentLines(), (std::vector<std::string>{"Gr\xFC\xDF" "e", "", "Tsch\xFC\xDF", ""}));
   ASSERT_TRUE(ablage(with("s")));
-  EXPECT_EQ(readFile(dir_ + "win.txt"), "Gr\u00fc\u00dfe\r\rTsch\u00fc\u00df\r");
+  EXPECT_EQ(readFile(dir_ + "win.txt"), "Gr\u00fc\u00dfe\r\n\r\nTsch\u00fc\u00df\r\n");
 }
 
 TEST_F(AblageTest, UnreadableDocumentKeepsTheOneShown) {
@@ -458,6 +458,39 @@ TEST_F(AblageTest, SaveAsWritesTheFormTheChosenNameSays) {
   }
 }
 
+// A Linux note (LF) and a Windows one (CR LF) with one word typed into
+// them are saved with their own line ends and no other byte changed, also
+// under a new name by "U" and by "W" with a plain name.
+TEST_F(AblageTest, APlainFileKeepsItsLineEnds) {
+  start();
+  for (const std::string end : {"\n", "\r\n"}) {
+    SCOPED_TRACE(end == "\n" ? "LF" : "CR LF");
+    const std::string note = "Einkauf:" + end + "- Gr\u00fc\u00dfe" + end + end + "\tK\u00e4se, \u20ac 5" + end;
+    writeFile(dir_ + "note.txt", note);
+    handOver(dir_ + "note.txt");
+    ASSERT_TRUE(keys("Neu "));
+    ASSERT_TRUE(ablage(with("s")));
+    EXPECT_EQ(readFile(dir_ + "note.txt"), "Neu " + note);
+    ASSERT_TRUE(ablage(with("u", plus({ctrl('z')}, plus(text("kopie.txt"), {ret()})))));
+    ASSERT_EQ(TavoliaFileName, "kopie.txt");
+    EXPECT_EQ(readFile(dir_ + "kopie.txt"), "Neu " + note);
+    ASSERT_TRUE(ablage(with("w", plus({ctrl('z')}, plus(text("dritt.txt"), {ret()})))));
+    ASSERT_EQ(TavoliaFileName, "dritt.txt");
+    EXPECT_EQ(readFile(dir_ + "dritt.txt"), "Neu " + note);
+  }
+}
+
+// A new text, also after a file with other line ends, is saved with CR.
+TEST_F(AblageTest, ANewTextIsSavedWithCr) {
+  start();
+  writeFile(dir_ + "note.txt", "eins\nzwei\n");
+  handOver(dir_ + "note.txt");
+  ASSERT_TRUE(ablage(with("n")));
+  ASSERT_TRUE(keys(plus(text("a"), plus({ret()}, text("b")))));
+  ASSERT_TRUE(ablage(with("u", plus({ctrl('z')}, plus(text("neu.txt"), {ret()})))));
+  EXPECT_EQ(readFile(dir_ + "neu.txt"), "a\rb");
+}
+
 // A Tavo file holds at most TavoliaTavoLimit bytes of text (256 MiB, 1 MiB
 // here). A text at the limit is saved and opens again; one byte more is
 // refused by "S", "W" and "U" before anything is packed, with a message
@@ -523,10 +556,11 @@ TEST_F(AblageTest, ATextTooLargeForATavoFileIsRefusedAndTheOldFileStays) {
 
 // --- appending and inserting ----------------------------------------------------
 
+// The file's line ends do not become the document's: saved, it keeps its own.
 TEST_F(AblageTest, AppendPutsTheFileAfterTheLastLineAndInsertAtTheCursor) {
   start();
-  writeFile(dir_ + "doc.txt", "eins\rzwei");
-  writeFile(dir_ + "mehr.txt", "drei\rvier");
+  writeFile(dir_ + "doc.txt", "eins\nzwei");
+  writeFile(dir_ + "mehr.txt", "drei\r\nvier");
   handOver(dir_ + "doc.txt");
   ASSERT_TRUE(ablage(with("h", {key("m"), ret()})));
   EXPECT_EQ(documentLines(), (std::vector<std::string>{"eins", "zwei", "drei", "vier"}));
@@ -537,6 +571,8 @@ TEST_F(AblageTest, AppendPutsTheFileAfterTheLastLineAndInsertAtTheCursor) {
   ASSERT_TRUE(ablage(with("i", {key("m"), ret()})));
   EXPECT_EQ(documentLines(), (std::vector<std::string>{"edrei", "vierins", "zwei", "drei", "vier"}));
   EXPECT_TRUE(TavoliaModified);
+  ASSERT_TRUE(ablage(with("s")));
+  EXPECT_EQ(readFile(dir_ + "doc.txt"), "edrei\nvierins\nzwei\ndrei\nvier");
 }
 
 // --- text width -------------------------------------------------------------------

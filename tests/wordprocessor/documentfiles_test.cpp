@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <regex>
@@ -156,10 +157,11 @@ TEST_F(DocumentFilesTest, OpeningSplitsAtLineEndsAndWidthAndSetsNameFolderCursor
 }
 
 // A file's line ends, whichever kind, open as paragraph ends and are saved
-// as CR: a CR LF pair is one line end, so no line is gained or lost, and
-// what was saved opens as the same lines again. Paragraphs longer than the
-// width come back whole, however the width falls.
-TEST_F(DocumentFilesTest, LineEndsOfEveryKindOpenAsParagraphEndsAndSaveAsCr) {
+// as the file's first one was: a CR LF pair is one line end, so no line is
+// gained or lost, a file whose lines all end alike comes back byte for
+// byte, and what was saved opens as the same lines again. Paragraphs
+// longer than the width come back whole, however the width falls.
+TEST_F(DocumentFilesTest, LineEndsOfEveryKindOpenAsParagraphEndsAndSaveAsTheFirstOne) {
   struct Row {
     std::string name;
     std::string file;
@@ -169,21 +171,28 @@ TEST_F(DocumentFilesTest, LineEndsOfEveryKindOpenAsParagraphEndsAndSaveAsCr) {
   };
   const std::string w(10, 'w');
   const std::vector<Row> rows = {
-      {"CR LF", "a\r\nb\r\n", 120, {"a", "b", ""}, "a\rb\r"},
-      {"CR LF, none at the end", "a\r\nb", 120, {"a", "b"}, "a\rb"},
-      {"LF", "a\nb\n", 120, {"a", "b", ""}, "a\rb\r"},
+      {"CR LF", "a\r\nb\r\n", 120, {"a", "b", ""}, "a\r\nb\r\n"},
+      {"CR LF, none at the end", "a\r\nb", 120, {"a", "b"}, "a\r\nb"},
+      {"LF", "a\nb\n", 120, {"a", "b", ""}, "a\nb\n"},
+      {"LF, none at the end", "a\nb", 120, {"a", "b"}, "a\nb"},
       {"CR", "a\rb\r", 120, {"a", "b", ""}, "a\rb\r"},
-      {"mixed", "a\r\nb\nc\rd\n\re", 120, {"a", "b", "c", "d", "", "e"}, "a\rb\rc\rd\r\re"},
-      {"empty lines of CR LF", "\r\n\r\na\r\n\r\n", 120, {"", "", "a", "", ""}, "\r\ra\r\r"},
+      {"mixed, CR LF first", "a\r\nb\nc\rd\n\re", 120, {"a", "b", "c", "d", "", "e"}, "a\r\nb\r\nc\r\nd\r\n\r\ne"},
+      {"mixed, LF first", "a\nb\r\nc\rd", 120, {"a", "b", "c", "d"}, "a\nb\nc\nd"},
+      {"mixed, CR first", "a\rb\nc\r\nd", 120, {"a", "b", "c", "d"}, "a\rb\rc\rd"},
+      {"a CR at the end after LF", "a\nb\r", 120, {"a", "b", ""}, "a\nb\n"},
+      {"empty lines of CR LF", "\r\n\r\na\r\n\r\n", 120, {"", "", "a", "", ""}, "\r\n\r\na\r\n\r\n"},
+      {"empty lines of LF", "\n\na\n\n", 120, {"", "", "a", "", ""}, "\n\na\n\n"},
       {"a lone CR at the end", "abc\r\r", 120, {"abc", "", ""}, "abc\r\r"},
-      {"only a CR LF", "\r\n", 120, {"", ""}, "\r"},
-      {"tabs and blanks", "\ta \t \r\n   \r\n  x  ", 120, {"\ta \t ", "   ", "  x  "}, "\ta \t \r   \r  x  "},
-      {"one below the width", w.substr(1) + "\r\nb", 10, {w.substr(1), "b"}, w.substr(1) + "\rb"},
-      {"the width", w + "\r\nb", 10, {w, "", "b"}, w + "\rb"},
-      {"one past the width", w + "x\r\nb", 10, {w, "x", "b"}, w + "x\rb"},
+      {"only a CR LF", "\r\n", 120, {"", ""}, "\r\n"},
+      {"only an LF", "\n", 120, {"", ""}, "\n"},
+      {"tabs and blanks", "\ta \t \r\n   \r\n  x  ", 120, {"\ta \t ", "   ", "  x  "}, "\ta \t \r\n   \r\n  x  "},
+      {"one below the width", w.substr(1) + "\r\nb", 10, {w.substr(1), "b"}, w.substr(1) + "\r\nb"},
+      {"the width", w + "\r\nb", 10, {w, "", "b"}, w + "\r\nb"},
+      {"the width, LF", w + "\nb", 10, {w, "", "b"}, w + "\nb"},
+      {"one past the width", w + "x\r\nb", 10, {w, "x", "b"}, w + "x\r\nb"},
       {"the width at the end", w, 10, {w}, w},
-      {"twice the width, CR LF", w + w + "\r\n", 10, {w, w, "", ""}, w + w + "\r"},
-      {"a long paragraph", w + w + "xy\r\nb\r\n", 10, {w, w, "xy", "b", ""}, w + w + "xy\rb\r"},
+      {"twice the width, CR LF", w + w + "\r\n", 10, {w, w, "", ""}, w + w + "\r\n"},
+      {"a long paragraph", w + w + "xy\nb\n", 10, {w, w, "xy", "b", ""}, w + w + "xy\nb\n"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -196,6 +205,47 @@ TEST_F(DocumentFilesTest, LineEndsOfEveryKindOpenAsParagraphEndsAndSaveAsCr) {
     EXPECT_EQ(readFile(dir_ + "p.txt"), r.saved);
     open("p.txt");
     EXPECT_EQ(lines(), r.lines);
+  }
+}
+
+// The line end belongs to the document: an opened file brings its own, a
+// new text has CR, and a file that could not be opened changes nothing, so
+// one document's line end never reaches the next. Each row starts from an
+// LF file and saves with one line added.
+TEST_F(DocumentFilesTest, EachNewTextAndOpenedFileHasItsOwnLineEnd) {
+  writeFile(dir_ + "lf.txt", "a\nb");
+  writeFile(dir_ + "crlf.txt", "a\r\nb");
+  writeFile(dir_ + "cr.txt", "a\rb");
+  writeFile(dir_ + "one.txt", "a");
+  setLines({"a", "b"});
+  ASSERT_TRUE(saveAs("t.tavo"));
+  struct Row {
+    std::string name;
+    std::function<void()> then;
+    std::string saved;
+  };
+  const std::vector<Row> rows = {
+      {"the LF file", [] {}, "a\nb\nz"},
+      {"a new text", [] { TavoliaNewText(); }, "\rz"},
+      {"a CR LF file", [this] { open("crlf.txt"); }, "a\r\nb\r\nz"},
+      {"a CR file", [this] { open("cr.txt"); }, "a\rb\rz"},
+      {"a file without a line end", [this] { open("one.txt"); }, "a\rz"},
+      {"a Tavo file", [this] { open("t.tavo"); }, "a\rb\rz"},
+      {"a file that is not there",
+       [this] {
+         ahead(' ');  // the message
+         open("missing.txt");
+       },
+       "a\nb\nz"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    open("lf.txt");
+    ASSERT_EQ(TavoliaFileName, "lf.txt");
+    r.then();
+    TavoliaLoadText(Text("z"), false);
+    ASSERT_TRUE(saveAs("out.txt"));
+    EXPECT_EQ(readFile(dir_ + "out.txt"), r.saved);
   }
 }
 
@@ -218,7 +268,8 @@ TEST_F(DocumentFilesTest, MacRomanFallbackGivesTheSameDocumentAsUtf8) {
 }
 
 // A UTF-16 text with its byte-order mark opens as its characters, in either
-// byte order, and is saved as UTF-8, the form of the plain files.
+// byte order, and is saved as UTF-8, the form of the plain files, with
+// its own line end.
 TEST_F(DocumentFilesTest, Utf16TextsWithAByteOrderMarkOpenAsTheirCharacters) {
   const std::vector<std::string> files = {
       std::string("\xFF\xFEG\0r\0\xFC\0\r\0\n\0\xAC\x20\x3D\xD8\x00\xDE", 18),
@@ -232,7 +283,7 @@ TEST_F(DocumentFilesTest, Utf16TextsWithAByteOrderMarkOpenAsTheirCharacters) {
     EXPECT_NE(out_.text().find("encoding = NSUTF16StringEncoding, "), std::string::npos) << out_.text();
     TavoliaModified = true;
     ASSERT_TRUE(saveAs("w.txt"));
-    EXPECT_EQ(readFile(dir_ + "w.txt"), "Gr\u00fc\r\u20ac\U0001F600");
+    EXPECT_EQ(readFile(dir_ + "w.txt"), "Gr\u00fc\r\n\u20ac\U0001F600");
   }
 }
 

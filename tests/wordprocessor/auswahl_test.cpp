@@ -8,6 +8,7 @@
 #include "tools/textcase.h"
 #include "wordprocessor/document.h"
 #include "wordprocessor/documentfiles.h"
+#include "wordprocessor/search.h"
 #include "wordprocessor/selection.h"
 #include "wordprocessor/typing.h"
 #include "wordprocessor/menus.h"
@@ -201,6 +202,40 @@ INSTANTIATE_TEST_SUITE_P(
         StaleCase{"LowerToTheEnd", {"EINS", "ZWEI " + kQuote, "DREI"}, {1, 3}, {3, 2}, {3, 1}, 'K',
                   {"EIns", "zwei " + kQuote + "drei"}, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// "K" and "G" change the letters around escapes and leave the escapes' hex
+// digits as they are, so a case-exact search for the character still finds
+// it; "M" reads ß as a letter inside its word.
+TEST_F(AuswahlTest, CaseChangesKeepEscapesAndWords) {
+  const std::string closing = "\x1b" "201C\x1d";
+  struct Row {
+    int64_t key;
+    Lines doc;
+    int64_t width;
+    Lines after;
+  };
+  const std::vector<Row> rows = {
+      {'K', {"DER " + kQuote + "ZITAT" + closing}, 120, {"der " + kQuote + "zitat" + closing}},
+      // The quote stands over a row end: its digits on two rows.
+      {'K', wrapped({"DER " + kQuote + "ZITAT" + closing}, 7), 7, wrapped({"der " + kQuote + "zitat" + closing}, 7)},
+      {'G', {"der \x1b" "201e\x1d" "zitat"}, 120, {"DER \x1b" "201e\x1d" "ZITAT"}},
+      {'M', {"m\xFCller und stra\xDF" "e gr\xFC\xDF" "e"}, 120, {"M\xFCller Und Stra\xDF" "e Gr\xFC\xDF" "e"}},
+  };
+  for (const Row& r : rows) {
+    open(r.doc, r.width);
+    press('T');
+    press(r.key);
+    EXPECT_EQ(lines(), r.after) << static_cast<char>(r.key);
+  }
+  open({"DER " + kQuote + "ZITAT" + closing});
+  press('T');
+  press('K');
+  TavoliaIgnoreCase = false;
+  TavoliaSearchText = Text(kQuote);
+  TavoliaCursorColumn = 1;
+  EXPECT_TRUE(TavoliaFind());
+  EXPECT_EQ(cursor(), pos(1, 5));
+}
 
 // A begin below the last line (the lines it stood on deleted since) is the
 // document's end too: nothing but the last paragraph end is selected, so

@@ -296,12 +296,22 @@ void TavoliaWholeSelection() {
   };
   clamp(TavoliaSelBeginLine, TavoliaSelBeginColumn);
   clamp(TavoliaSelEndLine, TavoliaSelEndColumn);
-  const TavoliaSpan begin = TavoliaCharacterAt(TavoliaSelBeginLine, TavoliaSelBeginColumn);
+  // The character a position lies in. A column beyond a full row's bytes
+  // stands between that row and the next: inside a character only when
+  // one begun on this row (or above) goes on there.
+  const auto characterAt = [](int64_t line, int64_t column) {
+    const int64_t length = TavoliaLineLength(line);
+    if (column <= length || length < TavoliaTextWidth || line >= TavoliaLineCount)
+      return TavoliaCharacterAt(line, column);
+    const TavoliaSpan next = TavoliaCharacterAt(line + 1, 1);
+    return next.Length > 0 && next.Line <= line ? next : TavoliaSpan{line, column, 0};
+  };
+  const TavoliaSpan begin = characterAt(TavoliaSelBeginLine, TavoliaSelBeginColumn);
   if (begin.Length > 0) {
     TavoliaSelBeginLine = begin.Line;
     TavoliaSelBeginColumn = begin.Column;
   }
-  const TavoliaSpan end = TavoliaCharacterAt(TavoliaSelEndLine, TavoliaSelEndColumn);
+  const TavoliaSpan end = characterAt(TavoliaSelEndLine, TavoliaSelEndColumn);
   if (end.Length > 0) {
     const TavoliaSpan last = TavoliaAdvance(end.Line, end.Column, end.Length - 1);
     TavoliaSelEndLine = last.Line;

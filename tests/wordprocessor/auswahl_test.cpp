@@ -227,6 +227,15 @@ TEST_F(AuswahlTest, CaseChangesKeepEscapesAndWords) {
     press(r.key);
     EXPECT_EQ(lines(), r.after) << static_cast<char>(r.key);
   }
+  // A selection that begins inside a word takes its first letter as a word's first.
+  open({"stra\xDF" "e und"});
+  TavoliaCursorColumn = 4;
+  press('A');
+  TavoliaCursorColumn = 8;
+  press('E');
+  press('M');
+  EXPECT_EQ(lines(), Lines{"strA\xDF" "e Und"});
+
   open({"DER " + kQuote + "ZITAT" + closing});
   press('T');
   press('K');
@@ -235,6 +244,31 @@ TEST_F(AuswahlTest, CaseChangesKeepEscapesAndWords) {
   TavoliaCursorColumn = 1;
   EXPECT_TRUE(TavoliaFind());
   EXPECT_EQ(cursor(), pos(1, 5));
+}
+
+// A column beyond a full row's bytes (where a stale end is clamped) stands
+// between the row and the next: a character that goes on over the row's
+// end is taken whole, from either side.
+TEST_F(AuswahlTest, AColumnBeyondAFullRowTakesTheCharacterOverItsEnd) {
+  const Lines rows = wrapped({"abcdefgh" + kDash + "xy"}, 10);  // "abcdefgh" ESC "2" / "013" GS "xy"
+  struct Row {
+    std::array<int64_t, 4> selection;
+    Lines after;
+  };
+  const std::vector<Row> cases = {
+      {{1, 1, 1, 11}, {"xy"}},
+      {{1, 11, 2, 6}, {"abcdefgh"}},
+      {{1, 3, 1, 9}, {"abxy"}},
+  };
+  for (const Row& c : cases) {
+    open(rows, 10);
+    TavoliaSelBeginLine = c.selection[0];
+    TavoliaSelBeginColumn = c.selection[1];
+    TavoliaSelEndLine = c.selection[2];
+    TavoliaSelEndColumn = c.selection[3];
+    press('B');
+    EXPECT_EQ(lines(), c.after);
+  }
 }
 
 // A begin below the last line (the lines it stood on deleted since) is the

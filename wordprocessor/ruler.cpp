@@ -41,10 +41,14 @@ void TavoliaDrawRuler() {
   TavoliaPutCells(1, row, cells, colour, inverse);
 }
 
-void TavoliaInsertTab() {
+int64_t TavoliaTabBlanks(int64_t column) {
   int64_t passed = 0;
-  for (int64_t c = TavoliaCursorColumn + 1; textbyte(TavoliaTabRuler, c) == '.'; ++c) ++passed;
-  TavoliaInsertWrapped(Text(std::string(static_cast<size_t>(passed + 1), ' ')), true);
+  for (int64_t c = column + 1; textbyte(TavoliaTabRuler, c) == '.'; ++c) ++passed;
+  return passed + 1;
+}
+
+void TavoliaInsertTab() {
+  TavoliaInsertWrapped(Text(std::string(static_cast<size_t>(TavoliaTabBlanks(TavoliaCursorColumn)), ' ')), true);
 }
 
 void TavoliaDeleteTab() {

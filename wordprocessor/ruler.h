@@ -7,6 +7,8 @@
 //   TavoliaInsertTab();     // ^I in insert mode
 #pragma once
 
+#include <cstdint>
+
 namespace tav {
 
 // The margins beside the text area and both rulers with the default stops.
@@ -16,6 +18,8 @@ void TavoliaBuildRuler();
 void TavoliaDrawRuler();
 // Blanks up to the next tab stop (one column past it when none follows).
 void TavoliaInsertTab();
+// How many blanks TavoliaInsertTab inserts with the cursor in `column`.
+int64_t TavoliaTabBlanks(int64_t column);
 // Deletes back to the previous tab stop; at column 1 joins the previous line.
 void TavoliaDeleteTab();
 

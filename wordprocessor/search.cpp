@@ -503,16 +503,110 @@ void TavoliaReplaceAll() {
   t_Vtab(0, cursorLine - top + TavoliaHeaderRows + 1);
 }
 
-void TavoliaConvertTabs() {
-  const Text search = TavoliaSearchText;
-  TavoliaSearchText = Text("\t");
+namespace {
+
+// The conversion one tab at a time: a search, the tab deleted, the blanks
+// inserted and the paragraph rewrapped each time. Rows longer than the
+// width (which rewrap as they are edited) take this way.
+void convertTabsOneAtATime() {
   while (TavoliaFind()) {
     TavoliaDeleteChars(1, true);
     TavoliaInsertTab();
     TavoliaPlaceCursor(TavoliaCursorColumn - 1, TavoliaCursorLine, true);
   }
   TavoliaPlaceCursor(TavoliaCursorColumn + 1, TavoliaCursorLine, true);
-  TavoliaSearchText = search;
+}
+
+}  // namespace
+
+// Each tab behind the cursor becomes the blanks up to the next tab stop
+// from its column, with the tabs before it already converted and the
+// paragraph rewrapped: the column of a tab is its place in the converted
+// paragraph so far, modulo the width. So each paragraph with a tab is
+// converted in one pass and cut into rows once, and the document's lines
+// are rebuilt once. The window's first line follows the cursor through
+// every tab as it would, one tab at a time.
+void TavoliaConvertTabs() {
+  const Text search = TavoliaSearchText;
+  const int64_t width = TavoliaTextWidth;
+  const int64_t count = TavoliaLineCount;
+  bool laidOut = true;  // every row within the width
+  for (int64_t line = 1; line <= count && laidOut; ++line) laidOut = TavoliaLineLength(line) <= width;
+  if (!laidOut) {
+    TavoliaSearchText = Text("\t");
+    convertTabsOneAtATime();
+    TavoliaSearchText = search;
+    TavoliaRedraw();
+    return;
+  }
+  TavoliaFoundLine = TavoliaFoundColumn = 0;
+  const auto full = [&](int64_t line) { return TavoliaLineLength(line) >= width; };
+  // The search begins one byte behind the cursor, in its paragraph.
+  int64_t first = TavoliaCursorLine;
+  while (first > 1 && full(first - 1)) --first;
+  size_t from = static_cast<size_t>((TavoliaCursorLine - first) * width +
+                                    std::min(TavoliaCursorColumn, TavoliaLineLength(TavoliaCursorLine)));
+
+  std::vector<Text> rebuilt;
+  rebuilt.reserve(TavoliaLines.size());
+  for (int64_t line = 0; line < first; ++line) rebuilt.push_back(std::move(TavoliaLines[static_cast<size_t>(line)]));
+  int64_t top = TavoliaTopLine;
+  int64_t lastLine = 0, lastColumn = 0;  // the last blank put in
+  std::string bytes, converted;
+  for (int64_t start = first; start <= count; from = 0) {
+    int64_t end = start;
+    while (end < count && full(end)) ++end;
+    bool hasTab = false;
+    for (int64_t line = start; line <= end && !hasTab; ++line) {
+      const std::string& row = TavoliaLines[static_cast<size_t>(line)].Elements;
+      const size_t skip = static_cast<size_t>(line - start) * static_cast<size_t>(width);
+      const size_t at = from > skip ? std::min(from - skip, row.size()) : 0;
+      hasTab = row.find('\t', at) != std::string::npos;
+    }
+    if (!hasTab) {
+      for (int64_t line = start; line <= end; ++line) rebuilt.push_back(std::move(TavoliaLines[static_cast<size_t>(line)]));
+      start = end + 1;
+      continue;
+    }
+    bytes.clear();
+    for (int64_t line = start; line <= end; ++line) bytes += TavoliaLines[static_cast<size_t>(line)].Elements;
+    converted.assign(bytes, 0, from);
+    const int64_t above = static_cast<int64_t>(rebuilt.size()) - 1;
+    const int64_t below = count - end;
+    int64_t rows = end - start + 1;  // the paragraph's rows as they lie now
+    const auto follow = [&](size_t at) {
+      top = TavoliaScrollTo(top, above + 1 + static_cast<int64_t>(at) / width, above + rows + below).Top;
+    };
+    for (size_t k = from; k < bytes.size(); ++k) {
+      const size_t tab = bytes.find('\t', k);
+      if (tab == std::string::npos) {
+        converted.append(bytes, k, std::string::npos);
+        break;
+      }
+      converted.append(bytes, k, tab - k);
+      follow(converted.size());  // the cursor on the tab
+      const int64_t column = static_cast<int64_t>(converted.size()) % width + 1;
+      converted.append(static_cast<size_t>(TavoliaTabBlanks(column)), ' ');
+      rows = static_cast<int64_t>(converted.size() + bytes.size() - tab - 1) / width + 1;
+      const size_t last = converted.size() - 1;
+      follow(last);  // the cursor on the last blank
+      lastLine = above + 1 + static_cast<int64_t>(last) / width;
+      lastColumn = static_cast<int64_t>(last) % width + 1;
+      k = tab;
+    }
+    TavoliaCutParagraph(converted, rebuilt);
+    start = end + 1;
+  }
+  TavoliaLines = std::move(rebuilt);
+  TavoliaLineCount = static_cast<int64_t>(TavoliaLines.size()) - 1;
+  if (lastLine != 0) {
+    TavoliaModified = true;
+    TavoliaTopLine = top;
+    TavoliaBottomLine = top + TavoliaTextRows() - 1;
+    TavoliaCursorLine = lastLine;
+    TavoliaCursorColumn = lastColumn;
+  }
+  TavoliaPlaceCursor(TavoliaCursorColumn + 1, TavoliaCursorLine, true);
   TavoliaRedraw();
 }
 

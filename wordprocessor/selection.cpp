@@ -220,7 +220,8 @@ void align(Aligner form) {
     if (text.size() < TavoliaTextWidth) text = form(trimtext(text), static_cast<size_t>(TavoliaTailBytes(line)));
   };
   if (TavoliaHasSelection()) {
-    const int64_t last = std::min(TavoliaSelEndLine, TavoliaLineCount);
+    TavoliaWholeSelection();
+    const int64_t last = TavoliaSelEndLine;
     TavoliaSelBeginColumn = 1;
     const int64_t endLength = TavoliaLineLength(last);
     for (int64_t line = TavoliaSelBeginLine; line <= last; ++line) alignLine(line);
@@ -234,6 +235,34 @@ void align(Aligner form) {
   TavoliaDrawLine(line);
   TavoliaModified = true;
   TavoliaPlaceCursor(TavoliaLineLength(line) + 1, line, true);
+}
+
+// A case change of the bytes between escapes: an escape's hex digits name
+// its character, and a search compares them as stored, so they stay as they
+// are. An escape may stand over the row's end; the context shows it whole.
+Conversion outsideEscapes(Text (*change)(const Text&)) {
+  return [change](const Text& bytes, std::string_view before, std::string_view after) {
+    const std::string_view lead = before.substr(before.size() - std::min(before.size(), kContext));
+    const std::string context = std::string(lead) + bytes.Elements + std::string(after.substr(0, kContext));
+    const std::string& in = bytes.Elements;
+    if (context.find('\x1b') == std::string::npos) return change(bytes);
+    std::string out;
+    out.reserve(in.size() + 8);
+    size_t run = 0;  // the plain bytes not yet changed begin here
+    for (size_t i = 0; i < in.size();) {
+      const TavoliaByteSpan c = TavoliaCharacterInBytes(context, lead.size() + i);
+      if (c.Length <= 1) {
+        ++i;
+        continue;
+      }
+      out += change(Text(in.substr(run, i - run))).Elements;
+      const size_t end = std::min(c.Start + c.Length - lead.size(), in.size());
+      out.append(in, i, end - i);
+      i = run = end;
+    }
+    out += change(Text(in.substr(run))).Elements;
+    return Text(std::move(out));
+  };
 }
 
 }  // namespace
@@ -254,12 +283,35 @@ void TavoliaSetSelectionEnd(int64_t column, int64_t line) {
 
 void TavoliaWholeSelection() {
   if (!TavoliaHasSelection()) return;
-  const TavoliaSpan begin = TavoliaCharacterAt(TavoliaSelBeginLine, TavoliaSelBeginColumn);
+  // The selection does not follow edits, so an end may lie where the text
+  // no longer reaches: below the last line it is the document's end, past
+  // a line's paragraph end that paragraph end. Both clamps keep the order
+  // of the two ends.
+  const auto clamp = [](int64_t& line, int64_t& column) {
+    if (line > TavoliaLineCount) {
+      line = TavoliaLineCount;
+      column = TavoliaLineLength(line) + 1;
+    }
+    column = std::clamp<int64_t>(column, 1, TavoliaLineLength(line) + 1);
+  };
+  clamp(TavoliaSelBeginLine, TavoliaSelBeginColumn);
+  clamp(TavoliaSelEndLine, TavoliaSelEndColumn);
+  // The character a position lies in. A column beyond a full row's bytes
+  // stands between that row and the next: inside a character only when
+  // one begun on this row (or above) goes on there.
+  const auto characterAt = [](int64_t line, int64_t column) {
+    const int64_t length = TavoliaLineLength(line);
+    if (column <= length || length < TavoliaTextWidth || line >= TavoliaLineCount)
+      return TavoliaCharacterAt(line, column);
+    const TavoliaSpan next = TavoliaCharacterAt(line + 1, 1);
+    return next.Length > 0 && next.Line <= line ? next : TavoliaSpan{line, column, 0};
+  };
+  const TavoliaSpan begin = characterAt(TavoliaSelBeginLine, TavoliaSelBeginColumn);
   if (begin.Length > 0) {
     TavoliaSelBeginLine = begin.Line;
     TavoliaSelBeginColumn = begin.Column;
   }
-  const TavoliaSpan end = TavoliaCharacterAt(TavoliaSelEndLine, TavoliaSelEndColumn);
+  const TavoliaSpan end = characterAt(TavoliaSelEndLine, TavoliaSelEndColumn);
   if (end.Length > 0) {
     const TavoliaSpan last = TavoliaAdvance(end.Line, end.Column, end.Length - 1);
     TavoliaSelEndLine = last.Line;
@@ -299,12 +351,9 @@ void TavoliaPaste() {
   TavoliaInsertPasteboard();
 }
 
-void TavoliaUpperSelection() {
-  convertSelection([](const Text& bytes, std::string_view, std::string_view) { return uppertext(bytes); });
-}
-void TavoliaLowerSelection() {
-  convertSelection([](const Text& bytes, std::string_view, std::string_view) { return lowertext(bytes); });
-}
+void TavoliaUpperSelection() { convertSelection(outsideEscapes(uppertext)); }
+void TavoliaLowerSelection() { convertSelection(outsideEscapes(lowertext)); }
+
 // A word begins after a character that is no letter; a row start inside a
 // word is none, so the character the paragraph reads before the row
 // decides, and an escape over a row's end is read whole on both rows.

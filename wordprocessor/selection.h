@@ -19,8 +19,11 @@ void TavoliaClearSelection();
 // The end becomes (line, column); an end before the begin swaps the two.
 // An end inside a character takes the whole character.
 void TavoliaSetSelectionEnd(int64_t column, int64_t line);
-// The selection's ends widened to whole characters: the begin to the start
-// of the character it lies in, the end to that character's last byte.
+// The selection as it stands in today's document, which every command on
+// the selection takes through this: an end below the last line becomes the
+// document's end, a column past a line's paragraph end that paragraph end;
+// then the begin goes to the start of the character it lies in, the end to
+// that character's last byte.
 void TavoliaWholeSelection();
 // Removes the selected bytes and paragraph ends, the cursor goes to where the
 // selection began (with redraw), and the selection is cleared.

@@ -117,7 +117,13 @@ void TavoliaTypeCharacter(const Text& bytes) {
   TavoliaPlaceCursor(TavoliaCursorColumn, TavoliaCursorLine, true);
 }
 
-void TavoliaTypeChar(int64_t code) { TavoliaTypeCharacter(Text(std::string(1, static_cast<char>(code & 0xFF)))); }
+void TavoliaTypeChar(int64_t code) {
+  // No line holds a line feed or a carriage return: a paragraph ends there,
+  // so either is the Return key.
+  const char byte = static_cast<char>(code & 0xFF);
+  if (byte == '\n' || byte == '\r') TavoliaReturn();
+  else TavoliaTypeCharacter(Text(std::string(1, byte)));
+}
 
 void TavoliaPullUp(int64_t line, bool redraw) {
   const size_t width = static_cast<size_t>(TavoliaTextWidth);

@@ -16,7 +16,8 @@
 
 namespace tav {
 
-// One byte (the code's low 8 bits) typed at the cursor.
+// One byte (the code's low 8 bits) typed at the cursor; 10 and 13 act as
+// the Return key.
 void TavoliaTypeChar(int64_t code);
 // One character typed at the cursor: its bytes (one, or an escape) are
 // inserted, or in overwrite mode replace the whole character under the

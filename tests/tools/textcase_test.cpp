@@ -28,7 +28,9 @@ TEST(TextCase, UpperLowerCapitalize) {
       {lowertext(Text("SS")), Text("ss")},
       {capitalizetext(Text("hallo welt")), Text("Hallo Welt")},
       {capitalizetext(Text("x-ray")), Text("X-Ray")},
-      {capitalizetext(latin1("straße")), latin1("StraßE")},  // 223 is no letter here
+      // A letter without a capital in the 8-bit set (ß, ÿ, ø) goes on with the word.
+      {capitalizetext(latin1("müller und straße grüße")), latin1("Müller Und Straße Grüße")},
+      {capitalizetext(latin1("ßa ÿa søn µm")), latin1("ßa ÿa Søn µm")},
       {capitalizetext(latin1("über öl")), latin1("Über Öl")},
       {capitalizetext(Text("aBC 1a")), Text("ABC 1A")},
   };

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wordprocessor/ruler.h"
@@ -51,6 +52,38 @@ inline std::vector<std::string> documentLines() {
   std::vector<std::string> out;
   for (int64_t l = 1; l <= TavoliaLineCount; ++l) out.push_back(TavoliaLines[static_cast<size_t>(l)].Elements);
   return out;
+}
+
+// The document's paragraphs, each as its bytes (rows joined where a full
+// row goes on), joined by CR.
+inline std::string documentFlat() {
+  std::string flat;
+  for (int64_t l = 1; l <= TavoliaLineCount; ++l) {
+    flat += TavoliaLines[static_cast<size_t>(l)].Elements;
+    if (l < TavoliaLineCount && TavoliaLineLength(l) < TavoliaTextWidth) flat += '\r';
+  }
+  return flat;
+}
+
+// What in these bytes is no whole character: a zero byte, an ESC that
+// begins no escape, a GS that ends none, an escape of half a surrogate
+// pair. Empty when there is none.
+inline std::string brokenCharacter(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t c = 0;
+    const size_t n = textescapeat(bytes, i, c);
+    const std::string at = " at byte " + std::to_string(i);
+    if (n == 6 && ((c >= 0xD800 && c <= 0xDFFF) || c == 0)) return "half a surrogate pair" + at;
+    if (n != 0) {
+      i += n;
+      continue;
+    }
+    if (bytes[i] == '\0') return "a zero byte" + at;
+    if (bytes[i] == '\x1b') return "an ESC of no escape" + at;
+    if (bytes[i] == '\x1d') return "a GS of no escape" + at;
+    ++i;
+  }
+  return {};
 }
 
 }  // namespace tav

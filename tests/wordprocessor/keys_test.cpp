@@ -178,6 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"CharacterAboveTwoFiftyFive", kAbc, 1, 1, true, 30, "256", kAbc, 1, 1, 0, 0},
         EditCase{"CharacterByALetter", kAbc, 1, 1, true, 30, "q", kAbc, 1, 1, 0, 0},
         EditCase{"CharacterOverwrites", kAbc, 1, 1, false, 30, "255", {"\xFF" "bc", "def"}, 1, 2, 0, 0},
+        // No line holds a line feed or a carriage return: either code is Return.
+        EditCase{"CharacterLineFeedIsReturn", kAbc, 1, 2, true, 30, "010", {"a", "bc", "def"}, 2, 1, 0, 0},
+        EditCase{"CharacterCarriageReturnIsReturn", kAbc, 1, 2, true, 30, "13x", {"a", "bc", "def"}, 2, 1, 0, 0},
+        EditCase{"CharacterReturnInOverwriteMode", kAbc, 1, 2, false, 30, "013", kAbc, 2, 1, 0, 0},
         EditCase{"DeleteKey", kAbc, 1, 2, true, 127, "", {"bc", "def"}, 1, 1, 0, 0},
         EditCase{"DeleteKeyInOverwriteMode", kAbc, 1, 2, false, 127, "", kAbc, 1, 1, 0, 0},
         EditCase{"Typed", kAbc, 1, 4, true, 'x', "", {"abcx", "def"}, 1, 5, 'x', 0},

@@ -440,10 +440,12 @@ TEST_F(AlignModelTest, RandomDocumentsWithEscapesOverEveryRowEnd) {
                                             << "-byte character split after " << split);
           std::vector<ModelParagraph> paragraphs;
           std::vector<std::string> rows, expected;
+          std::vector<std::pair<size_t, size_t>> rowAt;  // each row's paragraph and first byte in it
           for (int k = 0; k < 3; ++k) {
             paragraphs.push_back(paragraph(rnd, width, escapeLength, split));
             const ModelParagraph& p = paragraphs.back();
             for (size_t from = 0;; from += static_cast<size_t>(width)) {
+              rowAt.emplace_back(paragraphs.size() - 1, from);
               rows.push_back(p.bytes.substr(from, static_cast<size_t>(width)));
               const bool isShort = static_cast<int64_t>(rows.back().size()) < width;
               if (isShort && std::find(p.starts.begin(), p.starts.end(), from) == p.starts.end()) ++tailRows;
@@ -457,12 +459,32 @@ TEST_F(AlignModelTest, RandomDocumentsWithEscapesOverEveryRowEnd) {
           const int64_t last = first + rnd(static_cast<uint32_t>(count - first + 1));
           const int64_t lastLength = static_cast<int64_t>(rows[static_cast<size_t>(last - 1)].size());
           const int64_t beginColumn = first == last ? 1 : 1 + rnd(static_cast<uint32_t>(width));
-          select({first, beginColumn, last, 1 + rnd(static_cast<uint32_t>(lastLength + 1))});
+          const int64_t endColumn = 1 + rnd(static_cast<uint32_t>(lastLength + 1));
+          select({first, beginColumn, last, endColumn});
+          // The selection in whole characters: a begin inside a character
+          // begun on a row above goes up to that row, an end inside one
+          // that goes on into the next row down to where it ends.
+          const auto rowOf = [&](int64_t line, int64_t column, bool isEnd) {
+            const auto [k, from] = rowAt[static_cast<size_t>(line - 1)];
+            const ModelParagraph& p = paragraphs[k];
+            const size_t at = from + static_cast<size_t>(column - 1);
+            if (at >= p.bytes.size()) return line;
+            const auto next = std::upper_bound(p.starts.begin(), p.starts.end(), at);
+            // Beyond a full row's bytes, where the next row begins a character of its own.
+            if (column > static_cast<int64_t>(rows[static_cast<size_t>(line - 1)].size()) && *(next - 1) == at)
+              return line;
+            const size_t byte = isEnd ? *next - 1 : *(next - 1);
+            return line + static_cast<int64_t>(byte / static_cast<size_t>(width)) -
+                   static_cast<int64_t>(from / static_cast<size_t>(width));
+          };
+          const int64_t wholeFirst = rowOf(first, beginColumn, false);
+          const int64_t wholeLast = rowOf(last, endColumn, true);
           for (int64_t l = 1; l <= count; ++l)
-            if (l < first || l > last) expected[static_cast<size_t>(l - 1)] = rows[static_cast<size_t>(l - 1)];
+            if (l < wholeFirst || l > wholeLast) expected[static_cast<size_t>(l - 1)] = rows[static_cast<size_t>(l - 1)];
           form.align();
           ASSERT_EQ(lines(), expected);
-          EXPECT_EQ(selection(), (Selection{first, 1, last, lastLength}));
+          const int64_t wholeLastLength = static_cast<int64_t>(rows[static_cast<size_t>(wholeLast - 1)].size());
+          EXPECT_EQ(selection(), (Selection{wholeFirst, 1, wholeLast, wholeLastLength}));
         }
       }
     }

@@ -278,7 +278,7 @@ TEST_F(DialogTest, AQuitRequestEndsEveryWaitAsEsc) {
     auto running = start(wait.run);
     ASSERT_TRUE(waitFor([&] { return cursorLevel() == 1; }));
     t_PostQuitRequest();
-    EXPECT_EQ(finish(running), wait.answer);
+    ASSERT_EQ(finish(running), wait.answer);
     EXPECT_TRUE(t_TakeQuitRequest());
   }
 }

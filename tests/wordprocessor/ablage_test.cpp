@@ -381,6 +381,7 @@ struct WaitingQuitRow {
   const char* answer;  // the key typed into the quit's question
   const char* file;    // doc.txt afterwards
 };
+void PrintTo(const WaitingQuitRow& row, std::ostream* os) { *os << row.name; }
 
 class QuitWhileWaitingTest : public PlatformQuitTest, public ::testing::WithParamInterface<WaitingQuitRow> {};
 

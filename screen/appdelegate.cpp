@@ -47,13 +47,20 @@ void t_ApplicationQuitRequested() {
     platform_backend()->quit();
     return;
   }
+  if (t_QuitQuestionUp) return;
   t_PostQuitRequest();
   // A run holds the program until it ends: stopped as the menu's Stop does,
   // with what it has written so far left where it is.
   t_MenuEventHandler({t_ExecutionMenuTitle, "Stop"}, 0);
 }
 
-void t_QuitQuestionShowing(bool showing) { platform_backend()->quitQuestion(showing); }
+void t_QuitQuestionShowing(bool showing) {
+  t_QuitQuestionUp = showing;
+  // A request that came on its way here is answered by this question: left
+  // pending, it would end the question as Esc does.
+  if (showing) t_QuitRequestPending = false;
+  platform_backend()->quitQuestion(showing);
+}
 
 void t_SetProgram(std::function<void()> program) {
   std::lock_guard<std::mutex> lock(g_programlock);
@@ -93,6 +100,7 @@ void t_ApplicationDidFinishLaunching() {
   if (program) {
     t_ProgramEnded = false;
     t_ProgramTakesQuit = false;
+    t_QuitQuestionUp = false;
     t_WindowZeroEndsProcess = false;
     t_QuitRequestPending = false;
     g_quitwithprogram = false;

@@ -35,6 +35,9 @@ namespace tav {
 // - t_ProgramTakesQuit: set by the program while it takes the desktop's quit
 //   requests (it asks about unsaved work and then ends); clear: a quit ends
 //   the process at once.
+// - t_QuitQuestionUp: set while the program's question before a quit shows;
+//   further quit requests of the desktop are dropped then (the question is
+//   their answer).
 // - t_ProgramEnded: set when the program thread has ended.
 // - t_WindowZeroEndsProcess: set by a program whose end leaves nothing to
 //   come back to (the word processor after its own quit): once it has ended,
@@ -42,6 +45,7 @@ namespace tav {
 #define T_APPLICATION_STATE(X)                                  \
   X(std::atomic<int64_t>, t_TitleBarHeight, (0), reset)         \
   X(std::atomic<bool>, t_ProgramTakesQuit, (false), reset)      \
+  X(std::atomic<bool>, t_QuitQuestionUp, (false), reset)        \
   X(std::atomic<bool>, t_ProgramEnded, (false), reset)          \
   X(std::atomic<bool>, t_WindowZeroEndsProcess, (false), reset)
 T_APPLICATION_STATE(TAV_STATE_DECLARE)
@@ -80,10 +84,14 @@ bool t_ApplicationWindowShouldClose(int window);
 // The desktop's quit (its quit command, the tray, the end of the session):
 // handed to the program as a quit request while it takes them, otherwise the
 // platform quits at once. A program running on a virtual processor is
-// stopped as "Stop" stops it, so the request reaches the program.
+// stopped as "Stop" stops it, and a dialog or question that waits ends as
+// Esc ends it (t_DialogInterruptWaiting), so the request reaches the
+// program's key loop. While the program's question before a quit shows, the
+// request is dropped and the question waits on.
 void t_ApplicationQuitRequested();
 // The program shows (true) or has put away (false) its question before a
-// quit: while it shows, a quit signal ends the process at once; before and
+// quit: while it shows, a quit signal ends the process at once and other
+// quit requests are dropped, also one that came just before it; before and
 // after, a signal asks to quit again. Any thread.
 void t_QuitQuestionShowing(bool showing);
 // The program confirmed a quit request: the process ends when the program

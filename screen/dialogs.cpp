@@ -196,19 +196,19 @@ std::string getKeyUnless(uint8_t window, bool (*leave)()) {
 }
 
 bool quitRequested() { return t_QuitRequestPending.load(); }
-bool quitOrStop() { return quitRequested() || t_RunInterruptWaiting(); }
+
+// A wait that was left answers as Esc, so the question or dialog ends as
+// the person's Esc ends it.
+std::string escWhenLeft(const std::string& key) { return key.empty() ? std::string(1, '\x1b') : key; }
 }  // namespace
 
-std::string t_GetKey(uint8_t window) { return getKeyUnless(window, nullptr); }
+std::string t_GetKey(uint8_t window) { return escWhenLeft(getKeyUnless(window, quitRequested)); }
 
-std::string t_DialogGetKey(uint8_t window) {
-  const std::string key = getKeyUnless(window, t_RunInterruptWaiting);
-  return key.empty() ? std::string(1, '\x1b') : key;
-}
+std::string t_DialogGetKey(uint8_t window) { return escWhenLeft(getKeyUnless(window, t_DialogInterruptWaiting)); }
 
 std::string t_GetKeyOrQuit(uint8_t window) { return getKeyUnless(window, quitRequested); }
 
-std::string t_GetKeyOrStop(uint8_t window) { return getKeyUnless(window, quitOrStop); }
+std::string t_GetKeyOrStop(uint8_t window) { return getKeyUnless(window, t_DialogInterruptWaiting); }
 
 uint8_t t_DialogYesNoCancel(uint8_t window, const std::string& title,
                             const std::string& line1, const std::string& line2) {

@@ -52,11 +52,16 @@ void t_DialogMessage(uint8_t window, const std::string& title, const std::string
 // under a screen that waits for one.
 inline constexpr const char* t_AnyKeyLine = "Bitte irgendeine Taste drücken";
 
-// Waits for a key (cursor shown while waiting) and returns its character.
+// Waits for a key (cursor shown while waiting) and returns its character;
+// Esc ("\x1b") once the desktop asks to quit, so that the question or
+// dialog waiting for the key ends as Esc ends it and the program's key loop
+// takes the request after it (a further quit while the program's own
+// question before the quit shows is dropped: that question keeps waiting).
 std::string t_GetKey(uint8_t window);
 // t_GetKey for the key loop of a dialog that a running program may have
-// opened: Esc ("\x1b") once the run's Stop or Reset waits, so that the
-// dialog ends as Esc ends it and the run loop takes the choice after it.
+// opened: Esc also once the run's Stop or Reset waits, so that the dialog
+// ends as Esc ends it and the run loop takes the choice after it
+// (t_DialogInterruptWaiting).
 std::string t_DialogGetKey(uint8_t window);
 // t_GetKey that ends ("") once the desktop asks to quit, leaving the request
 // to the caller's key loop.

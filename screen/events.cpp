@@ -188,6 +188,8 @@ bool t_RunInterruptWaiting() {
   });
 }
 
+bool t_DialogInterruptWaiting() { return t_QuitRequestPending.load() || t_RunInterruptWaiting(); }
+
 void t_AppendEventFile(t_Event event) {
   {
     std::lock_guard lock(t_EventFileLock);
@@ -222,7 +224,7 @@ void t_DialogPause() {
   InputSignal& s = inputSignal();
   std::unique_lock lock(s.lock);
   s.arrived.wait_for(lock, std::chrono::milliseconds(30000), [] {
-    return t_KeyEventPending || t_MouseEventPending || t_EventFilePending || t_RunInterruptWaiting();
+    return t_KeyEventPending || t_MouseEventPending || t_EventFilePending || t_DialogInterruptWaiting();
   });
 }
 

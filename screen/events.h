@@ -147,9 +147,9 @@ bool t_WaitForInput(int64_t timeoutMs);
 // which leaves quit requests to the key loop).
 bool t_WaitForEvents(int64_t timeoutMs);
 // A dialog's pause between two looks at its input: asleep until a key, click
-// or document arrives or a run's Stop or Reset waits; an event the dialog
-// leaves pending (a click in another window) gives a short pause instead, so
-// the dialog does not spin.
+// or document arrives or the dialog is to end (t_DialogInterruptWaiting); an
+// event the dialog leaves pending (a click in another window) gives a short
+// pause instead, so the dialog does not spin.
 void t_DialogPause();
 // The same wait for a key alone: clicks and documents that nobody takes
 // while it waits keep it asleep.
@@ -196,6 +196,11 @@ bool t_ExecutionChoiceWaiting();
 // stops a run with Stop too). A dialog that a running program opened ends
 // for it as for Esc, so that the run loop takes it right after the service.
 bool t_RunInterruptWaiting();
+// True while a waiting dialog is to end as Esc ends it, nothing it was about
+// done: a run's Stop or Reset waits, or the desktop asks to quit, which the
+// program's key loop then takes and asks about unsaved work in front of
+// everything else.
+bool t_DialogInterruptWaiting();
 
 // --- consumers (the take rule: oldest event into the current record) -------
 // True when an event was taken; `taken` receives a copy when given.

@@ -293,9 +293,9 @@ std::string f_OpenDialog(uint8_t window, const std::string& startFolder, const s
   if (noWait) return "";
 
   for (;;) {
-    // A run's Stop or Reset (the desktop's quit too) closes a program's
-    // dialog as Esc does; the run loop takes the choice after it.
-    if (t_RunInterruptWaiting()) {
+    // A run's Stop or Reset and the desktop's quit close the dialog as Esc
+    // does; the run loop or the key loop takes them after it.
+    if (t_DialogInterruptWaiting()) {
       f_OpenDialogKey(window, 27);
       break;
     }

@@ -185,8 +185,9 @@ std::string f_SaveDialog(uint8_t window, const std::string& folder, const std::s
     t_CursorOn(window);
     int64_t value = -1;
     while (value < 0) {
-      // A run's Stop or Reset closes a program's dialog as Esc does.
-      if (t_RunInterruptWaiting()) {
+      // A run's Stop or Reset and the desktop's quit close the dialog as
+      // Esc does.
+      if (t_DialogInterruptWaiting()) {
         value = 27;
         break;
       }

@@ -321,6 +321,10 @@ int64_t TavoliaSaveQuestion(const std::string& title) {
   return answer != 0 && saved ? 1 : 0;
 }
 
+void TavoliaFrontForQuestion() {
+  if (TavoliaModified) t_WindowFront(0);
+}
+
 void TavoliaOpen(const std::string& path) {
   if (TavoliaSaveQuestion("Text öffnen") == 0) return;
   if (path.empty()) return;

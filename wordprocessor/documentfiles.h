@@ -62,6 +62,10 @@ std::string TavoliaDialogFolder();
 // When the document is modified, asks whether to save it first (title of
 // the question): 1 to go on, 0 when the user cancelled or the save failed.
 int64_t TavoliaSaveQuestion(const std::string& title);
+// Before a save question that comes from outside (the desktop's quit, a
+// document handed over): window 0, wherever it is (closed, minimised,
+// behind others), comes back in front when there is something to ask about.
+void TavoliaFrontForQuestion();
 
 // Opens a document after the save question (a document handed over by the
 // desktop, or "" for nothing).

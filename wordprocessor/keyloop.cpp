@@ -67,7 +67,10 @@ void TavoliaKeyLoop() {
         t_KeyEventPostString(texttostring(TavoliaMacros[static_cast<size_t>(entry)]));
       key = 0;
     }
-    if (t_EventFilePending) TavoliaOpen(t_GetEventFile());
+    if (t_EventFilePending) {
+      TavoliaFrontForQuestion();
+      TavoliaOpen(t_GetEventFile());
+    }
     if (t_MouseEventPending) takeClick();
 
     const int64_t passed = dispatch(key);

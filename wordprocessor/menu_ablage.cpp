@@ -72,8 +72,7 @@ void quit() {
 }  // namespace
 
 bool TavoliaPlatformQuit() {
-  // The question must be seen, also when every window was closed.
-  if (TavoliaModified) t_WindowFront(0);
+  TavoliaFrontForQuestion();
   // A desktop that repeats its signal while the question shows wants the
   // process gone; once the question is away, a signal asks again.
   struct QuestionShowing {

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QTranslator>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
@@ -153,8 +154,8 @@ constexpr InitialWindow kInitialWindows[kPlatformWindowCount] = {
 QtBackend::QtBackend() : mainId_(std::this_thread::get_id()) {}
 
 QtBackend::~QtBackend() {
-  delete tray_;
-  delete trayMenu_;
+  delete trayWatch_;
+  removeTrayIcon();
   singleCopy_.reset();
   for (TopWindow*& w : windows_) {
     delete w;
@@ -256,7 +257,7 @@ int QtBackend::run(int argc, char** argv) {
     setQuitSignals(onQuitSignal);
   }
   createWindows();
-  createTrayIcon();
+  watchTray();
 #if QT_CONFIG(sessionmanager)
   // The end of the desktop session is a quit like the others: the program
   // asks about unsaved work first. Where the session lets it ask, the end of
@@ -297,10 +298,9 @@ int QtBackend::run(int argc, char** argv) {
   // Only now, with no thread left waiting for the main thread, does the
   // termination wait for the background tasks.
   if (h.willTerminate) h.willTerminate();
-  delete tray_;
-  tray_ = nullptr;
-  delete trayMenu_;
-  trayMenu_ = nullptr;
+  delete trayWatch_;
+  trayWatch_ = nullptr;
+  removeTrayIcon();
   singleCopy_.reset();
   for (TopWindow*& w : windows_) {
     delete w;
@@ -345,10 +345,32 @@ void QtBackend::showWindowZero() {
   windowFront(0);
 }
 
+void QtBackend::watchTray() {
+  // A panel often starts after the programs of the session, and may end or
+  // start again while they run: the icon follows the tray.
+  trayWatch_ = new QTimer;
+  trayWatch_->setInterval(kTrayWatchMs);
+  QObject::connect(trayWatch_, &QTimer::timeout, trayWatch_, [this] { followTray(); });
+  followTray();
+  trayWatch_->start();
+}
+
+void QtBackend::followTray() {
+  const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+  if (available && !tray_) createTrayIcon();
+  if (!available && tray_) removeTrayIcon();
+}
+
+void QtBackend::removeTrayIcon() {
+  delete tray_;
+  tray_ = nullptr;
+  delete trayMenu_;
+  trayMenu_ = nullptr;
+}
+
 void QtBackend::createTrayIcon() {
   // Where the desktop offers a tray, the icon there is the way back to the
   // windows once all of them are hidden.
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
   trayMenu_ = new QMenu;
   tray_ = new QSystemTrayIcon(QApplication::windowIcon());
   tray_->setToolTip("Tavolia");
@@ -466,6 +488,10 @@ void QtBackend::createWindows() {
 
 void QtBackend::rebuildMenus() {
   MenuChoice choice = [this](const std::vector<std::string>& path, int64_t tag) {
+    // A shortcut's key (Alt+Q) never reaches the view: an accent typed
+    // before it would go onto the answer of the question it brings up.
+    for (TopWindow* w : windows_)
+      if (w && w->view()) w->view()->dropDeadKey();
     if (tag == kMenuTagQuit) {
       requestQuit();
       return;
@@ -505,6 +531,10 @@ void QtBackend::windowFront(int window) {
   onMain([&] {
     TopWindow* w = topWindow(window);
     if (!w) return;
+    // A minimised window stays in the taskbar through show, raise and
+    // activate: its state comes back first (a maximised one stays so), and
+    // the window manager maps it again.
+    if (w->isMinimized()) w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     w->show();
     w->raise();
     w->activateWindow();

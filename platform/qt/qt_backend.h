@@ -37,6 +37,7 @@ class QApplication;
 class QMenu;
 class QSocketNotifier;
 class QSystemTrayIcon;
+class QTimer;
 
 namespace tav {
 
@@ -50,6 +51,8 @@ class QtBackend : public PlatformBackend {
 
   // The window widget of a system window (tests and the backend's own files).
   TopWindow* topWindow(int window) const;
+  // The icon in the desktop's tray; none while there is no tray (main thread).
+  QSystemTrayIcon* trayIcon() const { return tray_; }
   // Whether the application and its windows exist (between the start of
   // run() and the end of its loop).
   bool started() const;
@@ -121,6 +124,7 @@ class QtBackend : public PlatformBackend {
 
  private:
   enum class LoopState { before, running, ended };
+  static constexpr int kTrayWatchMs = 2000;
   void createWindows();
   void rebuildMenus();
   void wake();  // with queueMutex_ held
@@ -128,7 +132,12 @@ class QtBackend : public PlatformBackend {
   void openCommandLineFiles();
   // Window 0 shown again and in front: a later start, the tray icon.
   void showWindowZero();
+  // The tray icon exists while the desktop has a tray: looked for at the
+  // start and every kTrayWatchMs after it.
+  void watchTray();
+  void followTray();
   void createTrayIcon();
+  void removeTrayIcon();
   // Runs f on the main thread and hands back its result.
   template <typename F>
   auto onMain(F f) const -> decltype(f());
@@ -151,8 +160,9 @@ class QtBackend : public PlatformBackend {
   std::array<TopWindow*, kPlatformWindowCount> windows_{};
   std::vector<PlatformMenuItem> menus_;
   std::unique_ptr<SingleCopy> singleCopy_;  // the running copy's socket
-  QSystemTrayIcon* tray_ = nullptr;         // where the desktop has a tray
+  QSystemTrayIcon* tray_ = nullptr;         // while the desktop has a tray
   QMenu* trayMenu_ = nullptr;
+  QTimer* trayWatch_ = nullptr;             // looks for a tray that came or went
 };
 
 }  // namespace tav

@@ -67,6 +67,9 @@ class QtDeadKeys {
  public:
   // The key presses that one press of the view types, in order.
   std::vector<QtKeyInput> press(QtKeyInput in);
+  // A key that never reaches press() (a menu's shortcut) ends a pending
+  // accent as any other key would: the next text is typed as it is.
+  void drop() { pending_ = {}; }
 
  private:
   QtKeyInput pending_;  // the dead key whose accent the next text takes (qtKey 0: none)

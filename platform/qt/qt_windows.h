@@ -37,6 +37,8 @@ class EmuView : public QWidget {
   // The scale at which the window is shown; mouse positions are taken back
   // to the unscaled window before the toolkit sees them.
   void setScale(double scale) { scale_ = scale; }
+  // A menu's shortcut took the key after a dead key: the accent goes.
+  void dropDeadKey() { deadKeys_.drop(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -16,8 +16,10 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/qt/qt_single.h"
 #include "platform/qt/qt_windows.h"
@@ -672,4 +674,255 @@ TEST(Desktop, AStaleSocketDoesNotBlockAStartAndALaterStartHandsItsFileOverAndSho
     EXPECT_TRUE(t_WindowTable[0].Visible);  // the toolkit draws it again
   });
   EXPECT_FALSE(std::filesystem::exists(socket));  // the running copy's socket goes with it
+}
+
+// --- a minimised window 0, the quit's key and the tray ----------------------------
+
+namespace {
+
+// The window manager's state of a client window (WM_STATE): 1 normal,
+// 3 iconic (minimised), 0 while it has set none.
+uint32_t wmState(const std::string& display, uint32_t window) {
+  uint32_t state = 0;
+#ifdef TAVOLIA_HAVE_XCB
+  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+  if (c && xcb_connection_has_error(c) == 0) {
+    const xcb_atom_t atom = xcbAtom(c, "WM_STATE");
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom, atom, 0, 2), nullptr);
+    if (r && xcb_get_property_value_length(r) >= 4) std::memcpy(&state, xcb_get_property_value(r), 4);
+    std::free(r);
+  }
+  if (c) xcb_disconnect(c);
+#else
+  (void)display;
+  (void)window;
+#endif
+  return state;
+}
+
+// Asks the window manager to minimise a window as a taskbar does
+// (WM_CHANGE_STATE to the root window); false when it could not be sent.
+bool askToMinimise(const std::string& display, uint32_t window) {
+#ifdef TAVOLIA_HAVE_XCB
+  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+  bool ok = c && xcb_connection_has_error(c) == 0;
+  if (ok) {
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = window;
+    ev.type = xcbAtom(c, "WM_CHANGE_STATE");
+    ev.data.data32[0] = 3;  // IconicState
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    ok = xcb_connection_has_error(c) == 0 && ev.type != XCB_ATOM_NONE;
+  }
+  if (c) xcb_disconnect(c);
+  return ok;
+#else
+  (void)display;
+  (void)window;
+  return false;
+#endif
+}
+
+// The word processor with a changed document, in its key loop.
+bool changedDocumentWaiting(QtBackend* b) {
+  auto screen = [] { return t_MemoryInitialized.load() ? t_GetScreen(0, "\r") : std::string(); };
+  auto caughtUp = [] { return TavoliaWaitingForInput.load() && !t_KeyEventPending.load(); };
+  if (!theProgramHasRun(b)) return false;
+  t_KeyEventPostString(" ");
+  if (!waitFor([&] { return caughtUp() && screen().find("Hauptmen") != std::string::npos; })) return false;
+  t_KeyEventPostString("Hallo");
+  return waitFor([&] { return caughtUp() && screen().find("Hallo") != std::string::npos; });
+}
+
+}  // namespace
+
+// Window 0 minimised by the window manager comes back, in the normal state
+// and active, wherever the program brings it to the front: the toolkit's
+// front, a later start that hands a file over (its question about the
+// changed text is seen), the quit's question.
+TEST(Desktop, AMinimisedWindowZeroComesBackNormalAndActive) {
+  if (!std::filesystem::exists(applicationPath())) GTEST_SKIP() << "tavolia is not built";
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  if (!x.startWindowManager()) GTEST_SKIP() << "no window manager (Debian package openbox)";
+  TempFolder folder("tavolia-front");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string letter = (folder.path() / "brief.txt").string();
+  std::ofstream(letter) << "Brief";
+  QtBackend* b = installDesktop();
+  runWordProcessor(b, [&] {
+    auto shows = [](const std::string& text) {
+      return t_MemoryInitialized.load() && t_GetScreen(0, "\r").find(text) != std::string::npos;
+    };
+    ASSERT_TRUE(changedDocumentWaiting(b));
+    const uint32_t window = onMain([&] { return static_cast<uint32_t>(b->topWindow(0)->winId()); });
+    struct Row {
+      const char* name;
+      std::function<void()> bringBack;
+      const char* question;  // the title of the question it shows, if any
+      const char* answer;    // the key that answers it
+    };
+    const Row rows[] = {
+        {"front", [&] { b->windowFront(0); }, nullptr, nullptr},
+        {"second start", [&] { EXPECT_EQ(runCommand({applicationPath(), letter}), 0); }, "Text öffnen", "\x1b"},
+        {"quit", [] { onMain([] { t_ApplicationQuitRequested(); }); }, "Beenden", "N"},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      ASSERT_TRUE(waitFor([&] {
+        b->windowFront(0);
+        return wmState(x.display, window) == 1 && windowActive(b, 0);
+      }));
+      ASSERT_TRUE(askToMinimise(x.display, window));
+      ASSERT_TRUE(waitFor([&] {
+        return wmState(x.display, window) == 3 && onMain([&] { return b->topWindow(0)->isMinimized(); });
+      })) << "WM_STATE " << wmState(x.display, window);
+      row.bringBack();
+      if (row.question) {
+        ASSERT_TRUE(waitFor([&] { return shows(row.question) && shows("Aktuellen Text vorher speichern?"); }));
+      }
+      EXPECT_TRUE(waitFor([&] { return wmState(x.display, window) == 1 && windowActive(b, 0); }))
+          << "WM_STATE " << wmState(x.display, window) << ", active " << windowActive(b, 0);
+      EXPECT_FALSE(onMain([&] { return b->topWindow(0)->isMinimized(); }));
+      if (row.answer) t_KeyEventPostString(row.answer);
+      if (row.question && std::string(row.question) == "Text öffnen") {
+        ASSERT_TRUE(waitFor([&] { return TavoliaWaitingForInput.load() && !shows("Text öffnen"); }));
+      }
+    }
+    EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }));
+  });
+}
+
+// A dead key typed before Alt+Q puts no accent on the answer to the quit's
+// question: "n" is a No, and the program ends without saving.
+TEST(Desktop, ADeadKeyBeforeAltQLeavesTheAnswerToTheQuitsQuestionAsTyped) {
+  if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+  XServer x;
+  if (!x.start("de")) GTEST_SKIP() << x.problem;
+  x.startWindowManager();
+  QtBackend* b = installDesktop();
+  runWordProcessor(b, [&] {
+    auto shows = [](const std::string& text) {
+      return t_MemoryInitialized.load() && t_GetScreen(0, "\r").find(text) != std::string::npos;
+    };
+    ASSERT_TRUE(changedDocumentWaiting(b));
+    ASSERT_TRUE(waitFor([&] {
+      b->windowFront(0);
+      return windowActive(b, 0);
+    }));
+    ASSERT_EQ(runCommand({"xdotool", "key", "--delay", "50", "dead_acute", "alt+q"}), 0);
+    ASSERT_TRUE(waitFor([&] { return shows("Beenden") && shows("Aktuellen Text vorher speichern?"); }));
+    ASSERT_EQ(runCommand({"xdotool", "key", "n"}), 0);
+    const bool ended = waitFor([] { return t_ProgramEnded.load(); });
+    EXPECT_TRUE(ended) << "the question is still waiting";
+    if (!ended) t_KeyEventPostString("N");  // so that the program ends before the next test
+  });
+  EXPECT_TRUE(t_ProgramEnded.load());
+}
+
+namespace {
+
+// A tray as a panel offers it: the owner of the screen's tray selection,
+// announced to the clients on the root window. It notes the icons that ask
+// to dock; it embeds none.
+class FakeTray {
+ public:
+  explicit FakeTray(const std::string& display) {
+#ifdef TAVOLIA_HAVE_XCB
+    c_ = xcb_connect(display.c_str(), nullptr);
+    if (!c_ || xcb_connection_has_error(c_)) return;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    selection_ = xcbAtom(c_, "_NET_SYSTEM_TRAY_S0");
+    opcode_ = xcbAtom(c_, "_NET_SYSTEM_TRAY_OPCODE");
+    window_ = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_set_selection_owner(c_, window_, selection_, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection_), nullptr);
+    claimed_ = owner && owner->owner == window_;
+    std::free(owner);
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = screen->root;
+    ev.type = xcbAtom(c_, "MANAGER");
+    ev.data.data32[0] = XCB_CURRENT_TIME;
+    ev.data.data32[1] = selection_;
+    ev.data.data32[2] = window_;
+    xcb_send_event(c_, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c_);
+#else
+    (void)display;
+#endif
+  }
+  ~FakeTray() { leave(); }
+
+  bool claimed() const { return claimed_; }
+
+  // The icon windows that have asked to dock so far.
+  const std::vector<uint32_t>& docked() {
+#ifdef TAVOLIA_HAVE_XCB
+    while (c_) {
+      xcb_generic_event_t* e = xcb_poll_for_event(c_);
+      if (!e) break;
+      if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+        auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+        if (m->type == opcode_ && m->data.data32[1] == 0) docked_.push_back(m->data.data32[2]);
+      }
+      std::free(e);
+    }
+#endif
+    return docked_;
+  }
+
+  // The panel ends: its window goes with its connection.
+  void leave() {
+#ifdef TAVOLIA_HAVE_XCB
+    if (c_) xcb_disconnect(c_);
+    c_ = nullptr;
+#endif
+  }
+
+ private:
+#ifdef TAVOLIA_HAVE_XCB
+  xcb_connection_t* c_ = nullptr;
+  xcb_atom_t selection_ = XCB_ATOM_NONE;
+  xcb_atom_t opcode_ = XCB_ATOM_NONE;
+  xcb_window_t window_ = 0;
+#endif
+  bool claimed_ = false;
+  std::vector<uint32_t> docked_;
+};
+
+}  // namespace
+
+// A panel that starts after the program (the order of a session's
+// autostart) gets the icon; when it ends, the icon goes, and a panel that
+// starts again gets it again.
+TEST(Desktop, ATrayThatComesAfterTheStartGetsTheIconAndLosesItWhenItGoes) {
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  // The tray of the X display, not one a session bus might offer.
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  QtBackend* b = installDesktop();
+  runApp(b, {"tavolia"}, [&] {
+    openWindowZero(b);
+    EXPECT_EQ(onMain([&] { return b->trayIcon(); }), nullptr);
+    for (const char* start : {"first", "again"}) {
+      SCOPED_TRACE(start);
+      FakeTray tray(x.display);
+      ASSERT_TRUE(tray.claimed());
+      EXPECT_TRUE(waitFor([&] { return !tray.docked().empty(); })) << "no icon docked";
+      EXPECT_NE(onMain([&] { return b->trayIcon(); }), nullptr);
+      tray.leave();
+      EXPECT_TRUE(waitFor([&] { return onMain([&] { return b->trayIcon() == nullptr; }); }));
+    }
+  });
 }

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "screen/lineinput.h"
 #include "screen/output.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "tools/diag.h"
@@ -250,6 +255,32 @@ TEST_F(DialogTest, GetKeySkipsNegativeValuesAndTakesTheOldest) {
   EXPECT_EQ(program([] { return t_GetKey(0); }), "q");
   EXPECT_FALSE(t_KeyEventPending.load());
   EXPECT_EQ(cursorLevel(), 0);
+}
+
+// The desktop's quit ends a question, a line of input or a key wait as Esc
+// ends it, and leaves the request for the program's key loop, which asks
+// about unsaved work in their place; one that comes while it waits wakes it.
+TEST_F(DialogTest, AQuitRequestEndsEveryWaitAsEsc) {
+  struct Wait {
+    const char* name;
+    std::function<std::string()> run;
+    std::string answer;
+  };
+  const std::vector<Wait> waits = {
+      {"key", [] { return t_GetKey(0); }, "\x1b"},
+      {"yes/no/cancel", [] { return std::to_string(t_DialogYesNoCancel(0, "Frage", "eins", "zwei")); }, "0"},
+      {"yes/no", [] { return std::string(t_AskYesNo(0, "Weiter? ", 'J', "/", 'N', true, "> ", false) ? "j" : "n"); },
+       "n"},
+      {"input", [] { return t_InputForm(0, "", "alt", false, 0, 20); }, ""},
+  };
+  for (const Wait& wait : waits) {
+    SCOPED_TRACE(wait.name);
+    auto running = start(wait.run);
+    ASSERT_TRUE(waitFor([&] { return cursorLevel() == 1; }));
+    t_PostQuitRequest();
+    ASSERT_EQ(finish(running), wait.answer);
+    EXPECT_TRUE(t_TakeQuitRequest());
+  }
 }
 
 // ---- title screen -------------------------------------------------------------------------

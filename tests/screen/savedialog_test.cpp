@@ -347,10 +347,10 @@ TEST_F(SaveDialogTest, KeyResults) {
   EXPECT_EQ(f_CatSelected, 0);
 }
 
-// A dialog that a running program opened ends on the run's Stop or Reset as
-// Esc ends it, whatever it holds, and leaves the choice for the run loop; a
-// choice that comes while it waits wakes it.
-TEST_F(SaveDialogTest, ARunsStopOrResetEndsEachDialogAsEsc) {
+// A dialog ends on a run's Stop or Reset and on the desktop's quit as Esc
+// ends it, whatever it holds, and leaves the choice or the request for the
+// run loop or the key loop; one that comes while it waits wakes it.
+TEST_F(SaveDialogTest, ARunsStopOrResetOrTheDesktopsQuitEndsEachDialogAsEsc) {
   const std::string folder = home_->folder();
   struct Dialog {
     const char* name;
@@ -363,26 +363,46 @@ TEST_F(SaveDialogTest, ARunsStopOrResetEndsEachDialogAsEsc) {
        " Objekte"},
       {"name", [] { return f_NameDialog(0, "Dateiname:", "neu.txt", 20, 60, false); }, "Dateiname:"},
   };
-  for (const char* item : {"Stop", "Reset"}) {
+  struct Interrupt {
+    const char* name;
+    std::function<void()> post;
+    std::function<bool()> left;  // the choice or request is still there
+    std::function<void()> take;
+  };
+  auto choose = [](const char* item) {
+    t_MenuEvent choice;
+    choice.Kind = 3;
+    choice.MenuTitle = t_ExecutionMenuTitle;
+    choice.ItemTitle = item;
+    return choice;
+  };
+  const std::vector<Interrupt> interrupts = {
+      {"Stop", [&] { ASSERT_TRUE(t_AppendExecutionEvent(choose("Stop"))); }, t_RunInterruptWaiting,
+       t_ExecutionMenuClose},
+      {"Reset", [&] { ASSERT_TRUE(t_AppendExecutionEvent(choose("Reset"))); }, t_RunInterruptWaiting,
+       t_ExecutionMenuClose},
+      {"quit", t_PostQuitRequest, [] { return t_QuitRequestPending.load(); },
+       [] {
+         t_TakeQuitRequest();
+         t_ExecutionMenuClose();
+       }},
+  };
+  for (const Interrupt& interrupt : interrupts) {
     for (const Dialog& dialog : dialogs) {
-      SCOPED_TRACE(std::string(dialog.name) + " " + item);
+      SCOPED_TRACE(std::string(dialog.name) + " " + interrupt.name);
       t_ExecutionMenuOpen();
       auto done = start(dialog.show);
       ASSERT_TRUE(waitFor([&] { return t_GetScreen(0, "\n").find(dialog.drawn) != std::string::npos; }));
-      t_MenuEvent choice;
-      choice.Kind = 3;
-      choice.MenuTitle = t_ExecutionMenuTitle;
-      choice.ItemTitle = item;
-      ASSERT_TRUE(t_AppendExecutionEvent(choice));
+      interrupt.post();
       // Woken by the choice, the dialog ends at once; a busy machine is
       // given a few seconds, and one dialog deaf to the choice ends the
       // test, which would otherwise wait out the bound for each.
       ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the dialog is deaf to it";
       EXPECT_EQ(finish(done), "");
       EXPECT_EQ(t_GetScreen(0, "\n").find(dialog.drawn), std::string::npos);
-      EXPECT_TRUE(t_RunInterruptWaiting());
-      t_ExecutionMenuClose();
-      EXPECT_FALSE(t_RunInterruptWaiting());
+      EXPECT_TRUE(interrupt.left());
+      interrupt.take();
+      EXPECT_FALSE(interrupt.left());
     }
   }
 }

@@ -372,6 +372,65 @@ TEST_F(PlatformQuitTest, AfterTheProgramsOwnQuitClosingWindowZeroEndsTheProcess)
   EXPECT_TRUE(hb_->waitUntil([this] { return terminated_.load(); }));
 }
 
+// A quit that comes while a dialog or question of the word processor waits
+// ends it as Esc does (nothing it was about is done) and asks in its place:
+// the save question of the quit, answered as usual.
+struct WaitingQuitRow {
+  const char* name;
+  bool saveBrowser;  // else the question before a handed-over document
+  const char* answer;  // the key typed into the quit's question
+  const char* file;    // doc.txt afterwards
+};
+void PrintTo(const WaitingQuitRow& row, std::ostream* os) { *os << row.name; }
+
+class QuitWhileWaitingTest : public PlatformQuitTest, public ::testing::WithParamInterface<WaitingQuitRow> {};
+
+TEST_P(QuitWhileWaitingTest, EndsTheDialogAndAsksTheQuitsQuestion) {
+  const WaitingQuitRow& row = GetParam();
+  start();
+  modifiedDocument();
+  auto shows = [](const std::string& text) { return t_GetScreen(0, "\n").find(text) != std::string::npos; };
+  if (row.saveBrowser) {
+    for (const PlatformKeyEvent& k : {ctrl('q'), key("u")}) hb_->injectKey(0, k);
+    ASSERT_TRUE(hb_->waitUntil([&] { return shows("Sichern unter:"); })) << screenRows(1, 50);
+  } else {
+    writeFile(dir_ + "other.txt", "anderer Text");
+    hb_->injectOpenFile(dir_ + "other.txt");
+    ASSERT_TRUE(hb_->waitUntil([&] { return shows("Text öffnen") && shows("Aktuellen Text vorher speichern?"); }))
+        << screenRows(1, 50);
+  }
+  platformQuit();
+  ASSERT_TRUE(hb_->waitUntil([&] { return shows("Beenden") && shows("Aktuellen Text vorher speichern?"); }))
+      << screenRows(1, 50);
+  EXPECT_FALSE(shows("Sichern unter:"));
+  EXPECT_FALSE(shows("Text öffnen"));
+  hb_->injectKey(0, row.answer == std::string("\r") ? ret() : key(row.answer));
+  expectProcessEnd();
+  EXPECT_EQ(readFile(dir_ + "doc.txt"), row.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, QuitWhileWaitingTest,
+    ::testing::Values(WaitingQuitRow{"SaveBrowserThenNo", true, "n", "alt"},
+                      WaitingQuitRow{"SaveBrowserThenYes", true, "\r", "neu alt"},
+                      WaitingQuitRow{"OpenQuestionThenNo", false, "n", "alt"},
+                      WaitingQuitRow{"OpenQuestionThenYes", false, "\r", "neu alt"}),
+    [](const ::testing::TestParamInfo<WaitingQuitRow>& info) { return std::string(info.param.name); });
+
+// The quit's own question is the answer to every quit that comes while it
+// shows: they leave it waiting for its key.
+TEST_F(PlatformQuitTest, AFurtherQuitWhileItsQuestionShowsLeavesItWaiting) {
+  start();
+  modifiedDocument();
+  platformQuit();
+  expectQuestion();
+  platformQuit();
+  EXPECT_FALSE(t_QuitRequestPending.load());
+  hb_->injectKey(0, ret());
+  expectProcessEnd();
+  EXPECT_EQ(readFile(dir_ + "doc.txt"), "neu alt");
+}
+
 // --- saving -------------------------------------------------------------------
 
 TEST_F(AblageTest, SaveAsTextTakesTheNewName) {

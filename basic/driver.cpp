@@ -54,15 +54,21 @@ struct TargetTexts {
   std::string_view symbols;
   std::string_view runtimeHeader;
   std::string_view runtime;
+  // The lowest address a program header's ORG takes: the 68QZ64's symbol
+  // file ends with the runtime's first instruction (JSR RT.START at $10000,
+  // six bytes), which an ORG cannot go back over. The 65 targets' symbol
+  // files hold no code, so their first ORG moves the start itself: -1.
+  int64_t lowestStart;
 };
 
 TargetTexts targetTexts() {
   if (bas_Target == bas_Target68QZ64)
-    return {"ORG  $10000", false, "INS  Runtime68QZ64.sym.asm", "USESRuntime68QZ64.hdr.bas", "INS  Runtime68QZ64.asm"};
+    return {"ORG  $10000", false, "INS  Runtime68QZ64.sym.asm", "USESRuntime68QZ64.hdr.bas", "INS  Runtime68QZ64.asm",
+            0x10006};
   if (bas_Target == bas_Target65VU24)
-    return {"ORG  $1000", false, "INS  Runtime65VU24.sym.asm", "USESRuntime65VU24.hdr.bas", "INS  Runtime65VU24.asm"};
-  return {"ORG  $1000", true, "INS  Runtime65c02.sym.asm", "USESRuntime65c02.hdr.bas",
-          "INS  Runtime65c02.asm"};
+    return {"ORG  $1000", false, "INS  Runtime65VU24.sym.asm", "USESRuntime65VU24.hdr.bas", "INS  Runtime65VU24.asm",
+            -1};
+  return {"ORG  $1000", true, "INS  Runtime65c02.sym.asm", "USESRuntime65c02.hdr.bas", "INS  Runtime65c02.asm", -1};
 }
 
 void out(std::string_view a, std::string_view b = {}, std::string_view c = {}) { bas_OutputLines.append(a, b, c); }
@@ -132,6 +138,8 @@ void compileSourceLine() {
   done.push_back(std::move(pending.back()));
   pending.pop_back();
   const std::size_t owner = bas_UsesChain.size();
+  if (owner == 0) bas_LineUnit.clear();
+  else if (bas_LineUnit != bas_UsesChain[owner - 1].Path) bas_LineUnit = bas_UsesChain[owner - 1].Path;
 
   bas_SourceLine = trimtext(done.back());
   bas_NormalLine = bas_NormalizeLine(bas_SourceLine);
@@ -201,6 +209,8 @@ bas_LineStore optimizerPass() {
 }
 
 }  // namespace
+
+int64_t bas_LowestProgramStart() { return targetTexts().lowestStart; }
 
 std::vector<std::string_view> bas_GeneratedNames() {
   std::vector<std::string_view> names = {voc::PROGRAM, voc::DATA, kEndOfData, kStartRuntime, voc::VAR, kEndOfVar};

@@ -42,6 +42,11 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
 // the target (its labels and equates: PROGRAM, DATA, ENDOFDATA, VAR, ...).
 std::vector<std::string_view> bas_GeneratedNames();
 
+// The lowest start a PROGRAM or COMMAND header may give on the target (the
+// address behind the code the runtime places before the program), -1 where
+// any start is taken.
+int64_t bas_LowestProgramStart();
+
 // The name of the generated file for a source file name: prog.bas, prog.BAS
 // and prog all give prog.asm.
 std::string bas_OutputFileName(const std::string& sourceFileName);

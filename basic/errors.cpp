@@ -14,9 +14,10 @@ namespace {
 
 // The block of one error, as it stands behind its line: an empty line, the
 // message (the code's, unless one is given), the scanned text, the line, the
-// caret (unless scanPos is 0) and an empty line.
+// caret (unless scanPos is 0), the library file the line comes from (unless
+// it is the program's own) and an empty line.
 std::vector<Text> errorBlock(int64_t code, const Text& scanText, int64_t scanPos, const Text& normalLine,
-                             std::string_view given = {}) {
+                             const std::string& unit, std::string_view given = {}) {
   Text message(given);
   // Codes below 100 and unused slots have an empty message.
   if (given.empty() && code >= 100 && code < 100 + static_cast<int64_t>(bas_ErrorMessages.size()))
@@ -34,6 +35,9 @@ std::vector<Text> errorBlock(int64_t code, const Text& scanText, int64_t scanPos
     caret.Elements.push_back('^');
     lines.push_back(std::move(caret));
   }
+  // The listing shows a library's lines among the program's: the file
+  // tells the person where the line is to be mended.
+  if (!unit.empty()) lines.emplace_back("    Datei : " + unit);
   lines.emplace_back();
   return lines;
 }
@@ -55,7 +59,7 @@ void bas_ErrorSaying(int64_t code, std::string_view message) {
     bas_ExprAbandoned = true;
     return;
   }
-  std::vector<Text> block = errorBlock(code, bas_ScanText, bas_ScanPos, bas_NormalLine, message);
+  std::vector<Text> block = errorBlock(code, bas_ScanText, bas_ScanPos, bas_NormalLine, bas_LineUnit, message);
   bas_TextList& lines = bas_SourceLines.Done;
   lines.insert(lines.end(), std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
   bas_LineErrorCount += 1;
@@ -80,7 +84,7 @@ void bas_LateErrors(std::vector<bas_LateError> errors) {
   std::size_t added = 0;
   for (const bas_LateError& e : errors) {
     bas_ErrorCount += 1;
-    blocks.push_back(errorBlock(e.Code, e.ScanText, e.ScanPos, e.NormalLine, e.Message));
+    blocks.push_back(errorBlock(e.Code, e.ScanText, e.ScanPos, e.NormalLine, e.Unit, e.Message));
     added += blocks.back().size();
   }
   // The listing may hold millions of lines: it grows once, and each line

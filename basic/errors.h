@@ -1,4 +1,4 @@
-// Corvanic's compile errors: the message table of codes 100 to 179, the
+// Corvanic's compile errors: the message table of codes 100 to 182, the
 // operation that reports an error and the one that reports, at the end of a
 // compilation, the errors of lines compiled long before.
 //
@@ -9,7 +9,8 @@
 //   empty line, "*** Fehler <code> - <message>", the scanned text behind
 //   "    Ausdr.: ", the normalised line behind "    Zeile : ", a caret under
 //   character bas_ScanPos of the scanned text (no caret line when
-//   bas_ScanPos is 0), and an empty line. It never stops the compilation and
+//   bas_ScanPos is 0), for a line of a library that USES brought in
+//   "    Datei : " and the library's file (bas_LineUnit), and an empty line. It never stops the compilation and
 //   writes nothing else. bas_ErrorSaying does the same with a message of its
 //   own in place of the table's, for a cause the table's text would hide.
 //
@@ -124,10 +125,18 @@ enum bas_ErrorCode : int64_t {
   // OTHERWISE takes every value no branch before it took: a branch behind
   // it would never be reached, and its code jumps to a place no line holds.
   bas_ErrBranchAfterOtherwise = 179,
+  // The assembler would refuse the item at a line the person never wrote.
+  bas_ErrDataRange = 180,
+  // The 68QZ64 program's first instruction (the runtime's start) lies
+  // below it: the assembler cannot go back to a lower address.
+  bas_ErrProgramStart = 181,
+  // Only a simple statement can be a part of a single-line IF: any other
+  // statement word would be read as an assignment, and refused as one.
+  bas_ErrNotInOneLineIf = 182,
 };
 
-// Messages of codes 100 to 179, in code order.
-inline constexpr std::array<std::string_view, 80> bas_ErrorMessageTable = {
+// Messages of codes 100 to 182, in code order.
+inline constexpr std::array<std::string_view, 83> bas_ErrorMessageTable = {
     "Syntax Error",
     "PROGRAM must be first command",
     "BEGIN without PROGRAM",
@@ -208,6 +217,9 @@ inline constexpr std::array<std::string_view, 80> bas_ErrorMessageTable = {
     "Character has no code in the program's character set",
     "GOSUB target lies in a PROCEDURE or FUNCTION with local variables, parameters or REGISTER variables: RETURN there ends the routine",
     "CASE branch after OTHERWISE",
+    "DATA item outside the range of its type",
+    "Start address below the runtime's start",
+    "Statement cannot stand in a single-line IF",
 };
 
 void bas_Error(int64_t code);
@@ -229,6 +241,7 @@ struct bas_LateError {
   int64_t ScanPos = 0;
   Text NormalLine;
   std::string Message;  // in place of the code's, when not empty
+  std::string Unit;     // the library file of the line (bas_LineUnit then)
 };
 // Reports the errors; those of one position keep their order.
 void bas_LateErrors(std::vector<bas_LateError> errors);

@@ -147,6 +147,7 @@ bas_ForEntry headEntry() {
   entry.Number = bas_For.Count;
   entry.Position = bas_SourceLines.Done.size();
   entry.Line = bas_NormalLine;
+  entry.Unit = bas_LineUnit;
   return entry;
 }
 

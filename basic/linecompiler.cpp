@@ -13,6 +13,7 @@
 #include "assembler/state.h"
 #include "basic/characters.h"
 #include "basic/declarations.h"
+#include "basic/driver.h"
 #include "basic/emit.h"
 #include "basic/errors.h"
 #include "basic/expression.h"
@@ -97,6 +98,42 @@ void emitProgramExit() {
   emit(bas_ProgramKind == 1 ? voc::JMPhex1000 : voc::JMPEXITTOSHELL);
 }
 
+// A number as the language writes one, as a DATA item or an address: an
+// optional sign, then decimal digits or "$" and hex digits. Its value, past
+// 2^40 held at 2^40 (beyond every DATA type and address either way); false
+// for any other text (an expression or a name, which the assembler
+// evaluates).
+bool writtenNumber(std::string_view item, int64_t& value) {
+  constexpr int64_t kBeyond = int64_t{1} << 40;
+  const bool negative = !item.empty() && item[0] == '-';
+  if (!item.empty() && (item[0] == '-' || item[0] == '+')) item.remove_prefix(1);
+  const bool hex = !item.empty() && item[0] == '$';
+  if (hex) item.remove_prefix(1);
+  if (item.empty()) return false;
+  int64_t v = 0;
+  for (const char c : item) {
+    const int digit = hexvaluetable[static_cast<uint8_t>(c)];
+    if (digit < 0 || (!hex && digit > 9)) return false;
+    v = std::min(v * (hex ? 16 : 10) + digit, kBeyond);
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+// A start written as a number below the lowest the target takes is error
+// 181 naming that lowest start; one written otherwise (an expression) the
+// assembler evaluates.
+void refuseLowStart(const Text& address) {
+  const int64_t lowest = bas_LowestProgramStart();
+  int64_t start = 0;
+  if (lowest < 0 || !writtenNumber(address.Elements, start) || start >= lowest) return;
+  bas_ScanText = address;
+  bas_ScanPos = 1;
+  bas_ErrorSaying(bas_ErrProgramStart, "Start address " + address.Elements +
+                                           " lies below the runtime's start: the lowest start is $" +
+                                           hextext(lowest).Elements);
+}
+
 // PROGRAM name[,address] / COMMAND name[,address]
 void compileProgramHeader(bool command) {
   bas_ScanText = from(8);
@@ -113,6 +150,7 @@ void compileProgramHeader(bool command) {
       // stays where the program starts.
       if (!bas_Target68()) emit(voc::ORG, Text("$8000"));
     } else if (kind == bas_SepComma) {
+      refuseLowStart(after);
       emit(voc::ORG, after);
     }
     emit("JMPPROGRAM");
@@ -189,6 +227,47 @@ void addDataLine(Text line) {
     bas_DataLines.push_back(std::move(line));
 }
 
+// The numeric DATA items of a type of `bytes` bytes, each as the line
+// stores it: a negative number as its two's complement in the type (-1 a
+// BYTE's 255), every other item as written. An item outside the type's
+// range (the signed lowest to the unsigned highest) is error 180 at its
+// DATA line, the caret under the item; false then.
+bool dataItems(const Text& values, int64_t bytes, Text& items) {
+  const int64_t top = (int64_t{1} << (8 * bytes)) - 1;
+  const int64_t bottom = -(int64_t{1} << (8 * bytes - 1));
+  const std::string& v = values.Elements;
+  items = Text();
+  std::size_t start = 0;
+  bool quoted = false;
+  int depth = 0;
+  for (std::size_t p = 0; p <= v.size(); ++p) {
+    if (p < v.size()) {
+      const char c = v[p];
+      if (c == '"') quoted = !quoted;
+      if (!quoted && c == '(') ++depth;
+      if (!quoted && c == ')') --depth;
+      if (quoted || depth > 0 || c != ',') continue;
+    }
+    const std::string item = v.substr(start, p - start);
+    int64_t n = 0;
+    if (!writtenNumber(item, n)) {
+      items.Elements += item;
+    } else if (n < bottom || n > top) {
+      bas_ScanText = values;
+      bas_ScanPos = static_cast<int64_t>(start) + 1;
+      bas_ErrorSaying(bas_ErrDataRange, "DATA item " + item + " outside the range of " +
+                                            std::string(bas_TypeName(bas_CurrentType)) + " (" +
+                                            std::to_string(bottom) + "..." + std::to_string(top) + ")");
+      return false;
+    } else {
+      items.Elements += n < 0 ? std::to_string(n + top + 1) : item;
+    }
+    if (p < v.size()) items.Elements.push_back(',');
+    start = p + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 void bas_CompileDATA() {
@@ -202,7 +281,9 @@ void bas_CompileDATA() {
     default: bas_Error(bas_ErrIllegalDataType); return;
   }
   if (bas_CurrentType != bas_String) {
-    addDataLine(concat(std::string(word).append(voc::Blanks2), values));
+    Text items;
+    if (dataItems(values, bas_TypeSizes[static_cast<std::size_t>(bas_CurrentType)], items))
+      addDataLine(concat(std::string(word).append(voc::Blanks2), items));
     return;
   }
   bas_ScanText = values;
@@ -464,6 +545,32 @@ bool keywordReadingCompiles(const std::string& s, std::string_view keyword, void
   return bas_StatementCompiles(Text(s), compile);
 }
 
+// How a statement that begins with a keyword reads besides: as the
+// assignment of a variable in scope, or as the call of a routine whose name
+// is longer than the keyword (the whole leading name, or one with parameters
+// and an operand behind it: DATALOAD 3).
+struct NameReading {
+  std::size_t Run = 0;  // the leading name's length
+  int64_t Call = -1;    // the routine whose name begins it, or -1
+  bool Assigns = false;
+  bool Calls = false;
+};
+
+NameReading nameReading(const std::string& s, std::string_view keyword) {
+  NameReading r;
+  r.Run = bas_LeadingNameLength(s);
+  r.Call = bas_LongestRoutineBeginning(s, r.Run);
+  r.Assigns = bas_AssignsVariable(s, r.Run);
+  if (r.Call >= 0) {
+    const bas_Procedure& routine = bas_ProcTable[static_cast<std::size_t>(r.Call)];
+    const auto name = static_cast<std::size_t>(routine.Name.size());
+    // FORI=1TO3 is no call of a procedure FORI: an assignment's "=" follows.
+    r.Calls = name > keyword.size() && ((name == r.Run && (r.Run == s.size() || s[r.Run] != '=')) ||
+                                        (routine.ParamCount > 0 && bas_OperandAt(s, name, true)));
+  }
+  return r;
+}
+
 // The statement reads as the assignment of a variable in scope or the call
 // of a routine whose name is longer than the keyword it begins with (the
 // whole leading name, or one with parameters and an operand behind it:
@@ -474,17 +581,7 @@ bool keywordReadingCompiles(const std::string& s, std::string_view keyword, void
 // neither does, the keyword's statement reports its errors. True when the
 // name's reading or the refusal took the statement.
 bool nameTakesStatement(const std::string& s, std::string_view keyword, void (*compile)()) {
-  const std::size_t run = bas_LeadingNameLength(s);
-  const int64_t call = bas_LongestRoutineBeginning(s, run);
-  const bool assigns = bas_AssignsVariable(s, run);
-  bool calls = false;
-  if (call >= 0) {
-    const bas_Procedure& routine = bas_ProcTable[static_cast<std::size_t>(call)];
-    const auto name = static_cast<std::size_t>(routine.Name.size());
-    // FORI=1TO3 is no call of a procedure FORI: an assignment's "=" follows.
-    calls = name > keyword.size() && ((name == run && (run == s.size() || s[run] != '=')) ||
-                                      (routine.ParamCount > 0 && bas_OperandAt(s, name, true)));
-  }
+  const auto [run, call, assigns, calls] = nameReading(s, keyword);
   if (!assigns && !calls) return false;
   // A keyword before a name not declared reads as the declared name: a
   // routine BYTESWAP is called, no BYTE SWAP declared.
@@ -545,6 +642,19 @@ std::string_view bas_KeywordStatement(std::string_view statement) {
   for (const StatementRow& row : kStatementRows)
     if (takes(row, statement)) return row.Word;
   return typeNameBeginning(statement);
+}
+
+std::string_view bas_LineStatementWord(const std::string& statement) {
+  for (const StatementRow& row : kStatementRows) {
+    if (!takes(row, statement)) continue;
+    if (!row.Prefix) return row.Word;
+    const NameReading r = nameReading(statement, row.Word);
+    return r.Assigns || r.Calls ? std::string_view() : row.Word;
+  }
+  const std::string_view type = typeNameBeginning(statement);
+  if (type.empty()) return {};
+  const NameReading r = nameReading(statement, type);
+  return r.Assigns || r.Calls ? std::string_view() : type;
 }
 
 Text bas_ParseTypeName(const Text& text) {

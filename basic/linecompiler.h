@@ -65,6 +65,11 @@ std::vector<std::string_view> bas_StatementKeywords();
 // The keyword row or type name that would take the statement, prefix or
 // whole ("REPEAT", "FOR", "BYTE"), or "".
 std::string_view bas_KeywordStatement(std::string_view statement);
+// The word of the line compiler's statement or declaration that takes the
+// statement where no assignment of a variable in scope and no call of a
+// longer routine name reads it ("RESULT", "FOR", "END", "BYTE"), or "" for a
+// simple statement (RESULTAT=1 beside a variable RESULTAT).
+std::string_view bas_LineStatementWord(const std::string& statement);
 
 // Whether the line being compiled comes from a runtime header
 // ("Runtime....hdr.bas"), directly or through a library it uses: the

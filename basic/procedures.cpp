@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "assembler/operands68.h"
 #include "basic/declarations.h"
@@ -296,6 +297,36 @@ int64_t argumentPushBytes(const bas_Procedure& proc, int64_t params) {
   return bas_TypeSizes[static_cast<std::size_t>(type)];
 }
 
+// The 68QZ64's LINK reserves a frame without clearing it: the locals the
+// body declared (offsets 0 to `end`, below the parameters) are cleared after
+// the parameters are in, so that they read as 0, FALSE and the empty text
+// until written, as a 65 target's cleared frame reads. A STRING needs only
+// its length byte. The bytes to clear are covered with as few CLR as the
+// widths allow, each kept inside the locals, so that no parameter is hit.
+void emitLocalClears68(int64_t end) {
+  std::vector<char> needed(static_cast<std::size_t>(std::max<int64_t>(end, 0)), 0);
+  for (const bas_LocalVariable& l : bas_LocalTable) {
+    if (l.Class != 0 || l.Address < 0 || l.Address >= end) continue;
+    const int64_t bytes = std::min(l.Type == bas_String ? 1 : l.Size, end - l.Address);
+    std::fill_n(needed.begin() + l.Address, bytes, 1);
+  }
+  for (int64_t p = 0; p < end;) {
+    if (!needed[static_cast<std::size_t>(p)]) {
+      ++p;
+      continue;
+    }
+    // The last byte to clear that one CLR.X from here could reach.
+    int64_t last = p;
+    for (int64_t q = p; q < std::min(p + 8, end); ++q)
+      if (needed[static_cast<std::size_t>(q)]) last = q;
+    int64_t width = 1;
+    while (width < last - p + 1 && p + width * 2 <= end) width *= 2;
+    const std::string_view size = width == 8 ? voc::sizeX : width == 4 ? voc::sizeL : width == 2 ? voc::sizeW : voc::sizeB;
+    bas_Emit(std::string(voc::CLR) + std::string(size) + std::to_string(p) + std::string(voc::atRC));
+    p += width;
+  }
+}
+
 void emitRegisterSave() {
   int64_t taken = 0;
   for (const bas_LocalVariable& l : bas_LocalTable)
@@ -356,7 +387,7 @@ void bas_CompileProcHeader(int64_t kind) {
       // and goes under the header.
       if (reserved && !takesOver)
         bas_ReservedHeader = {{bas_ErrReservedName, bas_SourceLines.Done.size(), bas_ScanText, bas_ScanPos,
-                               bas_NormalLine, bas_ReservedReason(n.Name)}};
+                               bas_NormalLine, bas_ReservedReason(n.Name), bas_LineUnit}};
       if (labelled || spelledTwice) bas_Error(bas_ErrDuplicateLabel);
       if (takesOver) bas_ErrorSaying(bas_ErrReservedName, bas_TakeOverReason(n.Name));
       if (unreadable != 0) {
@@ -425,7 +456,11 @@ void bas_CompileBEGIN() {
   bas_Emit(std::string(voc::LBL) + bas_WrittenName(proc.Name.Elements));
 
   int64_t frameBytes = -1;
+  // The frame's bytes below its parameters: the locals the body declared.
+  int64_t ownLocals = 0;
   if (bas_FrameKind != 0) {
+    for (const bas_LocalVariable& l : bas_LocalTable)
+      if (l.Class == 0) ownLocals = std::max(ownLocals, l.Address + l.Size);
     for (int64_t p = params; p >= 1; --p) {
       const int64_t code = proc.ParamTypes[static_cast<std::size_t>(p)];
       if (code < 256) continue;
@@ -495,6 +530,7 @@ void bas_CompileBEGIN() {
   if (bas_FrameKind != 0 && !bas_LocalTable.empty()) {
     if (bas_Target68()) {
       bas_Emit("EXG.XRD,-8(RC)");
+      emitLocalClears68(ownLocals);
     } else {
       bas_Emit("JSRLINK.SAVEPTR");
     }

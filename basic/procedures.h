@@ -25,6 +25,10 @@
 //   back (bas_EmitRegisterRestore), so each caller and each level of a
 //   recursion keeps its own; every entry ends with JSRCHECKSTACK while the
 //   stack check is on, with or without a frame.
+// - A frame's locals that the body declared read as 0, FALSE and the empty
+//   text until written: the 65 targets' runtime clears the frame, the
+//   68QZ64's BEGIN clears them (a STRING's length byte) once the
+//   parameters are in; a frame of parameters alone gets no line more.
 //
 //   bas_ScanText = Text("P(A,B:INTEGER)"); bas_CompileProcHeader(0);
 //   bas_ScanText = Text("BEGIN"); bas_CompileBEGIN();   // LBLP, LINK#4,RD,RC, ...

@@ -195,6 +195,7 @@ struct bas_NestEntry {
   std::size_t Position = 0;
   Text Line;
   bool Refused = false;  // IF: its head was error 172; it closes without code or error
+  std::string Unit;      // the opening line's library file (bas_LineUnit)
 };
 struct bas_ForEntry {
   int64_t Number = 0;
@@ -211,6 +212,7 @@ struct bas_ForEntry {
   bool Refused = false;  // its head had an error (172, its limit's): NEXT closes it without code
   std::size_t Position = 0;  // as in bas_NestEntry
   Text Line;
+  std::string Unit;  // as in bas_NestEntry
 };
 template <typename Entry>
 struct bas_Nesting {
@@ -386,7 +388,8 @@ struct bas_UsesFile {
 };
 using bas_UsesList = std::vector<bas_UsesFile>;
 #define BAS_USES_STATE(X) \
-  X(bas_UsesList, bas_UsesChain, (), reset)
+  X(bas_UsesList, bas_UsesChain, (), reset) \
+  X(std::string, bas_LineUnit, (), reset)  /* the library file the line being compiled comes from; "" for the program's own */
 BAS_USES_STATE(TAV_STATE_DECLARE)
 
 

@@ -36,6 +36,24 @@ void compilePart(const std::string& part) {
   bas_CompileSimpleStatement();
 }
 
+// A part of a single-line IF is a simple statement. A statement of the line
+// compiler (RESULT, FOR, a declaration, ...) cannot stand there, and as a
+// simple statement it would only be an assignment gone wrong: the first
+// such part is the statement's one error, saying so (IF N>5 THEN RESULT 1
+// ELSE RESULT 2). True when it was.
+bool refuseLineStatementPart(const std::string& thenPart, const std::string& elsePart) {
+  for (const std::string* part : {&thenPart, &elsePart}) {
+    const std::string_view word = bas_LineStatementWord(*part);
+    if (word.empty()) continue;
+    bas_ScanText = Text(*part);
+    bas_ScanPos = 0;
+    bas_ErrorSaying(bas_ErrNotInOneLineIf,
+                    std::string(word) + " cannot stand in a single-line IF: write it as IF ... ENDIF");
+    return true;
+  }
+  return false;
+}
+
 // A bound of the bytes that the statement's lines from `from` on assemble
 // to, on the safe side: inline texts by their length, anything that
 // reserves memory as too long, every other line as the target's longest
@@ -65,7 +83,7 @@ bas_NestEntry& innermost(bas_Nesting<bas_NestEntry>& n) { return n.Stack[static_
 
 // The entry of a block IF or WHILE opened by the line being compiled.
 bas_NestEntry opening(int64_t number) {
-  return bas_NestEntry{number, 0, 0, bas_SourceLines.Done.size(), bas_NormalLine};
+  return bas_NestEntry{number, 0, 0, bas_SourceLines.Done.size(), bas_NormalLine, false, bas_LineUnit};
 }
 
 // A name as the assembler keeps it, upper-cased and cut to 31 bytes (two
@@ -93,7 +111,7 @@ void closeOpenBlocks(bas_Nesting<Entry>& n, int64_t from, int64_t code, std::vec
   for (int64_t d = from + first; d < std::min(n.Depth + first, bas_NestSlots); ++d) {
     const Entry& e = n.Stack[static_cast<std::size_t>(d)];
     if (e.Refused) continue;
-    errors.push_back({code, e.Position, e.Line, 0, e.Line, {}});
+    errors.push_back({code, e.Position, e.Line, 0, e.Line, {}, e.Unit});
   }
   n.Depth = std::min(n.Depth, from);
 }
@@ -200,7 +218,7 @@ bool bas_JumpTargetKnown(std::string_view name) {
 
 void bas_RecordJump(std::string_view name, int64_t at, bool gosub) {
   bas_Jumps.push_back({assemblerNameHash(name),
-                       {bas_ErrJumpTargetMissing, bas_SourceLines.Done.size(), bas_ScanText, at, bas_NormalLine, {}},
+                       {bas_ErrJumpTargetMissing, bas_SourceLines.Done.size(), bas_ScanText, at, bas_NormalLine, {}, bas_LineUnit},
                        gosub});
 }
 
@@ -274,6 +292,10 @@ void compileIfParts(int64_t n, const std::string& condition, const std::string& 
   // A condition that reads two ways is the statement's one error: its parts,
   // whose ELSE was looked for without knowing it, are left alone.
   if (bas_TwoReadingsCount != refusals) {
+    bas_If.Count += 1;
+    return;
+  }
+  if (refuseLineStatementPart(thenPart, elsePart)) {
     bas_If.Count += 1;
     return;
   }

@@ -63,7 +63,7 @@ TEST_F(BasicErrors, TwoErrorsOfOneLineStackBelowEachOther) {
 }
 
 TEST_F(BasicErrors, CodesOutsideTheTableHaveAnEmptyMessage) {
-  for (int64_t code : {99, 180, 199, 200, -1}) {
+  for (int64_t code : {99, 183, 199, 200, -1}) {
     bas_Error(code);
     EXPECT_EQ(bas_SourceLines.Done[bas_SourceLines.Done.size() - 4],
               Text("*** Fehler " + std::to_string(code) + " - "));
@@ -75,10 +75,10 @@ TEST_F(BasicErrors, CodesOutsideTheTableHaveAnEmptyMessage) {
 // end; the lines between keep their order and every error counts.
 TEST_F(BasicErrors, LateErrorsStandBehindTheirOwnLines) {
   bas_SourceLines.Done = {Text("L0"), Text("L1"), Text("L2")};
-  bas_LateErrors({{168, 2, Text("GOTOX"), 5, Text("GOTOX"), {}},
-                  {166, 1, Text("IFA"), 0, Text("IFA"), {}},
-                  {167, 2, Text("WHILEB"), 0, Text("WHILEB"), {}},
-                  {166, 99, Text("IFC"), 0, Text("IFC"), {}}});
+  bas_LateErrors({{168, 2, Text("GOTOX"), 5, Text("GOTOX"), {}, {}},
+                  {166, 1, Text("IFA"), 0, Text("IFA"), {}, {}},
+                  {167, 2, Text("WHILEB"), 0, Text("WHILEB"), {}, {}},
+                  {166, 99, Text("IFC"), 0, Text("IFC"), {}, {}}});
   const std::vector<std::string> block166 = {"", "*** Fehler 166 - IF without ENDIF", "    Ausdr.: IFA",
                                              "    Zeile : IFA", ""};
   std::vector<std::string> expected = {"L0"};

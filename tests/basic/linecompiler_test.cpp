@@ -208,10 +208,10 @@ TEST_F(LineCompilerTest, MemoryStatementsChangeTheTail) {
 TEST_F(LineCompilerTest, DataCollectedForTheTailOrEmittedInPlace) {
   fresh();
   EXPECT_TRUE(line("DATA BYTE 1, 2, 3").empty());
-  EXPECT_TRUE(line("DATA INTEGER -1,$FF").empty());
+  EXPECT_TRUE(line("DATA INTEGER -1,$FF").empty());  // -1 as the INTEGER's two's complement
   EXPECT_TRUE(line("DATA LONGINT 65536").empty());
   EXPECT_TRUE(line("DATA STRING \"A\", \"B C\",D").empty());
-  EXPECT_EQ(bas_DataLines, (std::vector<Text>{Text("DCB  1,2,3"), Text("DCW  -1,$FF"), Text("DCL  65536"),
+  EXPECT_EQ(bas_DataLines, (std::vector<Text>{Text("DCB  1,2,3"), Text("DCW  65535,$FF"), Text("DCL  65536"),
                                                Text("BST  \"A\""), Text("BST  \"B C\""), Text("BST  \"D\"")}));
   fresh();
   EXPECT_EQ(line("DATAMEM"), Lines{"LBLDATA"});

@@ -51,7 +51,7 @@ using MixOutputTest = BasicTest;
 TEST_F(MixOutputTest, GeneratedTextStaysAsItWas) {
   const std::vector<PinnedRow> rows = {
       {"mix 65VU24", 2, false, 2500, 19312, 0xc93e4ce944ec2613ull, 0x7bb6b3d946ceab1aull},
-      {"mix 68QZ64", 3, false, 2500, 12479, 0xb67b3ab86b221bb2ull, 0x8df3c6d62d1b0f6aull},
+      {"mix 68QZ64", 3, false, 2500, 12486, 0xcfe4eb6739a7603eull, 0x583549ef8e10b5d2ull},
       {"long expression 65VU24", 2, true, 3000, 4461, 0x7b2093af113c857dull, 0xbef8f1a306ef766cull},
       {"long expression 68QZ64", 3, true, 3000, 3275, 0x2d286e8ce67adc7eull, 0xe727e90397d496acull},
   };

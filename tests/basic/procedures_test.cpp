@@ -3,6 +3,8 @@
 // locals and the header errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "basic/linecompiler.h"
 #include "basic/scanner.h"
 #include "basic/state.h"
@@ -56,6 +58,40 @@ TEST_F(ProceduresTest, TwoIntegerParametersOnBothTargets) {
                    "JSRCHECKSTACK"}));
   EXPECT_EQ(line("END"), Lines{"JMPLINK.DISPOSE"});
   EXPECT_TRUE(errors().empty());
+}
+
+// The 68QZ64's frame is cleared where the body declared locals, below the
+// parameters, once their values are in: a STRING's length byte, every
+// number whole, with as few CLR as the widths allow and none reaching the
+// parameters. A frame of parameters alone gets no line.
+TEST_F(ProceduresTest, The68QZ64ClearsTheDeclaredLocalsAlone) {
+  struct Case {
+    std::vector<std::string> header;
+    Lines clears;  // the lines behind the second EXG, before JSRCHECKSTACK
+  };
+  const std::vector<Case> cases = {
+      {{"FUNCTION F(N:INTEGER;S:STRING):INTEGER"}, {}},
+      // B 0, S 1-4 (length byte 1), I 5, J 7, K 9, L 11-14, N 15-16.
+      {{"FUNCTION F(N:INTEGER):INTEGER", "BYTE B", "STRING(3) S", "INTEGER I,J,K", "LONGINT L"},
+       {"CLR.X0(RC)", "CLR.L8(RC)", "CLR.W12(RC)", "CLR.B14(RC)"}},
+      // Only the length byte of each text: 0 and 256.
+      {{"PROCEDURE ZEIGE(X:BYTE)", "STRING A,B"}, {"CLR.B0(RC)", "CLR.B256(RC)"}},
+      {{"PROCEDURE ZEIGE", "POINTER Q"}, {"CLR.X0(RC)", "CLR.X8(RC)", "CLR.X16(RC)"}},
+  };
+  for (const Case& c : cases) {
+    fresh(3);
+    line("PROGRAM T");
+    for (const std::string& h : c.header) line(h);
+    const Lines begin = line("BEGIN");
+    const auto exg = std::find(begin.rbegin(), begin.rend(), "EXG.XRD,-8(RC)");
+    ASSERT_NE(exg, begin.rend()) << c.header.front();
+    Lines clears(exg.base(), begin.end());
+    ASSERT_FALSE(clears.empty());
+    EXPECT_EQ(clears.back(), "JSRCHECKSTACK");
+    clears.pop_back();
+    EXPECT_EQ(clears, c.clears) << c.header.front();
+    EXPECT_EQ(errors(), std::vector<int64_t>{}) << c.header.front();
+  }
 }
 
 TEST_F(ProceduresTest, ParameterCodesAndSizes) {

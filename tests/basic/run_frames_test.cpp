@@ -2,7 +2,8 @@
 // assembled and run on both targets with the optimizer off and on: a
 // REGISTER, PRIVATE, bound or reference parameter of every width beside a
 // frame of every size takes its argument, the frame its values, and the
-// caller's REGISTER variables and a recursion's levels keep theirs.
+// caller's REGISTER variables and a recursion's levels keep theirs; a
+// local reads as 0, FALSE or the empty text until it is written.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -122,6 +123,69 @@ INSTANTIATE_TEST_SUITE_P(Runs, FrameReferences,
                          [](const auto& info) {
                            return basicRowRunName("Reference", {0, std::get<0>(info.param), std::get<1>(info.param)});
                          });
+
+// A local read before it is written reads as 0, FALSE or the empty text,
+// whatever an earlier call left in the same stack bytes: FUELLE's frame lies
+// where the later frames lie, and leaves every byte of it $FF (its EXTENDED
+// locals) or its argument. A parameter beside a local keeps its argument.
+struct LocalsRow {
+  const char* Name;
+  std::vector<std::string> Routines;  // behind FUELLE
+  std::vector<std::string> Main;      // behind the call of FUELLE
+  std::vector<std::string> Expected;  // behind FUELLE's line
+};
+
+const std::vector<LocalsRow>& localsRows() {
+  static const std::vector<LocalsRow> table = {
+      {"StringLocal",
+       {"FUNCTION LEER:STRING", "STRING(4) T", "BEGIN", "RESULT T", "END"},
+       {"PRINT \"[\";LEER;\"]\""},
+       {"[]"}},
+      {"IntegerLocal", {"FUNCTION NULL:INTEGER", "INTEGER K", "BEGIN", "RESULT K", "END"}, {"PRINT NULL"}, {"0"}},
+      // Every type beside another, and a STRING between numbers: only its
+      // length byte is cleared, the numbers behind it whole.
+      {"EveryType",
+       {"PROCEDURE ZEIGE", "BYTE B", "BOOLEAN W", "INTEGER I", "STRING(3) S", "LONGINT L", "EXTENDED E", "BEGIN",
+        "PRINT B;\" \";I;\" \";L;\" \";E;\" [\";S;\"]\"", "IF W THEN PRINT \"WAHR?\"", "END"},
+       {"ZEIGE"},
+       {"0 0 0 0 []"}},
+      // The locals lie below the parameters; their clearing stops at them.
+      {"ParametersBeside",
+       {"FUNCTION SUMME(N:INTEGER;M:BYTE):INTEGER", "BYTE B", "BEGIN", "RESULT B+N+M", "END",
+        "FUNCTION NEBEN(X:LONGINT):LONGINT", "INTEGER I,J,K", "BEGIN", "RESULT I+J+K+X", "END"},
+       {"PRINT SUMME(300,5);\" \";NEBEN(70000)"},
+       {"305 70000"}},
+      // Each level of a recursion its own locals, cleared at its entry.
+      {"Recursion",
+       {"FUNCTION TIEF(N:INTEGER):INTEGER", "INTEGER K", "BEGIN", "IF K<>0 THEN PRINT \"ALT \";K", "K=N*1000",
+        "IF N>0 THEN K=K+TIEF(N-1)", "RESULT K", "END"},
+       {"PRINT TIEF(3)"},
+       {"6000"}},
+  };
+  return table;
+}
+
+class FrameLocals : public BasicRunTest, public ::testing::WithParamInterface<BasicRowRun> {};
+
+TEST_P(FrameLocals, ReadAsNothingUntilWritten) {
+  const auto& [index, optimize, target] = GetParam();
+  const LocalsRow& row = localsRows()[index];
+  std::vector<std::string> source = {"PROGRAM LOKAL", "FUNCTION FUELLE(N:INTEGER):INTEGER", "EXTENDED A,B,C,D",
+                                     "BEGIN", "A=18446744073709551615", "B=A", "C=A", "D=A", "RESULT N", "END"};
+  source.insert(source.end(), row.Routines.begin(), row.Routines.end());
+  source.insert(source.end(), {"BEGIN", "PRINT FUELLE(65535)"});
+  source.insert(source.end(), row.Main.begin(), row.Main.end());
+  source.push_back("END");
+  std::vector<std::string> expected = {"65535"};
+  expected.insert(expected.end(), row.Expected.begin(), row.Expected.end());
+  // A few thousand steps; leftovers taken for a text may loop or crash.
+  stepBound_ = 10'000'000;
+  expectRunShows(optimize, source, target, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FrameLocals, basicRowRuns(localsRows().size()), [](const auto& info) {
+  return basicRowRunName(localsRows()[std::get<0>(info.param)].Name, info.param);
+});
 
 }  // namespace
 }  // namespace tav

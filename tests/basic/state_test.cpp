@@ -178,7 +178,7 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   bas_OptList = 0;
   bas_Target = 3;
   bas_ReportWidth = 80;
-  bas_ErrorMessages[80] = Text("left over");
+  bas_ErrorMessages[83] = Text("left over");
   bas_StringConstants = {Text("S")};
   bas_Reset();
   EXPECT_EQ(bas_OptOptimize, 1);
@@ -202,7 +202,10 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
   EXPECT_EQ(bas_ErrorMessages[78], Text("GOSUB target lies in a PROCEDURE or FUNCTION with local variables, parameters "
                                          "or REGISTER variables: RETURN there ends the routine"));
   EXPECT_EQ(bas_ErrorMessages[79], Text("CASE branch after OTHERWISE"));
-  EXPECT_TRUE(bas_ErrorMessages[80].empty());  // back to its start value too
+  EXPECT_EQ(bas_ErrorMessages[80], Text("DATA item outside the range of its type"));
+  EXPECT_EQ(bas_ErrorMessages[81], Text("Start address below the runtime's start"));
+  EXPECT_EQ(bas_ErrorMessages[82], Text("Statement cannot stand in a single-line IF"));
+  EXPECT_TRUE(bas_ErrorMessages[83].empty());  // back to its start value too
   EXPECT_EQ(bas_ErrorMessages.size(), 100u);
   EXPECT_EQ(bas_StringConstants.size(), 1u);  // the optimizer's own reset clears it
 }

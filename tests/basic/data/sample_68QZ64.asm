@@ -144,6 +144,7 @@ BAS  BEGIN
          POPD.WR0
          MOVE.WR0,VAR+37
          EXG.XRD,-8(RC)
+         CLR.W0(RC)
 BAS  FOR J=START TO 9
          MOVE.WVAR+37,R0
          PUSHD.WR0

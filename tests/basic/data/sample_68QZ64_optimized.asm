@@ -77,6 +77,7 @@ BAS  BEGIN
          EXG.XRD,-8(RC)
          MOVE.WR0,VAR+37
          EXG.XRD,-8(RC)
+         CLR.W0(RC)
 BAS  FOR J=START TO 9
          MOVE.WVAR+37,0(RC)
          LBLFOR.0

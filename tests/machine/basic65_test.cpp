@@ -431,6 +431,44 @@ TEST_F(Basic65, GraphicsReadBack) {
   EXPECT_EQ(shownRows(), (std::vector<std::string>{"]"})) << dump();
 }
 
+// COLOR= sets the colour lo-res blocks are drawn in, never the text's: after
+// COLOR=15 (white) on the white text background, in a program and typed
+// in text mode, every cell of the rows printed later has a foreground other
+// than its background, and the block is white. TEXT keeps black on white.
+TEST_F(Basic65, ColorFifteenLeavesTheTextReadable) {
+  // The rows that hold one of the words, each cell of them checked.
+  const auto readableRows = [&](const std::vector<std::string>& words) {
+    const t_Window w = record();
+    int rows = 0;
+    for (int64_t row = 1; row <= kScreenRows; ++row) {
+      const std::string text = rowText(row);
+      bool wanted = false;
+      for (const std::string& word : words) wanted = wanted || text.find(word) != std::string::npos;
+      if (!wanted) continue;
+      ++rows;
+      for (int64_t column = 1; column <= static_cast<int64_t>(text.size()); ++column) {
+        // The characters written; GR's block cells stay behind a line.
+        if (static_cast<uint8_t>(text[static_cast<std::size_t>(column - 1)]) <= ' ') continue;
+        const uint8_t colour = t_CellColor(w, column, row);
+        EXPECT_NE(colour >> 4, colour & 0x0F) << "row " << row << " column " << column << ": " << text;
+      }
+    }
+    return rows;
+  };
+  monitorKey('B');
+  runProgram({"10 GR:COLOR=15:PLOT 1,1:HLIN 3,5 AT 2:VLIN 6,7 AT 8:PRINT \"DONE\""});
+  line("PRINT 12345");
+  runUntilIdle();
+  EXPECT_EQ(t_Scrn(0, 1, 1), 15);
+  EXPECT_EQ(t_Scrn(0, 4, 2), 15);
+  EXPECT_EQ(t_Scrn(0, 8, 7), 15);
+  EXPECT_EQ(readableRows({"DONE", "12345"}), 3) << dump();  // DONE, the typed line, its answer
+  line("HOME:TEXT:COLOR=15:PRINT 678");
+  runUntilIdle();
+  EXPECT_EQ(readableRows({"678"}), 1) << dump();  // HOME took the typed line
+  EXPECT_EQ(mmu_GetByte(0x30, 1), 0xF0) << "the text colour";
+}
+
 // A lo-res block's colour byte is the one the service computes, whatever
 // inverse state printing left: after an inverse character each block lands
 // in its own half of the cell.

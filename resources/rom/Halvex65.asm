@@ -4220,8 +4220,11 @@ JMP CROUT
 MDE
 
 ; LOAD ["name"]: the program of name.fpbas replaces the program in memory.
-; A file need not be a program: KEEPPROG keeps its lines up to the first
-; record that holds none, ends the program there and says so.
+; A file that is no program (its first record no line, and not the end mark
+; of an empty program) the service refuses with "File type mismatch Error"
+; and puts the program back, so FILECHECK leaves before anything changed.
+; Of a program whose later records are damaged, KEEPPROG keeps the lines up
+; to the first record that holds none, ends the program there and says so.
 MDL ST_LOAD
 JSR FILEARG
 PHA

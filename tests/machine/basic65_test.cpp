@@ -866,6 +866,34 @@ TEST_F(Basic65, TypingALineAfterABadLoadWritesOnlyTheProgram) {
   }
 }
 
+// A file that is no program (its first record no line, and no end mark of
+// an empty program) is refused by LOAD with "File type mismatch Error", and
+// the program in memory stays whole; an empty program SAVE wrote loads as
+// an empty program.
+TEST_F(Basic65, LoadOfAFileThatIsNoProgramKeepsTheProgram) {
+  monitorKey('B');
+  line("SAVE \"EMPTY\"");
+  std::ofstream(root_ / "TXT.fpbas", std::ios::binary) << "Dies ist ein Brief.\nZweite Zeile\n";
+  writeProgramBytes(root_ / "SHORT.fpbas", std::string("\x02\x0A\x00\xA8\x00\x00", 6));
+  writeProgramBytes(root_ / "ZERO.fpbas", std::string("\x00\x0A\x00\xA5\x00", 5));
+  line("10 PRINT \"KEPT\"");
+  line("20 END");
+  for (const char* name : {"TXT", "SHORT", "ZERO"}) {
+    line("HOME:LOAD \"" + std::string(name) + "\"");
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"File type mismatch Error", "]"})) << name << "\n" << dump();
+    line("HOME:LIST:RUN");
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 PRINT \"KEPT\"", "20 END", "KEPT", "]"}))
+        << name << "\n" << dump();
+  }
+  line("HOME:LOAD \"EMPTY\"");
+  line("LIST");
+  line("PRINT FRE(0)=FRE(0)");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"]LIST", "]PRINT FRE(0)=FRE(0)", "1", "]"})) << dump();
+}
+
 // A LOAD on a fresh machine, with lines typed before it and after it: what
 // RUN and READ take is what LIST shows. A file that is no sound program
 // keeps its lines up to the first record that holds none, its last whole
@@ -990,7 +1018,7 @@ TEST_F(Basic65, LoadSaysHowManyLinesOfADamagedFileItKept) {
       {"500 sound lines", program + '\0', {"]"}},
       {"500 lines without the end mark", program, {"]"}},
       {"500 lines, bytes behind the end mark", program + '\0' + "\x05\x0A", {"Program cut, lines kept: 500", "]"}},
-      {"no line at all", "\x02\x0A\x00", {"Program cut, lines kept: 0", "]"}},
+      {"no line at all: no program", "\x02\x0A\x00", {"File type mismatch Error", "]"}},
   };
   for (const Row& r : rows) {
     writeProgramBytes(root_ / "DMG.fpbas", r.bytes);

@@ -25,6 +25,17 @@ const char* const kBadField = "*** Each field joined by : or > must be in byte-r
 
 bool isHex(char c) { return hexvaluetable[static_cast<uint8_t>(c)] >= 0; }
 
+// Every number of a line (address, operand, branch target, bit, field) is
+// hex digits and nothing else: a typed character that is no digit, a "$"
+// included, would otherwise count as 0 and store what was not typed. An
+// empty text is no number either.
+bool isNumber(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!isHex(c)) return false;
+  return true;
+}
+
 int64_t value(const std::string& digits) { return dec(digits); }
 
 int64_t widthOf(const std::string& argument) { return (static_cast<int64_t>(argument.size()) + 1) / 2; }
@@ -76,9 +87,7 @@ struct Fields {
 // A field's text as one byte: hex digits only, at most two of them after
 // the leading zeros.
 bool isByteField(const std::string& field) {
-  if (field.empty()) return false;
-  for (char c : field)
-    if (!isHex(c)) return false;
+  if (!isNumber(field)) return false;
   const std::size_t first = field.find_first_not_of('0');
   return first == std::string::npos || field.size() - first <= 2;
 }
@@ -133,9 +142,7 @@ Line split(const std::string& text, int64_t address) {
   std::string rest = text;
   const std::size_t colon = rest.find(':');
   if (colon != std::string::npos && colon >= 1 && colon <= 6) {
-    bool hex = true;
-    for (std::size_t i = 0; i < colon; ++i) hex = hex && isHex(rest[i]);
-    if (hex) {
+    if (isNumber(rest.substr(0, colon))) {
       l.Address = value(rest.substr(0, colon)) & kAddressMask;
       rest = rest.substr(colon + 1);
     }
@@ -179,6 +186,7 @@ Outcome tryRow(int64_t row, int64_t kind, const std::string& argument, int64_t w
   };
   const auto target = [&] { return value(argument); };
   if ((kind == 11 || kind == 12) && width <= 3) {
+    if (!isNumber(argument)) return o;
     const int64_t distance = distance24(target(), address);
     if (kind == 11) {
       if (distance < -126 || distance > 129) return fail(kTooFar);
@@ -204,9 +212,14 @@ Outcome tryRow(int64_t row, int64_t kind, const std::string& argument, int64_t w
     const std::size_t comma2 = comma == std::string::npos ? comma : argument.find(',', comma + 1);
     if (kind == 13) printstring("cpu65_BranchBit");
     if (comma == std::string::npos || (kind == 13 && comma2 == std::string::npos)) return o;
+    // RMB and SMB end with their direct-page byte: a second comma is no digit.
+    const std::string dpText =
+        kind == 5 ? argument.substr(comma + 1) : argument.substr(comma + 1, comma2 - comma - 1);
+    if (!isNumber(argument.substr(0, comma)) || !isNumber(dpText) ||
+        (kind == 13 && !isNumber(argument.substr(comma2 + 1))))
+      return o;
     const uint64_t bit = tounsigned(value(argument.substr(0, comma)));
-    const int64_t dp = value(argument.substr(comma + 1, comma2 == std::string::npos ? std::string::npos
-                                                                                  : comma2 - comma - 1));
+    const int64_t dp = value(dpText);
     const int64_t opcode = (row & ~int64_t{0x70}) | static_cast<int64_t>((bit & 7) << 4);
     if (kind == 5) {
       if (bit > 7) return fail(kBadBit);
@@ -226,6 +239,7 @@ Outcome tryRow(int64_t row, int64_t kind, const std::string& argument, int64_t w
   // Ordinary rows: only the kinds that are plain operand bytes, so a long
   // run of digits never reaches a branch or field row by its width.
   if (kind > 4) return o;
+  if (kind > 0 && !isNumber(argument)) return o;
   if (width == kind || (pass >= 2 && widens(width, kind))) return encode(argumentBytes(argument, kind));
   return o;
 }

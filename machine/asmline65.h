@@ -7,6 +7,9 @@
 //   address only when every character before its first ':' is a hex digit
 //   (one to six of them); otherwise the whole line is the instruction, so
 //   "ADC.V12:34>56>78" keeps its mnemonic.
+// - Every number (address, operand, branch target, bit, field) is hex
+//   digits alone: a line with any other character where a number is read,
+//   "$" included, or without the operand its row needs, matches no row.
 // - The width of a value is the number of typed digits (leading zeros count)
 //   until the widening passes, which drop them.
 // - The bytes past $FFFFFF go on at $000000, where the processor reads them,

@@ -28,10 +28,6 @@ constexpr cpu68_AsmRow twoOpt(const char* n, uint16_t e) { return {n, false, F::
 constexpr cpu68_AsmRow three(const char* n, uint16_t e, uint8_t k1 = 1, uint8_t k2 = 1, uint8_t k3 = 2) {
   return {n, false, F::Three, e, k1, k2, k3};
 }
-constexpr cpu68_AsmRow narrow(cpu68_AsmRow r, uint8_t operand) {
-  r.Narrow = operand;
-  return r;
-}
 constexpr cpu68_AsmRow none(const char* n, uint16_t e) { return {n, true, F::None, e}; }
 constexpr cpu68_AsmRow rewrite(const char* n, bool exact = false) { return {n, exact, F::Rewrite, 0}; }
 
@@ -68,13 +64,13 @@ const cpu68_AsmRow kRows[] = {
     {"RTD", false, F::Constant, 0x109, 0, 0, 0, false, 0xFFFF},
     none("RTR", 0x10A),
     two("CLRBLK", 0x10D, 3, 3), three("SETBLK", 0x10E, 1, 3, 3), three("MOVEBLK", 0x10F, 1, 3, 3),
-    narrow(two("MMUSET", 0x110, 1, 3), 1), two("MMUGET", 0x111, 3, 2), one("MMUBITS", 0x112, 1),
+    two("MMUSET", 0x110, 1, 3), two("MMUGET", 0x111, 3, 2), one("MMUBITS", 0x112, 1),
     three("MMUALLOC", 0x113, 1, 1, 3), two("MMUINFO", 0x114, 1, 2), one("CPUREV", 0x11F, 2),
     one("GETCLOCK", 0x120, 2), one("SETCLOCK", 0x121, 1), one("SECONDS", 0x122, 2),
     one("MILLISEC", 0x123, 2), one("MICROSEC", 0x124, 2), one("NANOSEC", 0x125, 2),
     one("RANDOM", 0x126, 2), one("RANDSEED", 0x127, 1), one("SUSPEND", 0x128, 1),
-    two("GPUSET", 0x130, 1, 3), two("GPUGET", 0x131, 3, 2), narrow(three("GPUCSET", 0x132, 1, 1, 1), 1), three("GPUCGET", 0x133),
-    narrow(one("GPUCHAR", 0x134, 1), 1), none("GPUCRSR", 0x135), two("GPUCPLOT", 0x136, 1, 1),
+    two("GPUSET", 0x130, 1, 3), two("GPUGET", 0x131, 3, 2), three("GPUCSET", 0x132, 1, 1, 1), three("GPUCGET", 0x133),
+    one("GPUCHAR", 0x134, 1), none("GPUCRSR", 0x135), two("GPUCPLOT", 0x136, 1, 1),
     three("GPUCHLIN", 0x137, 1, 1, 1), three("GPUCVLIN", 0x138, 1, 1, 1), three("GPUCSCRN", 0x139),
     two("GPUPLOT", 0x140, 1, 1), two("GPULINE", 0x141, 1, 1), two("GPURECT", 0x142, 1, 1),
     two("GPUFRECT", 0x143, 1, 1), two("GPUOVAL", 0x144, 1, 1), two("GPUFOVAL", 0x145, 1, 1),
@@ -183,8 +179,10 @@ const cpu68_AsmRow* cpu68_AsmMatch(std::string_view upperLine) {
 
 cpu68_AsmUnsized cpu68_AsmUnsizedSizes(const cpu68_AsmRow& row) {
   cpu68_AsmUnsized u;
-  if (row.Narrow > 0 && row.Narrow <= 3)
-    u.Size[row.Narrow - 1] = cpu68_EntryTable[row.Entry].Signature.Operands[row.Narrow - 1].Size;
+  for (int i = 0; i < 3; ++i) {
+    const cpu68_Operand& operand = cpu68_EntryTable[row.Entry].Signature.Operands[i];
+    if (operand.Arg == cpu68_Arg::Source) u.Size[i] = operand.Size;
+  }
   return u;
 }
 

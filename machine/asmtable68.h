@@ -38,9 +38,6 @@ struct cpu68_AsmRow {
   uint8_t K1 = 0, K2 = 0, K3 = 0;
   bool Sized = false;
   int64_t Limit = 0;
-  // Unsized, but the processor keeps fewer bits of this operand (1-based;
-  // 0 = none) than .X: its immediates are read at that operand's width.
-  uint8_t Narrow = 0;
 };
 
 // The rows in the order they are tried: exact ones first, then prefixes,
@@ -49,10 +46,10 @@ const std::vector<const cpu68_AsmRow*>& cpu68_AsmSearchOrder();
 // The first row that an upper-cased line matches; nullptr when none.
 const cpu68_AsmRow* cpu68_AsmMatch(std::string_view upperLine);
 // The sizes an unsized row's operands read their immediates at, by
-// position: .X, or for the row's narrow operand that operand's width in
-// the processor's table (MMUSET's page entry is a long, GPUCHAR's and
-// GPUCSET's character a byte), so that a value the instruction would cut
-// is refused like any other.
+// position: each source operand at the width the processor's table decodes
+// it at (MMUSET's page entry a long, every GPUC operand a byte, the GPU
+// coordinates words), any other operand at .X; so that a value the
+// instruction would cut is refused like any other.
 struct cpu68_AsmUnsized {
   int Size[3] = {192, 192, 192};
 };

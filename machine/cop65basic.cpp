@@ -244,11 +244,29 @@ void restoreBytes(const SavedBytes& saved) {
     if (saved.Bytes[i] >= 0) mmu_SetByte(saved.From + static_cast<int64_t>(i), saved.Bytes[i], 1);
 }
 
+// Whether the image loaded at start (last byte at end) is a program: an
+// empty one (its end mark alone, as SAVE writes an empty program), or one
+// whose first record is a line as the ROM keeps one (at least 4 bytes:
+// length, number, text, its 0; a number below 64000; no 0 inside the text;
+// the record within the image, which MEMTOP bounds below). Anything else the
+// ROM would cut before its first line: a text, another machine's object.
+bool startsAProgram(int64_t start, int64_t end) {
+  constexpr int64_t kLineNumbers = 64000;
+  const auto byteAt = [&](int64_t i) { return mmu_GetByte(start + i, 1); };
+  const int64_t length = byteAt(0);
+  if (length == 0) return end == start;
+  if (length < 4 || start + length > end + 1) return false;
+  if (byteAt(1) < 0 || byteAt(2) < 0 || byteAt(1) + 256 * byteAt(2) >= kLineNumbers) return false;
+  for (int64_t i = 3; i < length - 1; ++i)
+    if (byteAt(i) <= 0) return false;
+  return byteAt(length - 1) == 0;
+}
+
 // A program must end below MEMTOP ($50/$51), where the interpreter begins
 // (0, as before the ROM set it, is no bound): one that does not fit, like a
-// file that is not a program, is refused and the bytes it overwrote are put
-// back, so the program in memory, its variables and the interpreter stay as
-// they were.
+// file that is not a program (error 13, File type mismatch), is refused and
+// the bytes it overwrote are put back, so the program in memory, its
+// variables and the interpreter stay as they were.
 void loadProgram() {
   setError(0);
   const int64_t p = dpWord(0x67);
@@ -267,6 +285,9 @@ void loadProgram() {
     } else if (dpWord(0x50) != 0 && r.End - cpu65_DBR + 1 > dpWord(0x50)) {
       restoreBytes(saved);
       setError(77);
+    } else if (!startsAProgram(r.Start, r.End)) {
+      restoreBytes(saved);
+      setError(13);
     } else {
       setDPWord(0x67, r.Start);
       setDPWord(0x69, r.End + 1);

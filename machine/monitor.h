@@ -31,6 +31,7 @@
 #include <string>
 
 #include "tools/text.h"
+#include "vm/programfiles.h"
 
 namespace tav {
 
@@ -113,6 +114,10 @@ std::string cpu_MonitorMemoryMap(const std::string& prefix);
 // Helpers the file commands of both monitors share.
 // A file name's bytes for an answer: characters above 255 as 127.
 std::string cpu_MonitorFileNameBytes(const std::string& name);
+// After R's "Read start.end: name" line: when the load kept less than the
+// file held (a byte the memory refused stopped it), the line that says
+// from where on the bytes were dropped; else nothing.
+std::string cpu_MonitorNotStoredLine(const cpu_LoadedBinary& r);
 // A typed save name: a final ".bin" (any case) removed; then, unless empty,
 // ".bin" appended (keepObj: a final ".obj", any case, is kept instead).
 std::string cpu_MonitorBinaryName(const std::string& path, bool keepObj);

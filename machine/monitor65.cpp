@@ -383,7 +383,7 @@ void cpu65_Monitor_Read(int64_t start) {
   const cpu_LoadedBinary r = cpu_LoadBinary(path, cpu_MonitorDumpAdr, 5);
   cpu_MonitorDumpAdr = r.Start;
   append("\rRead " + hex6text(r.Start).Elements + "." + hex6text(r.End).Elements + ": " +
-         cpu_MonitorFileNameBytes(r.FileName));
+         cpu_MonitorFileNameBytes(r.FileName) + cpu_MonitorNotStoredLine(r));
 }
 
 void cpu65_Monitor_Write(int64_t start, int64_t end) {

@@ -78,6 +78,12 @@ std::string size(double x) { return formatreal(32, 1, -2, true, x); }
 
 std::string cpu_MonitorFileNameBytes(const std::string& name) { return stringtotext(name, false).Elements; }
 
+std::string cpu_MonitorNotStoredLine(const cpu_LoadedBinary& r) {
+  if (!r.Stopped) return "";
+  return "\r*** " + cpu_NotStoredSentence("\"" + cpu_MonitorFileNameBytes(r.FileName) + "\"", r.Start, r.End) +
+         "\x07";
+}
+
 std::string cpu_MonitorBinaryName(const std::string& path, bool keepObj) {
   std::string p = path;
   auto endsWith = [&](const char* ending) {
@@ -119,7 +125,7 @@ void cpu_Monitor_52(int64_t cpuType) {
     const cpu_LoadedBinary r = cpu_LoadBinary(path, cpu_MonitorDumpAdr, cpuType);
     cpu_MonitorDumpAdr = r.Start;
     cpu_TextBufferAppend("\rRead " + hex8(r.Start) + "." + hex8(r.End) + ": " +
-                         cpu_MonitorFileNameBytes(r.FileName));
+                         cpu_MonitorFileNameBytes(r.FileName) + cpu_MonitorNotStoredLine(r));
   }
   cpu_MonitorCommandReset();
 }

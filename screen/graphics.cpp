@@ -389,28 +389,40 @@ void g_FillOval(uint8_t window, int64_t x1, int64_t y1, int64_t x2, int64_t y2) 
   t_Window* w = graphicwindow("g_Line", window);
   if (!w) return;
   const Oval o = makeoval(x1, y1, x2, y2, 0);
-  if (offblock(*w, o)) return;
+  const bool off = offblock(*w, o);
+  // The pen ends where the walk's last line ends, inside the block or not,
+  // as after a line: its row (or that row's mirror, drawn after it) from
+  // the left column to the mirrored one.
+  const auto penAtLastLine = [&](int64_t col, int64_t row) {
+    const int64_t mirror = sub(o.v, row);
+    w->PositionX = sub(o.u, col);
+    w->PositionY = mirror;
+  };
   if (2 * o.ry <= kExactOvalSteps) {
     const double step = o.ry == 0 ? kPi / 4 : (kPi / 4) / o.ry;
-    int64_t last = -1;
+    int64_t last = -1, lastCol = 0;
     for (double t = -kPi / 2; t <= 0; t += step) {
       int64_t row = trunc64(std::sin(t) * o.ry + (o.cy + 0.5));
       if (row == last) continue;
       int64_t col = trunc64(std::cos(t) * o.rx + (o.cx + 0.5) - 0.5);
-      fillrows(*w, o, col, row);
+      if (!off) fillrows(*w, o, col, row);
       last = row;
+      lastCol = col;
     }
+    penAtLastLine(lastCol, last);
     return;
   }
   // Large: only the rows that show, each with the column where the walk
-  // would first reach it.
-  const int64_t H = w->Height;
-  const int64_t r0 = trunc64(o.cy - o.ry + 0.5), r1 = trunc64(o.cy + 0.5);
-  forunion(r0, r1, 0, H - 1, sub(o.v, H - 1), o.v, [&](int64_t row) {
+  // would first reach it; the walk ends on the middle row.
+  const auto columnOf = [&](int64_t row) {
     double s = std::clamp((cellfloor(row) - o.cy - 0.5) / o.ry, -1.0, 0.0);
     double t = std::asin(s);
-    fillrows(*w, o, trunc64(std::cos(t) * o.rx + (o.cx + 0.5) - 0.5), row);
-  });
+    return trunc64(std::cos(t) * o.rx + (o.cx + 0.5) - 0.5);
+  };
+  const int64_t H = w->Height;
+  const int64_t r0 = trunc64(o.cy - o.ry + 0.5), r1 = trunc64(o.cy + 0.5);
+  if (!off) forunion(r0, r1, 0, H - 1, sub(o.v, H - 1), o.v, [&](int64_t row) { fillrows(*w, o, columnOf(row), row); });
+  penAtLastLine(columnOf(r1), r1);
 }
 
 t_RGBColor g_ScrnRGB(uint8_t window, int64_t x, int64_t y) {

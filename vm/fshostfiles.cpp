@@ -114,15 +114,7 @@ bool notRead(const char* service, const std::string& name, int err) {
 // byte not stored; `last` is the last byte stored (start - 1 for none).
 bool notStored(const char* service, const std::string& name, int64_t start, int64_t last) {
   FSError = FSErrorNotStored;
-  const uint64_t from = static_cast<uint64_t>(last) + 1;
-  // The whole address: one near the top of the 64-bit range must not read
-  // as a low one.
-  const std::string at = from > 0xFFFFFFFFu ? hex16(static_cast<int64_t>(from)) : hex8(static_cast<int64_t>(from));
-  if (from == static_cast<uint64_t>(start))
-    printparts(service, ": No byte of file ", kOpenQuote, name, kCloseQuote, " could be stored at $", at, ".");
-  else
-    printparts(service, ": The bytes of file ", kOpenQuote, name, kCloseQuote, " from $", at,
-               " on could not be stored.");
+  printparts(service, ": ", cpu_NotStoredSentence(kOpenQuote + name + kCloseQuote, start, last));
   return false;
 }
 

@@ -203,6 +203,15 @@ std::string cpu_SaveBinary(const std::string& path, int64_t start, int64_t count
   return name;
 }
 
+std::string cpu_NotStoredSentence(const std::string& name, int64_t start, int64_t last) {
+  const uint64_t from = static_cast<uint64_t>(last) + 1;
+  const auto whole = [](uint64_t a) {
+    return a > 0xFFFFFFFFu ? hex16(static_cast<int64_t>(a)) : hex8(static_cast<int64_t>(a));
+  };
+  if (from == static_cast<uint64_t>(start)) return "No byte of file " + name + " could be stored at $" + whole(from) + ".";
+  return "The bytes of file " + name + " from $" + whole(from) + " on could not be stored.";
+}
+
 cpu_LoadedBinary cpu_LoadBinary(const std::string& path, int64_t start, int64_t /*cpuType*/,
                                 const std::string& shown) {
   const std::string name = pathtofilename(path);

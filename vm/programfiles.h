@@ -47,6 +47,14 @@ struct cpu_LoadedBinary {
   bool operator==(const cpu_LoadedBinary&) const = default;
 };
 
+// The sentence that says a load stopped at a byte the memory refused
+// (Stopped): "The bytes of file <name> from $<first byte not stored> on
+// could not be stored.", or "No byte of file <name> could be stored at
+// $<start>." when last is start - 1. `name` is written as given (with its
+// quotes); an address above $FFFFFFFF is shown whole, in 16 digits, others
+// in 8. FSBinLoad's line and the monitors' R say it alike.
+std::string cpu_NotStoredSentence(const std::string& name, int64_t start, int64_t last);
+
 // The most bytes a BinHex image holds: three bytes of text each, and no
 // image needs more than the largest memory (64 MiB); a bigger count from a
 // program must not exhaust the host's memory.

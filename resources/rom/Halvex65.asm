@@ -65,6 +65,7 @@ EQU CV,$25          ; cursor row
 EQU H2,$2C          ; second column of HLIN
 EQU V2,$2D          ; second row of VLIN
 EQU TXTCOL,$30      ; text colour
+EQU LOCOLOR,$31     ; lo-res colour of COLOR= (0-15); the BIOS does not read it
 EQU INVFLG,$32      ; display flag: $FF normal, $3F inverse
 EQU CSW,$36         ; output vector (low, high)
 EQU KSW,$38         ; input vector (low, high)
@@ -148,6 +149,7 @@ EQU LASTLEN,$49     ; its length
 EQU CURSHOWN,$4A    ; the line input shows its cursor (NMI takes it away)
 EQU INPMORE,$4B     ; INPUT: a value was read from the typed line
 EQU INPEXTRA,$4C    ; INPUT: what followed the last value (0 nothing)
+EQU TXTKEEP,$33     ; LOPEN: the text colour while a lo-res block is drawn
 
 ; ---- memory ----------------------------------------------------------------
 EQU INBUF,$0200
@@ -250,6 +252,7 @@ CLD
 LDA.L #STKTOP
 TCS
 JSR HOMEREGS
+STZ LOCOLOR         ; lo-res blocks black, as after TEXT
 JSR NEWPROG
 LDA #13
 JSR COUT
@@ -3956,7 +3959,7 @@ RTS
 MDE
 
 ; GR: lo-res graphics with four text lines; TEXT: the full text screen in
-; its colours.
+; its colours, and lo-res blocks black again.
 MDL ST_GR
 COP #$10            ; GR
 RTS
@@ -3965,21 +3968,51 @@ MDL ST_TEXT
 COP #$11            ; TEXT
 LDA #$F0
 COP #$0C            ; COLOR: black on white
+STZ LOCOLOR
 RTS
 MDE
 
 ; COLOR= n: the lo-res colour (0-15, "Illegal quantity Error" beyond, as
-; HCOLOR= has it); the background stays.
+; HCOLOR= has it). The BIOS draws a block in the window's foreground, and
+; the text is printed in that colour too: so the text colour is left as it
+; is, and PLOT, HLIN and VLIN take the lo-res colour only while they draw
+; (LOPEN, TXTPEN). COLOR=15 on white leaves the text readable.
 MDL ST_COLOR
 JSR GETBYTE
 CMP #16
 BCC COL1
 JMP QTYERR
 LBL COL1
-STA COUNT8
+STA LOCOLOR
+RTS
+MDE
+
+; LOPEN: the window's colour for lo-res blocks, LOCOLOR on the text's
+; background. TXTCOL is written back at once, so every character printed
+; (PrintChar applies TXTCOL) keeps the text colour even if this drawing
+; never reaches TXTPEN (an NMI to the monitor). Keeps A, X, Y; TXTKEEP := the
+; text colour.
+MDL LOPEN
+PHA
+LDA LOCOLOR
+AND #$0F            ; a POKEd cell keeps the background
+PHA
 LDA TXTCOL
+STA TXTKEEP
 AND #$F0
-ORA COUNT8
+ORA $01,S
+COP #$0C            ; COLOR
+PLA
+LDA TXTKEEP
+STA TXTCOL
+PLA
+RTS
+MDE
+
+; TXTPEN: the window's colour back to the text colour after LOPEN. Keeps X,
+; Y; clobbers A.
+MDL TXTPEN
+LDA TXTKEEP
 COP #$0C            ; COLOR
 RTS
 MDE
@@ -4014,8 +4047,9 @@ PHA
 JSR CHKCOMMA
 JSR LOY
 PLY
+JSR LOPEN
 COP #$0D            ; PLOT: Y = x, A = y
-RTS
+JMP TXTPEN
 MDE
 
 ; HLIN x1,x2 AT y.
@@ -4031,8 +4065,9 @@ JSR LOY
 PLX
 STX H2
 PLY
+JSR LOPEN
 COP #$0E            ; HLIN: Y = x1, [$2C] = x2, A = y
-RTS
+JMP TXTPEN
 MDE
 
 ; VLIN y1,y2 AT x.
@@ -4049,8 +4084,9 @@ TAY
 PLA
 STA V2
 PLA
+JSR LOPEN
 COP #$0F            ; VLIN: Y = x, A = y1, [$2D] = y2
-RTS
+JMP TXTPEN
 MDE
 
 ; HGR: the hi-res page cleared to black (the text lines stay).
@@ -4184,8 +4220,11 @@ JMP CROUT
 MDE
 
 ; LOAD ["name"]: the program of name.fpbas replaces the program in memory.
-; A file need not be a program: KEEPPROG keeps its lines up to the first
-; record that holds none, ends the program there and says so.
+; A file that is no program (its first record no line, and not the end mark
+; of an empty program) the service refuses with "File type mismatch Error"
+; and puts the program back, so FILECHECK leaves before anything changed.
+; Of a program whose later records are damaged, KEEPPROG keeps the lines up
+; to the first record that holds none, ends the program there and says so.
 MDL ST_LOAD
 JSR FILEARG
 PHA

@@ -347,10 +347,10 @@ TEST_F(Linker68, ImmediatesAreTheValueWrittenOrRefused) {
   }
 }
 
-// MMUSET keeps a long of its source, GPUCHAR and GPUCSET a byte of their
-// character, though none takes a size suffix: those immediates follow the
-// same rule at .L and .B, known or forward, so a value the instruction
-// would cut is refused. An accepted MMUSET runs one step and the page
+// MMUSET keeps a long of its source, every GPUC instruction a byte of each
+// operand, though none takes a size suffix: those immediates follow the
+// same rule at .L and .B, known or forward, so a value past the width is
+// refused and a negative one is its bytes at that width. An accepted MMUSET runs one step and the page
 // entry holds the value; an accepted GPUCHAR or GPUCSET shows its fields.
 TEST_F(Linker68, NarrowUnsizedImmediatesAreTheValueWrittenOrRefused) {
   struct Row {
@@ -378,6 +378,14 @@ TEST_F(Linker68, NarrowUnsizedImmediatesAreTheValueWrittenOrRefused) {
       {"GPUCSET #V,#5,#2", "$FF", 0, "01 32 1F FF 05 02", ""},
       {"GPUCSET #V,#5,#2", "$141", 0, "", "all"},
       {"GPUCSET #V,#5,#2", "-$81", 0, "", "all"},
+      // Every GPUC operand is a byte, the first as the others: -9 is $F7.
+      {"GPUCHLIN #V,#119,#0", "-9", 0, "01 37 1F F7 1F 77 00", ""},
+      {"GPUCHLIN #V,#119,#0", "$F7", 0, "01 37 1F F7 1F 77 00", ""},
+      {"GPUCHLIN #0,#V,#0", "$1F7", 0, "", "all"},
+      {"GPUCPLOT #V,#0", "$FF", 0, "01 36 1F FF 00", ""},
+      {"GPUCPLOT #V,#0", "$101", 0, "", "all"},
+      {"GPUCVLIN #1,#2,#V", "-$100", 0, "", "all"},
+      {"GPUCGET #V,#1,R2", "$100", 0, "", "all"},
   };
   constexpr int64_t kPage = 0x500;  // a page no test touches
   for (const Row& r : rows) {

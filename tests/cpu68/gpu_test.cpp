@@ -238,6 +238,28 @@ TEST_F(Cpu68GPU, LinesChainThroughAnEndOffTheBlock) {
   EXPECT_EQ(pen(), (std::pair<int64_t, int64_t>{10, 100}));
 }
 
+// A filled oval leaves the pen at the end of its walk's last line (its
+// middle row, from the right column back to the left), whether that line
+// lies inside the block or not: across the bottom edge, across the right
+// one, and wholly below the block, where nothing is drawn.
+TEST_F(Cpu68GPU, AFilledOvalLeavesThePenAtItsLastLine) {
+  struct Row {
+    const char* name;
+    std::pair<int64_t, int64_t> from, to, pen;
+  };
+  const Row rows[] = {
+      {"across the bottom edge", {100, 600}, {300, 700}, {100, 650}},
+      {"across the right edge", {600, 100}, {700, 300}, {600, 200}},
+      {"below the block", {100, 700}, {300, 800}, {100, 750}},
+  };
+  for (const Row& r : rows) {
+    paletteWindow(r.from.first, r.from.second, 80, 40);  // 640 x 640 pixels
+    exec(cat({{0x01, 0x45}, imm(static_cast<uint16_t>(r.to.first)), imm(static_cast<uint16_t>(r.to.second))}));
+    EXPECT_EQ(reg(cpu68_RegLastException), 0) << r.name;
+    EXPECT_EQ(pen(), r.pen) << r.name;
+  }
+}
+
 // The ellipse's geometry is the toolkit's: the instruction must hand it the
 // box between the pen and its operands.
 TEST_F(Cpu68GPU, OvalsUseTheBoxFromThePen) {

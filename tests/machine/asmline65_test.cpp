@@ -3,6 +3,8 @@
 // fields, the bit instructions and every failure message.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{5, 0x300, "2000:ADC.V1:2>3>4", 0x2000, {0xDB, 0x3A, 0x04, 0x03, 0x02, 0x01}, ""},
         Case{5, 0x300, "MOV.V1:2>3", 0x300, {0xDB, 0x02, 0x03, 0x02, 0x01}, ""},
         Case{5, 0x300, "1234567:NOP", 0x300, {}, "*** Unknown mnemonic"},
-        // ".X" is no width: it stays in the operand, whose text counts as digits.
-        Case{5, 0x300, "LDA.X12", 0x300, {0xAD, 0x12, 0x00}, ""},
+        // ".X" is no width: it stays in the operand, where it is no digit.
+        Case{5, 0x300, "LDA.X12", 0x300, {}, "*** Addressing mode not possible for this mnemonic"},
         Case{5, 0x300, "XYZ", 0x300, {}, "*** Unknown mnemonic"},
         Case{5, 0x300, "   ", 0x300, {}, "*** Empty line"},
         Case{5, 0x300, "LDA#1234567890123456789012", 0x300, {}, "*** Addressing mode not possible for this mnemonic"},
@@ -102,6 +104,115 @@ INSTANTIATE_TEST_SUITE_P(
         Case{1, 0x1000, "BBR#9,12,1000", 0x1000, {}, "*** Illegal bit number"},
         Case{1, 0x1000, "BBR#1,12,1083", 0x1000, {}, "*** Address too far away for branch"},
         Case{1, 0x1000, "BBR#1,12", 0x1000, {}, "*** Addressing mode not possible for this mnemonic"}));
+
+// Where a number is read, a character that is no hex digit (a "$" too) or an
+// empty operand refuses the line and stores nothing; "A" is a digit, so
+// ASL A shifts the cell $0A.
+const char* const kNoMode = "*** Addressing mode not possible for this mnemonic";
+INSTANTIATE_TEST_SUITE_P(
+    NotHexDigits, AsmLine65,
+    ::testing::Values(Case{5, 0x300, "LDA 12G", 0x300, {}, kNoMode}, Case{5, 0x300, "LDA #-1", 0x300, {}, kNoMode},
+                      Case{5, 0x300, "STA!YS", 0x300, {}, kNoMode}, Case{5, 0x300, "LDA $12", 0x300, {}, kNoMode},
+                      Case{5, 0x300, "LDA #$41", 0x300, {}, kNoMode}, Case{5, 0x300, "STA $D020", 0x300, {}, kNoMode},
+                      Case{5, 0x300, "LDA ($12),Y", 0x300, {}, kNoMode}, Case{5, 0x300, "LDA 1 2G,X", 0x300, {}, kNoMode},
+                      Case{5, 0x1000, "BRL", 0x1000, {}, kNoMode}, Case{5, 0x1000, "BRA.W", 0x1000, {}, kNoMode},
+                      Case{5, 0x1000, "PER", 0x1000, {}, kNoMode}, Case{5, 0x1000, "BNE", 0x1000, {}, kNoMode},
+                      Case{5, 0x1000, "BNE $1010", 0x1000, {}, kNoMode}, Case{5, 0x1000, "BNE 10G0", 0x1000, {}, kNoMode},
+                      Case{5, 0x300, "MVN $12:$34", 0x300, {}, kBadField},
+                      Case{5, 0x300, "$1000:LDA#41", 0x300, {}, "*** Unknown mnemonic"},
+                      Case{1, 0x300, "RMB #3,1G", 0x300, {}, kNoMode}, Case{1, 0x300, "RMB #,12", 0x300, {}, kNoMode},
+                      Case{1, 0x300, "SMB #3,", 0x300, {}, kNoMode}, Case{1, 0x300, "RMB #3,12,34", 0x300, {}, kNoMode},
+                      Case{1, 0x300, "RMB #$3,12", 0x300, {}, kNoMode},
+                      Case{1, 0x1000, "BBR #1,12,", 0x1000, {}, kNoMode},
+                      Case{1, 0x1000, "BBS #2,$12,1000", 0x1000, {}, kNoMode},
+                      Case{1, 0x1000, "BBS #2,12,10X0", 0x1000, {}, kNoMode},
+                      Case{5, 0x300, "ASL A", 0x300, {0x06, 0x0A}, ""},
+                      Case{5, 0x300, "LDA#a", 0x300, {0xA9, 0x0A}, ""}));
+
+std::string hexDigits(int64_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
+  return text;
+}
+
+// Random lines typed as the table writes them, with every operand in hex
+// digits, on every type: each is stored as the instruction of its row (the
+// sized mnemonic, prefix, suffix and kind of the row the stored opcode
+// names) with the operand typed, as before numbers had to be digits.
+TEST(AsmLine65Random, ValidLinesOfEveryTypeAreStored) {
+  CaptureOutput quiet;
+  std::mt19937_64 random(131);
+  for (int type = 0; type <= 5; ++type) {
+    cpu65_Init(type, false);
+    std::vector<int64_t> rows;
+    for (int64_t row = 0; row < 1024; ++row) {
+      const std::size_t r = static_cast<std::size_t>(row);
+      const int kind = cpu65_DescKind[r];
+      const bool known = kind <= 5 || kind == 11 || kind == 12 || kind == 13 || (kind >= 32 && kind <= 34);
+      if (cpu65_DescSizedMnemonic[r] != "???" && known) rows.push_back(row);
+    }
+    ASSERT_GT(rows.size(), 100u) << type;
+    for (int n = 0; n < 500; ++n) {
+      const int64_t row = rows[random() % rows.size()];
+      const std::size_t r = static_cast<std::size_t>(row);
+      const int kind = cpu65_DescKind[r];
+      const int64_t address = 0x8000 + static_cast<int64_t>(random() % 0x1000);
+      std::string argument;
+      std::vector<int> operand;  // expected operand bytes
+      int64_t bit = 0;
+      if (kind <= 4) {
+        for (int i = 0; i < kind; ++i) operand.push_back(static_cast<int>(random() % 256));
+        for (int i = kind - 1; i >= 0; --i) argument += hexDigits(operand[static_cast<std::size_t>(i)], 2);
+      } else if (kind == 11) {
+        const int64_t offset = static_cast<int64_t>(random() % 256) - 128;
+        operand = {static_cast<int>(offset & 0xFF)};
+        argument = hexDigits(address + 2 + offset, 4);
+      } else if (kind == 12) {
+        const int64_t offset = static_cast<int64_t>(random() % 0xE000) - 0x7000;
+        operand = {static_cast<int>(offset & 0xFF), static_cast<int>((offset >> 8) & 0xFF)};
+        argument = hexDigits(address + 3 + offset, 4);
+      } else if (kind >= 32) {
+        for (int i = 0; i < kind - 30; ++i) operand.push_back(static_cast<int>(random() % 256));
+        for (int i = kind - 31; i >= 0; --i)
+          argument += (i == kind - 31 ? "" : (i == kind - 32 ? ":" : ">")) + hexDigits(operand[static_cast<std::size_t>(i)], 2);
+      } else {
+        bit = static_cast<int64_t>(random() % 8);
+        const int dp = static_cast<int>(random() % 256);
+        operand = {dp};
+        argument = hexDigits(bit, 1) + "," + hexDigits(dp, 2);
+        if (kind == 13) {
+          const int64_t offset = static_cast<int64_t>(random() % 256) - 128;
+          operand.push_back(static_cast<int>(offset & 0xFF));
+          argument += "," + hexDigits(address + 3 + offset, 4);
+        }
+      }
+      std::string text = hexDigits(address, 4) + ":" + cpu65_DescSizedMnemonic[r] + (random() % 2 ? " " : "") +
+                         cpu65_DescPrefix[r] + argument + cpu65_DescSuffix[r];
+      if (kind == 5 || kind == 13) text = hexDigits(address, 4) + ":" + cpu65_DescSizedMnemonic[r] + "#" + argument;
+      const cpu65_AsmResult result = cpu65_AsmCommand(0x300, text);
+      ASSERT_TRUE(result.Ok) << type << " " << text << " " << result.Message;
+      ASSERT_EQ(result.Address, address) << text;
+      int64_t opcodeLength = 1;
+      int64_t stored = mmu_GetByte(address, 1);
+      if (row >= 0x100) {
+        opcodeLength = 2;
+        stored = (row & 0x300) | mmu_GetByte(address + 1, 1);
+      }
+      const std::size_t s2 = static_cast<std::size_t>(stored);
+      if (kind == 5 || kind == 13) {
+        EXPECT_EQ(stored & 0x70, bit << 4) << text;
+        EXPECT_EQ(stored & ~int64_t{0x70}, row & ~int64_t{0x70}) << text;
+      } else {
+        EXPECT_EQ(cpu65_DescSizedMnemonic[s2], cpu65_DescSizedMnemonic[r]) << text;
+        EXPECT_EQ(cpu65_DescPrefix[s2], cpu65_DescPrefix[r]) << text;
+        EXPECT_EQ(cpu65_DescSuffix[s2], cpu65_DescSuffix[r]) << text;
+        EXPECT_EQ(cpu65_DescKind[s2], kind) << text;
+      }
+      for (std::size_t i = 0; i < operand.size(); ++i)
+        ASSERT_EQ(mmu_GetByte(address + opcodeLength + static_cast<int64_t>(i), 1), operand[i]) << text << " " << i;
+    }
+  }
+}
 
 TEST(AsmLine65Wide, PagePrefixAndWideningFromTheSizedColumn) {
   CaptureOutput quiet;

@@ -169,11 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"GPUCHAR #-80", {0x01, 0x34, 0x1F, 0x80}},
         Case{"GPUCHAR #-7F", {0x01, 0x34, 0x1F, 0x81}},
         Case{"GPUCHAR #-81", {}, "*** illegal adressing-mode for parameter"},
-        // GPUCSET keeps a byte of its character, the whole column and row.
+        // Every GPUC operand is a byte: character, column and row alike.
         Case{"GPUCSET #FF,#5,#2", {0x01, 0x32, 0x0F, 0x05, 0x02}},
         Case{"GPUCSET #141,#5,#2", {}, kParam1},
-        Case{"GPUCSET #41,#141,#2", {0x01, 0x32, 0x1F, 0x41, 0x2F, 0x01, 0x41, 0x02}},
-        Case{"GPUCSET #41,#5,#10000000002", {0x01, 0x32, 0x1F, 0x41, 0x05, 0x4F, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x02}},
+        Case{"GPUCSET #41,#141,#2", {}, kParam2},
+        Case{"GPUCSET #41,#5,#10000000002", {}, kParam3},
+        Case{"GPUCHLIN #-9,#77,#0", {0x01, 0x37, 0x1F, 0xF7, 0x1F, 0x77, 0x00}},
+        Case{"GPUCPLOT #101,#0", {}, kParam1},
         Case{"WAIT", {0x06, 0x00, 0xFD}},
         Case{"BRA 2000", {0x06, 0x00, 0xFD}},
         Case{"BRA 2002", {0x06, 0x00, 0xFF}},

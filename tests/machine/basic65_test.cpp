@@ -431,6 +431,44 @@ TEST_F(Basic65, GraphicsReadBack) {
   EXPECT_EQ(shownRows(), (std::vector<std::string>{"]"})) << dump();
 }
 
+// COLOR= sets the colour lo-res blocks are drawn in, never the text's: after
+// COLOR=15 (white) on the white text background, in a program and typed
+// in text mode, every cell of the rows printed later has a foreground other
+// than its background, and the block is white. TEXT keeps black on white.
+TEST_F(Basic65, ColorFifteenLeavesTheTextReadable) {
+  // The rows that hold one of the words, each cell of them checked.
+  const auto readableRows = [&](const std::vector<std::string>& words) {
+    const t_Window w = record();
+    int rows = 0;
+    for (int64_t row = 1; row <= kScreenRows; ++row) {
+      const std::string text = rowText(row);
+      bool wanted = false;
+      for (const std::string& word : words) wanted = wanted || text.find(word) != std::string::npos;
+      if (!wanted) continue;
+      ++rows;
+      for (int64_t column = 1; column <= static_cast<int64_t>(text.size()); ++column) {
+        // The characters written; GR's block cells stay behind a line.
+        if (static_cast<uint8_t>(text[static_cast<std::size_t>(column - 1)]) <= ' ') continue;
+        const uint8_t colour = t_CellColor(w, column, row);
+        EXPECT_NE(colour >> 4, colour & 0x0F) << "row " << row << " column " << column << ": " << text;
+      }
+    }
+    return rows;
+  };
+  monitorKey('B');
+  runProgram({"10 GR:COLOR=15:PLOT 1,1:HLIN 3,5 AT 2:VLIN 6,7 AT 8:PRINT \"DONE\""});
+  line("PRINT 12345");
+  runUntilIdle();
+  EXPECT_EQ(t_Scrn(0, 1, 1), 15);
+  EXPECT_EQ(t_Scrn(0, 4, 2), 15);
+  EXPECT_EQ(t_Scrn(0, 8, 7), 15);
+  EXPECT_EQ(readableRows({"DONE", "12345"}), 3) << dump();  // DONE, the typed line, its answer
+  line("HOME:TEXT:COLOR=15:PRINT 678");
+  runUntilIdle();
+  EXPECT_EQ(readableRows({"678"}), 1) << dump();  // HOME took the typed line
+  EXPECT_EQ(mmu_GetByte(0x30, 1), 0xF0) << "the text colour";
+}
+
 // A lo-res block's colour byte is the one the service computes, whatever
 // inverse state printing left: after an inverse character each block lands
 // in its own half of the cell.
@@ -828,6 +866,34 @@ TEST_F(Basic65, TypingALineAfterABadLoadWritesOnlyTheProgram) {
   }
 }
 
+// A file that is no program (its first record no line, and no end mark of
+// an empty program) is refused by LOAD with "File type mismatch Error", and
+// the program in memory stays whole; an empty program SAVE wrote loads as
+// an empty program.
+TEST_F(Basic65, LoadOfAFileThatIsNoProgramKeepsTheProgram) {
+  monitorKey('B');
+  line("SAVE \"EMPTY\"");
+  std::ofstream(root_ / "TXT.fpbas", std::ios::binary) << "Dies ist ein Brief.\nZweite Zeile\n";
+  writeProgramBytes(root_ / "SHORT.fpbas", std::string("\x02\x0A\x00\xA8\x00\x00", 6));
+  writeProgramBytes(root_ / "ZERO.fpbas", std::string("\x00\x0A\x00\xA5\x00", 5));
+  line("10 PRINT \"KEPT\"");
+  line("20 END");
+  for (const char* name : {"TXT", "SHORT", "ZERO"}) {
+    line("HOME:LOAD \"" + std::string(name) + "\"");
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"File type mismatch Error", "]"})) << name << "\n" << dump();
+    line("HOME:LIST:RUN");
+    runUntilIdle();
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"10 PRINT \"KEPT\"", "20 END", "KEPT", "]"}))
+        << name << "\n" << dump();
+  }
+  line("HOME:LOAD \"EMPTY\"");
+  line("LIST");
+  line("PRINT FRE(0)=FRE(0)");
+  runUntilIdle();
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"]LIST", "]PRINT FRE(0)=FRE(0)", "1", "]"})) << dump();
+}
+
 // A LOAD on a fresh machine, with lines typed before it and after it: what
 // RUN and READ take is what LIST shows. A file that is no sound program
 // keeps its lines up to the first record that holds none, its last whole
@@ -952,7 +1018,7 @@ TEST_F(Basic65, LoadSaysHowManyLinesOfADamagedFileItKept) {
       {"500 sound lines", program + '\0', {"]"}},
       {"500 lines without the end mark", program, {"]"}},
       {"500 lines, bytes behind the end mark", program + '\0' + "\x05\x0A", {"Program cut, lines kept: 500", "]"}},
-      {"no line at all", "\x02\x0A\x00", {"Program cut, lines kept: 0", "]"}},
+      {"no line at all: no program", "\x02\x0A\x00", {"File type mismatch Error", "]"}},
   };
   for (const Row& r : rows) {
     writeProgramBytes(root_ / "DMG.fpbas", r.bytes);

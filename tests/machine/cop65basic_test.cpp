@@ -62,6 +62,15 @@ class Cop65Basic : public ::testing::Test {
     cpu65_A = static_cast<uint8_t>(text.size());
   }
   static int64_t error() { return cpu65_GetDPByte(0xDE); }
+  // SAVE of the 16 bytes at $0801.
+  static void saveSixteen(const std::string& name) {
+    cpu65_SetDPByte(0x67, 0x01);
+    cpu65_SetDPByte(0x68, 0x08);
+    cpu65_SetDPByte(0xAF, 0x11);
+    cpu65_SetDPByte(0xB0, 0x08);
+    argument(name);
+    cop(0x41);
+  }
 
   // SAVE and BSAVE of `name`, one row each with the file it writes, over a
   // program of `count` bytes at $0801 (BASIC's start and end pointers set).
@@ -185,14 +194,15 @@ TEST_F(Cop65Basic, CatalogFoldersNeverAboveTheRoot) {
   EXPECT_EQ(takeTextBuffer().substr(0, root.size() + 2), root + "\r\r");
 }
 
+// A program (one line of 15 bytes, the end mark) saved and loaded at the
+// file's own start; a file whose first record is no line is refused with
+// 13, File type mismatch, and the memory it would have filled stays.
 TEST_F(Cop65Basic, SaveAndLoadAProgram) {
   for (int i = 0; i < 16; ++i) mmu_SetByte(0x0801 + i, 0x40 + i, 1);
-  cpu65_SetDPByte(0x67, 0x01);
-  cpu65_SetDPByte(0x68, 0x08);
-  cpu65_SetDPByte(0xAF, 0x11);
-  cpu65_SetDPByte(0xB0, 0x08);
-  argument("Prog.FPBAS");
-  cop(0x41);
+  saveSixteen("Text.fpbas");
+  const std::vector<int> line = {15, 10, 0, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0, 0};
+  for (int i = 0; i < 16; ++i) mmu_SetByte(0x0801 + i, line[static_cast<std::size_t>(i)], 1);
+  saveSixteen("Prog.FPBAS");
   EXPECT_EQ(error(), 0);
   EXPECT_TRUE(fs::exists(sandbox_ / "root" / "Prog.fpbas"));
   for (int i = 0; i < 16; ++i) mmu_SetByte(0x0801 + i, 0, 1);
@@ -201,9 +211,13 @@ TEST_F(Cop65Basic, SaveAndLoadAProgram) {
   argument("Prog");
   cop(0x40);
   EXPECT_EQ(error(), 0);
-  EXPECT_EQ(mmu_GetByte(0x0810, 1), 0x4F);
+  EXPECT_EQ(mmu_GetByte(0x080E, 1), 0x4D);
   EXPECT_EQ(cpu65_GetDPByte(0x69), 0x11);
   EXPECT_EQ(cpu65_GetDPByte(0xAF), 0x11);
+  argument("Text");
+  cop(0x40);
+  EXPECT_EQ(error(), 13);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(mmu_GetByte(0x0801 + i, 1), line[static_cast<std::size_t>(i)]) << i;
   argument("Nothing");
   cop(0x40);
   EXPECT_EQ(error(), 6);

@@ -189,8 +189,9 @@ TEST_F(MonitorFiles, ReadRawAtItsDefaultAndEsc) {
   EXPECT_EQ(finish(done), "\rCancel.");
 }
 
-// R answers with the last byte stored: on the 65 the bytes past $FFFFFF are
-// dropped, on the 68QZ64 the unmapped page after $3FFFFFF stops the store.
+// R answers with the last byte stored and says from where on the file's
+// bytes were dropped: on the 65 those past $FFFFFF, on the 68QZ64 those
+// from the unmapped page after $3FFFFFF on.
 TEST_F(MonitorFiles, ReadAcrossTheTopOfMemoryEndsAtTheLastByteStored) {
   {
     std::ofstream(root_ / "top.bin", std::ios::binary) << std::string(32, 'T');
@@ -200,7 +201,8 @@ TEST_F(MonitorFiles, ReadAcrossTheTopOfMemoryEndsAtTheLastByteStored) {
     ASSERT_TRUE(mmu_Init(5, 8));
   }
   ret();
-  EXPECT_EQ(line65("FFFFF0R"), "\rRead FFFFF0.FFFFFF: top.bin");
+  EXPECT_EQ(line65("FFFFF0R"),
+            "\rRead FFFFF0.FFFFFF: top.bin\r*** The bytes of file \"top.bin\" from $01000000 on could not be stored.\x07");
   EXPECT_EQ(mmu_GetByte(0xFFFFFF, 1), 'T');
   {
     CaptureOutput quiet;
@@ -208,7 +210,12 @@ TEST_F(MonitorFiles, ReadAcrossTheTopOfMemoryEndsAtTheLastByteStored) {
     ASSERT_TRUE(mmu_Init(6, 16));
   }
   ret();
-  EXPECT_EQ(command(kNoNumber, 0x3FFFFF0, [] { cpu_Monitor_52(6); }), "\rRead 03FFFFF0.03FFFFFF: top.bin");
+  EXPECT_EQ(command(kNoNumber, 0x3FFFFF0, [] { cpu_Monitor_52(6); }),
+            "\rRead 03FFFFF0.03FFFFFF: top.bin\r*** The bytes of file \"top.bin\" from $04000000 on could not be "
+            "stored.\x07");
+  // A file that fits to its last byte says nothing more.
+  ret();
+  EXPECT_EQ(command(kNoNumber, 0x3FFFFE0, [] { cpu_Monitor_52(6); }), "\rRead 03FFFFE0.03FFFFFF: top.bin");
   EXPECT_EQ(mmu_GetByte(0x3FFFFFF, 1), 'T');
 }
 

@@ -1,13 +1,12 @@
-// Immediates of the unsized 68QZ64 instructions that are wider than the
-// width the processor's table gives their operand. Each such operand of the
-// table runs on core 0 twice, once with a value one bit too wide for that
-// width and once with that value cut to the width: where both runs leave
-// the same machine, the processor cuts the value, and exactly there Pelzar
-// (the value known, and forward through the linker) and the monitor's line
-// assembler refuse it; everywhere else they take it as written.
+// Immediates of the unsized 68QZ64 instructions whose operand the
+// processor's table decodes narrower than .X (MMUSET's long, the GPU
+// coordinates' words, every GPUC operand's byte): Pelzar (the value known,
+// and forward through the linker) and the monitor's line assembler read
+// each such immediate at that width, so the widest value and a negative
+// one that fits are taken as the instruction works with them, and one past
+// the width is refused, whether or not the instruction would cut it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,12 +26,6 @@
 
 namespace tav {
 namespace {
-
-constexpr int64_t kPage = 0x20000;  // (R3): a page entry, an address above the first 64 KiB
-// The values an operand is tried with, cut to its width: the first with
-// which the instruction runs without an exception (a column, row,
-// character or count; a page size in bits).
-constexpr uint64_t kLows[] = {2, 0x10};
 
 // One source operand of an unsized instruction narrower than .X, with the
 // instruction's operands as text: the operand under test is "#V".
@@ -54,7 +47,9 @@ struct Narrow {
 std::vector<Narrow> narrowOperands() {
   std::vector<Narrow> out;
   for (const cpu68_Entry& e : cpu68_EntryTable) {
-    if (e.Sized || e.Op == cpu68_Op::Illegal) continue;
+    // LINK's frame size is no operand of the unsized forms: its own form
+    // reads it, and the processor subtracts it whole.
+    if (e.Sized || e.Op == cpu68_Op::Illegal || e.Op == cpu68_Op::LINK) continue;
     for (int i = 0; i < 3; ++i) {
       const cpu68_Operand& o = e.Signature.Operands[i];
       if (o.Arg != cpu68_Arg::Source || o.Size >= cpu68_SizeX) continue;
@@ -74,57 +69,8 @@ std::vector<Narrow> narrowOperands() {
   return out;
 }
 
-// What one instruction leaves: core 0's registers (PC as "the next
-// instruction" or where it went), window 0's memory and the page table.
-struct Machine {
-  std::vector<int64_t> Registers;
-  std::vector<uint8_t> Video;
-  std::vector<uint32_t> Pages;
-  bool operator==(const Machine&) const = default;
-};
-
 class Narrow68 : public Cpu68Test {
  protected:
-  Machine run(const std::vector<uint8_t>& bytes) {
-    // The page table as SetUp made it (memory itself is not compared).
-    mmu_ResetMap();
-    mmu_Init(6, 16);
-    resetCore();
-    // A 4-bit window 0 of pixels in colours 1 and 2, drawing in colour 9.
-    testing::initTestWindow(0, 4, 20, 10);
-    t_Color(0, 9, 0);
-    {
-      t_VideoGuard g(t_VideoLock);
-      t_Window& w = testing::win(0);
-      std::fill(t_memory.begin() + w.MemoryStart, t_memory.begin() + w.MemoryStart + w.Width * w.Height / 2, 0x12);
-      w.PositionX = 0;
-      w.PositionY = 0;
-    }
-    cpu68_SetReg(3, kPage);
-    exec(bytes);
-    Machine m;
-    for (int i = 0; i < cpu68_RegisterWords; ++i) {
-      int64_t v = cpu68_Reg(i);
-      if (i == cpu68_RegPC && v == kCode + static_cast<int64_t>(bytes.size())) v = -1;
-      // The instruction word's low byte is the operand's mode byte.
-      if (i == cpu68_RegOperandByte) v = 0;
-      m.Registers.push_back(v);
-    }
-    {
-      t_VideoGuard g(t_VideoLock);
-      // Window 0's pixels and its text block (a generous stretch of it).
-      const t_Window& w = testing::win(0);
-      const auto block = [&](int64_t start, int64_t n) {
-        const int64_t end = std::min<int64_t>(start + n, static_cast<int64_t>(t_memory.size()));
-        m.Video.insert(m.Video.end(), t_memory.begin() + start, t_memory.begin() + end);
-      };
-      block(w.MemoryStart, w.Width * w.Height / 2);
-      block(w.TextMemoryStart, 0x10000);
-    }
-    for (int64_t p = 0; p < 0x1000; ++p) m.Pages.push_back(mmu_GetEntry(p));
-    m.Pages.push_back(mmu_GetEntry(kPage));
-    return m;
-  }
   // Pelzar's errors for the line with V known before it or defined after it.
   static int64_t pelzarErrors(const std::string& line, const std::string& value, bool forward) {
     std::string s = "@UNRESOLVED64\rCPU 68QZ64\rORG $1000\r";
@@ -147,53 +93,32 @@ std::string errorLines() {
   return out;
 }
 
-TEST_F(Narrow68, AssemblersRefuseExactlyTheImmediatesTheProcessorCuts) {
+TEST_F(Narrow68, AssemblersReadNarrowImmediatesAtTheTablesWidth) {
   const std::vector<Narrow> operands = narrowOperands();
   ASSERT_GE(operands.size(), 30u);
-  int cutting = 0;
   for (const Narrow& n : operands) {
     const int size = n.Entry->Signature.Operands[n.Operand].Size;
     SCOPED_TRACE(n.line("V"));
-    // The instruction with the value cut to the width, as Pelzar makes it,
-    // and the same with the whole value in the field that holds it.
-    uint64_t low = 0;
-    std::vector<uint8_t> cut;
-    Machine narrow;
-    for (uint64_t candidate : kLows) {
-      ASSERT_EQ(pelzarErrors(n.line("V"), "$" + hex(tosigned(candidate)), false), 0) << errorLines();
-      const int64_t length = cpu68_DisAsmLine(0x1000, 120).first;
-      cut.clear();
-      for (int64_t a = 0x1000; a < 0x1000 + length; ++a) cut.push_back(static_cast<uint8_t>(mmu_GetByte(a, 1)));
-      narrow = run(cut);
-      low = candidate;
-      if (narrow.Registers[cpu68_RegLastException] == 0) break;
+    const int bits = 8 * cpu68_SizeBytes(size);
+    const uint64_t top = (uint64_t{1} << bits) - 1;
+    const std::string topText = "$" + hex(tosigned(top));
+    const std::string pastText = "$" + hex(tosigned(top + 1));
+    // The most negative value the width holds signed, and one below it.
+    const std::string lowText = "-$" + hex(tosigned((top + 1) / 2));
+    const std::string belowText = "-$" + hex(tosigned((top + 1) / 2 + 1));
+    for (const std::string& taken : {topText, lowText}) {
+      EXPECT_EQ(pelzarErrors(n.line("V"), taken, false), 0) << taken << "\n" << errorLines();
+      EXPECT_EQ(pelzarErrors(n.line("V"), taken, true), 0) << taken << "\n" << errorLines();
     }
-    EXPECT_EQ(narrow.Registers[cpu68_RegLastException], 0) << "no value the instruction takes";
-    const uint64_t wide = (uint64_t{1} << (8 * cpu68_SizeBytes(size))) + low;
-    SCOPED_TRACE("V = $" + hex(tosigned(wide)));
-    // The operands before the one under test take one byte each.
-    const std::size_t at = 2 + static_cast<std::size_t>(n.Operand);
-    ASSERT_GT(cut.size(), at);
-    ASSERT_EQ(cut[at], low < 8 ? low : 0x1F);  // the quick form or a byte
-    const cpu68_AsmOperand op = cpu68_AsmImmediateOperand(wide);
-    std::vector<uint8_t> whole(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(at));
-    whole.push_back(static_cast<uint8_t>(op.Byte));
-    for (uint8_t b : be(static_cast<uint64_t>(op.Value), cpu68_SizeBytes(static_cast<int>(op.ExtensionSize))))
-      whole.push_back(b);
-    const std::ptrdiff_t used = low < 8 ? 1 : 2;
-    whole.insert(whole.end(), cut.begin() + static_cast<std::ptrdiff_t>(at) + used, cut.end());
-    const bool cuts = run(whole) == narrow;
-    cutting += cuts;
-
-    const std::string value = "$" + hex(tosigned(wide));
-    EXPECT_EQ(pelzarErrors(n.line("V"), value, false) > 0, cuts) << "Pelzar, V known";
-    EXPECT_EQ(pelzarErrors(n.line("V"), value, true) > 0, cuts) << "Pelzar, V forward";
+    for (const std::string& refused : {pastText, belowText}) {
+      EXPECT_GT(pelzarErrors(n.line("V"), refused, false), 0) << refused << ", V known";
+      EXPECT_GT(pelzarErrors(n.line("V"), refused, true), 0) << refused << ", V forward";
+    }
     CaptureOutput quiet;
     cpu_Monitor_SetAdr = 0x3000;
-    EXPECT_EQ(!cpu68_AsmCommand(Text(n.line(hex(tosigned(wide))))).empty(), cuts) << "monitor";
+    EXPECT_TRUE(cpu68_AsmCommand(Text(n.line(hex(tosigned(top))))).empty()) << "monitor";
+    EXPECT_FALSE(cpu68_AsmCommand(Text(n.line(hex(tosigned(top + 1))))).empty()) << "monitor";
   }
-  // MMUSET's page entry, GPUCHAR's and GPUCSET's character.
-  EXPECT_GE(cutting, 3);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ namespace {
 // t_ConvertUniCode gives it and t_ConvertScreenText reads back as it
 // (164 for €, a Latin-1 character's own number where the screen shows it
 // as itself); anything else is 127, the mark the listing shows for a
-// character without a code. A look-alike's code (' for “, ´'s 180 for ’),
+// character without a code. A look-alike's code (34 for “, ´'s 180 for ’),
 // letters written in its place ("Oe" for Œ) or a low byte (A for Ł) would
 // name another file.
 uint8_t programByte(const std::string& character) {

@@ -45,9 +45,10 @@ void setError(int64_t number) { cpu65_SetDPByte(kError, number); }
 // The argument text: A bytes at the address in $5E/$5F.
 int64_t argumentAddress() { return dpWord(0x5E); }
 
-// Text for the buffer as a program reads names: composed, each character's
-// low byte (the file services' one rule).
+// Text for the buffer as a program reads names (the file services' one
+// rule); a listing row is screen text already and keeps its codes.
 std::string bufferBytes(const std::string& text) { return vm_ProgramBytes(text); }
+std::string rowBytes(const std::string& row) { return vm_ScreenBytes(row); }
 
 std::string bufferString() {
   std::string bytes;
@@ -195,10 +196,10 @@ void catalog() {
     f_CatLoadHeld(folder.Descriptor(), FSPrefix, false, false, "");
     std::string text = bufferBytes(FSPrefix) + "\r\r";
     if (f_CatStatus == 1 && !f_CatItems.empty()) {
-      text += bufferBytes(f_CatHeader(true, f_CatTextWidth, f_CatAsciiOnly65)) + "\r";
+      text += rowBytes(f_CatHeader(true, f_CatTextWidth, f_CatAsciiOnly65)) + "\r";
       for (std::size_t i = 0; i < f_CatItems.size(); ++i) {
         if (i > 0) text += '\r';
-        text += bufferBytes(f_CatStr(f_CatItems[i], f_CatTextWidth, f_CatAsciiOnly65));
+        text += rowBytes(f_CatStr(f_CatItems[i], f_CatTextWidth, f_CatAsciiOnly65));
       }
       cpu65_FlagV = true;
     }
@@ -214,7 +215,7 @@ void catalog() {
     if (!r.empty()) FSPrefix = r;
   } else {
     const std::string path = a.back() == '/' ? a : FSPrefix + a + "/";
-    if (FSPathInsideRoot(path) && testpath(path) == 2) FSPrefix = path;
+    if (!FSNameHoldsNoCode(a) && FSPathInsideRoot(path) && testpath(path) == 2) FSPrefix = path;
     else setError(60);
   }
 }

@@ -50,14 +50,18 @@ uint64_t clockTicks() {
   return static_cast<uint64_t>(static_cast<unsigned __int128>(cpu65_Clock()) * 60 / 1000000000);
 }
 
-// A text into the result area DBR + [$9F]/[$9E], one byte per character.
-// The result ends with the memory: bytes past $FFFFFF are not written, for
-// wrapped into bank 0 they would overwrite the file services' cells there.
-void writeResult(const std::string& text, int64_t count) {
+// count bytes into the result area DBR + [$9F]/[$9E], zeros past their
+// end. The result ends with the memory: bytes past $FFFFFF are not written,
+// for wrapped into bank 0 they would overwrite the file services' cells
+// there.
+void writeResult(const std::string& bytes, int64_t count) {
   const int64_t base = std::clamp<int64_t>(cpu65_DBR, 0, kMask) + cpu65_GetDPByte(0x9F) * 256 +
                        cpu65_GetDPByte(0x9E);
   const int64_t fits = std::clamp<int64_t>(count, 0, std::max<int64_t>(0, kMask + 1 - base));
-  for (int64_t i = 0; i < fits; ++i) mmu_SetByte(base + i, asc(charat(text, i + 1)) & 0xFF, 1);
+  for (int64_t i = 0; i < fits; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i);
+    mmu_SetByte(base + i, at < bytes.size() ? static_cast<uint8_t>(bytes[at]) : 0, 1);
+  }
 }
 
 void disassemble() {
@@ -158,7 +162,8 @@ void cpu65_InstallDevelopmentCommands() {
   s[0x50] = [] { writeResult(aligntime(""), 8); };
   s[0x51] = [] { writeResult(aligndate(""), 10); };
   s[0x52] = prefixLength;
-  s[0x53] = [] { writeResult(FSPrefix, charcount(FSPrefix) % 256); };
+  // The prefix as a program gets every name (one byte per character).
+  s[0x53] = [] { writeResult(vm_ProgramBytes(FSPrefix), charcount(FSPrefix) % 256); };
   s[0x54] = [] { writeResult(hex2(cpu65_A), 2); };
   s[0x55] = [] { setValue32(static_cast<uint64_t>(t_param_highmemory.load())); };
   s[0x56] = [] {

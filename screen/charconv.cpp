@@ -86,7 +86,7 @@ bool t_CodeShowsLatin1(int64_t code) {
                       [&](const Replacement& r) { return r.text == nullptr && static_cast<int64_t>(r.code) == code; });
 }
 
-std::pair<std::string, bool> t_ConvertUniCode(const std::string& text) {
+std::pair<std::string, bool> t_ConvertUniCode(const std::string& text, bool report) {
   std::string out;
   bool missing = false;
   for (char32_t u : t_Utf8Scalars(toNFC(text))) {
@@ -105,9 +105,11 @@ std::pair<std::string, bool> t_ConvertUniCode(const std::string& text) {
       else utf8append(out, r->code);
     } else {
       utf8append(out, 0x7F);
-      std::string ch;
-      utf8append(ch, u);
-      printparts("t_ConvertUniCode: Missing Unicode ", ch, " = ", static_cast<uint64_t>(u));
+      if (report) {
+        std::string ch;
+        utf8append(ch, u);
+        printparts("t_ConvertUniCode: Missing Unicode ", ch, " = ", static_cast<uint64_t>(u));
+      }
       missing = true;
     }
   }

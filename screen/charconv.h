@@ -21,8 +21,8 @@
 namespace tav {
 
 // The converted text (UTF-8 of characters U+0000-U+00FF) and whether any
-// character had no code.
-std::pair<std::string, bool> t_ConvertUniCode(const std::string& text);
+// character had no code; report: a line for each such character.
+std::pair<std::string, bool> t_ConvertUniCode(const std::string& text, bool report = true);
 
 // Screen text (characters U+0000-U+00FF, UTF-8) with the font's graphic
 // glyphs replaced by look-alikes and 164 by the euro sign.

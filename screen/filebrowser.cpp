@@ -77,6 +77,10 @@ std::string f_CatSelectedName() {
 
 int64_t f_CatFindName(const std::string& name) {
   if (count() < 2) return -1;
+  // The entry of exactly that name first: a look-alike beside it (the same
+  // letters composed otherwise) is another file.
+  for (int64_t k = 0; k < count(); ++k)
+    if (f_CatItems[static_cast<std::size_t>(k)].Name == name) return k;
   const std::string wanted = canonicalform(name);
   for (int64_t k = 0; k < count(); ++k)
     if (canonicalform(f_CatItems[static_cast<std::size_t>(k)].Name) == wanted) return k;

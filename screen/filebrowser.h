@@ -51,8 +51,9 @@ void f_OpenDialogEventFile(uint8_t window);
 // selection.
 std::string f_CatSelectedPath();
 std::string f_CatSelectedName();
-// Index of the first entry of this name (canonically equivalent forms are
-// equal); -1 when there is none, and whenever fewer than 2 entries are loaded.
+// Index of the entry of exactly this name, else of the first one written
+// with the same characters composed otherwise; -1 when there is none, and
+// whenever fewer than 2 entries are loaded.
 int64_t f_CatFindName(const std::string& name);
 
 }  // namespace tav

@@ -408,6 +408,7 @@ void FSInitPrefix(uint8_t cpuType) {
   if (testpath(FSPrefix) != 2) createdirectory(FSPrefix);
   FSRootFolder = FSPrefix;
   FSPickedFolders.clear();
+  FSPicks.clear();
   f_CatDesktopPath = FSPrefix;
 }
 
@@ -485,6 +486,33 @@ FSNameMatch FSMatchEntry(int folderFd, const std::string& leaf, std::string& ent
   return FSNameMatch::Other;
 }
 
+namespace {
+
+// The bytes a program gets for text, as the characters U+0000-U+00FF it
+// passes them back as.
+std::string programName(const std::string& text) {
+  std::string name;
+  for (char b : vm_ProgramBytes(text)) utf8append(name, static_cast<uint8_t>(b));
+  return name;
+}
+
+const FSPick* pickFor(const std::string& folder, const std::string& name) {
+  for (const FSPick& p : FSPicks)
+    if (p.Folder == folder && p.Name == name) return &p;
+  return nullptr;
+}
+
+}  // namespace
+
+void FSRememberPick(const std::string& folder, const std::string& entry) {
+  if (folder.empty() || entry.empty()) return;
+  FSPick pick{folder, programName(entry), entry};
+  std::erase_if(FSPicks, [&](const FSPick& p) { return p.Folder == pick.Folder && p.Name == pick.Name; });
+  FSPicks.push_back(std::move(pick));
+}
+
+bool FSNameHoldsNoCode(std::string_view name) { return name.find(static_cast<char>(vm_NoCodeByte)) != std::string_view::npos; }
+
 std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,
                                        std::string path, FSNameMatch* match) {
   FSNameMatch ignored;
@@ -500,11 +528,17 @@ std::optional<std::string> FSCheckPath(std::string_view service, const std::stri
                "\xE2\x80\x9C lies outside the file system's root folder.");
     return std::nullopt;
   }
+  const std::string folderPath = lastName.empty() ? path : pathtofolderpath(path);
+  const FSPick* picked = lastName.empty() ? nullptr : pickFor(folderPath, lastName);
+  if (!picked && FSNameHoldsNoCode(name)) {
+    printparts(service, ": Name \xE2\x80\x9E", name,
+               "\xE2\x80\x9C holds the mark of a character without a code (127) and names no file.");
+    return std::nullopt;
+  }
   if (lastName.empty()) return path;
-  const std::string folderPath = pathtofolderpath(path);
   const FSHeld folder = FSHoldFolder(folderPath);
   std::string entry;
-  how = FSMatchEntry(folder.Descriptor(), lastName, entry);
+  how = FSMatchEntry(folder.Descriptor(), picked ? picked->Entry : lastName, entry);
   return folderPath + entry;
 }
 
@@ -545,6 +579,12 @@ bool FSSetPrefix(int64_t address) {
   const auto given = FSNameAt("FSSetPrefix", address);
   if (!given) return false;
   const std::string& prefix = *given;
+  if (FSNameHoldsNoCode(prefix)) {
+    printparts("FSSetPrefix: Prefix \xE2\x80\x9E", prefix,
+               "\xE2\x80\x9C holds the mark of a character without a code (127) and names no folder.");
+    FSError = 6;
+    return false;
+  }
   if (!FSPathInsideRoot(prefix)) {
     printparts("FSSetPrefix: Prefix \xE2\x80\x9E", prefix,
                "\xE2\x80\x9C lies outside the file system's root folder.");

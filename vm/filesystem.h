@@ -63,6 +63,16 @@ inline int64_t FSError = 0;                // last error of the file system, 0 f
 inline std::string FSPrefix;               // current folder, a host path ending in "/"
 inline std::string FSRootFolder;           // the root chosen by FSInitPrefix
 inline std::vector<std::string> FSPickedFolders;  // folders the user picked in dialogs this run
+// An entry the person picked in a program's open or save dialog, and the
+// name the program was handed for it: that name reaches this entry in this
+// folder, even where a look-alike (the same letters composed otherwise, ¤
+// for €) gives the same bytes, or it holds vm_NoCodeByte.
+struct FSPick {
+  std::string Folder;  // the folder it stands in, a host path ending in "/"
+  std::string Name;    // the program's bytes for it, as characters U+0000-U+00FF
+  std::string Entry;   // the entry's own name there
+};
+inline std::vector<FSPick> FSPicks;        // this run's picks, the newest for each folder and name
 inline bool FSResolveByWalk = false;        // resolve beneath the root by the component walk even where
                                             // the kernel has openat2 (tests of the walk)
 
@@ -143,6 +153,14 @@ enum class FSNameMatch {
             // the one entry that is canonically equivalent (NFC/NFD)
   Several,  // no exact entry, and more than one equivalent: none is meant
 };
+// Remembers that the program was handed the name of entry in folder (the
+// dialog's answer), replacing an older pick that gave the same bytes there.
+void FSRememberPick(const std::string& folder, const std::string& entry);
+// A name a program passed holds vm_NoCodeByte (the byte it gets for a
+// character without a code): it names no file, for whichever file it may
+// have been handed for.
+bool FSNameHoldsNoCode(std::string_view name);
+
 // The entry of the folder held by folderFd that a program's name leaf
 // reaches, into entry: the name as it stands first (164 is "¤"), then with
 // 164 read as "€", then the one entry that is canonically equivalent to
@@ -151,10 +169,11 @@ enum class FSNameMatch {
 // entry is leaf unless the match is Other.
 FSNameMatch FSMatchEntry(int folderFd, const std::string& leaf, std::string& entry);
 // path when it lies inside (FSPathInsideRoot), its last name replaced by the
-// entry it reaches in its folder (FSMatchEntry; match, when given, says how);
-// otherwise one line naming the service and the name as the program gave
-// it, and nullopt. A last name "." or ".." is no file's name: refused with
-// a line that says so.
+// entry it reaches in its folder: the entry picked for it (FSPicks), else by
+// FSMatchEntry (match, when given, says how); otherwise one line naming the
+// service and the name as the program gave it, and nullopt. A last name "."
+// or ".." is no file's name, and a name that holds vm_NoCodeByte (and was
+// handed for no pick) reaches nothing: both refused with a line that says so.
 std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,
                                        std::string path, FSNameMatch* match = nullptr);
 // FSCheckPath of FSPrefix + name; FSError 6 (as for a prefix outside) when

@@ -22,6 +22,9 @@ namespace {
 
 // Text for the buffer: the bytes a program gets for it.
 std::string bufferBytes(const std::string& text) { return vm_ProgramBytes(text); }
+// A listing row is screen text already (its names written as the screen
+// shows them): its codes as they stand.
+std::string rowBytes(const std::string& row) { return vm_ScreenBytes(row); }
 
 }  // namespace
 
@@ -47,10 +50,10 @@ bool FSCatToBuf() {
     cpu_TextBufferReplace(text);
     return false;
   }
-  text += bufferBytes(f_CatHeader(true, f_CatTextWidth, f_CatAsciiOnly)) + "\r";
+  text += rowBytes(f_CatHeader(true, f_CatTextWidth, f_CatAsciiOnly)) + "\r";
   for (std::size_t i = 0; i < f_CatItems.size(); ++i) {
     if (i > 0) text += '\r';
-    text += bufferBytes(f_CatStr(f_CatItems[i], f_CatTextWidth, f_CatAsciiOnly));
+    text += rowBytes(f_CatStr(f_CatItems[i], f_CatTextWidth, f_CatAsciiOnly));
   }
   cpu_TextBufferReplace(text);
   return true;
@@ -85,6 +88,9 @@ bool runDialog(std::string_view service, int64_t resultAddress, Dialog dialog, b
   const std::string folder = FSPermitChosenFolder(service, answer);
   if (folder.empty()) return false;
   FSPrefix = folder;
+  // The person picked this very entry: the name the program gets for it
+  // reaches it, whichever look-alike shares its bytes.
+  FSRememberPick(folder, pathtofilename(answer));
   mmu_SetString(resultAddress, pathtofilename(answer));
   return true;
 }

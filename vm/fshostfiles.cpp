@@ -168,9 +168,14 @@ bool FSRename(int64_t oldNameAddress, int64_t newNameAddress) {
                " lies outside the file system's root folder.");
     return false;
   }
+  // The new name is checked where the rename puts it: in the folder the old
+  // name's file stands in, which need not be the prefix.
   FSNameMatch match;
-  const auto newPath = FSResolveName("FSRename", newName, &match);
-  if (!newPath) return false;
+  const auto newPath = FSCheckPath("FSRename", newName, pathtofolderpath(*path) + newName, &match);
+  if (!newPath) {
+    FSError = 6;
+    return false;
+  }
   // Whatever stands at the new name or resembles it takes it: a file, a
   // link to nothing, the same name composed otherwise.
   if (testpath(*newPath) != 0 || match != FSNameMatch::None) {
@@ -179,7 +184,7 @@ bool FSRename(int64_t oldNameAddress, int64_t newNameAddress) {
     return false;
   }
   const FSHeld place = FSHoldPlace(*path, false);
-  if (!place.empty() && renamefile(place.Path(), newName, *path) == 1) {
+  if (!place.empty() && renamefile(place.Path(), pathtofilename(*newPath), *path) == 1) {
     FSError = 0;
     return true;
   }

@@ -3,7 +3,9 @@
 #include "vm/vmstrings.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "screen/charconv.h"
 #include "tools/diag.h"
 #include "tools/strings.h"
 #include "tools/text.h"
@@ -33,17 +35,52 @@ std::string mmu_GetString(int64_t address) {
   return s;
 }
 
+namespace {
+
+// The byte a program gets for one character (a composed grapheme cluster):
+// the code that stands for that very character on the screen, the one
+// t_ConvertUniCode gives it and t_ConvertScreenText reads back as it
+// (164 for €, a Latin-1 character's own number where the screen shows it
+// as itself); anything else is 127, the mark the listing shows for a
+// character without a code. A look-alike's code (34 for “, ´'s 180 for ’),
+// letters written in its place ("Oe" for Œ) or a low byte (A for Ł) would
+// name another file.
+uint8_t programByte(const std::string& character) {
+  const std::u32string scalars = t_Utf8Scalars(character);
+  if (scalars.size() != 1) return vm_NoCodeByte;
+  const char32_t u = scalars.front();
+  // ASCII is itself in every table (LF too, which the screen takes as a
+  // line end).
+  if (u < 0x80) return static_cast<uint8_t>(u);
+  const std::string shown = t_ConvertUniCode(character, false).first;
+  const std::u32string codes = t_Utf8Scalars(shown);
+  if (codes.size() != 1) return vm_NoCodeByte;
+  const char32_t code = codes.front();
+  if (code == u || t_Utf8Scalars(t_ConvertScreenText(shown)) == std::u32string(1, u))
+    return static_cast<uint8_t>(code);
+  return vm_NoCodeByte;
+}
+
+}  // namespace
+
 std::string vm_ProgramBytes(std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
-    return std::string(text);
+  if (isplainascii(text)) return std::string(text);
   const std::string composed = composedform(text);
-  const int64_t n = charcount(composed);
+  const std::vector<std::size_t> starts = characterstarts(composed);
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(n));
-  for (int64_t i = 1; i <= n; ++i) {
-    const int64_t code = asc(charat(composed, i));
-    bytes.push_back(static_cast<char>(code == 0x20AC ? 164 : code & 0xFF));
+  bytes.reserve(starts.size());
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : composed.size();
+    bytes.push_back(static_cast<char>(programByte(composed.substr(starts[i], end - starts[i]))));
   }
+  return bytes;
+}
+
+std::string vm_ScreenBytes(std::string_view screenText) {
+  std::string bytes;
+  bytes.reserve(screenText.size());
+  for (char32_t c : t_Utf8Scalars(std::string(screenText)))
+    bytes.push_back(static_cast<char>(c <= 0xFF ? static_cast<uint8_t>(c) : vm_NoCodeByte));
   return bytes;
 }
 

@@ -3,7 +3,7 @@
 //
 // Contract
 // - A VM string is a length byte (0-255) followed by one byte per character,
-//   the low 8 bits of its code (text handed to a program: vm_ProgramBytes). Address 0 reads as no string. Writing a text
+//   its code (text handed to a program: vm_ProgramBytes). Address 0 reads as no string. Writing a text
 //   of 256 characters or more stores its first 255 and sets FSError to 176.
 // - cpu_CatInfo writes one field of a catalog entry as a VM string or in
 //   flag form (value byte, then $FF $FF $FF).
@@ -33,11 +33,21 @@ std::string mmu_GetString(int64_t address);
 // The same into text; false when a byte of it, the length byte included,
 // could not be read (outside memory, unmapped, refused).
 bool mmu_ReadString(int64_t address, std::string& text);
+// The byte a program gets for a character that has no code of its own in
+// the screen's character set; a name holding it names no file (filesystem.h).
+inline constexpr uint8_t vm_NoCodeByte = 127;
 // The bytes a program gets for text, one per character: the text composed
-// (NFC) first, so a decomposed accent stays on its letter, then the low 8
-// bits of each character's first scalar, the euro sign as 164 as in the
-// documents. Bytes that are no UTF-8 read as U+FFFD and give 253 ("ý").
+// (NFC) first, so a decomposed accent stays on its letter, then the code
+// that stands for each character on the screen (the euro sign as 164, as
+// in the documents; a Latin-1 character the screen shows as itself as its
+// own number), vm_NoCodeByte for any other character: one beyond the
+// screen's set, one the screen shows only as a look-alike or as letters,
+// a letter with a mark that does not compose, a byte that is no UTF-8.
 std::string vm_ProgramBytes(std::string_view text);
+// Screen text (one character per code, U+0000-U+00FF, as t_ConvertUniCode
+// and the catalog listing give it) as those codes; vm_NoCodeByte for a
+// character beyond them.
+std::string vm_ScreenBytes(std::string_view screenText);
 // Writes text (UTF-8, counted in characters) as a VM string of
 // vm_ProgramBytes; false when a byte of it could not be stored (outside
 // memory, unmapped, refused).

@@ -82,6 +82,7 @@ TEST(Cop65Program, CreatesWritesReadsRenamesAndDeletesAFile) {
   FSRootFolder = root.string() + "/";
   FSPrefix = FSRootFolder;
   FSPickedFolders.clear();
+  FSPicks.clear();
   FSResetFileTable();
 
   cpu65_D = 0;

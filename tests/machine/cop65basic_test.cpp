@@ -44,6 +44,7 @@ class Cop65Basic : public ::testing::Test {
     FSRootFolder = (sandbox_ / "root").string() + "/";
     FSPrefix = FSRootFolder;
     FSPickedFolders.clear();
+    FSPicks.clear();
     f_CatDesktopPath = FSRootFolder;
   }
   void TearDown() override { fs::remove_all(sandbox_); }

@@ -247,6 +247,18 @@ TEST_F(Cop65Dev, TextServices) {
   EXPECT_EQ(result(45), "/" + std::string(43, 'p') + std::string(1, '\0'));
 }
 
+// PREFIX$ hands the folder's name out as the file services hand out every
+// name: a composed accent as its one byte, a character without a code of
+// its own as 127, never its low byte (Ł is no A).
+TEST_F(Cop65Dev, ThePrefixIsHandedOutAsEveryName) {
+  resultArea();
+  FSPrefix = "/U\u0308ber/\u0141odz/\u20AC/";
+  cop(0x52);
+  EXPECT_EQ(cpu65_A, 13);
+  cop(0x53);
+  EXPECT_EQ(result(13), "/\xDC" "ber/\x7F" "odz/\xA4/");
+}
+
 TEST_F(Cop65Dev, FreeMemoryAndRandomNumbers) {
   const int64_t saved = t_param_highmemory;
   t_param_highmemory = 0x123456;

@@ -41,6 +41,7 @@ inline void useFileSystemRoot(const std::filesystem::path& root) {
   FSRootFolder = root.string() + "/";
   FSPrefix = FSRootFolder;
   FSPickedFolders.clear();
+  FSPicks.clear();
   FSResetFileTable();
 }
 

@@ -53,6 +53,7 @@ class MonitorFiles : public TextWindowTest {
     FSRootFolder = root_.string() + "/";
     FSPrefix = FSRootFolder;
     FSPickedFolders.clear();
+    FSPicks.clear();
     for (int64_t i = 0; i < 0x100; ++i) mmu_SetByte(0x1000 + i, i, 1);
   }
   void TearDown() override {

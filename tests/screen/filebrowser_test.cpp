@@ -392,5 +392,27 @@ TEST_F(FileBrowserTest, HandedOverDocumentMovesTheBrowser) {
   EXPECT_EQ(finish(folder), f + TempHome::kUmlaut);
 }
 
+// A document handed over selects the entry of exactly its name, not a
+// look-alike beside it written with the same letters composed otherwise, so
+// the answer (and whatever a program then does with it) is the file dropped.
+TEST_F(FileBrowserTest, AHandedOverTwinSelectsItself) {
+  const std::string f = home_->root() + "twins/";
+  std::filesystem::create_directories(f);
+  const std::string composed = "\u00DCber.txt", decomposed = "U\u0308ber.txt";
+  testing::writeFile(f + composed, 1);
+  testing::writeFile(f + decomposed, 2);
+  for (const std::string& name : {decomposed, composed}) {
+    SCOPED_TRACE(name);
+    {
+      CaptureOutput quiet;
+      t_PostEventFile(f + name, 0);
+    }
+    ret();
+    settle();
+    auto done = start([&] { return f_OpenDialog(0, home_->desktop(), "\u00D6ffnen", "", 5, 10, 60, false, false); });
+    EXPECT_EQ(finish(done), f + name);
+  }
+}
+
 }  // namespace
 }  // namespace tav

@@ -34,6 +34,7 @@ class FileSystemTest : public ::testing::Test {
     FSRootFolder = root_.string() + "/";
     FSPrefix = FSRootFolder;
     FSPickedFolders.clear();
+    FSPicks.clear();
     FSError = 0;
   }
   void TearDown() override { fs::remove_all(root_); }
@@ -204,6 +205,26 @@ TEST_F(FileSystemTest, SetPrefixAcceptsOnlyPlacesInsideTheRoot) {
                                  "\xE2\x80\x9C lies outside the file system's root folder."});
     }
   }
+}
+
+// The prefix reaches a program as every name does: a character without a
+// code of its own as 127; and a prefix holding 127 names no folder, so a
+// program never moves into the folder of that character's low byte.
+TEST_F(FileSystemTest, APrefixWithACharacterWithoutACodeLeadsNowhereElse) {
+  fs::create_directories(root_ / "\u0141odz");
+  fs::create_directories(root_ / "Aodz");
+  FSPrefix = FSRootFolder + "\u0141odz/";
+  ASSERT_TRUE(FSGetPrefix(0x3000));
+  const std::string handed = FSRootFolder + "\x7Fodz/";
+  EXPECT_EQ(mmu_GetString(0x3000), handed);
+  FSPrefix = FSRootFolder;
+  CaptureOutput out;
+  EXPECT_FALSE(FSSetPrefix(0x3000));
+  EXPECT_EQ(FSError, 6);
+  EXPECT_EQ(FSPrefix, FSRootFolder);
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"FSSetPrefix: Prefix \xE2\x80\x9E" + handed +
+                                                  "\xE2\x80\x9C holds the mark of a character without a code "
+                                                  "(127) and names no folder."});
 }
 
 TEST_F(FileSystemTest, APickedFolderIsAllowedToo) {

@@ -37,6 +37,7 @@ class FSServicesTest : public ::testing::Test {
     FSRootFolder = root_;
     FSPrefix = root_;
     FSPickedFolders.clear();
+    FSPicks.clear();
     FSResetFileTable();
     FSError = 0;
     t_param_highmemory = 0x100000;

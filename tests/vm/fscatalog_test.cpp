@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,13 +69,13 @@ TEST_F(CatalogServices, StatesAndFailures) {
   EXPECT_FALSE(FSCatLoad(0x3000));
   EXPECT_EQ(FSError, 11);
 
-  // A character above U+00FF in the prefix gives the low 8 bits of its
-  // code, as in every name a program gets (U+6587 gives $87).
+  // A character without a code in the prefix gives 127, as in every name
+  // a program gets (U+6587 gives $7F, not its low byte $87).
   std::filesystem::create_directories(hostPath("\xE6\x96\x87"));
   FSPrefix = root_ + "\xE6\x96\x87/";
   ASSERT_TRUE(FSCatLoad(0x3000));
   FSCatToBuf();
-  EXPECT_EQ(takeBuffer(), root_ + "\x87/\r\r");
+  EXPECT_EQ(takeBuffer(), root_ + "\x7F/\r\r");
 }
 
 TEST_F(CatalogServices, InfoOfOneEntry) {
@@ -242,6 +243,67 @@ TEST_F(CatalogServices, EquivalentTwinsAreOneNameToAProgram) {
   // A new name with 164 is "¤", as it always was.
   EXPECT_TRUE(FSCreate(str(0x3500, "\u00A4neu.txt"))) << out.text();
   EXPECT_TRUE(std::filesystem::exists(hostPath("\u00A4neu.txt")));
+}
+
+// A name with a character that has no code of its own (Ł, Œ, ě, č) is
+// handed out with 127 there, the listing's mark for it, not with a low byte
+// that another file's name holds; and a name holding 127 reaches nothing:
+// no service opens, loads, runs, saves, creates, locks, renames or deletes
+// by it (FSError 6), so the file of that low byte stays as it was.
+TEST_F(CatalogServices, ACharacterWithoutACodeIs127AndReachesNoFile) {
+  struct Row {
+    std::string host;  // the file the program was handed the name of
+    std::string twin;  // a file whose name holds the low byte instead
+  };
+  const std::vector<Row> rows = {
+      {"\u0141odz.txt", "Aodz.txt"},
+      {"\u0152uvre.txt", "Ruvre.txt"},
+      {"\u011Bx.txt", "\x1Bx.txt"},
+      {"\u010Dx.txt", "\rx.txt"},
+  };
+  using Service = std::function<bool(int64_t name)>;
+  const std::vector<std::pair<const char*, Service>> services = {
+      {"FSOpen", [](int64_t a) { return FSOpen(1, 1, a); }},
+      {"FSCreate", [](int64_t a) { return FSCreate(a); }},
+      {"FSDelete", [](int64_t a) { return FSDelete(a); }},
+      {"FSLock", [](int64_t a) { return FSLock(a, 1); }},
+      {"FSRename from", [](int64_t a) { return FSRename(a, str(0x3600, "neu.txt")); }},
+      {"FSRename to", [](int64_t a) { return FSRename(str(0x3600, "other.txt"), a); }},
+      {"FSBinInfo", [](int64_t a) { return FSBinInfo(a, 3, 0x3700); }},
+      {"FSBinLoad", [](int64_t a) { return FSBinLoad(a, 0x1000, 6); }},
+      {"FSBinSave", [](int64_t a) { return FSBinSave(a, 0x1000, 0x1003, 6); }},
+      {"FSBinRun", [](int64_t a) { return FSBinRun(a, 0x1000, "68QZ64", 6); }},
+  };
+  auto folder = [this] {
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::directory_iterator(root_))
+      entries.push_back(e.path().filename().string() + "=" + readHost(e.path().filename().string()));
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.host);
+    for (const auto& e : std::filesystem::directory_iterator(root_)) std::filesystem::remove_all(e.path());
+    writeHost(r.host, "picked");
+    writeHost(r.twin, "twin");
+    writeHost("other.txt", "other");
+    const std::vector<std::string> before = folder();
+    CaptureOutput out;
+    ASSERT_TRUE(FSCatLoad(str(0x3000, "")));
+    const auto listed = std::find_if(f_CatItems.begin(), f_CatItems.end(),
+                                     [&](const f_CatItem& item) { return item.Name == r.host; });
+    ASSERT_NE(listed, f_CatItems.end());
+    ASSERT_TRUE(FSCatInfo(listed - f_CatItems.begin(), 1, 0x3100));
+    const std::string handed = mmu_GetString(0x3100);
+    EXPECT_EQ(handed, "\x7F" + r.host.substr(2));
+    for (const auto& [service, call] : services) {
+      FSResetFileTable();
+      out.clear();
+      EXPECT_FALSE(call(0x3100)) << service;
+      EXPECT_EQ(FSError, 6) << service << ": " << out.text();
+      EXPECT_EQ(folder(), before) << service;
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // follows the chosen folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "screen/catalog.h"
 #include "tests/screen/textwindow_fixture.h"
 #include "tools/hostpaths.h"
 #include "vm/filesystem.h"
@@ -36,6 +38,7 @@ class FSDialogs : public TextWindowTest {
     FSRootFolder = root_.string() + "/";
     FSPrefix = FSRootFolder;
     FSPickedFolders.clear();
+    FSPicks.clear();
     t_Htab(0, 1);
     t_Vtab(0, 30);
     t_Print(0, "Programmtext");
@@ -174,6 +177,7 @@ TEST_F(FSDialogs, ASavedNameStaysInTheFolderShownOrTheRoot) {
     SCOPED_TRACE(r.preset);
     FSPrefix = FSRootFolder;
     FSPickedFolders.clear();
+    FSPicks.clear();
     mmu_SetString(0x3300, r.preset);
     mmu_SetByte(0x200, 0x55, 1);
     if (r.browseUp) key("", 123, kModOption);
@@ -199,6 +203,80 @@ TEST_F(FSDialogs, ASavedNameStaysInTheFolderShownOrTheRoot) {
     // Nothing anywhere else: only the rows' own files beside the root.
     for (const char* name : {"x.txt", "a/x.txt", "a/b/x.txt"}) EXPECT_FALSE(fs::exists(root_ / name)) << name;
     expectScreenBack();
+  }
+}
+
+// The name a program's dialog hands over reaches the entry the person
+// picked, also where a look-alike beside it gives the same bytes (the same
+// letters composed otherwise, ¤ for €) and where the name holds 127 for a
+// character without a code: opening, loading, saving and deleting with
+// that answer act on the entry picked and leave the other alone.
+TEST_F(FSDialogs, APickReachesTheEntryPickedNotItsTwin) {
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"\u00DCber.txt", "U\u0308ber.txt"},
+      {"\u20ACx.txt", "\u00A4x.txt"},
+      {"\u0141odz.txt", "Aodz.txt"},
+  };
+  enum class Act { Open, Load, Save, Delete };
+  t_param_highmemory = 0x100000;
+  const fs::path folder = root_ / "twins";
+  auto content = [&folder](const std::string& name) {
+    std::ifstream in(folder / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const auto& [first, second] : pairs) {
+    for (const bool pickFirst : {true, false}) {
+      for (const Act act : {Act::Open, Act::Load, Act::Save, Act::Delete}) {
+        const std::string& picked = pickFirst ? first : second;
+        const std::string& other = pickFirst ? second : first;
+        SCOPED_TRACE(picked + " act " + std::to_string(static_cast<int>(act)));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(folder / first) << first;
+        std::ofstream(folder / second) << second;
+        FSPrefix = folder.string() + "/";
+        FSPicks.clear();
+        // Down to the entry as the browser lists it, then Return.
+        f_CatReset();
+        f_CatLoad(FSPrefix, false, false, false, "");
+        const auto at = std::find_if(f_CatItems.begin(), f_CatItems.end(),
+                                     [&](const f_CatItem& item) { return item.Name == picked; });
+        ASSERT_NE(at, f_CatItems.end());
+        for (auto k = f_CatItems.begin(); k != at; ++k) key("", 125);
+        ret();
+        auto done = start([] {
+          CaptureOutput quiet;
+          return FSOpenDialog(0x3000, 0x3100, 0x200, 5, 10);
+        });
+        ASSERT_TRUE(finish(done));
+        FSResetFileTable();
+        CaptureOutput out;
+        switch (act) {
+          case Act::Open:
+            ASSERT_TRUE(FSOpen(1, 1, 0x200)) << out.text();
+            EXPECT_EQ(FSSlot(1).Buffer.Elements, picked);
+            break;
+          case Act::Load: {
+            ASSERT_TRUE(FSBinLoad(0x200, 0x1000, 6)) << out.text();
+            std::string loaded;
+            for (std::size_t i = 0; i < picked.size(); ++i)
+              loaded.push_back(static_cast<char>(mmu_GetByte(0x1000 + static_cast<int64_t>(i), 1)));
+            EXPECT_EQ(loaded, picked);
+            break;
+          }
+          case Act::Save:
+            ASSERT_TRUE(FSBinSave(0x200, 0x1000, 0x1003, 6)) << out.text();
+            EXPECT_TRUE(content(picked).starts_with("Filename: ")) << content(picked);
+            break;
+          case Act::Delete:
+            ASSERT_TRUE(FSDelete(0x200)) << out.text();
+            EXPECT_FALSE(fs::exists(folder / picked));
+            break;
+        }
+        EXPECT_EQ(content(other), other);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), act == Act::Delete ? 1 : 2);
+      }
+    }
   }
 }
 

@@ -85,6 +85,47 @@ TEST_F(HostFiles, DeleteAndRename) {
   EXPECT_EQ(FSError, 0);
 }
 
+// A rename keeps the file in its folder, so the new name is checked there,
+// not in the prefix: with the old name "sub/a.txt" a look-alike in sub (a
+// decomposed "Öl", a Kelvin sign's "K") or an entry of the very name in sub
+// takes it, and a file of that name beside the prefix does not.
+TEST_F(HostFiles, RenameChecksTheNewNameInTheOldFilesFolder) {
+  struct Row {
+    std::string newName;                  // the program's bytes, as Latin-1 characters
+    std::vector<std::string> standing;    // entries besides sub/a.txt, from the root
+    int64_t error;                        // 0: renamed into sub
+  };
+  const std::vector<Row> rows = {
+      {"\u00D6l.txt", {"sub/O\u0308l.txt"}, 17},
+      {"Kelvin.txt", {"sub/\u212Aelvin.txt"}, 17},
+      {"b.txt", {"sub/b.txt"}, 17},
+      {"b.txt", {"b.txt"}, 0},
+      {"\u00D6l.txt", {"O\u0308l.txt"}, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.newName + " beside " + r.standing.front());
+    for (const auto& e : fs::directory_iterator(root_)) fs::remove_all(e.path());
+    fs::create_directories(hostPath("sub"));
+    writeHost("sub/a.txt", "a");
+    for (const std::string& name : r.standing) writeHost(name, name);
+    CaptureOutput out;
+    FSError = 99;
+    EXPECT_EQ(FSRename(str(0x3000, "sub/a.txt"), str(0x3100, r.newName)), r.error == 0) << out.text();
+    EXPECT_EQ(FSError, r.error);
+    for (const std::string& name : r.standing) EXPECT_EQ(readHost(name), name);
+    if (r.error == 0) {
+      EXPECT_EQ(readHost("sub/" + r.newName), "a");
+      EXPECT_FALSE(fs::exists(hostPath("sub/a.txt")));
+    } else {
+      EXPECT_EQ(readHost("sub/a.txt"), "a");
+      EXPECT_EQ(out.lines().back(), "FSRename: Duplicate File Name \xE2\x80\x9E" + r.newName + "\xE2\x80\x9C.");
+      EXPECT_EQ(std::distance(fs::directory_iterator(hostPath("sub")), fs::directory_iterator()),
+                static_cast<std::ptrdiff_t>(1 + std::count_if(r.standing.begin(), r.standing.end(),
+                                                             [](const std::string& n) { return n.starts_with("sub/"); })));
+    }
+  }
+}
+
 // FSLock works for the file's owner without privileges; a locked file is
 // neither deleted, renamed nor saved over until it is unlocked.
 TEST_F(HostFiles, LockedFilesStayUntilUnlocked) {

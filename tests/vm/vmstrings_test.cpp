@@ -42,10 +42,11 @@ TEST_F(VMStringTest, LatinTextRoundTrips) {
 }
 
 // A program gets one byte per character: the text composed first, so a
-// decomposed accent stays on its letter; the euro sign as 164, as in the
-// documents; any other character its low 8 bits; bytes that are no UTF-8
-// as U+FFFD's, 253.
-TEST_F(VMStringTest, CharactersAreComposedBeforeTheirLowByteIsTaken) {
+// decomposed accent stays on its letter; then the code that stands for the
+// character on the screen, the euro sign as 164 as in the documents. A
+// character with no code of its own is 127, the mark the listing shows,
+// never a low byte that names another file (Ł is no A, ě no ESC).
+TEST_F(VMStringTest, CharactersAreComposedThenGivenTheirOwnCode) {
   struct Row {
     std::string text;
     std::vector<int64_t> bytes;  // length byte first
@@ -55,10 +56,16 @@ TEST_F(VMStringTest, CharactersAreComposedBeforeTheirLowByteIsTaken) {
       {"O\u0308l", {2, 0xD6, 'l'}},                  // decomposed Ö
       {"\u00D6l", {2, 0xD6, 'l'}},                   // composed Ö
       {"e\u0301x", {2, 0xE9, 'x'}},                  // é
-      {"q\u0323x", {2, 'q', 'x'}},                   // no composed form: its first scalar
-      {"\u03A9", {1, 0xA9}},                        // above Latin-1 without a mapping: low 8 bits
       {"\u00A4", {1, 164}},                         // ¤ stays 164
-      {std::string("a\xFF" "b"), {3, 'a', 0xFD, 'b'}},  // no UTF-8
+      {"\u0085\u00A0", {2, 0x85, 0xA0}},            // a control and the no-break space are themselves
+      {"\u0141odz", {4, 127, 'o', 'd', 'z'}},        // Ł: not A
+      {"\u011B\u010D\u0100", {3, 127, 127, 127}},   // ě č Ā: not ESC, CR, NUL
+      {"\u0152uvre", {5, 127, 'u', 'v', 'r', 'e'}},  // Œ: the screen writes letters for it
+      {"\u00C6", {1, 127}},                         // Æ: the same
+      {"\u2019\u201C", {2, 127, 127}},              // ’ “: look-alikes of ´ and "
+      {"\u03A9", {1, 127}},                         // beyond the screen's set
+      {"q\u0323x", {2, 127, 'x'}},                  // a mark that does not compose
+      {std::string("a\xFF" "b"), {3, 'a', 127, 'b'}},  // no UTF-8
   };
   for (const Row& r : rows) {
     mmu_SetString(kAt, r.text);

@@ -152,13 +152,15 @@ void compileSourceLine() {
   while (!bas_UsesChain.empty() && bas_UsesChain.back().Remaining <= 0) bas_UsesChain.pop_back();
 }
 
-// Whether the feed hands the compact line to the window as a line of its
-// own: listing lines but those of BEGIN and the routines' headers, empty
-// lines and comments are not.
-bool fedToWindow(const std::string& line) {
-  if (line.empty() || line.front() == '\'' || line.front() == ';') return false;
-  if (!line.starts_with(voc::BAS)) return true;
+// Which compact lines the feed hands to the window as lines of their own:
+// the listing lines of BEGIN and the routines' headers, and every code
+// line but empty ones and comments.
+bool fedListing(const std::string& line) {
   return line == "BASBEGIN" || line.starts_with("BASPROCEDURE") || line.starts_with("BASFUNCTION");
+}
+bool emptyOrComment(const std::string& line) { return line.empty() || line.front() == '\'' || line.front() == ';'; }
+bool fedToWindow(const std::string& line) {
+  return line.starts_with(voc::BAS) ? fedListing(line) : !emptyOrComment(line);
 }
 
 // The first of the lines before the INLINE line at `inlineAt` whose
@@ -214,7 +216,7 @@ bas_LineStore optimizerPass() {
     }
     bas_CompactLaidOut(line, lines.view(i));
     if (line.starts_with(voc::BAS)) {
-      if (fedToWindow(line)) {
+      if (fedListing(line)) {
         bas_OptimizerInputListing = bas_ListingLine();
         bas_OptimizerInputLine.Elements = line;
         bas_OptimizerAddLine();
@@ -228,7 +230,7 @@ bas_LineStore optimizerPass() {
       bas_OptimizerInputLine.Elements.clear();
       continue;
     }
-    if (!fedToWindow(line)) continue;
+    if (emptyOrComment(line)) continue;
     bas_OptimizerInputLine.Elements = line;
     bas_OptimizerAddLine();
   }

@@ -160,6 +160,41 @@ void compileSourceLine() {
   while (!bas_UsesChain.empty() && bas_UsesChain.back().Remaining <= 0) bas_UsesChain.pop_back();
 }
 
+// Which compact lines the feed hands to the window as lines of their own:
+// the listing lines of BEGIN and the routines' headers, and every code
+// line but empty ones and comments.
+bool fedListing(const std::string& line) {
+  return line == "BASBEGIN" || line.starts_with("BASPROCEDURE") || line.starts_with("BASFUNCTION");
+}
+bool emptyOrComment(const std::string& line) { return line.empty() || line.front() == '\'' || line.front() == ';'; }
+bool fedToWindow(const std::string& line) {
+  return line.starts_with(voc::BAS) ? fedListing(line) : !emptyOrComment(line);
+}
+
+// The first of the lines before the INLINE line at `inlineAt` whose
+// registers it may read, the line at `from` or a later one: of the last
+// ten that are fed (the window it meets, optimizer.h), those after the
+// last jump or return, which no register value crosses, unless a label
+// between may be reached past it (a routine's entry is reached by calls).
+std::size_t windowBefore(const bas_LineStore& lines, uint64_t inlineAt, std::size_t from) {
+  std::string line;
+  std::size_t at = static_cast<std::size_t>(inlineAt);
+  bool reached = false;
+  for (int fed = 0; fed < 10 && at > from;) {
+    bas_CompactLaidOut(line, lines.view(at - 1));
+    if (!reached && (line.starts_with(voc::JMP) || line.starts_with("BRA") || line == voc::RTS)) break;
+    if (line.starts_with(voc::LBL)) {
+      std::string name = line.substr(voc::LBL.size());
+      for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      reached = reached || !bas_ProcIndexByAssemblerName.contains(name);
+    }
+    --at;
+    if (fedToWindow(line)) ++fed;
+  }
+  return at;
+}
+
 // The optimizer feed: every generated line back to its compact form. The
 // lines as they were come back for the report.
 bas_LineStore optimizerPass() {
@@ -172,16 +207,24 @@ bas_LineStore optimizerPass() {
   const std::vector<uint64_t>& inlineLines = bas_InlineLines;
   std::size_t inlineCount = 0;
   uint64_t nextInline = inlineLines.empty() ? UINT64_MAX : inlineLines[0];
+  std::size_t holdFrom = inlineLines.empty() ? SIZE_MAX : windowBefore(lines, nextInline, 0);
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i == holdFrom) {
+      // The lines before the held ones are optimized as a program of
+      // their own: no rule joins them to a line the INLINE line may read.
+      bas_OptimizerFlush();
+      bas_OptimizerHeld = true;
+    }
     if (i == nextInline) {
       inlineCount += 1;
       nextInline = inlineCount < inlineLines.size() ? inlineLines[inlineCount] : UINT64_MAX;
       bas_OptimizerAddInlineLine(lines.view(i));
+      holdFrom = nextInline == UINT64_MAX ? SIZE_MAX : windowBefore(lines, nextInline, i + 1);
       continue;
     }
     bas_CompactLaidOut(line, lines.view(i));
     if (line.starts_with(voc::BAS)) {
-      if (line == "BASBEGIN" || line.starts_with("BASPROCEDURE") || line.starts_with("BASFUNCTION")) {
+      if (fedListing(line)) {
         bas_OptimizerInputListing = bas_ListingLine();
         bas_OptimizerInputLine.Elements = line;
         bas_OptimizerAddLine();
@@ -195,10 +238,11 @@ bas_LineStore optimizerPass() {
       bas_OptimizerInputLine.Elements.clear();
       continue;
     }
-    if (line.empty() || line.front() == '\'' || line.front() == ';') continue;
+    if (emptyOrComment(line)) continue;
     bas_OptimizerInputLine.Elements = line;
     bas_OptimizerAddLine();
   }
+  bas_OptimizerHeld = false;
   bas_OptimizerFlush();
   // The optimized lines are all out: their lookup goes before the report
   // and the joined text are built. The INLINE lines' places were those of

@@ -11,6 +11,7 @@
 #include "basic/emit.h"
 #include "basic/factor.h"
 #include "basic/labels.h"
+#include "basic/reserved.h"
 #include "basic/state.h"
 #include "basic/store.h"
 #include "basic/vocabulary.h"
@@ -280,18 +281,23 @@ void settle() {
       noneAfter[i] = za;
     }
   }
-  // A GOSUB to a label of the body (a function without a frame may hold
-  // one): any of its returns may be that subroutine's RETURN, back into the
-  // body, whose later statements overwrite the accumulator. So no return
-  // keeps it: a RESULT before one stores, and each reads the place.
+  // A GOSUB to a label the person wrote in the body (a function without a
+  // frame may hold one): any of its returns may be that subroutine's
+  // RETURN, back into the body, whose later statements overwrite the
+  // accumulator. So no return keeps it: a RESULT before one stores, and
+  // each reads the place. The function's own call is no such GOSUB: its
+  // return comes back to the statement that called it, with its result.
+  const bas_Procedure& proc = bas_ProcTable[static_cast<std::size_t>(bas_ResultProc)];
+  const std::string entry = bas_WrittenName(proc.Name.Elements);
   for (const Line& l : body) {
-    if (l.What != Kind::Code || !l.Compact.starts_with("JSR") || !labels.contains(l.Operand)) continue;
+    if (l.What != Kind::Code || !l.Compact.starts_with("JSR") || l.Operand == entry) continue;
+    const auto at = labels.find(l.Operand);
+    if (at == labels.end() || body[at->second].OwnLabel) continue;
     for (std::size_t i = 0; i < n; ++i)
       if (body[i].What == Kind::Return) held[i] = 0;
     break;
   }
 
-  const bas_Procedure& proc = bas_ProcTable[static_cast<std::size_t>(bas_ResultProc)];
   Place place;
   place.Type = proc.ParamTypes[0] & 0xFF;
   bool needed = !free && results && place.Type > 0 && place.Type <= bas_Extended;

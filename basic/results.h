@@ -5,8 +5,9 @@
 // overwrites. So a function's lines are held from its BEGIN to its END and
 // then settled by what they do: a return that every path reaches straight
 // from a RESULT (only jumps and the compiler's own labels between, so
-// ELSE, ENDIF, ENDCASE, EXITFUNCTION or END, and no GOSUB to a label of
-// the body, whose RETURN may be any of them) keeps its code as it is; where
+// ELSE, ENDIF, ENDCASE, EXITFUNCTION or END, and no GOSUB to a label the
+// person wrote in the body, whose RETURN may be any of them; the
+// function's own recursive call is none) keeps its code as it is; where
 // any other path reaches a return, the function gets a place for its result
 // (in its frame, one per call; without a frame one static place, which its
 // recursive calls share), each RESULT that can reach such a return stores

@@ -259,7 +259,10 @@ bool compileWordStatement(const std::string& s) {
   if (s == voc::EXITFOR) return leave(bas_For, bas_For.Depth - 1, "NEXT.", bas_ErrNextWithoutFor), true;
   if (s == voc::EXITWHILE) return leave(bas_While, bas_While.Depth - 1, "ENDWHILE.", bas_ErrEndwhileWithoutWhile), true;
   if (s == voc::EXITREPEAT) return leave(bas_Repeat, bas_Repeat.Depth - 1, "UNTIL.", bas_ErrUntilWithoutRepeat), true;
-  if (s == voc::POP) return bas_Emit(bas_Target68() ? std::string(voc::POP_XR0) : "PLI"), true;
+  if (s == voc::POP) {
+    bas_ProgramPops = true;
+    return bas_Emit(bas_Target68() ? std::string(voc::POP_XR0) : "PLI"), true;
+  }
   return startsWith(s, ";") || startsWith(s, "//") || startsWith(s, "REM");
 }
 

@@ -255,6 +255,7 @@ using bas_JumpList = std::vector<bas_Jump>;
   X(std::vector<uint64_t>, bas_SourceLabels, (), reset)  /* line numbers and labels in the source's lines, sorted */ \
   X(std::unordered_set<uint64_t>, bas_ReleasingTargets, (), reset) /* names defined where RETURN ends a routine with a frame or registers */ \
   X(std::unordered_set<std::string>, bas_RuntimeNames, (), reset) /* names the target's runtime sources define */ \
+  X(bool, bas_ProgramPops, (false), reset)  /* a POP was compiled: a routine of the program may drop a return address */ \
   X(std::vector<bas_LateError>, bas_ReservedHeader, (), reset)    /* error of a header with a reserved name, until its BEGIN */
 BAS_JUMP_STATE(TAV_STATE_DECLARE)
 
@@ -461,6 +462,7 @@ using bas_ListingSlotList = std::array<bas_ListingLine, bas_OptimizerSlots>;
   X(bas_ListingLine, bas_OptimizerInputListing, (), reset)         /* and its listing line */                    \
   X(bas_ListingLine, bas_OptimizerLastBasLine, (), reset)          /* the listing line written last */           \
   X(int64_t, bas_OptimizerChanged, (0), reset)                     /* 1 when a rule fired in a pass */           \
+  X(bool, bas_OptimizerHeld, (false), reset)                       /* lines go in without a pass: an INLINE line comes */ \
   X(int64_t, bas_OptimizerLabelCount, (0), reset)                  /* number of the next label made by a rule */ \
   X(Text, bas_OptimizerOperand1, (), reset)                        /* operands captured by the compare rules */  \
   X(Text, bas_OptimizerOperand2, (), reset)                                                                      \

@@ -10,7 +10,9 @@
 // goes back in the accumulator as it always did), is followed by a
 // statement (After: it is stored into the function's place and read back at
 // its END) or follows that statement (Before: the same work with the RESULT
-// last, so After - Before is what the place costs). "per_call" divides the
+// last, so After - Before is what the place costs); and FIB(15), a
+// recursive function whose every return comes straight from a RESULT
+// (RecursiveTail: 1,973 calls, no place either). "per_call" divides the
 // instructions by the calls.
 #include <benchmark/benchmark.h>
 
@@ -100,6 +102,11 @@ const std::vector<std::string> kTail = resultProgram({"RESULT N*2"});
 const std::vector<std::string> kAfter = resultProgram({"RESULT N*2", "G=G+1"});
 const std::vector<std::string> kBefore = resultProgram({"G=G+1", "RESULT N*2"});
 
+const std::vector<std::string> kFib = {"PROGRAM FIBONACCI", "FUNCTION FIB(N:INTEGER):INTEGER", "BEGIN", "IF N<2",
+                                       "RESULT N", "ELSE", "RESULT FIB(N-1)+FIB(N-2)", "ENDIF", "END", "BEGIN",
+                                       "PRINT FIB(15)", "END"};
+constexpr int kFibCalls = 1973;  // FIB(15) calls FIB 2 * FIB(16) - 1 times
+
 void BM_BasicSieve65(benchmark::State& state) { runProgram(state, "bench_sieve", kSieve, 2); }
 BENCHMARK(BM_BasicSieve65)->Unit(benchmark::kMillisecond);
 
@@ -131,6 +138,11 @@ void BM_ResultAfter68(benchmark::State& state) { runProgram(state, "bench_result
 BENCHMARK(BM_ResultAfter68)->Unit(benchmark::kMillisecond);
 void BM_ResultBefore68(benchmark::State& state) { runProgram(state, "bench_result_before68", kBefore, 3, kCalls); }
 BENCHMARK(BM_ResultBefore68)->Unit(benchmark::kMillisecond);
+
+void BM_ResultRecursiveTail65(benchmark::State& state) { runProgram(state, "bench_result_fib", kFib, 2, kFibCalls); }
+BENCHMARK(BM_ResultRecursiveTail65)->Unit(benchmark::kMillisecond);
+void BM_ResultRecursiveTail68(benchmark::State& state) { runProgram(state, "bench_result_fib68", kFib, 3, kFibCalls); }
+BENCHMARK(BM_ResultRecursiveTail68)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tav

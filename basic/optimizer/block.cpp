@@ -50,6 +50,14 @@ bool keptAfterJump(const std::string& jump, const std::string& line) {
   return false;
 }
 
+// Whether the routine a JSR calls may POP: the jump that replaces a call
+// pushes no return address, so a POP in the routine would take its
+// caller's. The runtime's routines never POP; any routine of a program
+// that holds a POP may.
+bool mayPop(std::string_view routine) {
+  return bas_ProgramPops && !bas_RuntimeNames.contains(std::string(routine));
+}
+
 // The short rules on slots 9 and 10 that serve both targets.
 bool tailRules() {
   const std::string& s9 = pat::line(9);
@@ -65,8 +73,8 @@ bool tailRules() {
     bas_OptimizerDeleteLine(9);
     return true;
   }
-  // JSRX, RTS  ->  JMPX
-  if (pat::begins(s9, voc::JSR) && pat::is(s10, voc::RTS)) {
+  // JSRX, RTS  ->  JMPX, where X cannot POP: X's RTS then returns for both.
+  if (pat::begins(s9, voc::JSR) && pat::is(s10, voc::RTS) && !mayPop(std::string_view(s9).substr(voc::JSR.size()))) {
     pat::set(10, std::string(voc::JMP) + pat::from(s9, 4));
     bas_OptimizerDeleteLine(9);
     return true;

@@ -12,6 +12,13 @@
 //   after the window was emptied as at the program's end: the rules work
 //   on the compiler's lines only, and none reaches into or across the
 //   person's own assembler, whose registers and flags they know nothing of.
+//   The person's lines may read any register the lines before them left,
+//   so the window they meet ends with every register live: while
+//   bas_OptimizerHeld is set, bas_OptimizerAddLine runs no pass, and the
+//   driver sets it for the lines before an INLINE line that its window
+//   holds, back to the last jump or return, which therefore go out as the
+//   compiler wrote them; the lines before those it flushes first, as a
+//   program of their own.
 // - A rule group returns true when it changed the window; the block pass
 //   ends at the first group that does.
 //

@@ -44,6 +44,7 @@ void bas_OptimizerAddLine() {
   bas_OptimizerListingWindow[10] = bas_OptBasLines == 1 ? bas_OptimizerInputListing : bas_ListingLine();
 
   bas_OptimizerChanged = 0;
+  if (bas_OptimizerHeld) return;
   int passes = 0;
   do {
     if (passes == kMaxPassesPerLine) {
@@ -66,9 +67,12 @@ void bas_OptimizerFlush() {
 void bas_OptimizerAddInlineLine(std::string_view laidOut) {
   // The rules take the compiler's habits for granted (nobody reads A, Y or
   // R0 after its store or compare); the person's assembler need not keep
-  // them. So the lines before it are optimized as a program of their own,
-  // it never enters the window, and the lines after it start an empty one.
+  // them. So it never enters the window, the window before it goes out as
+  // it stands (the driver held the lines that meet it), and the lines
+  // after it start an empty one.
+  bas_OptimizerHeld = true;
   bas_OptimizerFlush();
+  bas_OptimizerHeld = false;
   // Its listing line, when due: slot 1 now holds an empty line with it.
   bas_OptimizerWriteLine();
   bas_OutputLines.append(laidOut);

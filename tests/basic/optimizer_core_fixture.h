@@ -25,6 +25,7 @@ class OptimizerCoreTest : public ::testing::Test {
  public:
 
   static void useTarget(int64_t target) {
+    bas_Reset();  // the compiler's state the rules read (a POP compiled before)
     bas_Target = target;
     bas_OptBasLines = 1;
     bas_OptVariables64 = 0;

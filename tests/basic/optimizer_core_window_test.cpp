@@ -145,6 +145,37 @@ TEST_F(OptimizerCoreWindowTest, BlockPassRules) {
   }
 }
 
+// A call that became a jump pushes no return address, so a POP in the
+// routine it reaches would drop its caller's: in a program that holds a
+// POP only the runtime's calls become jumps.
+TEST_F(OptimizerCoreWindowTest, CallBeforeReturnInAProgramThatPops) {
+  struct Row {
+    const char* name;
+    int64_t target;
+    bool pops;
+    std::vector<std::string> before, after;
+  };
+  const std::vector<Row> rows = {
+      {"the program's routine", bas_Target65VU24, true, {"JSRSUB1", "RTS"}, {"JSRSUB1", "RTS"}},
+      {"the program's routine, 68QZ64", bas_Target68QZ64, true, {"JSRSUB1", "RTS"}, {"JSRSUB1", "RTS"}},
+      {"a numbered line", bas_Target65VU24, true, {"JSRLINE.20", "RTS"}, {"JSRLINE.20", "RTS"}},
+      {"the runtime's routine", bas_Target65VU24, true, {"JSRPRINT.STRING", "RTS"}, {"JMPPRINT.STRING"}},
+      {"the runtime's routine, 68QZ64", bas_Target68QZ64, true, {"JSRPRINT.STRING", "RTS"}, {"JMPPRINT.STRING"}},
+      {"without a POP", bas_Target65VU24, false, {"JSRSUB1", "RTS"}, {"JMPSUB1"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    useTarget(row.target);
+    bas_ProgramPops = row.pops;
+    bas_RuntimeNames = {"PRINT.STRING"};
+    fillWindow(row.before);
+    bas_OptimizerOptimizeBlock();
+    EXPECT_EQ(window(), expectedWindow(row.before.size(), row.after));
+  }
+  bas_ProgramPops = false;
+  bas_RuntimeNames.clear();
+}
+
 TEST_F(OptimizerCoreWindowTest, WhatFollowsAJumpAndStays) {
   for (int64_t target : {bas_Target65VU24, bas_Target68QZ64}) {
     for (const char* kept : {"LBLX", "EQUA,1", "INSFILE", "TYPE", "BASREM", "", "ORG$8000", "DCB1,2", "DCW300",

@@ -23,6 +23,7 @@ struct ResultRow {
   const char* Name;
   std::vector<std::string> Source;
   std::vector<std::string> Expected;
+  std::vector<std::string> Source68 = {};  // the 68QZ64's program where it differs (machine code)
 };
 
 std::vector<std::string> program(std::initializer_list<std::vector<std::string>> parts) {
@@ -130,6 +131,23 @@ const std::vector<ResultRow>& resultRows() {
                  "END"},
                 {"BEGIN", "PRINT RUECK(3)"}}),
        {"0"}},
+      // A body that sets the accumulator another way keeps its code: the
+      // function returns what the accumulator holds at its END, here the
+      // return address that POP takes off the stack, or what the machine
+      // code that CALL runs loads: 24576 (LDA #0, LDY #$60, RTS on the
+      // 65VU24; on the 68QZ64 an RTS, behind the runtime's CALL, which
+      // jumps through R0).
+      {"PopSetsTheResult",
+       program({{"INTEGER GN", "FUNCTION WOHER(GN):INTEGER", "BEGIN", "RESULT 0", "GOSUB HIER", "HIER:", "POP", "END"},
+                {"BEGIN", "IF WOHER(1)<>0 THEN PRINT \"ADRESSE\"", "PRINT \"ENDE\""}}),
+       {"ADRESSE", "ENDE"}},
+      {"CallSetsTheResult",
+       program({{"FUNCTION F(N:INTEGER):INTEGER", "BEGIN", "RESULT N", "CALL 24576", "END"},
+                {"BEGIN", "POKE 24576,169", "POKE 24577,0", "POKE 24578,160", "POKE 24579,96", "POKE 24580,96",
+                 "PRINT F(3)"}}),
+       {"24576"},
+       program({{"FUNCTION F(N:INTEGER):INTEGER", "BEGIN", "RESULT N", "CALL 24576", "END"},
+                {"BEGIN", "POKE 24576,1", "POKE 24577,7", "PRINT F(3)"}})},
   };
   return table;
 }
@@ -140,8 +158,45 @@ TEST_P(FunctionResult, ReturnsTheLastResultRun) {
   const auto& [index, optimize, target] = GetParam();
   const ResultRow& row = resultRows()[index];
   stepBound_ = 20'000'000;
-  expectRunShows(optimize, row.Source, target, row.Expected);
+  expectRunShows(optimize, target == 3 && !row.Source68.empty() ? row.Source68 : row.Source, target, row.Expected);
 }
+
+// A recursive function whose every return comes straight from a RESULT
+// keeps its result in the accumulator: no place, no larger frame. FIB(15)
+// costs what it cost before functions had a place for their result
+// (within 1 %), and still gives 610.
+struct TailCost {
+  const char* Optimize;
+  int64_t Target;
+  int64_t Instructions;
+};
+
+const std::vector<std::string> kFib = program(
+    {{"FUNCTION FIB(N:INTEGER):INTEGER", "BEGIN", "IF N<2", "RESULT N", "ELSE", "RESULT FIB(N-1)+FIB(N-2)", "ENDIF",
+      "END"},
+     {"BEGIN", "PRINT FIB(15)"}});
+
+class RecursiveTailResult : public BasicRunTest, public ::testing::WithParamInterface<TailCost> {};
+
+TEST_P(RecursiveTailResult, CostsWhatItDidWithoutAPlace) {
+  const TailCost& cost = GetParam();
+  stepBound_ = 20'000'000;
+  const BasicRun r = compileAndRunRow(cost.Optimize, kFib, cost.Target);
+  ASSERT_TRUE(r.Compiled) << r.Listing;
+  ASSERT_TRUE(r.Assembled) << r.AssemblyReport;
+  ASSERT_TRUE(r.Ran) << rows(r.Screen);
+  EXPECT_EQ(rows(r.Lines), "610\n");
+  EXPECT_NEAR(static_cast<double>(r.Instructions), static_cast<double>(cost.Instructions), cost.Instructions / 100.0)
+      << r.Assembly;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fib15, RecursiveTailResult,
+                         ::testing::Values(TailCost{"@OPTIMIZEOFF", 2, 1'492'948}, TailCost{"@OPTIMIZEON", 2, 794'420},
+                                           TailCost{"@OPTIMIZEOFF", 3, 141'076}, TailCost{"@OPTIMIZEON", 3, 72'028}),
+                         [](const auto& info) {
+                           return std::string(std::string(info.param.Optimize) == "@OPTIMIZEOFF" ? "Off" : "On") +
+                                  (info.param.Target == 3 ? "_QZ64" : "_VU24");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Rows, FunctionResult, basicRowRuns(resultRows().size()), [](const auto& info) {
   return basicRowRunName(resultRows()[std::get<0>(info.param)].Name, info.param);

@@ -1,7 +1,8 @@
 // GOSUB and RETURN, compiled, assembled and run on both targets with the
 // optimizer off and on: a GOSUB deeper than the processor stack holds ends
 // the run with "*** Stack Overflow" as a too deep call does, a few hundred
-// levels run whether the stack check is on or off, and a GOSUB to a label
+// levels run whether the stack check is on or off, a POP drops the address
+// of the GOSUB that came last, and a GOSUB to a label
 // where RETURN ends a routine with a frame or REGISTER variables is refused
 // at compile time, the forms beside it still running.
 #include <gtest/gtest.h>
@@ -70,6 +71,22 @@ const std::vector<GosubProgram>& gosubPrograms() {
         "END", "FUNCTION F(REGISTER N:INTEGER):INTEGER", "BEGIN", "IF N>5", "RESULT N+1", "RETURN", "ENDIF",
         "RESULT N", "END", "BEGIN", "TU 1", "TU 5", "PRINT F(3);\" \";F(9)", "END"},
        {"2", "3 10"},
+       ""},
+      // POP drops the return address of the GOSUB that came last: a GOSUB
+      // just before a RETURN still pushes its own, so the RETURN after
+      // the POP comes back to the main program.
+      {"PopDropsOneLevel",
+       {"PROGRAM P1", "INTEGER N", "BEGIN", "N=0", "GOSUB SUB1", "PRINT \"ZURUECK \";N", "END", "SUB1:", "N=N+1",
+        "GOSUB SUB2", "RETURN", "SUB2:", "N=N+10", "POP", "RETURN"},
+       {"ZURUECK 11"},
+       ""},
+      // Leaving two levels on an error: POP, then a GOTO to the first
+      // level's way out.
+      {"PopThenGotoLeavesTwoLevels",
+       {"PROGRAM PT", "INTEGER N", "BEGIN", "N=0", "GOSUB EBENE1", "PRINT \"HAUPT \";N", "END", "EBENE1:", "N=N+1",
+        "GOSUB EBENE2", "RETURN", "EBENE2:", "N=N+10", "IF N>5", "POP", "GOTO WEITER", "ENDIF", "RETURN", "WEITER:",
+        "PRINT \"WEITER \";N", "RETURN"},
+       {"WEITER 11", "HAUPT 11"},
        ""},
       // A label inside a procedure with a local, after the GOSUB.
       {"IntoProcedureWithLocal",

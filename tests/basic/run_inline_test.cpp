@@ -2,7 +2,8 @@
 // optimizer off and on: the person's own lines do what they say. Each
 // program leans on what one of the optimizer's rules takes to be read by
 // nobody after the compiler's own lines: A after a store of zero, Y after a
-// word load, the value an increment left, R0 after a store or a compare.
+// word load, the value an increment left, R0 after a store or a compare;
+// and each reads a register that the statement just before it left.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +52,35 @@ const std::vector<InlineRow>& table() {
         "INLINE MOVE.W R0,VAR+2", "INLINE ADD.W #1,R0", "INLINE MOVE.W R0,VAR+4", "END",
         "BEGIN", "I=5", "X=F(3)", "PRINT I;\" \";J;\" \";K", "END"},
        {"5 3 4"}},
+      // The statement just before an INLINE line: the register its last
+      // line left is the one the person's line reads, so no rule drops,
+      // moves or changes that load or store.
+      {"StoresTheZeroJustLoaded", 2,
+       {"PROGRAM P", "BYTE B,C,D", "BEGIN", "C=5", "B=0", "INLINE STA VAR+1", "PRINT B;\" \";C", "END"},
+       {"0 0"}},
+      {"StoresTheIncrementedByte", 2,
+       {"PROGRAM P", "BYTE B,C,D", "BEGIN", "B=3", "B=B+1", "INLINE STA VAR+2", "PRINT B;\" \";D", "END"},
+       {"4 4"}},
+      {"StoresTheComparison", 2,
+       {"PROGRAM P", "BYTE B,C,D", "BEGIN", "B=3", "IF B=3", "INLINE STA VAR+2", "ENDIF", "PRINT D", "END"},
+       {"1"}},
+      {"StoresTheConstantJustStored", 3,
+       {"PROGRAM P", "INTEGER I,J,K", "BEGIN", "I=7", "INLINE MOVE.W R0,VAR+2", "PRINT I;\" \";J", "END"},
+       {"7 7"}},
+      {"StoresTheCopiedValue", 3,
+       {"PROGRAM P", "INTEGER I,J,K", "BEGIN", "I=3", "J=I", "INLINE MOVE.W R0,VAR+4",
+        "PRINT I;\" \";J;\" \";K", "END"},
+       {"3 3 3"}},
+      {"StoresTheIncrementedWord", 3,
+       {"PROGRAM P", "INTEGER I,J,K", "BEGIN", "I=3", "I=I+1", "INLINE MOVE.W R0,VAR+4", "PRINT I;\" \";K", "END"},
+       {"4 4"}},
+      {"StoresTheZeroJustStored", 3,
+       {"PROGRAM P", "INTEGER I,J,K", "BEGIN", "J=5", "I=0", "INLINE MOVE.W R0,VAR+2", "PRINT I;\" \";J", "END"},
+       {"0 0"}},
+      {"StoresTheCopyBetweenInlineLines", 3,
+       {"PROGRAM P", "INTEGER I,J,K", "BEGIN", "I=3", "INLINE MOVE.W #0,R0", "J=I", "INLINE MOVE.W R0,VAR+4",
+        "PRINT I;\" \";J;\" \";K", "END"},
+       {"3 3 3"}},
   };
   return rows;
 }

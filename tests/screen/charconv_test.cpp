@@ -74,6 +74,7 @@ TEST(ConvertUniCode, Latin1CharactersTheFontCannotDrawBecomeTheMark) {
   EXPECT_EQ(out, codes({'H', 127, 'k', 'a', 'n', 127, ' ', 127, 127, 127, 127, ' ', 'A', 'e', 'b', 'l', 'e', 's',
                         'k', 'i', 'v', 'e', 'r', ' ', 'a', 'e', ' ', '0', 'r', 's', 't', 'e', 'd', ' ', 229, ' ', 191}));
   EXPECT_TRUE(missing);
+  ASSERT_FALSE(cap.lines().empty());
   EXPECT_EQ(cap.lines().front(), "t_ConvertUniCode: Missing Unicode å = 229");
 }
 

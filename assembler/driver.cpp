@@ -26,6 +26,7 @@
 #include "cpu65/state.h"
 #include "screen/printer.h"
 #include "tools/diag.h"
+#include "tools/filetext.h"
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
 #include "tools/numbers.h"
@@ -147,7 +148,7 @@ Text filename(const Text& operand) {
 // ASM/INS name: the file's lines are read next, behind line index.
 void include(const Text& operand, std::size_t index) {
   const Text name = filename(operand);
-  const std::string file = texttostring(name);
+  const std::string file = textfilestring(name);
   const int32_t parent = asm_SourceLineFile(index);
   const int32_t depth = asm_SourceFiles[static_cast<std::size_t>(parent)].Depth + 1;
   // The folder of the file that holds the line comes first: the working
@@ -225,7 +226,9 @@ void include(const Text& operand, std::size_t index) {
     asm_ErrorMessage = refused + " (" + std::strerror(err) + ")";
     return;
   }
-  Text contents = stringtotext(read, false);
+  // Each character the code the screen shows it at, as a document's file
+  // is read; one without a code is 127.
+  Text contents = filestringtext(read, false);
   asm_SourceByteCount = addwrap(asm_SourceByteCount, contents.size());
   const int32_t id = static_cast<int32_t>(asm_SourceFiles.size());
   asm_SourceFiles.push_back(
@@ -297,7 +300,7 @@ bool statement(const asm_Statement& s, std::size_t index, Text& listing) {
   if (is(name, "OBJ")) {
     if (s.Operand.empty()) asm_ErrorMessage = "*** Error: OBJ filename empty";
     else {
-      asm_ObjectName = texttostring(filename(s.Operand));
+      asm_ObjectName = textfilestring(filename(s.Operand));
       asm_ObjectNamedByStatement = true;
     }
     return true;

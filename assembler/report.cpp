@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "tools/filetext.h"
 #include "tools/text.h"
 
 #include "assembler/listing.h"
@@ -179,7 +180,8 @@ Text asm_ReportStatistics(const std::string& sourcePath, int64_t durationMs) {
   asm_ListingLines.push_back(asm_TitleLine(Text(" Pelzar Statistik ")));
   asm_ListingLines.push_back();
   auto add = [&](const std::string& line) {
-    Text t = stringtotext(line, false);
+    // A name's characters as the report's printout reads them back.
+    Text t = filestringtext(line, true);
     asm_ListingLines.push_back(t);
     statistics.Elements += t.Elements;
     statistics.Elements += CR;
@@ -236,7 +238,7 @@ Text asm_ReportText(std::string_view source, const Text& objectText) {
 
 std::string asm_ReportString(std::string_view source, const Text& objectText) {
   return composeReport(
-      source, objectText, [](std::string& out, std::string_view bytes) { appendtexttostring(out, bytes); },
+      source, objectText, [](std::string& out, std::string_view bytes) { appendtextfilestring(out, bytes); },
       [](std::string_view bytes) { return texthighbytes(bytes); },
       [](std::string& out, std::size_t from, std::string& scratch) {
         // Most elements are plain ASCII, the same in the printer's form.
@@ -244,7 +246,7 @@ std::string asm_ReportString(std::string_view source, const Text& objectText) {
         if (isplainascii(element)) return;
         scratch.assign(element);
         out.resize(from);
-        appendtexttostring(out, scratch);
+        appendtextfilestring(out, scratch);
       });
 }
 

@@ -38,7 +38,7 @@ Text asm_ReportStatistics(const std::string& sourcePath, int64_t durationMs);
 // Source section (when asked for), the listing elements, the object data
 // (when asked for and the run had no errors).
 Text asm_ReportText(std::string_view source, const Text& objectText);
-// texttostring(asm_ReportText(...)), the printer's form, put together in
+// textfilestring(asm_ReportText(...)), the printer's form, put together in
 // that form without the report's bytes first, the listing's elements
 // expanded straight into it.
 std::string asm_ReportString(std::string_view source, const Text& objectText);

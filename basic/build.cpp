@@ -3,6 +3,7 @@
 
 #include "basic/driver.h"
 #include "basic/state.h"
+#include "tools/filetext.h"
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
 
@@ -12,7 +13,8 @@ bool bas_GeneratedSource(const std::string& asmPath, Text& source) {
   const HeldRegularFile file(asmPath, kSourceFileLimit);
   std::string text;
   const bool read = file.Status == HeldRegularFile::kRegular && getstringfromheldfile(file, text) == 0;
-  source = stringtotext(text, false);
+  // Read as it was written: each character the code the screen shows it at.
+  source = filestringtext(text, false);
   return read;
 }
 

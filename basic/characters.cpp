@@ -4,8 +4,8 @@
 #include "basic/errors.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
-#include "screen/charconv.h"
-#include "screen/events.h"
+#include "tools/codetable.h"
+#include "tools/filetext.h"
 #include "tools/numbers.h"
 #include "tools/text.h"
 
@@ -40,10 +40,11 @@ std::size_t bas_TakeEscape(std::string_view line, std::size_t i, bool inString, 
   char32_t c = 0;
   const std::size_t n = textescapeat(line, i, c);
   if (n == 0) return 0;
-  // A key's code that the screen shows as a Latin-1 character of its own
-  // (“ 163, drawn £) is no code for the character typed.
-  int64_t code = inString ? t_KeyTableCode(c) : -1;
-  if (t_CodeShowsLatin1(code)) code = -1;
+  // Only a code at which the screen shows this very character stands for
+  // it (≠ 173, € 164, the long dash 154), never a key's code drawn as
+  // another one (‚ 168 ™, Ω 128 a star): what a program prints is what
+  // its source shows.
+  const int64_t code = inString ? programcharactercode(c) : -1;
   if (code >= 0) out.push_back(static_cast<char>(code));
   else out.append(line.substr(i, n));
   return n;
@@ -61,8 +62,8 @@ bool bas_RefuseUncodedCharacter() {
     // The message holds the escape, which the report shows as the character.
     std::string named;
     utf8append(named, c);
-    Text message = stringtotext(named, true);
-    message.Elements += " (U+" + (c > 0xFFFF ? hex(c) : hex4(c)) + "): no key gives a running program this character";
+    Text message = filestringtext(named, true);
+    message.Elements += " (U+" + (c > 0xFFFF ? hex(c) : hex4(c)) + "): the screen has no code for this character";
     bas_ScanPos = static_cast<int64_t>(i) + 1;
     bas_ErrorSaying(bas_ErrNoCharacterCode, message.Elements);
     return true;

@@ -4,12 +4,12 @@
 //
 // Contract
 // - bas_TakeEscape, at an escape of a source line: inside a string literal
-//   it appends the code that the key table gives running programs for the
-//   character (€ 164, – 154, … 191, ‘ 180, ...), so a literal prints as
-//   the typed key does; a character no key gives a program, one whose code
-//   the screen shows as a Latin-1 character of its own (“ 163, drawn £),
-//   and every escape outside a string, is appended whole. Never its hex
-//   digits alone.
+//   it appends the code at which the screen shows that very character
+//   (programcharactercode: € 164, – 154, … 191, ≠ 173, ...), so a literal
+//   prints as the document shows it; a character without such a code (‚
+//   whose key gives 168, drawn ™; Ω; å, which the font cannot draw), and
+//   every escape outside a string, is appended whole. Never its hex digits
+//   alone.
 // - bas_RefuseUncodedCharacter, on the statement in bas_ScanText: an escape
 //   left in it is error 177 naming the character, unless the statement is a
 //   comment. An unquoted DATA STRING item gets its codes first, as a

@@ -22,6 +22,7 @@
 #include "basic/vocabulary.h"
 #include "screen/printer.h"
 #include "tools/diag.h"
+#include "tools/filetext.h"
 #include "tools/hostfiles.h"
 #include "tools/hostmemory.h"
 #include "tools/hostpaths.h"
@@ -397,7 +398,7 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
       // Plain text is written as it stands, without a copy of it.
       const int64_t written = isplainasciitext(result.Assembly)
                                   ? setstringtofile(target, result.Assembly.Elements)
-                                  : setstringtofile(target, texttostring(result.Assembly));
+                                  : setstringtofile(target, textfilestring(result.Assembly));
       if (written != 0) {
         // An older file of that name must not pass for this compilation's.
         bas_AssemblySaveFailed = true;

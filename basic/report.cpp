@@ -21,8 +21,8 @@ void add(Text& r, const Text& t) { r.Elements.append(t.Elements); }
 void cr(Text& r, int n = 1) { r.Elements.append(static_cast<std::size_t>(n), kCR); }
 
 // Source text as the document prints: read as its printout reads it
-// (textfilestring: 164 the euro sign, every other code its Latin-1
-// character, an escape its character) and put back as bytes with escapes,
+// (textfilestring: each code the character the screen shows at it, an
+// escape its character) and put back as bytes with escapes,
 // so that the report's own conversion gives the printout's characters. The
 // generated lines keep their bytes.
 void addSource(Text& r, std::string_view s) {

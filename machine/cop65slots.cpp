@@ -40,7 +40,7 @@ void cpu65_InstallSlotCommands() {
     cpu65_SetDPByte(0x39, n > 0 ? 0xF9 : 0xFD);
   };
   s[0x31] = [] {
-    cpu65_A = static_cast<uint8_t>(keyOr([] { return slot_TakePrinterText(0); }) | 0x80);
+    cpu65_A = static_cast<uint8_t>(keyOr([] { return slot_TakePrinterText(0, false); }) | 0x80);
     cpu65_FlagZ = false;
     cpu65_FlagN = true;
   };

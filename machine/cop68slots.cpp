@@ -25,7 +25,7 @@ void cpu68_COP_21(int64_t core) { slot_PutPrinter(argument(core), 0xFF); }
 void cpu68_COP_22(int64_t core) { slot_PutPasteboard(argument(core), 0xFF); }
 void cpu68_COP_23(int64_t core) { slot_PutStandardOutput(argument(core), 0xFF); }
 void cpu68_COP_31(int64_t core) {
-  input(core, [] { return slot_TakePrinterText(0xFF); });
+  input(core, [] { return slot_TakePrinterText(0xFF, true); });
 }
 void cpu68_COP_32(int64_t core) { input(core, slot_GetPasteboardByte); }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "tools/codetable.h"
 #include "tools/diag.h"
 #include "tools/text.h"
 
@@ -57,20 +58,15 @@ struct Replacement {
   unsigned code;     // otherwise this screen code
 };
 
-// Sorted by code point.
-constexpr std::array<Replacement, 38> kReplacements{{
+// Characters above U+00FF that the font does not draw, shown by a
+// look-alike; the ones it draws have their code in the one table
+// (charactercode). Sorted by code point.
+constexpr std::array<Replacement, 15> kReplacements{{
     {0x0152, "Oe", 0}, {0x0153, "oe", 0}, {0x02DA, nullptr, 176}, {0x03BC, nullptr, 181},
-    {0x03C0, nullptr, 240}, {0x2013, "-", 0}, {0x2014, nullptr, 154}, {0x2018, nullptr, 96},
+    {0x2013, "-", 0}, {0x2014, nullptr, 154}, {0x2018, nullptr, 96},
     {0x2019, nullptr, 180}, {0x201A, nullptr, 180}, {0x201C, nullptr, 34},
-    {0x201D, nullptr, 34}, {0x201E, nullptr, 34}, {0x2020, nullptr, 189},
-    {0x2022, nullptr, 184}, {0x2026, nullptr, 191}, {0x2039, "<", 0}, {0x203A, ">", 0},
-    {0x2070, nullptr, 216}, {0x2074, nullptr, 170}, {0x2075, nullptr, 215},
-    {0x2076, nullptr, 186}, {0x2077, nullptr, 229}, {0x2078, nullptr, 230},
-    {0x2079, nullptr, 188}, {0x20AC, nullptr, 164}, {0x2122, nullptr, 168},
-    {0x2206, nullptr, 254}, {0x2208, nullptr, 161}, {0x220F, nullptr, 208},
-    {0x2211, nullptr, 221}, {0x221A, nullptr, 253}, {0x221E, nullptr, 255},
-    {0x222B, nullptr, 222}, {0x2260, nullptr, 173}, {0x2264, nullptr, 197},
-    {0x2265, nullptr, 198}, {0xFFFFFFFF, nullptr, 0}}};
+    {0x201D, nullptr, 34}, {0x201E, nullptr, 34}, {0x2039, "<", 0}, {0x203A, ">", 0},
+    {0xFFFFFFFF, nullptr, 0}}};
 
 const Replacement* findReplacement(char32_t u) {
   auto it = std::lower_bound(kReplacements.begin(), kReplacements.end() - 1, u,
@@ -81,9 +77,7 @@ const Replacement* findReplacement(char32_t u) {
 }  // namespace
 
 bool t_CodeShowsLatin1(int64_t code) {
-  if (code < 160 || code > 255) return false;
-  return std::none_of(kReplacements.begin(), kReplacements.end() - 1,
-                      [&](const Replacement& r) { return r.text == nullptr && static_cast<int64_t>(r.code) == code; });
+  return code == 160 || (code > 160 && code <= 255 && fontcharacter(code) == static_cast<char32_t>(code));
 }
 
 std::pair<std::string, bool> t_ConvertUniCode(const std::string& text, bool report) {
@@ -98,12 +92,14 @@ std::pair<std::string, bool> t_ConvertUniCode(const std::string& text, bool repo
       out += "ae";
     } else if (u == 0xD8) {
       out += "0";
-    } else if (u <= 255) {
-      utf8append(out, u);
+    } else if (const int64_t code = charactercode(u); code >= 0) {
+      utf8append(out, static_cast<char32_t>(code));
     } else if (const Replacement* r = findReplacement(u)) {
       if (r->text) out += r->text;
       else utf8append(out, r->code);
     } else {
+      // A character without a code, a Latin-1 one the font cannot draw (å,
+      // ½) as well: the mark of a missing character.
       utf8append(out, 0x7F);
       if (report) {
         std::string ch;
@@ -131,12 +127,11 @@ std::string t_ConvertScreenText(const std::string& text) {
       case 138: case 139: case 156: case 157: out += '|'; break;
       case 140: case 141: case 154: case 155: out += '-'; break;
       case 160: utf8append(out, 0x02FD); break;
-      // The font's 164 is the euro sign, as the word processor and the
-      // printer have it; the currency sign ¤ has no code of its own.
-      case 164: utf8append(out, 0x20AC); break;
       default:
         if (c >= 142 && c <= 153) out += '+';
-        else utf8append(out, c);
+        // From 161 on each code the character the font shows (164 €, 229
+        // ⁷), as a text's file, printout and copy hold it.
+        else utf8append(out, c <= 255 ? codecharacter(c) : c);
     }
   }
   return out;

@@ -2,10 +2,12 @@
 // character set (codes 0-127 ASCII, 128-255 the font's own glyphs).
 //
 // t_ConvertUniCode: platform text (host file names) -> characters U+0000 to
-// U+00FF, one per screen code; characters without a code become U+007F and
-// are reported. t_ConvertScreenText: screen text read back from a window ->
-// readable text for the pasteboard (line and block glyphs as ASCII, 164 as
-// the euro sign the font draws there).
+// U+00FF, one per screen code (the one table, tools/codetable.h); characters
+// without a code (a Latin-1 one the font cannot draw among them, but Æ æ Ø
+// as "Ae" "ae" "0") become U+007F and are reported. t_ConvertScreenText:
+// screen text read back from a window -> readable text for the pasteboard
+// (line and block glyphs as ASCII, codes from 161 on the characters the
+// font draws there, as a text's file holds them).
 // Both are pure apart from the diagnostic lines and safe on any thread.
 //
 //   auto [name, missing] = t_ConvertUniCode("Ørsted");   // "0rsted", false
@@ -25,7 +27,7 @@ namespace tav {
 std::pair<std::string, bool> t_ConvertUniCode(const std::string& text, bool report = true);
 
 // Screen text (characters U+0000-U+00FF, UTF-8) with the font's graphic
-// glyphs replaced by look-alikes and 164 by the euro sign.
+// glyphs replaced by look-alikes and codes from 161 on by codecharacter.
 std::string t_ConvertScreenText(const std::string& text);
 
 // Screen code 160-255 shows the Latin-1 character of its number (163 £),

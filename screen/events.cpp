@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "screen/charconv.h"
 #include "screen/menuitems.h"
+#include "tools/codetable.h"
 #include "tools/qztools.h"
 
 namespace tav {
@@ -334,14 +335,15 @@ int64_t t_PollProgramKey() {
 }
 
 int64_t t_KeyTypedCode(const t_Event& event) {
+  const auto ofCode = [&] {
+    return event.Value >= 0 && event.Value <= 255 ? static_cast<int64_t>(codecharacter(event.Value)) : event.Value;
+  };
   const std::u32string typed = t_Utf8Scalars(event.Description);
-  if (typed.size() != 1 || event.FunctionKeyPressed) return event.Value;
+  if (event.FunctionKeyPressed) return event.Value;
+  if (typed.size() != 1) return ofCode();
   const char32_t c = typed[0];
-  constexpr char32_t kFirstLatin1Printable = 0xA0, kLastLatin1 = 0xFF;
-  if (c >= kFirstLatin1Printable && c <= kLastLatin1) return static_cast<int64_t>(c);
-  constexpr char32_t kEuro = 0x20AC, kFirstPrivate = 0xE000, kLastPrivate = 0xF8FF;
-  if (c < kFirstLatin1Printable || c == kEuro || (c >= kFirstPrivate && c <= kLastPrivate))
-    return event.Value;
+  constexpr char32_t kFirstLatin1Printable = 0xA0, kFirstPrivate = 0xE000, kLastPrivate = 0xF8FF;
+  if (c < kFirstLatin1Printable || (c >= kFirstPrivate && c <= kLastPrivate)) return ofCode();
   return static_cast<int64_t>(c);
 }
 

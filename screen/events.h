@@ -223,12 +223,14 @@ bool t_TakeProgramKeyEvent(t_Event* taken = nullptr);
 bool t_ProgramKeyPending();
 // t_PollKey for programs: the oldest readable key's Value, or -1.
 int64_t t_PollProgramKey();
-// The character a key types into a text: its Value, but a key whose one
-// character is a printable one of U+00A0-U+00FF, or lies above U+00FF,
-// gives that character (the key map's å ¿ – … π give codes of their own,
-// which running programs read but which stand for other characters in a
-// text); the euro sign keeps its code 164, a function key its Value, and
-// the platform's private-use characters of the function keys are no text.
+// The character a key types into a text, as its Unicode value: the one
+// character the key produced when it is a printable one from U+00A0 up
+// (the key map's å ¿ – … π give codes of their own, which running programs
+// read but which stand for other characters in a text), else the
+// character its Value stands for (codecharacter: AltGr+keypad 7's 229 is
+// ⁷, a control code itself); a function key its Value, and the platform's
+// private-use characters of the function keys are no text. A text takes
+// it as its code (charactercode) or, without one (å, ∂), as its escape.
 int64_t t_KeyTypedCode(const t_Event& event);
 // Oldest menu choice's menu and item titles; two empty strings when none.
 std::pair<std::string, std::string> t_GetMenuEvent();

@@ -10,6 +10,7 @@
 #include "screen/events.h"
 #include "screen/output.h"
 #include "screen/window.h"
+#include "tools/codetable.h"
 #include "tools/strings.h"
 
 namespace tav {
@@ -18,9 +19,9 @@ namespace {
 
 constexpr char32_t kEsc = 27;
 constexpr char32_t kGs = 29;
-// The euro sign and the code the font draws it at, which a field holds for it.
-constexpr char32_t kEuro = 0x20AC;
-constexpr char32_t kEuroCode = 0xA4;
+// The currency sign, which a field holds as its escape: 164 is the euro
+// sign, and a name's ¤ stays ¤.
+constexpr char32_t kCurrencySign = 0xA4;
 constexpr int64_t kFieldDisplayMode = 4;  // control codes shown as letters in colour 1
 
 // The field's state, copied out of the record under the video lock.
@@ -247,7 +248,7 @@ void paste(uint8_t window) {
         insertpiece(window, utf8of(line.substr(i, length)), static_cast<int64_t>(length));
       i += length - 1;
     } else if (c >= 32 && c != 127) {
-      t_InputInsert(window, c);
+      t_InputInsert(window, codecharacter(c));
     }
   }
 }
@@ -269,7 +270,7 @@ void decimalentry(uint8_t window) {
     v = v * 10 + (k - '0');
   }
   int64_t low = readfield(window).InputMode == 1 ? 1 : 32;
-  if (v >= low && v <= 255) t_InputInsert(window, v);
+  if (v >= low && v <= 255) t_InputInsert(window, codecharacter(v));
 }
 
 void wordright(const std::string& s, int64_t n, int64_t& p) {
@@ -481,13 +482,14 @@ void t_InputInsert(uint8_t window, int64_t code) {
   if (n + f.InputHpos >= f.TextLastColumn || n >= f.InputMaxCharacters) return;
   int64_t c = acceptedcode(f, code);
   if (c < 0) return;
-  if (c > 255) {
-    // A character's Unicode value: in as the document holds it.
+  const int64_t own = charactercode(static_cast<char32_t>(c));
+  if (own < 0) {
+    // A character without a code: in as the document holds it.
     const std::string piece = t_InputEscapeText(charstr(c));
     insertpiece(window, piece, charcount(piece));
     return;
   }
-  insertpiece(window, charstr(c), 1);
+  insertpiece(window, charstr(own), 1);
 }
 
 std::string t_InputLeft(const std::string& text, int64_t maxCharacters) {
@@ -531,14 +533,12 @@ std::string t_InputEscapeText(const std::string& text) {
       uint32_t v = static_cast<uint32_t>(c) - 0x10000;
       appendescape(out, 0xD800 + (v >> 10));
       appendescape(out, 0xDC00 + (v & 0x3FF));
-    } else if (c == kEuro) {
-      out += kEuroCode;
-    } else if (c > 255 || c == kEuroCode) {
-      appendescape(out, static_cast<uint32_t>(c));
     } else if (c == 10) {
       out += 13;
+    } else if (const int64_t code = c == kCurrencySign ? -1 : charactercode(c); code >= 0) {
+      out += static_cast<char32_t>(code);
     } else {
-      out += c;
+      appendescape(out, static_cast<uint32_t>(c));
     }
   }
   return utf8of(out);
@@ -546,8 +546,10 @@ std::string t_InputEscapeText(const std::string& text) {
 
 std::string t_InputUnescapeText(const std::string& text) {
   std::u32string t = t_Utf8Scalars(text);
-  // Code 164 is the euro sign; the escape of U+00A4 below stays U+00A4.
-  std::replace(t.begin(), t.end(), kEuroCode, kEuro);
+  // Each code the character the font shows (164 €, 229 ⁷); the escapes
+  // below (of U+00A4, of å) stay what they stand for.
+  for (char32_t& c : t)
+    if (c <= 255) c = codecharacter(c);
   std::size_t i = t.find(kEsc);
   while (i != std::u32string::npos) {
     uint32_t v = 0;

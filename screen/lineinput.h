@@ -8,9 +8,9 @@
 // decimal code entry, 2 an integer with a leading sign, 3 a decimal number
 // with comma and exponent ("1,5e-3"), 4 a range of two numbers ("3-7").
 // The field holds a text as the word processor's document holds it: each
-// character up to U+00FF its own code, the euro sign code 164 (as the font
-// draws it), every other character an ESC hhhh GS escape (two for one above
-// U+FFFF). A character typed, pasted or handed in goes in that way, and an
+// character with a code its code (charactercode: the font's character, 164
+// the euro sign, 229 ⁷), every other character (å, ¤, ∂) an ESC hhhh GS
+// escape (two for one above U+FFFF). A character typed, pasted or handed in goes in that way, and an
 // escape is edited as one character: the cursor steps over it, Backspace and
 // Delete take it whole. t_InputUnescapeText gives the field's characters
 // back (file names, the clipboard); Ctrl-L copies the field so, Ctrl-V pastes
@@ -37,9 +37,9 @@ std::string t_InputForm(uint8_t window, const std::string& prompt, const std::st
 // One editing step for one key code.
 void t_InputEdit(uint8_t window, int64_t code);
 
-// Puts one character in at the edit cursor when mode, length and width allow
-// (a code above 255 is a character's Unicode value and goes in as its
-// escape; only the text modes 0 and 1 take one).
+// Puts one character (its Unicode value, as t_KeyTypedCode gives it) in at
+// the edit cursor when mode, length and width allow: its code, or its
+// escape when it has none (only the text modes 0 and 1 take one).
 void t_InputInsert(uint8_t window, int64_t code);
 
 // The first maxCharacters characters of a field text, less an escape that
@@ -70,12 +70,12 @@ std::string t_InputGetString(uint8_t window);
 void t_InputSetString(uint8_t window, const std::string& text);
 int64_t t_InputGetMaxCharacters(uint8_t window);
 
-// Field text -> text: ESC hhhh GS escapes become their characters, code 164
-// the euro sign.
+// Field text -> text: each code the character it stands for
+// (codecharacter), ESC hhhh GS escapes their characters.
 std::string t_InputUnescapeText(const std::string& text);
-// Text -> field text: the euro sign becomes code 164, every other character
-// above U+00FF, and U+00A4 itself (a name's ¤ stays ¤), an escape; LF
-// becomes CR.
+// Text -> field text: each character its code (charactercode), every
+// character without one, and U+00A4 itself (a name's ¤ stays ¤), an
+// escape; LF becomes CR.
 std::string t_InputEscapeText(const std::string& text);
 
 // Appends one key event per character, as if typed (macros).

@@ -10,15 +10,18 @@
 #include <array>
 #include <climits>
 
+#include "tools/codetable.h"
 #include "tools/strings.h"
 
 namespace tav {
 
 namespace {
 
+// A Latin-1 letter only where the code is that letter (the one code table):
+// 240 is π, not ð, and has no capital.
 constexpr bool issmall(uint8_t b) {
-  return (b >= 97 && b <= 122) || (b >= 224 && b <= 228) || (b >= 231 && b <= 246) ||
-         (b >= 249 && b <= 252);
+  return ((b >= 97 && b <= 122) || (b >= 224 && b <= 228) || (b >= 231 && b <= 246) || (b >= 249 && b <= 252)) &&
+         codecharacter(b) == b;
 }
 constexpr bool iscapital(uint8_t b) { return b >= 33 && issmall(static_cast<uint8_t>(b + 32)); }
 // issmall of every byte, and 223 (ß) marked too: the bytes uppertext changes.
@@ -31,6 +34,7 @@ constexpr bool isletter(uint8_t b) { return issmall(b) || iscapital(b); }
 
 static_assert(iscapital('A') && iscapital(196) && !iscapital(197) && !iscapital(215));
 static_assert(!isletter(223) && !isletter(229) && !isletter(247) && !isletter(255));
+static_assert(!isletter(240) && !isletter(208));
 
 // The escape of `length` bytes at byte i, standing for letter c, rewritten
 // as its title case (ł as Ł, ǆ as ǅ). A letter whose title case is itself,

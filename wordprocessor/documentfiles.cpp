@@ -34,10 +34,6 @@ namespace {
 
 constexpr const char* kUnknownEncoding = "Error: Unknown Encoding";
 
-// Code 164 goes to plain files as the euro sign (textfilestring), which the
-// font draws there.
-constexpr const char* kEuroSign = "\u20ac";
-
 // The bytes that open and close an escape, and the escape of ESC itself.
 constexpr char kEsc = '\x1B';
 constexpr char kGs = '\x1D';
@@ -237,31 +233,20 @@ std::string savefiledialog(const std::string& title, const std::string& name) {
 std::string TavoliaFileString(const Text& text) { return textfilestring(text); }
 
 Text TavoliaFileText(const std::string& s) {
-  // The euro sign is the one character above U+00FF with a code of its
-  // own; every other one stays an escape.
-  std::string mapped;
-  mapped.reserve(s.size());
-  std::size_t run = 0;
-  for (std::size_t i = s.find(kEuroSign); i != std::string::npos; i = s.find(kEuroSign, run)) {
-    mapped.append(s, run, i - run);
-    mapped += "\xC2\xA4";
-    run = i + std::string_view(kEuroSign).size();
-  }
-  mapped.append(s, run);
   // An ESC that the file holds as a character would, with the five bytes
   // after it, read as an escape when the document is saved, and come back
   // as another character (or none). Such an ESC is kept as the escape of
   // ESC itself, which saves as the ESC it was.
   std::string bytes;
   std::vector<std::size_t> escs;  // where the file's own ESCs stand in `bytes`
-  run = 0;
-  for (std::size_t i = mapped.find(kEsc); i != std::string::npos; i = mapped.find(kEsc, run)) {
-    bytes += stringtotext(std::string_view(mapped).substr(run, i - run), true).Elements;
+  std::size_t run = 0;
+  for (std::size_t i = s.find(kEsc); i != std::string::npos; i = s.find(kEsc, run)) {
+    bytes += filestringtext(std::string_view(s).substr(run, i - run), true).Elements;
     escs.push_back(bytes.size());
     bytes += kEsc;
     run = i + 1;
   }
-  bytes += stringtotext(std::string_view(mapped).substr(run), true).Elements;
+  bytes += filestringtext(std::string_view(s).substr(run), true).Elements;
   if (escs.empty()) return Text(std::move(bytes));
   std::string kept;
   kept.reserve(bytes.size() + 5 * escs.size());

@@ -44,15 +44,15 @@ std::vector<uint8_t> TavoliaTavoBytes(const Text& document);
 bool TavoliaTavoText(const std::vector<uint8_t>& bytes, Text& document);
 bool TavoliaTavoText(const std::vector<uint8_t>& bytes, Text& document, bool& toolarge);
 
-// A document's text in the form of its plain files: as texttostring (each
-// code 0-255 the character U+0000-U+00FF, each escape the character it
-// stands for), but code 164 is the euro sign, as the screen's font draws it.
+// A document's text in the form of its plain files (textfilestring): each
+// code the character the screen's font shows at it (codecharacter), each
+// escape the character it stands for.
 std::string TavoliaFileString(const Text& text);
-// A plain file's text as the document's bytes: as stringtotext with escapes
-// (characters up to U+00FF their own code, every other one an escape), but
-// the euro sign is code 164 as U+00A4 is, and an ESC of the file that would
-// open an escape is kept as the escape of ESC. Every text without U+00A4
-// comes back from TavoliaFileString with the same bytes.
+// A plain file's text as the document's bytes (filestringtext): each
+// character its code, a character without one (å ½ ×, ∂ Ω) an escape, and
+// an ESC of the file that would open an escape kept as the escape of ESC.
+// Every text without U+00A4 (read as 164, the euro sign) comes back from
+// TavoliaFileString with the same bytes.
 Text TavoliaFileText(const std::string& s);
 
 // Where the document-file dialogs start: TavoliaFolder when it is a folder,

@@ -4,6 +4,8 @@
 #include "screen/charconv.h"
 #include "screen/dialogs.h"
 #include "screen/events.h"
+#include "tools/codetable.h"
+#include "tools/filetext.h"
 #include "tools/strings.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/helprows.h"
@@ -38,10 +40,11 @@ void cycleHeader() {
 
 // The character a typed key stands for in the document (t_KeyTypedCode):
 // the key map's codes of å ¿ – … π are a running program's, not the text's.
-// `key` itself for a key that is not the current key event.
-int64_t typedCode(int64_t key) {
+// The character of the code `key` for a key that is not the current key
+// event.
+int64_t typedCharacter(int64_t key) {
   const t_Event event = t_KeyEventCurrentCopy();
-  if (event.Value != key || event.FunctionKeyPressed) return key;
+  if (event.Value != key || event.FunctionKeyPressed) return key <= 255 ? codecharacter(key) : key;
   return t_KeyTypedCode(event);
 }
 
@@ -130,11 +133,12 @@ int64_t TavoliaEditKey(int64_t key) {
       break;
   }
   if ((key >= 32 && key <= 126) || key >= 128) {
-    // A character above U+00FF other than the euro sign goes in as its
+    // A character goes in as its code, one without a code (å, ∂) as its
     // escape, as a plain file brings it.
-    const int64_t typed = typedCode(key);
-    if (typed <= 0xFF) TavoliaTypeChar(typed);
-    else TavoliaTypeCharacter(Text(stringtotext(charstr(typed), true).Elements));
+    const int64_t typed = typedCharacter(key);
+    const int64_t code = typed <= 0x10FFFF ? charactercode(static_cast<char32_t>(typed)) : -1;
+    if (code >= 0) TavoliaTypeChar(code);
+    else TavoliaTypeCharacter(filestringtext(charstr(typed), true));
     return key;
   }
   return key;

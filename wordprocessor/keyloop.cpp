@@ -64,7 +64,7 @@ void TavoliaKeyLoop() {
     const int64_t entry = TavoliaMacroEntry(key);
     if (entry != 0 && t_KeyEventCurrentCopy().CommandPressed) {
       if (static_cast<size_t>(entry) < TavoliaMacros.size())
-        t_KeyEventPostString(texttostring(TavoliaMacros[static_cast<size_t>(entry)]));
+        t_KeyEventPostString(TavoliaFileString(TavoliaMacros[static_cast<size_t>(entry)]));
       key = 0;
     }
     if (t_EventFilePending) {

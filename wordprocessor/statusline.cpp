@@ -9,6 +9,7 @@
 #include "screen/dialogs.h"
 #include "screen/events.h"
 #include "screen/output.h"
+#include "tools/codetable.h"
 #include "tools/strings.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/ruler.h"
@@ -20,13 +21,18 @@ namespace {
 
 int64_t wideOr(int64_t wide, int64_t narrow) { return t_WideMode ? wide : narrow; }
 
-// UTF-8 as screen codes: U+0000-U+00FF as themselves, anything else '?'.
+// The mark of a character without a code (the font's fine hatch).
+constexpr char kNoCodeMark = '\x7F';
+
+// UTF-8 as screen codes: each character its code (charactercode).
 std::string screenCodes(const std::string& utf8) {
   std::string codes;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    char32_t c = utf8decode(utf8, i);
-    codes.push_back(static_cast<char>(c <= 0xFF ? c : '?'));
+    // The code the font shows the character at; one without a code (å,
+    // ∂) as the mark of a missing character, as the catalogs show it.
+    const int64_t code = charactercode(utf8decode(utf8, i));
+    codes.push_back(static_cast<char>(code >= 0 ? code : kNoCodeMark));
   }
   return codes;
 }

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/codetable.h"
 #include "tools/text.h"
 
 namespace {
@@ -41,29 +42,11 @@ using Glyph = std::array<uint8_t, kW * kH>;
 
 // ---- characters of the codes that come from the TrueType font ----
 
-// Codes 161-255 whose character is not the Latin-1 one.
-struct Replacement {
-  int code;
-  char32_t character;
-};
-constexpr Replacement kReplacements[] = {
-    {161, 0x2208}, {164, 0x20AC}, {168, 0x2122}, {170, 0x2074}, {173, 0x2260}, {176, 0x02DA},
-    {180, 0x2019}, {181, 0x03BC}, {184, 0x2022}, {186, 0x2076}, {188, 0x2079}, {189, 0x2020},
-    {191, 0x2026}, {197, 0x2264}, {198, 0x2265}, {208, 0x220F}, {215, 0x2075}, {216, 0x2070},
-    {221, 0x2211}, {222, 0x222B}, {229, 0x2077}, {230, 0x2078}, {240, 0x03C0}, {253, 0x221A},
-    {254, 0x2206}, {255, 0x221E},
-};
-
 // The character a code stands for when it comes from the TrueType font; 0
-// for codes drawn here.
+// for codes drawn here. Codes 161-255 follow the system's code table.
 char32_t fontcharacter(int code) {
   if (code >= 33 && code <= 126) return static_cast<char32_t>(code);
-  if (code >= 161 && code <= 255) {
-    for (const Replacement& r : kReplacements)
-      if (r.code == code) return r.character;
-    return static_cast<char32_t>(code);
-  }
-  return 0;
+  return tav::fontcharacter(code);
 }
 
 // ---- drawn glyphs ----

@@ -21,7 +21,7 @@ std::string esc(const char* hex4) { return "\x1B" + std::string(hex4) + "\x1D"; 
 const std::string kDash = "\u2013";       // –, AltGr+- (the key gives programs 154)
 const std::string kLowQuote = "\u201E";   // „, AltGr+V (no code for programs)
 const std::string kHighQuote = "\u201C";  // “ (the key's 163 shows £: no code for programs)
-const std::string kSingle = "\u2018";     // ‘ (180)
+const std::string kSingle = "\u2018";     // ‘ (the key's 180 shows ’: no code for programs)
 const std::string kEuro = "\u20AC";       // € (164)
 
 struct Row {
@@ -65,8 +65,18 @@ const std::vector<Row>& table() {
        {"PROGRAM P", "PROCEDURE ZEIGE(S:STRING(256))", "BEGIN", "PRINT S", "END", "BEGIN", "ZEIGE \"AB\"", "END"}, {},
        164, "STRING(256): a STRING holds at most 255 characters"},
       {"DashInALiteral", {"PROGRAM P", "BEGIN", "PRINT \"K\u00F6ln" + kDash + "Bonn\"", "END"}, {"K\u00F6ln\u009ABonn"}},
-      {"QuotesWithCodes", {"PROGRAM P", "BEGIN", "PRINT \"" + kSingle + "Hallo" + kSingle + "\"", "END"},
-       {"\u00B4Hallo\u00B4"}},
+      {"SingleQuoteShowsAnotherCharacter", {"PROGRAM P", "BEGIN", "PRINT \"" + kSingle + "Hallo" + kSingle + "\"", "END"},
+       {}, 177, esc("2018") + " (U+2018)"},
+      // ‚ (AltGr+Shift+V) gives programs 168, which the screen shows as ™.
+      {"LowSingleQuoteShowsAnotherCharacter", {"PROGRAM P", "BEGIN", "PRINT \"\u201AZitat\u2018\"", "END"}, {},
+       177, esc("201A") + " (U+201A)"},
+      {"OmegaShowsAStar", {"PROGRAM P", "BEGIN", "PRINT \"\u03A9\"", "END"}, {}, 177, esc("03A9") + " (U+03A9)"},
+      // A Latin-1 character the font cannot draw: the document's escape.
+      {"RingAHasNoCode", {"PROGRAM P", "BEGIN", "PRINT \"H\u00E5kan\"", "END"}, {}, 177, esc("00E5") + " (U+00E5)"},
+      // The font's characters print as the document shows them: €, the
+      // long dash, …, •, ≠ at their codes 164 154 191 184 173, ⁷ at 229.
+      {"FontCharactersPrintAsShown", {"PROGRAM P", "BEGIN", "PRINT \"5 \u20AC \u2013 \u2026 \u2022 \u2260 \u2077\"", "END"},
+       {"5 \u00A4 \u009A \u00BF \u00B8 \u00AD \u00E5"}},
       {"HighQuoteShowsAnotherCharacter", {"PROGRAM P", "BEGIN", "PRINT \"" + kHighQuote + "Hallo\"", "END"}, {},
        177, esc("201C") + " (U+201C)"},
       {"EuroInALiteral", {"PROGRAM P", "BEGIN", "PRINT \"5 " + kEuro + "\"", "END"}, {"5 \u00A4"}},

@@ -376,6 +376,48 @@ TEST_F(Cop68, OutputSlotsTakeEightBitCodes) {
   EXPECT_EQ(out.text(), "H\xC3\xA9\n^A\n" + std::string(31, '-') + " (Seitenumbruch) " + std::string(31, '-') + "\n");
 }
 
+// The 8-bit codes stand for the characters the screen shows at them, both
+// ways: 164 €, 154 the long dash –, 229 ⁷; a pasted character without a
+// code reads as 127.
+TEST_F(Cop68, SlotsTurnCodesIntoTheScreensCharactersAndBack) {
+  for (int64_t v : {53, 32, 164, 32, 154, 32, 229, 32, 0xE4}) {
+    setReg(0, v);
+    cop(0x21);
+  }
+  EXPECT_EQ(p_PrinterBufferCopy().Elements, "5 € – ⁷ ä");
+  CaptureOutput out;
+  for (int64_t v : {53, 32, 164, 32, 191}) {
+    setReg(0, v);
+    copUncaptured(0x23);
+  }
+  EXPECT_EQ(out.text(), "5 € …");
+
+  hb_->runOnMainSync([] { platform_backend()->clipboardSetText(""); });
+  for (int64_t v : {164, 154, 240}) {
+    setReg(0, v);
+    cop(0x22);
+  }
+  std::string pasteboard;
+  hb_->runOnMainSync([&pasteboard] { pasteboard = platform_backend()->clipboardText(); });
+  EXPECT_EQ(pasteboard, "€–π");
+  hb_->runOnMainSync([] { platform_backend()->clipboardSetText("5 € – … å∂"); });
+  std::vector<int64_t> read;
+  for (int i = 0; i < 10; ++i) {
+    cop(0x32);
+    read.push_back(reg(0));
+  }
+  EXPECT_EQ(read, (std::vector<int64_t>{53, 32, 164, 32, 154, 32, 191, 32, 127, 127}));
+
+  // What was printed reads back as its codes.
+  p_InitPrinter();
+  p_PrinterAppend(std::string_view("€–"));
+  ASSERT_TRUE(waitFor([] { return p_GetPrinter() == "€–"; }));
+  cop(0x31);
+  EXPECT_EQ(reg(0), 164);
+  cop(0x31);
+  EXPECT_EQ(reg(0), 154);
+}
+
 TEST_F(Cop68, InputSlotsKeysFirstThenTheirSource) {
   // The pasteboard: characters appended by PutSlot#2, taken by GetSlot#2.
   hb_->runOnMainSync([] { platform_backend()->clipboardSetText(""); });

@@ -233,8 +233,10 @@ TEST(KeyTranslation, DeadKeysPutTheirAccentOnTheNextText) {
 
 // The German layout's quotation marks and accented letters above U+00FF,
 // from the key event to the document's bytes: each goes in as its escape
-// (the key map's – and … too), the euro sign as code 164. A dead key's
-// accent goes onto the next key's text first, as the view does.
+// (the key map's – too), the euro sign and … as the codes the font draws
+// them at (164, 191), and so does a Latin-1 character the font cannot draw
+// (å ¿ ½ ×). A dead key's accent goes onto the next key's text first, as the
+// view does.
 TEST(KeyTranslation, GermanQuotesAndAccentedLettersReachTheDocumentAsEscapes) {
   struct Row {
     const char* name;
@@ -252,16 +254,20 @@ TEST(KeyTranslation, GermanQuotesAndAccentedLettersReachTheDocumentAsEscapes) {
       {"AltGrShiftN", 0, 57, 0x2019, "\u2019", kAltGr | kShift, 0x81, "\x1B" "2019\x1D"},
       {"AltGrL", 0, 46, 0x0141, "\u0142", kAltGr, 0x80, "\x1B" "0142\x1D"},
       {"AltGrMinus", 0, 61, Qt::Key_Minus, "\u2013", kAltGr, 0x80, "\x1B" "2013\x1D"},
-      {"AltGrPeriod", 0, 60, Qt::Key_Period, "\u2026", kAltGr, 0x80, "\x1B" "2026\x1D"},
+      {"AltGrPeriod", 0, 60, Qt::Key_Period, "\u2026", kAltGr, 0x80, "\xBF"},
       {"AltGrE", 0, 26, Qt::Key_E, "\u20AC", kAltGr, 0x80, "\xA4"},
       {"AcuteN", Qt::Key_Dead_Acute, 57, Qt::Key_N, "n", 0, 0, "\x1B" "0144\x1D"},
       {"AcuteC", Qt::Key_Dead_Acute, 54, Qt::Key_C, "c", 0, 0, "\x1B" "0107\x1D"},
       {"CircumflexC", Qt::Key_Dead_Circumflex, 54, Qt::Key_C, "c", 0, 0, "\x1B" "0109\x1D"},
       {"AcuteE", Qt::Key_Dead_Acute, 26, Qt::Key_E, "e", 0, 0, "\xE9"},
-      // Up to U+00FF the character itself, not the key map's code for a program.
-      {"RingA", Qt::Key_Dead_Abovering, 38, Qt::Key_A, "a", 0, 0, "\xE5"},
-      {"RingShiftA", Qt::Key_Dead_Abovering, 38, Qt::Key_A, "A", kShift, 0x01, "\xC5"},
-      {"AltGrShiftSharpS", 0, 20, Qt::Key_questiondown, "\u00BF", kAltGr | kShift, 0x81, "\xBF"},
+      // Up to U+00FF the character itself, not the key map's code for a
+      // program: an escape where the font draws another character.
+      {"RingA", Qt::Key_Dead_Abovering, 38, Qt::Key_A, "a", 0, 0, "\x1B" "00E5\x1D"},
+      {"RingShiftA", Qt::Key_Dead_Abovering, 38, Qt::Key_A, "A", kShift, 0x01, "\x1B" "00C5\x1D"},
+      {"AltGrShiftSharpS", 0, 20, Qt::Key_questiondown, "\u00BF", kAltGr | kShift, 0x81, "\x1B" "00BF\x1D"},
+      {"AltGr5", 0, 14, Qt::Key_onehalf, "\u00BD", kAltGr, 0x80, "\x1B" "00BD\x1D"},
+      {"AltGrShiftComma", 0, 59, Qt::Key_multiply, "\u00D7", kAltGr | kShift, 0x81, "\x1B" "00D7\x1D"},
+      {"AltGrShiftP", 0, 33, Qt::Key_THORN, "\u00DE", kAltGr | kShift, 0x81, "\x1B" "00DE\x1D"},
   };
   CaptureOutput quiet;  // no window to draw the document in
   for (const Row& r : rows) {

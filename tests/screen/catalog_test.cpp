@@ -218,9 +218,11 @@ TEST(Catalog, LinesAtEveryWidth) {
       {&umlaut, 40, " Ärger.txt       TEXT 023 B  05.03.21"},
       {&umlaut, 60, " Ärger.txt                        TEXT 1023 B  05.03.2021"},
       {&umlaut, 80, " Ärger.txt                                          TEXT  1023 B   05.03.2021"},
-      // the decomposed name shows as the composed one
-      {&decomposed, 40, " Ångström.txt    TEXT   1 KB 05.03.21"},
-      {&decomposed, 80, " Ångström.txt                                       TEXT     1 KB  05.03.2021"},
+      // the decomposed name shows as the composed one, whose Å the font
+      // cannot draw (its 197 is ≤): the mark of a missing character, one
+      // column, so the columns stay in line
+      {&decomposed, 40, " \x7Fngström.txt    TEXT   1 KB 05.03.21"},
+      {&decomposed, 80, " \x7Fngström.txt                                       TEXT     1 KB  05.03.2021"},
       {&mega, 60, " mega.dat                         ????    1 MB 05.03.2021"},
       {&sub, 40, " sub             " + kFolderType + "        05.03.21"},
       {&sub, 60, " sub                              " + kFolderType + "         05.03.2021"},

@@ -65,6 +65,19 @@ TEST(ConvertUniCode, ACharacterWithoutCodeBecomesDeleteAndIsReported) {
   EXPECT_EQ(cap.lines(), std::vector<std::string>{"t_ConvertUniCode: Missing Unicode \xE2\x88\x82 = 8706"});
 }
 
+// A name's Latin-1 character that the font cannot draw shows as the mark
+// of a missing character (Æ æ Ø as their letters), one column each, so a
+// catalog's columns stay in line.
+TEST(ConvertUniCode, Latin1CharactersTheFontCannotDrawBecomeTheMark) {
+  CaptureOutput cap;
+  auto [out, missing] = t_ConvertUniCode("Håkan¿ ½×ðÅ Æbleskiver æ Ørsted ⁷ …");
+  EXPECT_EQ(out, codes({'H', 127, 'k', 'a', 'n', 127, ' ', 127, 127, 127, 127, ' ', 'A', 'e', 'b', 'l', 'e', 's',
+                        'k', 'i', 'v', 'e', 'r', ' ', 'a', 'e', ' ', '0', 'r', 's', 't', 'e', 'd', ' ', 229, ' ', 191}));
+  EXPECT_TRUE(missing);
+  ASSERT_FALSE(cap.lines().empty());
+  EXPECT_EQ(cap.lines().front(), "t_ConvertUniCode: Missing Unicode å = 229");
+}
+
 TEST(ConvertScreenText, GraphicGlyphsBecomeLookAlikes) {
   struct Row {
     unsigned code;
@@ -75,12 +88,20 @@ TEST(ConvertScreenText, GraphicGlyphsBecomeLookAlikes) {
       {134, "+"}, {137, "+"}, {138, "|"}, {139, "|"}, {140, "-"}, {141, "-"}, {142, "+"},
       {153, "+"}, {154, "-"}, {155, "-"}, {156, "|"}, {157, "|"}, {158, "+"}, {159, "="},
       {160, "\xCB\xBD"}, {164, "\xE2\x82\xAC"},
+      // The font's characters beyond Latin-1, as the document's file holds them.
+      {161, "∈"}, {168, "™"}, {170, "⁴"}, {173, "≠"}, {184, "•"}, {186, "⁶"}, {188, "⁹"},
+      {189, "†"}, {191, "…"}, {197, "≤"}, {198, "≥"}, {208, "∏"}, {215, "⁵"}, {216, "⁰"},
+      {221, "∑"}, {222, "∫"}, {229, "⁷"}, {230, "⁸"}, {240, "π"}, {253, "√"}, {254, "∆"},
+      {255, "∞"},
   };
   for (const auto& r : rows) EXPECT_EQ(t_ConvertScreenText(codes({r.code})), r.out) << r.code;
   std::string keep;
   for (unsigned c = 0; c <= 126; ++c) utf8append(keep, c);
-  for (unsigned c = 161; c <= 255; ++c)
-    if (c != 164) utf8append(keep, c);
+  for (unsigned c = 161; c <= 255; ++c) {
+    bool listed = false;
+    for (const auto& r : rows) listed = listed || r.code == c;
+    if (!listed) utf8append(keep, c);
+  }
   EXPECT_EQ(t_ConvertScreenText(keep), keep);
   EXPECT_EQ(t_ConvertScreenText(codes({140, 140, 140})), "---");
 }

@@ -218,7 +218,8 @@ TEST(Keyboard, ProgramsNeverSeeAKeyWithoutACode) {
   t_ResetEvents();
 }
 
-// The character a key types into a text.
+// The character a key types into a text, as its Unicode value: a code
+// stands for the character the screen shows at it.
 TEST(Keyboard, TheCharacterAKeyTypes) {
   struct Row {
     const char* name;
@@ -230,7 +231,9 @@ TEST(Keyboard, TheCharacterAKeyTypes) {
       {"the key map's en dash", keyOf(154, "\u2013"), 0x2013},
       {"the key map's ellipsis", keyOf(191, "\u2026"), 0x2026},
       {"the key map's pi", keyOf(240, "\u03C0"), 0x3C0},
-      {"the euro sign keeps its code", keyOf(164, "\u20AC"), 164},
+      {"the euro sign", keyOf(164, "\u20AC"), 0x20AC},
+      {"a keypad superscript without a character", keyOf(229, ""), 0x2077},
+      {"a code the font draws as a dagger", keyOf(189, "7"), 0x2020},
       {"a low quote without a code", keyOf(0x201E, "\u201E"), 0x201E},
       {"an emoji", keyOf(0x1F600, "\U0001F600"), 0x1F600},
       {"a Latin-1 letter", keyOf(176, "\u00E5"), 0xE5},
@@ -260,10 +263,11 @@ TEST(Keyboard, ALatin1CharacterTypesItselfWhileProgramsGetTheMapsCode) {
       {"masculine ordinal", 38, "\u00BA", kOpt, 183, 0xBA},
       {"ring then A", 0, "\u00C5", kShift, 0xC5, 0xC5},
       {"no-break space", 49, "\u00A0", kOpt, 0xA0, 0xA0},
-      {"AltGr with keypad 7", 89, "7", kOpt, 229, 229},
+      {"AltGr with keypad 7", 89, "7", kOpt, 229, 0x2077},
+      {"AltGr with keypad 0", 82, "0", kOpt, 216, 0x2070},
       {"keypad Enter", 76, "\x03", 0, 13, 13},
       {"Shift-Tab", 48, "\x19", kShift, 20, 20},
-      {"euro sign", 14, "\u20AC", kOpt, 164, 164},
+      {"euro sign", 14, "\u20AC", kOpt, 164, 0x20AC},
       {"en dash", 44, "\u2013", kOpt, 154, 0x2013},
       {"F1", 122, "\uF704", 0, 129, 129},
   };

@@ -239,8 +239,9 @@ TEST_F(LineInputTest, ControlCodesInTheFieldShowAsLettersAndTheModeEndsAtZero) {
 
 // ---- characters above U+00FF ----------------------------------------------------------
 
-// Typed – „ € and an emoji go in as the document holds them, the key map's
-// code of – (154) and its ellipsis (191) never; number fields take none.
+// Typed – … „ € and an emoji go in as the document holds them: … and € as
+// the codes the font draws them at (191, 164), the others as escapes, the
+// key map's code of – (154) never; number fields take none.
 TEST_F(LineInputTest, TypedCharactersGoInAsTheDocumentHoldsThem) {
   type("a");
   key("\u2013", 44, kModOption);      // the key map gives 154
@@ -250,7 +251,7 @@ TEST_F(LineInputTest, TypedCharactersGoInAsTheDocumentHoldsThem) {
   key("\U0001F600", 0);
   ret();
   const std::string result = program([] { return t_InputForm(0, "", "", false, 0, 40); });
-  const std::string ellipsis = "\x1b" "2026" "\x1d", quote = "\x1b" "201E" "\x1d";
+  const std::string ellipsis = "\u00BF", quote = "\x1b" "201E" "\x1d";
   EXPECT_EQ(result, "a" + kDash + ellipsis + quote + kEuroCode + kPair);
   EXPECT_EQ(t_InputUnescapeText(result), "a\u2013\u2026\u201E\u20AC\U0001F600");
   t_Cr(0);
@@ -262,8 +263,10 @@ TEST_F(LineInputTest, TypedCharactersGoInAsTheDocumentHoldsThem) {
 }
 
 // A key's own character from U+00A0 to U+00FF goes in as itself, not as
-// the code the key map gives a running program (å 176, ¿ 166, ª 131, º 183);
-// AltGr with keypad 7 keeps the map's 229, the euro sign its 164.
+// the code the key map gives a running program (å 176, ¿ 166, ª 131, º 183):
+// as its escape where the font draws another character at its number (å ¿
+// ª º Å), as its code where it draws it (é); AltGr with keypad 7 keeps the
+// map's 229, the ⁷ drawn there, the euro sign its 164.
 TEST_F(LineInputTest, TypedLatin1CharactersGoInAsThemselves) {
   key("\u00E5", 0);                     // ring then a
   key("\u00BF", 27, kModOption | kModShift);
@@ -272,9 +275,13 @@ TEST_F(LineInputTest, TypedLatin1CharactersGoInAsThemselves) {
   key("\u00C5", 0, kModShift);          // ring then A
   key("7", 89, kModOption);
   key("\u20AC", 14, kModOption);
+  key("\u00E9", 19);
   ret();
-  EXPECT_EQ(program([] { return t_InputForm(0, "", "", false, 0, 40); }),
-            "\u00E5\u00BF\u00AA\u00BA\u00C5\u00E5" + kEuroCode);
+  const std::string result = program([] { return t_InputForm(0, "", "", false, 0, 40); });
+  EXPECT_EQ(result, "\x1b" "00E5\x1d\x1b" "00BF\x1d\x1b" "00AA\x1d\x1b" "00BA\x1d\x1b" "00C5\x1d\u00E5" + kEuroCode +
+                        "\u00E9");
+  EXPECT_EQ(t_InputUnescapeText(result), "å¿ªºÅ⁷€é");
+  EXPECT_EQ(t_InputEscapeText("åx⁷…€¤"), "\x1b" "00E5\x1d" "x\u00E5\u00BF" + kEuroCode + "\x1b" "00A4\x1d");
 }
 
 // CR LF is one character of the field: the cursor, Backspace, Delete and

@@ -138,7 +138,7 @@ TEST_F(AblageTest, WindowsTextIsReadAsWindows1252) {
 }
 
 // Windows writes € „ “ – … ’ as bytes $80-$9F: they open as those
-// characters (the euro sign as code 164, the others as escapes) and are
+// characters (the euro sign as code 164, … as 191, the others as escapes) and are
 // saved as UTF-8; a byte Windows-1252 leaves unassigned stays U+0080 + byte.
 TEST_F(AblageTest, WindowsQuotesDashesAndEuroComeBackAsUtf8) {
   start();
@@ -147,7 +147,7 @@ TEST_F(AblageTest, WindowsQuotesDashesAndEuroComeBackAsUtf8) {
   handOver(dir_ + "a.txt");
   ASSERT_TRUE(ablage(with("k", {key("b"), ret()})));
   ASSERT_EQ(TavoliaFileName, "brief.txt");
-  EXPECT_EQ(documentLines()[0], "\x1B" "201E\x1D" "Preis\x1B" "201C\x1D \x1B" "2013\x1D 5 \xA4\x1B" "2026\x1D Peter\x1B"
+  EXPECT_EQ(documentLines()[0], "\x1B" "201E\x1D" "Preis\x1B" "201C\x1D \x1B" "2013\x1D 5 \xA4\xBF Peter\x1B"
                                 "2019\x1Ds \x9D");
   ASSERT_TRUE(ablage(with("s")));
   EXPECT_EQ(readFile(dir_ + "brief.txt"), "\u201EPreis\u201C \u2013 5 \u20ac\u2026 Peter\u2019s \u009D\r\n");
@@ -698,17 +698,19 @@ TEST_F(AblageTest, DeleteByLetterTakesTheFileOfThatLetter) {
   EXPECT_EQ(readFile(dir_ + "doc.txt"), "x");
 }
 
-// Every field takes a typed – … € „ as the document holds them and hands
-// on those characters: to the search and the replacement, to a macro's
-// keys, to the file name of the save dialog and of the rename.
+// Every field takes a typed – … € „ å ⁷ as the document holds them and
+// hands on those characters: to the search and the replacement, to a
+// macro's keys, to the file name of the save dialog and of the rename.
 TEST_F(AblageTest, FieldsHandOnTheCharactersTyped) {
   start();
-  // q – … € „ on the German layout's keys (– and … have codes of their own
-  // in the key map, € code 164, „ none).
+  // q – … € „ å ⁷ on the German layout's keys (– … å and AltGr+keypad 7
+  // have codes of their own in the key map, € code 164, „ none); … € ⁷ are
+  // the codes the font draws them at, – „ å escapes.
   const Keys typed = {key("q"), key("\u2013", 44, kModOption), key("\u2026", 47, kModOption),
-                      key("\u20AC", 14, kModOption), key("\u201E", 9, kModOption)};
-  const std::string bytes = "q\x1B" "2013\x1D\x1B" "2026\x1D\xA4\x1B" "201E\x1D";
-  const std::string chars = "q\u2013\u2026\u20AC\u201E";
+                      key("\u20AC", 14, kModOption), key("\u201E", 9, kModOption), key("\u00E5", 0),
+                      key("7", 89, kModOption)};
+  const std::string bytes = "q\x1B" "2013\x1D\xBF\xA4\x1B" "201E\x1D\x1B" "00E5\x1D\xE5";
+  const std::string chars = "q\u2013\u2026\u20AC\u201E\u00E5\u2077";
   writeFile(dir_ + "doc.txt", "");
   writeFile(dir_ + "alt.txt", "umbenannt");
   handOver(dir_ + "doc.txt");

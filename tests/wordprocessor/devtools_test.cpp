@@ -467,16 +467,16 @@ TEST_F(Compile, ACompileErrorStopsAfterTheCompilation) {
 }
 
 // The printer's source and listing show the document as its printout does:
-// 164 the euro sign, every other code its Latin-1 character (163 £, the
-// typed ¿ ´ Å, and 154 the control character the plain file holds), an
-// escape its character (“, listed though refused).
+// each code the character the font draws (164 €, 191 …, 197 ≤, 163 £, 180
+// ´ whose look-alike it draws, and 154 the control character the plain
+// file holds), an escape its character (“, listed though refused).
 TEST_F(Compile, ThePrintersSourceAndListingShowTheDocumentAsItPrints) {
   setLines({"PROGRAM T", "BEGIN", "PRINT \"5 \xA4 \xA3 \xBF \xB4 \xC5 \x9A\"", "PRINT \"\x1B" "201C\x1D\"", "END"});
   TavoliaPrintFromLine = 1;
   TavoliaPrintToLine = TavoliaLineCount;
   TavoliaPrint();
   const std::string printout = p_GetPrinter();
-  const std::vector<std::string> lines = {"PRINT \"5 \u20ac \u00a3 \u00bf \u00b4 \u00c5 \u009a\"", "PRINT \"\u201c\""};
+  const std::vector<std::string> lines = {"PRINT \"5 \u20ac \u00a3 \u2026 \u00b4 \u2264 \u009a\"", "PRINT \"\u201c\""};
   for (const std::string& line : lines) ASSERT_NE(printout.find(line), std::string::npos) << printout;
   p_SetPrinter("");
   TavoliaFileName = "x.bas";

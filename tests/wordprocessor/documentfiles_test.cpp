@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -298,22 +300,35 @@ TEST_F(DocumentFilesTest, CharactersBeyondLatin1AndAboveFfffSurviveOpenAndSave) 
   EXPECT_EQ(readFile(dir_ + "wide.txt"), text);
 }
 
+// The Latin-1 characters at the 22 codes where the font draws another
+// character (written out here, apart from the table the program reads).
+const std::vector<char32_t> kUndrawnLatin1 = {0xA1, 0xA8, 0xAA, 0xAD, 0xB8, 0xBA, 0xBC, 0xBD, 0xBF, 0xC5, 0xC6,
+                                              0xD0, 0xD7, 0xD8, 0xDD, 0xDE, 0xE5, 0xE6, 0xF0, 0xFD, 0xFE, 0xFF};
+
+std::string escapeOf(char32_t c) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(c));
+  return "\x1B" + std::string(hex) + "\x1D";
+}
+
 // A UTF-8 file of characters up to U+FFFF, without escape sequences and
 // without U+00A4, opened and saved comes back byte for byte: each character
-// up to U+00FF is its own code (whatever glyph the font draws there), the
-// euro sign is 164, and every other character an escape.
+// the font draws is its code (the euro sign 164, ⁷ 229, π 240), and every
+// other one (å ½ ×, ’ —) an escape.
 TEST_F(DocumentFilesTest, Utf8FilesComeBackByteForByte) {
   std::string latin1, latin1Bytes;
   for (char32_t c = 0xA0; c <= 0xFF; ++c) {
     if (c == 0xA4) continue;
     utf8append(latin1, c);
-    latin1Bytes.push_back(static_cast<char>(c));
+    const bool undrawn = std::find(kUndrawnLatin1.begin(), kUndrawnLatin1.end(), c) != kUndrawnLatin1.end();
+    latin1Bytes += undrawn ? escapeOf(c) : std::string(1, static_cast<char>(c));
   }
   const std::vector<std::pair<std::string, std::string>> rows = {
       {"3 \u00d7 4, \u00bd Liter, 20 \u00b0C, Sm\u00f8rrebr\u00f8d, \u00c6bleskiver, \u00e5r, \u00b5m",
-       "3 \xD7 4, \xBD Liter, 20 \xB0" "C, Sm\xF8rrebr\xF8" "d, \xC6" "bleskiver, \xE5r, \xB5m"},
+       "3 \x1B" "00D7\x1D 4, \x1B" "00BD\x1D Liter, 20 \xB0" "C, Sm\xF8rrebr\xF8" "d, \x1B" "00C6\x1D"
+       "bleskiver, \x1B" "00E5\x1Dr, \xB5m"},
       {latin1 + "\u2019 \u2014 \u03c0 \u2264 \u20ac",
-       latin1Bytes + "\x1B" "2019\x1D \x1B" "2014\x1D \x1B" "03C0\x1D \x1B" "2264\x1D \xA4"},
+       latin1Bytes + "\x1B" "2019\x1D \x1B" "2014\x1D \xF0 \xC5 \xA4"},
       {"a\u0416 \uFFFD\r\rb\U0001F600", "a\x1B" "0416\x1D \x1B" "FFFD\x1D\r\rb\x1B" "D83D\x1D\x1B" "DE00\x1D"},
   };
   for (const auto& [file, bytes] : rows) {
@@ -325,16 +340,35 @@ TEST_F(DocumentFilesTest, Utf8FilesComeBackByteForByte) {
     ASSERT_TRUE(saveAs("t.txt"));
     EXPECT_EQ(readFile(dir_ + "t.txt"), file);
   }
+  // Every character U+0020-U+FFFF but ¤ and the surrogates, lines ending
+  // with CR.
+  std::string every;
+  int inLine = 0;
+  for (char32_t c = 0x20; c <= 0xFFFF; ++c) {
+    if (c == 0xA4 || (c >= 0xD800 && c <= 0xDFFF)) continue;
+    utf8append(every, c);
+    if (++inLine == 97) {
+      every += '\r';
+      inLine = 0;
+    }
+  }
+  writeFile(dir_ + "every.txt", every);
+  open("every.txt");
+  TavoliaModified = true;
+  ASSERT_TRUE(saveAs("every.txt"));
+  EXPECT_TRUE(readFile(dir_ + "every.txt") == every);
 }
 
-// Code 164 is the euro sign both ways, U+00A4 too on the way in; what
-// earlier versions wrote for the font's other glyphs (’ for 180, — for 154,
-// π for 240) opens as an escape and is written back unchanged.
-TEST_F(DocumentFilesTest, TheEuroIsCode164AndTheFontsOtherCharactersStayCharacters) {
-  EXPECT_EQ(TavoliaFileString(Text("5 \xA4 \xF0 \xD7 \x9A")), "5 \u20ac \u00f0 \u00d7 \u009a");
+// Code 164 is the euro sign both ways, U+00A4 too on the way in; the font's
+// other characters (π 240, ⁵ 215) are their codes, and what earlier
+// versions wrote for those codes (ð for 240, × for 215) opens as an escape
+// and is written back unchanged.
+TEST_F(DocumentFilesTest, TheEuroIsCode164AndTheFontsOtherCharactersAreTheirCodes) {
+  EXPECT_EQ(TavoliaFileString(Text("5 \xA4 \xF0 \xD7 \x9A")), "5 \u20ac \u03c0 \u2075 \u009a");
   writeFile(dir_ + "old.txt", "5 \u00a4, \u20ac \u03c0 \u2019 \u2014 \u00f0 \u00ff \u20ac\u20ac");
   open("old.txt");
-  EXPECT_EQ(lines(), std::vector<std::string>{"5 \xA4, \xA4 \x1B" "03C0\x1D \x1B" "2019\x1D \x1B" "2014\x1D \xF0 \xFF \xA4\xA4"});
+  EXPECT_EQ(lines(), std::vector<std::string>{"5 \xA4, \xA4 \xF0 \x1B" "2019\x1D \x1B" "2014\x1D \x1B" "00F0\x1D \x1B"
+                                              "00FF\x1D \xA4\xA4"});
   TavoliaModified = true;
   ASSERT_TRUE(saveAs("old.txt"));
   EXPECT_EQ(readFile(dir_ + "old.txt"), "5 \u20ac, \u20ac \u03c0 \u2019 \u2014 \u00f0 \u00ff \u20ac\u20ac");

@@ -57,5 +57,15 @@ TEST_F(EditorTest, LongFolderNamesAreCutWithAMark) {
   EXPECT_EQ(row(2), "/" + std::string(118, 'd') + "\xBF");
 }
 
+// A name's characters show at the codes the screen draws them at; one the
+// font cannot draw (å ¿, ∂) as the mark of a missing character, never as
+// the glyph of its number (⁷ for å).
+TEST_F(EditorTest, TheStatusRowShowsANamesCharactersAsTheScreenDrawsThem) {
+  setLines({""}, 120);
+  TavoliaFileName = "H\u00E5kan\u00BF \u2202 \u00E4\u20AC.txt";
+  TavoliaStatusLine();
+  EXPECT_EQ(row(1).substr(7, 19), "H\x7Fkan\x7F \x7F \xE4\xA4.txt    ");
+}
+
 }  // namespace
 }  // namespace tav

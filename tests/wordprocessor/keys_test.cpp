@@ -191,36 +191,46 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A typed key goes into the document as the plain file would bring its
-// character: up to U+00FF its own code, the euro sign 164, another
-// character (the key map's – and …, in either typing mode) its escape; so
-// the saved file holds what was typed.
+// character: a character the screen's font draws its code (the euro sign
+// 164, … 191, π 240, AltGr+keypad 7's ⁷ 229), every other one (½ × å,
+// the key map's –, in either typing mode) its escape; so the screen shows
+// and the saved file holds what was typed.
 TEST_F(EditorTest, TypedCharactersGoInAsTheirFileCharacters) {
   struct Row {
     const char* typed;
     int64_t value;
     bool insertMode;
     std::string bytes;
+    const char* saved;
   };
   const std::vector<Row> rows = {
-      {"\u00d7", 215, true, "a\xD7" "bc"},
-      {"\u00fe", 254, false, "a\xFE" "c"},
-      {"\u20ac", 164, true, "a\xA4" "bc"},
-      {"\u2026", 191, true, "a\x1B" "2026\x1D" "bc"},
-      {"\u2013", 154, false, "a\x1B" "2013\x1D" "c"},  // one character typed over one
+      {"\u00d7", 215, true, "a\x1B" "00D7\x1D" "bc", "\u00d7"},
+      {"\u00bd", 189, true, "a\x1B" "00BD\x1D" "bc", "\u00bd"},
+      {"\u00bc", 188, true, "a\x1B" "00BC\x1D" "bc", "\u00bc"},
+      {"\u00fe", 254, false, "a\x1B" "00FE\x1D" "c", "\u00fe"},
+      {"\u00e4", 228, true, "a\xE4" "bc", "\u00e4"},
+      {"\u20ac", 164, true, "a\xA4" "bc", "\u20ac"},
+      {"\u2026", 191, true, "a\xBF" "bc", "\u2026"},
+      {"\u03c0", 240, true, "a\xF0" "bc", "\u03c0"},
+      {"\u2264", 197, false, "a\xC5" "c", "\u2264"},
+      {"\u2013", 154, false, "a\x1B" "2013\x1D" "c", "\u2013"},  // one character typed over one
+      // AltGr with keypad 7 and 0: the map's codes, the superscripts drawn there.
+      {"7", 229, true, "a\xE5" "bc", "\u2077"},
+      {"", 216, true, "a\xD8" "bc", "\u2070"},
       // The key map's codes of å ¿ ª º are a running program's; the text
       // gets the characters.
-      {"\u00e5", 176, true, "a\xE5" "bc"},
-      {"\u00bf", 166, true, "a\xBF" "bc"},
-      {"\u00aa", 131, false, "a\xAA" "c"},
-      {"\u00ba", 183, true, "a\xBA" "bc"},
-      {"\u00c5", 197, true, "a\xC5" "bc"},
+      {"\u00e5", 176, true, "a\x1B" "00E5\x1D" "bc", "\u00e5"},
+      {"\u00bf", 166, true, "a\x1B" "00BF\x1D" "bc", "\u00bf"},
+      {"\u00aa", 131, false, "a\x1B" "00AA\x1D" "c", "\u00aa"},
+      {"\u00ba", 183, true, "a\x1B" "00BA\x1D" "bc", "\u00ba"},
+      {"\u00c5", 197, true, "a\x1B" "00C5\x1D" "bc", "\u00c5"},
       // Keys without a code of their own carry the character itself.
-      {"\u201E", 0x201E, true, "a\x1B" "201E\x1D" "bc"},
-      {"\u0144", 0x144, true, "a\x1B" "0144\x1D" "bc"},
-      {"\U0001F600", 0x1F600, true, "a\x1B" "D83D\x1D\x1B" "DE00\x1D" "bc"},
+      {"\u201E", 0x201E, true, "a\x1B" "201E\x1D" "bc", "\u201E"},
+      {"\u0144", 0x144, true, "a\x1B" "0144\x1D" "bc", "\u0144"},
+      {"\U0001F600", 0x1F600, true, "a\x1B" "D83D\x1D\x1B" "DE00\x1D" "bc", "\U0001F600"},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.typed);
+    SCOPED_TRACE(r.saved);
     setLines({"abc"}, 120);
     TavoliaCursorLine = 1;
     TavoliaCursorColumn = 2;
@@ -234,7 +244,7 @@ TEST_F(EditorTest, TypedCharactersGoInAsTheirFileCharacters) {
     ASSERT_TRUE(t_TakeKeyEvent(&taken));
     EXPECT_EQ(TavoliaEditKey(taken.Value), r.value);
     EXPECT_EQ(lines(), std::vector<std::string>{r.bytes});
-    EXPECT_NE(TavoliaFileString(TavoliaDocumentText()).find(r.typed), std::string::npos);
+    EXPECT_EQ(TavoliaFileString(TavoliaDocumentText()), std::string("a") + r.saved + (r.insertMode ? "bc" : "c"));
   }
 }
 
@@ -290,15 +300,17 @@ TEST_F(EditorTest, CopyAndPasteALineThroughTheClipboard) {
   EXPECT_EQ(TavoliaEditKey(22), 0);
   EXPECT_EQ(lines(), (std::vector<std::string>{"Zeile eins", "zweiZeile eins", ""}));
   EXPECT_EQ(cursor(), pos(3, 1));
-  // Characters beyond Latin-1 come in as escapes; a copy gives them back.
-  hb_->clipboardSetText("π");
+  // The font's characters come in as their codes, every other character as
+  // its escape; a copy gives them back.
+  hb_->clipboardSetText("π⁷…≤™†½×å¿ðØ∂");
   TavoliaEditKey(22);
-  EXPECT_EQ(lines().back(), "\x1b" "03C0\x1d");
+  EXPECT_EQ(lines().back(), "\xF0\xE5\xBF\xC5\xA8\xBD\x1b" "00BD\x1d\x1b" "00D7\x1d\x1b" "00E5\x1d\x1b" "00BF\x1d\x1b"
+                            "00F0\x1d\x1b" "00D8\x1d\x1b" "2202\x1d");
   TavoliaSelBeginLine = TavoliaSelEndLine = 3;
   TavoliaSelBeginColumn = 1;
-  TavoliaSelEndColumn = 6;
+  TavoliaSelEndColumn = 48;
   TavoliaEditKey(12);
-  EXPECT_EQ(hb_->clipboardText(), "π");
+  EXPECT_EQ(hb_->clipboardText(), "π⁷…≤™†½×å¿ðØ∂");
 }
 
 TEST_F(EditorTest, CopyWithoutSelectionKeepsTheClipboard) {

@@ -17,6 +17,7 @@
 #include "tests/temp_folder.h"
 #include "tools/diag.h"
 #include "tools/hostpaths.h"
+#include "wordprocessor/documentfiles.h"
 #include "wordprocessor/editkeys.h"
 #include "wordprocessor/macros.h"
 #include "wordprocessor/menus.h"
@@ -274,9 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"ClearedInputKeepsTheOld", "abc", "\x7F\x7F\x7F\r", "abc"},
                       EditCase{"EscKeeps", "abc", "xy\x1B", "abc"}, EditCase{"Appended", "ab", "c\r", "abc"},
                       EditCase{"EscapeKept", "a\x1B" "20AC\x1D", "\r", "a\x1B" "20AC\x1D"},
-                      // Typed as the document holds them: € is code 164, – and … escapes.
+                      // Typed as the document holds them: € is code 164, … 191, – an escape.
                       EditCase{"TypedEuroIsItsCode", "", "€\r", "\xA4"},
-                      EditCase{"TypedDashAndEllipsisEscaped", "", "–…\r", "\x1B" "2013\x1D\x1B" "2026\x1D"},
+                      EditCase{"TypedDashEscapedEllipsisItsCode", "", "–…\r", "\x1B" "2013\x1D\xBF"},
                       EditCase{"BackspaceTakesAWholeEscape", "a\x1B" "2013\x1D", "\x7F" "b\r", "ab"},
                       // Longer than the line's 70 characters: unedited, the macro stays whole;
                       // an edited piece is refused (the message takes the blank); emptied, the
@@ -322,8 +323,10 @@ TEST_F(MacroTest, AnEditNextToACrLfPairKeepsEveryOtherCharacter) {
 }
 
 // Ring then a and AltGr+Shift+ß reach the key map as 176 and 166, a running
-// program's codes: the macro's input line stores å and ¿, Macro.txt holds
-// their bytes, and the macro types them back into the document as they are.
+// program's codes: the macro's input line stores å and ¿ (as their escapes,
+// the font drawing ⁷ and … at their numbers), AltGr+keypad 7 the ⁷ of its
+// code 229; Macro.txt holds their bytes, and the macro types them back into
+// the document as they are.
 TEST_F(MacroTest, ALatin1KeyIsStoredAndReplayedAsItsCharacter) {
   const auto press = [](uint16_t keyCode, const std::string& chars, uint64_t mods) {
     PlatformKeyEvent key;
@@ -334,19 +337,22 @@ TEST_F(MacroTest, ALatin1KeyIsStoredAndReplayedAsItsCharacter) {
   };
   press(0, "\u00E5", 0);
   press(27, "\u00BF", kModOption | kModShift);
+  press(89, "7", kModOption);
   press(36, "\r", 0);
   TavoliaMenuState = kTavoliaMacro;
   TavoliaMacroCurrent = 2;
   TavoliaMacroMenu(13);
-  EXPECT_EQ(TavoliaMacros[2], Text("\xE5\xBF"));
+  const std::string stored = "\x1B" "00E5\x1D\x1B" "00BF\x1D\xE5";
+  EXPECT_EQ(TavoliaMacros[2], Text(stored));
   ASSERT_EQ(TavoliaMacroSave(path("m.txt")), 0);
-  EXPECT_EQ(readFile(path("m.txt")), fileWith(2, "E5BF"));
+  EXPECT_EQ(readFile(path("m.txt")), fileWith(2, "1B303045351D1B303042461DE5"));
 
+  // Played as the key loop plays a macro.
   TavoliaMenuState = kTavoliaEditing;
   setLines({""}, 120);
-  t_KeyEventPostString(texttostring(TavoliaMacros[2]));
+  t_KeyEventPostString(TavoliaFileString(TavoliaMacros[2]));
   for (t_Event e; t_TakeKeyEvent(&e);) TavoliaEditKey(e.Value);
-  EXPECT_EQ(lines(), std::vector<std::string>{"\xE5\xBF"});
+  EXPECT_EQ(lines(), std::vector<std::string>{stored});
 }
 
 // The whole program: a Macro.txt from an earlier run is read at start-up.

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <map>
 #include <thread>
 
 #include "editor_fixture.h"
 #include "program_fixture.h"
+#include "screen/charconv.h"
 #include "screen/graphics.h"
 #include "screen/lineinput.h"
 #include "screen/printer.h"
+#include "tests/temp_folder.h"
+#include "wordprocessor/documentfiles.h"
+#include "wordprocessor/editkeys.h"
 #include "wordprocessor/menus.h"
 #include "wordprocessor/printing.h"
 
@@ -540,6 +546,48 @@ TEST_F(PrintProgramTest, SingleSheetsThroughTheMenu) {
   for (int line = 1; line <= 4; ++line)
     EXPECT_EQ(screenRows(9 + line, 9 + line).substr(0, 3), "L" + std::to_string(line) + " ");
   EXPECT_EQ(screenRows(14, 14), "\n");
+}
+
+// Every code 161-255 is one character on every path: the file, the
+// printout, the preview, the word processor's copy and Alt+C of the window
+// give the character the font draws (the 22 codes written out here apart
+// from the program's table), and every other code its Latin-1 character
+// (164 €; 176 180 181 keep ° ´ µ, whose look-alikes the font draws).
+TEST_F(PrintTest, EachCodeIsTheFontsCharacterOnEveryPath) {
+  const std::map<int, const char*> fontCharacters = {
+      {161, "∈"}, {164, "€"}, {168, "™"}, {170, "⁴"}, {173, "≠"}, {184, "•"}, {186, "⁶"}, {188, "⁹"},
+      {189, "†"}, {191, "…"}, {197, "≤"}, {198, "≥"}, {208, "∏"}, {215, "⁵"}, {216, "⁰"}, {221, "∑"},
+      {222, "∫"}, {229, "⁷"}, {230, "⁸"}, {240, "π"}, {253, "√"}, {254, "∆"}, {255, "∞"}};
+  std::string codes, characters;
+  for (int c = 161; c <= 255; ++c) {
+    codes.push_back(static_cast<char>(c));
+    if (fontCharacters.count(c)) characters += fontCharacters.at(c);
+    else utf8append(characters, static_cast<char32_t>(c));
+  }
+  setLines({codes});
+  TavoliaPrintWidth = 100;
+  TavoliaPrintFromLine = TavoliaPrintToLine = 1;
+  TavoliaPrint();
+  EXPECT_EQ(p_GetPrinter(), characters);
+  const std::vector<std::string> printedSheet = printedSheets(p_GetPrinter()).front();
+
+  testing::TempFolder folder{"tavolia-codes"};
+  TavoliaFolder = folder.path().string() + "/";
+  TavoliaFileName = "codes.txt";
+  ASSERT_TRUE(TavoliaSave());
+  std::ifstream saved(TavoliaFolder + "codes.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), characters);
+
+  TavoliaSelBeginLine = TavoliaSelEndLine = 1;
+  TavoliaSelBeginColumn = 1;
+  TavoliaSelEndColumn = 95;
+  TavoliaEditKey(12);
+  EXPECT_EQ(hb_->clipboardText(), characters);
+
+  TavoliaRedraw();
+  EXPECT_NE(t_ConvertScreenText(t_GetScreen(0, "\r")).find(characters), std::string::npos);
+
+  preview([&] { EXPECT_EQ(previewSheet(), printedSheet); });
 }
 
 }  // namespace

@@ -83,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{"NoSelection", {"abc"}, 120, {0, 0, 0, 0}, "alt"},
                       CopyCase{"EndBeforeBeginIsNoSelection", {"abc"}, 120, {1, 3, 1, 2}, "alt"},
                       CopyCase{"EscapesBecomeTheirCharacters", {"a\x1b" "03C0\x1d" "b"}, 120, {1, 1, 1, 8}, "aπb"},
-                      // As in the plain files: 164 is the euro sign the font
-                      // draws, every other code its Latin-1 character.
+                      // As in the plain files: each code the character the
+                      // font draws (164 €, 255 ∞), Latin-1's below 161.
                       CopyCase{"CodesAsThePlainFilesHaveThem", {"\xA4\xE4\xA3\xFF\x80"}, 120, {1, 1, 1, 5},
-                               "€ä£ÿ\u0080"}),
+                               "€ä£∞\u0080"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- delete ---
@@ -163,11 +163,11 @@ TEST_F(EditorTest, PasteReplacesTheSelectionAndKeepsCharactersBeyondLatin1) {
   hb_->clipboardSetText("€ und 😀 π ä");
   select({1, 10, 1, 12});
   TavoliaPaste();
-  // The euro as the font's code 164, the face as a surrogate pair of two
-  // escapes, π as one, ä its own code.
-  EXPECT_EQ(lines(), (Lines{"Preis: 5 \xA4 und \x1b" "D83D\x1d\x1b" "DE00\x1d \x1b" "03C0\x1d \xE4"}));
+  // The euro and π as the font's codes 164 and 240, the face as a
+  // surrogate pair of two escapes, ä its own code.
+  EXPECT_EQ(lines(), (Lines{"Preis: 5 \xA4 und \x1b" "D83D\x1d\x1b" "DE00\x1d \xF0 \xE4"}));
   EXPECT_FALSE(TavoliaHasSelection());
-  select({1, 10, 1, 36});
+  select({1, 10, 1, 31});
   TavoliaCopy();
   EXPECT_EQ(hb_->clipboardText(), "€ und 😀 π ä");
 }

@@ -228,17 +228,19 @@ TEST_F(CatalogServices, EquivalentTwinsAreOneNameToAProgram) {
   EXPECT_EQ(readHost("alt.txt"), "alt");
   EXPECT_FALSE(std::filesystem::exists(hostPath(composed)));
 
-  // Two look-alikes and no exact entry (Å as the Ångström sign and
-  // decomposed): neither is opened, and none is added.
-  writeHost("\u212B.txt", "angstrom");
-  writeHost("A\u030A.txt", "ring");
-  str(0x3400, "\u00C5.txt");
+  // Two look-alikes and no exact entry (KÄ with the Kelvin sign, and with
+  // Ä decomposed): neither is opened, and none is added.
+  writeHost("\u212A\u00C4.txt", "kelvin");
+  writeHost("KA\u0308.txt", "umlaut");
+  str(0x3400, "K\u00C4.txt");
   FSResetFileTable();
   EXPECT_FALSE(FSOpen(1, 1, 0x3400));
   EXPECT_EQ(FSError, 6);
   EXPECT_FALSE(FSCreate(0x3400));
   EXPECT_EQ(FSError, 17);
-  EXPECT_FALSE(std::filesystem::exists(hostPath("\u00C5.txt")));
+  EXPECT_FALSE(std::filesystem::exists(hostPath("K\u00C4.txt")));
+  EXPECT_EQ(readHost("\u212A\u00C4.txt"), "kelvin");
+  EXPECT_EQ(readHost("KA\u0308.txt"), "umlaut");
 
   // A new name with 164 is "¤", as it always was.
   EXPECT_TRUE(FSCreate(str(0x3500, "\u00A4neu.txt"))) << out.text();

@@ -25,7 +25,9 @@ void table(int64_t lines) {
   TavoliaCursorLine = TavoliaCursorColumn = TavoliaTopLine = 1;
 }
 
-void BM_ConvertTabs(benchmark::State& state) {
+// Times act over a fresh table of state.range(0) lines in each iteration.
+template <typename Act>
+void overTable(benchmark::State& state, Act act) {
   if (!wordProcessorWindow()) {
     state.SkipWithError("window 0 could not be initialised");
     return;
@@ -34,26 +36,21 @@ void BM_ConvertTabs(benchmark::State& state) {
     state.PauseTiming();
     table(state.range(0));
     state.ResumeTiming();
-    TavoliaConvertTabs();
+    act();
   }
   state.counters["tabs"] = static_cast<double>(state.range(0));
 }
+
+void BM_ConvertTabs(benchmark::State& state) { overTable(state, [] { TavoliaConvertTabs(); }); }
 BENCHMARK(BM_ConvertTabs)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
 void BM_ReplaceAllTabsByBlanks(benchmark::State& state) {
-  if (!wordProcessorWindow()) {
-    state.SkipWithError("window 0 could not be initialised");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    table(state.range(0));
+  // Opening the window resets the word processor, the search fields too.
+  overTable(state, [] {
     TavoliaSearchText = Text("\t");
     TavoliaReplaceText = Text("    ");
-    state.ResumeTiming();
     TavoliaReplaceAll();
-  }
-  state.counters["tabs"] = static_cast<double>(state.range(0));
+  });
 }
 BENCHMARK(BM_ReplaceAllTabsByBlanks)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 

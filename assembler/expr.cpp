@@ -6,6 +6,7 @@
 #include "assembler/runstate.h"
 #include "assembler/state.h"
 #include "assembler/symbols.h"
+#include "tools/programcodes.h"
 #include "tools/text.h"
 #include "tools/textcase.h"
 
@@ -61,20 +62,24 @@ asm_Value hexvalue(std::string_view t, Selector selector) {
   return {select(static_cast<int64_t>(value), selector), false};
 }
 
-// character = '"' { byte } '"'   at most 16 bytes, packed big-endian
+// character = '"' { byte } '"'   at most 16 codes, packed big-endian
 asm_Value charactervalue(std::string_view t) {
   if (t.size() < 2 || t.back() != '"') {
     asm_ErrorMessage = "*** Error: Quotation mark missing for character-byte-value";
     return {255, true};
   }
   std::string_view inner = t.substr(1, t.size() - 2);
-  if (inner.size() > 16) {
-    asm_ErrorMessage =
-        "*** Error: Illegal length (" + std::to_string(inner.size()) + ") for character-value";
+  uint64_t value = 0;
+  std::size_t codes = 0;
+  for (std::size_t i = 0, length = 0; i < inner.size(); i += length, ++codes) {
+    const int64_t code = asm_StringCodeAt(inner, i, length);
+    if (code < 0) return {0, false};
+    value = (value << 8) | static_cast<uint64_t>(code);
+  }
+  if (codes > 16) {
+    asm_ErrorMessage = "*** Error: Illegal length (" + std::to_string(codes) + ") for character-value";
     return {255, true};
   }
-  uint64_t value = 0;
-  for (char c : inner) value = (value << 8) | static_cast<uint8_t>(c);
   return {static_cast<int64_t>(value), false};
 }
 
@@ -167,6 +172,21 @@ bool combine(int64_t& accumulator, uint8_t op, int64_t term) {
 }
 
 }  // namespace
+
+int64_t asm_StringCodeAt(std::string_view text, std::size_t i, std::size_t& length) {
+  length = 1;
+  if (i >= text.size()) return -1;
+  if (text[i] != '\x1B') return static_cast<uint8_t>(text[i]);
+  char32_t c = 0;
+  const int64_t code = programescapecode(text, i, length, c);
+  if (length == 0) {
+    // An ESC that begins no escape is a byte like any other.
+    length = 1;
+    return 27;
+  }
+  if (code < 0) asm_ErrorMessage = "*** Error: " + uncodedcharactermessage(c);
+  return code;
+}
 
 int64_t asm_Placeholder() {
   switch (asm_unresolvedBits) {

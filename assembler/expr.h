@@ -5,6 +5,8 @@
 //   expression = [ "+" | "-" ] term { operator term }
 //   operator  = "+" "-" "*" "/" "%" "\" "&" "|" "^" ":" ">" "<"
 //   term      = "$" hexdigits | decimal | '"' chars '"' | symbol
+// A character constant packs the codes of its characters big-endian, as a
+// string pseudo-op stores them (asm_StringCodeAt).
 // Every character outside double quotes that is none of '"', "$", ".", "_",
 // a digit or a letter is an operator character; ":" and ">" join a high and
 // a low byte (a*256+b), "<" joins two words (a*65536+b).
@@ -24,6 +26,7 @@
 //   asm_Evaluate(">$1234", false).Value;  // 0x12
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -54,6 +57,13 @@ constexpr bool asm_IsSymbolName(std::string_view name) {
     if (!asm_IsSymbolByte(static_cast<uint8_t>(c))) return false;
   return true;
 }
+
+// The code at byte i (0-based) of a text in quotes, as a running program
+// gets it, and in `length` the bytes of the text it takes: an escape (ESC
+// hhhh GS, a pair above U+FFFF) is the code the screen shows its character
+// at (– 154, … 191); every other byte is itself (length 1). -1 for an
+// escape of a character without a code, with the error that names it.
+int64_t asm_StringCodeAt(std::string_view text, std::size_t i, std::size_t& length);
 
 // The value a forward reference stands in with: all ones, as wide as
 // asm_unresolvedBits allows (16, 24, 32 bits; 40 bits for 64).

@@ -47,8 +47,13 @@ Text asm_ListingLayout(Text&& listing, const Text& source, const Text& operand) 
   s.reserve(std::max<std::size_t>(s.size(), static_cast<std::size_t>(std::max<int64_t>(asm_ListingCommentColumn, 0))) +
             source.Elements.size() + operand.Elements.size() + 4);
   const int64_t before = static_cast<int64_t>(s.size());
-  if (asm_ListingCommentColumn >= 0 && before > asm_ListingCommentColumn)
+  if (asm_ListingCommentColumn >= 0 && before > asm_ListingCommentColumn) {
     s.resize(static_cast<std::size_t>(asm_ListingCommentColumn));
+    // A text escape the column cuts is left out whole: its first bytes
+    // alone would show as other characters.
+    const std::size_t escape = s.find('\x1B', s.size() > 5 ? s.size() - 5 : 0);
+    if (escape != std::string::npos) s.resize(escape);
+  }
   if (source.Elements != "BAS") {
     padto(s, asm_ListingCommentColumn);
     s += "// ";

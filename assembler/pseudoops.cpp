@@ -1,6 +1,7 @@
 // Pelzar's pseudo-operations; see pseudoops.h.
 #include "assembler/pseudoops.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -249,6 +250,11 @@ asm_LineResult strings(int64_t address, const Text& mnemonic, const Text& upper,
   std::string listing;
   bool firstline = true;
   int64_t count = 0;
+  struct Code {
+    uint8_t Code;
+    std::size_t Source;  // where in the text its source begins
+  };
+  std::vector<Code> codes;
   auto addline = [&](Text line) {
     if (firstline) line = asm_ListingLayout(line, mnemonic, operand);
     firstline = false;
@@ -260,38 +266,52 @@ asm_LineResult strings(int64_t address, const Text& mnemonic, const Text& upper,
   std::size_t at = 0;  // where the rest of the line begins
   while (true) {
     // A text in quotes at the start of the rest, else an empty one.
-    Text text;
+    std::string_view text;
     if (const std::size_t end = matchingend(op.substr(at), quote.Elements, quote.Elements);
         end != std::string_view::npos) {
-      text = Text(std::string(op.substr(at + 1, end - 2)));
+      text = op.substr(at + 1, end - 2);
       at += end;
     }
-    if (text.size() >= 256) {
+    // The text's codes, each with where its source begins, so that the
+    // listing shows the text as written beside the bytes stored.
+    codes.clear();
+    bool uncoded = false;
+    for (std::size_t i = 0, length = 0; i < text.size() && codes.size() < 256 && !uncoded; i += length) {
+      const int64_t code = asm_StringCodeAt(text, i, length);
+      uncoded = code < 0;
+      if (!uncoded) codes.push_back({static_cast<uint8_t>(code), i});
+    }
+    if (uncoded) break;
+    if (codes.size() >= 256) {
       asm_ErrorMessage = "*** Error: String too long";
       break;
     }
+    const int64_t n = static_cast<int64_t>(codes.size());
     if (lengthbyte) {
-      const Text length = hex2text(text.size());
-      mmu_SetByte(addwrap(address, count), text.size(), 1);
+      const Text length = hex2text(n);
+      mmu_SetByte(addwrap(address, count), n, 1);
       addline(Text(asm_ListingAddress(addwrap(address, count)).Elements +
                    asm_ListingFields(length, Text("DCD.B"), length).Elements));
       count += 1;
-      if (!text.empty()) listing += '\r';
+      if (n != 0) listing += '\r';
     }
-    for (int64_t start = 0; start < text.size(); start += 16) {
+    for (int64_t start = 0; start < n; start += 16) {
       Text line = asm_ListingAddress(addwrap(address, count));
       Text bytes;
-      std::string shown = text.Elements.substr(static_cast<std::size_t>(start), 16);
-      for (char c : shown) {
-        const uint8_t b = static_cast<uint8_t>(c) | (highbit ? 0x80 : 0);
+      const int64_t stop = std::min<int64_t>(start + 16, n);
+      for (int64_t k = start; k < stop; ++k) {
+        const uint8_t b = codes[static_cast<std::size_t>(k)].Code | (highbit ? 0x80 : 0);
         mmu_SetByte(addwrap(address, count), b, 1);
         bytes.Elements += hex2text(b).Elements + " ";
         count += 1;
       }
+      const std::size_t from = codes[static_cast<std::size_t>(start)].Source;
+      const std::size_t to = stop < n ? codes[static_cast<std::size_t>(stop)].Source : text.size();
+      const std::string shown(text.substr(from, to - from));
       line.Elements += asm_ListingFields(bytes, Text(highbit ? "CHR" : "BCH"),
                                          Text("\"" + shown + "\"")).Elements;
       addline(std::move(line));
-      if (start + 16 < text.size()) listing += '\r';
+      if (stop < n) listing += '\r';
     }
     if (at == op.size()) break;
     if (op[at] != ',') {

@@ -13,6 +13,8 @@
 //   byte first; every write goes through the MMU with access mode 1.
 // - Failures go to asm_ErrorMessage. Data statements skip a bad element and
 //   go on; strings stop at the first failure; macros and DSB store nothing.
+// - A string's text escape is stored as the code a running program gets for
+//   its character (asm_StringCodeAt), and the length byte counts codes.
 // - No statement does unbounded work: a DSB count is 0 to 64 MiB and its
 //   block must lie inside the address space.
 // - A forward reference is recorded in asm_UnresolvedTable with the room it

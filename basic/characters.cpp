@@ -4,9 +4,7 @@
 #include "basic/errors.h"
 #include "basic/state.h"
 #include "basic/vocabulary.h"
-#include "tools/codetable.h"
-#include "tools/filetext.h"
-#include "tools/numbers.h"
+#include "tools/programcodes.h"
 #include "tools/text.h"
 
 namespace tav {
@@ -37,15 +35,11 @@ std::string withCodes(const std::string& s) {
 }  // namespace
 
 std::size_t bas_TakeEscape(std::string_view line, std::size_t i, bool inString, std::string& out) {
+  std::size_t n = 0;
   char32_t c = 0;
-  const std::size_t n = textescapeat(line, i, c);
+  const int64_t code = programescapecode(line, i, n, c);
   if (n == 0) return 0;
-  // Only a code at which the screen shows this very character stands for
-  // it (≠ 173, € 164, the long dash 154), never a key's code drawn as
-  // another one (‚ 168 ™, Ω 128 a star): what a program prints is what
-  // its source shows.
-  const int64_t code = inString ? programcharactercode(c) : -1;
-  if (code >= 0) out.push_back(static_cast<char>(code));
+  if (inString && code >= 0) out.push_back(static_cast<char>(code));
   else out.append(line.substr(i, n));
   return n;
 }
@@ -60,12 +54,9 @@ bool bas_RefuseUncodedCharacter() {
     char32_t c = 0;
     if (s[i] != kEsc || textescapeat(s, i, c) == 0) continue;
     // The message holds the escape, which the report shows as the character.
-    std::string named;
-    utf8append(named, c);
-    Text message = filestringtext(named, true);
-    message.Elements += " (U+" + (c > 0xFFFF ? hex(c) : hex4(c)) + "): the screen has no code for this character";
+    const std::string message = uncodedcharactermessage(c);
     bas_ScanPos = static_cast<int64_t>(i) + 1;
-    bas_ErrorSaying(bas_ErrNoCharacterCode, message.Elements);
+    bas_ErrorSaying(bas_ErrNoCharacterCode, message);
     return true;
   }
   return false;

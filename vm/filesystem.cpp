@@ -532,7 +532,7 @@ FSNameMatch FSMatchEntry(int folderFd, const std::string& leaf, std::string& ent
   if (cut)
     printparts("FSMatchEntry: Folder holds more than ", static_cast<int64_t>(kMostListed),
                " entries; the name \xE2\x80\x9E", leaf, "\xE2\x80\x9C is looked for among the first of them.");
-  auto oneOf = [&entry, &leaf](const std::vector<std::string>& names, bool lookAlike) {
+  auto oneOf = [&entry](const std::vector<std::string>& names, bool lookAlike) {
     if (names.size() > 1) return FSNameMatch::Several;
     entry = names.front();
     return lookAlike ? FSNameMatch::Other : FSNameMatch::Exact;
@@ -603,7 +603,7 @@ std::optional<std::string> resolveFolders(std::string_view service, const std::s
     std::string entry;
     const FSNameMatch how = FSMatchEntry(held.Descriptor(), folder, entry);
     if (reachesNone(service, name, how, held.Descriptor(), folder, "folder")) return std::nullopt;
-    hostBase += (how == FSNameMatch::Several ? folder : entry) + "/";
+    hostBase += entry + "/";
   }
   return hostBase + rel.substr(at);
 }
@@ -615,7 +615,7 @@ std::optional<std::string> FSCheckPath(std::string_view service, const std::stri
   FSNameMatch ignored;
   FSNameMatch& how = match ? *match : ignored;
   how = FSNameMatch::None;
-  std::string lastName = path.empty() || path.back() == '/' ? "" : pathtofilename(path);
+  const std::string lastName = path.empty() || path.back() == '/' ? "" : pathtofilename(path);
   if (lastName == "." || lastName == "..") {
     printparts(service, ": Name \xE2\x80\x9E", name, "\xE2\x80\x9C names no file.");
     return std::nullopt;

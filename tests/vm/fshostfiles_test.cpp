@@ -641,6 +641,29 @@ TEST_F(HostFiles, LinksToNothingOutsideAreRefused) {
   EXPECT_TRUE(fs::is_symlink(hostPath("inner.obj")));
 }
 
+// A held file is the entry of exactly the name found for it, never one
+// matched afresh: where that entry is gone (renamed between the look and
+// the open), an entry handed out as the name's Latin-1 bytes, or composed
+// otherwise, is not taken in its place.
+TEST_F(HostFiles, AHeldFileIsTheEntryOfExactlyItsName) {
+  struct Row {
+    std::string held;      // the name looked up
+    std::string standing;  // the only entry there
+  };
+  const std::vector<Row> rows = {
+      {"Sm\u00E5land.txt", "Sm\u2077land.txt"},
+      {"\u00F0.txt", "\u03C0.txt"},
+      {"\u00D6l.txt", "O\u0308l.txt"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.held);
+    for (const auto& e : fs::directory_iterator(root_)) fs::remove_all(e.path());
+    writeHost(r.standing, "standing");
+    EXPECT_TRUE(FSHoldFile(hostPath(r.held)).empty());
+    EXPECT_FALSE(FSHoldFile(hostPath(r.standing)).empty());
+  }
+}
+
 // The walk that stands in for openat2 reaches the same places: links inside
 // followed wherever they stand, nothing above the root, no absolute link.
 TEST_F(HostFiles, TheWalkReachesWhatOpenat2Reaches) {

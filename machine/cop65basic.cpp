@@ -214,8 +214,11 @@ void catalog() {
     const std::string r = openDialog("Prefix setzen", "DIR", true);
     if (!r.empty()) FSPrefix = r;
   } else {
-    const std::string path = a.back() == '/' ? a : FSPrefix + a + "/";
-    if (!FSNameHoldsNoCode(a) && FSPathInsideRoot(path) && testpath(path) == 2) FSPrefix = path;
+    // Its folders are found as a file's name is, so a folder the program
+    // was handed the name of is reached by it.
+    const auto path = a.back() == '/' ? FSResolveProgramPath("cpu65_COP_1F", a)
+                                      : FSResolveFolders("cpu65_COP_1F", FSPrefix, a + "/");
+    if (path && FSPathInsideRoot(*path) && testpath(*path) == 2) FSPrefix = *path;
     else setError(60);
   }
 }

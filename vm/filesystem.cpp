@@ -311,21 +311,19 @@ FSHeld FSHoldFile(const std::string& path, FSHoldRefusal* refusal) {
   Descriptor base;
   std::string rel;
   if (!splitBeneath(path, base, rel)) return {};
-  // The last name is matched in its folder as held, and opened by the entry
-  // found relative to that same descriptor; a link there (which may lead
-  // back up) is taken from the base as before.
+  // The last name is the entry FSCheckPath found, opened by that very name
+  // relative to its folder as held: whatever stands there now is handed to
+  // programs as the same name, and nothing is matched afresh (an entry
+  // renamed meanwhile is gone, not replaced by another that resembles it).
+  // A link there (which may lead back up) is taken from the base as before.
   Descriptor file;
   std::string folderRel, leaf;
   if (splitLast(rel, folderRel, leaf)) {
     const Descriptor folder(openBeneath(base.get(), folderRel, O_DIRECTORY));
-    std::string entry;
-    if (folder.get() >= 0 && FSMatchEntry(folder.get(), leaf, entry) != FSNameMatch::None) {
-      struct stat st;
-      if (::fstatat(folder.get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(st.st_mode))
-        file = Descriptor(::openat(folder.get(), entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-      else
-        rel = (folderRel.empty() ? "" : folderRel + "/") + entry;
-    }
+    struct stat st;
+    if (folder.get() >= 0 && ::fstatat(folder.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISLNK(st.st_mode))
+      file = Descriptor(::openat(folder.get(), leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   }
   if (file.get() < 0) file = Descriptor(openBeneath(base.get(), rel, 0));
   if (file.get() < 0) {
@@ -434,59 +432,29 @@ bool FSPathInsideRoot(const std::string& path) {
   return true;
 }
 
-FSNameMatch FSMatchEntry(int folderFd, const std::string& leaf, std::string& entry) {
-  entry = leaf;
-  if (folderFd < 0 || leaf.empty() || leaf == "." || leaf == ".." || leaf.find('/') != std::string::npos ||
-      leaf.find('\0') != std::string::npos)
-    return FSNameMatch::None;
-  auto present = [folderFd](const std::string& name) {
-    struct stat st;
-    return ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-  };
-  if (present(leaf)) return FSNameMatch::Exact;
-  // 164 is "¤" in the program's character set, and "€" in its documents.
-  std::string euro;
-  for (std::size_t i = 0; i < leaf.size(); ++i) {
-    if (leaf.compare(i, 2, "\xC2\xA4") == 0) {
-      euro += "\xE2\x82\xAC";
-      ++i;
-    } else {
-      euro += leaf[i];
-    }
-  }
-  if (euro != leaf && present(euro)) {
-    entry = euro;
-    return FSNameMatch::Other;
-  }
-  // Read through the very folder held: what is found is what the caller
-  // then opens by its exact name, relative to that descriptor.
-  const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return FSNameMatch::None;
-  DIR* dir = ::fdopendir(listed);
-  if (!dir) {
-    ::close(listed);
-    return FSNameMatch::None;
-  }
-  const std::string key = canonicalform(leaf), euroKey = canonicalform(euro);
-  int found = 0;
-  std::string one;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string k = canonicalform(name);
-    if (k == key || k == euroKey) {
-      ++found;
-      one = name;
-    }
-  }
-  ::closedir(dir);
-  if (found == 0) return FSNameMatch::None;
-  if (found > 1) return FSNameMatch::Several;
-  entry = one;
-  return FSNameMatch::Other;
+namespace {
+
+// Entries one look through a folder reads at most: a folder a program
+// names is listed as far as this, so no folder makes a call hang.
+constexpr std::size_t kMostListed = std::size_t{1} << 16;
+
+bool presentAt(int folderFd, const std::string& name) {
+  struct stat st;
+  return folderFd >= 0 && ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-namespace {
+// The bytes a program passed a name as (characters U+0000-U+00FF); nullopt
+// for a name with other characters, a host name handed on as it stands.
+std::optional<std::string> passedBytes(std::string_view name) {
+  std::string bytes;
+  bytes.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    const char32_t c = utf8decode(name, i);
+    if (c > 0xFF) return std::nullopt;
+    bytes.push_back(static_cast<char>(c));
+  }
+  return bytes;
+}
 
 // The bytes a program gets for text, as the characters U+0000-U+00FF it
 // passes them back as.
@@ -504,6 +472,89 @@ const FSPick* pickFor(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+FSNameMatch FSMatchEntry(int folderFd, const std::string& leaf, std::string& entry) {
+  entry = leaf;
+  if (folderFd < 0 || leaf.empty() || leaf == "." || leaf == ".." || leaf.find('/') != std::string::npos ||
+      leaf.find('\0') != std::string::npos)
+    return FSNameMatch::None;
+  // The one rule a name is handed out by (vm_ProgramBytes) is the rule it
+  // is matched by: an entry whose name a program gets as these very bytes.
+  const std::optional<std::string> want = passedBytes(leaf);
+  const bool marked = FSNameHoldsNoCode(leaf);
+  auto handedAs = [&want](const std::string& name) { return !want || vm_ProgramBytes(name) == *want; };
+  // 164 is "¤" in the program's character set, and "€" in its documents.
+  std::string euro;
+  for (std::size_t i = 0; i < leaf.size(); ++i) {
+    if (leaf.compare(i, 2, "\xC2\xA4") == 0) {
+      euro += "\xE2\x82\xAC";
+      ++i;
+    } else {
+      euro += leaf[i];
+    }
+  }
+  // A name with 127 stands for no character of its own: only the entries
+  // handed out as it are meant, however many share it.
+  if (!marked) {
+    if (presentAt(folderFd, leaf) && handedAs(leaf)) return FSNameMatch::Exact;
+    if (euro != leaf && presentAt(folderFd, euro) && handedAs(euro)) {
+      entry = euro;
+      return FSNameMatch::Other;
+    }
+  }
+  // Read through the very folder held: what is found is what the caller
+  // then opens by its exact name, relative to that descriptor.
+  const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return FSNameMatch::None;
+  DIR* dir = ::fdopendir(listed);
+  if (!dir) {
+    ::close(listed);
+    return FSNameMatch::None;
+  }
+  const std::string key = canonicalform(leaf), euroKey = canonicalform(euro);
+  std::vector<std::string> handed, equivalent;
+  std::size_t count = 0;
+  bool cut = false;
+  while (const dirent* e = ::readdir(dir)) {
+    if (++count > kMostListed) {
+      cut = true;
+      break;
+    }
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (want && vm_ProgramBytes(name) == *want) {
+      handed.push_back(name);
+    } else if (!marked) {
+      const std::string k = canonicalform(name);
+      if (k == key || k == euroKey) equivalent.push_back(name);
+    }
+  }
+  ::closedir(dir);
+  if (cut)
+    printparts("FSMatchEntry: Folder holds more than ", static_cast<int64_t>(kMostListed),
+               " entries; the name \xE2\x80\x9E", leaf, "\xE2\x80\x9C is looked for among the first of them.");
+  auto oneOf = [&entry](const std::vector<std::string>& names, bool lookAlike) {
+    if (names.size() > 1) return FSNameMatch::Several;
+    entry = names.front();
+    return lookAlike ? FSNameMatch::Other : FSNameMatch::Exact;
+  };
+  if (!handed.empty()) {
+    // The entry this name was handed out for; one that merely resembles
+    // the name's own characters (composed otherwise) stays a look-alike.
+    const std::string k = canonicalform(handed.front());
+    return oneOf(handed, handed.front() != leaf && (k == key || k == euroKey));
+  }
+  if (marked) return FSNameMatch::None;
+  // No entry is handed out as these bytes: the characters they are in
+  // Latin-1, as a program that wrote a name with them made it.
+  if (presentAt(folderFd, leaf)) return FSNameMatch::Exact;
+  if (euro != leaf && presentAt(folderFd, euro)) {
+    entry = euro;
+    return FSNameMatch::Other;
+  }
+  if (equivalent.empty()) return FSNameMatch::None;
+  return oneOf(equivalent, true);
+}
+
 void FSRememberPick(const std::string& folder, const std::string& entry) {
   if (folder.empty() || entry.empty()) return;
   FSPick pick{folder, programName(entry), entry};
@@ -512,6 +563,52 @@ void FSRememberPick(const std::string& folder, const std::string& entry) {
 }
 
 bool FSNameHoldsNoCode(std::string_view name) { return name.find(static_cast<char>(vm_NoCodeByte)) != std::string_view::npos; }
+
+namespace {
+
+// A name meant no entry: one with 127 that no entry (or more than one) is
+// handed out as, or one that several entries are handed out as while an
+// entry of its own characters stands beside them, handed out otherwise
+// (that one is not what the program was shown). A line naming the service
+// and the name says so.
+bool reachesNone(std::string_view service, const std::string& name, FSNameMatch how, int folderFd,
+                 const std::string& leaf, const char* what) {
+  if (how == FSNameMatch::Several && (FSNameHoldsNoCode(leaf) || presentAt(folderFd, leaf))) {
+    printparts(service, ": Name \xE2\x80\x9E", name, "\xE2\x80\x9C stands for several ", what, "s and names none.");
+    return true;
+  }
+  if (how == FSNameMatch::None && FSNameHoldsNoCode(leaf)) {
+    printparts(service, ": Name \xE2\x80\x9E", name,
+               "\xE2\x80\x9C holds the mark of a character without a code (127) and names no ", what, ".");
+    return true;
+  }
+  return false;
+}
+
+// hostBase (a host folder ending in "/") and the folders of rel, a
+// program's path beneath it, each found in the folder before it as a file's
+// name is (FSMatchEntry); rel's last name, when it has no "/" after it, is
+// left as it stands. nullopt after a line when a folder's name meant none.
+std::optional<std::string> resolveFolders(std::string_view service, const std::string& name,
+                                          std::string hostBase, const std::string& rel) {
+  std::size_t at = 0;
+  for (std::size_t slash = rel.find('/'); slash != std::string::npos; slash = rel.find('/', at)) {
+    const std::string folder = rel.substr(at, slash - at);
+    at = slash + 1;
+    if (folder.empty() || folder == "." || folder == "..") {
+      hostBase += folder + "/";
+      continue;
+    }
+    const FSHeld held = FSHoldFolder(hostBase);
+    std::string entry;
+    const FSNameMatch how = FSMatchEntry(held.Descriptor(), folder, entry);
+    if (reachesNone(service, name, how, held.Descriptor(), folder, "folder")) return std::nullopt;
+    hostBase += entry + "/";
+  }
+  return hostBase + rel.substr(at);
+}
+
+}  // namespace
 
 std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,
                                        std::string path, FSNameMatch* match) {
@@ -528,17 +625,34 @@ std::optional<std::string> FSCheckPath(std::string_view service, const std::stri
                "\xE2\x80\x9C lies outside the file system's root folder.");
     return std::nullopt;
   }
-  const std::string folderPath = lastName.empty() ? path : pathtofolderpath(path);
-  const FSPick* picked = lastName.empty() ? nullptr : pickFor(folderPath, lastName);
-  if (!picked && FSNameHoldsNoCode(name)) {
-    printparts(service, ": Name \xE2\x80\x9E", name,
-               "\xE2\x80\x9C holds the mark of a character without a code (127) and names no file.");
-    return std::nullopt;
+  // The program's part of the path (the name it passed, after the folder
+  // it is appended to) has its folders found as its last name is.
+  const std::size_t own = path.size() - std::min(path.size(), name.size());
+  const bool appended = !name.empty() && own > 0 && path.ends_with(name) && path[own - 1] == '/';
+  const std::string hostBase = appended ? path.substr(0, own) : lastName.empty() ? path : pathtofolderpath(path);
+  const auto resolved = resolveFolders(service, name, hostBase, appended ? name : lastName);
+  if (!resolved) return std::nullopt;
+  if (*resolved != path) {
+    // A folder found may be a link: where it leads must lie inside too.
+    if (!FSPathInsideRoot(*resolved)) {
+      printparts(service, ": File \xE2\x80\x9E", name,
+                 "\xE2\x80\x9C lies outside the file system's root folder.");
+      return std::nullopt;
+    }
+    path = *resolved;
   }
   if (lastName.empty()) return path;
+  const std::string folderPath = pathtofolderpath(path);
   const FSHeld folder = FSHoldFolder(folderPath);
   std::string entry;
-  how = FSMatchEntry(folder.Descriptor(), picked ? picked->Entry : lastName, entry);
+  if (const FSPick* picked = pickFor(folderPath, lastName)) {
+    // The person picked this very entry (or named it new in a save dialog).
+    entry = picked->Entry;
+    how = presentAt(folder.Descriptor(), entry) ? FSNameMatch::Exact : FSNameMatch::None;
+    return folderPath + entry;
+  }
+  how = FSMatchEntry(folder.Descriptor(), lastName, entry);
+  if (reachesNone(service, name, how, folder.Descriptor(), lastName, "file")) return std::nullopt;
   return folderPath + entry;
 }
 
@@ -575,23 +689,49 @@ bool FSGetPrefix(int64_t address) {
   return fits;
 }
 
+std::optional<std::string> FSResolveFolders(std::string_view service, const std::string& hostBase,
+                                            const std::string& rel) {
+  return resolveFolders(service, rel, hostBase, rel);
+}
+
+std::optional<std::string> FSResolveProgramPath(std::string_view service, const std::string& path) {
+  // A path begins with the root or a picked folder as a program is handed
+  // it (FSGetPrefix): the longest of them is the host folder it stands for.
+  std::vector<std::string> bases{FSRootFolder};
+  bases.insert(bases.end(), FSPickedFolders.begin(), FSPickedFolders.end());
+  std::string base, handedBase;
+  for (const std::string& folder : bases) {
+    if (folder.empty()) continue;
+    const std::string handed = programName(withSlash(folder));
+    if (handed.size() > handedBase.size() && path.starts_with(handed)) {
+      base = withSlash(folder);
+      handedBase = handed;
+    }
+  }
+  if (!base.empty()) return resolveFolders(service, path, base, path.substr(handedBase.size()));
+  if (FSNameHoldsNoCode(path)) {
+    printparts(service, ": Path \xE2\x80\x9E", path,
+               "\xE2\x80\x9C holds the mark of a character without a code (127) and names no folder.");
+    return std::nullopt;
+  }
+  return path;
+}
+
 bool FSSetPrefix(int64_t address) {
   const auto given = FSNameAt("FSSetPrefix", address);
   if (!given) return false;
-  const std::string& prefix = *given;
-  if (FSNameHoldsNoCode(prefix)) {
-    printparts("FSSetPrefix: Prefix \xE2\x80\x9E", prefix,
-               "\xE2\x80\x9C holds the mark of a character without a code (127) and names no folder.");
+  const auto prefix = FSResolveProgramPath("FSSetPrefix", *given);
+  if (!prefix) {
     FSError = 6;
     return false;
   }
-  if (!FSPathInsideRoot(prefix)) {
-    printparts("FSSetPrefix: Prefix \xE2\x80\x9E", prefix,
+  if (!FSPathInsideRoot(*prefix)) {
+    printparts("FSSetPrefix: Prefix \xE2\x80\x9E", *given,
                "\xE2\x80\x9C lies outside the file system's root folder.");
     FSError = 6;
     return false;
   }
-  FSPrefix = prefix;
+  FSPrefix = *prefix;
   FSError = 0;
   return true;
 }

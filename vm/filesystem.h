@@ -65,8 +65,8 @@ inline std::string FSRootFolder;           // the root chosen by FSInitPrefix
 inline std::vector<std::string> FSPickedFolders;  // folders the user picked in dialogs this run
 // An entry the person picked in a program's open or save dialog, and the
 // name the program was handed for it: that name reaches this entry in this
-// folder, even where a look-alike (the same letters composed otherwise, ¤
-// for €) gives the same bytes, or it holds vm_NoCodeByte.
+// folder, even where another entry is handed out as the same bytes (the
+// same letters composed otherwise, ¤ for €, characters without a code).
 struct FSPick {
   std::string Folder;  // the folder it stands in, a host path ending in "/"
   std::string Name;    // the program's bytes for it, as characters U+0000-U+00FF
@@ -157,23 +157,33 @@ enum class FSNameMatch {
 // dialog's answer), replacing an older pick that gave the same bytes there.
 void FSRememberPick(const std::string& folder, const std::string& entry);
 // A name a program passed holds vm_NoCodeByte (the byte it gets for a
-// character without a code): it names no file, for whichever file it may
-// have been handed for.
+// character without a code): it stands for no characters of its own, only
+// for the entries it is handed out for.
 bool FSNameHoldsNoCode(std::string_view name);
 
 // The entry of the folder held by folderFd that a program's name leaf
-// reaches, into entry: the name as it stands first (164 is "¤"), then with
-// 164 read as "€", then the one entry that is canonically equivalent to
-// either ("." and ".." never). A program's names are Latin-1 and come
-// composed, while host names may be decomposed or carry the euro sign.
-// entry is leaf unless the match is Other.
+// reaches, into entry ("." and ".." never), by the rule names are handed
+// out by (vm_ProgramBytes): the entry of the name's own characters (164
+// read as "¤"), then the one with 164 read as "€", where a program is
+// handed that entry as these bytes; else the one entry handed out as them
+// (Several where more are); else, where none is, the entry of the name's
+// own characters or with "€", then the one canonically equivalent to
+// either, as a program that wrote the name with these bytes made it. A
+// name holding vm_NoCodeByte reaches only an entry handed out as it. The
+// folder is listed as far as its first 65,536 entries. A name with
+// characters above U+00FF (a host name) is taken as it stands, then by the
+// euro sign and canonical equivalence. entry is leaf where the match is
+// None or Several.
 FSNameMatch FSMatchEntry(int folderFd, const std::string& leaf, std::string& entry);
-// path when it lies inside (FSPathInsideRoot), its last name replaced by the
-// entry it reaches in its folder: the entry picked for it (FSPicks), else by
-// FSMatchEntry (match, when given, says how); otherwise one line naming the
-// service and the name as the program gave it, and nullopt. A last name "."
-// or ".." is no file's name, and a name that holds vm_NoCodeByte (and was
-// handed for no pick) reaches nothing: both refused with a line that says so.
+// path when it lies inside (FSPathInsideRoot), the folders of the name it
+// ends with and its last name replaced by the entries they reach, each in
+// the folder before it: the entry picked for the last name (FSPicks), else
+// by FSMatchEntry (match, when given, says how); otherwise one line naming
+// the service and the name as the program gave it, and nullopt. A last name
+// "." or ".." is no file's name, a name that holds vm_NoCodeByte and that no
+// entry or several are handed out as reaches nothing, and so does a name
+// that several entries are handed out as beside an entry of its own
+// characters: all refused with a line that says so.
 std::optional<std::string> FSCheckPath(std::string_view service, const std::string& name,
                                        std::string path, FSNameMatch* match = nullptr);
 // FSCheckPath of FSPrefix + name; FSError 6 (as for a prefix outside) when
@@ -199,8 +209,22 @@ bool FSErrorCommand();
 // the prefix has 256 characters or more (its first 255 are written);
 // FSErrorNotStored, a line and false when not every byte could be stored.
 bool FSGetPrefix(int64_t address);
-// $82: FSPrefix becomes the VM string at address when it lies inside the
-// root; FSError 0 and true. Otherwise a line, FSError 6 and false.
+// The host path of rel, a program's path beneath the host folder hostBase
+// (ending in "/"): each folder of rel replaced by the entry it reaches in the
+// folder before it (FSMatchEntry), its last name (after the last "/") as it
+// stands; nullopt after a line naming the service when a folder's name
+// reaches none (as FSCheckPath refuses a file's).
+std::optional<std::string> FSResolveFolders(std::string_view service, const std::string& hostBase,
+                                            const std::string& rel);
+// The host path of a program's whole path: where it begins with the root or
+// a picked folder as a program is handed it (FSGetPrefix), that folder and
+// the rest by FSResolveFolders; else as it stands, but nullopt after a line
+// when it holds vm_NoCodeByte. So a path a program was handed leads back
+// to where it was handed out from.
+std::optional<std::string> FSResolveProgramPath(std::string_view service, const std::string& path);
+// $82: FSPrefix becomes the VM string at address, its folders found by
+// FSResolveProgramPath, when it lies inside the root; FSError 0 and true.
+// Otherwise a line, FSError 6 and false.
 bool FSSetPrefix(int64_t address);
 
 }  // namespace tav

@@ -195,6 +195,33 @@ TEST_F(Cop65Basic, CatalogFoldersNeverAboveTheRoot) {
   EXPECT_EQ(takeTextBuffer().substr(0, root.size() + 2), root + "\r\r");
 }
 
+// CAT moves into a folder by the name a program is handed for it (127 for
+// a character without a code, as PREFIX$ gives it), never into the folder
+// of the character's low byte; a 127 name no folder is handed out as, or
+// two are, is a folder it cannot take (60).
+TEST_F(Cop65Basic, CatalogTakesAFolderByTheNameItIsHandedOutAs) {
+  const std::string root = FSRootFolder;
+  fs::create_directories(sandbox_ / "root" / "Sm\u00E5land" / "\u0141odz");
+  fs::create_directories(sandbox_ / "root" / "Aodz");
+  fs::create_directories(sandbox_ / "root" / "\u0141x");
+  fs::create_directories(sandbox_ / "root" / "\u0143x");
+  argument("Sm\x7Fland");
+  cop(0x1F);
+  EXPECT_EQ(error(), 0);
+  EXPECT_EQ(FSPrefix, root + "Sm\u00E5land/");
+  argument(root + "Sm\x7Fland/\x7Fodz/");
+  cop(0x1F);
+  EXPECT_EQ(error(), 0);
+  EXPECT_EQ(FSPrefix, root + "Sm\u00E5land/\u0141odz/");
+  for (const char* name : {"\x7Fodz", "\x7Fx"}) {
+    FSPrefix = root;
+    argument(name);
+    cop(0x1F);
+    EXPECT_EQ(error(), 60) << name;
+    EXPECT_EQ(FSPrefix, root) << name;
+  }
+}
+
 // A program (one line of 15 bytes, the end mark) saved and loaded at the
 // file's own start; a file whose first record is no line is refused with
 // 13, File type mismatch, and the memory it would have filled stays.

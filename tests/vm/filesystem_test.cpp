@@ -9,9 +9,11 @@
 
 #include <unistd.h>
 
+#include "tests/vm/output_lines.h"
 #include "platform/platform.h"
 #include "tools/diag.h"
 #include "tools/numbers.h"
+#include "tools/text.h"
 #include "vm/filesystem.h"
 #include "vm/mmu.h"
 #include "vm/vmstrings.h"
@@ -207,24 +209,57 @@ TEST_F(FileSystemTest, SetPrefixAcceptsOnlyPlacesInsideTheRoot) {
   }
 }
 
-// The prefix reaches a program as every name does: a character without a
-// code of its own as 127; and a prefix holding 127 names no folder, so a
-// program never moves into the folder of that character's low byte.
-TEST_F(FileSystemTest, APrefixWithACharacterWithoutACodeLeadsNowhereElse) {
+// The prefix reaches a program as every name does (a character without a
+// code of its own as 127, π as 240), and FSSetPrefix of exactly what
+// FSGetPrefix gave leads back into that folder, however deep, never into a
+// twin whose name holds the character's low byte or the Latin-1 character
+// of the code. A prefix holding 127 that no folder, or two folders, are
+// handed out as names none.
+TEST_F(FileSystemTest, APrefixAProgramWasHandedLeadsBackToItsFolder) {
+  struct Row {
+    std::string folder;   // the prefix's folder below the root
+    std::string twin;     // beside it
+    std::string handed;   // what FSGetPrefix gives below the root
+  };
+  const std::vector<Row> rows = {
+      {"\u0141odz/", "Aodz/", "\x7Fodz/"},
+      {"Sm\u00E5land/", "Sm\u2077land/", "Sm\x7Fland/"},
+      {"Sm\u00E5land/\u00C6r\u00F8/", "Sm\u2077land/", "Sm\x7Fland/\x7Fr\xF8/"},
+      {"\u03C0/", "\u00F0/", "\xF0/"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.folder);
+    fs::remove_all(root_);
+    fs::create_directories(root_ / r.folder);
+    fs::create_directories(root_ / r.twin);
+    FSPrefix = FSRootFolder + r.folder;
+    ASSERT_TRUE(FSGetPrefix(0x3000));
+    const std::string handed = mmu_GetString(0x3000);
+    std::string expected = FSRootFolder;
+    for (unsigned char c : r.handed) utf8append(expected, c);
+    EXPECT_EQ(handed, expected);
+    FSPrefix = FSRootFolder;
+    CaptureOutput out;
+    EXPECT_TRUE(FSSetPrefix(0x3000)) << out.text();
+    EXPECT_EQ(FSError, 0);
+    EXPECT_EQ(FSPrefix, FSRootFolder + r.folder);
+  }
+  // 127 that no folder is handed out as, and that two are.
+  fs::remove_all(root_);
   fs::create_directories(root_ / "\u0141odz");
+  fs::create_directories(root_ / "\u0143odz");
   fs::create_directories(root_ / "Aodz");
-  FSPrefix = FSRootFolder + "\u0141odz/";
-  ASSERT_TRUE(FSGetPrefix(0x3000));
-  const std::string handed = FSRootFolder + "\x7Fodz/";
-  EXPECT_EQ(mmu_GetString(0x3000), handed);
-  FSPrefix = FSRootFolder;
-  CaptureOutput out;
-  EXPECT_FALSE(FSSetPrefix(0x3000));
-  EXPECT_EQ(FSError, 6);
-  EXPECT_EQ(FSPrefix, FSRootFolder);
-  EXPECT_EQ(out.lines(), std::vector<std::string>{"FSSetPrefix: Prefix \xE2\x80\x9E" + handed +
-                                                  "\xE2\x80\x9C holds the mark of a character without a code "
-                                                  "(127) and names no folder."});
+  for (const std::string& handed : {FSRootFolder + "\x7Fx/", FSRootFolder + "\x7Fodz/"}) {
+    SCOPED_TRACE(handed);
+    mmu_SetString(0x3000, handed);
+    FSPrefix = FSRootFolder;
+    CaptureOutput out;
+    EXPECT_FALSE(FSSetPrefix(0x3000));
+    EXPECT_EQ(FSError, 6);
+    EXPECT_EQ(FSPrefix, FSRootFolder);
+    ASSERT_EQ(out.lines().size(), 1u);
+    EXPECT_TRUE(firstLine(out).starts_with("FSSetPrefix: Name \xE2\x80\x9E")) << out.text();
+  }
 }
 
 TEST_F(FileSystemTest, APickedFolderIsAllowedToo) {

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/vm/output_lines.h"
 #include "fs_fixture.h"
 #include "screen/catalog.h"
+#include "tools/text.h"
 
 namespace tav {
 namespace {
@@ -87,7 +89,7 @@ TEST_F(CatalogServices, InfoOfOneEntry) {
   EXPECT_EQ(mmu_GetString(0x200), "2");
   EXPECT_FALSE(FSCatInfo(2, 1, 0x200));
   EXPECT_EQ(FSError, 14);
-  EXPECT_EQ(out.lines().back(), "FSCatInfo: Entry #2 does not exist.");
+  EXPECT_EQ(lastLine(out), "FSCatInfo: Entry #2 does not exist.");
   EXPECT_FALSE(FSCatInfo(-1, 1, 0x200));
   EXPECT_FALSE(FSCatInfo(0, 14, 0x200));
   EXPECT_EQ(FSError, 7);
@@ -247,24 +249,109 @@ TEST_F(CatalogServices, EquivalentTwinsAreOneNameToAProgram) {
   EXPECT_TRUE(std::filesystem::exists(hostPath("\u00A4neu.txt")));
 }
 
-// A name with a character that has no code of its own (Ł, Œ, ě, č) is
-// handed out with 127 there, the listing's mark for it, not with a low byte
-// that another file's name holds; and a name holding 127 reaches nothing:
-// no service opens, loads, runs, saves, creates, locks, renames or deletes
-// by it (FSError 6), so the file of that low byte stays as it was.
-TEST_F(CatalogServices, ACharacterWithoutACodeIs127AndReachesNoFile) {
+// A name with a character that has no code of its own (Ł, Œ, ě, č, å) is
+// handed out with 127 there, the listing's mark for it, and π with its
+// code 240: that name reaches the file it was handed out for through every
+// service that takes an existing file's name, never the twin whose name
+// holds the character's low byte or the Latin-1 character of the code.
+TEST_F(CatalogServices, AHandedOutNameReachesItsFileNeverATwin) {
   struct Row {
-    std::string host;  // the file the program was handed the name of
-    std::string twin;  // a file whose name holds the low byte instead
+    std::string host;    // the file the program was handed the name of
+    std::string twin;    // a file whose name holds the low byte or the code's Latin-1 character
+    std::string handed;  // the program's bytes for host
   };
   const std::vector<Row> rows = {
-      {"\u0141odz.txt", "Aodz.txt"},
-      {"\u0152uvre.txt", "Ruvre.txt"},
-      {"\u011Bx.txt", "\x1Bx.txt"},
-      {"\u010Dx.txt", "\rx.txt"},
+      {"\u0141odz.txt", "Aodz.txt", "\x7Fodz.txt"},
+      {"\u0152uvre.txt", "Ruvre.txt", "\x7Fuvre.txt"},
+      {"\u011Bx.txt", "\x1Bx.txt", "\x7Fx.txt"},
+      {"\u010Dx.txt", "\rx.txt", "\x7Fx.txt"},
+      {"Sm\u00E5land.txt", "Sm\u2077land.txt", "Sm\x7Fland.txt"},
+      {"\u03C0.txt", "\u00F0.txt", "\xF0.txt"},
   };
-  using Service = std::function<bool(int64_t name)>;
-  const std::vector<std::pair<const char*, Service>> services = {
+  enum class Act { Open, Load, Info, Lock, Delete, Rename, Save, Create, RenameTo };
+  struct Service {
+    Act act;
+    std::function<bool(int64_t name)> call;
+  };
+  const std::vector<Service> services = {
+      {Act::Open, [](int64_t a) { return FSOpen(1, 1, a); }},
+      {Act::Load, [](int64_t a) { return FSBinLoad(a, 0x1000, 6); }},
+      {Act::Info, [](int64_t a) { return FSBinInfo(a, 3, 0x3700); }},
+      {Act::Lock, [](int64_t a) { return FSLock(a, 1) && FSLock(a, 0); }},
+      {Act::Delete, [](int64_t a) { return FSDelete(a); }},
+      {Act::Rename, [](int64_t a) { return FSRename(a, str(0x3600, "neu.txt")); }},
+      {Act::Save, [](int64_t a) { return FSBinSave(a, 0x1000, 0x1003, 6); }},
+      {Act::Create, [](int64_t a) { return FSCreate(a); }},
+      {Act::RenameTo, [](int64_t a) { return FSRename(str(0x3600, "other.txt"), a); }},
+  };
+  for (const Row& r : rows) {
+    for (const Service& s : services) {
+      SCOPED_TRACE(r.host + " act " + std::to_string(static_cast<int>(s.act)));
+      for (const auto& e : std::filesystem::directory_iterator(root_)) std::filesystem::remove_all(e.path());
+      writeHost(r.host, "host");
+      writeHost(r.twin, "twin");
+      writeHost("other.txt", "other");
+      CaptureOutput out;
+      ASSERT_TRUE(FSCatLoad(str(0x3000, "")));
+      const auto listed = std::find_if(f_CatItems.begin(), f_CatItems.end(),
+                                       [&](const f_CatItem& item) { return item.Name == r.host; });
+      ASSERT_NE(listed, f_CatItems.end());
+      ASSERT_TRUE(FSCatInfo(listed - f_CatItems.begin(), 1, 0x3100));
+      std::string handed;
+      for (unsigned char c : r.handed) utf8append(handed, c);
+      ASSERT_EQ(mmu_GetString(0x3100), handed);
+      FSResetFileTable();
+      out.clear();
+      const bool done = s.call(0x3100);
+      switch (s.act) {
+        case Act::Open:
+          ASSERT_TRUE(done) << out.text();
+          EXPECT_EQ(FSSlot(1).Buffer.Elements, "host");
+          break;
+        case Act::Load:
+          ASSERT_TRUE(done) << out.text();
+          EXPECT_EQ(mmu_GetLong(0x1000, 1), 0x686F7374);  // "host"
+          break;
+        case Act::Info:  // read, and found no program file in it
+          EXPECT_FALSE(done);
+          EXPECT_EQ(FSError, 13) << out.text();
+          EXPECT_EQ(mmu_GetString(0x3700), "4");
+          break;
+        case Act::Lock:
+          EXPECT_TRUE(done) << out.text();
+          break;
+        case Act::Delete:
+          EXPECT_TRUE(done) << out.text();
+          EXPECT_FALSE(std::filesystem::exists(hostPath(r.host)));
+          break;
+        case Act::Rename:
+          EXPECT_TRUE(done) << out.text();
+          EXPECT_EQ(readHost("neu.txt"), "host");
+          break;
+        case Act::Save:
+          EXPECT_TRUE(done) << out.text();
+          EXPECT_TRUE(readHost(r.host).starts_with("Filename: ")) << readHost(r.host);
+          break;
+        case Act::Create:
+        case Act::RenameTo:  // the name is taken by the file it stands for
+          EXPECT_FALSE(done);
+          EXPECT_EQ(FSError, 17) << out.text();
+          EXPECT_EQ(readHost(r.host), "host");
+          break;
+      }
+      EXPECT_EQ(readHost(r.twin), "twin");
+      EXPECT_EQ(readHost("other.txt"), "other");
+    }
+  }
+}
+
+// A name holding 127 that no entry is handed out as reaches nothing and
+// makes nothing (FSError 6 from every service, the folder as it was), also
+// where an entry of its low byte or of another character stands; and one
+// that two entries are handed out as reaches neither.
+TEST_F(CatalogServices, A127NameNoEntryOrTwoAreHandedOutAsReachesNothing) {
+  using Call = std::function<bool(int64_t name)>;
+  const std::vector<std::pair<const char*, Call>> services = {
       {"FSOpen", [](int64_t a) { return FSOpen(1, 1, a); }},
       {"FSCreate", [](int64_t a) { return FSCreate(a); }},
       {"FSDelete", [](int64_t a) { return FSDelete(a); }},
@@ -278,32 +365,40 @@ TEST_F(CatalogServices, ACharacterWithoutACodeIs127AndReachesNoFile) {
   };
   auto folder = [this] {
     std::vector<std::string> entries;
-    for (const auto& e : std::filesystem::directory_iterator(root_))
-      entries.push_back(e.path().filename().string() + "=" + readHost(e.path().filename().string()));
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root_))
+      entries.push_back(e.path().string() + "=" + (e.is_regular_file() ? readHost(e.path().string().substr(root_.size())) : ""));
     std::sort(entries.begin(), entries.end());
     return entries;
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.host);
-    for (const auto& e : std::filesystem::directory_iterator(root_)) std::filesystem::remove_all(e.path());
-    writeHost(r.host, "picked");
-    writeHost(r.twin, "twin");
-    writeHost("other.txt", "other");
-    const std::vector<std::string> before = folder();
-    CaptureOutput out;
-    ASSERT_TRUE(FSCatLoad(str(0x3000, "")));
-    const auto listed = std::find_if(f_CatItems.begin(), f_CatItems.end(),
-                                     [&](const f_CatItem& item) { return item.Name == r.host; });
-    ASSERT_NE(listed, f_CatItems.end());
-    ASSERT_TRUE(FSCatInfo(listed - f_CatItems.begin(), 1, 0x3100));
-    const std::string handed = mmu_GetString(0x3100);
-    EXPECT_EQ(handed, "\x7F" + r.host.substr(2));
+  std::filesystem::create_directories(hostPath("\u0141odz"));
+  std::filesystem::create_directories(hostPath("\u0143odz"));
+  writeHost("\u0141odz/a.txt", "L");
+  writeHost("\u0143odz/a.txt", "N");
+  writeHost("\u0141x.txt", "L");
+  writeHost("\u0143x.txt", "N");
+  writeHost("Ax.txt", "A");
+  writeHost("Sm\u2077land.txt", "sup");
+  std::filesystem::create_directories(hostPath("sub"));
+  writeHost("other.txt", "other");
+  const std::vector<std::string> names = {
+      "\x7Fneu.txt",         // no entry at all
+      "Sm\x7Fland.txt",      // only one handed out as another name (Sm\xE5land.txt)
+      "\x7Fx.txt",           // two: Łx.txt and Ńx.txt
+      "\x7Fodz/a.txt",       // two folders
+      "sub/\x7Fneu.txt",     // in a folder below
+  };
+  const std::vector<std::string> before = folder();
+  for (const std::string& name : names) {
+    std::string chars;
+    for (unsigned char c : name) utf8append(chars, c);
     for (const auto& [service, call] : services) {
+      SCOPED_TRACE(chars + " " + service);
       FSResetFileTable();
-      out.clear();
-      EXPECT_FALSE(call(0x3100)) << service;
-      EXPECT_EQ(FSError, 6) << service << ": " << out.text();
-      EXPECT_EQ(folder(), before) << service;
+      str(0x3100, chars);
+      CaptureOutput out;
+      EXPECT_FALSE(call(0x3100));
+      EXPECT_EQ(FSError, 6) << out.text();
+      EXPECT_EQ(folder(), before);
     }
   }
 }

@@ -208,14 +208,16 @@ TEST_F(FSDialogs, ASavedNameStaysInTheFolderShownOrTheRoot) {
 
 // The name a program's dialog hands over reaches the entry the person
 // picked, also where a look-alike beside it gives the same bytes (the same
-// letters composed otherwise, ¤ for €) and where the name holds 127 for a
-// character without a code: opening, loading, saving and deleting with
-// that answer act on the entry picked and leave the other alone.
+// letters composed otherwise, ¤ for €), where the name holds 127 for a
+// character without a code, and where both entries are handed out as that
+// name with 127 (Ł and Ń): opening, loading, saving and deleting with that
+// answer act on the entry picked and leave the other alone.
 TEST_F(FSDialogs, APickReachesTheEntryPickedNotItsTwin) {
   const std::vector<std::pair<std::string, std::string>> pairs = {
       {"\u00DCber.txt", "U\u0308ber.txt"},
       {"\u20ACx.txt", "\u00A4x.txt"},
       {"\u0141odz.txt", "Aodz.txt"},
+      {"\u0141odz.txt", "\u0143odz.txt"},
   };
   enum class Act { Open, Load, Save, Delete };
   t_param_highmemory = 0x100000;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/vm/output_lines.h"
 #include "fs_fixture.h"
 #include "tests/asuser.h"
 #include "tests/fifo_guard.h"
@@ -56,7 +57,7 @@ TEST_F(HostFiles, TakenAndNonNamesSayWhy) {
   for (const char* taken : {"Brief.txt", "link"}) {
     EXPECT_FALSE(FSRename(str(0x3000, "brief.txt"), str(0x3100, taken))) << taken;
     EXPECT_EQ(FSError, 17) << taken;
-    EXPECT_EQ(out.lines().back(), std::string("FSRename: Duplicate File Name \xE2\x80\x9E") + taken + "\xE2\x80\x9C.");
+    EXPECT_EQ(lastLine(out), std::string("FSRename: Duplicate File Name \xE2\x80\x9E") + taken + "\xE2\x80\x9C.");
   }
   EXPECT_EQ(readHost("brief.txt"), "1");
   EXPECT_EQ(readHost("Brief.txt"), "2");
@@ -76,7 +77,7 @@ TEST_F(HostFiles, DeleteAndRename) {
   CaptureOutput out;
   EXPECT_FALSE(FSRename(str(0x3000, "a"), str(0x3100, "b")));
   EXPECT_EQ(FSError, 17);
-  EXPECT_EQ(out.lines().back(), "FSRename: Duplicate File Name \xE2\x80\x9E" "b\xE2\x80\x9C.");
+  EXPECT_EQ(lastLine(out), "FSRename: Duplicate File Name \xE2\x80\x9E" "b\xE2\x80\x9C.");
   EXPECT_TRUE(FSRename(0x3000, str(0x3100, "c")));
   EXPECT_EQ(readHost("c"), "1");
   EXPECT_FALSE(fs::exists(hostPath("a")));
@@ -118,7 +119,7 @@ TEST_F(HostFiles, RenameChecksTheNewNameInTheOldFilesFolder) {
       EXPECT_FALSE(fs::exists(hostPath("sub/a.txt")));
     } else {
       EXPECT_EQ(readHost("sub/a.txt"), "a");
-      EXPECT_EQ(out.lines().back(), "FSRename: Duplicate File Name \xE2\x80\x9E" + r.newName + "\xE2\x80\x9C.");
+      EXPECT_EQ(lastLine(out), "FSRename: Duplicate File Name \xE2\x80\x9E" + r.newName + "\xE2\x80\x9C.");
       EXPECT_EQ(std::distance(fs::directory_iterator(hostPath("sub")), fs::directory_iterator()),
                 static_cast<std::ptrdiff_t>(1 + std::count_if(r.standing.begin(), r.standing.end(),
                                                              [](const std::string& n) { return n.starts_with("sub/"); })));
@@ -207,7 +208,7 @@ TEST_F(HostFiles, BinInfoReadsTheHeader) {
   EXPECT_FALSE(FSBinInfo(str(0x3000, "raw.bin"), 3, 0x200));
   EXPECT_EQ(FSError, 13);
   EXPECT_EQ(mmu_GetString(0x200), "3");
-  EXPECT_EQ(out.lines().back(), "FSBinInfo: File \xE2\x80\x9Eraw.bin\xE2\x80\x9C is not a binhex file.");
+  EXPECT_EQ(lastLine(out), "FSBinInfo: File \xE2\x80\x9Eraw.bin\xE2\x80\x9C is not a binhex file.");
   writeHost("last.obj", "Start   : 00000010\rEnd     : 00000010\rLength  : 00000001\rCPU     : 65x");
   EXPECT_TRUE(FSBinInfo(str(0x3000, "last.obj"), 4, 0x200));
   EXPECT_EQ(mmu_GetString(0x200), "");
@@ -288,20 +289,20 @@ TEST_F(HostFiles, BinLoadGenericBytesStopBelowHighMemory) {
   EXPECT_TRUE(FSBinLoad(str(0x3000, "g.bin"), 0x2000, 6));
   EXPECT_EQ(mmu_GetByte(0x2003, 1), 'e');
   EXPECT_NE(mmu_GetByte(0x2004, 1), 'n');
-  EXPECT_EQ(out.lines().back(),
+  EXPECT_EQ(lastLine(out),
             "FSBinLoad: Loading generic binary file \xE2\x80\x9Eg.bin\xE2\x80\x9C with0000001B Bytes "
             "to 00002000...00002003.");
   // Nothing of the file stored is no load.
   EXPECT_FALSE(FSBinLoad(0x3000, 0x2004, 6));
   EXPECT_EQ(FSError, FSErrorNotStored);
-  EXPECT_EQ(out.lines().back(), "FSBinLoad: No byte of file \xE2\x80\x9Eg.bin\xE2\x80\x9C could be stored at $00002004.");
+  EXPECT_EQ(lastLine(out), "FSBinLoad: No byte of file \xE2\x80\x9Eg.bin\xE2\x80\x9C could be stored at $00002004.");
   EXPECT_FALSE(FSBinLoad(0x3000, INT64_MAX - 3, 6));  // nothing wraps around
   EXPECT_EQ(FSError, FSErrorNotStored);
-  EXPECT_EQ(out.lines().back(),
+  EXPECT_EQ(lastLine(out),
             "FSBinLoad: No byte of file \xE2\x80\x9Eg.bin\xE2\x80\x9C could be stored at $7FFFFFFFFFFFFFFC.");
   EXPECT_FALSE(FSBinLoad(0x3000, -1, 6));
   EXPECT_EQ(FSError, 13);
-  EXPECT_EQ(out.lines().back(),
+  EXPECT_EQ(lastLine(out),
             "FSBinLoad: File \xE2\x80\x9Eg.bin\xE2\x80\x9C has no default start-address.");
 }
 
@@ -346,7 +347,7 @@ TEST_F(HostFiles, BinLoadThatStopsBeforeTheFilesEndFails) {
     EXPECT_EQ(FSError, r.error);
     if (r.error == FSErrorNotStored) {
       const std::string& lead = r.line.starts_with("from") ? part : none;
-      EXPECT_EQ(out.lines().back(), "FSBinLoad: " + lead + "\xE2\x80\x9E" + std::string(r.name) + "\xE2\x80\x9C " + r.line);
+      EXPECT_EQ(lastLine(out), "FSBinLoad: " + lead + "\xE2\x80\x9E" + std::string(r.name) + "\xE2\x80\x9C " + r.line);
     }
   }
   EXPECT_EQ(mmu_GetByte(past - 1, 1), 'r');
@@ -365,13 +366,13 @@ TEST_F(HostFiles, ImageSavedAcrossAGapDoesNotLoadAsWhole) {
   FSError = 0;
   EXPECT_FALSE(FSBinLoad(0x3000, -1, 6));
   EXPECT_EQ(FSError, FSErrorNotStored);
-  EXPECT_EQ(out.lines().back(), "FSBinLoad: The bytes of file " + line);
+  EXPECT_EQ(lastLine(out), "FSBinLoad: The bytes of file " + line);
   EXPECT_EQ(mmu_GetByte(gap - 256, 1), 0);  // what could be stored is
   EXPECT_EQ(mmu_GetByte(gap - 1, 1), 255);
   FSError = 0;
   EXPECT_FALSE(FSBinRun(0x3000, -1, "68QZ64", 6));
   EXPECT_EQ(FSError, FSErrorNotStored);
-  EXPECT_EQ(out.lines().back(), "FSBinRun: The bytes of file " + line);
+  EXPECT_EQ(lastLine(out), "FSBinRun: The bytes of file " + line);
   // The same image inside the memory loads whole.
   FSError = -1;
   EXPECT_TRUE(FSBinLoad(0x3000, 0x10000, 6));
@@ -393,7 +394,7 @@ TEST_F(HostFiles, BinSaveReplacesOnlyWhenComplete) {
     SCOPED_TRACE(end);
     EXPECT_FALSE(FSBinSave(0x3000, 0x1000, end, 5));
     EXPECT_EQ(FSError, 26);
-    EXPECT_EQ(out.lines().back(),
+    EXPECT_EQ(lastLine(out),
               "FSBinSave: File \xE2\x80\x9Eold.obj\xE2\x80\x9C could not be saved (File too large).");
     EXPECT_EQ(readHost("old.obj"), "old content");
   }
@@ -466,8 +467,8 @@ TEST_F(HostFiles, RunningOutOfRoomKeepsTheOldFileAndSaysWhy) {
       bothOld("after the write-back");
       expect(!FSBinSave(str(0x3000, "doc"), 0x1000, saveEnd, 6) && FSError == 26,
              "the save did not fail with FSError 26");
-      expect(out.lines().back() == "FSBinSave: File \xE2\x80\x9E" "doc\xE2\x80\x9C could not be saved (File too large).",
-             "the save said: " + out.lines().back());
+      expect(lastLine(out) == "FSBinSave: File \xE2\x80\x9E" "doc\xE2\x80\x9C could not be saved (File too large).",
+             "the save said: " + lastLine(out));
       bothOld("after the save");
 
       if (!testing::setFileSizeLimit(RLIM_INFINITY)) return bad + "the limit stays";
@@ -490,12 +491,12 @@ TEST_F(HostFiles, BinRunRefusesTheOtherProcessor) {
   ASSERT_TRUE(FSBinSave(str(0x3000, "p68.obj"), 0x1000, 0x1003, 6));
   EXPECT_FALSE(FSBinRun(0x3000, 0x1000, "65x", 5));
   EXPECT_EQ(FSError, 13);
-  EXPECT_EQ(out.lines().back(), "FSBinRun: Binary file has the wrong cpu-type.");
+  EXPECT_EQ(lastLine(out), "FSBinRun: Binary file has the wrong cpu-type.");
   EXPECT_TRUE(FSBinRun(0x3000, 0x1000, "68QZ64", 6));
   EXPECT_EQ(FSError, 0);
   writeHost("raw", "xyz");
   EXPECT_FALSE(FSBinRun(str(0x3000, "raw"), 0x1000, "65x", 5));
-  EXPECT_EQ(out.lines().back(), "FSBinRun: Binary file has the wrong cpu-type.");
+  EXPECT_EQ(lastLine(out), "FSBinRun: Binary file has the wrong cpu-type.");
 }
 
 // A program file the user may not read is not an empty one: every service
@@ -582,7 +583,7 @@ TEST_F(HostFiles, NamesThatLeadOutsideAreRefused) {
   }
   // An absolute name runs on from the prefix: it names a place inside.
   EXPECT_FALSE(FSOpen(1, 0, str(0x3000, "/etc/passwd")));
-  EXPECT_EQ(out.lines().back(),
+  EXPECT_EQ(lastLine(out),
             "FSOpen: File \xE2\x80\x9E/etc/passwd\xE2\x80\x9C does not exist.");
   writeHost("inside.txt", "x");
   EXPECT_FALSE(FSRename(str(0x3000, "inside.txt"), str(0x3100, "../outside/moved.txt")));
@@ -593,7 +594,7 @@ TEST_F(HostFiles, NamesThatLeadOutsideAreRefused) {
   EXPECT_FALSE(FSOpen(1, 1, str(0x3000, "secret.txt")));
   EXPECT_FALSE(FSDelete(0x3000));
   EXPECT_EQ(outsideListing(), before);
-  EXPECT_EQ(out.lines().front(),
+  EXPECT_EQ(firstLine(out),
             "FSCreate: File \xE2\x80\x9E../outside/secret.txt\xE2\x80\x9C lies outside the file "
             "system's root folder.");
 }
@@ -638,6 +639,29 @@ TEST_F(HostFiles, LinksToNothingOutsideAreRefused) {
   EXPECT_TRUE(FSBinSave(str(0x3000, "inner.obj"), 0x1000, 0x1001, 5));
   EXPECT_NE(readHost("sub/new.obj").find("Filename: inner.obj"), std::string::npos);
   EXPECT_TRUE(fs::is_symlink(hostPath("inner.obj")));
+}
+
+// A held file is the entry of exactly the name found for it, never one
+// matched afresh: where that entry is gone (renamed between the look and
+// the open), an entry handed out as the name's Latin-1 bytes, or composed
+// otherwise, is not taken in its place.
+TEST_F(HostFiles, AHeldFileIsTheEntryOfExactlyItsName) {
+  struct Row {
+    std::string held;      // the name looked up
+    std::string standing;  // the only entry there
+  };
+  const std::vector<Row> rows = {
+      {"Sm\u00E5land.txt", "Sm\u2077land.txt"},
+      {"\u00F0.txt", "\u03C0.txt"},
+      {"\u00D6l.txt", "O\u0308l.txt"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.held);
+    for (const auto& e : fs::directory_iterator(root_)) fs::remove_all(e.path());
+    writeHost(r.standing, "standing");
+    EXPECT_TRUE(FSHoldFile(hostPath(r.held)).empty());
+    EXPECT_FALSE(FSHoldFile(hostPath(r.standing)).empty());
+  }
 }
 
 // The walk that stands in for openat2 reaches the same places: links inside
@@ -798,7 +822,7 @@ TEST_F(HostFiles, BinSaveReplacesPipesSocketsAndDevices) {
     CaptureOutput out;
     const bool saved = FSBinSave(str(0x3000, "ro/pipe"), 0x1000, 0x100F, 6);
     if (saved || FSError != 25) return "FSBinSave gave FSError " + std::to_string(FSError) + "\n" + out.text();
-    if (out.lines().back() != "FSBinSave: File \xE2\x80\x9Ero/pipe\xE2\x80\x9C already exists and could not be deleted.")
+    if (lastLine(out) != "FSBinSave: File \xE2\x80\x9Ero/pipe\xE2\x80\x9C already exists and could not be deleted.")
       return out.text();
     if (!fs::is_fifo(hostPath("ro/pipe"))) return "the pipe is gone";
     return "";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/vm/output_lines.h"
 #include "fs_fixture.h"
 #include "tests/asuser.h"
 #include "tests/special_nodes.h"
@@ -44,7 +45,7 @@ TEST_F(OpenFiles, RoundTripOfEveryByteValue) {
   ASSERT_TRUE(FSOpen(2, 0, 0x3000));
   EXPECT_FALSE(FSFlush(2));
   EXPECT_EQ(FSError, 10);
-  EXPECT_EQ(out.lines().back(), "FSFlush: File #2 is locked.");
+  EXPECT_EQ(lastLine(out), "FSFlush: File #2 is locked.");
   std::string read;
   while (FSReadByte(2) == 1) read.push_back(static_cast<char>(mmu_GetByte(1, 1)));
   EXPECT_EQ(read, expected);
@@ -151,7 +152,7 @@ TEST_F(OpenFiles, ReadStrEndsAtTheTerminatorTheEndOr255Bytes) {
   f.Position = static_cast<int64_t>(f.Buffer.Elements.size());
   EXPECT_EQ(FSReadStr(1, 13, 0x200), 0x100);
   EXPECT_EQ(mmu_GetByte(0x200, 1), 0);
-  EXPECT_EQ(out.lines().back(), "FSReadStr: End of file.");
+  EXPECT_EQ(lastLine(out), "FSReadStr: End of file.");
 }
 
 TEST_F(OpenFiles, InfoTypes) {
@@ -220,6 +221,7 @@ TEST_F(OpenFiles, SetInfoLengthAndPosition) {
   EXPECT_EQ(FSSetInfo(17, 140, 0x300), 0);
   EXPECT_EQ(FSError, 8);
   const std::vector<std::string> lines = out.lines();
+  ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines.at(lines.size() - 5), "FSSetInfo: Catalog info for file #1 is read-only.");
   EXPECT_EQ(lines.back(), "FSGetInfo: Illegal info type #140.");
 }
@@ -301,7 +303,7 @@ TEST_F(OpenFiles, AFailedWriteBackSaysSoAndKeepsTheChange) {
     FSError = 0;
     EXPECT_FALSE(FSFlush(1));
     EXPECT_EQ(FSError, 10);
-    EXPECT_EQ(out.lines().back(), "FSFlush: File #1 could not be written.");
+    EXPECT_EQ(lastLine(out), "FSFlush: File #1 could not be written.");
     EXPECT_EQ(FSGetInfo(1, 132, 0x200), 1);
     EXPECT_EQ(mmu_GetByte(0x200, 1), 1) << "the change was dropped";
     if (node) {
@@ -312,7 +314,7 @@ TEST_F(OpenFiles, AFailedWriteBackSaysSoAndKeepsTheChange) {
     out.clear();
     EXPECT_FALSE(FSClose(1));
     EXPECT_EQ(FSError, 10);
-    EXPECT_EQ(out.lines().back(), "FSClose: File #1 could not be written.");
+    EXPECT_EQ(lastLine(out), "FSClose: File #1 could not be written.");
     EXPECT_FALSE(FSSlot(1).FileIsOpen);
     if (node) {
       EXPECT_EQ(node->Received(), "");
@@ -372,7 +374,7 @@ TEST_F(OpenFiles, AWriteBackWritesOnlyTheFileItOpened) {
     FSError = 0;
     EXPECT_FALSE(FSFlush(1));
     EXPECT_EQ(FSError, 10);
-    EXPECT_EQ(out.lines().back(), "FSFlush: File #1 could not be written; another file stands at its name.");
+    EXPECT_EQ(lastLine(out), "FSFlush: File #1 could not be written; another file stands at its name.");
     EXPECT_EQ(FSGetInfo(1, 132, 0x200), 1);
     EXPECT_EQ(mmu_GetByte(0x200, 1), 1) << "the change was dropped";
     EXPECT_EQ(outsideText(), "OUTSIDE-X");
@@ -394,7 +396,7 @@ TEST_F(OpenFiles, AWriteBackWritesOnlyTheFileItOpened) {
     out.clear();
     EXPECT_FALSE(FSClose(1));
     EXPECT_EQ(FSError, 10);
-    EXPECT_EQ(out.lines().back(), "FSClose: File #1 could not be written; another file stands at its name.");
+    EXPECT_EQ(lastLine(out), "FSClose: File #1 could not be written; another file stands at its name.");
     EXPECT_FALSE(FSSlot(1).FileIsOpen);
     EXPECT_EQ(outsideText(), "OUTSIDE-X");
     EXPECT_TRUE(FSClose(2));
@@ -444,7 +446,7 @@ TEST_F(OpenFiles, AFileThatMayNotBeReadIsNotOpened) {
     if (FSOpen(1, 1, str(0x3000, "w"))) return "opened:\n" + out.text();
     if (FSError != 6) return "FSError " + std::to_string(FSError);
     if (out.lines().empty() ||
-        out.lines().back() != "FSOpen: File \xE2\x80\x9Ew\xE2\x80\x9C could not be read (Permission denied).")
+        lastLine(out) != "FSOpen: File \xE2\x80\x9Ew\xE2\x80\x9C could not be read (Permission denied).")
       return out.text();
     if (FSClose(1)) return "slot 1 is open";
     return "";

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/vm/output_lines.h"
 #include "fs_fixture.h"
 #include "tests/asuser.h"
 #include "tests/child_check.h"
@@ -254,7 +255,7 @@ TEST_F(WriteBackBeside, AFileThatCannotBePutBackIsKeptWhereNoSweepTakesIt) {
       if (name != "sub" && name != "t" && name != "y") others.push_back(name);
     if (!row.kept) {
       EXPECT_EQ(others, std::vector<std::string>()) << joined(others);
-      EXPECT_EQ(out.lines().back(), "FSFlush: File #1 could not be written; another file stands at its name.");
+      EXPECT_EQ(lastLine(out), "FSFlush: File #1 could not be written; another file stands at its name.");
       FSClose(1);
       fs::remove(hostPath("t"));
       fs::remove(hostPath("y"));
@@ -264,7 +265,7 @@ TEST_F(WriteBackBeside, AFileThatCannotBePutBackIsKeptWhereNoSweepTakesIt) {
     const std::string kept = others[0];
     EXPECT_TRUE(kept.starts_with(".tavolia-swap-")) << kept;
     EXPECT_EQ(readHost(kept), "THIRD-FILE");
-    EXPECT_EQ(out.lines().back(), "FSFlush: File #1 could not be written; another file stands at its name, and the "
+    EXPECT_EQ(lastLine(out), "FSFlush: File #1 could not be written; another file stands at its name, and the "
                                   "file put there meanwhile is kept as \xE2\x80\x9E" + root_ + kept + "\xE2\x80\x9C.");
     // The next saves in the folder, a program's and the write-back tried
     // again, sweep it and leave the file.
@@ -326,7 +327,7 @@ TEST_F(WriteBackBeside, WithoutAnExchangeTheNameGetsTheFileUnlessAnotherStandsTh
       EXPECT_TRUE(FSClose(1));
     } else {
       EXPECT_EQ(FSError, 10);
-      EXPECT_EQ(out.lines().back(), "FSFlush: File #1 could not be written; another file stands at its name.");
+      EXPECT_EQ(lastLine(out), "FSFlush: File #1 could not be written; another file stands at its name.");
       EXPECT_EQ(readHost("t"), "SECOND-FILE");
       FSClose(1);
     }

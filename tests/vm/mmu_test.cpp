@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/vm/output_lines.h"
 #include "screen/window.h"
 #include "tools/diag.h"
 #include "vm/ioslots.h"
@@ -136,7 +137,7 @@ TEST_F(MmuTest, IllegalPageSizeChangesNothing) {
 TEST_F(MmuTest, IllegalCpuComesAfterThePageSizeWasSet) {
   CaptureOutput cap;
   EXPECT_FALSE(mmu_Init(7, 16));
-  EXPECT_EQ(cap.lines().back(), "mmu_Init: Illegal cpu (7)");
+  EXPECT_EQ(lastLine(cap), "mmu_Init: Illegal cpu (7)");
   EXPECT_EQ(mmu_PageBits, 16);
   EXPECT_EQ(mmu_topVM, 0xFFFFFFFFFF);
   EXPECT_EQ(mmu_GetEntry(0), 0u);

@@ -304,6 +304,7 @@ TEST_F(ProgramFileTest, SaveBinaryWritesRawBytesOfTheFirstSixteenMegabytes) {
   // Unreadable bytes become 0.
   mmu_SetEntry(0x20, 0);
   EXPECT_EQ(cpu_SaveBinary(path("hole.bin"), 0x1FFFFF, 2, 6), "hole.bin");
+  ASSERT_EQ(read("hole.bin").size(), 2u);
   EXPECT_EQ(read("hole.bin")[1], '\0');
 }
 

@@ -684,12 +684,6 @@ TEST(Desktop, AStaleSocketDoesNotBlockAStartAndALaterStartHandsItsFileOverAndSho
 
 namespace {
 
-// What a window manager does in answer to a request (a window brought back,
-// sent away, rolled up), and what the program owes at once: long enough for
-// a loaded two-core machine, short enough that a test whose first such wait
-// fails ends in seconds instead of running into its later waits.
-constexpr int kAnswerMs = 10000;
-
 // A window's property of 32-bit values as the window manager has set it
 // (window 0: the root window); empty while it is unset.
 std::vector<uint32_t> property32(const std::string& display, uint32_t window, const std::string& name) {
@@ -1051,9 +1045,13 @@ TEST(Desktop, ADeadKeyBeforeAltQLeavesTheAnswerToTheQuitsQuestionAsTyped) {
     ASSERT_EQ(runCommand({"xdotool", "key", "--delay", "50", "dead_acute", "alt+q"}), 0);
     ASSERT_TRUE(waitFor([&] { return shows("Beenden") && shows("Aktuellen Text vorher speichern?"); }));
     ASSERT_EQ(runCommand({"xdotool", "key", "n"}), 0);
-    const bool ended = waitFor([] { return t_ProgramEnded.load(); });
+    const bool ended = waitFor([] { return t_ProgramEnded.load(); }, kAnswerMs);
     EXPECT_TRUE(ended) << "the question is still waiting";
-    if (!ended) t_KeyEventPostString("N");  // so that the program ends before the next test
+    // So that the program ends before the next test.
+    if (!ended) {
+      t_KeyEventPostString("N");
+      EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }, kAnswerMs));
+    }
   });
   EXPECT_TRUE(t_ProgramEnded.load());
 }
@@ -1151,10 +1149,10 @@ TEST(Desktop, ATrayThatComesAfterTheStartGetsTheIconAndLosesItWhenItGoes) {
       SCOPED_TRACE(start);
       FakeTray tray(x.display);
       ASSERT_TRUE(tray.claimed());
-      EXPECT_TRUE(waitFor([&] { return !tray.docked().empty(); })) << "no icon docked";
+      ASSERT_TRUE(waitFor([&] { return !tray.docked().empty(); }, kAnswerMs)) << "no icon docked";
       EXPECT_NE(onMain([&] { return b->trayIcon(); }), nullptr);
       tray.leave();
-      EXPECT_TRUE(waitFor([&] { return onMain([&] { return b->trayIcon() == nullptr; }); }));
+      ASSERT_TRUE(waitFor([&] { return onMain([&] { return b->trayIcon() == nullptr; }); }, kAnswerMs));
     }
   });
 }

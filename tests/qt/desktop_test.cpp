@@ -232,7 +232,8 @@ TEST(Desktop, SigtermAndSighupAskToSaveAChangedDocumentAsTheQuitDoes) {
       t_KeyEventPostString("Hallo");
       ASSERT_TRUE(waitFor([&] { return caughtUp() && screen().find("Hallo") != std::string::npos; }));
       ASSERT_EQ(::raise(signal), 0);
-      EXPECT_TRUE(waitFor([&] { return screen().find("Aktuellen Text vorher speichern?") != std::string::npos; }))
+      ASSERT_TRUE(waitFor([&] { return screen().find("Aktuellen Text vorher speichern?") != std::string::npos; },
+                          kAnswerMs))
           << screen();
       for (const int later : {SIGTERM, SIGHUP}) {
         struct sigaction now {};
@@ -240,9 +241,10 @@ TEST(Desktop, SigtermAndSighupAskToSaveAChangedDocumentAsTheQuitDoes) {
         EXPECT_EQ(now.sa_handler, SIG_DFL) << later;
       }
       t_KeyEventPostString("N");  // not saved: the program ends
-      EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }));
+      EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }, kAnswerMs));
     });
-    EXPECT_TRUE(t_ProgramEnded.load());
+    // The next signal's row needs this row's program gone.
+    ASSERT_TRUE(t_ProgramEnded.load());
   }
 }
 
@@ -275,7 +277,7 @@ TEST(Desktop, SigtermEndsTheRunOfAProgramWaitingInItsFileDialog) {
     // A dialog the signal did not reach is closed as a person would, so that
     // the program ends before the next test.
     if (!ended) t_KeyEventPostString("\x1b");
-    EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }));
+    EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }, kAnswerMs));
   });
   EXPECT_TRUE(t_ProgramEnded.load());
 }

@@ -1,6 +1,7 @@
 // The virtual printer: buffer, update task, ruler and the text view of window 9.
 #include "screen/printer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -271,6 +272,14 @@ void p_ShowPrinterLine(int64_t line) {
   }
   t_WindowFront(kPrinterWindow);
   onmainandwait([line] { platform_backend()->textViewShowLine(kPrinterWindow, line); });
+}
+
+int64_t p_PrinterLineAt(const std::string& text, std::size_t offset) {
+  int64_t line = 1;
+  const std::size_t end = std::min(offset, text.size());
+  for (std::size_t i = 0; i < end; ++i)
+    if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) ++line;
+  return line;
 }
 
 void p_InitPrinter() {

@@ -119,6 +119,9 @@ Text p_PrinterBufferCopy();
 // Brings the printer window to the front with line `line` of its text (from
 // 1) as its top line. Any thread.
 void p_ShowPrinterLine(int64_t line);
+// The line (from 1) of `text` that holds byte `offset`, lines ended as the
+// printer's view ends them: CR, LF and CR LF each end one.
+int64_t p_PrinterLineAt(const std::string& text, std::size_t offset);
 
 // True when the printer's text view exists.
 bool p_PrinterViewExists();

@@ -143,14 +143,16 @@ void showFirstError(std::size_t reportStart) {
   const std::string text = p_GetPrinter();
   // A report that cleared the printer first starts at its top.
   if (reportStart > text.size()) reportStart = 0;
-  int64_t line = 1;  // CR, LF and CR LF each end one line
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool lineStart = i == 0 || text[i - 1] == '\r' || text[i - 1] == '\n';
-    if (lineStart && i >= reportStart && text.compare(i, 3, "***") == 0) break;
-    if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) ++line;
-  }
   // A report without a marked line shows its end.
-  p_ShowPrinterLine(line);
+  std::size_t at = text.size();
+  for (std::size_t i = reportStart; i < text.size(); ++i) {
+    const bool lineStart = i == 0 || text[i - 1] == '\r' || text[i - 1] == '\n';
+    if (lineStart && text.compare(i, 3, "***") == 0) {
+      at = i;
+      break;
+    }
+  }
+  p_ShowPrinterLine(p_PrinterLineAt(text, at));
 }
 
 // @ASSEMBLYEDIT keeps a hand-edited file, so this compilation wrote none:

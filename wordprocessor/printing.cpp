@@ -250,6 +250,9 @@ int64_t TavoliaPrintLineEnd(int64_t rows, const std::string& lineEnd) {
 void TavoliaPrint() {
   const std::string lineEnd = TavoliaPrintLineFeed == 1 ? "\r\n" : "\r";
   TavoliaPrintPending.clear();
+  // The printout follows what the printer holds, from the line where that ends.
+  const std::string before = p_PrinterViewExists() ? p_GetPrinter() : std::string();
+  const int64_t firstLine = p_PrinterLineAt(before, before.size());
   walkPrint({
       .sheetBegins = [&lineEnd] { appendRepeated(lineEnd, TavoliaPrintTopMargin); },
       .rowBegins = [] { appendRepeated(" ", TavoliaPrintLeftMargin); },
@@ -257,6 +260,10 @@ void TavoliaPrint() {
       .rowEnds = [&lineEnd](int64_t rows) { return TavoliaPrintLineEnd(rows, lineEnd); },
   });
   handOver();
+  // The printer window stays out of sight until something brings it up: a
+  // printout comes to the front at its first line, once all of it is there
+  // (never earlier, while a sheet's question waits in window 0 for its key).
+  if (p_PrinterSize() > before.size()) p_ShowPrinterLine(firstLine);
 }
 
 void TavoliaPrintPreview() {

@@ -10,7 +10,8 @@
 // draws each printed column as one cell, so its rows and sheets are the
 // printout's. The printed text is built here and handed to the printer in
 // whole lines: at the end, and before the new-sheet dialog so that the sheet
-// shows complete while it waits.
+// shows complete while it waits. Once all of it is there, the printer
+// window comes to the front with the printout's first line at its top.
 //
 //   TavoliaPrintFromLine = 1; TavoliaPrintToLine = TavoliaLineCount;
 //   TavoliaPrint();             // or TavoliaPrintPreview()
@@ -29,7 +30,7 @@ namespace tav {
 // first > last when nothing of it does (also for an unset range).
 std::pair<int64_t, int64_t> TavoliaPrintRange();
 
-// Prints the range into the virtual printer window.
+// Prints the range into the virtual printer window and shows the printout.
 void TavoliaPrint();
 // Draws the range sheet by sheet in window 1, 2 x 4 pixels per character.
 void TavoliaPrintPreview();

@@ -35,6 +35,7 @@
 #include <type_traits>
 
 #include "platform/qt/qt_app.h"
+#include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/qt_single.h"
 #include "platform/qt/qt_windows.h"
@@ -531,6 +532,9 @@ void QtBackend::windowFront(int window) {
   onMain([&] {
     TopWindow* w = topWindow(window);
     if (!w) return;
+    // A window on another desktop or rolled up stays there through show,
+    // raise and activate: the window manager brings it here first.
+    qt_bringToCurrentDesktop(w);
     // A minimised window stays in the taskbar through show, raise and
     // activate: its state comes back first (a maximised one stays so), and
     // the window manager maps it again.

@@ -20,6 +20,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <variant>
+#include <vector>
+#include <array>
+#include <cctype>
 
 #include "platform/qt/qt_single.h"
 #include "platform/qt/qt_windows.h"
@@ -228,7 +232,8 @@ TEST(Desktop, SigtermAndSighupAskToSaveAChangedDocumentAsTheQuitDoes) {
       t_KeyEventPostString("Hallo");
       ASSERT_TRUE(waitFor([&] { return caughtUp() && screen().find("Hallo") != std::string::npos; }));
       ASSERT_EQ(::raise(signal), 0);
-      EXPECT_TRUE(waitFor([&] { return screen().find("Aktuellen Text vorher speichern?") != std::string::npos; }))
+      ASSERT_TRUE(waitFor([&] { return screen().find("Aktuellen Text vorher speichern?") != std::string::npos; },
+                          kAnswerMs))
           << screen();
       for (const int later : {SIGTERM, SIGHUP}) {
         struct sigaction now {};
@@ -236,9 +241,10 @@ TEST(Desktop, SigtermAndSighupAskToSaveAChangedDocumentAsTheQuitDoes) {
         EXPECT_EQ(now.sa_handler, SIG_DFL) << later;
       }
       t_KeyEventPostString("N");  // not saved: the program ends
-      EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }));
+      EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }, kAnswerMs));
     });
-    EXPECT_TRUE(t_ProgramEnded.load());
+    // The next signal's row needs this row's program gone.
+    ASSERT_TRUE(t_ProgramEnded.load());
   }
 }
 
@@ -271,7 +277,7 @@ TEST(Desktop, SigtermEndsTheRunOfAProgramWaitingInItsFileDialog) {
     // A dialog the signal did not reach is closed as a person would, so that
     // the program ends before the next test.
     if (!ended) t_KeyEventPostString("\x1b");
-    EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }));
+    EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }, kAnswerMs));
   });
   EXPECT_TRUE(t_ProgramEnded.load());
 }
@@ -676,34 +682,67 @@ TEST(Desktop, AStaleSocketDoesNotBlockAStartAndALaterStartHandsItsFileOverAndSho
   EXPECT_FALSE(std::filesystem::exists(socket));  // the running copy's socket goes with it
 }
 
-// --- a minimised window 0, the quit's key and the tray ----------------------------
+// --- window 0 put away (minimised, on another desktop, rolled up), the quit's key and the tray ---
 
 namespace {
 
-// The window manager's state of a client window (WM_STATE): 1 normal,
-// 3 iconic (minimised), 0 while it has set none.
-uint32_t wmState(const std::string& display, uint32_t window) {
-  uint32_t state = 0;
+// A window's property of 32-bit values as the window manager has set it
+// (window 0: the root window); empty while it is unset.
+std::vector<uint32_t> property32(const std::string& display, uint32_t window, const std::string& name) {
+  std::vector<uint32_t> values;
 #ifdef TAVOLIA_HAVE_XCB
   xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
   if (c && xcb_connection_has_error(c) == 0) {
-    const xcb_atom_t atom = xcbAtom(c, "WM_STATE");
-    xcb_get_property_reply_t* r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom, atom, 0, 2), nullptr);
-    if (r && xcb_get_property_value_length(r) >= 4) std::memcpy(&state, xcb_get_property_value(r), 4);
+    if (window == 0) window = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, xcbAtom(c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+    if (r && r->format == 32) {
+      const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+      values.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
     std::free(r);
   }
   if (c) xcb_disconnect(c);
 #else
   (void)display;
   (void)window;
+  (void)name;
 #endif
-  return state;
+  return values;
 }
 
-// Asks the window manager to minimise a window as a taskbar does
-// (WM_CHANGE_STATE to the root window); false when it could not be sent.
-bool askToMinimise(const std::string& display, uint32_t window) {
+// The window manager's state of a client window (WM_STATE): 1 normal,
+// 3 iconic (minimised), 0 while it has set none.
+uint32_t wmState(const std::string& display, uint32_t window) {
+  const std::vector<uint32_t> state = property32(display, window, "WM_STATE");
+  return state.empty() ? 0 : state[0];
+}
+
+// A window's desktop (_NET_WM_DESKTOP), or the current one (window 0:
+// _NET_CURRENT_DESKTOP of the root); -1 while unset.
+int64_t desktopOf(const std::string& display, uint32_t window) {
+  const std::vector<uint32_t> d =
+      property32(display, window, window == 0 ? "_NET_CURRENT_DESKTOP" : "_NET_WM_DESKTOP");
+  return d.size() == 1 ? int64_t{d[0]} : -1;
+}
+
+// Whether a window's _NET_WM_STATE holds the named state.
+bool hasState(const std::string& display, uint32_t window, const std::string& state) {
+  uint32_t atom = 0;
+#ifdef TAVOLIA_HAVE_XCB
+  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+  if (c && xcb_connection_has_error(c) == 0) atom = xcbAtom(c, state);
+  if (c) xcb_disconnect(c);
+#endif
+  const std::vector<uint32_t> states = property32(display, window, "_NET_WM_STATE");
+  return atom != 0 && std::find(states.begin(), states.end(), atom) != states.end();
+}
+
+// Asks the window manager about a window as a taskbar or a pager does (a
+// message of `type` to the root window); false when it could not be sent.
+// Data items that are names (states) are given as names.
+bool askWindowManager(const std::string& display, uint32_t window, const std::string& type,
+                      const std::vector<std::variant<uint32_t, std::string>>& data) {
 #ifdef TAVOLIA_HAVE_XCB
   xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
   bool ok = c && xcb_connection_has_error(c) == 0;
@@ -712,8 +751,10 @@ bool askToMinimise(const std::string& display, uint32_t window) {
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
     ev.window = window;
-    ev.type = xcbAtom(c, "WM_CHANGE_STATE");
-    ev.data.data32[0] = 3;  // IconicState
+    ev.type = xcbAtom(c, type);
+    for (std::size_t i = 0; i < data.size() && i < 5; ++i)
+      ev.data.data32[i] = std::holds_alternative<uint32_t>(data[i]) ? std::get<uint32_t>(data[i])
+                                                                     : xcbAtom(c, std::get<std::string>(data[i]));
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
@@ -725,8 +766,15 @@ bool askToMinimise(const std::string& display, uint32_t window) {
 #else
   (void)display;
   (void)window;
+  (void)type;
+  (void)data;
   return false;
 #endif
+}
+
+// Asks the window manager to minimise a window as a taskbar does.
+bool askToMinimise(const std::string& display, uint32_t window) {
+  return askWindowManager(display, window, "WM_CHANGE_STATE", {uint32_t{3}});  // IconicState
 }
 
 // The word processor with a changed document, in its key loop.
@@ -738,6 +786,57 @@ bool changedDocumentWaiting(QtBackend* b) {
   if (!waitFor([&] { return caughtUp() && screen().find("Hauptmen") != std::string::npos; })) return false;
   t_KeyEventPostString("Hallo");
   return waitFor([&] { return caughtUp() && screen().find("Hallo") != std::string::npos; });
+}
+
+// A way the program brings window 0 to the front, and the question it
+// shows there, if any, with the key that answers it.
+struct WayBack {
+  const char* name;
+  std::function<void()> bringBack;
+  const char* question;  // the title of the question it shows, if any
+  const char* answer;    // the key that answers it
+};
+
+// How window 0 is put away, and how it is seen to be away and to be back.
+struct PutAway {
+  std::function<bool()> ask;    // false when the request could not be sent
+  std::function<bool()> away;   // the window manager has done it
+  std::function<bool()> back;   // normal, active and on the current desktop
+  std::function<std::string()> describe;  // the window's state, for a failure's log
+};
+
+// Window 0, put away before each way back, comes back through it. The word
+// processor runs with a changed document; the last way ends it. A failed
+// wait ends the rows: a question left waiting is answered first, so that the
+// program can end.
+void comesBackEachWay(const PutAway& put, const std::vector<WayBack>& ways) {
+  auto shows = [](const std::string& text) {
+    return t_MemoryInitialized.load() && t_GetScreen(0, "\r").find(text) != std::string::npos;
+  };
+  for (const WayBack& way : ways) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(put.ask());
+    ASSERT_TRUE(waitFor(put.away, kAnswerMs)) << put.describe();
+    way.bringBack();
+    if (way.question) {
+      ASSERT_TRUE(waitFor([&] { return shows(way.question) && shows("Aktuellen Text vorher speichern?"); }, kAnswerMs));
+    }
+    const bool back = waitFor(put.back, kAnswerMs);
+    const std::string state = put.describe();
+    if (way.answer) t_KeyEventPostString(way.answer);
+    ASSERT_TRUE(back) << state;
+    if (way.question && std::string(way.question) == "Text öffnen") {
+      ASSERT_TRUE(waitFor([&] { return TavoliaWaitingForInput.load() && !shows("Text öffnen"); }, kAnswerMs));
+    }
+  }
+  EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }));
+}
+
+// A letter for the second start to hand over.
+std::string letterIn(const TempFolder& folder) {
+  const std::string letter = (folder.path() / "brief.txt").string();
+  std::ofstream(letter) << "Brief";
+  return letter;
 }
 
 }  // namespace
@@ -753,49 +852,178 @@ TEST(Desktop, AMinimisedWindowZeroComesBackNormalAndActive) {
   if (!x.startWindowManager()) GTEST_SKIP() << "no window manager (Debian package openbox)";
   TempFolder folder("tavolia-front");
   ASSERT_FALSE(folder.path().empty());
-  const std::string letter = (folder.path() / "brief.txt").string();
-  std::ofstream(letter) << "Brief";
+  const std::string letter = letterIn(folder);
   QtBackend* b = installDesktop();
   runWordProcessor(b, [&] {
-    auto shows = [](const std::string& text) {
-      return t_MemoryInitialized.load() && t_GetScreen(0, "\r").find(text) != std::string::npos;
-    };
     ASSERT_TRUE(changedDocumentWaiting(b));
     const uint32_t window = onMain([&] { return static_cast<uint32_t>(b->topWindow(0)->winId()); });
-    struct Row {
-      const char* name;
-      std::function<void()> bringBack;
-      const char* question;  // the title of the question it shows, if any
-      const char* answer;    // the key that answers it
-    };
-    const Row rows[] = {
-        {"front", [&] { b->windowFront(0); }, nullptr, nullptr},
-        {"second start", [&] { EXPECT_EQ(runCommand({applicationPath(), letter}), 0); }, "Text öffnen", "\x1b"},
-        {"quit", [] { onMain([] { t_ApplicationQuitRequested(); }); }, "Beenden", "N"},
-    };
-    for (const Row& row : rows) {
-      SCOPED_TRACE(row.name);
-      ASSERT_TRUE(waitFor([&] {
-        b->windowFront(0);
-        return wmState(x.display, window) == 1 && windowActive(b, 0);
-      }));
-      ASSERT_TRUE(askToMinimise(x.display, window));
-      ASSERT_TRUE(waitFor([&] {
-        return wmState(x.display, window) == 3 && onMain([&] { return b->topWindow(0)->isMinimized(); });
-      })) << "WM_STATE " << wmState(x.display, window);
-      row.bringBack();
-      if (row.question) {
-        ASSERT_TRUE(waitFor([&] { return shows(row.question) && shows("Aktuellen Text vorher speichern?"); }));
+    ASSERT_TRUE(waitFor([&] {
+      b->windowFront(0);
+      return wmState(x.display, window) == 1 && windowActive(b, 0);
+    }));
+    const PutAway minimised{
+        [&] { return askToMinimise(x.display, window); },
+        [&] { return wmState(x.display, window) == 3 && onMain([&] { return b->topWindow(0)->isMinimized(); }); },
+        [&] {
+          return wmState(x.display, window) == 1 && windowActive(b, 0) &&
+                 !onMain([&] { return b->topWindow(0)->isMinimized(); });
+        },
+        [&] {
+          return "WM_STATE " + std::to_string(wmState(x.display, window)) + ", active " +
+                 std::to_string(windowActive(b, 0));
+        }};
+    comesBackEachWay(minimised,
+                     {{"front", [&] { b->windowFront(0); }, nullptr, nullptr},
+                      {"second start", [&] { EXPECT_EQ(runCommand({applicationPath(), letter}), 0); }, "Text öffnen", "\x1b"},
+                      {"quit", [] { onMain([] { t_ApplicationQuitRequested(); }); }, "Beenden", "N"}});
+  });
+}
+
+// Window 0 sent to another desktop (as a pager or `wmctrl -t` sends it)
+// comes back to the desktop the person works on, normal and active, wherever
+// the program brings it to the front: the toolkit's front, a later start that
+// hands a file over, and SIGTERM, whose question about the changed text is
+// seen there and takes its answer.
+TEST(Desktop, WindowZeroOnAnotherDesktopComesBackToTheCurrentOne) {
+  if (!std::filesystem::exists(applicationPath())) GTEST_SKIP() << "tavolia is not built";
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  if (!x.startWindowManager()) GTEST_SKIP() << "no window manager (Debian package openbox)";
+  TempFolder folder("tavolia-desktop");
+  ASSERT_FALSE(folder.path().empty());
+  const std::string letter = letterIn(folder);
+  QtBackend* b = installDesktop();
+  runWordProcessor(b, [&] {
+    ASSERT_TRUE(changedDocumentWaiting(b));
+    const uint32_t window = onMain([&] { return static_cast<uint32_t>(b->topWindow(0)->winId()); });
+    ASSERT_TRUE(waitFor([&] {
+      b->windowFront(0);
+      return wmState(x.display, window) == 1 && windowActive(b, 0) && desktopOf(x.display, window) >= 0;
+    }));
+    const std::vector<uint32_t> desktops = property32(x.display, 0, "_NET_NUMBER_OF_DESKTOPS");
+    ASSERT_EQ(desktops.size(), 1u);
+    ASSERT_GE(desktops[0], 2u) << "the window manager offers one desktop";
+    const int64_t here = desktopOf(x.display, 0);
+    ASSERT_GE(here, 0);
+    const uint32_t other = here == 0 ? desktops[0] - 1 : 0;
+    const PutAway elsewhere{
+        [&] { return askWindowManager(x.display, window, "_NET_WM_DESKTOP", {other, uint32_t{2}}); },
+        [&] { return desktopOf(x.display, window) == other && !windowActive(b, 0); },
+        [&] {
+          return desktopOf(x.display, window) == here && desktopOf(x.display, 0) == here &&
+                 wmState(x.display, window) == 1 && windowActive(b, 0);
+        },
+        [&] {
+          return "desktop " + std::to_string(desktopOf(x.display, window)) + " of current " +
+                 std::to_string(desktopOf(x.display, 0)) + ", WM_STATE " +
+                 std::to_string(wmState(x.display, window)) + ", active " + std::to_string(windowActive(b, 0));
+        }};
+    comesBackEachWay(elsewhere,
+                     {{"front", [&] { b->windowFront(0); }, nullptr, nullptr},
+                      {"second start", [&] { EXPECT_EQ(runCommand({applicationPath(), letter}), 0); }, "Text öffnen", "\x1b"},
+                      {"SIGTERM", [] { ASSERT_EQ(::raise(SIGTERM), 0); }, "Beenden", "N"}});
+  });
+}
+
+namespace {
+
+// The requests that reach the window manager, seen as a pager sees them:
+// messages sent to the root window.
+class RootMessages {
+ public:
+  explicit RootMessages(const std::string& display) {
+#ifdef TAVOLIA_HAVE_XCB
+    c_ = xcb_connect(display.c_str(), nullptr);
+    if (!c_ || xcb_connection_has_error(c_)) return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c_, root, XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    listening_ = xcb_connection_has_error(c_) == 0;
+#else
+    (void)display;
+#endif
+  }
+  ~RootMessages() {
+#ifdef TAVOLIA_HAVE_XCB
+    if (c_) xcb_disconnect(c_);
+#endif
+  }
+  bool listening() const { return listening_; }
+
+  // Whether a message of `type` about `window` has come whose first data
+  // items are `data` (names given as names).
+  bool seen(uint32_t window, const std::string& type, const std::vector<std::string>& data) {
+#ifdef TAVOLIA_HAVE_XCB
+    while (c_) {
+      xcb_generic_event_t* e = xcb_poll_for_event(c_);
+      if (!e) break;
+      if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+        auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+        messages_.push_back({m->window, m->type, {m->data.data32[0], m->data.data32[1], m->data.data32[2]}});
       }
-      EXPECT_TRUE(waitFor([&] { return wmState(x.display, window) == 1 && windowActive(b, 0); }))
-          << "WM_STATE " << wmState(x.display, window) << ", active " << windowActive(b, 0);
-      EXPECT_FALSE(onMain([&] { return b->topWindow(0)->isMinimized(); }));
-      if (row.answer) t_KeyEventPostString(row.answer);
-      if (row.question && std::string(row.question) == "Text öffnen") {
-        ASSERT_TRUE(waitFor([&] { return TavoliaWaitingForInput.load() && !shows("Text öffnen"); }));
-      }
+      std::free(e);
     }
-    EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }));
+    if (!c_) return false;
+    const xcb_atom_t want = xcbAtom(c_, type);
+    for (const Message& m : messages_) {
+      if (m.window != window || m.type != want) continue;
+      bool all = true;
+      for (std::size_t i = 0; i < data.size() && i < m.data.size(); ++i) {
+        const bool number = !data[i].empty() && std::isdigit(static_cast<unsigned char>(data[i][0]));
+        all = all && m.data[i] == (number ? std::stoul(data[i]) : xcbAtom(c_, data[i]));
+      }
+      if (all) return true;
+    }
+#else
+    (void)window;
+    (void)type;
+    (void)data;
+#endif
+    return false;
+  }
+
+ private:
+  struct Message {
+    uint32_t window;
+    uint32_t type;
+    std::array<uint32_t, 3> data;
+  };
+#ifdef TAVOLIA_HAVE_XCB
+  xcb_connection_t* c_ = nullptr;
+#endif
+  bool listening_ = false;
+  std::vector<Message> messages_;
+};
+
+}  // namespace
+
+// Window 0 rolled up (shaded) by the window manager: the front asks the
+// manager to unroll it, which a manager that keeps a window rolled up when
+// it is activated needs, and it shows unrolled and active.
+TEST(Desktop, TheFrontAsksToUnrollAShadedWindowZero) {
+  XServer x;
+  if (!x.start()) GTEST_SKIP() << x.problem;
+  if (!x.startWindowManager()) GTEST_SKIP() << "no window manager (Debian package openbox)";
+  QtBackend* b = installDesktop();
+  runApp(b, {"tavolia"}, [&] {
+    openWindowZero(b);
+    const uint32_t window = onMain([&] { return static_cast<uint32_t>(b->topWindow(0)->winId()); });
+    ASSERT_TRUE(waitFor([&] {
+      b->windowFront(0);
+      return wmState(x.display, window) == 1 && windowActive(b, 0);
+    }));
+    ASSERT_TRUE(askWindowManager(x.display, window, "_NET_WM_STATE",
+                                 {uint32_t{1}, std::string("_NET_WM_STATE_SHADED"), uint32_t{0}, uint32_t{2}}));
+    ASSERT_TRUE(waitFor([&] { return hasState(x.display, window, "_NET_WM_STATE_SHADED"); }, kAnswerMs));
+    RootMessages requests(x.display);
+    ASSERT_TRUE(requests.listening());
+    b->windowFront(0);
+    // _NET_WM_STATE_REMOVE (0) of the shaded state.
+    EXPECT_TRUE(waitFor([&] { return requests.seen(window, "_NET_WM_STATE", {"0", "_NET_WM_STATE_SHADED"}); },
+                        kAnswerMs));
+    EXPECT_TRUE(waitFor(
+        [&] { return !hasState(x.display, window, "_NET_WM_STATE_SHADED") && windowActive(b, 0); }, kAnswerMs));
   });
 }
 
@@ -819,9 +1047,13 @@ TEST(Desktop, ADeadKeyBeforeAltQLeavesTheAnswerToTheQuitsQuestionAsTyped) {
     ASSERT_EQ(runCommand({"xdotool", "key", "--delay", "50", "dead_acute", "alt+q"}), 0);
     ASSERT_TRUE(waitFor([&] { return shows("Beenden") && shows("Aktuellen Text vorher speichern?"); }));
     ASSERT_EQ(runCommand({"xdotool", "key", "n"}), 0);
-    const bool ended = waitFor([] { return t_ProgramEnded.load(); });
+    const bool ended = waitFor([] { return t_ProgramEnded.load(); }, kAnswerMs);
     EXPECT_TRUE(ended) << "the question is still waiting";
-    if (!ended) t_KeyEventPostString("N");  // so that the program ends before the next test
+    // So that the program ends before the next test.
+    if (!ended) {
+      t_KeyEventPostString("N");
+      EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }, kAnswerMs));
+    }
   });
   EXPECT_TRUE(t_ProgramEnded.load());
 }
@@ -919,10 +1151,10 @@ TEST(Desktop, ATrayThatComesAfterTheStartGetsTheIconAndLosesItWhenItGoes) {
       SCOPED_TRACE(start);
       FakeTray tray(x.display);
       ASSERT_TRUE(tray.claimed());
-      EXPECT_TRUE(waitFor([&] { return !tray.docked().empty(); })) << "no icon docked";
+      ASSERT_TRUE(waitFor([&] { return !tray.docked().empty(); }, kAnswerMs)) << "no icon docked";
       EXPECT_NE(onMain([&] { return b->trayIcon(); }), nullptr);
       tray.leave();
-      EXPECT_TRUE(waitFor([&] { return onMain([&] { return b->trayIcon() == nullptr; }); }));
+      ASSERT_TRUE(waitFor([&] { return onMain([&] { return b->trayIcon() == nullptr; }); }, kAnswerMs));
     }
   });
 }

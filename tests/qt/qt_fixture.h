@@ -74,6 +74,13 @@ inline bool waitFor(const std::function<bool()>& pred, int timeoutMs = 60000) {
   }
 }
 
+// How long a test waits for what the program or the window manager does in
+// answer at once (a window brought back, a question that comes up or takes
+// its key, a tray icon docked): long enough for a loaded two-core machine,
+// short enough that a test whose first such wait fails ends in seconds
+// instead of running into its later waits.
+constexpr int kAnswerMs = 10000;
+
 #ifdef TAVOLIA_HAVE_XCB
 inline xcb_atom_t xcbAtom(xcb_connection_t* c, const std::string& name) {
   xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(

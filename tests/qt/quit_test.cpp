@@ -144,27 +144,29 @@ TEST_P(QuitSignals, ACalledOffQuitLeavesTheNextSignalAskingAgainAndKeepsTheText)
     }
     const auto typed = [](const std::string& text) {
       t_KeyEventPostString(text);
-      return waitFor([&] { return caughtUp() && TavoliaDocumentText().Elements.find(text) != std::string::npos; });
+      return waitFor([&] { return caughtUp() && TavoliaDocumentText().Elements.find(text) != std::string::npos; },
+                     kAnswerMs);
     };
     ASSERT_TRUE(typed("A"));
 
     ASSERT_EQ(::kill(::getpid(), row.signal), 0);
-    ASSERT_TRUE(waitFor(asking)) << screen();
+    ASSERT_TRUE(waitFor(asking, kAnswerMs)) << screen();
     EXPECT_TRUE(signalsEndAtOnce());
     t_KeyEventPostString(row.cancel);
-    ASSERT_TRUE(waitFor([] { return caughtUp() && !asking() && !t_QuitRequestPending.load(); })) << screen();
+    ASSERT_TRUE(waitFor([] { return caughtUp() && !asking() && !t_QuitRequestPending.load(); }, kAnswerMs))
+        << screen();
     EXPECT_FALSE(signalsEndAtOnce());
     EXPECT_FALSE(t_ProgramEnded.load());
 
     ASSERT_TRUE(typed("B"));
     ASSERT_EQ(::kill(::getpid(), row.signal), 0);
-    ASSERT_TRUE(waitFor(asking)) << screen();
+    ASSERT_TRUE(waitFor(asking, kAnswerMs)) << screen();
     const std::string kept = TavoliaDocumentText().Elements;
     EXPECT_NE(kept.find("AB"), std::string::npos) << kept;
     EXPECT_EQ(kept.find("Text") != std::string::npos, row.named) << kept;
     // Not saved: the program ends and writes its macros.
     t_KeyEventPostString("N");
-    EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }));
+    EXPECT_TRUE(waitFor([] { return t_ProgramEnded.load(); }, kAnswerMs));
   });
   EXPECT_TRUE(t_ProgramEnded.load());
   EXPECT_TRUE(std::filesystem::exists(TavoliaMacroFile()));

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,10 @@ TEST_F(DialogTest, AQuitRequestEndsEveryWaitAsEsc) {
     auto running = start(wait.run);
     ASSERT_TRUE(waitFor([&] { return cursorLevel() == 1; }));
     t_PostQuitRequest();
+    // Woken by the request, the wait ends at once; a busy machine is given
+    // a few seconds, and one wait deaf to it ends the test (the hang guard's
+    // Escape would give the same answer and pass it on to the next wait).
+    ASSERT_EQ(running.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the wait is deaf to the quit";
     ASSERT_EQ(finish(running), wait.answer);
     EXPECT_TRUE(t_TakeQuitRequest());
   }

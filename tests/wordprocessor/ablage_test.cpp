@@ -270,6 +270,11 @@ TEST_F(AblageTest, QuitWhoseSaveFailsKeepsRunning) {
 // which the test notes instead of ending the test process.
 class PlatformQuitTest : public AblageTest {
  protected:
+  // How long the program may take to answer a quit (a wait ended, its
+  // question up, the process ended): long enough for a loaded two-core
+  // machine, short enough that a test whose first such wait fails ends in
+  // seconds instead of running into its later waits.
+  static constexpr int kAnswerMs = 10000;
   void SetUp() override {
     AblageTest::SetUp();
     platform_handlers().willTerminate = [this] { terminated_ = true; };
@@ -279,12 +284,17 @@ class PlatformQuitTest : public AblageTest {
   }
   void expectQuestion() {
     ASSERT_TRUE(hb_->waitUntil(
-        [] { return t_GetScreen(0, "\n").find("Aktuellen Text vorher speichern?") != std::string::npos; }))
+        [] { return t_GetScreen(0, "\n").find("Aktuellen Text vorher speichern?") != std::string::npos; },
+        kAnswerMs))
         << screenRows(1, 50);
   }
   void expectProcessEnd() {
-    expectProgramEnd();
-    EXPECT_TRUE(hb_->waitUntil([this] { return terminated_.load(); }));
+    ASSERT_TRUE(hb_->waitUntil([] { return t_GetScreen(0, "\n").find("(Programm Ende)") != std::string::npos; },
+                               kAnswerMs))
+        << screenRows(1, 50);
+    // The thread's last step comes after its end message.
+    ASSERT_TRUE(hb_->waitUntil([] { return t_ProgramEnded.load(); }, kAnswerMs));
+    EXPECT_TRUE(hb_->waitUntil([this] { return terminated_.load(); }, kAnswerMs));
   }
   std::atomic<bool> terminated_{false};
 };
@@ -305,7 +315,7 @@ TEST_F(PlatformQuitTest, ChangedDocumentAsksAndEachAnswerDoesWhatItSays) {
     SCOPED_TRACE(c.name);
     modifiedDocument();
     platformQuit();
-    expectQuestion();
+    ASSERT_NO_FATAL_FAILURE(expectQuestion());
     if (!c.ends) {
       ASSERT_TRUE(keys({c.answer}));
       EXPECT_FALSE(TavoliaQuitRequested);
@@ -315,7 +325,7 @@ TEST_F(PlatformQuitTest, ChangedDocumentAsksAndEachAnswerDoesWhatItSays) {
       EXPECT_FALSE(terminated_);
     } else {
       hb_->injectKey(0, c.answer);
-      expectProcessEnd();
+      ASSERT_NO_FATAL_FAILURE(expectProcessEnd());
     }
     EXPECT_EQ(readFile(dir_ + "doc.txt"), c.file);
   }
@@ -325,9 +335,9 @@ TEST_F(PlatformQuitTest, YesSavesAndThenEnds) {
   start();
   modifiedDocument();
   platformQuit();
-  expectQuestion();
+  ASSERT_NO_FATAL_FAILURE(expectQuestion());
   hb_->injectKey(0, ret());
-  expectProcessEnd();
+  ASSERT_NO_FATAL_FAILURE(expectProcessEnd());
   EXPECT_EQ(readFile(dir_ + "doc.txt"), "neu alt");
 }
 
@@ -337,7 +347,7 @@ TEST_F(PlatformQuitTest, FailedSaveKeepsTheProgramAndNamesTheFileInPlainQuotes) 
   std::filesystem::remove(dir_ + "doc.txt");
   std::filesystem::create_directory(dir_ + "doc.txt");
   platformQuit();
-  expectQuestion();
+  ASSERT_NO_FATAL_FAILURE(expectQuestion());
   hb_->injectKey(0, ret());
   // The message stands whole once the dialog's prompt is drawn.
   ASSERT_TRUE(hb_->waitUntil([] {
@@ -356,7 +366,7 @@ TEST_F(PlatformQuitTest, MacrosChangedInTheEditorAreWritten) {
   // Ctrl-Ö opens the macro editor; Return edits the selected macro.
   ASSERT_TRUE(keys(plus({code(28), ret()}, plus(text("xy"), {ret(), esc()}))));
   platformQuit();  // nothing to save: no question
-  expectProcessEnd();
+  ASSERT_NO_FATAL_FAILURE(expectProcessEnd());
   EXPECT_NE(readFile(preferencesfolder() + "Macro.txt").find(" = 7879\r"), std::string::npos);
 }
 
@@ -400,12 +410,12 @@ TEST_P(QuitWhileWaitingTest, EndsTheDialogAndAsksTheQuitsQuestion) {
         << screenRows(1, 50);
   }
   platformQuit();
-  ASSERT_TRUE(hb_->waitUntil([&] { return shows("Beenden") && shows("Aktuellen Text vorher speichern?"); }))
+  ASSERT_TRUE(hb_->waitUntil([&] { return shows("Beenden") && shows("Aktuellen Text vorher speichern?"); }, kAnswerMs))
       << screenRows(1, 50);
   EXPECT_FALSE(shows("Sichern unter:"));
   EXPECT_FALSE(shows("Text öffnen"));
   hb_->injectKey(0, row.answer == std::string("\r") ? ret() : key(row.answer));
-  expectProcessEnd();
+  ASSERT_NO_FATAL_FAILURE(expectProcessEnd());
   EXPECT_EQ(readFile(dir_ + "doc.txt"), row.file);
 }
 
@@ -417,17 +427,39 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitingQuitRow{"OpenQuestionThenYes", false, "\r", "neu alt"}),
     [](const ::testing::TestParamInfo<WaitingQuitRow>& info) { return std::string(info.param.name); });
 
+// A file handed over while the document is changed asks "Text öffnen" with
+// window 0 in front, also when it was closed; Esc keeps the changed text.
+TEST_F(PlatformQuitTest, AHandedOverFilesQuestionComesUpWithWindowZeroInFront) {
+  start();
+  modifiedDocument();
+  auto shows = [](const std::string& text) { return t_GetScreen(0, "\n").find(text) != std::string::npos; };
+  hb_->windowHide(0);  // the close box
+  hb_->windowShow(9);  // another window in front
+  writeFile(dir_ + "other.txt", "anderer Text");
+  hb_->injectOpenFile(dir_ + "other.txt");
+  ASSERT_TRUE(hb_->waitUntil([&] { return shows("Text öffnen") && shows("Aktuellen Text vorher speichern?"); },
+                             kAnswerMs))
+      << screenRows(1, 50);
+  EXPECT_TRUE(hb_->windowVisible(0));
+  const std::vector<int> order = hb_->windowOrder();
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), 0);
+  ASSERT_TRUE(keys({esc()}));
+  EXPECT_FALSE(shows("Text öffnen"));
+  EXPECT_EQ(documentLines(), std::vector<std::string>{"neu alt"});
+}
+
 // The quit's own question is the answer to every quit that comes while it
 // shows: they leave it waiting for its key.
 TEST_F(PlatformQuitTest, AFurtherQuitWhileItsQuestionShowsLeavesItWaiting) {
   start();
   modifiedDocument();
   platformQuit();
-  expectQuestion();
+  ASSERT_NO_FATAL_FAILURE(expectQuestion());
   platformQuit();
-  EXPECT_FALSE(t_QuitRequestPending.load());
+  ASSERT_FALSE(t_QuitRequestPending.load());
   hb_->injectKey(0, ret());
-  expectProcessEnd();
+  ASSERT_NO_FATAL_FAILURE(expectProcessEnd());
   EXPECT_EQ(readFile(dir_ + "doc.txt"), "neu alt");
 }
 

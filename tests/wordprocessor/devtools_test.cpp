@@ -242,6 +242,63 @@ TEST_F(DevTools, AssemblyErrorsGoToThePrinterAndWriteNoObject) {
   expectPrinterShows(again);
 }
 
+// A printout after an error run: the printer window, left at the error or
+// closed behind window 0 again, comes to the front at the printout's first
+// line once all of it is there. Sheet by sheet, the new-sheet question waits
+// in window 0, which stays in front until the question has its key.
+struct PrintoutRow {
+  const char* name;
+  bool backToWindowZero;  // window 0 brought to the front again (Alt+0, a click)
+  int64_t paper;          // TavoliaPrintPaper: 1 sheet by sheet
+};
+void PrintTo(const PrintoutRow& row, std::ostream* os) { *os << row.name; }
+
+class PrintoutAfterAnErrorRun : public DevTools, public ::testing::WithParamInterface<PrintoutRow> {};
+
+TEST_P(PrintoutAfterAnErrorRun, ComesToTheFrontAtItsFirstLine) {
+  const PrintoutRow& row = GetParam();
+  setLines({"CPU 65VU24", "ORG $1000", "FROB #2"});
+  TavoliaFileName = "bad.asm";
+  {
+    CaptureOutput out;
+    program([] { TavoliaAssemble(); });
+  }
+  const int64_t error = printerLine("*** ");
+  expectPrinterShows(error);
+  if (row.backToWindowZero) hb_->windowFront(0);
+
+  setLines({"Liebe Oma,", "", "wie geht es Dir?", "Dein Max"});
+  TavoliaPrintTopMargin = 0;
+  TavoliaPrintLeftMargin = 0;
+  TavoliaLinesPerSheet = 2;
+  TavoliaPrintPaper = row.paper;
+  TavoliaPrintFromLine = 1;
+  TavoliaPrintToLine = TavoliaLineCount;
+  const int64_t first = printerLineCount();  // the printout starts on the report's last line
+  auto running = start([] { TavoliaPrint(); });
+  if (row.paper == 1) {
+    ASSERT_TRUE(waitFor([&] { return shows("Bitte neues Blatt einlegen."); })) << ::testing::PrintToString(screen());
+    const auto order = hb_->windowOrder();
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), 0) << "the printer came up over the question";
+    key(" ");
+  }
+  finish(running);
+  EXPECT_FALSE(shows("Bitte neues Blatt einlegen."));
+  EXPECT_FALSE(t_KeyEventPending.load()) << "the question left its key";
+  ASSERT_GT(first, error);
+  EXPECT_EQ(printerLine("Liebe Oma,"), first) << p_GetPrinter();
+  expectPrinterShows(first);
+  EXPECT_NE(p_GetPrinter().find("Dein Max"), std::string::npos) << p_GetPrinter();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paper, PrintoutAfterAnErrorRun,
+    ::testing::Values(PrintoutRow{"ContinuousBehindWindowZero", true, 0},
+                      PrintoutRow{"ContinuousOverTheError", false, 0},
+                      PrintoutRow{"SheetBySheetBehindWindowZero", true, 1}),
+    [](const ::testing::TestParamInfo<PrintoutRow>& info) { return std::string(info.param.name); });
+
 // Names without ".asm": the dialog, any key, nothing assembled.
 TEST_F(DevTools, WrongExtensionShowsTheDialogAndAssemblesNothing) {
   for (const std::string name : {"x.txt", "", "asm"}) {

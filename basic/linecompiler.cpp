@@ -30,6 +30,7 @@
 #include "basic/trial.h"
 #include "basic/vocabulary.h"
 #include "tools/diag.h"
+#include "tools/filetext.h"
 #include "tools/hostfiles.h"
 #include "tools/hostpaths.h"
 #include "tools/numbers.h"
@@ -369,11 +370,15 @@ void compileUses() {
   // A file that cannot be read whole (one that may not be read, or that
   // grew past the bound since its size was taken) is no empty library; the
   // reader's line names it in full.
-  Text text;
-  if (const int err = gettextfromheldfile(held, text); err != 0) {
+  std::string read;
+  if (const int err = getstringfromheldfile(held, read); err != 0) {
     unreadable(name, std::strerror(err));
     return;
   }
+  // A text as the program's own document reads one: each character the code
+  // the screen shows it at, one without a code its escape, which the
+  // compiler refuses as it does in the program.
+  const Text text = filestringtext(read, true);
   (isRuntimeHeaderName(name) ? bas_StatHeader : bas_StatUnits) += text.size();
   if (isRuntimeHeaderName(pathtofilename(path))) bas_ReadRuntimeNames(path);
   std::vector<Text> lines = splitlines(text);

@@ -90,7 +90,10 @@ std::shared_ptr<const std::vector<std::string>> runtimeSourceNames(const std::st
   const std::string_view bytes = *read;
   std::unordered_set<std::string> seen;
   auto names = std::make_shared<std::vector<std::string>>();
-  for (std::size_t start = 0; start < bytes.size();) {
+  // Its names are all ASCII, so only a UTF-8 mark in front could hide one:
+  // the first line's, which the assembler reads behind the mark.
+  const std::size_t first = bytes.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
+  for (std::size_t start = first; start < bytes.size();) {
     std::size_t end = start;
     while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
     const std::string_view name = definedName(bytes.substr(start, end - start));

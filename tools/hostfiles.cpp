@@ -91,12 +91,13 @@ int readall(const std::string& path, std::string& out, std::uintmax_t limit = UI
   return err;
 }
 
-using Fallback = std::string (*)(std::string_view);
+constexpr const char* kFallbackName = "NSWindowsCP1252StringEncoding";
 
 struct Decoded {
   std::string Text;
   const char* Encoding;  // the name lastencoding() gives it
   bool Fallback;         // read in the single-byte fallback
+  bool Marked = false;   // UTF-8 that began with its byte-order mark
 };
 
 // The bytes at the end of a file's head that begin a UTF-8 character the
@@ -130,11 +131,15 @@ std::size_t cututf16(std::string_view bytes) {
 // mark, else the single-byte fallback. Bytes that are only the head of a
 // longer file may end inside a character: that character is left out
 // rather than taken for the sign of another encoding.
-Decoded decodestring(std::string bytes, Fallback fallback, const char* fallbackname, bool head = false) {
+Decoded decodestring(std::string bytes, bool head = false) {
   const std::string_view all(bytes);
   if (const std::size_t cut = head ? cututf8(all) : 0; isvalidutf8(all.substr(0, all.size() - cut))) {
     bytes.resize(bytes.size() - cut);
-    return {std::move(bytes), "NSUTF8StringEncoding", false};
+    // The mark some editors put in front says how the file is written; it
+    // is no character of the text.
+    const bool marked = bytes.starts_with(kUtf8ByteOrderMark);
+    if (marked) bytes.erase(0, kUtf8ByteOrderMark.size());
+    return {std::move(bytes), "NSUTF8StringEncoding", false, marked};
   }
   // A file that announces UTF-16 with its byte-order mark is read so: as a
   // single-byte text it would be the mark's two characters and a NUL
@@ -142,19 +147,21 @@ Decoded decodestring(std::string bytes, Fallback fallback, const char* fallbackn
   const std::size_t cut = head ? cututf16(all) : 0;
   if (std::string text; utf16toutf8(all.substr(0, all.size() - cut), text))
     return {std::move(text), "NSUTF16StringEncoding", false};
-  return {fallback(bytes), fallbackname, true};
+  return {windows1252toutf8(bytes), kFallbackName, true};
 }
 
 // A failed read is tried once more, as the single-byte encoding: a second
 // line when that fails too. A text read in the single-byte encoding is
 // announced by the routine's line, as these two routines always did.
-std::string readstring(const std::string& path, const char* prefix, Fallback fallback, const char* fallbackname) {
+std::string readstring(const std::string& path, const char* prefix, bool* marked) {
+  if (marked) *marked = false;
   std::string bytes;
   int err = readall(path, bytes);
   if (err == 0) {
-    Decoded decoded = decodestring(std::move(bytes), fallback, fallbackname);
+    Decoded decoded = decodestring(std::move(bytes));
     if (decoded.Fallback) printparts(prefix, hosterrordescription(EILSEQ, path));
     setlastencoding(decoded.Encoding);
+    if (marked) *marked = decoded.Marked;
     return std::move(decoded.Text);
   }
   printparts(prefix, hosterrordescription(err, path));
@@ -164,8 +171,8 @@ std::string readstring(const std::string& path, const char* prefix, Fallback fal
     setlastencoding("Error: Unknown Encoding");
     return "";
   }
-  setlastencoding(fallbackname);
-  return fallback(bytes);
+  setlastencoding(kFallbackName);
+  return windows1252toutf8(bytes);
 }
 
 int writeall(int fd, const char* data, std::size_t size) {
@@ -836,12 +843,12 @@ void resethostfiles() {
   writebackseams = WriteBackSeams{};
 }
 
-std::string getstringfromfile(const std::string& path) {
-  return readstring(path, "getstringfromfile: Error #", macromantoutf8, "NSMacOSRomanStringEncoding");
+std::string getstringfromfile(const std::string& path, bool* marked) {
+  return readstring(path, "getstringfromfile: Error #", marked);
 }
 
-std::string getstringfromwindowsfile(const std::string& path) {
-  return readstring(path, "getstringfromwindowsfile: Error #", windows1252toutf8, "NSWindowsCP1252StringEncoding");
+std::string getstringfromwindowsfile(const std::string& path, bool* marked) {
+  return readstring(path, "getstringfromwindowsfile: Error #", marked);
 }
 
 std::vector<uint8_t> getbinaryfromfile(const std::string& path) {
@@ -1026,16 +1033,16 @@ int getstringfromheldfile(const HeldRegularFile& file, std::string& text) {
     text.clear();
     return err;
   }
-  // Any bytes are a text in Mac OS Roman: a program file that is no UTF-8
+  // Any bytes are a text in Windows-1252: a program file that is no UTF-8
   // (a raw binary) is read so without a word.
-  Decoded decoded = decodestring(std::move(bytes), macromantoutf8, "NSMacOSRomanStringEncoding");
+  Decoded decoded = decodestring(std::move(bytes));
   setlastencoding(decoded.Encoding);
   text = std::move(decoded.Text);
   return 0;
 }
 
 std::string decodefilehead(std::string bytes) {
-  return decodestring(std::move(bytes), macromantoutf8, "NSMacOSRomanStringEncoding", true).Text;
+  return decodestring(std::move(bytes), true).Text;
 }
 
 bool heldfileholds(const HeldRegularFile& file, std::string_view bytes) {

@@ -56,19 +56,24 @@ namespace tav {
 
 // The name of the encoding the last string read succeeded with:
 // "NSUTF8StringEncoding", "NSUTF16StringEncoding",
-// "NSMacOSRomanStringEncoding", "NSWindowsCP1252StringEncoding", or
-// "Error: Unknown Encoding"; "" before any.
+// "NSWindowsCP1252StringEncoding", or "Error: Unknown Encoding"; "" before
+// any.
 std::string lastencoding();
 // Module reset: lastencoding() is "" again, and the test seams are the
 // system's own.
 void resethostfiles();
 
+// The three bytes by which some editors mark a file as UTF-8.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // A text file in UTF-8, else in UTF-16 when it begins with a byte-order
-// mark, else in Mac OS Roman; "" when it cannot be read.
-std::string getstringfromfile(const std::string& path);
-// The same with Windows-1252 in place of Mac OS Roman (a text written on
-// Windows: its € „ “ – … ’ are bytes $80-$9F).
-std::string getstringfromwindowsfile(const std::string& path);
+// mark, else in Windows-1252 (with a line saying it is no UTF-8); "" when it
+// cannot be read. A UTF-8 byte-order mark in front is no character of the
+// text: it is left out, and `marked` (when given) says whether it was there.
+std::string getstringfromfile(const std::string& path, bool* marked = nullptr);
+// The same, for a text written on Windows (its € „ “ – … ’ are bytes
+// $80-$9F), with the line of this routine.
+std::string getstringfromwindowsfile(const std::string& path, bool* marked = nullptr);
 // The whole file; empty on failure.
 std::vector<uint8_t> getbinaryfromfile(const std::string& path);
 // The whole file byte for byte; empty on failure.
@@ -252,15 +257,16 @@ struct HeldRegularFile {
 // for a file that may not be read, EFBIG for one that grew past Limit since
 // it was held, ENOENT for a file not held as kRegular), an empty `text` and
 // one line naming the file by Name. A file that cannot be read whole is
-// never taken for an empty one. A text that is no UTF-8 is read as Mac OS
-// Roman without getstringfromfile's line: any bytes are a text there (a
-// raw program file), so that is no error.
+// never taken for an empty one. A text that is no UTF-8 is read as
+// Windows-1252 without getstringfromfile's line: any bytes are a text there
+// (a raw program file), so that is no error. A UTF-8 byte-order mark is
+// left out as getstringfromfile leaves it out.
 int getstringfromheldfile(const HeldRegularFile& file, std::string& text);
 int gettextfromheldfile(const HeldRegularFile& file, Text& text);
 // The first bytes of a longer text file decoded as getstringfromheldfile
-// decodes the whole file (UTF-8, else UTF-16 after its byte-order mark,
-// else Mac OS Roman), less a character cut at their end; lastencoding()
-// stays as it was.
+// decodes the whole file (UTF-8 without its byte-order mark, else UTF-16
+// after its byte-order mark, else Windows-1252), less a character cut at
+// their end; lastencoding() stays as it was.
 std::string decodefilehead(std::string bytes);
 // Whether the held file holds exactly `bytes`: read in pieces into room of a
 // fixed size, so asking costs no room of the file's size. False, without a

@@ -110,10 +110,11 @@ void TavoliaNewText() {
   TavoliaInsertMode = true;
   TavoliaPrintFromLine = TavoliaPrintToLine = 0;
   TavoliaFileName.clear();
-  // A new text has no file whose line ends it could keep; an opened file
-  // sets its own after this. (A std::string, not the literal: g++ 12 warns
-  // falsely on assigning a short literal here.)
+  // A new text has no file whose line ends and mark it could keep; an
+  // opened file sets its own after this. (A std::string, not the literal:
+  // g++ 12 warns falsely on assigning a short literal here.)
   TavoliaLineEnd = std::string("\r");
+  TavoliaByteOrderMark = false;
   TavoliaModified = false;
   TavoliaBuildRuler();
 }

@@ -79,11 +79,12 @@ bool emptyfile(const std::string& path) {
   return testpath(path) == 1 && ::access(path.c_str(), R_OK) == 0 && filesize(path) == 0;
 }
 
-// A plain text file as a document Text (characters above U+00FF escaped).
-// `windows` reads the fallback as Windows-1252 instead of Mac OS Roman.
-ReadResult readplain(const std::string& path, bool windows, const char* prefix, Text& text) {
+// A plain text file as a document Text (characters above U+00FF escaped);
+// `marked` says whether it began with the UTF-8 byte-order mark. `windows`
+// reads it as K does, with that routine's line.
+ReadResult readplain(const std::string& path, bool windows, const char* prefix, Text& text, bool& marked) {
   startwatch();
-  const std::string s = windows ? getstringfromwindowsfile(path) : getstringfromfile(path);
+  const std::string s = windows ? getstringfromwindowsfile(path, &marked) : getstringfromfile(path, &marked);
   const std::string encoding = lastencoding();
   logstep(prefix, "Load text from disk, encoding = " + encoding + ", ");
   if (encoding == kUnknownEncoding) return ReadResult::kUnreadable;
@@ -118,10 +119,12 @@ std::string lineendof(const Text& text) {
   return bytes.compare(at, 2, "\r\n") == 0 ? "\r\n" : "\r";
 }
 
-// Replaces the document by `text` under `folder` + `name`, cursor at the start.
-void adopt(const Text& text, const std::string& folder, const std::string& name) {
+// Replaces the document by `text` under `folder` + `name`, cursor at the
+// start; `marked` for a file that began with the UTF-8 byte-order mark.
+void adopt(const Text& text, const std::string& folder, const std::string& name, bool marked) {
   TavoliaNewText();
   TavoliaLineEnd = lineendof(text);
+  TavoliaByteOrderMark = marked;
   TavoliaLoadText(text, false);
   if (TavoliaLineCount >= 2) {
     TavoliaLines.erase(TavoliaLines.begin() + 1);
@@ -139,12 +142,14 @@ void adopt(const Text& text, const std::string& folder, const std::string& name)
 void opendocument(const std::string& path) {
   const bool tavo = TavoliaIsTavoPath(path);
   Text text;
-  const ReadResult result = tavo ? readtavo(path, "TavoliaOpen: ", text) : readplain(path, false, "TavoliaOpen: ", text);
+  bool marked = false;
+  const ReadResult result =
+      tavo ? readtavo(path, "TavoliaOpen: ", text) : readplain(path, false, "TavoliaOpen: ", text, marked);
   if (result != ReadResult::kRead) {
     tellunreadable("Text öffnen", path, result);
     return;
   }
-  adopt(text, pathtofolderpath(path), pathtofilename(path));
+  adopt(text, pathtofolderpath(path), pathtofilename(path), marked);
   logstep("TavoliaOpen: ", tavo ? "Read compressed text in memory, " : "Read text in memory, ");
   TavoliaRedraw();
 }
@@ -155,16 +160,26 @@ std::string openfiledialog(const std::string& title, const std::string& types) {
                       false);
 }
 
-// "H" and "I": a chosen text file read in; false when nothing was read.
+// "H" and "I": a chosen text file read in; false when nothing was read. Its
+// mark is no part of the document, whose own form stays.
 bool readchosen(const std::string& title, const char* prefix, Text& text) {
   const std::string path = openfiledialog(title, "DIR,txt,text,asm,bin,bas");
   if (path.empty()) return false;
-  if (readplain(path, false, prefix, text) == ReadResult::kRead) return true;
+  bool marked = false;
+  if (readplain(path, false, prefix, text, marked) == ReadResult::kRead) return true;
   tellunreadable(title, path, ReadResult::kUnreadable);
   return false;
 }
 
 // --- writing -----------------------------------------------------------------
+
+// The document as its plain file holds it: in the line end and behind the
+// mark of the file it was opened from.
+std::string plainfilestring() {
+  std::string s = TavoliaDocumentString(TavoliaLineEnd);
+  if (TavoliaByteOrderMark) s.insert(0, kUtf8ByteOrderMark);
+  return s;
+}
 
 void tellunsaved(const std::string& title, const std::string& path, int64_t error) {
   // A locked file (the catalog marks it) is refused for that reason, for
@@ -203,7 +218,7 @@ int64_t writedocument(const std::string& path, bool tavo, const char* prefix, co
     startwatch();
     error = setbinarytofile(path, bytes);
   } else {
-    const std::string s = TavoliaDocumentString(TavoliaLineEnd);
+    const std::string s = plainfilestring();
     logstep(prefix, "Write memory to text, ");
     startwatch();
     error = setstringtofile(path, s);
@@ -327,11 +342,12 @@ void TavoliaOpenWin() {
   const std::string path = openfiledialog("Windows-Textdatei öffnen", "DIR,txt,text");
   if (path.empty()) return;
   Text text;
-  if (readplain(path, true, "TavoliaOpenWin: ", text) != ReadResult::kRead) {
+  bool marked = false;
+  if (readplain(path, true, "TavoliaOpenWin: ", text, marked) != ReadResult::kRead) {
     tellunreadable("Windows-Text öffnen", path, ReadResult::kUnreadable);
     return;
   }
-  adopt(text, f_CatSelectedPath(), f_CatSelectedName());
+  adopt(text, f_CatSelectedPath(), f_CatSelectedName(), marked);
   logstep("TavoliaOpenWin: ", "Read text in memory, ");
   TavoliaRedraw();
 }
@@ -401,7 +417,7 @@ void TavoliaSaveAsTavoKompressed() {
     if (!tavofits(document, "Tavodatei sichern")) return;
     bytes = TavoliaTavoBytes(document);
   } else {
-    const std::string plain = TavoliaDocumentString(TavoliaLineEnd);
+    const std::string plain = plainfilestring();
     bytes.assign(plain.begin(), plain.end());
   }
   logstep(kPrefix, "Compress text, ");

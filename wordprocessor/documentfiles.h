@@ -1,13 +1,16 @@
 // The document and its host files: opening (plain text in UTF-8 with a
-// Mac OS Roman or Windows-1252 fallback, or the compressed Tavo form), appending
-// and inserting a file, saving, saving under a new name, and the change of
-// the text width that starts a new text. Every command logs the time of
-// each step on standard output ("TavoliaOpen: Load text from disk, ...").
+// Windows-1252 fallback, or the compressed Tavo form), appending and
+// inserting a file, saving, saving under a new name, and the change of the
+// text width that starts a new text. Every command logs the time of each
+// step on standard output ("TavoliaOpen: Load text from disk, ...").
 //
 // A plain file's paragraphs end with the document's line end
 // (TavoliaLineEnd): the first one of the file it was opened from, CR LF,
 // LF or CR, so that a file whose lines all end alike keeps them; CR for a
-// new text. Appending or inserting a file does not change it.
+// new text. A file that began with the UTF-8 byte-order mark shows no
+// character for it and gets it back in front when saved
+// (TavoliaByteOrderMark); a new text and a Tavo file have none. Appending
+// or inserting a file changes neither.
 //
 // A Tavo file is the document's bytes (TavoliaDocumentText), LZW-coded: one
 // byte with the code width (8-32), then the codes packed most significant

@@ -69,6 +69,7 @@ using TavoliaWordPair = std::array<std::string, 2>;
   X(std::string, TavoliaFolder, (), reset)                            /* the document's folder, ending in "/" */                         \
   X(int64_t, TavoliaTavoLimit, (kTavoliaMaxTavoText), reset)          /* the most text a Tavo file holds; a test lowers it */            \
   X(std::string, TavoliaLineEnd, ("\r"), reset)                       /* the line end its plain file is saved with: CR, LF, CR LF */     \
+  X(bool, TavoliaByteOrderMark, (false), reset)                       /* its plain file begins with the UTF-8 byte-order mark */         \
                                                                                                                                          \
   /* --- search --- */                                                                                                                   \
   X(int64_t, TavoliaFoundLine, (0), reset)                            /* last match, 0 for none */                                       \

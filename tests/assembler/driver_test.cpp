@@ -259,6 +259,31 @@ TEST_F(Driver, IncludesAreSearchedAndInsertedBehindTheirLine) {
   EXPECT_EQ(memory(0, 1), "CC");
 }
 
+// An include is a text as a document's file is: a UTF-8 byte-order mark in
+// front is no part of its first line, and one that is no UTF-8 reads as
+// Windows-1252, so a Latin-1 file's umlauts are their own codes.
+TEST_F(Driver, IncludesAreReadAsTextsOfOtherPrograms) {
+  struct Row {
+    const char* name;
+    std::string file, stored;
+  };
+  const std::vector<Row> rows = {
+      {"marked", "\xEF\xBB\xBF" "DCB $A1\rDCB $A2", "A1 A2"},
+      {"Latin-1", "BCH \"Gr\xFC\xDF\"", "47 72 FC DF"},
+      {"UTF-8", "BCH \"Gr\xC3\xBC\xC3\x9F\"", "47 72 FC DF"},
+      {"UTF-8 behind its mark", "\xEF\xBB\xBF" "BCH \"Gr\xC3\xBC\xC3\x9F\"", "47 72 FC DF"},
+      {"Windows-1252", "BCH \"\x80\"", "A4"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const std::string file = dir.write("inc.asm", row.file);
+    assemble({"INS " + file});
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    EXPECT_EQ(memory(0, row.stored.size() / 3 + 1), row.stored);
+  }
+}
+
 // Programs keep their own include files in the file system's root (the
 // person's data folder); the installed libraries are found as before.
 TEST_F(Driver, IncludesInTheFileSystemRootAreFound) {

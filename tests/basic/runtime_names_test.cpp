@@ -402,6 +402,14 @@ TEST_F(RuntimeSources, ASourceThatMayNotBeReadSaysSo) {
             "");
 }
 
+// A source behind a UTF-8 byte-order mark defines its first name as the
+// assembler reads it, behind the mark.
+TEST_F(RuntimeSources, AMarkedSourcesFirstNameIsReserved) {
+  writeFile("lib/Runtime65VU24.asm", "\xEF\xBB\xBFLBL  MARKED\rLBL  SECOND\r");
+  EXPECT_EQ(labelErrors("MARKED"), std::vector<int64_t>{170});
+  EXPECT_EQ(labelErrors("SECOND"), std::vector<int64_t>{170});
+}
+
 // Names are kept from one compile to the next only while the source holds
 // the bytes they came from: a source written again, replaced, touched, or
 // changed in a way its times and size do not show is read again.

@@ -154,7 +154,7 @@ TEST_F(UsesTest, ALibraryThatMayNotBeReadIsError126SayingWhy) {
                           " (Permission denied)") != 1)
                   bad += c.written + ": the listing does not say why; ";
                 const std::vector<std::string> lines = out_.lines();
-                const std::string said = "gettextfromheldfile: Error #" + hosterrordescription(EACCES, path(c.file));
+                const std::string said = "getstringfromheldfile: Error #" + hosterrordescription(EACCES, path(c.file));
                 if (std::find(lines.begin(), lines.end(), said) == lines.end()) bad += "no line: " + said + "; ";
               }
               return bad;

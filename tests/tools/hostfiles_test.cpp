@@ -1,4 +1,4 @@
-// Host files: text in UTF-8 and the two fallback encodings, bytes, sizes, and
+// Host files: text in UTF-8, UTF-16 and the Windows-1252 fallback, bytes, sizes, and
 // atomic writes that keep the old file when they fail.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -102,63 +102,101 @@ class HostFiles : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(HostFiles, HighBytesReadAsMacRomanAndAsWindows1252LikeTheCLibrary) {
-  const std::string path = kData + "/macroman-80-ff.txt";
-  CaptureOutput out;
-  std::vector<std::string> mac = scalars(getstringfromfile(path));
-  EXPECT_EQ(lastencoding(), "NSMacOSRomanStringEncoding");
-  EXPECT_EQ(out.lines().size(), 1u);
-  ASSERT_EQ(mac.size(), 128u);
-  for (int b = 0x80; b <= 0xFF; ++b) {
-    // The C library has no character for the Apple logo, and keeps the Greek
-    // capital delta at $C6 where Unicode's mapping has moved on to the
-    // increment sign U+2206 (which the screen's character set also uses).
-    std::string expected = b == 0xF0   ? "\uF8FF"
-                           : b == 0xC6 ? "\u2206"
-                                       : iconvbyte("MACINTOSH", static_cast<uint8_t>(b));
-    EXPECT_EQ(mac[static_cast<size_t>(b - 0x80)], expected) << std::hex << b;
+// A text that is no UTF-8 is read as Windows-1252, by both readers: every
+// byte one character, as the C library reads it, and the five bytes
+// Windows-1252 leaves unassigned the control characters of their numbers,
+// so no byte is lost and a file of all 256 is 256 characters.
+TEST_F(HostFiles, EveryByteOfATextThatIsNoUtf8ReadsAsWindows1252LikeTheCLibrary) {
+  std::string bytes;
+  for (int b = 0; b <= 0xFF; ++b) bytes += static_cast<char>(b);
+  const std::string path = write("all.txt", bytes);
+  using Reader = std::string (*)(const std::string&, bool*);
+  for (Reader read : {Reader{getstringfromfile}, Reader{getstringfromwindowsfile}}) {
+    CaptureOutput out;
+    const std::vector<std::string> text = scalars(read(path, nullptr));
+    EXPECT_EQ(lastencoding(), "NSWindowsCP1252StringEncoding");
+    EXPECT_EQ(out.lines().size(), 1u);
+    ASSERT_EQ(text.size(), 256u);
+    for (int b = 0; b <= 0xFF; ++b) {
+      std::string expected = iconvbyte("CP1252", static_cast<uint8_t>(b));
+      if (expected.empty()) expected = iconvbyte("ISO-8859-1", static_cast<uint8_t>(b));
+      if (b == 0) expected = std::string(1, '\0');
+      EXPECT_EQ(text[static_cast<size_t>(b)], expected) << std::hex << b;
+    }
+    for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+      std::string c;
+      utf8append(c, static_cast<char32_t>(b));
+      EXPECT_EQ(text[static_cast<size_t>(b)], c) << std::hex << b;
+    }
+    EXPECT_EQ(text[0x80], "\u20ac");
+    EXPECT_EQ(text[0xA4], "\u00a4");
+    EXPECT_EQ(text[0xFC], "\u00fc");
   }
-  out.clear();
-  std::vector<std::string> windows = scalars(getstringfromwindowsfile(path));
-  EXPECT_EQ(lastencoding(), "NSWindowsCP1252StringEncoding");
-  EXPECT_EQ(out.lines().size(), 1u);
-  ASSERT_EQ(windows.size(), 128u);
-  for (int b = 0x80; b <= 0xFF; ++b) {
-    // The five bytes Windows-1252 leaves unassigned (the C library has no
-    // character for them) stay the control characters ISO Latin-1 reads.
-    std::string expected = iconvbyte("CP1252", static_cast<uint8_t>(b));
-    if (expected.empty()) expected = iconvbyte("ISO-8859-1", static_cast<uint8_t>(b));
-    EXPECT_EQ(windows[static_cast<size_t>(b - 0x80)], expected) << std::hex << b;
-  }
-  for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
-    EXPECT_EQ(windows[static_cast<size_t>(b - 0x80)], iconvbyte("ISO-8859-1", static_cast<uint8_t>(b))) << std::hex << b;
-  EXPECT_EQ(windows[0x80 - 0x80], "\u20ac");
-  EXPECT_EQ(windows[0x85 - 0x80], "\u2026");
 }
 
 TEST_F(HostFiles, TextThatIsNotUtf8FallsBackWithOneLine) {
   struct Row {
-    std::string bytes, mac, windows;
+    std::string bytes, text;
   };
   std::vector<Row> rows = {
-      {"H\xC4n", "H\u0192n", "H\u00C4n"},
-      {"\xC0\xAF", "\u00BF\u00D8", "\u00C0\u00AF"},                    // overlong "/"
-      {"\xED\xA0\x80", "\u00CC\u2020\u00C4", "\u00ED\u00A0\u20AC"},   // a surrogate
-      {"ab\xE2\x82", "ab\u201A\u00C7", "ab\u00E2\u201A"},             // cut short
+      {"H\xC4n", "H\u00C4n"},
+      {"\xC0\xAF", "\u00C0\u00AF"},                  // overlong "/"
+      {"\xED\xA0\x80", "\u00ED\u00A0\u20AC"},        // a surrogate
+      {"ab\xE2\x82", "ab\u00E2\u201A"},              // cut short
+      // ISO-8859-1 from another Linux program, and the Windows-1252 euro.
+      {"Gr\xFC\xDF" "e aus K\xF6ln \xA4 \x80 \xE9t\xE9\n", "Gr\u00fc\u00dfe aus K\u00f6ln \u00a4 \u20ac \u00e9t\u00e9\n"},
       // A Windows text: € „ “ – … ’ and a byte Windows-1252 leaves unassigned.
-      {"\x80 \x84x\x93 \x96 \x85 \x92 \x81", "\u00C4 \u00D1x\u00EC \u00F1 \u00D6 \u00ED \u00C5",
-       "\u20ac \u201Ex\u201C \u2013 \u2026 \u2019 \u0081"},
+      {"\x80 \x84x\x93 \x96 \x85 \x92 \x81", "\u20ac \u201Ex\u201C \u2013 \u2026 \u2019 \u0081"},
+      // A UTF-8 mark before bytes that are no UTF-8 is no mark.
+      {"\xEF\xBB\xBF\xFC", "\u00EF\u00BB\u00BF\u00FC"},
   };
   for (const Row& row : rows) {
     std::string path = write("t.txt", row.bytes);
     CaptureOutput out;
-    EXPECT_EQ(getstringfromfile(path), row.mac);
-    EXPECT_EQ(lastencoding(), "NSMacOSRomanStringEncoding");
-    EXPECT_EQ(getstringfromwindowsfile(path), row.windows);
+    bool marked = true;
+    EXPECT_EQ(getstringfromfile(path, &marked), row.text);
+    EXPECT_EQ(lastencoding(), "NSWindowsCP1252StringEncoding");
+    EXPECT_FALSE(marked);
+    EXPECT_EQ(getstringfromwindowsfile(path), row.text);
     EXPECT_EQ(lastencoding(), "NSWindowsCP1252StringEncoding");
     ASSERT_EQ(out.lines().size(), 2u);
     EXPECT_TRUE(startswith(out.lines()[0], "getstringfromfile: Error #")) << out.lines()[0];
     EXPECT_TRUE(startswith(out.lines()[1], "getstringfromwindowsfile: Error #")) << out.lines()[1];
+  }
+}
+
+// The UTF-8 byte-order mark in front says how the file is written: every
+// reader leaves it out and the path's readers say it was there. Anywhere
+// else it is a character (U+FEFF), as is a second one behind it.
+TEST_F(HostFiles, AUtf8ByteOrderMarkInFrontIsNoCharacter) {
+  struct Row {
+    const char* name;
+    std::string bytes, text;
+    bool marked;
+  };
+  const std::vector<Row> rows = {
+      {"marked", "\xEF\xBB\xBF\xC3\xA4x\r\n", "\u00e4x\r\n", true},
+      {"the mark alone", "\xEF\xBB\xBF", "", true},
+      {"two marks", "\xEF\xBB\xBF\xEF\xBB\xBFx", "\uFEFFx", true},
+      {"a mark inside", "x\xEF\xBB\xBF", "x\uFEFF", false},
+      {"no mark", "\xC3\xA4x", "\u00e4x", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = write("m.txt", row.bytes);
+    CaptureOutput out;
+    bool marked = !row.marked;
+    EXPECT_EQ(getstringfromfile(path, &marked), row.text);
+    EXPECT_EQ(marked, row.marked);
+    EXPECT_EQ(lastencoding(), "NSUTF8StringEncoding");
+    marked = !row.marked;
+    EXPECT_EQ(getstringfromwindowsfile(path, &marked), row.text);
+    EXPECT_EQ(marked, row.marked);
+    std::string held;
+    EXPECT_EQ(getstringfromheldfile(HeldRegularFile(path), held), 0);
+    EXPECT_EQ(held, row.text);
+    EXPECT_EQ(decodefilehead(row.bytes), row.text);
+    EXPECT_EQ(out.text(), "");
   }
 }
 
@@ -176,7 +214,7 @@ TEST_F(HostFiles, Utf16WithAByteOrderMarkIsReadAsSuch) {
       {"big-endian", be, "Gr\u00fc\u20ac\U0001F600\r\n", "NSUTF16StringEncoding"},
       {"the mark alone", "\xFF\xFE", "", "NSUTF16StringEncoding"},
       {"without a mark it is UTF-8", std::string("G\0r\0", 4), std::string("G\0r\0", 4), "NSUTF8StringEncoding"},
-      // Not sound UTF-16: read as Mac OS Roman, byte for byte.
+      // Not sound UTF-16: read as Windows-1252, byte for byte.
       {"half a unit", std::string("\xFF\xFEG\0r", 5), "", ""},
       {"a low surrogate alone", std::string("\xFF\xFE\x00\xDCG\0", 6), "", ""},
       {"a high surrogate at the end", std::string("\xFE\xFF\xD8\x3D", 4), "", ""},
@@ -187,8 +225,8 @@ TEST_F(HostFiles, Utf16WithAByteOrderMarkIsReadAsSuch) {
     const std::string path = write("u.txt", row.bytes);
     CaptureOutput out;
     const bool fallback = row.encoding.empty();
-    EXPECT_EQ(getstringfromfile(path), fallback ? macromantoutf8(row.bytes) : row.text);
-    EXPECT_EQ(lastencoding(), fallback ? "NSMacOSRomanStringEncoding" : row.encoding);
+    EXPECT_EQ(getstringfromfile(path), fallback ? windows1252toutf8(row.bytes) : row.text);
+    EXPECT_EQ(lastencoding(), fallback ? "NSWindowsCP1252StringEncoding" : row.encoding);
     EXPECT_EQ(out.lines().size(), fallback ? 1u : 0u);
     EXPECT_EQ(getstringfromwindowsfile(path), fallback ? windows1252toutf8(row.bytes) : row.text);
     EXPECT_EQ(lastencoding(), fallback ? "NSWindowsCP1252StringEncoding" : row.encoding);
@@ -196,7 +234,7 @@ TEST_F(HostFiles, Utf16WithAByteOrderMarkIsReadAsSuch) {
 }
 
 // A held file is decoded as getstringfromfile decodes a path, but a text
-// that is no UTF-8 is read as Mac OS Roman without a line: a raw program
+// that is no UTF-8 is read as Windows-1252 without a line: a raw program
 // file is no error.
 TEST_F(HostFiles, HeldFileThatIsNoUtf8IsReadWithoutALine) {
   const std::string bytes("\x00\xFF\xC4n\x01", 5);
@@ -204,8 +242,8 @@ TEST_F(HostFiles, HeldFileThatIsNoUtf8IsReadWithoutALine) {
   CaptureOutput out;
   std::string text;
   EXPECT_EQ(getstringfromheldfile(held, text), 0);
-  EXPECT_EQ(text, macromantoutf8(bytes));
-  EXPECT_EQ(lastencoding(), "NSMacOSRomanStringEncoding");
+  EXPECT_EQ(text, std::string("\0\u00FF\u00C4n\x01", 7));
+  EXPECT_EQ(lastencoding(), "NSWindowsCP1252StringEncoding");
   EXPECT_EQ(out.lines(), std::vector<std::string>{});
 }
 
@@ -225,8 +263,10 @@ TEST_F(HostFiles, FileHeadLeavesOutOnlyACharacterCutAtTheEnd) {
       {"UTF-16 cut after a high surrogate", std::string("\xFE\xFF\0G\xD8\x3D", 6), "G"},
       {"UTF-16 cut inside a low surrogate", std::string("\xFF\xFEG\0\x3D\xD8\x00", 7), "G"},
       {"whole UTF-16", std::string("\xFF\xFEG\0\x3D\xD8\x00\xDE", 8), "G\U0001F600"},
-      {"Mac OS Roman near the end", "H\xC4n", "H\u0192n"},
-      {"a continuation byte alone", "ab\x80", "ab\u00c4"},
+      {"Windows-1252 near the end", "H\xC4n", "H\u00c4n"},
+      {"a continuation byte alone", "ab\x80", "ab\u20ac"},
+      {"UTF-8 behind its mark", "\xEF\xBB\xBF" "ab\xC3", "ab"},
+      {"a mark cut short", "\xEF\xBB", ""},
   };
   getstringfromfile(write("u.txt", "u"));
   for (const Row& row : rows) EXPECT_EQ(decodefilehead(row.bytes), row.text) << row.name;
@@ -629,13 +669,7 @@ TEST_F(HostFiles, WriteModesAndWhatStandsAtThePath) {
   }
 }
 
-TEST(MacRoman, TheTablesSpecialPlaces) {
-  EXPECT_EQ(macromantounicode(0x41), U'A');
-  EXPECT_EQ(macromantounicode(0xC4), U'\u0192');
-  EXPECT_EQ(macromantounicode(0xDB), U'\u20AC');
-  EXPECT_EQ(macromantounicode(0xF0), U'\uF8FF');
-  EXPECT_EQ(macromantounicode(0xC6), U'\u2206');
-  EXPECT_EQ(macromantoutf8("\x80\x8A\x9A\x9F\xA7 ok"), "Ääöüß ok");
+TEST(Latin1, EachByteItsOwnCharacter) {
   EXPECT_EQ(latin1toutf8("\xC4\xFF"), "Äÿ");
 }
 

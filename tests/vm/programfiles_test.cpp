@@ -122,6 +122,16 @@ TEST_F(ProgramFileTest, SavedBinHexLoadsBackWhereItCameFromOrWhereAsked) {
                              "cpu_LoadBinary: Start = $5000 (File-Default = $1000), End = $5011"});
 }
 
+// A program file an editor saved with a UTF-8 byte-order mark in front
+// loads as it would without: the mark is no part of its header's first line.
+TEST_F(ProgramFileTest, AMarkInFrontOfTheHeaderIsNoPartOfIt) {
+  const std::string file = write("m.obj", "\xEF\xBB\xBF" + kHeader18 + "00001000: 01 02 ");
+  CaptureOutput quiet;
+  EXPECT_EQ(cpu_ProgramFileCPU(file), "65x");
+  EXPECT_EQ(cpu_LoadBinary(file, -1, 5).CPUName, "65x");
+  EXPECT_EQ(bytesAt(0x1000, 2), (std::vector<int64_t>{1, 2}));
+}
+
 TEST_F(ProgramFileTest, LoaderFailuresSayWhy) {
   const std::string good = kHeader18 + "00001000: 01 02\r";
   struct Row {

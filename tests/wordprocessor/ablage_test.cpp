@@ -125,11 +125,11 @@ TEST_F(AblageTest, WindowsTextIsReadAsWindows1252) {
   start();
   CaptureOutput out;
   std::filesystem::copy_file(std::string(TAVOLIA_TEST_DATA) + "/german_latin1.txt", dir_ + "german.txt");
-  handOver(dir_ + "german.txt");  // as Mac OS Roman: other letters
-  const std::vector<std::string> roman = documentLines();
+  const std::string utf8 = readFile(std::string(TAVOLIA_TEST_DATA) + "/german_utf8.txt");
+  handOver(dir_ + "german.txt");  // a text that is no UTF-8 reads so anyway
+  EXPECT_EQ(TavoliaDocumentString(), utf8);
   ASSERT_TRUE(ablage(with("k", {key("g"), ret()})));
-  EXPECT_NE(documentLines(), roman);
-  EXPECT_EQ(TavoliaDocumentString(), readFile(std::string(TAVOLIA_TEST_DATA) + "/german_utf8.txt"));
+  EXPECT_EQ(TavoliaDocumentString(), utf8);
   EXPECT_EQ(TavoliaFileName, "german.txt");
   EXPECT_EQ(TavoliaFolder, dir_);
   EXPECT_NE(out.text().find("TavoliaOpenWin: Load text from disk, encoding = NSWindowsCP1252StringEncoding, "),
@@ -151,6 +151,131 @@ TEST_F(AblageTest, WindowsQuotesDashesAndEuroComeBackAsUtf8) {
                                 "2019\x1Ds \x9D");
   ASSERT_TRUE(ablage(with("s")));
   EXPECT_EQ(readFile(dir_ + "brief.txt"), "\u201EPreis\u201C \u2013 5 \u20ac\u2026 Peter\u2019s \u009D\r\n");
+}
+
+// A text from another program, handed over or opened with O or K: one that
+// is no UTF-8 (ISO-8859-1 with it) reads as Windows-1252, the five bytes it
+// leaves unassigned as the control characters of their numbers; UTF-16
+// after its mark and UTF-8 read as ever; and a UTF-8 byte-order mark is the
+// file's form, no character: saved unchanged the file comes back as it
+// was, and X typed at 1:1 is saved behind the mark.
+TEST_F(AblageTest, TextsFromOtherProgramsOpenAsTheirCharactersAndKeepTheirForm) {
+  struct Row {
+    const char* name;
+    std::string file;
+    std::vector<std::string> lines;
+    std::string saved;  // unchanged
+    std::string typed;  // with X typed at 1:1
+  };
+  const std::string mark = "\xEF\xBB\xBF", euro = "\xE2\x82\xAC";
+  const std::string greeting = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln " + euro + " " + euro + " \xC3\xA9t\xC3\xA9\n";
+  const std::string undefined = "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D";
+  const std::vector<Row> rows = {
+      {"Windows-1252", "Gr\xFC\xDF" "e aus K\xF6ln \xA4 \x80 \xE9t\xE9\n",
+       {"Gr\xFC\xDF" "e aus K\xF6ln \xA4 \xA4 \xE9t\xE9", ""}, greeting, "X" + greeting},
+      {"the bytes Windows-1252 leaves unassigned", "\x81\x8D\x8F\x90\x9D", {"\x81\x8D\x8F\x90\x9D"}, undefined,
+       "X" + undefined},
+      {"UTF-8 with its mark", mark + "\xC3\xA4x\r\ny", {"\xE4x", "y"}, mark + "\xC3\xA4x\r\ny",
+       mark + "X\xC3\xA4x\r\ny"},
+      {"the mark alone", mark, {""}, mark, mark + "X"},
+      {"UTF-8", "\xC3\xA4x\n", {"\xE4x", ""}, "\xC3\xA4x\n", "X\xC3\xA4x\n"},
+      {"UTF-16 LE", std::string("\xFF\xFEG\0r\0\xFC\0\n\0", 10), {"Gr\xFC", ""}, "Gr\xC3\xBC\n", "XGr\xC3\xBC\n"},
+      {"UTF-16 BE", std::string("\xFE\xFF\0G\0r\0\xFC\0\n", 10), {"Gr\xFC", ""}, "Gr\xC3\xBC\n", "XGr\xC3\xBC\n"},
+  };
+  struct Opener {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::vector<Opener> openers = {
+      {"handed over", [this] { handOver(dir_ + "q.txt"); }},
+      {"O", [this] { ASSERT_TRUE(ablage(with("o", {key("q"), ret()}))); }},
+      {"K", [this] { ASSERT_TRUE(ablage(with("k", {key("q"), ret()}))); }},
+  };
+  start();
+  for (const Row& r : rows)
+    for (const Opener& o : openers) {
+      SCOPED_TRACE(std::string(r.name) + ", " + o.name);
+      writeFile(dir_ + "q.txt", r.file);
+      TavoliaFileName.clear();
+      o.open();
+      ASSERT_EQ(TavoliaFileName, "q.txt");
+      EXPECT_EQ(documentLines(), r.lines);
+      ASSERT_TRUE(ablage(with("s")));
+      EXPECT_EQ(readFile(dir_ + "q.txt"), r.saved);
+      ASSERT_TRUE(keys("X"));
+      ASSERT_TRUE(ablage(with("s")));
+      EXPECT_EQ(readFile(dir_ + "q.txt"), r.typed);
+    }
+}
+
+// H and I read a file as O does, its mark no character, and leave the
+// document's own form as it is: a marked document stays marked, and an
+// unmarked one takes no mark from the file.
+TEST_F(AblageTest, AppendAndInsertReadAFileAsOpenDoesAndKeepTheDocumentsForm) {
+  struct Row {
+    const char* name;
+    std::string document, file;
+    std::string appended, inserted;  // saved after H, and after I at 1:1
+  };
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::vector<Row> rows = {
+      {"Latin-1", "a\nb", "Gr\xFC\xDF" "e", "a\nb\nGr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "ea\nb"},
+      {"a marked file", "a\nb", mark + "c\n", "a\nb\nc\n", "c\na\nb"},
+      {"both marked", mark + "a\nb", mark + "c", mark + "a\nb\nc", mark + "ca\nb"},
+      {"a marked document", mark + "a\nb", "\xFC", mark + "a\nb\n\xC3\xBC", mark + "\xC3\xBC" "a\nb"},
+  };
+  start();
+  for (const Row& r : rows)
+    for (const char* command : {"h", "i"}) {
+      SCOPED_TRACE(std::string(r.name) + ", " + command);
+      writeFile(dir_ + "d.txt", r.document);
+      writeFile(dir_ + "m.txt", r.file);
+      handOver(dir_ + "d.txt");
+      ASSERT_EQ(TavoliaFileName, "d.txt");
+      ASSERT_TRUE(ablage(with(command, {key("m"), ret()})));
+      ASSERT_TRUE(ablage(with("s")));
+      EXPECT_EQ(readFile(dir_ + "d.txt"), std::string(command) == "h" ? r.appended : r.inserted);
+    }
+}
+
+// The mark belongs to the document: saved under a new name it goes along,
+// while a new text, a width change (a new text too) and a Tavo file have
+// none.
+TEST_F(AblageTest, TheMarkGoesWithTheDocumentUnderANewNameOnly) {
+  const std::string mark = "\xEF\xBB\xBF";
+  auto saveAs = [this](const std::string& name) {
+    ASSERT_TRUE(ablage(with("u", plus({ctrl('z')}, plus(text(name), {ret()})))));
+    ASSERT_EQ(TavoliaFileName, name);
+  };
+  start();
+  writeFile(dir_ + "d.txt", mark + "a");
+  handOver(dir_ + "d.txt");
+  saveAs("u.txt");
+  EXPECT_EQ(readFile(dir_ + "u.txt"), mark + "a");
+  ASSERT_TRUE(keys("X"));
+  ASSERT_TRUE(ablage(with("s")));
+  EXPECT_EQ(readFile(dir_ + "u.txt"), mark + "Xa");
+
+  ASSERT_TRUE(ablage(with("n")));
+  ASSERT_TRUE(keys("b"));
+  saveAs("n.txt");
+  EXPECT_EQ(readFile(dir_ + "n.txt"), "b");
+
+  handOver(dir_ + "d.txt");
+  ASSERT_TRUE(keys("X"));
+  ASSERT_TRUE(ablage(with("t", plus(plus({key("n"), ctrl('z')}, text("60")), {ret()}))));
+  ASSERT_EQ(TavoliaTextWidth, 60);
+  ASSERT_TRUE(keys("c"));
+  saveAs("t.txt");
+  EXPECT_EQ(readFile(dir_ + "t.txt"), "c");
+
+  handOver(dir_ + "d.txt");
+  ASSERT_TRUE(ablage(with("w", {ret()})));
+  ASSERT_EQ(TavoliaFileName, "d.tavo");
+  handOver(dir_ + "d.tavo");
+  ASSERT_EQ(TavoliaFileName, "d.tavo");
+  saveAs("v.txt");
+  EXPECT_EQ(readFile(dir_ + "v.txt"), "a");
 }
 
 // A Windows text ends its lines with CR LF: each pair is one paragraph end,

@@ -251,22 +251,24 @@ TEST_F(DocumentFilesTest, EachNewTextAndOpenedFileHasItsOwnLineEnd) {
   }
 }
 
-TEST_F(DocumentFilesTest, MacRomanFallbackGivesTheSameDocumentAsUtf8) {
+TEST_F(DocumentFilesTest, Windows1252FallbackGivesTheSameDocumentAsUtf8) {
   writeFile(dir_ + "utf8.txt", fixture("german_utf8.txt"));
-  writeFile(dir_ + "mac.txt", fixture("german_macroman.txt"));
+  writeFile(dir_ + "latin1.txt", fixture("german_latin1.txt"));
   open("utf8.txt");
   const std::vector<std::string> expected = lines();
   ASSERT_EQ(expected.size(), 3u);
   EXPECT_EQ(expected[0], "Gr\xFC\xDF" "e aus K\xF6ln");
   out_.clear();
-  open("mac.txt");
+  open("latin1.txt");
   EXPECT_EQ(lines(), expected);
-  EXPECT_NE(out_.text().find("TavoliaOpen: Load text from disk, encoding = NSMacOSRomanStringEncoding, "),
+  EXPECT_NE(out_.text().find("TavoliaOpen: Load text from disk, encoding = NSWindowsCP1252StringEncoding, "),
             std::string::npos)
       << out_.text();
+  // The reader says the file is no UTF-8.
+  EXPECT_NE(out_.text().find("getstringfromfile: Error #"), std::string::npos) << out_.text();
   // Saved again it is the UTF-8 file, ¿ (code 191) included.
-  ASSERT_TRUE(saveAs("mac.txt"));
-  EXPECT_EQ(readFile(dir_ + "mac.txt"), fixture("german_utf8.txt"));
+  ASSERT_TRUE(saveAs("latin1.txt"));
+  EXPECT_EQ(readFile(dir_ + "latin1.txt"), fixture("german_utf8.txt"));
 }
 
 // A UTF-16 text with its byte-order mark opens as its characters, in either

@@ -124,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"OtherLinesSkipped", "# Macros\r\rMacr 001 = 41\rMacro 007 = \r", {{7, ""}}},
         LoadCase{"OddHexGivesEmpty", "Macro 008 = 414\r", {{8, ""}}},
         LoadCase{"ShortLines", "Macro\rMacro 0\rMacro 009\r", {{9, ""}}},
-        LoadCase{"EmptyFile", "", {}}),
+        LoadCase{"EmptyFile", "", {}},
+        // An editor's UTF-8 mark in front is no part of the first line.
+        LoadCase{"ByteOrderMark", "\xEF\xBB\xBFMacro 001 = 41\rMacro 002 = 42\r", {{1, "A"}, {2, "B"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A fresh account: no file, no complaint, the table as it was; the macros

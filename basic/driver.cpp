@@ -404,9 +404,9 @@ bas_CompileResult bas_Compile(const Text& source, const std::string& path, int64
         bas_AssemblySaveFailed = true;
         printstring("bas_Compile: Pelzar file not written: " + target);
         Text notSaved("*** Pelzar-Datei nicht gesichert: ");
-        notSaved.Elements.append(stringtotext(target, false).Elements);
+        notSaved.Elements.append(filestringtext(target, true).Elements);
         notSaved.Elements.push_back(kCR);
-        if (toPrinter) p_AppendPrinter(texttostring(notSaved));
+        if (toPrinter) p_AppendPrinter(textfilestring(notSaved));
         else report.Elements.append(notSaved.Elements);
       }
     }

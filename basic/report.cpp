@@ -20,15 +20,10 @@ void add(Text& r, std::string_view s) { r.Elements.append(s); }
 void add(Text& r, const Text& t) { r.Elements.append(t.Elements); }
 void cr(Text& r, int n = 1) { r.Elements.append(static_cast<std::size_t>(n), kCR); }
 
-// Source text as the document prints: read as its printout reads it
-// (textfilestring: each code the character the screen shows at it, an
-// escape its character) and put back as bytes with escapes,
-// so that the report's own conversion gives the printout's characters. The
-// generated lines keep their bytes.
-void addSource(Text& r, std::string_view s) {
-  if (isplainascii(s)) r.Elements.append(s);
-  else r.Elements.append(stringtotext(textfilestring(Text(s)), true).Elements);
-}
+// Source text keeps its bytes, as the generated lines and the string
+// constants do: the report's one conversion (appendConverted) reads them
+// all as the document's printout reads it.
+void addSource(Text& r, std::string_view s) { r.Elements.append(s); }
 
 void title(Text& r, std::string_view text) {
   add(r, padcentertext(Text(text), bas_ReportWidth, '-'));
@@ -214,8 +209,8 @@ Text bas_StatisticsBlock() {
   auto size = [](std::string_view label, int64_t v) {
     return Text(std::string(label) + "$" + hex10text(v).Elements + " = " + number(v, 1) + " Bytes");
   };
-  line(concattext(Text("Verzeichnis      = "), stringtotext(bas_SourceFolder, false)));
-  line(concattext(Text("Corvanic Datei   = "), stringtotext(bas_SourceFileName, false)));
+  line(concattext(Text("Verzeichnis      = "), filestringtext(bas_SourceFolder, true)));
+  line(concattext(Text("Corvanic Datei   = "), filestringtext(bas_SourceFileName, true)));
   line(Text("Corvanic Fehler  = " + std::to_string(bas_ErrorCount)));
   line(Text("Corvanic Dauer   = " + number(bas_StatDuration, 1) + " ms."));
   line(size("Corvanic Header  = ", bas_StatHeader));
@@ -289,11 +284,13 @@ void bas_ReportUnoptimized(Text& report, const Text& unoptimized) {
 
 namespace {
 
-// The bytes converted as texttostring converts them, appended. No escape
-// reaches over a line end, so lines convert alone as they would together.
+// The bytes converted as the document's printout and the .asm file read
+// them (each code the character the screen shows at it, an escape its
+// character), appended. No escape reaches over a line end, so lines
+// convert alone as they would together.
 void appendConverted(std::string& to, std::string_view bytes) {
   if (isplainascii(bytes)) to.append(bytes);
-  else to.append(texttostring(Text(bytes)));
+  else appendtextfilestring(to, bytes);
 }
 
 }  // namespace

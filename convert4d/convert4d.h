@@ -73,7 +73,8 @@ std::string readtabs(std::string_view s);
 std::string_view trimview(std::string_view s);
 // Split4DIdentifier on a view: the parts are views into s.
 std::pair<std::string_view, std::string_view> splitidentifier(std::string_view s);
-// Prints a line composed of bytes (codes 0-255) on standard output.
+// Prints a line composed of a text's bytes (codes 0-255, escapes) on
+// standard output, each as the character it stands for (€ for 164).
 void printbytes(std::string_view bytes);
 }  // namespace convert4d_detail
 

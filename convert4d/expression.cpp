@@ -9,6 +9,7 @@
 
 #include "convert4d/convert4d.h"
 #include "tools/diag.h"
+#include "tools/filetext.h"
 #include "tools/textsearch.h"
 
 namespace tav {
@@ -32,7 +33,7 @@ std::string_view trimview(std::string_view s) {
   return s.substr(a, e - a + 1);
 }
 
-void printbytes(std::string_view bytes) { printstring(texttostring(Text(bytes))); }
+void printbytes(std::string_view bytes) { printstring(textfilestring(Text(bytes))); }
 
 namespace {
 

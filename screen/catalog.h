@@ -16,7 +16,7 @@
 //   f_CatReset();
 //   f_CatLoad("/home/ute/Texte/", false, false, false, "DIR,TEXT");
 //   if (f_CatStatus == 1)
-//     for (const f_CatItem& item : f_CatItems) t_Print(0, f_CatStr(item, 80, false) + "\r");
+//     for (const f_CatItem& item : f_CatItems) t_Print(0, stringtotext(f_CatStr(item, 80, false) + "\r", false));
 #pragma once
 
 #include <chrono>

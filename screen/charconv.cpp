@@ -11,6 +11,7 @@
 
 #include "tools/codetable.h"
 #include "tools/diag.h"
+#include "tools/strings.h"
 #include "tools/text.h"
 
 namespace tav {
@@ -76,6 +77,47 @@ const Replacement* findReplacement(char32_t u) {
 
 }  // namespace
 
+uint8_t t_ScreenCode(char32_t c) {
+  const int64_t code = charactercode(c);
+  return code >= 0 ? static_cast<uint8_t>(code) : t_NoCodeMark;
+}
+
+namespace {
+
+// The characters (grapheme clusters) of a text after canonical composition,
+// each as its scalars, handed to `each` in order.
+template <typename Each>
+void forEachCharacter(const std::string& text, Each each) {
+  const std::string composed = toNFC(text);
+  const std::vector<std::size_t> starts = characterstarts(composed);
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : composed.size();
+    each(t_Utf8Scalars(composed.substr(starts[i], end - starts[i])));
+  }
+}
+
+// A character of more than one scalar that shows as one cell: not CR LF
+// (two control codes), but a letter whose mark did not compose onto it.
+bool oneMarkedCharacter(const std::u32string& scalars) {
+  return scalars.size() > 1 &&
+         !std::all_of(scalars.begin(), scalars.end(), [](char32_t u) { return u < 0x80; });
+}
+
+}  // namespace
+
+Text t_ScreenText(const std::string& text) {
+  if (std::all_of(text.begin(), text.end(), [](char b) { return static_cast<uint8_t>(b) < 0x80; }))
+    return Text(text);
+  Text codes;
+  codes.Elements.reserve(text.size());
+  forEachCharacter(text, [&codes](const std::u32string& scalars) {
+    if (oneMarkedCharacter(scalars)) codes.Elements.push_back(static_cast<char>(t_NoCodeMark));
+    else
+      for (char32_t u : scalars) codes.Elements.push_back(static_cast<char>(t_ScreenCode(u)));
+  });
+  return codes;
+}
+
 bool t_CodeShowsLatin1(int64_t code) {
   return code == 160 || (code > 160 && code <= 255 && fontcharacter(code) == static_cast<char32_t>(code));
 }
@@ -83,32 +125,42 @@ bool t_CodeShowsLatin1(int64_t code) {
 std::pair<std::string, bool> t_ConvertUniCode(const std::string& text, bool report) {
   std::string out;
   bool missing = false;
-  for (char32_t u : t_Utf8Scalars(toNFC(text))) {
-    if (u == 10) {
-      out.push_back('\r');
-    } else if (u == 0xC6) {
-      out += "Ae";
-    } else if (u == 0xE6) {
-      out += "ae";
-    } else if (u == 0xD8) {
-      out += "0";
-    } else if (const int64_t code = charactercode(u); code >= 0) {
-      utf8append(out, static_cast<char32_t>(code));
-    } else if (const Replacement* r = findReplacement(u)) {
-      if (r->text) out += r->text;
-      else utf8append(out, r->code);
-    } else {
-      // A character without a code, a Latin-1 one the font cannot draw (å,
-      // ½) as well: the mark of a missing character.
-      utf8append(out, 0x7F);
-      if (report) {
-        std::string ch;
-        utf8append(ch, u);
-        printparts("t_ConvertUniCode: Missing Unicode ", ch, " = ", static_cast<uint64_t>(u));
-      }
-      missing = true;
+  // A character without a code: the mark of a missing character, and a line.
+  auto mark = [&](const std::u32string& scalars) {
+    utf8append(out, t_NoCodeMark);
+    if (report) {
+      std::string ch;
+      for (char32_t u : scalars) utf8append(ch, u);
+      printparts("t_ConvertUniCode: Missing Unicode ", ch, " = ", static_cast<uint64_t>(scalars.front()));
     }
-  }
+    missing = true;
+  };
+  forEachCharacter(text, [&](const std::u32string& scalars) {
+    if (oneMarkedCharacter(scalars)) {
+      mark(scalars);
+      return;
+    }
+    for (char32_t u : scalars) {
+      if (u == 10) {
+        out.push_back('\r');
+      } else if (u == 0xC6) {
+        out += "Ae";
+      } else if (u == 0xE6) {
+        out += "ae";
+      } else if (u == 0xD8) {
+        out += "0";
+      } else if (const Replacement* r = charactercode(u) < 0 ? findReplacement(u) : nullptr) {
+        // A host name's look-alike of a character without a code.
+        if (r->text) out += r->text;
+        else utf8append(out, r->code);
+      } else if (const uint8_t code = t_ScreenCode(u); code != t_NoCodeMark || u == t_NoCodeMark) {
+        // Every other character as a text shows it (t_ScreenText).
+        utf8append(out, code);
+      } else {
+        mark(std::u32string(1, u));  // å and ½ as well, which the font cannot draw
+      }
+    }
+  });
   return {out, missing};
 }
 

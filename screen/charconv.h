@@ -1,6 +1,10 @@
 // Conversions between Unicode text of the platform and the screen's 8-bit
 // character set (codes 0-127 ASCII, 128-255 the font's own glyphs).
 //
+// t_ScreenText: the one way from a Unicode text to the codes that show it
+// (t_Print's string form, message boxes, the status row, host names): each
+// character its code by the one table (tools/codetable.h), one without a
+// code the mark 127 (the font's fine hatch), never another character.
 // t_ConvertUniCode: platform text (host file names) -> characters U+0000 to
 // U+00FF, one per screen code (the one table, tools/codetable.h); characters
 // without a code (a Latin-1 one the font cannot draw among them, but Æ æ Ø
@@ -10,6 +14,7 @@
 // font draws there, as a text's file holds them).
 // Both are pure apart from the diagnostic lines and safe on any thread.
 //
+//   Text codes = t_ScreenText("Håkan π €");             // "H\x7F" "kan \xF0 \xA4"
 //   auto [name, missing] = t_ConvertUniCode("Ørsted");   // "0rsted", false
 //   std::string plain = t_ConvertScreenText(t_GetScreen(0, "\r"));
 #pragma once
@@ -21,6 +26,19 @@
 #include "tools/text.h"
 
 namespace tav {
+
+// The mark shown for a character without a code.
+inline constexpr uint8_t t_NoCodeMark = 127;
+
+// The code that shows one character: its code (charactercode), else the mark.
+uint8_t t_ScreenCode(char32_t c);
+
+// A text (UTF-8) as the codes that show it, one per character: composed
+// first (NFC), so a letter and its combining mark become the one character,
+// then each character t_ScreenCode; a character still of several scalars
+// (a mark that does not compose) the mark. Control codes stay the codes
+// they are (CR LF two).
+Text t_ScreenText(const std::string& text);
 
 // The converted text (UTF-8 of characters U+0000-U+00FF) and whether any
 // character had no code; report: a line for each such character.

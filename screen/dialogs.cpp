@@ -70,6 +70,16 @@ int64_t uppercode(const std::string& key) { return upperchar(asc(key)); }
 // The character of a key code for printing: nothing for a negative code.
 std::string keychar(int64_t code) { return charstr(code); }
 
+// A line of a box as the codes that show it (t_ScreenText), a control code
+// in it (a host name's ESC or GS) as the mark: it says what it holds and
+// never acts on the window.
+Text boxline(const std::string& line) {
+  Text codes = t_ScreenText(line);
+  for (char& c : codes.Elements)
+    if (static_cast<uint8_t>(c) < 32) c = static_cast<char>(t_NoCodeMark);
+  return codes;
+}
+
 }  // namespace
 
 void t_DialogTitle(uint8_t window, const std::string& title, int64_t width) {
@@ -79,7 +89,7 @@ void t_DialogTitle(uint8_t window, const std::string& title, int64_t width) {
   } else if (charcount(cut) > width - 4) {
     cut = left(cut, width - 4);
   }
-  std::string s = " " + cut + " ";
+  const std::string s = " " + cut + " ";
   int64_t n = width - charcount(s) - 2;
   int64_t l = n / 2;
   int64_t r = n - l;
@@ -88,7 +98,7 @@ void t_DialogTitle(uint8_t window, const std::string& title, int64_t width) {
   t_PrintSymbol(window, kTabLeft);
   t_CursorRight(window);
   t_Inverse(window);
-  t_Print(window, s);
+  t_Print(window, boxline(s));
   t_Normal(window);
   t_PrintSymbol(window, kTabRight);
   t_CursorRight(window);
@@ -162,11 +172,14 @@ void t_DialogMessage(uint8_t window, const std::string& title, const std::string
   t_Dialog(window, title, leftcol, 12, rightcol, 16);
   const std::string block5 = kInverseOn + "     " + kInverseOff;
   const std::string block2 = kInverseOn + "  " + kInverseOff;
-  t_Print(window, block5 + " " + left(line1, 52));
+  t_Print(window, block5 + " ");
+  t_Print(window, boxline(left(line1, 52)));
   t_Cr(window);
-  t_Print(window, block2 + left(mark, 2) + block2 + " " + left(line2, 52));
+  t_Print(window, block2 + left(mark, 2) + block2 + " ");
+  t_Print(window, boxline(left(line2, 52)));
   t_Cr(window);
-  t_Print(window, block5 + " " + left(line3, 52));
+  t_Print(window, block5 + " ");
+  t_Print(window, boxline(left(line3, 52)));
   t_Vtab(window, 14);
   t_Htab(window, 3);
   t_FullArea(window);

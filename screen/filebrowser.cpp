@@ -94,7 +94,7 @@ void f_OpenDialogList(uint8_t window) {
     if (const f_CatItem* item = entry(k)) {
       const bool selected = k == f_CatSelected;
       if (selected) t_Inverse(window);
-      t_Print(window, printable(f_CatStr(*item, f_CatWidth, false)));
+      t_Print(window, stringtotext(printable(f_CatStr(*item, f_CatWidth, false)), false));
       t_ClearEndOfLine(window);
       if (selected) t_Normal(window);
     } else {
@@ -115,7 +115,7 @@ void f_OpenDialogStatus(uint8_t window) {
   std::string path = printable(t_ConvertUniCode(f_CatPath).first);
   if (charcount(path) > W - 2) path = left(path, W - 3) + charstr(kPathCut);
   path = left(centerstring(path, W - 2) + spacestring(W - 2), W - 2);
-  t_Print(window, path);
+  t_Print(window, stringtotext(path, false));
   t_Vtab(window, sat(static_cast<__int128>(T) + 2));
   t_Htab(window, 1);
   t_DialogTitle(window, std::to_string(count()) + " Objekte", W - 2);

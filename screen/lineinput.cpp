@@ -69,7 +69,7 @@ void redraw(uint8_t window, const std::string& text) {
   Field f = readfield(window);
   setcursor(window, f.InputHpos, f.InputVpos);
   t_DisplayMode(window, kFieldDisplayMode);
-  t_Print(window, text);
+  t_Print(window, stringtotext(text, false));  // the field holds codes
   t_DisplayMode(window, 0);
 }
 
@@ -311,7 +311,7 @@ std::string t_InputForm(uint8_t window, const std::string& prompt, const std::st
   // Drawn as every redraw draws it: a preset's control codes (a macro's
   // Return, a form feed) and escapes show as letters, never act on the window.
   t_DisplayMode(window, kFieldDisplayMode);
-  t_Print(window, s);
+  t_Print(window, stringtotext(s, false));
   t_DisplayMode(window, 0);
   if (!noWait) {
     for (;;) {

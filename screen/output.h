@@ -87,8 +87,11 @@ int64_t t_Vpos(uint8_t window);
 int64_t t_ScrnAsc(uint8_t window, int64_t column, int64_t row);
 
 // --- printing, control codes, display modes and screen text ----------------------
+// Codes as they stand (a document's text, a program's bytes, screen text).
 void t_Print(uint8_t window, const Text& text);
-void t_Print(uint8_t window, const std::string& text);  // UTF-8, one element per scalar
+// A text (UTF-8): the codes t_ScreenText gives, each character its code or
+// the mark of a character without one.
+void t_Print(uint8_t window, const std::string& text);
 void t_PrintChar(uint8_t window, uint8_t code);
 void t_PrintSpc(uint8_t window, int64_t count);
 void t_PrintTab(uint8_t window, int64_t column, uint8_t fill);

@@ -10,12 +10,12 @@
 // nothing holds it across an element, because the bell, the border colour
 // and the pause wait on other threads.
 //
-//   t_Print(0, Text("Hallo\r"));      // bytes
-//   t_Print(0, std::string("Grüße")); // UTF-8: one element per scalar
+//   t_Print(0, Text("Hallo\r"));      // codes
+//   t_Print(0, std::string("Grüße")); // a text: the codes t_ScreenText gives
 //   std::string s = t_GetScreen(0, "\r");
 #include <algorithm>
 #include <chrono>
-#include <span>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -73,9 +73,8 @@ void escapeTab(uint8_t window, int64_t t) {
   }
 }
 
-// The elements of one t_Print call, in order.
-template <typename Codes>
-void printCodes(uint8_t window, const Codes& codes) {
+// The codes of one t_Print call, in order.
+void printCodes(uint8_t window, std::string_view codes) {
   {
     t_VideoGuard g(t_VideoLock);
     if (!t_CheckWindow("t_Print", window, true)) return;
@@ -84,8 +83,8 @@ void printCodes(uint8_t window, const Codes& codes) {
       return;
     }
   }
-  for (auto element : codes) {
-    const int64_t code = static_cast<int64_t>(element);
+  for (const char element : codes) {
+    const int64_t code = static_cast<uint8_t>(element);
     const int64_t mode = displayMode(window);
     if (code <= 31 && mode <= 2) {
       if (code == 13) t_PrintPauseCheck(19);
@@ -94,11 +93,7 @@ void printCodes(uint8_t window, const Codes& codes) {
     }
     auto [c, attributes] = t_ApplyDisplayMode(window, code);
     if (c == -2) return;  // the window went away under us
-    if (c >= 256) {
-      c = '?';
-      if (displayMode(window) == 4) t_Color(window, 1);
-    }
-    if (c >= 0) drawAtCursor(window, static_cast<uint8_t>(c));
+    if (c >= 0 && c <= 255) drawAtCursor(window, static_cast<uint8_t>(c));
     restoreAttributes(window, attributes);
   }
   t_PrintPauseCheck(19);
@@ -106,13 +101,9 @@ void printCodes(uint8_t window, const Codes& codes) {
 
 }  // namespace
 
-void t_Print(uint8_t window, const Text& text) {
-  printCodes(window, std::span<const uint8_t>(
-                         reinterpret_cast<const uint8_t*>(text.Elements.data()),
-                         text.Elements.size()));
-}
+void t_Print(uint8_t window, const Text& text) { printCodes(window, text.Elements); }
 
-void t_Print(uint8_t window, const std::string& text) { printCodes(window, t_Utf8Scalars(text)); }
+void t_Print(uint8_t window, const std::string& text) { printCodes(window, t_ScreenText(text).Elements); }
 
 void t_PrintChar(uint8_t window, uint8_t code) {
   {

@@ -9,6 +9,7 @@
 #include "screen/savedialog.h"
 #include "screen/window.h"
 #include "tools/diag.h"
+#include "tools/filetext.h"
 #include "tools/hostpaths.h"
 #include "tools/text.h"
 #include "vm/filesystem.h"
@@ -129,9 +130,17 @@ std::string FSPermitChosenFolder(std::string_view service, const std::string& an
   return std::string();
 }
 
+namespace {
+
+// A program's string as the text a dialog shows: each code the character
+// it stands for, which the dialog prints at that code again.
+std::string shownString(int64_t address) { return textfilestring(stringtotext(mmu_GetString(address), false)); }
+
+}  // namespace
+
 bool FSOpenDialog(int64_t titleAddress, int64_t filterAddress, int64_t resultAddress, int64_t topRow,
                   int64_t listRows) {
-  const std::string title = mmu_GetString(titleAddress);
+  const std::string title = shownString(titleAddress);
   const std::string filter = mmu_GetString(filterAddress);
   return runDialog(
       "FSOpenDialog", resultAddress,
@@ -144,8 +153,8 @@ bool FSOpenDialog(int64_t titleAddress, int64_t filterAddress, int64_t resultAdd
 
 bool FSSaveDialog(int64_t titleAddress, int64_t labelAddress, int64_t presetAddress,
                   int64_t resultAddress, int64_t topRow, int64_t rows) {
-  const std::string title = mmu_GetString(titleAddress);
-  const std::string label = mmu_GetString(labelAddress);
+  const std::string title = shownString(titleAddress);
+  const std::string label = shownString(labelAddress);
   const std::string preset = mmu_GetString(presetAddress);
   return runDialog(
       "FSSaveDialog", resultAddress,
@@ -157,7 +166,7 @@ bool FSSaveDialog(int64_t titleAddress, int64_t labelAddress, int64_t presetAddr
 }
 
 bool FSFileDialog(int64_t labelAddress, int64_t presetAddress, int64_t resultAddress, int64_t topRow) {
-  const std::string label = mmu_GetString(labelAddress);
+  const std::string label = shownString(labelAddress);
   const std::string preset = mmu_GetString(presetAddress);
   return runDialog(
       "FSFileDialog", resultAddress,

@@ -21,6 +21,7 @@
 #include "screen/output.h"
 #include "screen/printer.h"
 #include "screen/window.h"
+#include "tools/filetext.h"
 #include "tools/hostfiles.h"
 #include "tools/numbers.h"
 #include "tools/text.h"
@@ -105,12 +106,13 @@ void offerRun(const asm_AssembleResult& result, const std::string& prompt) {
 }
 
 // The assembler's statistics from their second line on (the first names the
-// folder), then a line end; nothing when they hold no line end.
+// folder), then a line end; nothing when they hold no line end. A name's
+// escape shows as its character's code or the mark, never acts.
 void printAssemblerStatistics(const asm_AssembleResult& result) {
   const std::string& statistics = result.Statistics.Elements;
   const std::size_t cr = statistics.find(static_cast<char>(kCR));
   if (cr == std::string::npos) return;
-  t_Print(0, Text(statistics.substr(cr + 1)));
+  t_Print(0, textfilestring(Text(statistics.substr(cr + 1))));
   t_Cr(0);
 }
 

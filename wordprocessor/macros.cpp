@@ -114,8 +114,11 @@ void TavoliaMacroList() {
     if (k >= 1 && k < kMacroEntries) {
       t_Print(0, std::string("Alt-"));  // the Command key is Alt here
       t_DisplayMode(0, 4);
-      const Text& entry = TavoliaMacros[static_cast<size_t>(k)];
-      t_Print(0, std::string(1, static_cast<char>(k)) + ": " + texttostring(lefttext(entry, kShownBytes)));
+      // The macro's own codes, shown as the document shows them: in this
+      // mode a control code and an escape's ESC and GS as letters ([00E5]).
+      Text shown(std::string(1, static_cast<char>(k)) + ": ");
+      shown.Elements += lefttext(TavoliaMacros[static_cast<size_t>(k)], kShownBytes).Elements;
+      t_Print(0, shown);
       t_DisplayMode(0, 0);
     }
     t_ClearEndOfLine(0);

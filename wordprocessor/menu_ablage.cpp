@@ -137,7 +137,7 @@ void TavoliaCatalog() {
   f_CatReset();
   f_CatLoad(folder, false, false, false, "");
   if (f_CatStatus == 1 && !f_CatItems.empty()) {
-    t_Print(0, f_CatHeader(true, 80, false));
+    t_Print(0, stringtotext(f_CatHeader(true, 80, false), false));
     t_Cr(0);
     t_Area(0, 1, TavoliaHeaderRows + 3, TavoliaScreenColumns, TavoliaScreenRows);
     // A screen holds as many entries as the rows below the titles, less the
@@ -146,7 +146,7 @@ void TavoliaCatalog() {
     const int64_t page = TavoliaScreenRows - TavoliaHeaderRows - 1;
     int64_t counter = 2;
     for (size_t i = 0; i < f_CatItems.size(); ++i) {
-      t_Print(0, printable(f_CatStr(f_CatItems[i], 80, false)));
+      t_Print(0, stringtotext(printable(f_CatStr(f_CatItems[i], 80, false)), false));
       t_Cr(0);
       if (++counter == page) {
         t_GetKey(0);

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
+#include "screen/charconv.h"
 #include "screen/dialogs.h"
 #include "screen/events.h"
 #include "screen/output.h"
-#include "tools/codetable.h"
 #include "tools/strings.h"
 #include "wordprocessor/display.h"
 #include "wordprocessor/ruler.h"
@@ -20,22 +20,6 @@ namespace tav {
 namespace {
 
 int64_t wideOr(int64_t wide, int64_t narrow) { return t_WideMode ? wide : narrow; }
-
-// The mark of a character without a code (the font's fine hatch).
-constexpr char kNoCodeMark = '\x7F';
-
-// UTF-8 as screen codes: each character its code (charactercode).
-std::string screenCodes(const std::string& utf8) {
-  std::string codes;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    // The code the font shows the character at; one without a code (å,
-    // ∂) as the mark of a missing character, as the catalogs show it.
-    const int64_t code = charactercode(utf8decode(utf8, i));
-    codes.push_back(static_cast<char>(code >= 0 ? code : kNoCodeMark));
-  }
-  return codes;
-}
 
 // Writes codes at (column, row) in the current style; the column after them.
 int64_t put(int64_t column, int64_t row, const std::string& codes) {
@@ -82,7 +66,7 @@ void optionValues() {
       break;
     case 1: {
       const int64_t limit = wideOr(119, 79);
-      std::string folder = screenCodes(TavoliaDisplayName(TavoliaFolder));
+      std::string folder = t_ScreenText(TavoliaDisplayName(TavoliaFolder)).Elements;
       if (static_cast<int64_t>(folder.size()) > limit) folder = folder.substr(0, static_cast<size_t>(limit)) + '\xBF';
       clearRest(put(1, 2, folder), 2);
       padTo(putNumber(wideOr(47, 37), 7, TavoliaTextWidth), 7, wideOr(51, 41));
@@ -141,7 +125,7 @@ void TavoliaStatusLine() {
   }
   TavoliaStatusStyle();
   t_CursorHome(0);
-  std::string name = screenCodes(TavoliaDisplayName(TavoliaFileName));
+  std::string name = t_ScreenText(TavoliaDisplayName(TavoliaFileName)).Elements;
   name = name.substr(0, static_cast<size_t>(wideOr(75, 35)));
   padTo(put(1, 1, "      =" + name), 1, wideOr(90, 50));
   TavoliaStatusPositions();

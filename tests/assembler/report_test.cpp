@@ -310,6 +310,19 @@ TEST_F(PrinterReport, ListingBytesReachThePrinterAsTheyStand) {
   }
 }
 
+// The printer's listing reads a line's codes as the document shows them:
+// € and … at 164 and 191, ⁷ at 229, never their Latin-1 characters (¤ ¿ å);
+// an escape as its character.
+TEST_F(PrinterReport, ListingShowsTheCharactersTheDocumentShows) {
+  asmtest::machine(true);
+  asm_OptPrinter = 1;
+  p_SetPrinter("");
+  asm_Assemble(Text("; 5 \xA4 \xBF \xE5 H\x1B" "00E5\x1Dkan\rDCB 1\r"), "/work/p.asm", 139);
+  const std::string printer = p_GetPrinter();
+  EXPECT_NE(printer.find("; 5 \u20AC \u2026 \u2077 H\u00E5kan"), std::string::npos) << printer;
+  for (const char* latin1 : {"\u00A4", "\u00BF"}) EXPECT_EQ(printer.find(latin1), std::string::npos) << latin1;
+}
+
 // The printer's whole text after runs with the word processor's defaults,
 // byte for byte as the view holds it (UTF-8; a CR shown as LF in the golden
 // file, a line feed as "<LF>"): what was there before, the report, a CR. One

@@ -10,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "screen/printer.h"
+#include "tools/filetext.h"
 
 namespace tav {
 namespace {
@@ -194,12 +195,44 @@ TEST_F(ReportTest, PrinterHoldsTheReportConvertedAfterWhatItHeld) {
     bas_OptPrinter = 1;
     const bas_CompileResult printed = compileText(source);
     EXPECT_TRUE(printed.Report.empty());
-    const std::string expected = "Davor\n" + texttostring(whole.Report);
+    const std::string expected = "Davor\n" + textfilestring(whole.Report);
     const std::string got = p_GetPrinter();
     // The durations may differ; everything else is the same.
     const std::regex duration("Corvanic Dauer   = [0-9.]+ ms\\.");
     EXPECT_EQ(std::regex_replace(got, duration, "D"), std::regex_replace(expected, duration, "D"));
     EXPECT_NE(got.find("\u00C4rger \u20AC \u00DF"), std::string::npos);
+  }
+}
+
+// A string's characters read alike in every section of the printed report:
+// the source, the listing, the string constants and the lines before
+// optimization show the characters the document shows (⁷ π € … ≠ at codes
+// 229 240 164 191 173), never their Latin-1 characters (å ð ¤ ¿ and the
+// soft hyphen).
+TEST_F(ReportTest, AStringReadsAlikeInEverySection) {
+  const std::string shown = "\u2077 \u03C0 \u20AC \u2026 \u2260";
+  for (const int64_t target : {2, 3}) {
+    SCOPED_TRACE(target);
+    p_ResetPrinterState();
+    useTarget(target);
+    bas_OptOptimize = 2;
+    bas_OptPrinter = 1;
+    bas_OptUnoptimized = 1;
+    compile({"PROGRAM P", "BEGIN", "  PRINT \"\xE5 \xF0 \xA4 \xBF \xAD\"", "END"});
+    ASSERT_EQ(bas_ErrorCount, 0);
+    const std::string p = printer();
+    std::vector<std::string> sections;
+    for (const char* title : {" Corvanic Source ", " Corvanic Listing ", "STRING-Konstanten", "Pelzar Quellcode (nicht optimiert)"}) {
+      const std::size_t at = p.find(title);
+      ASSERT_NE(at, std::string::npos) << title << "\n" << p;
+      sections.push_back(p.substr(at));
+    }
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+      const std::string section = sections[i].substr(0, i + 1 < sections.size() ? sections[i].size() - sections[i + 1].size() : std::string::npos);
+      EXPECT_NE(section.find(shown), std::string::npos) << section;
+    }
+    for (const char* latin1 : {"\u00E5", "\u00F0", "\u00A4", "\u00BF", "\u00AD"})
+      EXPECT_EQ(p.find(latin1), std::string::npos) << latin1 << "\n" << p;
   }
 }
 

@@ -95,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"x+Length(a", "x + ", "*** Convert4DExpression: Klammer zu ')' fehlt."},
         FailureCase{"\"open", "\"open",
                     "*** Convert4DExpression: Anführungszeichen zu fehlt: \"open"},
+        // The line shows each code as the character the screen shows at it
+        // (164 €, 191 …, 229 ⁷) and an escape as its character.
+        FailureCase{"\"5 \xA4 \xBF \xE5 H\x1B" "00E5\x1Dkan", "\"5 \xA4 \xBF \xE5 H\x1B" "00E5\x1Dkan",
+                    "*** Convert4DExpression: Anführungszeichen zu fehlt: \"5 \u20AC \u2026 \u2077 H\u00E5kan"},
         FailureCase{"(a", "", "*** Convert4DExpression: Klammer zu ')' fehlt: (a"},
         FailureCase{"()+b", "", "*** Convert4DExpression: Klammer zu ')' fehlt: +b"},
         FailureCase{"{1", "", "*** Convert4DExpression: Array-Index-Klammer zu '}' fehlt: {1"},

@@ -104,6 +104,18 @@ TEST_F(DialogTest, MessageWithOneCharacterMarkAlignsAllLines) {
   EXPECT_EQ(cells(15, 37, 40), "drei");
 }
 
+// A box quoting a text shows each character at its code or as the mark 127
+// (å, ½), and a control code in it (a name's ESC or GS) as the mark too: it
+// starts no escape and clears nothing.
+TEST_F(DialogTest, MessageShowsItsLinesCharactersAndControlCodesAsTheMark) {
+  t_DialogMessage(0, "T\x1B" "ab", "a\x1B" "bc\x1D" "d", "H\u00E5kan\u00BD \u03C0 \u20AC", "e\u0301\x1B" "E", "!");
+  EXPECT_EQ(cells(13, 37, 43), "a\x7F" "bc\x7F" "d ");
+  EXPECT_EQ(cells(14, 37, 47), "H\x7F" "kan\x7F \u00F0 \u00A4 ");
+  EXPECT_EQ(cells(15, 37, 40), "\u00E9\x7F" "E ");
+  EXPECT_NE(rowText(12).find(" T\x7F" "ab "), std::string::npos) << rowText(12);
+  EXPECT_EQ(record().TextDisplayMode, 0);
+}
+
 // ---- title tab and frame -------------------------------------------------------
 
 struct TitleRow {

@@ -184,18 +184,33 @@ TEST_F(Print, EscapeBorderCodesColourTheBorder) {
   }
 }
 
-TEST_F(Print, CharactersAbove255AreDrawnAsQuestionMarks) {
-  t_Print(3, std::string("\xE2\x82\xAC"));
-  EXPECT_EQ(cellCode(3, 1, 1), '?');
-  EXPECT_EQ(cellColor(3, 1, 1), 0x0F);
-  t_DisplayMode(3, 4);
-  t_Print(3, std::string("\xE2\x82\xAC"));
-  EXPECT_EQ(cellCode(3, 2, 1), '?');
-  EXPECT_EQ(cellColor(3, 2, 1), 0x1F);
-  EXPECT_EQ(win(3).TextColor, 0x0F);
-  t_DisplayMode(3, 0);
-  t_Print(3, std::string("\xC3\xA4"));  // ä is a code of its own
-  EXPECT_EQ(cellCode(3, 3, 1), 0xE4);
+// A text prints each character at the code the screen shows it by, one
+// without a code as the mark 127: never at its Latin-1 number (å is not ⁷,
+// ½ not †), never as '?'.
+TEST_F(Print, TextsPrintEachCharacterAtItsCodeOrTheMark) {
+  struct Row {
+    const char* text;
+    std::vector<int> cells;
+  };
+  const std::vector<Row> rows = {
+      {"\u20AC \u00A4", {164, 32, 164}},               // € and ¤ read as 164
+      {"\u00E4\u00DF\u00F8", {228, 223, 248}},         // Latin-1 letters that keep their codes
+      {"\u2077\u03C0\u2026\u2260", {229, 240, 191, 173}},  // the font's own characters
+      {"\u00E5\u00BD\u00F0\u00C5", {127, 127, 127, 127}},  // Latin-1 without a code (å ½ ð Å)
+      {"\u2013\u2202\U0001F600x", {127, 127, 127, 'x'}},  // above U+00FF without a code
+      {"e\u0301a", {233, 'a'}},                         // a mark composes onto its letter
+      {"q\u0308a", {127, 'a'}},                         // one that cannot is one character
+      {"\u00B0\u00B4\u00B5", {176, 180, 181}},         // the look-alikes keep their codes
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    t_Print(3, std::string("\x0C"));
+    t_Print(3, std::string(r.text));
+    for (std::size_t i = 0; i < r.cells.size(); ++i)
+      EXPECT_EQ(cellCode(3, static_cast<int64_t>(i) + 1, 1), r.cells[i]) << i;
+    EXPECT_EQ(cellCode(3, static_cast<int64_t>(r.cells.size()) + 1, 1), 32);
+    EXPECT_EQ(cursor(), std::make_pair(static_cast<int64_t>(r.cells.size()) + 1, int64_t{1}));
+  }
 }
 
 TEST_F(Print, RedirectedOutputWritesCharactersAndStillMovesTheCursor) {

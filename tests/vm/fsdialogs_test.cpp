@@ -113,6 +113,36 @@ TEST_F(FSDialogs, SaveAndNameDialogs) {
   expectScreenBack();
 }
 
+// A title and a label a program hands over are its codes: the boxes show
+// each at that very code (229 ⁷, 164 €, 240 π), never as the mark of a
+// character without one.
+TEST_F(FSDialogs, TitlesAndLabelsShowAtTheProgramsCodes) {
+  mmu_SetString(0x3000, "Titel \u2077\u20AC\u03C0");
+  mmu_SetString(0x3200, "Name\u2077\u03C0:");
+  auto shown = [](const std::string& codes) {
+    return [codes] { return t_GetScreen(0, "\n").find(codes) != std::string::npos; };
+  };
+  auto opened = start([] {
+    CaptureOutput quiet;
+    return FSOpenDialog(0x3000, 0x3100, 0x200, 5, 10);
+  });
+  // The title is drawn before the list's count.
+  EXPECT_TRUE(waitFor(shown(" Objekte")));
+  EXPECT_TRUE(shown("Titel \u00E5\u00A4\u00F0")()) << t_GetScreen(0, "\n");
+  esc();
+  EXPECT_FALSE(finish(opened));
+  auto named = start([] {
+    CaptureOutput quiet;
+    return FSFileDialog(0x3200, 0x3300, 0x200, 20);
+  });
+  // The label is drawn before the field's preset.
+  EXPECT_TRUE(waitFor(shown("vorgabe.txt")));
+  EXPECT_TRUE(shown("Name\u00E5\u00F0:")()) << t_GetScreen(0, "\n");
+  esc();
+  EXPECT_FALSE(finish(named));
+  expectScreenBack();
+}
+
 // The name box a program opens (as the ROM BASIC's rename does, with its
 // field of 64 characters) shows a preset longer than its field cut, and
 // Return on it unedited gives the whole preset back.

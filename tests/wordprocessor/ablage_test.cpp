@@ -306,6 +306,23 @@ TEST_F(AblageTest, UnreadableDocumentKeepsTheOneShown) {
   EXPECT_EQ(readFile(dir_ + "kaputt.tavo"), std::string("\x28\x00\x61", 3));
 }
 
+// A box quoting a file's name shows each character at the code the screen
+// shows it by, one without a code (å, ½) as the mark 127: never at its
+// Latin-1 number (⁷ for å, † for ½) nor as '?'.
+TEST_F(AblageTest, ABoxNamesTheFileByTheCharactersTheScreenShows) {
+  start();
+  const std::string name = "H\u00E5kan\u00BD \u03C0 \u20AC.tavo";
+  writeFile(dir_ + name, std::string("\x28\x00\x61", 3));
+  hb_->injectOpenFile(dir_ + name);
+  hb_->runOnMainSync([] {});
+  auto shown = [](const std::string& text) {
+    return [text] { return t_GetScreen(0, "\n").find(text) != std::string::npos; };
+  };
+  ASSERT_TRUE(hb_->waitUntil(shown("Die Datei "))) << screenRows(1, 50);
+  EXPECT_TRUE(shown("H\x7F" "kan\x7F \u00F0 \u00A4.tavo")()) << screenRows(1, 50);
+  ASSERT_TRUE(keys({key(" ")}));
+}
+
 // --- the save question ------------------------------------------------------
 
 // Each row: the command, its keys after the answer, the answer, and what

@@ -16,6 +16,7 @@
 #include "tests/home_override.h"
 #include "tests/temp_folder.h"
 #include "tools/diag.h"
+#include "tools/filetext.h"
 #include "tools/hostpaths.h"
 #include "wordprocessor/documentfiles.h"
 #include "wordprocessor/editkeys.h"
@@ -223,6 +224,21 @@ TEST_F(MacroTest, ListShowsKeysAndTextsWithTheSelectionInverse) {
   // Control codes show as their letters: the key Ctrl-A and the byte 1.
   EXPECT_EQ(row(10).substr(0, 14), "Alt-A: Aeins  ");
   EXPECT_EQ(row(11).substr(0, 8), "Alt-B:  ");
+}
+
+// A macro's row shows its codes as the document shows them: π and € at
+// their codes, an escape (å, –, ½ have no code) as [hhhh] with its brackets
+// in the control colour, never a character at another's code (⁷ for å, †
+// for ½) nor '?'; its ESC and GS act on nothing.
+TEST_F(MacroTest, ListShowsAMacrosCharactersAsTheDocumentShowsThem) {
+  TavoliaMacros[65] = filestringtext("H\u00E5kan \u03C0 \u20AC \u2013 \u00BD!", true);
+  TavoliaMacroCurrent = TavoliaMacroTop = 32;
+  TavoliaMacroList();
+  const std::string shown = "Alt-A: H[00E5]kan \xF0 \xA4 [2013] [00BD]!";
+  EXPECT_EQ(row(43).substr(0, shown.size() + 2), shown + "  ");
+  EXPECT_NE(colour(9, 43), colour(8, 43)) << "the escape's bracket";
+  EXPECT_EQ(colour(10, 43), colour(8, 43));
+  EXPECT_EQ(row(44).substr(0, 8), "Alt-B:  ");
 }
 
 TEST_F(MacroTest, DeleteOneAndAll) {

@@ -220,7 +220,7 @@ inline constexpr std::array<std::string_view, 83> bas_ErrorMessageTable = {
     "GOSUB target lies in a PROCEDURE or FUNCTION with local variables, parameters or REGISTER variables: RETURN there ends the routine",
     "CASE branch after OTHERWISE",
     "DATA item outside the range of its type",
-    "Start address below the runtime's start",
+    "Start address outside the starts the target takes",
     "Statement cannot stand in a single-line IF",
 };
 

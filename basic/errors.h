@@ -127,8 +127,10 @@ enum bas_ErrorCode : int64_t {
   bas_ErrBranchAfterOtherwise = 179,
   // The assembler would refuse the item at a line the person never wrote.
   bas_ErrDataRange = 180,
-  // The 68QZ64 program's first instruction (the runtime's start) lies
-  // below it: the assembler cannot go back to a lower address.
+  // A start of the program's code written as a number that the target
+  // cannot take: on the 68QZ64 below the runtime's first instruction (the
+  // assembler cannot go back to a lower address), on the 65 targets at
+  // $10000 or above (their program addresses are 16 bits wide).
   bas_ErrProgramStart = 181,
   // Only a simple statement can be a part of a single-line IF: any other
   // statement word would be read as an assignment, and refused as one.
@@ -218,7 +220,7 @@ inline constexpr std::array<std::string_view, 83> bas_ErrorMessageTable = {
     "GOSUB target lies in a PROCEDURE or FUNCTION with local variables, parameters or REGISTER variables: RETURN there ends the routine",
     "CASE branch after OTHERWISE",
     "DATA item outside the range of its type",
-    "Start address below the runtime's start",
+    "Start address outside the starts the target takes",
     "Statement cannot stand in a single-line IF",
 };
 

@@ -121,18 +121,32 @@ bool writtenNumber(std::string_view item, int64_t& value) {
   return true;
 }
 
-// A start written as a number below the lowest the target takes is error
-// 181 naming that lowest start; one written otherwise (an expression) the
+// The highest start a program takes on the target, -1 where its addresses
+// reach further (the 68QZ64). The 65 targets run a program in bank 0,
+// where its jumps and calls hold 16-bit addresses: its first byte lies
+// below $10000, or no label of it can be reached.
+int64_t highestProgramStart() { return bas_Target68() ? -1 : 0xFFFF; }
+
+// A start of the program's code (a PROGRAM or COMMAND header, PROMEM)
+// written as a number outside the starts the target takes is error 181
+// naming the bound it passes, so the assembler never refuses lines the
+// person did not write; one written otherwise (an expression) the
 // assembler evaluates.
-void refuseLowStart(const Text& address) {
+void refuseStartOutside(const Text& address) {
   const int64_t lowest = bas_LowestProgramStart();
+  const int64_t highest = highestProgramStart();
   int64_t start = 0;
-  if (lowest < 0 || !writtenNumber(address.Elements, start) || start >= lowest) return;
+  if (!writtenNumber(address.Elements, start)) return;
+  std::string message;
+  if (lowest >= 0 && start < lowest)
+    message = " lies below the runtime's start: the lowest start is $" + hextext(lowest).Elements;
+  else if (highest >= 0 && start > highest)
+    message = " lies beyond the 16-bit program addresses: the start must lie below $" +
+              hextext(highest + 1).Elements;
+  if (message.empty()) return;
   bas_ScanText = address;
   bas_ScanPos = 1;
-  bas_ErrorSaying(bas_ErrProgramStart, "Start address " + address.Elements +
-                                           " lies below the runtime's start: the lowest start is $" +
-                                           hextext(lowest).Elements);
+  bas_ErrorSaying(bas_ErrProgramStart, "Start address " + address.Elements + message);
 }
 
 // PROGRAM name[,address] / COMMAND name[,address]
@@ -151,7 +165,7 @@ void compileProgramHeader(bool command) {
       // stays where the program starts.
       if (!bas_Target68()) emit(voc::ORG, Text("$8000"));
     } else if (kind == bas_SepComma) {
-      refuseLowStart(after);
+      refuseStartOutside(after);
       emit(voc::ORG, after);
     }
     emit("JMPPROGRAM");
@@ -475,6 +489,7 @@ constexpr auto kStatementRows = std::to_array<StatementRow>({
     {voc::ARRMEM, true, compileArrmem},
     {voc::PROMEM, true, [] {
        const Text address = from(7);
+       refuseStartOutside(address);
        emit(voc::JMP, address);
        emit(voc::ORG, address);
      }},

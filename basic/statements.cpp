@@ -36,11 +36,30 @@ void compilePart(const std::string& part) {
   bas_CompileSimpleStatement();
 }
 
+// What error 182 advises for the statement `word` in a single-line IF. A
+// statement moves into a block IF, except END: there it would still end
+// the program's body or the routine's, and the program's second END is
+// error 127. The EXIT statement that ends the program or the routine at
+// that place is named instead (EXITCOMMAND in a COMMAND, where
+// EXITPROGRAM would do the same).
+std::string lineStatementAdvice(std::string_view word) {
+  if (word != voc::END) return "write it as IF ... ENDIF";
+  const std::string_view endProgram = bas_ProgramKind == 1 ? voc::EXITCOMMAND : voc::EXITPROGRAM;
+  const std::string_view program = bas_ProgramKind == 1 ? "command" : "program";
+  const bool known = bas_ProcIndex >= 0 && bas_ProcIndex < static_cast<int64_t>(bas_ProcTable.size());
+  if (bas_BlockKind != 3 || !known)
+    return "write " + std::string(endProgram) + " to end the " + std::string(program) + " there";
+  const bool function = bas_ProcTable[static_cast<std::size_t>(bas_ProcIndex)].ParamTypes[0] != 0;
+  return "write " + std::string(function ? voc::EXITFUNCTION : voc::EXITPROCEDURE) + " to end the " +
+         (function ? "function" : "procedure") + " there, or " + std::string(endProgram) + " to end the " +
+         std::string(program);
+}
+
 // A part of a single-line IF is a simple statement. A statement of the line
 // compiler (RESULT, FOR, a declaration, ...) cannot stand there, and as a
 // simple statement it would only be an assignment gone wrong: the first
-// such part is the statement's one error, saying so (IF N>5 THEN RESULT 1
-// ELSE RESULT 2). True when it was.
+// such part is the statement's one error, saying so and what to write
+// (IF N>5 THEN RESULT 1 ELSE RESULT 2). True when it was.
 bool refuseLineStatementPart(const std::string& thenPart, const std::string& elsePart) {
   for (const std::string* part : {&thenPart, &elsePart}) {
     const std::string_view word = bas_LineStatementWord(*part);
@@ -48,7 +67,7 @@ bool refuseLineStatementPart(const std::string& thenPart, const std::string& els
     bas_ScanText = Text(*part);
     bas_ScanPos = 0;
     bas_ErrorSaying(bas_ErrNotInOneLineIf,
-                    std::string(word) + " cannot stand in a single-line IF: write it as IF ... ENDIF");
+                    std::string(word) + " cannot stand in a single-line IF: " + lineStatementAdvice(word));
     return true;
   }
   return false;

@@ -2,13 +2,14 @@
 // both targets with the optimizer off and on, through the word processor's
 // compile road: a DATA item outside its type's range (one error at the DATA
 // line; a negative item is its type's two's complement, from the signed
-// lowest to the unsigned highest, and runs), a 68QZ64 program start below
-// the runtime's start (one error at the header saying the lowest start),
+// lowest to the unsigned highest, and runs), a program start the target
+// cannot take (one error at its line saying the bound),
 // an error in a library that USES brought in (its file on a line of its
 // own), and a statement of the line compiler in a single-line IF (one
-// error saying it cannot stand there).
+// error saying it cannot stand there and what to write, which runs).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,43 +125,78 @@ INSTANTIATE_TEST_SUITE_P(Rows, DataRange, basicRowRuns(dataRows().size()), [](co
 });
 
 // ---------------------------------------------------------------------------
-// A 68QZ64 program starts behind the runtime's first instruction ($10006):
-// a header below it is refused, saying so; at it the program runs. The 65
-// targets take any start their memory holds.
+// A program's code starts where the target can take it: on the 68QZ64
+// behind the runtime's first instruction ($10006), on the 65VU24 below
+// $10000 (its program addresses are 16 bits wide). A start written as a
+// number outside is one error at its line, saying the bound; one written
+// as an expression is the assembler's. A start below $10000 whose program
+// does not fit below it is the assembler's too.
+
+enum class Start65 { Runs, Refused, AssemblerRefuses };
 
 struct StartRow {
   const char* Name;
-  const char* Header;
+  std::vector<std::string> Source;
+  const char* Line;  // the line that gives the start
   bool Refused68;
-  bool Runs65;  // the start lies in the 65VU24's program memory
+  Start65 On65;
 };
+
+// The program with the header `header`, and the one whose code goes on at
+// `address` after its first statement.
+std::vector<std::string> startingAt(const char* header) {
+  return {header, "INTEGER I", "BEGIN", "I=6", "PRINT I*7", "END"};
+}
+std::vector<std::string> goingOnAt(const char* promem) {
+  return {"PROGRAM P", "INTEGER I", "BEGIN", "I=6", promem, "PRINT I*7", "END"};
+}
 
 const std::vector<StartRow>& startRows() {
   static const std::vector<StartRow> table = {
-      {"ProgramFarBelow", "PROGRAM P,$3000", true, true},
-      {"CommandFarBelow", "COMMAND C,$9000", true, true},
-      {"ProgramOneBelow", "PROGRAM P,65541", true, false},
-      {"ProgramAtTheLowest", "PROGRAM P,$10006", false, false},
-      {"ProgramAbove", "PROGRAM P,$20000", false, false},
+      {"ProgramFarBelow", startingAt("PROGRAM P,$3000"), "PROGRAM P,$3000", true, Start65::Runs},
+      {"CommandFarBelow", startingAt("COMMAND C,$9000"), "COMMAND C,$9000", true, Start65::Runs},
+      {"ProgramHighInBankZero", startingAt("PROGRAM P,$C000"), "PROGRAM P,$C000", true, Start65::Runs},
+      {"ProgramAtTheHighest", startingAt("PROGRAM P,$FFFF"), "PROGRAM P,$FFFF", true, Start65::AssemblerRefuses},
+      {"ProgramOnePastTheHighest", startingAt("PROGRAM P,65536"), "PROGRAM P,65536", true, Start65::Refused},
+      {"ProgramOneBelow", startingAt("PROGRAM P,65541"), "PROGRAM P,65541", true, Start65::Refused},
+      {"ProgramAtTheLowest", startingAt("PROGRAM P,$10006"), "PROGRAM P,$10006", false, Start65::Refused},
+      {"CommandAtTheLowest", startingAt("COMMAND C,$10006"), "COMMAND C,$10006", false, Start65::Refused},
+      {"ProgramAbove", startingAt("PROGRAM P,$20000"), "PROGRAM P,$20000", false, Start65::Refused},
+      {"ProgramAsAnExpression", startingAt("PROGRAM P,$10000+6"), "PROGRAM P,$10000+6", false,
+       Start65::AssemblerRefuses},
+      {"PromemInBankZero", goingOnAt("PROMEM $C000"), "PROMEM $C000", true, Start65::Runs},
+      {"PromemPastTheHighest", goingOnAt("PROMEM $10000"), "PROMEM $10000", true, Start65::Refused},
+      {"PromemAbove", goingOnAt("PROMEM $30000"), "PROMEM $30000", false, Start65::Refused},
   };
   return table;
 }
 
 class ProgramStart : public Refusals, public ::testing::WithParamInterface<BasicRowRun> {};
 
-TEST_P(ProgramStart, BelowTheRuntimesStartIsRefusedAtTheHeader) {
+TEST_P(ProgramStart, OutsideTheTargetsStartsIsRefusedAtItsLine) {
   const auto& [index, optimize, target] = GetParam();
   const StartRow& row = startRows()[index];
-  const std::vector<std::string> source = {row.Header, "INTEGER I", "BEGIN", "I=6", "PRINT I*7", "END"};
   stepBound_ = 10'000'000;
-  if (target == bas_Target68QZ64 && row.Refused68) {
-    expectOneError(optimize, source, target, bas_ErrProgramStart, row.Header, "the lowest start is $10006");
-    return;
+  if (target == bas_Target68QZ64) {
+    if (row.Refused68)
+      return (void)expectOneError(optimize, row.Source, target, bas_ErrProgramStart, row.Line,
+                                  "the lowest start is $10006");
+    return expectRunShows(optimize, row.Source, target, {"42"});
   }
-  if (target == bas_Target68QZ64 || row.Runs65) return expectRunShows(optimize, source, target, {"42"});
-  // Beyond the 65VU24's program memory: the 68QZ64's limit is no refusal here.
-  const BasicRun r = compileAndRunRow(optimize, source, target);
-  EXPECT_EQ(r.CompileErrors, 0) << r.Listing;
+  switch (row.On65) {
+    case Start65::Runs: return expectRunShows(optimize, row.Source, target, {"42"});
+    case Start65::Refused:
+      expectOneError(optimize, row.Source, target, bas_ErrProgramStart, row.Line,
+                     "the start must lie below $10000");
+      return;
+    case Start65::AssemblerRefuses: {
+      const BasicRun r = compileAndRunRow(optimize, row.Source, target);
+      EXPECT_EQ(r.CompileErrors, 0) << r.Listing;
+      EXPECT_TRUE(r.Compiled) << r.Listing;
+      EXPECT_FALSE(r.Assembled) << r.AssemblyReport;
+      return;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ProgramStart, basicRowRuns(startRows().size()), [](const auto& info) {
@@ -238,7 +274,8 @@ const std::vector<OneLineRow>& oneLineRows() {
       {"ResultInBothParts",
        {"PROGRAM P", "FUNCTION F(N:INTEGER):INTEGER", "BEGIN", "IF N>5 THEN RESULT 1 ELSE RESULT 2", "END", "BEGIN",
         "PRINT F(7)", "END"},
-       "IF N>5 THEN RESULT 1 ELSE RESULT 2", "RESULT cannot stand in a single-line IF", nullptr},
+       "IF N>5 THEN RESULT 1 ELSE RESULT 2", "RESULT cannot stand in a single-line IF: write it as IF ... ENDIF",
+       nullptr},
       {"ResultInTheElsePart",
        {"PROGRAM P", "FUNCTION F(N:INTEGER):INTEGER", "BEGIN", "IF N>5 THEN PRINT N ELSE RESULT 2", "END", "BEGIN",
         "PRINT F(7)", "END"},
@@ -270,6 +307,77 @@ TEST_P(OneLineIf, LineCompilerStatementsAreOneErrorSayingSo) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, OneLineIf, basicRowRuns(oneLineRows().size()), [](const auto& info) {
   return basicRowRunName(oneLineRows()[std::get<0>(info.param)].Name, info.param);
+});
+
+// ---------------------------------------------------------------------------
+// END in a single-line IF: the one error names the EXIT statement that ends
+// the program, the command or the routine at that place, and the program
+// written with it runs (a block IF around END would end the program's body
+// or the routine there).
+
+struct EndRow {
+  const char* Name;
+  std::vector<std::string> Source;
+  const char* Line;                   // the refused line, whose END the advised statement replaces
+  const char* Says;                   // the advice behind "END cannot stand in a single-line IF: "
+  const char* Advised;                // the statement the program is then written with
+  std::vector<std::string> Expected;  // what that program prints
+};
+
+const std::vector<EndRow>& endRows() {
+  static const std::vector<EndRow> table = {
+      {"InTheProgram",
+       {"PROGRAM P", "INTEGER N", "BEGIN", "FOR N=1 TO 3", "PRINT N", "IF N=2 THEN END", "NEXT", "PRINT 9", "END"},
+       "IF N=2 THEN END", "write EXITPROGRAM to end the program there", "EXITPROGRAM", {"1", "2"}},
+      {"InTheElsePart",
+       {"PROGRAM P", "INTEGER N", "BEGIN", "N=2", "PRINT 5", "IF N<>2 THEN PRINT 1 ELSE END", "PRINT 9", "END"},
+       "IF N<>2 THEN PRINT 1 ELSE END", "write EXITPROGRAM to end the program there", "EXITPROGRAM", {"5"}},
+      {"InACommand",
+       {"COMMAND C", "INTEGER N", "BEGIN", "FOR N=1 TO 3", "PRINT N", "IF N=2 THEN END", "NEXT", "PRINT 9", "END"},
+       "IF N=2 THEN END", "write EXITCOMMAND to end the command there", "EXITCOMMAND", {"1", "2"}},
+      {"InAProcedure",
+       {"PROGRAM P", "INTEGER N", "PROCEDURE Q", "BEGIN", "IF N=2 THEN END", "PRINT N", "END", "BEGIN",
+        "FOR N=1 TO 3", "Q", "NEXT", "END"},
+       "IF N=2 THEN END", "write EXITPROCEDURE to end the procedure there, or EXITPROGRAM to end the program",
+       "EXITPROCEDURE", {"1", "3"}},
+      {"InAProcedureEndingTheProgram",
+       {"PROGRAM P", "INTEGER N", "PROCEDURE Q", "BEGIN", "IF N=2 THEN END", "PRINT N", "END", "BEGIN",
+        "FOR N=1 TO 3", "Q", "NEXT", "END"},
+       "IF N=2 THEN END", "write EXITPROCEDURE to end the procedure there, or EXITPROGRAM to end the program",
+       "EXITPROGRAM", {"1"}},
+      {"InAFunction",
+       {"PROGRAM P", "INTEGER N", "FUNCTION F(K:INTEGER):INTEGER", "BEGIN", "RESULT K*10", "IF K=2 THEN END",
+        "RESULT K", "END", "BEGIN", "FOR N=1 TO 3", "PRINT F(N)", "NEXT", "END"},
+       "IF K=2 THEN END", "write EXITFUNCTION to end the function there, or EXITPROGRAM to end the program",
+       "EXITFUNCTION", {"1", "20", "3"}},
+      {"InACommandsProcedure",
+       {"COMMAND C", "INTEGER N", "PROCEDURE Q", "BEGIN", "IF N=2 THEN END", "PRINT N", "END", "BEGIN",
+        "FOR N=1 TO 3", "Q", "NEXT", "END"},
+       "IF N=2 THEN END", "write EXITPROCEDURE to end the procedure there, or EXITCOMMAND to end the command",
+       "EXITCOMMAND", {"1"}},
+  };
+  return table;
+}
+
+class EndInOneLineIf : public Refusals, public ::testing::WithParamInterface<BasicRowRun> {};
+
+TEST_P(EndInOneLineIf, NamesTheExitThatEndsThereAndThatRuns) {
+  const auto& [index, optimize, target] = GetParam();
+  const EndRow& row = endRows()[index];
+  stepBound_ = 10'000'000;
+  expectOneError(optimize, row.Source, target, bas_ErrNotInOneLineIf, row.Line,
+                 std::string("END cannot stand in a single-line IF: ") + row.Says);
+  std::vector<std::string> advised = row.Source;
+  const std::string line = row.Line;
+  const auto at = std::find(advised.begin(), advised.end(), line);
+  ASSERT_NE(at, advised.end());
+  ASSERT_EQ(line.substr(line.size() - 3), "END");
+  *at = line.substr(0, line.size() - 3) + row.Advised;
+  expectRunShows(optimize, advised, target, row.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EndInOneLineIf, basicRowRuns(endRows().size()), [](const auto& info) {
+  return basicRowRunName(endRows()[std::get<0>(info.param)].Name, info.param);
 });
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST(BasicState, ResetLeavesOptionsAndFillsTheMessages) {
                                          "or REGISTER variables: RETURN there ends the routine"));
   EXPECT_EQ(bas_ErrorMessages[79], Text("CASE branch after OTHERWISE"));
   EXPECT_EQ(bas_ErrorMessages[80], Text("DATA item outside the range of its type"));
-  EXPECT_EQ(bas_ErrorMessages[81], Text("Start address below the runtime's start"));
+  EXPECT_EQ(bas_ErrorMessages[81], Text("Start address outside the starts the target takes"));
   EXPECT_EQ(bas_ErrorMessages[82], Text("Statement cannot stand in a single-line IF"));
   EXPECT_TRUE(bas_ErrorMessages[83].empty());  // back to its start value too
   EXPECT_EQ(bas_ErrorMessages.size(), 100u);

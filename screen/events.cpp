@@ -301,7 +301,13 @@ std::pair<std::string, std::string> t_GetMenuEvent() {
 }
 
 bool t_IsProgramKey(const t_Event& event) {
-  return (event.Value >= 0 && event.Value <= 255) || event.FunctionKeyPressed;
+  if (event.FunctionKeyPressed) return true;
+  if (event.Value < 0 || event.Value > 255) return false;
+  // A Latin-1 character the screen has no code for (Å ½ ×) comes with its
+  // own number, which is the code of another character (≤ † ⁵): a program
+  // must not read it as that one. The key map's codes (° then a: 176) stay.
+  const std::u32string typed = t_Utf8Scalars(event.Description);
+  return !(typed.size() == 1 && typed[0] == static_cast<char32_t>(event.Value) && charactercode(typed[0]) < 0);
 }
 
 namespace {

@@ -212,10 +212,12 @@ bool t_TakeMenuEvent(t_MenuEvent* taken = nullptr);
 int64_t t_PollKey();
 
 // A key whose character has no code in the program's set (Value above 255
-// without FunctionKeyPressed: the character's Unicode value) is for the word
-// processor and the line input editor, which type it as its escape. Running
-// programs never see one: their takes drop such keys unread, so they neither
-// become the current record nor count as a key that waits.
+// without FunctionKeyPressed: the character's Unicode value; or a Latin-1
+// character without a code, charactercode -1, carrying its own number as
+// Value) is for the word processor and the line input editor, which type it
+// as its escape. Running programs never see one: their takes drop such keys
+// unread, so they neither become the current record nor count as a key that
+// waits.
 bool t_IsProgramKey(const t_Event& event);
 // The oldest key a program can read, dropping the others in front of it.
 bool t_TakeProgramKeyEvent(t_Event* taken = nullptr);

@@ -123,6 +123,9 @@ KeyResult generalRule(char32_t c) {
   constexpr char32_t kEuro = 0x20AC;
   constexpr int64_t kEuroCode = 164;
   if (c == kEuro) return {true, kEuroCode, false, false, -1};
+  // A Latin-1 character keeps its number; where the screen has no code for
+  // it (Å ½ ×) that number is another character's code, and running
+  // programs never see the key (t_IsProgramKey).
   if (c <= 255) return {true, static_cast<int64_t>(c), false, false, -1};
   // Only the private-use block of the function keys makes function keys.
   if (c >= kFirstFunctionKey && c <= kLastFunctionKey)

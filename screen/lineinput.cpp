@@ -19,8 +19,8 @@ namespace {
 
 constexpr char32_t kEsc = 27;
 constexpr char32_t kGs = 29;
-// The currency sign, which a field holds as its escape: 164 is the euro
-// sign, and a name's ¤ stays ¤.
+// The currency sign, which a name field holds as its escape: 164 is the
+// euro sign, and a name's ¤ stays ¤. A text's ¤ reads as 164 (charactercode).
 constexpr char32_t kCurrencySign = 0xA4;
 constexpr int64_t kFieldDisplayMode = 4;  // control codes shown as letters in colour 1
 
@@ -33,13 +33,14 @@ struct Field {
   int64_t InputCursorPos = 0;
   int64_t InputMaxCharacters = 0;
   int64_t TextLastColumn = 0;
+  bool InputName = false;
 };
 
 Field readfield(uint8_t window) {
   std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
   const t_Window& w = t_WindowTable[window];
-  return Field{w.InputString, w.InputMode, w.InputHpos, w.InputVpos,
-               w.InputCursorPos, w.InputMaxCharacters, w.TextLastColumn};
+  return Field{w.InputString,        w.InputMode,          w.InputHpos,      w.InputVpos,
+               w.InputCursorPos,     w.InputMaxCharacters, w.TextLastColumn, w.InputName};
 }
 
 void setstring(uint8_t window, const std::string& s) {
@@ -233,13 +234,35 @@ bool readescape(const std::u32string& t, std::size_t i, uint32_t& value, std::si
   return true;
 }
 
+// Text -> field text, as t_InputEscapeText, but a ¤ stays ¤ only in a name.
+std::string escapefield(const std::string& text, bool name) {
+  std::u32string out;
+  for (char32_t c : t_Utf8Scalars(text)) {
+    if (c > 0xFFFF) {
+      // Beyond 16 bits: a surrogate pair of two escapes, read back as one.
+      uint32_t v = static_cast<uint32_t>(c) - 0x10000;
+      appendescape(out, 0xD800 + (v >> 10));
+      appendescape(out, 0xDC00 + (v & 0x3FF));
+    } else if (c == 10) {
+      out += 13;
+    } else if (const int64_t code = name && c == kCurrencySign ? -1 : charactercode(c); code >= 0) {
+      out += static_cast<char32_t>(code);
+    } else {
+      appendescape(out, static_cast<uint32_t>(c));
+    }
+  }
+  return utf8of(out);
+}
+
 // The first line of the clipboard's text, typed in as characters of the
 // field. Characters above U+00FF go in whole as their escapes; control codes
-// are dropped, so a paste never acts as an editing key.
+// are dropped, so a paste never acts as an editing key. A ¤ is the euro
+// sign's 164 in a text, as in the document it is looked for in, and stays
+// ¤ in a name.
 void paste(uint8_t window) {
   std::string clip;
   plat_runOnMainSync([&clip] { clip = platform_backend()->clipboardText(); });
-  std::u32string line = t_Utf8Scalars(firstline(t_InputEscapeText(clip)));
+  std::u32string line = t_Utf8Scalars(firstline(escapefield(clip, readfield(window).InputName)));
   for (std::size_t i = 0; i < line.size(); ++i) {
     char32_t c = line[i];
     if (const std::size_t length = lengthat(line, i); length > 1) {
@@ -305,6 +328,7 @@ std::string t_InputForm(uint8_t window, const std::string& prompt, const std::st
     w.InputWhole = initial;
     w.InputPreset = s;
     w.InputPresetCut = s != initial;
+    w.InputName = false;
     w.InputFinished = false;
     w.InputCursorPos = charcount(s);
   }
@@ -510,6 +534,12 @@ std::string t_InputLeft(const std::string& text, int64_t maxCharacters) {
   return utf8of(t.substr(0, end));
 }
 
+void t_InputHoldsName(uint8_t window) {
+  if (!t_CheckWindow("t_InputHoldsName", window, false)) return;
+  std::lock_guard<std::recursive_mutex> guard(t_VideoLock);
+  t_WindowTable[window].InputName = true;
+}
+
 std::string t_InputGetString(uint8_t window) {
   if (!t_CheckWindow("t_InputGetString", window, false)) return "";
   return readfield(window).InputString;
@@ -525,24 +555,7 @@ int64_t t_InputGetMaxCharacters(uint8_t window) {
   return readfield(window).InputMaxCharacters;
 }
 
-std::string t_InputEscapeText(const std::string& text) {
-  std::u32string out;
-  for (char32_t c : t_Utf8Scalars(text)) {
-    if (c > 0xFFFF) {
-      // Beyond 16 bits: a surrogate pair of two escapes, read back as one.
-      uint32_t v = static_cast<uint32_t>(c) - 0x10000;
-      appendescape(out, 0xD800 + (v >> 10));
-      appendescape(out, 0xDC00 + (v & 0x3FF));
-    } else if (c == 10) {
-      out += 13;
-    } else if (const int64_t code = c == kCurrencySign ? -1 : charactercode(c); code >= 0) {
-      out += static_cast<char32_t>(code);
-    } else {
-      appendescape(out, static_cast<uint32_t>(c));
-    }
-  }
-  return utf8of(out);
-}
+std::string t_InputEscapeText(const std::string& text) { return escapefield(text, true); }
 
 std::string t_InputUnescapeText(const std::string& text) {
   std::u32string t = t_Utf8Scalars(text);

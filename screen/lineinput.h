@@ -9,8 +9,8 @@
 // with comma and exponent ("1,5e-3"), 4 a range of two numbers ("3-7").
 // The field holds a text as the word processor's document holds it: each
 // character with a code its code (charactercode: the font's character, 164
-// the euro sign, 229 ⁷), every other character (å, ¤, ∂) an ESC hhhh GS
-// escape (two for one above U+FFFF). A character typed, pasted or handed in goes in that way, and an
+// the euro sign, 229 ⁷), every other character (å, ∂, and a file name's ¤)
+// an ESC hhhh GS escape (two for one above U+FFFF). A character typed, pasted or handed in goes in that way, and an
 // escape is edited as one character: the cursor steps over it, Backspace and
 // Delete take it whole. t_InputUnescapeText gives the field's characters
 // back (file names, the clipboard); Ctrl-L copies the field so, Ctrl-V pastes
@@ -64,6 +64,11 @@ void t_InputPresetWhole(uint8_t window, const std::string& whole, bool cut);
 // after Esc.
 std::string t_InputValue(uint8_t window, const std::string& title, const std::string& line,
                          bool* whole = nullptr);
+
+// The field set up last holds a file name: a ¤ pasted there stays ¤ (its
+// escape), where the other fields, which hold a text, take it as 164, the
+// euro sign, as a document does.
+void t_InputHoldsName(uint8_t window);
 
 std::string t_InputGetString(uint8_t window);
 // Sets the text; nothing is redrawn and the cursor position is kept.

@@ -118,6 +118,7 @@ std::string f_NameDialog(uint8_t window, const std::string& label, const std::st
   t_Print(window, cut + " " + spacestring(W - n - 3));
   t_Htab(window, left + n + 3);
   t_InputForm(window, "", namefield(name), true, 0, W - n - 5);
+  t_InputHoldsName(window);
   presetname(window, name);
   if (noWait) return "";
 

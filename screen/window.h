@@ -138,6 +138,7 @@ struct t_Window {
   std::string InputWhole;       // the value the field's preset stands for until the field is edited
   std::string InputPreset;      // the field's text as it was preset
   bool InputPresetCut = false;  // the preset is a piece of InputWhole (the field is shorter)
+  bool InputName = false;       // the field holds a file name: a pasted ¤ stays ¤
   int64_t LoResOffsetX = 0;
   int64_t LoResOffsetY = 0;
   int64_t LoResMode = 0;

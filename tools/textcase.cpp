@@ -144,13 +144,13 @@ Text capitalizetext(const Text& t) {
       i += n;
       continue;
     }
-    // A byte is the Latin-1 character of its code, inside a word when
-    // Unicode says it is a letter, as for the escapes: a letter without a
-    // capital in the 8-bit set (ß in "straße", ÿ) keeps its case and goes
-    // on with the word all the same.
+    // A byte is the character the screen shows at its code, inside a word
+    // when Unicode says it is a letter, as for the escapes: ≤ ⁷ ∑ ∞ end a
+    // word, and a letter without a capital in the 8-bit set (ß in
+    // "straße", π) keeps its case and goes on with the word all the same.
     const uint8_t b = static_cast<uint8_t>(bytes[i]);
     if (wordstart && issmall(b)) bytes[i] = static_cast<char>(b - 32);
-    wordstart = (U_GET_GC_MASK(static_cast<UChar32>(b)) & U_GC_L_MASK) == 0;
+    wordstart = (U_GET_GC_MASK(static_cast<UChar32>(codecharacter(b))) & U_GC_L_MASK) == 0;
     ++i;
   }
   return out;

@@ -194,6 +194,7 @@ TEST(Keyboard, ProgramsNeverSeeAKeyWithoutACode) {
   ASSERT_TRUE(t_TakeProgramKeyEvent());
   t_AppendKeyEvent(keyOf(0x201E, "\u201E"));
   t_AppendKeyEvent(keyOf(0x142, "\u0142"));
+  t_AppendKeyEvent(keyOf(0xC5, "\u00C5"));  // Å, whose number is the code of ≤
   EXPECT_FALSE(t_ProgramKeyPending());
   EXPECT_FALSE(t_KeyEventPending);
   EXPECT_EQ(t_KeyQueueLength(), 0);
@@ -246,30 +247,37 @@ TEST(Keyboard, TheCharacterAKeyTypes) {
 
 // A key's own character from U+00A0 to U+00FF is what it types into a text,
 // whatever code the key map gives a running program; every other key keeps
-// the map's code.
+// the map's code. A running program reads a key whose character has a code.
 TEST(Keyboard, ALatin1CharacterTypesItselfWhileProgramsGetTheMapsCode) {
   struct Row {
     const char* name;
     uint16_t keyCode;
     std::string chars;
     uint64_t mods;
-    int64_t value;  // what a running program reads
-    int64_t typed;  // what goes into a text
+    int64_t value;     // the key's Value
+    int64_t typed;     // what goes into a text
+    bool forPrograms;  // a running program reads the Value
   };
   const Row rows[] = {
-      {"ring then a", 0, "\u00E5", 0, 176, 0xE5},
-      {"inverted question mark", 27, "\u00BF", kOpt | kShift, 166, 0xBF},
-      {"feminine ordinal", 4, "\u00AA", kOpt, 131, 0xAA},
-      {"masculine ordinal", 38, "\u00BA", kOpt, 183, 0xBA},
-      {"ring then A", 0, "\u00C5", kShift, 0xC5, 0xC5},
-      {"no-break space", 49, "\u00A0", kOpt, 0xA0, 0xA0},
-      {"AltGr with keypad 7", 89, "7", kOpt, 229, 0x2077},
-      {"AltGr with keypad 0", 82, "0", kOpt, 216, 0x2070},
-      {"keypad Enter", 76, "\x03", 0, 13, 13},
-      {"Shift-Tab", 48, "\x19", kShift, 20, 20},
-      {"euro sign", 14, "\u20AC", kOpt, 164, 0x20AC},
-      {"en dash", 44, "\u2013", kOpt, 154, 0x2013},
-      {"F1", 122, "\uF704", 0, 129, 129},
+      {"ring then a", 0, "\u00E5", 0, 176, 0xE5, true},
+      {"inverted question mark", 27, "\u00BF", kOpt | kShift, 166, 0xBF, true},
+      {"feminine ordinal", 4, "\u00AA", kOpt, 131, 0xAA, true},
+      {"masculine ordinal", 38, "\u00BA", kOpt, 183, 0xBA, true},
+      // A Latin-1 character without a code carries its own number, which
+      // is another character's code (≤ ⁴ ⁵): no key for a program.
+      {"ring then A", 0, "\u00C5", kShift, 0xC5, 0xC5, false},
+      {"feminine ordinal on the F key", 3, "\u00AA", kOpt | kShift, 0xAA, 0xAA, false},
+      {"multiplication sign", 43, "\u00D7", kOpt | kShift, 0xD7, 0xD7, false},
+      {"u with diaeresis", 127, "\u00FC", 0, 0xFC, 0xFC, true},
+      {"no-break space", 49, "\u00A0", kOpt, 0xA0, 0xA0, true},
+      {"AltGr with keypad 7", 89, "7", kOpt, 229, 0x2077, true},
+      {"AltGr with keypad 0", 82, "0", kOpt, 216, 0x2070, true},
+      {"keypad Enter", 76, "\x03", 0, 13, 13, true},
+      {"Shift-Tab", 48, "\x19", kShift, 20, 20, true},
+      {"Backspace", 51, "\x7F", 0, 127, 127, true},
+      {"euro sign", 14, "\u20AC", kOpt, 164, 0x20AC, true},
+      {"en dash", 44, "\u2013", kOpt, 154, 0x2013, true},
+      {"F1", 122, "\uF704", 0, 129, 129, true},
   };
   for (const Row& r : rows) {
     t_ResetEvents();
@@ -282,6 +290,7 @@ TEST(Keyboard, ALatin1CharacterTypesItselfWhileProgramsGetTheMapsCode) {
     ASSERT_TRUE(t_TakeKeyEvent(&e)) << r.name;
     EXPECT_EQ(e.Value, r.value) << r.name;
     EXPECT_EQ(t_KeyTypedCode(e), r.typed) << r.name;
+    EXPECT_EQ(t_IsProgramKey(e), r.forPrograms) << r.name;
   }
   t_ResetEvents();
 }

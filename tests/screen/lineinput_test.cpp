@@ -422,6 +422,32 @@ TEST_F(LineInputTest, PasteFollowsTheModeAndTheLength) {
   EXPECT_EQ(program([] { return t_InputForm(0, "", "", false, 0, 6); }), "ab");
 }
 
+// A ¤ pasted into a field that holds a text is the euro sign's 164, as in
+// the document the text goes into; a file name's field keeps it ¤ (its
+// escape), and the next field set up holds a text again.
+TEST_F(LineInputTest, APastedCurrencySignIsTheEuroSignOutsideNames) {
+  struct Row {
+    const char* what;
+    bool name;
+    std::string field;
+  };
+  const std::vector<Row> rows = {
+      {"a name", true, "5\x1b" "00A4\x1d" + kEuroCode},
+      {"a text", false, "5" + kEuroCode + kEuroCode},
+  };
+  hb_->clipboardSetText("5\u00A4\u20AC");
+  for (const Row& r : rows) {
+    t_Cr(0);
+    const std::string field = program([&] {
+      t_InputForm(0, "", "", true, 0, 40);
+      if (r.name) t_InputHoldsName(0);
+      t_InputEdit(0, 22);
+      return t_InputGetString(0);
+    });
+    EXPECT_EQ(field, r.field) << r.what;
+  }
+}
+
 // ---- escapes ---------------------------------------------------------------------------------
 
 TEST(InputEscapes, EscapeAndUnescape) {

@@ -28,9 +28,13 @@ TEST(TextCase, UpperLowerCapitalize) {
       {lowertext(Text("SS")), Text("ss")},
       {capitalizetext(Text("hallo welt")), Text("Hallo Welt")},
       {capitalizetext(Text("x-ray")), Text("X-Ray")},
-      // A letter without a capital in the 8-bit set (ß, ÿ, ø) goes on with the word.
+      // A letter without a capital in the 8-bit set (ß, π, µ) goes on with the word.
       {capitalizetext(latin1("müller und straße grüße")), latin1("Müller Und Straße Grüße")},
-      {capitalizetext(latin1("ßa ÿa søn µm")), latin1("ßa ÿa Søn µm")},
+      {capitalizetext(Text("\xDF" "a \xF0" "a s\xF8n \xB5m")), Text("\xDF" "a \xF0" "a S\xF8n \xB5m")},
+      // A code is the character the screen shows at it: ≤ ⁷ ∞ ∑ † ⁴ √ ∆
+      // (197 229 255 221 189 170 253 254, Å å ÿ Ý ½ ª ý þ in Latin-1) end a word.
+      {capitalizetext(Text("a\xC5" "b x\xE5y c\xFF" "d e\xDD" "f g\xBDh i\xAAj k\xFDl m\xFEn stra\xDF" "e")),
+       Text("A\xC5" "B X\xE5Y C\xFF" "D E\xDD" "F G\xBDH I\xAAJ K\xFDL M\xFEN Stra\xDF" "e")},
       {capitalizetext(latin1("über öl")), latin1("Über Öl")},
       {capitalizetext(Text("aBC 1a")), Text("ABC 1A")},
   };

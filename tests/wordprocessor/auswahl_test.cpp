@@ -119,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"GROSSE SSS", "S", "X"}},
                       CommandCase{"Lower", 'k', {"ABC \xC4"}, {"abc \xE4"}},
                       CommandCase{"Capitals", 'm', {"ein satz"}, {"Ein Satz"}},
+                      // ≤ ⁷ ∞ (197 229 255) end a word; ß goes on with its word.
+                      CommandCase{"CapitalsAfterTheFontsSymbols", 'm',
+                                  {"a\xC5" "b x\xE5y", "c\xFF" "d", "stra\xDF" "e", ""},
+                                  {"A\xC5" "B X\xE5Y", "C\xFF" "D", "Stra\xDF" "e", ""}},
                       CommandCase{"Left", 'l', {"  ab", " cd "}, {"ab", "cd"}},
                       CommandCase{"Center", 'z', {" ab "}, {"   ab"}},
                       CommandCase{"Right", 'r', {" ab "}, {"       ab"}},

@@ -887,6 +887,25 @@ TEST_F(ProgramTest, ReplaceAllWithTextsBeyondLatin1TypedInTheMenu) {
   EXPECT_EQ(TavoliaReplaceText, Text("\xA4" + kFace));
 }
 
+// A ¤ pasted into the search or the replacement field is the euro sign the
+// document shows at 164, so the search finds the document's €.
+TEST_F(ProgramTest, ACurrencySignPastedInTheFieldsIsTheEuroSign) {
+  start();
+  ASSERT_TRUE(keys(text("Preis: 5 \u20AC")));
+  ASSERT_TRUE(keys({ctrl('b'), ctrl('z')}));
+  hb_->clipboardSetText("\u00A4");
+  ASSERT_TRUE(keys({key("f"), ctrl('v'), ret()}));
+  hb_->clipboardSetText("\u00A4 \u00A4");
+  ASSERT_TRUE(keys({key("c"), ctrl('v'), ret()}));
+  // A search that found nothing would wait for a key under its message.
+  ASSERT_EQ(TavoliaSearchText, Text("\xA4"));
+  ASSERT_EQ(TavoliaReplaceText, Text("\xA4 \xA4"));
+  ASSERT_TRUE(keys({key("S")}));  // find
+  ASSERT_EQ(std::make_pair(TavoliaFoundLine, TavoliaFoundColumn), std::make_pair(int64_t{1}, int64_t{10}));
+  ASSERT_TRUE(keys({key("a"), ret()}));  // "Wirklich alles ändern?" Ja
+  EXPECT_EQ(TavoliaDocumentString(), "Preis: 5 \u20AC \u20AC");
+}
+
 TEST_F(ProgramTest, ReplaceAllAnsweredNoChangesNothing) {
   start();
   ASSERT_TRUE(keys("abc abc"));

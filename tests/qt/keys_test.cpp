@@ -293,7 +293,8 @@ TEST(KeyTranslation, GermanQuotesAndAccentedLettersReachTheDocumentAsEscapes) {
 // layout's keys above U+00FF: the key map's code where the key map names
 // that character on that key (– on the - key, … on the . key, € on any key),
 // nothing for every other such key; AltGr's characters up to U+00FF keep
-// their own codes.
+// their own codes where the screen shows them at those codes, and give
+// nothing where it shows another character there.
 TEST(KeyTranslation, ProgramsGetTheKeyMapsCodesOfTheGermanLayoutsKeys) {
   struct Row {
     const char* name;
@@ -319,9 +320,11 @@ TEST(KeyTranslation, ProgramsGetTheKeyMapsCodesOfTheGermanLayoutsKeys) {
       {"AltGr2", 11, Qt::Key_twosuperior, "\u00B2", kAltGr, 0x80, 178},
       {"RingA", 38, Qt::Key_A, "\u00E5", 0, 0, 176},
       {"AltGrShiftSharpS", 20, Qt::Key_questiondown, "\u00BF", kAltGr | kShift, 0x81, 166},
-      // The layout's ª and º are on F and M, not where the key map has them.
-      {"AltGrShiftF", 41, Qt::Key_ordfeminine, "\u00AA", kAltGr | kShift, 0x81, 170},
-      {"AltGrShiftM", 58, Qt::Key_masculine, "\u00BA", kAltGr | kShift, 0x81, 186},
+      // ª º × ½ have no code: their Latin-1 numbers are the codes of ⁴ ⁶ ⁵ †.
+      {"AltGrShiftF", 41, Qt::Key_ordfeminine, "\u00AA", kAltGr | kShift, 0x81, -1},
+      {"AltGrShiftM", 58, Qt::Key_masculine, "\u00BA", kAltGr | kShift, 0x81, -1},
+      {"AltGrShiftComma", 59, Qt::Key_multiply, "\u00D7", kAltGr | kShift, 0x81, -1},
+      {"AltGr5", 14, Qt::Key_onehalf, "\u00BD", kAltGr, 0x80, -1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);

@@ -40,6 +40,11 @@ Text asm_ListingLayout(const Text& listing, const Text& source, const Text& oper
   return asm_ListingLayout(Text(listing), source, operand);
 }
 
+void asm_DropCutEscape(std::string& s) {
+  const std::size_t escape = s.find('\x1B', s.size() > 5 ? s.size() - 5 : 0);
+  if (escape != std::string::npos) s.resize(escape);
+}
+
 Text asm_ListingLayout(Text&& listing, const Text& source, const Text& operand) {
   if (source.empty()) return std::move(listing);
   std::string s = std::move(listing.Elements);
@@ -49,10 +54,7 @@ Text asm_ListingLayout(Text&& listing, const Text& source, const Text& operand) 
   const int64_t before = static_cast<int64_t>(s.size());
   if (asm_ListingCommentColumn >= 0 && before > asm_ListingCommentColumn) {
     s.resize(static_cast<std::size_t>(asm_ListingCommentColumn));
-    // A text escape the column cuts is left out whole: its first bytes
-    // alone would show as other characters.
-    const std::size_t escape = s.find('\x1B', s.size() > 5 ? s.size() - 5 : 0);
-    if (escape != std::string::npos) s.resize(escape);
+    asm_DropCutEscape(s);
   }
   if (source.Elements != "BAS") {
     padto(s, asm_ListingCommentColumn);

@@ -38,6 +38,9 @@ Text asm_ListingLayout(Text&& listing, const Text& source, const Text& operand);
 // that assembled without error.
 inline Text asm_UnlistedText() { return Text("-"); }
 // Appends an empty element unless the listing is empty or already ends with one.
+// After s was cut to a column: leaves out a text escape (ESC hhhh GS) the
+// cut split, whose first bytes alone would show as other characters.
+void asm_DropCutEscape(std::string& s);
 void asm_ListingBlankLine();
 // Inserts a linker error behind element index: an empty line, the message
 // with ": " and the quoted text, an empty line; counts the error and the

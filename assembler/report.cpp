@@ -145,9 +145,12 @@ void asm_ReportListing() {
     const std::string element = asm_ListingLines[i];
     const std::size_t cr = element.find(CR);
     if (cr == std::string_view::npos) {
-      asm_ListingLines.set(i, std::string_view(element).substr(0, cut));
+      std::string shortened(element.substr(0, cut));
+      asm_DropCutEscape(shortened);
+      asm_ListingLines.set(i, shortened);
     } else if (static_cast<int64_t>(cr) > width) {
       std::string shortened(element.substr(0, static_cast<std::size_t>(std::max<int64_t>(width - 3, 0))));
+      asm_DropCutEscape(shortened);
       shortened += "...";
       shortened += element.substr(cr);
       asm_ListingLines.set(i, shortened);

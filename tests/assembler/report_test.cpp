@@ -136,6 +136,27 @@ TEST(Report, WideElementsAreCut) {
   EXPECT_EQ(asm_ListingLines[4], std::string(10, 'd') + "\r" + std::string(150, 'e'));
 }
 
+// A cut at the width that falls inside a text escape (ESC hhhh GS) leaves
+// the escape out whole, at every byte of it, also before the "...".
+TEST(Report, ACutNeverSplitsAnEscape) {
+  asmtest::machine(true);
+  asm_OptList = 1;
+  asm_ListingWidth = 20;
+  const std::string dash = "\x1B" "2013\x1D";
+  for (std::size_t at = 12; at <= 22; ++at) {
+    SCOPED_TRACE(at);
+    const std::string line = std::string(at, 'a') + dash + std::string(30, 'z');
+    asm_ListingLines = {line, line + "\r" + "rest"};
+    asm_ReportListing();
+    ASSERT_EQ(asm_ListingLines.size(), 4u);
+    // The whole escape where it fits, else nothing of it.
+    const std::string plain = line.substr(0, 20), dotted = line.substr(0, 17);
+    EXPECT_EQ(asm_ListingLines[2], at + 6 <= 20 ? plain : line.substr(0, std::min<std::size_t>(at, 20)));
+    EXPECT_EQ(asm_ListingLines[3],
+              (at + 6 <= 17 ? dotted : line.substr(0, std::min<std::size_t>(at, 17))) + "...\rrest");
+  }
+}
+
 TEST(Report, SymbolColumns) {
   struct Row {
     bool family65;

@@ -18,7 +18,7 @@
 #include "machine/runner.h"
 #include "screen/events.h"
 #include "screen/keywait.h"
-#include "tests/screen/textwindow_fixture.h"
+#include "tests/machine/product_rom_fixture.h"
 #include "tests/assembled_object.h"
 #include "tests/temp_folder.h"
 
@@ -27,21 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProductRom = std::string(TAVOLIA_SOURCE_DIR) + "/resources/";
-
-class KeyWait : public TextWindowTest {
+class KeyWait : public ProductRomTest {
  protected:
+  KeyWait() : ProductRomTest("tavolia-keywait") {}
   void SetUp() override {
-    TextWindowTest::SetUp();
-    ASSERT_FALSE(folder_.path().empty());
-    dir_ = folder_.path().string() + "/";
-    cpu65_ROMFolder = kProductRom;
-    cpu68_ROMFolder = kProductRom;
+    ProductRomTest::SetUp();
     t_KeyWaitSleeps = true;
-  }
-  void TearDown() override {
-    cpu68_JoinCoreThreads();
-    TextWindowTest::TearDown();
   }
 
   std::string assemble(const std::string& name, const std::vector<std::string>& lines) {
@@ -62,9 +53,6 @@ class KeyWait : public TextWindowTest {
   bool asleep(int64_t before) {
     return waitFor([before] { return t_KeyWaitSleepCount.load() >= before + 3; }, 60000);
   }
-
-  testing::TempFolder folder_{"tavolia-keywait"};
-  std::string dir_;
 };
 
 // Each wait loop sleeps while nobody types, with the run's screens at rest;

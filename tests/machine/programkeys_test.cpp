@@ -14,27 +14,15 @@
 #include "machine/runner.h"
 #include "screen/events.h"
 #include "tests/assembled_object.h"
-#include "tests/screen/textwindow_fixture.h"
+#include "tests/machine/product_rom_fixture.h"
 #include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
 
-const std::string kProductRom = std::string(TAVOLIA_SOURCE_DIR) + "/resources/";
-
-class ProgramKeys : public TextWindowTest {
+class ProgramKeys : public ProductRomTest {
  protected:
-  void SetUp() override {
-    TextWindowTest::SetUp();
-    ASSERT_FALSE(folder_.path().empty());
-    dir_ = folder_.path().string() + "/";
-    cpu65_ROMFolder = kProductRom;
-    cpu68_ROMFolder = kProductRom;
-  }
-  void TearDown() override {
-    cpu68_JoinCoreThreads();
-    TextWindowTest::TearDown();
-  }
+  ProgramKeys() : ProductRomTest("tavolia-programkeys") {}
 
   static void stop() {
     t_MenuEvent e;
@@ -44,8 +32,6 @@ class ProgramKeys : public TextWindowTest {
     t_AppendMenuEvent(e);
   }
 
-  testing::TempFolder folder_{"tavolia-programkeys"};
-  std::string dir_;
 };
 
 // Each program echoes every key it reads to standard output until it is

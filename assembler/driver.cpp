@@ -145,18 +145,11 @@ Text filename(const Text& operand) {
   return n >= 2 && textbyte(operand, n) == '"' ? midtext(operand, 2, n - 2) : midtextfrom(operand, 2);
 }
 
-// ASM/INS name: the file's lines are read next, behind line index.
-void include(const Text& operand, std::size_t index) {
-  const Text name = filename(operand);
-  const std::string file = textfilestring(name);
-  const int32_t parent = asm_SourceLineFile(index);
-  const int32_t depth = asm_SourceFiles[static_cast<std::size_t>(parent)].Depth + 1;
-  // The folder of the file that holds the line comes first: the working
-  // directory of a desktop program says nothing about where a source is.
-  const std::string& holder = asm_SourceFiles[static_cast<std::size_t>(parent)].Path;
+}  // namespace
+
+std::vector<std::string> asm_IncludeCandidates(const std::string& holderFolder, const std::string& file) {
   std::vector<std::string> candidates;
-  if (!holder.empty() && !file.empty() && file.front() != '/')
-    candidates.push_back(pathtofolderpath(holder) + file);
+  if (!holderFolder.empty() && !file.empty() && file.front() != '/') candidates.push_back(holderFolder + file);
   candidates.push_back(file);
   // Programs keep their own include files in the file system's root, the
   // person's data folder, apart from the installed libraries.
@@ -166,6 +159,22 @@ void include(const Text& operand, std::size_t index) {
                                asm_LibraryPath68x + file,
                                asm_LibraryPath68x + "CorvanicLibrary/" + file})
     candidates.push_back(c);
+  return candidates;
+}
+
+namespace {
+
+// ASM/INS name: the file's lines are read next, behind line index.
+void include(const Text& operand, std::size_t index) {
+  const Text name = filename(operand);
+  const std::string file = textfilestring(name);
+  const int32_t parent = asm_SourceLineFile(index);
+  const int32_t depth = asm_SourceFiles[static_cast<std::size_t>(parent)].Depth + 1;
+  // The folder of the file that holds the line comes first: the working
+  // directory of a desktop program says nothing about where a source is.
+  const std::string& holder = asm_SourceFiles[static_cast<std::size_t>(parent)].Path;
+  const std::vector<std::string> candidates =
+      asm_IncludeCandidates(holder.empty() ? std::string() : pathtofolderpath(holder), file);
   // Only a regular file is an include: a pipe or device would be read
   // without end, so it counts as not found and the search goes on. The
   // file is read through the descriptor its kind and size were taken from.

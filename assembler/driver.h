@@ -42,6 +42,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/text.h"
 
@@ -65,5 +66,10 @@ asm_AssembleResult asm_Assemble(Text&& source, const std::string& path, int64_t 
 // large file read once, assembled as it lies).
 asm_AssembleResult asm_Assemble(std::shared_ptr<const std::string> source, const std::string& path,
                                 int64_t width);
+
+// Where an include named `file` is looked for, in order, from a line of a
+// file in `holderFolder` (ending with "/"; "" for none): what the assembler
+// reads, and what the compiler reads to know the runtime it assembles with.
+std::vector<std::string> asm_IncludeCandidates(const std::string& holderFolder, const std::string& file);
 
 }  // namespace tav

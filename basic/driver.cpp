@@ -6,10 +6,14 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "basic/emit.h"
 #include "basic/linecompiler.h"
@@ -196,6 +200,274 @@ std::size_t windowBefore(const bas_LineStore& lines, uint64_t inlineAt, std::siz
   return at;
 }
 
+// The plan of what goes out as the compiler wrote it before INLINE lines:
+// for each output line whether it is held, for each pair a statement left
+// out whether it comes back.
+struct HoldPlan {
+  std::vector<char> Held;
+  std::vector<char> Restored;
+};
+
+// The program's lines as the plan looks at them: compact, the lines that
+// jump, branch to or call each label, and the names that other lines use
+// (a label so named may be reached from anywhere).
+struct ProgramLines {
+  std::vector<std::string> Compact;
+  std::unordered_map<std::string, std::size_t> Labels;
+  std::unordered_map<std::string, std::vector<std::size_t>> ReachedFrom;
+  std::unordered_set<std::string> NamedElsewhere;
+};
+
+ProgramLines programLines(const bas_LineStore& lines) {
+  ProgramLines program;
+  program.Compact.resize(lines.size());
+  std::string name;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string& line = program.Compact[i];
+    bas_CompactLaidOut(line, lines.view(i));
+    if (line.starts_with(voc::BAS) || emptyOrComment(line)) continue;
+    const bas_LineFlow flow = bas_InlineLineFlow(line, name);
+    if (flow == bas_LineFlow::Label) program.Labels.emplace(name, i);
+    if (flow == bas_LineFlow::Jump || flow == bas_LineFlow::Branch || flow == bas_LineFlow::Call) {
+      program.ReachedFrom[name].push_back(i);
+    } else if (flow == bas_LineFlow::Other) {
+      // Every name in an operand: a value, data or an address.
+      std::size_t from = std::min<std::size_t>(3, line.size());
+      for (std::size_t k = from; k <= line.size(); ++k) {
+        const bool part = k < line.size() && (std::isalnum(static_cast<unsigned char>(line[k])) || line[k] == '.' ||
+                                              line[k] == '_');
+        if (part) continue;
+        if (k > from) program.NamedElsewhere.insert(line.substr(from, k - from));
+        from = k + 1;
+      }
+    }
+  }
+  return program;
+}
+
+// The compact code lines of output lines `begin` to `end` (not included)
+// as written: with the pairs left out by the statements from `statement`
+// on that stood between them back in their places (those before `end`
+// too), noted in `pairs` by their numbers.
+std::vector<std::string> asWritten(const ProgramLines& program, std::size_t begin, std::size_t end,
+                                   uint64_t statement, std::vector<std::size_t>* pairs = nullptr) {
+  std::vector<std::string> code;
+  const auto first = std::lower_bound(bas_DroppedPairs.begin(), bas_DroppedPairs.end(), uint64_t{begin},
+                                      [](const bas_DroppedPair& p, uint64_t at) { return p.At < at; });
+  auto pair = first;
+  for (std::size_t i = begin;; ++i) {
+    for (; pair != bas_DroppedPairs.end() && pair->At == i; ++pair) {
+      if (pair->Statement < statement) continue;
+      code.push_back(pair->First);
+      code.push_back(pair->Second);
+      if (pairs) pairs->push_back(static_cast<std::size_t>(pair - bas_DroppedPairs.begin()));
+    }
+    if (i >= end) break;
+    const std::string& line = program.Compact[i];
+    if (emptyOrComment(line) || line.starts_with(voc::BAS)) continue;
+    code.push_back(line);
+  }
+  return code;
+}
+
+// What must hold where: before output line At, the registers and flags
+// Needed must be what the compiler's lines leave there.
+struct Need {
+  std::size_t At;
+  uint32_t Needed;
+};
+
+// The lines held and pairs restored for one INLINE line's needs.
+struct Holding {
+  std::vector<std::pair<std::size_t, std::size_t>> Ranges;  // [from, to)
+  std::vector<std::size_t> Pairs;
+};
+
+constexpr std::size_t kFarthestHold = 400;  // output lines one need may hold
+
+// The returns of the program's own routine at `label`: every RTS its lines
+// reach, along its jumps and branches (a jump out of the program's lines
+// ends the run). False where a way cannot be followed.
+bool routineReturns(const ProgramLines& program, const std::string& label, std::vector<std::size_t>& returns) {
+  const auto entry = program.Labels.find(label);
+  if (entry == program.Labels.end()) return false;
+  std::vector<std::size_t> work = {entry->second};
+  std::unordered_set<std::size_t> seen;
+  std::string name;
+  while (!work.empty()) {
+    std::size_t i = work.back();
+    work.pop_back();
+    for (; i < program.Compact.size(); ++i) {
+      if (!seen.insert(i).second) break;
+      if (seen.size() > 4 * kFarthestHold) return false;
+      const std::string& line = program.Compact[i];
+      if (line.starts_with(voc::BAS) || emptyOrComment(line)) continue;
+      const bas_LineFlow flow = bas_InlineLineFlow(line, name);
+      if (flow == bas_LineFlow::Return) {
+        if (line != voc::RTS) return false;
+        returns.push_back(i);
+        break;
+      }
+      if (flow == bas_LineFlow::Jump || flow == bas_LineFlow::Branch) {
+        const auto to = program.Labels.find(name);
+        if (to != program.Labels.end()) work.push_back(to->second);
+        if (flow == bas_LineFlow::Jump) break;
+      }
+    }
+  }
+  return true;
+}
+
+// Proves one need: back from its line to the nearest statement whose lines
+// as written leave the needed registers and flags the same however they
+// began, which are then held; or to a label, where the lines after it are
+// held and what they need is needed on every way to it (its jumps,
+// branches and calls, and the line before it), or to the program's first
+// line. False where no proof is found within reach.
+bool prove(const ProgramLines& program, const Need& need, Holding& holding, std::vector<Need>& work) {
+  const std::vector<uint64_t>& starts = bas_StatementStarts;
+  auto k = std::lower_bound(starts.begin(), starts.end(), uint64_t{need.At});
+  std::string name;
+  for (std::size_t i = need.At; i-- > 0;) {
+    if (need.At - i > kFarthestHold) return false;
+    while (k != starts.begin() && *(k - 1) > i) --k;
+    if (k != starts.begin() && *(k - 1) == i) {
+      std::vector<std::size_t> pairs;
+      const auto statement = static_cast<uint64_t>(k - 1 - starts.begin());
+      const std::vector<std::string> code = asWritten(program, i, need.At, statement, &pairs);
+      if (!code.empty() && bas_InlineLinesLeaveTheSame(code, need.Needed)) {
+        holding.Ranges.emplace_back(i, need.At);
+        holding.Pairs.insert(holding.Pairs.end(), pairs.begin(), pairs.end());
+        return true;
+      }
+    }
+    const std::string& line = program.Compact[i];
+    if (line.starts_with(voc::BAS) || emptyOrComment(line)) continue;
+    const bas_LineFlow flow = bas_InlineLineFlow(line, name);
+    if (flow == bas_LineFlow::Jump || flow == bas_LineFlow::Return) return false;
+    if (flow == bas_LineFlow::Call && program.Labels.contains(name)) {
+      // A call of the program's own routine: what the lines after it need
+      // is needed where the routine returns.
+      std::vector<std::size_t> pairs, returns;
+      const std::vector<std::string> code = asWritten(program, i + 1, need.At, 0, &pairs);
+      if (!bas_InlineLinesLeaveTheSame(code, need.Needed, 0)) return false;
+      holding.Ranges.emplace_back(i, need.At);
+      holding.Pairs.insert(holding.Pairs.end(), pairs.begin(), pairs.end());
+      const uint32_t before = code.empty() ? need.Needed : bas_InlineLinesNeedBefore(code, need.Needed);
+      if (before == 0) return true;
+      // A POP leaves by another return than the routine's own.
+      if (bas_ProgramPops || !routineReturns(program, name, returns)) return false;
+      for (const std::size_t r : returns) {
+        holding.Ranges.emplace_back(r, r + 1);
+        work.push_back({r, before});
+      }
+      return true;
+    }
+    if (flow != bas_LineFlow::Label) continue;
+    std::vector<std::size_t> pairs;
+    const std::vector<std::string> code = asWritten(program, i + 1, need.At, 0, &pairs);
+    // Lines that make a difference of their own (a call not followed)
+    // cannot be proven by the ways to their label.
+    if (!bas_InlineLinesLeaveTheSame(code, need.Needed, 0)) return false;
+    holding.Ranges.emplace_back(i, need.At);
+    holding.Pairs.insert(holding.Pairs.end(), pairs.begin(), pairs.end());
+    const uint32_t before = code.empty() ? need.Needed : bas_InlineLinesNeedBefore(code, need.Needed);
+    if (before == 0) return true;
+    if (program.NamedElsewhere.contains(name)) return false;
+    if (const auto from = program.ReachedFrom.find(name); from != program.ReachedFrom.end()) {
+      for (const std::size_t j : from->second) {
+        holding.Ranges.emplace_back(j, j + 1);
+        work.push_back({j, before});
+      }
+    }
+    // The line before the label, unless it jumps or returns.
+    std::size_t p = i;
+    while (p > 0 && (program.Compact[p - 1].starts_with(voc::BAS) || emptyOrComment(program.Compact[p - 1]))) --p;
+    if (p > 0) {
+      const bas_LineFlow previous = bas_InlineLineFlow(program.Compact[p - 1], name);
+      if (previous != bas_LineFlow::Jump && previous != bas_LineFlow::Return) work.push_back({i, before});
+    }
+    return true;
+  }
+  // Back at the program's first line: it begins as the machine starts.
+  std::vector<std::size_t> pairs;
+  if (!bas_InlineLinesLeaveTheSame(asWritten(program, 0, need.At, 0, &pairs), need.Needed, 0)) return false;
+  holding.Ranges.emplace_back(0, need.At);
+  holding.Pairs.insert(holding.Pairs.end(), pairs.begin(), pairs.end());
+  return true;
+}
+
+// Everything one INLINE line needs, proven; false where a need is not.
+bool proveAll(const ProgramLines& program, Need first, Holding& holding) {
+  std::vector<Need> work = {first};
+  std::unordered_map<std::size_t, uint32_t> done;
+  for (int steps = 0; !work.empty(); ++steps) {
+    if (steps > 256) return false;
+    Need need = work.back();
+    work.pop_back();
+    uint32_t& had = done[need.At];
+    if ((need.Needed & ~had) == 0) continue;
+    need.Needed |= had;
+    had = need.Needed;
+    if (!prove(program, need, holding, work)) return false;
+  }
+  return true;
+}
+
+// The plan for all INLINE lines. Each run of INLINE lines reads some
+// registers and flags (bas_InlineLinesRead); those must be what the lines
+// the compiler wrote leave there, whatever the optimizer does before: the
+// lines that compute them are held as written. Where that cannot be proven,
+// the lines before it that the window meets are held, back to the last jump
+// or return (windowBefore).
+HoldPlan holdPlan(const bas_LineStore& lines) {
+  HoldPlan plan;
+  const std::vector<uint64_t>& inlineLines = bas_InlineLines;
+  if (inlineLines.empty()) return plan;
+  plan.Held.assign(lines.size(), 0);
+  plan.Restored.assign(bas_DroppedPairs.size(), 0);
+  const ProgramLines program = programLines(lines);
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < inlineLines.size();) {
+    const auto at = static_cast<std::size_t>(inlineLines[k]);
+    // The run of INLINE lines from here: nothing of the compiler's between.
+    std::vector<std::string> run;
+    std::size_t next = k;
+    for (std::size_t i = at; i < lines.size(); ++i) {
+      const std::string& line = program.Compact[i];
+      if (next < inlineLines.size() && inlineLines[next] == i) {
+        run.push_back(line);
+        next += 1;
+      } else if (!line.starts_with(voc::BAS) && !emptyOrComment(line)) {
+        break;
+      }
+    }
+    const uint32_t needed = bas_InlineLinesRead(run);
+    Holding holding;
+    if (needed != 0 && !proveAll(program, {at, needed}, holding)) {
+      // Each register and flag that can be proven on its own is; for the
+      // others the window's hold stands as well.
+      holding = {};
+      for (uint32_t bit = 1; bit <= needed; bit <<= 1) {
+        Holding one;
+        if ((needed & bit) != 0 && proveAll(program, {at, bit}, one)) {
+          holding.Ranges.insert(holding.Ranges.end(), one.Ranges.begin(), one.Ranges.end());
+          holding.Pairs.insert(holding.Pairs.end(), one.Pairs.begin(), one.Pairs.end());
+        }
+      }
+      holding.Ranges.emplace_back(windowBefore(lines, at, from), at);
+    }
+    for (const auto& [begin, end] : holding.Ranges)
+      for (std::size_t i = begin; i < end; ++i) plan.Held[i] = 1;
+    for (const std::size_t p : holding.Pairs) plan.Restored[p] = 1;
+    from = static_cast<std::size_t>(inlineLines[next - 1]) + 1;
+    k = next;
+  }
+  // The person's lines themselves go out as written in any case.
+  for (const uint64_t i : inlineLines) plan.Held[static_cast<std::size_t>(i)] = 0;
+  return plan;
+}
+
 // The optimizer feed: every generated line back to its compact form. The
 // lines as they were come back for the report.
 bas_LineStore optimizerPass() {
@@ -208,19 +480,31 @@ bas_LineStore optimizerPass() {
   const std::vector<uint64_t>& inlineLines = bas_InlineLines;
   std::size_t inlineCount = 0;
   uint64_t nextInline = inlineLines.empty() ? UINT64_MAX : inlineLines[0];
-  std::size_t holdFrom = inlineLines.empty() ? SIZE_MAX : windowBefore(lines, nextInline, 0);
+  const HoldPlan plan = holdPlan(lines);
+  const std::vector<bas_DroppedPair>& pairs = bas_DroppedPairs;
+  std::size_t pairAt = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i == holdFrom) {
-      // The lines before the held ones are optimized as a program of
-      // their own: no rule joins them to a line the INLINE line may read.
+    const bool held = !plan.Held.empty() && plan.Held[i] != 0;
+    if (held != bas_OptimizerHeld && i != nextInline) {
+      // Held lines are optimized apart from those around them: no rule
+      // joins them to a line whose registers an INLINE line may read.
       bas_OptimizerFlush();
-      bas_OptimizerHeld = true;
+      bas_OptimizerHeld = held;
+    }
+    // Held statements go out as written, with the pairs they left out.
+    for (; pairAt < pairs.size() && pairs[pairAt].At <= i; ++pairAt) {
+      if (pairs[pairAt].At != i || plan.Restored.empty() || plan.Restored[pairAt] == 0) continue;
+      for (const std::string* l : {&pairs[pairAt].First, &pairs[pairAt].Second}) {
+        bas_OptimizerInputLine.Elements = *l;
+        bas_OptimizerAddLine();
+      }
     }
     if (i == nextInline) {
       inlineCount += 1;
       nextInline = inlineCount < inlineLines.size() ? inlineLines[inlineCount] : UINT64_MAX;
+      // Lines not held before it are optimized to their end first.
+      if (!bas_OptimizerHeld) bas_OptimizerFlush();
       bas_OptimizerAddInlineLine(lines.view(i));
-      holdFrom = nextInline == UINT64_MAX ? SIZE_MAX : windowBefore(lines, nextInline, i + 1);
       continue;
     }
     bas_CompactLaidOut(line, lines.view(i));
@@ -250,12 +534,21 @@ bas_LineStore optimizerPass() {
   // the lines before.
   bas_OutputLines.releaseLookup();
   std::vector<uint64_t>().swap(bas_InlineLines);
+  std::vector<uint64_t>().swap(bas_StatementStarts);
+  std::vector<bas_DroppedPair>().swap(bas_DroppedPairs);
   return lines;
 }
 
 }  // namespace
 
 int64_t bas_LowestProgramStart() { return targetTexts().lowestStart; }
+
+std::string bas_RuntimeSourceName() {
+  std::string_view ins = targetTexts().runtime;
+  ins.remove_prefix(std::min(ins.size(), voc::INS.size()));
+  while (!ins.empty() && ins.front() == ' ') ins.remove_prefix(1);
+  return std::string(ins);
+}
 
 std::vector<std::string_view> bas_GeneratedNames() {
   std::vector<std::string_view> names = {voc::PROGRAM, voc::DATA, kEndOfData, kStartRuntime, voc::VAR, kEndOfVar};

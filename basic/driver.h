@@ -46,6 +46,8 @@ std::vector<std::string_view> bas_GeneratedNames();
 // address behind the code the runtime places before the program), -1 where
 // any start is taken.
 int64_t bas_LowestProgramStart();
+// The runtime source the program is assembled with ("Runtime65VU24.asm").
+std::string bas_RuntimeSourceName();
 
 // The name of the generated file for a source file name: prog.bas, prog.BAS
 // and prog all give prog.asm.

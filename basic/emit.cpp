@@ -185,12 +185,17 @@ void bas_EmitConversion(int64_t from, int64_t to) {
 
 void bas_EndStatement() {
   const int64_t count = std::min<int64_t>(bas_StatementLineCount, static_cast<int64_t>(bas_StatementLines.size()));
+  // Where each statement begins and what it left out: the lines before an
+  // INLINE line may have to go out as written (driver.cpp).
+  const uint64_t statement = bas_StatementStarts.size();
+  if (bas_OptOptimize != 0) bas_StatementStarts.push_back(bas_OutputLines.size());
   int64_t i = 0;
   while (i < count) {
     const bas_StatementLine& line = bas_StatementLines[i];
     const std::string& l = line.Elements;
     if (bas_OptOptimize != 0 && i + 1 < count && !line.Inline && !bas_StatementLines[i + 1].Inline &&
         cancellingPair(l, bas_StatementLines[i + 1].Elements)) {
+      bas_DroppedPairs.push_back({bas_OutputLines.size(), statement, l, bas_StatementLines[i + 1].Elements});
       i += 2;
       continue;
     }

@@ -358,7 +358,11 @@ void settle() {
   const auto add = [&out](const std::vector<std::string>& lines) {
     for (const std::string& l : lines) out.push_back({false, false, l});
   };
+  // Where each body line's place moves to: the statements' beginnings and
+  // the pairs they left out move with the lines they stood before.
+  std::vector<uint64_t> moved(n + 1);
   for (std::size_t i = 0; i < n; ++i) {
+    moved[i] = start + out.size();
     if (i == bodyEnd) add(clear);
     const Line& l = body[i];
     if (l.What == Kind::Result) {
@@ -372,6 +376,11 @@ void settle() {
       out.push_back({true, isInline[i] != 0, l.LaidOut});
   }
   if (bodyEnd == n) add(clear);
+  moved[n] = start + out.size();
+  for (uint64_t& at : bas_StatementStarts)
+    if (at >= start) at = moved[std::min<uint64_t>(at - start, n)];
+  for (bas_DroppedPair& pair : bas_DroppedPairs)
+    if (pair.At >= start) pair.At = moved[std::min<uint64_t>(pair.At - start, n)];
   bas_OutputLines.truncate(start);
   bas_InlineLines.erase(firstInline, bas_InlineLines.end());
   for (const Out& o : out) {

@@ -364,6 +364,17 @@ struct bas_StatementLine : Text {
 };
 using bas_StatementLineList = std::vector<bas_StatementLine, bas_LargeAllocator<bas_StatementLine>>;
 
+// A pair of lines that push and pop the same value, which bas_EndStatement
+// leaves out with the optimizer on: it stood before the output line At, in
+// the statement numbered Statement (an index of bas_StatementStarts). Lines
+// held as written before an INLINE line get it back (driver.cpp).
+struct bas_DroppedPair {
+  uint64_t At = 0;
+  uint64_t Statement = 0;
+  std::string First, Second;  // compact
+  friend bool operator==(const bas_DroppedPair&, const bas_DroppedPair&) = default;
+};
+
 #define BAS_LINE_STATE(X) \
   X(Text, bas_SourceLine, (), reset)                   /* the current line, trimmed */                             \
   X(Text, bas_NormalLine, (), reset)                   /* the current line, normalised */                          \
@@ -371,6 +382,8 @@ using bas_StatementLineList = std::vector<bas_StatementLine, bas_LargeAllocator<
   X(int64_t, bas_StatementLineCount, (0), reset)       /* how many of them belong to the statement */              \
   X(bas_LineStore, bas_OutputLines, (), reset)         /* all generated lines, laid out */                         \
   X(std::vector<uint64_t>, bas_InlineLines, (), reset) /* indices of the INLINE lines in it, ascending */          \
+  X(std::vector<uint64_t>, bas_StatementStarts, (), reset) /* optimizer on: each statement's first line in it */    \
+  X(std::vector<bas_DroppedPair>, bas_DroppedPairs, (), reset) /* optimizer on: the pairs left out, in order */     \
   X(std::vector<Text>, bas_DataLines, (), reset)       /* DATA lines collected for the tail (count = size) */      \
   X(Text, bas_LabelColumn, ("         "), reset)       /* nine blanks before every generated line */               \
   X(Text, bas_AssignName, (), reset)                   /* variable on the left of the assignment being compiled */ \
@@ -455,6 +468,9 @@ class bas_ListingLine {
   std::shared_ptr<const Text> text_;
 };
 using bas_ListingSlotList = std::array<bas_ListingLine, bas_OptimizerSlots>;
+// The runtime's routines as the INLINE check follows them
+// (basic/optimizer/inline.cpp).
+struct bas_Runtime;
 #define BAS_OPTIMIZER_STATE(X) \
   X(bas_OptimizerSlotList, bas_OptimizerWindow, (), reset)         /* slots 1..10, 10 newest */                  \
   X(bas_ListingSlotList, bas_OptimizerListingWindow, (), reset)    /* listing lines beside them */               \
@@ -462,7 +478,9 @@ using bas_ListingSlotList = std::array<bas_ListingLine, bas_OptimizerSlots>;
   X(bas_ListingLine, bas_OptimizerInputListing, (), reset)         /* and its listing line */                    \
   X(bas_ListingLine, bas_OptimizerLastBasLine, (), reset)          /* the listing line written last */           \
   X(int64_t, bas_OptimizerChanged, (0), reset)                     /* 1 when a rule fired in a pass */           \
-  X(bool, bas_OptimizerHeld, (false), reset)                       /* lines go in without a pass: an INLINE line comes */ \
+  X(bool, bas_OptimizerHeld, (false), reset)                       /* lines go in as written: an INLINE line comes */ \
+  X(std::shared_ptr<bas_Runtime>, bas_OptimizerRuntime, (), reset) /* the runtime's source, read where needed */ \
+  X(bool, bas_OptimizerRuntimeRead, (false), reset)                /* it was looked for */                      \
   X(int64_t, bas_OptimizerLabelCount, (0), reset)                  /* number of the next label made by a rule */ \
   X(Text, bas_OptimizerOperand1, (), reset)                        /* operands captured by the compare rules */  \
   X(Text, bas_OptimizerOperand2, (), reset)                                                                      \

@@ -13,7 +13,8 @@
 // last, so After - Before is what the place costs); and FIB(15), a
 // recursive function whose every return comes straight from a RESULT
 // (RecursiveTail: 1,973 calls, no place either). "per_call" divides the
-// instructions by the calls.
+// instructions by the calls. InlineLoop: 2,000 turns of a loop that ends in
+// an INLINE line.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -107,6 +108,13 @@ const std::vector<std::string> kFib = {"PROGRAM FIBONACCI", "FUNCTION FIB(N:INTE
                                        "PRINT FIB(15)", "END"};
 constexpr int kFibCalls = 1973;  // FIB(15) calls FIB 2 * FIB(16) - 1 times
 
+// A loop whose last statement before NEXT is an INLINE line, with the
+// optimizer on: the lines before it are optimized as any others, only
+// without changing what it finds in the registers and flags.
+const std::vector<std::string> kInlineLoop = {"@OPTIMIZEON", "PROGRAM INLINELOOP", "INTEGER I,B,S", "BEGIN",
+                                              "FOR I=1 TO 2000", "B=B+1", "S=S+B", "INLINE NOP", "NEXT",
+                                              "PRINT S", "END"};
+
 void BM_BasicSieve65(benchmark::State& state) { runProgram(state, "bench_sieve", kSieve, 2); }
 BENCHMARK(BM_BasicSieve65)->Unit(benchmark::kMillisecond);
 
@@ -143,6 +151,11 @@ void BM_ResultRecursiveTail65(benchmark::State& state) { runProgram(state, "benc
 BENCHMARK(BM_ResultRecursiveTail65)->Unit(benchmark::kMillisecond);
 void BM_ResultRecursiveTail68(benchmark::State& state) { runProgram(state, "bench_result_fib68", kFib, 3, kFibCalls); }
 BENCHMARK(BM_ResultRecursiveTail68)->Unit(benchmark::kMillisecond);
+
+void BM_InlineLoop65(benchmark::State& state) { runProgram(state, "bench_inline_loop", kInlineLoop, 2); }
+BENCHMARK(BM_InlineLoop65)->Unit(benchmark::kMillisecond);
+void BM_InlineLoop68(benchmark::State& state) { runProgram(state, "bench_inline_loop68", kInlineLoop, 3); }
+BENCHMARK(BM_InlineLoop68)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tav

@@ -108,4 +108,10 @@ void bas_OptimizerOptimizeBlock() {
   bas_OptimizerChanged = 0;
 }
 
+void bas_OptimizerOptimizeHeldBlock() {
+  bas_OptimizerChanged = 1;
+  if (bas_Target68() && bas_Optimizer68Kept()) return;
+  bas_OptimizerChanged = 0;
+}
+
 }  // namespace tav

@@ -201,7 +201,51 @@ bool reversedOperandInR1(std::string_view op, bool secondResult) {
   return true;
 }
 
+// The same two rules where the lines to come may read R1 and every flag (an
+// INLINE line): the popped operand stays in R1, and each flag is set as the
+// lines replaced set it. ADD and MULU give the same result either way round,
+// and MOVE sets N and Z as the pop did.
+// "PUSHD.WR0", "MOVE.WVAR+6,R0", "POPD.WR1", "ADD.WR1,R0" -> "MOVE.WR0,R1", "ADD.WVAR+6,R0" (and MULU).
+bool operandKeptInR1(std::string_view op) {
+  if (!begins(line(10), op)) return false;
+  const std::string& push = line(7);
+  const std::string& load = line(8);
+  if (!begins(push, "PUSHD") || !ends(push, "R0")) return false;
+  const std::string_view s = pat::pushSizeView(push);
+  if (!begins(load, "MOVE") || pat::sizeView(load) != s || !ends(load, ",R0") || !pat::isJoined(line(9), "POPD", s, "R1") ||
+      !pat::isJoined(line(10), op, s, "R1,R0"))
+    return false;
+  const std::string_view x = pat::innerView(load);
+  if (mentionsR0(x) || x.find("R1") != std::string_view::npos) return false;
+  set(9, std::string("MOVE").append(s).append("R0,R1"));
+  set(10, std::string(op).append(s).append(x).append(",R0"));
+  bas_OptimizerDeleteLines(7, 8);
+  return true;
+}
+
+// SUB sets every flag from its operands, which stay as they were popped.
+// "PUSHD.WR0", "MOVE.WVAR+6,R0", "PUSHD.WR0", "POPD.WR1", "POPD.WR0", "SUB.WR1,R0"
+//   -> "MOVE.WVAR+6,R1", "SUB.WR1,R0".
+bool subtrahendKeptInR1() {
+  if (!begins(line(10), "SUB")) return false;
+  const std::string& push = line(5);
+  const std::string& load = line(6);
+  if (!begins(push, "PUSHD") || !ends(push, "R0")) return false;
+  const std::string_view s = pat::pushSizeView(push);
+  if (!begins(load, "MOVE") || pat::sizeView(load) != s || !ends(load, ",R0") || !pat::isJoined(line(7), "PUSHD", s, "R0") ||
+      !pat::isJoined(line(8), "POPD", s, "R1") || !pat::isJoined(line(9), "POPD", s, "R0") ||
+      !pat::isJoined(line(10), "SUB", s, "R1,R0"))
+    return false;
+  const std::string_view x = pat::innerView(load);
+  if (mentionsR0(x) || x.find("R1") != std::string_view::npos) return false;
+  set(9, std::string("MOVE").append(s).append(x).append(",R1"));
+  bas_OptimizerDeleteLines(5, 8);
+  return true;
+}
+
 }  // namespace
+
+bool bas_Optimizer68Kept() { return operandKeptInR1("ADD") || subtrahendKeptInR1() || operandKeptInR1("MULU"); }
 
 bool bas_Optimizer68Memory() {
   return intoMemory("ADD") || intoMemory("SUB") || blockMove() || pokeConverted() || poke64() || peekConverted() ||

@@ -44,7 +44,6 @@ void bas_OptimizerAddLine() {
   bas_OptimizerListingWindow[10] = bas_OptBasLines == 1 ? bas_OptimizerInputListing : bas_ListingLine();
 
   bas_OptimizerChanged = 0;
-  if (bas_OptimizerHeld) return;
   int passes = 0;
   do {
     if (passes == kMaxPassesPerLine) {
@@ -52,7 +51,8 @@ void bas_OptimizerAddLine() {
       bas_OptimizerChanged = 0;
       break;
     }
-    bas_OptimizerOptimizeBlock();
+    if (bas_OptimizerHeld) bas_OptimizerOptimizeHeldBlock();
+    else bas_OptimizerOptimizeBlock();
     passes += 1;
   } while (bas_OptimizerChanged == 1);
 }
@@ -67,9 +67,9 @@ void bas_OptimizerFlush() {
 void bas_OptimizerAddInlineLine(std::string_view laidOut) {
   // The rules take the compiler's habits for granted (nobody reads A, Y or
   // R0 after its store or compare); the person's assembler need not keep
-  // them. So it never enters the window, the window before it goes out as
-  // it stands (the driver held the lines that meet it), and the lines
-  // after it start an empty one.
+  // them. So it never enters the window, the window before it goes out
+  // with only the rewrites that keep every register and flag (the driver
+  // held the lines that meet it), and the lines after it start an empty one.
   bas_OptimizerHeld = true;
   bas_OptimizerFlush();
   bas_OptimizerHeld = false;

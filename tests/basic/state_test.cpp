@@ -81,6 +81,12 @@ void tav_perturb(bas_SavedArgument& a) { ++a.ScanPos; }
 void tav_perturb(bas_SourceList& l) { l.Pending.emplace_back("x"); }
 void tav_perturb(bas_LineStore& s) { s.push_back(Text("x")); }
 void tav_perturb(bas_ListingLine& l) { l = Text(l.text().Elements + '\x01'); }
+// The runtime's routines are only ever held, never looked into here: any
+// pointer shows whether the reset let go of it.
+void tav_perturb(std::shared_ptr<bas_Runtime>& r) {
+  static char held;
+  r = std::shared_ptr<bas_Runtime>(reinterpret_cast<bas_Runtime*>(&held), [](bas_Runtime*) {});
+}
 // The store cannot be copied; its lines can.
 std::vector<Text> tav_snapshot(const bas_LineStore& s) {
   std::vector<Text> lines;

@@ -377,10 +377,14 @@ void settle() {
   }
   if (bodyEnd == n) add(clear);
   moved[n] = start + out.size();
-  for (uint64_t& at : bas_StatementStarts)
-    if (at >= start) at = moved[std::min<uint64_t>(at - start, n)];
-  for (bas_DroppedPair& pair : bas_DroppedPairs)
-    if (pair.At >= start) pair.At = moved[std::min<uint64_t>(pair.At - start, n)];
+  // Both lists are in the order of their places: the body's are at their ends.
+  for (auto at = std::lower_bound(bas_StatementStarts.begin(), bas_StatementStarts.end(), uint64_t{start});
+       at != bas_StatementStarts.end(); ++at)
+    *at = moved[std::min<uint64_t>(*at - start, n)];
+  for (auto pair = std::lower_bound(bas_DroppedPairs.begin(), bas_DroppedPairs.end(), uint64_t{start},
+                                    [](const bas_DroppedPair& p, uint64_t at) { return p.At < at; });
+       pair != bas_DroppedPairs.end(); ++pair)
+    pair->At = moved[std::min<uint64_t>(pair->At - start, n)];
   bas_OutputLines.truncate(start);
   bas_InlineLines.erase(firstInline, bas_InlineLines.end());
   for (const Out& o : out) {

@@ -159,6 +159,46 @@ void BM_CompileProgramOptimized(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileProgramOptimized)->Args({2, 0})->Args({2, 2})->Args({3, 0})->Args({3, 2})->Unit(benchmark::kMillisecond);
 
+// 1,000 statements of loops, blocks and assignments, each followed by an
+// INLINE line that reads a register the statement may not have set: with
+// the optimizer on, the compiler finds the lines that compute each one
+// through the runtime's source (argument: the target).
+const tav::Text& inlineProgram(int64_t target) {
+  static const tav::Text texts[2] = {[] {
+    std::string s = "PROGRAM INLINES\rINTEGER I,J,K\rBYTE B\rBEGIN\r";
+    for (int n = 0; n < 100; ++n) {
+      s += "FOR I=1 TO 3\rJ=J+I\rINLINE STX VAR+6\rIF J>K\rK=J*2\rINLINE STY VAR+6\rENDIF\r";
+      s += "INLINE STA VAR+6\rNEXT\rINLINE STX VAR+6\rB=B+1\rINLINE PHP\rINLINE PLA\rK=K-J\rINLINE STA VAR+6\r";
+    }
+    return tav::Text(s + "END\r");
+  }(), [] {
+    std::string s = "PROGRAM INLINES\rINTEGER I,J,K\rBYTE B\rBEGIN\r";
+    for (int n = 0; n < 100; ++n) {
+      s += "FOR I=1 TO 3\rJ=J+I\rINLINE MOVE.W R1,VAR+6\rIF J>K\rK=J*2\rINLINE MOVE.B SR,VAR+6\rENDIF\r";
+      s += "INLINE MOVE.W R0,VAR+6\rNEXT\rINLINE MOVE.L R1,VAR+6\rB=B+1\rINLINE MOVE.B SR,VAR+6\rK=K-J\r";
+      s += "INLINE MOVE.W R0,VAR+6\r";
+    }
+    return tav::Text(s + "END\r");
+  }()};
+  return texts[target == 3 ? 1 : 0];
+}
+
+void BM_CompileInlineReads(benchmark::State& state) {
+  const std::filesystem::path dir = quietCompiler(state.range(0), "tavolia_basic_inline_bench");
+  tav::asm_LibraryPath65x = std::string(TAVOLIA_SOURCE_DIR) + "/resources/";
+  tav::asm_LibraryPath68x = tav::asm_LibraryPath65x;
+  tav::CaptureOutput quiet;
+  const tav::Text& source = inlineProgram(state.range(0));
+  for (auto _ : state) {
+    tav::bas_OptOptimize = 2;
+    benchmark::DoNotOptimize(tav::bas_Compile(source, (dir / "bench.bas").string(), 139));
+    quiet.clear();
+  }
+  state.counters["errors"] = static_cast<double>(tav::bas_ErrorCount);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CompileInlineReads)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
 // 600 declared names that hold operator words: N0001OR beside N0001 (a
 // function of two arguments, which N0001 OR (3,4) cannot be), B0001AND
 // beside B0001 (an array, assigned) and W0001ORT0001 without its pieces.

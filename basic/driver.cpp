@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -318,6 +319,19 @@ bool routineReturns(const ProgramLines& program, const std::string& label, std::
   return true;
 }
 
+// Holds the lines after line `at` (a label, or a call) up to the need's
+// line and the pairs left out between them: what those lines need where
+// they begin; nothing where they make a difference of their own (a call not
+// followed), which no way to them can prove.
+std::optional<uint32_t> holdAfter(const ProgramLines& program, std::size_t at, const Need& need, Holding& holding) {
+  std::vector<std::size_t> pairs;
+  const std::vector<std::string> code = asWritten(program, at + 1, need.At, 0, &pairs);
+  if (!bas_InlineLinesLeaveTheSame(code, need.Needed, 0)) return std::nullopt;
+  holding.Ranges.emplace_back(at, need.At);
+  holding.Pairs.insert(holding.Pairs.end(), pairs.begin(), pairs.end());
+  return code.empty() ? need.Needed : bas_InlineLinesNeedBefore(code, need.Needed);
+}
+
 // Proves one need: back from its line to the nearest statement whose lines
 // as written leave the needed registers and flags the same however they
 // began, which are then held; or to a label, where the lines after it are
@@ -348,36 +362,27 @@ bool prove(const ProgramLines& program, const Need& need, Holding& holding, std:
     if (flow == bas_LineFlow::Call && program.Labels.contains(name)) {
       // A call of the program's own routine: what the lines after it need
       // is needed where the routine returns.
-      std::vector<std::size_t> pairs, returns;
-      const std::vector<std::string> code = asWritten(program, i + 1, need.At, 0, &pairs);
-      if (!bas_InlineLinesLeaveTheSame(code, need.Needed, 0)) return false;
-      holding.Ranges.emplace_back(i, need.At);
-      holding.Pairs.insert(holding.Pairs.end(), pairs.begin(), pairs.end());
-      const uint32_t before = code.empty() ? need.Needed : bas_InlineLinesNeedBefore(code, need.Needed);
-      if (before == 0) return true;
+      std::vector<std::size_t> returns;
+      const std::optional<uint32_t> before = holdAfter(program, i, need, holding);
+      if (!before) return false;
+      if (*before == 0) return true;
       // A POP leaves by another return than the routine's own.
       if (bas_ProgramPops || !routineReturns(program, name, returns)) return false;
       for (const std::size_t r : returns) {
         holding.Ranges.emplace_back(r, r + 1);
-        work.push_back({r, before});
+        work.push_back({r, *before});
       }
       return true;
     }
     if (flow != bas_LineFlow::Label) continue;
-    std::vector<std::size_t> pairs;
-    const std::vector<std::string> code = asWritten(program, i + 1, need.At, 0, &pairs);
-    // Lines that make a difference of their own (a call not followed)
-    // cannot be proven by the ways to their label.
-    if (!bas_InlineLinesLeaveTheSame(code, need.Needed, 0)) return false;
-    holding.Ranges.emplace_back(i, need.At);
-    holding.Pairs.insert(holding.Pairs.end(), pairs.begin(), pairs.end());
-    const uint32_t before = code.empty() ? need.Needed : bas_InlineLinesNeedBefore(code, need.Needed);
-    if (before == 0) return true;
+    const std::optional<uint32_t> before = holdAfter(program, i, need, holding);
+    if (!before) return false;
+    if (*before == 0) return true;
     if (program.NamedElsewhere.contains(name)) return false;
     if (const auto from = program.ReachedFrom.find(name); from != program.ReachedFrom.end()) {
       for (const std::size_t j : from->second) {
         holding.Ranges.emplace_back(j, j + 1);
-        work.push_back({j, before});
+        work.push_back({j, *before});
       }
     }
     // The line before the label, unless it jumps or returns.
@@ -385,7 +390,7 @@ bool prove(const ProgramLines& program, const Need& need, Holding& holding, std:
     while (p > 0 && (program.Compact[p - 1].starts_with(voc::BAS) || emptyOrComment(program.Compact[p - 1]))) --p;
     if (p > 0) {
       const bas_LineFlow previous = bas_InlineLineFlow(program.Compact[p - 1], name);
-      if (previous != bas_LineFlow::Jump && previous != bas_LineFlow::Return) work.push_back({i, before});
+      if (previous != bas_LineFlow::Jump && previous != bas_LineFlow::Return) work.push_back({i, *before});
     }
     return true;
   }

@@ -160,19 +160,38 @@ bool peek64() {
   return true;
 }
 
+// The size and the loaded operand of an operation on a pushed value and a
+// loaded one, popped into R1: "PUSHD.WR0", "MOVE.WVAR+6,R0", "POPD.WR1",
+// "ADD.WR1,R0" in slots 7-10; or, the operands the other way round,
+// "PUSHD.WR0", "MOVE.WVAR+6,R0", "PUSHD.WR0", "POPD.WR1", "POPD.WR0" in
+// slots 5-9 before the operation. Found only where the operand names
+// neither R0 nor (`keepR1`) R1.
+struct PoppedOperand {
+  bool Found = false;
+  std::string_view Size, Operand;
+};
+
+PoppedOperand poppedOperand(std::string_view op, bool reversed, bool keepR1) {
+  const int first = reversed ? 5 : 7;
+  const std::string& push = line(first);
+  const std::string& load = line(first + 1);
+  if (!begins(line(10), op) || !begins(push, "PUSHD") || !ends(push, "R0")) return {};
+  const std::string_view s = pat::pushSizeView(push);
+  if (!begins(load, "MOVE") || pat::sizeView(load) != s || !ends(load, ",R0")) return {};
+  if (reversed ? !pat::isJoined(line(7), "PUSHD", s, "R0") || !pat::isJoined(line(8), "POPD", s, "R1") ||
+                     !pat::isJoined(line(9), "POPD", s, "R0")
+               : !pat::isJoined(line(9), "POPD", s, "R1") || !pat::isJoined(line(10), op, s, "R1,R0"))
+    return {};
+  const std::string_view x = pat::innerView(load);
+  if (mentionsR0(x) || (keepR1 && x.find("R1") != std::string_view::npos)) return {};
+  return {true, s, x};
+}
+
 // "PUSHD.WR0", "MOVE.WVAR+6,R0", "POPD.WR1", "ADD.WR1,R0" -> "ADD.WVAR+6,R0" (and MULU).
 bool operandInR1(std::string_view op) {
-  if (!begins(line(10), op)) return false;
-  const std::string& push = line(7);
-  const std::string& load = line(8);
-  if (!begins(push, "PUSHD") || !ends(push, "R0")) return false;
-  const std::string_view s = pat::pushSizeView(push);
-  if (!begins(load, "MOVE") || pat::sizeView(load) != s || !ends(load, ",R0") || !pat::isJoined(line(9), "POPD", s, "R1") ||
-      !pat::isJoined(line(10), op, s, "R1,R0"))
-    return false;
-  const std::string_view x = pat::innerView(load);
-  if (mentionsR0(x)) return false;
-  set(10, std::string(op).append(s).append(x).append(",R0"));
+  const PoppedOperand p = poppedOperand(op, false, false);
+  if (!p.Found) return false;
+  set(10, std::string(op).append(p.Size).append(p.Operand).append(",R0"));
   bas_OptimizerDeleteLines(7, 9);
   return true;
 }
@@ -180,20 +199,12 @@ bool operandInR1(std::string_view op) {
 // "PUSHD.WR0", "MOVE.WVAR+6,R0", "PUSHD.WR0", "POPD.WR1", "POPD.WR0", "SUB.WR1,R0"
 //   -> "SUB.WVAR+6,R0" (and DIVU, whose "DIVU.WR1,R0,R0" keeps its second ",R0").
 bool reversedOperandInR1(std::string_view op, bool secondResult) {
-  if (!begins(line(10), op)) return false;
-  const std::string& push = line(5);
-  const std::string& load = line(6);
-  if (!begins(push, "PUSHD") || !ends(push, "R0")) return false;
-  const std::string_view s = pat::pushSizeView(push);
-  if (!begins(load, "MOVE") || pat::sizeView(load) != s || !ends(load, ",R0") || !pat::isJoined(line(7), "PUSHD", s, "R0") ||
-      !pat::isJoined(line(8), "POPD", s, "R1") || !pat::isJoined(line(9), "POPD", s, "R0"))
-    return false;
-  const std::string_view x = pat::innerView(load);
-  if (mentionsR0(x)) return false;
-  if (pat::isJoined(line(10), op, s, "R1,R0")) {
-    set(10, std::string(op).append(s).append(x).append(",R0"));
-  } else if (secondResult && pat::isJoined(line(10), op, s, "R1,R0", ",R0")) {
-    set(10, std::string(op).append(s).append(x).append(",R0,R0"));
+  const PoppedOperand p = poppedOperand(op, true, false);
+  if (!p.Found) return false;
+  if (pat::isJoined(line(10), op, p.Size, "R1,R0")) {
+    set(10, std::string(op).append(p.Size).append(p.Operand).append(",R0"));
+  } else if (secondResult && pat::isJoined(line(10), op, p.Size, "R1,R0", ",R0")) {
+    set(10, std::string(op).append(p.Size).append(p.Operand).append(",R0,R0"));
   } else {
     return false;
   }
@@ -207,18 +218,10 @@ bool reversedOperandInR1(std::string_view op, bool secondResult) {
 // and MOVE sets N and Z as the pop did.
 // "PUSHD.WR0", "MOVE.WVAR+6,R0", "POPD.WR1", "ADD.WR1,R0" -> "MOVE.WR0,R1", "ADD.WVAR+6,R0" (and MULU).
 bool operandKeptInR1(std::string_view op) {
-  if (!begins(line(10), op)) return false;
-  const std::string& push = line(7);
-  const std::string& load = line(8);
-  if (!begins(push, "PUSHD") || !ends(push, "R0")) return false;
-  const std::string_view s = pat::pushSizeView(push);
-  if (!begins(load, "MOVE") || pat::sizeView(load) != s || !ends(load, ",R0") || !pat::isJoined(line(9), "POPD", s, "R1") ||
-      !pat::isJoined(line(10), op, s, "R1,R0"))
-    return false;
-  const std::string_view x = pat::innerView(load);
-  if (mentionsR0(x) || x.find("R1") != std::string_view::npos) return false;
-  set(9, std::string("MOVE").append(s).append("R0,R1"));
-  set(10, std::string(op).append(s).append(x).append(",R0"));
+  const PoppedOperand p = poppedOperand(op, false, true);
+  if (!p.Found) return false;
+  set(9, std::string("MOVE").append(p.Size).append("R0,R1"));
+  set(10, std::string(op).append(p.Size).append(p.Operand).append(",R0"));
   bas_OptimizerDeleteLines(7, 8);
   return true;
 }
@@ -227,18 +230,9 @@ bool operandKeptInR1(std::string_view op) {
 // "PUSHD.WR0", "MOVE.WVAR+6,R0", "PUSHD.WR0", "POPD.WR1", "POPD.WR0", "SUB.WR1,R0"
 //   -> "MOVE.WVAR+6,R1", "SUB.WR1,R0".
 bool subtrahendKeptInR1() {
-  if (!begins(line(10), "SUB")) return false;
-  const std::string& push = line(5);
-  const std::string& load = line(6);
-  if (!begins(push, "PUSHD") || !ends(push, "R0")) return false;
-  const std::string_view s = pat::pushSizeView(push);
-  if (!begins(load, "MOVE") || pat::sizeView(load) != s || !ends(load, ",R0") || !pat::isJoined(line(7), "PUSHD", s, "R0") ||
-      !pat::isJoined(line(8), "POPD", s, "R1") || !pat::isJoined(line(9), "POPD", s, "R0") ||
-      !pat::isJoined(line(10), "SUB", s, "R1,R0"))
-    return false;
-  const std::string_view x = pat::innerView(load);
-  if (mentionsR0(x) || x.find("R1") != std::string_view::npos) return false;
-  set(9, std::string("MOVE").append(s).append(x).append(",R1"));
+  const PoppedOperand p = poppedOperand("SUB", true, true);
+  if (!p.Found || !pat::isJoined(line(10), "SUB", p.Size, "R1,R0")) return false;
+  set(9, std::string("MOVE").append(p.Size).append(p.Operand).append(",R1"));
   bas_OptimizerDeleteLines(5, 8);
   return true;
 }

@@ -253,9 +253,8 @@ ProgramLines programLines(const bas_LineStore& lines) {
 std::vector<std::string> asWritten(const ProgramLines& program, std::size_t begin, std::size_t end,
                                    uint64_t statement, std::vector<std::size_t>* pairs = nullptr) {
   std::vector<std::string> code;
-  const auto first = std::lower_bound(bas_DroppedPairs.begin(), bas_DroppedPairs.end(), uint64_t{begin},
-                                      [](const bas_DroppedPair& p, uint64_t at) { return p.At < at; });
-  auto pair = first;
+  auto pair = std::lower_bound(bas_DroppedPairs.begin(), bas_DroppedPairs.end(), uint64_t{begin},
+                               [](const bas_DroppedPair& p, uint64_t at) { return p.At < at; });
   for (std::size_t i = begin;; ++i) {
     for (; pair != bas_DroppedPairs.end() && pair->At == i; ++pair) {
       if (pair->Statement < statement) continue;

@@ -23,6 +23,7 @@
 // optimized, and an address of a variable or of code names the same thing
 // either way.
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -31,6 +32,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -151,6 +153,18 @@ std::string memoryName(std::string_view operand) {
   return name;
 }
 
+// A number written in an operand or an equate (decimal, or hexadecimal
+// after "$"), where it is one below 2^32: any address of the machines'
+// memory. The text comes from the person's lines or a runtime they may
+// have written themselves: a longer number is none.
+std::optional<int64_t> number(std::string_view digits, int base) {
+  uint64_t value = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [at, error] = std::from_chars(digits.data(), end, value, base);
+  if (digits.empty() || error != std::errc() || at != end || value > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<int64_t>(value);
+}
+
 std::string cellName(int64_t address) {
   char text[24];
   std::snprintf(text, sizeof text, "$%llX", static_cast<unsigned long long>(address));
@@ -159,11 +173,13 @@ std::string cellName(int64_t address) {
 
 // The name of the byte after a named one ("$C4" -> "$C5", "VAR+4" -> "VAR+5").
 std::string nextByte(const std::string& name) {
-  if (isCell(name)) return cellName(std::stoll(name.substr(1), nullptr, 16) + 1);
+  if (isCell(name))
+    if (const std::optional<int64_t> address = number(std::string_view(name).substr(1), 16))
+      return cellName(*address + 1);
   const std::size_t plus = name.rfind('+');
-  if (plus != std::string::npos && plus + 1 < name.size() &&
-      name.find_first_not_of("0123456789", plus + 1) == std::string::npos)
-    return name.substr(0, plus + 1) + std::to_string(std::stoll(name.substr(plus + 1)) + 1);
+  if (plus != std::string::npos)
+    if (const std::optional<int64_t> offset = number(std::string_view(name).substr(plus + 1), 10))
+      return name.substr(0, plus + 1) + std::to_string(*offset + 1);
   return name + "+1";
 }
 
@@ -715,14 +731,10 @@ struct bas_Runtime {
       const std::optional<int64_t> base = addressOf(text.substr(0, plus), depth + 1);
       const std::optional<int64_t> offset = addressOf(text.substr(plus + 1), depth + 1);
       if (!base || !offset) return std::nullopt;
-      return *base + *offset;
+      return *base + *offset;  // each below 2^32
     }
-    if (text.front() == '$') {
-      if (text.size() == 1 || text.find_first_not_of("0123456789ABCDEFabcdef", 1) != std::string::npos)
-        return std::nullopt;
-      return std::stoll(text.substr(1), nullptr, 16);
-    }
-    if (text.find_first_not_of("0123456789") == std::string::npos) return std::stoll(text);
+    if (text.front() == '$') return number(std::string_view(text).substr(1), 16);
+    if (const std::optional<int64_t> value = number(text, 10)) return value;
     const auto equate = equates_.find(text);
     if (equate == equates_.end()) return std::nullopt;
     return addressOf(equate->second, depth + 1);

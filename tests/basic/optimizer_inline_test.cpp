@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "basic_fixture.h"
 #include "optimizer_core_fixture.h"
 #include "tools/textcase.h"
+#include "tests/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -206,6 +208,21 @@ TEST_P(InlineLinesLeaveTheSame, AsTheirRegistersAndFlagsAreSet) {
   asm_LibraryPath68x = asm_LibraryPath65x;
   // The 68QZ64's rows compute words: what is read of R0 and R1 is their words.
   EXPECT_EQ(bas_InlineLinesLeaveTheSame(row.lines, row.target == k68 ? kWords68 : kEvery65), row.same);
+}
+
+// A number too long for any address, in the person's lines or in a runtime
+// of their own beside the program, is no address: the check goes on and
+// tells what it can.
+TEST_F(OptimizerCoreTest, NumbersTooLongForAnAddressAreNone) {
+  useTarget(bas_Target65VU24);
+  testing::TempFolder folder("tavolia_inline_numbers");
+  ASSERT_FALSE(folder.path().empty());
+  std::ofstream(folder.path() / "Runtime65VU24.asm")
+      << "EQU RT.BIG,$FFFFFFFFFFFFFFFFFFFFFFFF\nMDL BIG\nLBL BIG\nLDA #1\nSTA RT.BIG\n"
+         "STA RT.BIG+99999999999999999999\nLDX #0\nCLC\nCLV\nRTS\nMDE\n";
+  bas_SourceFolder = folder.path().string() + "/";
+  EXPECT_TRUE(bas_InlineLinesLeaveTheSame({"LDI#1", "STIVAR+99999999999999999999", "JSRBIG"}, kEvery65));
+  EXPECT_FALSE(bas_InlineLinesLeaveTheSame({"STIVAR+99999999999999999999", "JSRBIG"}, kEvery65));
 }
 
 // Only what the person's lines read has to be the same: a constant's store
